@@ -1,0 +1,16 @@
+#include <benchmark/benchmark.h>
+
+#include "globalincs/pstypes.h"
+
+int main(int argc, char** argv)
+{
+	// Benchmarks measure the code paths, not the log or report boxes.
+	running_unittests = true;
+	::benchmark::Initialize(&argc, argv);
+	if (::benchmark::ReportUnrecognizedArguments(argc, argv)) {
+		return 1;
+	}
+	::benchmark::RunSpecifiedBenchmarks();
+	::benchmark::Shutdown();
+	return 0;
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+
+#include "globalincs/vmallocator.h"
+#include "osapi/dialogs.h"
+
+// A fixed-size bit set typed by one flag enumeration, so flags of one family cannot be used in
+// another's set. The enumeration is numbered from 0 and ends with NUM_VALUES.
+template <typename T, size_t SIZE = static_cast<size_t>(T::NUM_VALUES)>
+class flagset {
+  protected:
+	std::bitset<SIZE> values;
+
+  public:
+	flagset() = default;
+
+	flagset(const std::initializer_list<T>& flags)
+	{
+		for (auto flag : flags) {
+			set(flag);
+		}
+	}
+
+	bool operator[](T idx) const { return values[static_cast<size_t>(idx)]; }
+
+	flagset<T, SIZE>& set(T idx, bool value = true)
+	{
+		const auto bit = static_cast<size_t>(idx);
+		if (bit >= values.size()) {
+			os::dialogs::AssertMessage("static_cast<size_t>(idx) < values.size()", __FILE__, __LINE__,
+			                           "Invalid value passed to flagset::set(), get a stacktrace, a coder, an old "
+			                           "priest and a young priest.");
+		}
+		// Refused even when the report returns: the bit set's own range check throws.
+		values.set(bit, value);
+		return *this;
+	}
+
+	flagset<T, SIZE>& remove(T idx) { return set(idx, false); }
+
+	flagset<T, SIZE>& toggle(T idx)
+	{
+		values.flip(static_cast<size_t>(idx));
+		return *this;
+	}
+
+	void reset() { values.reset(); }
+
+	flagset<T, SIZE> operator+(T flag) const
+	{
+		flagset<T, SIZE> result = *this;
+		result.set(flag);
+		return result;
+	}
+
+	flagset<T, SIZE> operator-(T flag) const
+	{
+		flagset<T, SIZE> result = *this;
+		result.remove(flag);
+		return result;
+	}
+
+	flagset<T, SIZE>& operator+=(T flag) { return set(flag); }
+	void operator|=(T flag) { set(flag); }
+
+	flagset<T, SIZE>& operator|=(const flagset<T, SIZE>& other)
+	{
+		values |= other.values;
+		return *this;
+	}
+
+	flagset<T, SIZE> operator|(const flagset<T, SIZE>& other) const
+	{
+		flagset<T, SIZE> result = *this;
+		result.values |= other.values;
+		return result;
+	}
+
+	flagset<T, SIZE> operator&(const flagset<T, SIZE>& other) const
+	{
+		flagset<T, SIZE> result = *this;
+		result.values &= other.values;
+		return result;
+	}
+
+	bool operator==(const flagset<T, SIZE>& other) const { return values == other.values; }
+	bool operator!=(const flagset<T, SIZE>& other) const { return values != other.values; }
+
+	bool any_set() const { return values.any(); }
+	bool none_set() const { return values.none(); }
+
+	template <typename... Flags>
+	bool any_of(T first, Flags... rest) const
+	{
+		if ((*this)[first]) {
+			return true;
+		}
+		if constexpr (sizeof...(rest) > 0) {
+			return any_of(rest...);
+		} else {
+			return false;
+		}
+	}
+
+	template <typename... Flags>
+	bool none_of(T first, Flags... rest) const
+	{
+		return !any_of(first, rest...);
+	}
+
+	template <typename Iter>
+	flagset<T, SIZE>& set_multiple(Iter begin, Iter end)
+	{
+		for (auto it = begin; it != end; ++it) {
+			set(*it);
+		}
+		return *this;
+	}
+
+	template <typename Iter>
+	flagset<T, SIZE>& set_multiple_from_source(const flagset<T, SIZE>& source, Iter begin, Iter end)
+	{
+		for (auto it = begin; it != end; ++it) {
+			if (source[*it]) {
+				set(*it);
+			}
+		}
+		return *this;
+	}
+
+	std::uint64_t to_u64() const
+	{
+		std::uint64_t result = 0;
+		for (size_t i = 0; i < SIZE && i < 64; ++i) {
+			if (values[i]) {
+				result |= std::uint64_t(1) << i;
+			}
+		}
+		return result;
+	}
+
+	void from_u64(std::uint64_t num)
+	{
+		values.reset();
+		for (size_t i = 0; i < SIZE && i < 64; ++i) {
+			if (num & (std::uint64_t(1) << i)) {
+				values.set(i);
+			}
+		}
+	}
+
+	// Packs flag i into bit i % 8 of byte i / 8, appended after what the vector holds.
+	size_t to_ubyte_vector(TQX_vector<std::uint8_t>& out_vector) const
+	{
+		std::uint8_t current = 0;
+		size_t bit = 0;
+		for (size_t i = 0; i < SIZE; ++i) {
+			if (bit == 8) {
+				out_vector.push_back(current);
+				current = 0;
+				bit = 0;
+			}
+			if (values[i]) {
+				current |= static_cast<std::uint8_t>(1u << bit);
+			}
+			++bit;
+		}
+		out_vector.push_back(current);
+		return out_vector.size();
+	}
+
+	// Sets the flags whose bits are 1; flags with 0 bits are left as they are.
+	void set_from_vector(const TQX_vector<std::uint8_t>& in_vector)
+	{
+		size_t pos = 0;
+		for (auto byte : in_vector) {
+			for (size_t bit = 0; bit < 8; ++bit) {
+				if (pos >= SIZE) {
+					return;
+				}
+				if (byte & (1u << bit)) {
+					values.set(pos);
+				}
+				++pos;
+			}
+		}
+	}
+
+	// For up to 64 flags this is the word itself; the standard bitset hash is not.
+	size_t hash() const
+	{
+		if constexpr (SIZE <= 64) {
+			return static_cast<size_t>(to_u64());
+		} else {
+			size_t seed = 0;
+			for (size_t word = 0; word * 64 < SIZE; ++word) {
+				std::uint64_t w = 0;
+				for (size_t i = 0; i < 64 && word * 64 + i < SIZE; ++i) {
+					if (values[word * 64 + i]) {
+						w |= std::uint64_t(1) << i;
+					}
+				}
+				seed ^= std::hash<std::uint64_t>{}(w) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+			}
+			return seed;
+		}
+	}
+};
+
+namespace std {
+template <typename T, size_t SIZE>
+struct hash<flagset<T, SIZE>> {
+	size_t operator()(const flagset<T, SIZE>& set) const { return set.hash(); }
+};
+} // namespace std

@@ -1,0 +1,3 @@
+#include "globalincs/pstypes.h"
+
+bool running_unittests = false;

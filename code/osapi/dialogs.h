@@ -1,0 +1,68 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct lua_State;
+
+namespace os {
+namespace dialogs {
+
+class DialogException : public std::runtime_error {
+  public:
+	explicit DialogException(const std::string& msg) : std::runtime_error(msg) {}
+	~DialogException() override = default;
+};
+
+class AssertException : public DialogException {
+  public:
+	explicit AssertException(const std::string& msg) : DialogException(msg) {}
+};
+
+class ErrorException : public DialogException {
+  public:
+	explicit ErrorException(const std::string& msg) : DialogException(msg) {}
+};
+
+class WarningException : public DialogException {
+  public:
+	explicit WarningException(const std::string& msg) : DialogException(msg) {}
+};
+
+class LuaErrorException : public DialogException {
+  public:
+	explicit LuaErrorException(const std::string& msg) : DialogException(msg) {}
+};
+
+enum MessageType {
+	MESSAGEBOX_ERROR = 0,
+	MESSAGEBOX_WARNING = 1,
+	MESSAGEBOX_INFORMATION = 2,
+};
+
+// The most lines of report text a message box shows.
+constexpr int Messagebox_lines = 30;
+
+void AssertMessage(const char* text, const char* filename, int linenum, const char* format, ...);
+
+[[gnu::format(printf, 3, 4)]] void Error(const char* filename, int line, const char* format, ...);
+void Error(const char* text);
+
+[[gnu::format(printf, 3, 4)]] void Warning(const char* filename, int line, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void ReleaseWarning(const char* filename, int line, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void WarningEx(const char* filename, int line, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void Information(const char* filename, int line, const char* format, ...);
+
+void LuaError(lua_State* L, const char* format = nullptr, ...);
+
+void Message(MessageType type, const char* message, const char* title = nullptr);
+
+struct SDL_Window* getDialogParent();
+
+// Truncates report text to Messagebox_lines lines for a box, appending "[...]" when cut.
+std::string truncateLines(const std::string& text, int max_lines = Messagebox_lines);
+
+} // namespace dialogs
+} // namespace os
+
+extern int Global_warning_count;

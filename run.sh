@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the engine and starts it with the given arguments.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "${JOBS:-$(nproc)}" --target vantor2
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+  export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+fi
+exec build/launcher/vantor2 "$@"
