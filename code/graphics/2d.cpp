@@ -1,0 +1,53 @@
+#include "graphics/2d.h"
+
+screen gr_screen;
+
+namespace {
+bool Gr_active = false;
+}
+
+void gr_activate(bool active)
+{
+	Gr_active = active;
+}
+
+bool gr_is_active()
+{
+	return Gr_active;
+}
+
+void gr_screen_resize(int width, int height)
+{
+	gr_screen.max_w = width;
+	gr_screen.max_h = height;
+}
+
+void gr_window_to_render_pos(float&, float&) {}
+void gr_render_to_window_pos(float&, float&) {}
+
+bool gr_is_viewport_window()
+{
+	return true;
+}
+
+std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties&)
+{
+	return nullptr;
+}
+
+void gr_use_viewport(os::Viewport*) {}
+void gr_flip(bool) {}
+
+const char* gr_render_api_name(GraphicsAPI api)
+{
+	switch (api) {
+	case GraphicsAPI::OpenGL:
+		return "OpenGL";
+	case GraphicsAPI::Vulkan:
+		return "Vulkan";
+	default:
+		return "Unknown???";
+	}
+}
+
+void openxr_poll() {}

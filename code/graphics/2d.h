@@ -1,0 +1,35 @@
+#pragma once
+
+// The graphics core's interface as far as the platform layer uses it. Until the graphics core
+// lands there is no renderer: output activation is only recorded and no viewport can be created.
+
+#include <memory>
+
+#include "globalincs/pstypes.h"
+#include "osapi/osapi.h"
+
+enum class GraphicsAPI : int { Stub = 0, OpenGL = 2, Vulkan = 3 };
+
+#define GR_RESIZE_NONE 0
+#define GR_RESIZE_MENU 3
+
+struct screen {
+	int max_w = 0;
+	int max_h = 0;
+	GraphicsAPI mode = GraphicsAPI::Stub;
+	void (*gf_clear)() = nullptr;
+};
+
+extern screen gr_screen;
+
+void gr_activate(bool active);
+bool gr_is_active();
+void gr_screen_resize(int width, int height);
+void gr_window_to_render_pos(float& x, float& y);
+void gr_render_to_window_pos(float& x, float& y);
+bool gr_is_viewport_window();
+std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
+void gr_use_viewport(os::Viewport* view);
+void gr_flip(bool execute_scripting = true);
+const char* gr_render_api_name(GraphicsAPI api);
+void openxr_poll();

@@ -1,0 +1,8 @@
+#include "mod_table/mod_table.h"
+
+bool Unicode_text_mode = false;
+bool Use_tabled_strings_for_default_language = false;
+bool No_built_in_languages = false;
+bool Disable_built_in_translations = false;
+bool Using_in_game_options = true;
+bool Discord_presence = false;

@@ -1,0 +1,10 @@
+#pragma once
+
+// Engine-wide switches of the game settings table ("game_settings.tbl"); defaults until it is read.
+
+extern bool Unicode_text_mode;
+extern bool Use_tabled_strings_for_default_language;
+extern bool No_built_in_languages;
+extern bool Disable_built_in_translations;
+extern bool Using_in_game_options;
+extern bool Discord_presence;
