@@ -1,12 +1,20 @@
 // Provisional: the user folder until the folder decision (portable, legacy, preferences) lands.
 #include <cstdlib>
 
+#include "cmdline/cmdline.h"
 #include "osapi/osapi.h"
 
 TQX_string os_get_config_path(const TQX_string& subpath)
 {
-	const char* home = std::getenv("HOME");
-	TQX_string base = home ? TQX_string(home) + "/.local/share/Quorvel/Vantor2/" : TQX_string("./");
+	if (Cmdline_portable_mode) {
+		return "./" + subpath;
+	}
+	static const TQX_string base = [] {
+		char* pref = SDL_GetPrefPath("Quorvel", "VantorOpen");
+		TQX_string path = pref != nullptr ? pref : "./";
+		SDL_free(pref);
+		return path;
+	}();
 	return base + subpath;
 }
 
