@@ -212,3 +212,28 @@ TEST_F(OsEvents, WindowEventTest)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OsLog, LibraryMessagesGoToTheLogWithTheirTags)
+{
+	test::TempConfigFolder folder;
+	test::ScopedPlayerMode player;
+	load_filter_info();
+	outwnd_init();
+	os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
+
+	SDL_LogWarn(SDL_LOG_CATEGORY_AUDIO, "warned %d", 3);
+	SDL_LogVerbose(SDL_LOG_CATEGORY_INPUT, "chatter");
+	SDL_LogMessage(SDL_LOG_CATEGORY_CUSTOM + 5, SDL_LOG_PRIORITY_CRITICAL, "custom");
+
+	os_cleanup();
+	const std::string log = test::TempConfigFolder::read(folder.file("data/vt2_open.log"));
+	EXPECT_NE(log.find("  Initializing SDL 2."), std::string::npos);
+	EXPECT_NE(log.find("SDL [WRN][AUDIO]: warned 3\n"), std::string::npos);
+	EXPECT_NE(log.find("SDL [CRI][UNKNOWN]: custom\n"), std::string::npos);
+	// Below info the messages go to the "SDL" category, which has no filter entry here.
+	EXPECT_EQ(log.find("chatter"), std::string::npos);
+}
+
+} // namespace
