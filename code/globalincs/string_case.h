@@ -19,14 +19,17 @@ template <typename charT>
 	requires std::is_integral_v<charT>
 charT TQX_tolower(charT c)
 {
-	return std::tolower(c, TQX_default_locale);
+	// The facet lookup is the costly part of a locale conversion; the locale never changes.
+	static const auto& facet = std::use_facet<std::ctype<charT>>(TQX_default_locale);
+	return facet.tolower(c);
 }
 
 template <typename charT>
 	requires std::is_integral_v<charT>
 charT TQX_toupper(charT c)
 {
-	return std::toupper(c, TQX_default_locale);
+	static const auto& facet = std::use_facet<std::ctype<charT>>(TQX_default_locale);
+	return facet.toupper(c);
 }
 
 void TQX_tolower(TQX_string& s);

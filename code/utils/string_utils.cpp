@@ -1,5 +1,6 @@
 #include "utils/string_utils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -70,9 +71,9 @@ const char* coalesce(const char* possibly_null, const char* value_if_null)
 
 // Every partial match of the input as a subsequence of the candidate is a record (count, lastpos,
 // cost). Records with the same count and lastpos extend identically, and a new record's cost is
-// either its parent's or independent of it, so only the cheapest of each pair can win. Keeping just
-// that one bounds the work to |op|^2 * |input| where keeping every record grows exponentially when
-// letters repeat.
+// either its parent's (no gap) or depends only on the gap, so only the cheapest record of each pair
+// can win, and across a gap only the latest parent can. Keeping just those gives the same score in
+// |op| * |input| steps, where keeping every record grows exponentially when letters repeat.
 size_t stringcost(const TQX_string& op, const TQX_string& input, size_t max_expected_length,
                   bool (*equal_check)(const char&, const char&))
 {
@@ -82,48 +83,41 @@ size_t stringcost(const TQX_string& op, const TQX_string& input, size_t max_expe
 	}
 
 	const size_t in_len = input.size();
-	const size_t op_len = op.size();
-	// best[count][lastpos]: the cheapest record that matched count input characters ending at lastpos.
-	TQX_vector<TQX_vector<std::optional<size_t>>> best(in_len + 1, TQX_vector<std::optional<size_t>>(op_len));
+	const size_t unmatched_cost = max_expected_length * max_expected_length;
+	// Indexed by count: the cheapest record ending at the previous position, the one ending at this
+	// position, and the latest lastpos two or more positions back.
+	TQX_vector<std::optional<size_t>> at_prev(in_len + 1), at_here(in_len + 1);
+	TQX_vector<std::optional<size_t>> latest_before(in_len + 1);
+	size_t result = no_match;
 
-	for (size_t i = 0; i < op_len; ++i) {
-		// Records made at this position have lastpos i, so reading only j < i never extends them here.
+	for (size_t i = 0; i < op.size(); ++i) {
+		std::fill(at_here.begin(), at_here.end(), std::nullopt);
 		for (size_t count = 1; count < in_len; ++count) {
 			if (!equal_check(input[count], op[i])) {
 				continue;
 			}
-			std::optional<size_t> cheapest;
-			for (size_t j = 0; j < i; ++j) {
-				const auto& parent = best[count][j];
-				if (!parent) {
-					continue;
-				}
-				const size_t gap = i - j;
-				const size_t cost = gap <= 1 ? *parent : max_expected_length + gap - 1;
-				if (!cheapest || cost < *cheapest) {
-					cheapest = cost;
+			std::optional<size_t> cheapest = at_prev[count];
+			if (latest_before[count]) {
+				const size_t gap_cost = max_expected_length + (i - *latest_before[count]) - 1;
+				if (!cheapest || gap_cost < *cheapest) {
+					cheapest = gap_cost;
 				}
 			}
-			if (cheapest) {
-				best[count + 1][i] = cheapest;
-			}
+			at_here[count + 1] = cheapest;
 		}
 		if (equal_check(op[i], input[0])) {
-			best[1][i] = i;
+			at_here[1] = i;
 		}
-	}
 
-	size_t result = no_match;
-	const size_t unmatched_cost = max_expected_length * max_expected_length;
-	for (size_t count = 1; count <= in_len; ++count) {
-		for (size_t j = 0; j < op_len; ++j) {
-			if (best[count][j]) {
-				const size_t score = unmatched_cost * (in_len - count) + *best[count][j];
-				if (score < result) {
-					result = score;
-				}
+		for (size_t count = 1; count <= in_len; ++count) {
+			if (at_here[count]) {
+				result = std::min(result, unmatched_cost * (in_len - count) + *at_here[count]);
+			}
+			if (i > 0 && at_prev[count]) {
+				latest_before[count] = i - 1;
 			}
 		}
+		std::swap(at_prev, at_here);
 	}
 	return result;
 }

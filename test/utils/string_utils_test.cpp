@@ -201,6 +201,21 @@ TEST(RecordSearch, StringCostScores)
 	         {"when-argument", "wen-arg"}, {"xyz", "zyx"}}) {
 		EXPECT_EQ(stringcost(op, input, 20, plain_equal), reference_stringcost(op, input, 20)) << op << " / " << input;
 	}
+	unsigned seed = 12345;
+	auto next_text = [&seed](size_t max_len) {
+		seed = seed * 1103515245u + 12345u;
+		TQX_string text((seed >> 16) % (max_len + 1), ' ');
+		for (auto& c : text) {
+			seed = seed * 1103515245u + 12345u;
+			c = "ab-"[(seed >> 16) % 3];
+		}
+		return text;
+	};
+	for (int n = 0; n < 300; ++n) {
+		const TQX_string op = next_text(12);
+		const TQX_string input = next_text(6);
+		ASSERT_EQ(stringcost(op, input, 12, plain_equal), reference_stringcost(op, input, 12)) << op << " / " << input;
+	}
 }
 
 TEST(Overloads, VisitsVariantAlternatives)
