@@ -13,6 +13,7 @@
 #include "osapi/osapi.h"
 #include "osapi/stacktrace.h"
 #include "scripting/ade.h"
+#include "utils/string_utils.h"
 
 int Global_warning_count = 0;
 
@@ -38,20 +39,6 @@ std::string vformat(const char* format, va_list args)
 	std::string out(static_cast<size_t>(len), '\0');
 	std::vsnprintf(out.data(), out.size() + 1, format, args);
 	return out;
-}
-
-const char* file_part(const char* path)
-{
-	if (path == nullptr) {
-		return "";
-	}
-	const char* part = path;
-	for (const char* p = path; *p != '\0'; ++p) {
-		if (*p == '/' || *p == '\\' || *p == ':') {
-			part = p + 1;
-		}
-	}
-	return part;
 }
 
 void log_and_stderr(const std::string& text)
@@ -115,7 +102,7 @@ std::string lua_value_text(lua_State* L, int index)
 void report_warning(const char* filename, int line, const std::string& msg)
 {
 	++Global_warning_count;
-	const char* file = file_part(filename);
+	const char* file = util::get_file_part(filename);
 
 	log_and_stderr("WARNING: \"" + msg + "\" at " + file + ":" + std::to_string(line) + "\n");
 
@@ -177,7 +164,7 @@ SDL_Window* getDialogParent()
 
 void AssertMessage(const char* text, const char* filename, int linenum, const char* format, ...)
 {
-	const char* file = file_part(filename);
+	const char* file = util::get_file_part(filename);
 	std::string report = std::string("Assert: \"") + text + "\"\n" + "File: " + file + "\n" + "Line: " +
 	                     std::to_string(linenum) + "\n";
 
@@ -209,7 +196,7 @@ void Error(const char* filename, int line, const char* format, ...)
 	const std::string msg = vformat(format, args);
 	va_end(args);
 
-	const std::string text = "Error: " + msg + "\n" + "File: " + file_part(filename) + "\n" + "Line: " +
+	const std::string text = "Error: " + msg + "\n" + "File: " + util::get_file_part(filename) + "\n" + "Line: " +
 	                         std::to_string(line) + "\n";
 	Error(text.c_str());
 }
@@ -271,7 +258,7 @@ void Information(const char* filename, int line, const char* format, ...)
 	va_start(args, format);
 	const std::string msg = vformat(format, args);
 	va_end(args);
-	const char* file = file_part(filename);
+	const char* file = util::get_file_part(filename);
 
 	outwnd_printf2("INFO: \"%s\" at %s:%d\n", msg.c_str(), file, line);
 	if (Cmdline_noninteractive || running_unittests) {
