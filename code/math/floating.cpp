@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/Random.h"
+
 float accum_golden_ratio_rand_seed = 0.0f;
 
 bool fl_is_nan(float fl)
@@ -65,4 +67,29 @@ float golden_ratio_rand()
 		accum_golden_ratio_rand_seed -= 1.0f;
 	}
 	return accum_golden_ratio_rand_seed;
+}
+
+float frand()
+{
+	int i;
+	// The top value is redrawn; the float conversion still rounds the highest draws to exactly 1.0.
+	do {
+		i = util::Random::next();
+	} while (i == util::Random::MAX_VALUE);
+	return static_cast<float>(i) * util::Random::INV_F_MAX_VALUE;
+}
+
+float frand_range(float min, float max)
+{
+	return frand() * (max - min) + min;
+}
+
+int rand_chance(float frametime, float chance)
+{
+	while (--chance > 0.0f) {
+		if (frametime > frand()) {
+			return 1;
+		}
+	}
+	return (frametime * (1.0f + chance) > frand()) ? 1 : 0;
 }

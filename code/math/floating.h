@@ -21,7 +21,7 @@ float fl_roundoff(float x, int multiple);
 // Draws from the shared generator; game thread only.
 float frand();
 float frand_range(float min, float max);
-int rand_chance(float frametime, float chance = 1.0f);
+int rand_chance(float frametime, float chance);
 
 extern float accum_golden_ratio_rand_seed;
 float golden_ratio_rand();
