@@ -79,32 +79,53 @@ TEST(SyncBoundedQueueTest, ClosedQueueGivesBackWhatItHolds)
 
 TEST(SyncBoundedQueueTest, CloseWakesBlockedConsumerAndProducer)
 {
-	sync_bounded_queue<int> empty_queue(1);
-	sync_bounded_queue<int> full_queue(1);
-	full_queue.push_back(0);
+	// A thread that reaches its wait only after the close gets the closed status instead of the
+	// exception; every thread must come back either way, and some must have been woken from the wait.
+	int woken = 0;
+	for (int round = 0; round < 100 && woken < 10; ++round) {
+		sync_bounded_queue<int> empty_queue(1);
+		sync_bounded_queue<int> full_queue(1);
+		full_queue.push_back(0);
 
-	std::atomic<int> thrown{0};
-	std::thread consumer([&] {
-		int v;
-		try {
-			empty_queue.wait_pull_front(v);
-		} catch (const sync_queue_is_closed& e) {
-			EXPECT_STREQ(e.what(), "Sync Bounded Queue is closed");
-			++thrown;
+		std::atomic<int> started{0};
+		std::atomic<int> thrown{0};
+		std::atomic<int> closed_status{0};
+		std::thread consumer([&] {
+			int v;
+			++started;
+			try {
+				if (empty_queue.wait_pull_front(v) == queue_op_status::closed) {
+					++closed_status;
+				}
+			} catch (const sync_queue_is_closed& e) {
+				EXPECT_STREQ(e.what(), "Sync Bounded Queue is closed");
+				++thrown;
+			}
+		});
+		std::thread producer([&] {
+			++started;
+			try {
+				if (full_queue.wait_push_back(1) == queue_op_status::closed) {
+					++closed_status;
+				}
+			} catch (const sync_queue_is_closed&) {
+				++thrown;
+			}
+		});
+		while (started.load() < 2) {
+			std::this_thread::yield();
 		}
-	});
-	std::thread producer([&] {
-		try {
-			full_queue.wait_push_back(1);
-		} catch (const sync_queue_is_closed&) {
-			++thrown;
+		for (int i = 0; i < 100; ++i) {
+			std::this_thread::yield();
 		}
-	});
-	empty_queue.close();
-	full_queue.close();
-	consumer.join();
-	producer.join();
-	EXPECT_EQ(thrown.load(), 2);
+		empty_queue.close();
+		full_queue.close();
+		consumer.join();
+		producer.join();
+		ASSERT_EQ(thrown.load() + closed_status.load(), 2);
+		woken += thrown.load();
+	}
+	EXPECT_GT(woken, 0);
 }
 
 TEST(SyncBoundedQueueTest, ManyProducersAndConsumersLoseAndDuplicateNothing)
