@@ -519,6 +519,17 @@ int fvi_check_sphere_sphere(const vec3d* x_p0, const vec3d* x_p1, const vec3d* x
 	vm_vec_sub2(&delta_v, x_p1);
 	const float b = vm_vec_dot(&delta_x, &delta_v);
 	const float a = vm_vec_mag_squared(&delta_v);
+	if (a == 0.0f) {
+		// No relative motion: the spheres overlap for the whole frame or not at all.
+		if (delta_x_sqr >= separation * separation) {
+			return 0;
+		}
+		if (t1 != nullptr && t2 != nullptr) {
+			*t1 = 0.0f;
+			*t2 = 1.0f;
+		}
+		return 1;
+	}
 	const float disc = b * b - a * (delta_x_sqr - separation * separation);
 	if (disc < 0.0f) {
 		return 0;
