@@ -51,3 +51,24 @@ const char* gr_render_api_name(GraphicsAPI api)
 }
 
 void openxr_poll() {}
+
+void gr_set_color(int, int, int) {}
+void gr_line(int, int, int, int, int) {}
+void gr_string(float, float, const char*, int, float, size_t) {}
+
+void gr_get_string_size(int* w, int* h, const char*, float, size_t)
+{
+	if (w != nullptr) {
+		*w = 0;
+	}
+	if (h != nullptr) {
+		*h = 0;
+	}
+}
+
+void gr_clear()
+{
+	if (gr_screen.gf_clear != nullptr) {
+		gr_screen.gf_clear();
+	}
+}

@@ -33,3 +33,10 @@ void gr_use_viewport(os::Viewport* view);
 void gr_flip(bool execute_scripting = true);
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
+
+// 2D drawing in the current colour and font (resize mode 0 draws unscaled).
+void gr_set_color(int r, int g, int b);
+void gr_line(int x1, int y1, int x2, int y2, int resize_mode);
+void gr_string(float x, float y, const char* text, int resize_mode, float scale = 1.0f, size_t length = size_t(-1));
+void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
+void gr_clear();

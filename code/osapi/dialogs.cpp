@@ -1,13 +1,28 @@
-// Provisional: replaced by the full failure-report module.
+#include "osapi/dialogs.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
+#include <SDL.h>
+#include <lua.hpp>
+
+#include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "osapi/osapi.h"
+#include "osapi/stacktrace.h"
+#include "scripting/ade.h"
 
 int Global_warning_count = 0;
 
 namespace {
+
+const char* const Separator = "------------------------------------------------------------------\n";
+const char* const Clipboard_note = "\n[ This info is in the clipboard so you can paste it somewhere now ]\n";
+const char* const Assert_hint = "\n\nUse Debug to break into Debugger, Exit will close the application.\n";
+const char* const Warning_hint = "\n\nUse Debug to break into Debugger\n";
+
 std::string vformat(const char* format, va_list args)
 {
 	if (format == nullptr) {
@@ -15,101 +30,359 @@ std::string vformat(const char* format, va_list args)
 	}
 	va_list copy;
 	va_copy(copy, args);
-	int len = std::vsnprintf(nullptr, 0, format, copy);
+	const int len = std::vsnprintf(nullptr, 0, format, copy);
 	va_end(copy);
-	std::string out(len > 0 ? static_cast<size_t>(len) : 0, '\0');
-	if (len > 0) {
-		std::vsnprintf(out.data(), out.size() + 1, format, args);
+	if (len <= 0) {
+		return {};
 	}
+	std::string out(static_cast<size_t>(len), '\0');
+	std::vsnprintf(out.data(), out.size() + 1, format, args);
 	return out;
 }
+
+const char* file_part(const char* path)
+{
+	if (path == nullptr) {
+		return "";
+	}
+	const char* part = path;
+	for (const char* p = path; *p != '\0'; ++p) {
+		if (*p == '/' || *p == '\\' || *p == ':') {
+			part = p + 1;
+		}
+	}
+	return part;
+}
+
+void log_and_stderr(const std::string& text)
+{
+	outwnd_print("General", text.c_str());
+	std::fputs(text.c_str(), stderr);
+	std::fflush(stderr);
+}
+
+void set_clipboard(const std::string& text)
+{
+	// The clipboard lives in the video subsystem; without one the copy is skipped.
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+		SDL_SetClipboardText(text.c_str());
+	}
+}
+
+enum class Answer { Exit, Continue, Debug };
+
+// Shows a box with Exit and Debug (fatal kinds) or Exit, Continue and Debug.
+Answer show_box(const char* title, const std::string& text, bool with_continue, Answer fallback)
+{
+	SDL_MessageBoxButtonData buttons[3];
+	int count = 0;
+	if (with_continue) {
+		buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 2, "Exit"};
+		buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, "Continue"};
+		buttons[count++] = {0, 0, "Debug"};
+	} else {
+		buttons[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Exit"};
+		buttons[count++] = {0, 0, "Debug"};
+	}
+
+	SDL_MessageBoxData data{};
+	data.flags = SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+	if (with_continue && std::string(title) == "Warning!") {
+		data.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+	}
+	data.window = os::dialogs::getDialogParent();
+	data.title = title;
+	data.message = text.c_str();
+	data.numbuttons = count;
+	data.buttons = buttons;
+
+	int result = -1;
+	if (SDL_ShowMessageBox(&data, &result) != 0 || result < 0) {
+		return fallback;
+	}
+	if (with_continue) {
+		return result == 2 ? Answer::Exit : result == 1 ? Answer::Continue : Answer::Debug;
+	}
+	return result == 1 ? Answer::Exit : Answer::Debug;
+}
+
+std::string lua_value_text(lua_State* L, int index)
+{
+	const char* text = lua_tostring(L, index);
+	return text != nullptr ? text : "<UNABLE TO CONVERT TO STRING>";
+}
+
+void report_warning(const char* filename, int line, const std::string& msg)
+{
+	++Global_warning_count;
+	const char* file = file_part(filename);
+
+	log_and_stderr("WARNING: \"" + msg + "\" at " + file + ":" + std::to_string(line) + "\n");
+
+	if (running_unittests) {
+		throw os::dialogs::WarningException(msg);
+	}
+	if (Cmdline_noninteractive) {
+		return;
+	}
+
+	std::string text = "Warning: " + msg + "\nFile: " + file + "\nLine: " + std::to_string(line) + "\n";
+	set_clipboard(text);
+	text += "\n";
+	text = os::dialogs::truncateLines(text) + Clipboard_note + Warning_hint;
+
+	gr_activate(false);
+	switch (show_box("Warning!", text, true, Answer::Continue)) {
+	case Answer::Exit:
+		std::abort();
+	case Answer::Debug:
+		Int3();
+		break;
+	case Answer::Continue:
+		break;
+	}
+	gr_activate(true);
+}
+
 } // namespace
 
 namespace os {
 namespace dialogs {
 
-void AssertMessage(const char* text, const char* filename, int linenum, const char* format, ...)
+std::string truncateLines(const std::string& text, int max_lines)
 {
-	std::string msg = std::string("Assert: \"") + text + "\"\nFile: " + filename + "\nLine: " + std::to_string(linenum) + "\n";
-	if (format) {
-		va_list args;
-		va_start(args, format);
-		msg += vformat(format, args) + "\n";
-		va_end(args);
+	std::string out;
+	int lines = 0;
+	size_t pos = 0;
+	while (pos < text.size()) {
+		size_t end = text.find('\n', pos);
+		if (end == std::string::npos) {
+			end = text.size();
+		}
+		out.append(text, pos, end - pos);
+		out += '\n';
+		pos = end + 1;
+		if (++lines == max_lines) {
+			out += "[...]";
+			break;
+		}
 	}
-	if (running_unittests) {
-		throw AssertException(msg);
-	}
-	std::fputs(msg.c_str(), stderr);
-	std::abort();
+	return out;
 }
 
-void Error(const char* text)
+SDL_Window* getDialogParent()
 {
-	std::fprintf(stderr, "\n%s\n", text);
-	if (running_unittests) {
-		throw ErrorException(text);
+	return gr_is_viewport_window() ? os::getSDLMainWindow() : nullptr;
+}
+
+void AssertMessage(const char* text, const char* filename, int linenum, const char* format, ...)
+{
+	const char* file = file_part(filename);
+	std::string report = std::string("Assert: \"") + text + "\"\n" + "File: " + file + "\n" + "Line: " +
+	                     std::to_string(linenum) + "\n";
+
+	if (format != nullptr) {
+		va_list args;
+		va_start(args, format);
+		const std::string msg = vformat(format, args);
+		va_end(args);
+		report += msg + "\n";
+		outwnd_printf2("ASSERTION: \"%s\" at %s:%d\n %s\n", text, file, linenum, msg.c_str());
+	} else {
+		outwnd_printf2("ASSERTION: \"%s\" at %s:%d\n", text, file, linenum);
 	}
-	std::abort();
+
+	if (running_unittests) {
+		throw AssertException(report);
+	}
+
+	report += "\n" + dump_stacktrace();
+	set_clipboard(report);
+
+	Error((truncateLines(report) + Clipboard_note + Assert_hint).c_str());
 }
 
 void Error(const char* filename, int line, const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
-	std::string msg = vformat(format, args);
+	const std::string msg = vformat(format, args);
 	va_end(args);
-	Error((std::string("Error: ") + msg + "\nFile: " + filename + "\nLine: " + std::to_string(line) + "\n").c_str());
+
+	const std::string text = "Error: " + msg + "\n" + "File: " + file_part(filename) + "\n" + "Line: " +
+	                         std::to_string(line) + "\n";
+	Error(text.c_str());
+}
+
+void Error(const char* text)
+{
+	log_and_stderr(std::string("\n") + text + "\n");
+
+	if (running_unittests) {
+		throw ErrorException(text);
+	}
+	if (Cmdline_noninteractive) {
+		std::abort();
+	}
+
+	set_clipboard(std::string(text) + "\n" + dump_stacktrace());
+
+	gr_activate(false);
+	if (show_box("Error!", text, false, Answer::Exit) == Answer::Exit) {
+		std::abort();
+	}
+	Int3();
+	gr_activate(true);
 }
 
 void Warning(const char* filename, int line, const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
-	std::string msg = vformat(format, args);
+	const std::string msg = vformat(format, args);
 	va_end(args);
-	++Global_warning_count;
-	std::fprintf(stderr, "WARNING: \"%s\" at %s:%d\n", msg.c_str(), filename, line);
-	if (running_unittests) {
-		throw WarningException(msg);
-	}
+	report_warning(filename, line, msg);
 }
 
 void ReleaseWarning(const char* filename, int line, const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
-	std::string msg = vformat(format, args);
+	const std::string msg = vformat(format, args);
+	va_end(args);
+	report_warning(filename, line, msg);
+}
+
+void WarningEx(const char* filename, int line, const char* format, ...)
+{
+	if (!Cmdline_extra_warn) {
+		return;
+	}
+	va_list args;
+	va_start(args, format);
+	const std::string msg = vformat(format, args);
 	va_end(args);
 	Warning(filename, line, "%s", msg.c_str());
 }
 
-void WarningEx(const char*, int, const char*, ...) {}
-
-void Information(const char*, int, const char*, ...) {}
-
-void LuaError(lua_State*, const char*, ...)
+void Information(const char* filename, int line, const char* format, ...)
 {
+	va_list args;
+	va_start(args, format);
+	const std::string msg = vformat(format, args);
+	va_end(args);
+	const char* file = file_part(filename);
+
+	outwnd_printf2("INFO: \"%s\" at %s:%d\n", msg.c_str(), file, line);
+	if (Cmdline_noninteractive || running_unittests) {
+		return;
+	}
+
+	std::string text = "Information: " + msg + "\n" + "File: " + file + "\n" + "Line: " + std::to_string(line) + "\n";
+	set_clipboard(text);
+	text += "\n";
+	text = truncateLines(text) + Clipboard_note;
+
+	gr_activate(false);
+	SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Information", text.c_str(), getDialogParent());
+	gr_activate(true);
+}
+
+void LuaError(lua_State* L, const char* format, ...)
+{
+	std::string report;
+	if (format != nullptr) {
+		va_list args;
+		va_start(args, format);
+		report = vformat(format, args);
+		va_end(args);
+	} else {
+		report = "LUA ERROR: " + lua_value_text(L, -1);
+		lua_settop(L, 0);
+	}
+
+	report += "\n";
+	report += "\n";
+	report += Separator;
+
+	lua_getglobal(L, "debug");
+	const bool has_debug = lua_istable(L, -1);
+	lua_pop(L, 1);
+	if (has_debug) {
+		report += "\n";
+		lua_getglobal(L, "debug");
+		lua_getfield(L, -1, "traceback");
+		lua_remove(L, -2);
+		if (lua_pcall(L, 0, 1, 0) != 0) {
+			report += "Error while retrieving stack: " + lua_value_text(L, -1);
+		} else {
+			report += lua_value_text(L, -1);
+		}
+		lua_pop(L, 1);
+	}
+
+	report += "\n";
+	report += Separator;
+	scripting::ade_stackdump(L, report);
+	report += "\n";
+	report += Separator;
+
+	outwnd_printf("scripting", "Lua Error: %s\n", report.c_str());
+
 	if (running_unittests) {
-		throw LuaErrorException("Lua error");
+		throw LuaErrorException(report);
+	}
+	if (Cmdline_lua_devmode) {
+		return;
+	}
+	if (Cmdline_noninteractive) {
+		throw LuaErrorException(report);
+	}
+
+	set_clipboard(report);
+	const std::string text = truncateLines(report) + "\n" + Clipboard_note;
+
+	gr_activate(false);
+	switch (show_box("Error!", text, true, Answer::Continue)) {
+	case Answer::Exit:
+		std::abort();
+	case Answer::Debug:
+		Int3();
+		break;
+	case Answer::Continue:
+		break;
+	}
+	gr_activate(true);
+}
+
+const char* messageTitle(MessageType type, const char* title)
+{
+	if (title != nullptr) {
+		return title;
+	}
+	switch (type) {
+	case MESSAGEBOX_ERROR:
+		return "Error";
+	case MESSAGEBOX_WARNING:
+		return "Warning";
+	default:
+		return "Information";
 	}
 }
 
-void Message(MessageType, const char* message, const char*)
+void Message(MessageType type, const char* message, const char* title)
 {
 	if (running_unittests) {
 		throw WarningException(message);
 	}
-}
 
-SDL_Window* getDialogParent()
-{
-	return nullptr;
-}
-
-std::string truncateLines(const std::string& text, int)
-{
-	return text;
+	Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+	if (type == MESSAGEBOX_ERROR) {
+		flags = SDL_MESSAGEBOX_ERROR;
+	} else if (type == MESSAGEBOX_WARNING) {
+		flags = SDL_MESSAGEBOX_WARNING;
+	}
+	SDL_ShowSimpleMessageBox(flags, messageTitle(type, title), message, getDialogParent());
 }
 
 } // namespace dialogs

@@ -4,6 +4,7 @@
 #include <string>
 
 struct lua_State;
+struct SDL_Window;
 
 namespace os {
 namespace dialogs {
@@ -57,7 +58,10 @@ void LuaError(lua_State* L, const char* format = nullptr, ...);
 
 void Message(MessageType type, const char* message, const char* title = nullptr);
 
-struct SDL_Window* getDialogParent();
+// The title a box of that kind shows: the given one, else "Error", "Warning" or "Information".
+const char* messageTitle(MessageType type, const char* title);
+
+SDL_Window* getDialogParent();
 
 // Truncates report text to Messagebox_lines lines for a box, appending "[...]" when cut.
 std::string truncateLines(const std::string& text, int max_lines = Messagebox_lines);

@@ -1,0 +1,4 @@
+#include "globalincs/systemvars.h"
+
+int Game_mode = 0;
+int Is_standalone = 0;

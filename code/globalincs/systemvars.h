@@ -1,0 +1,9 @@
+#pragma once
+
+// Engine-wide state variables. Only those read so far exist; the rest arrive with the system
+// variables module.
+
+#define GM_MULTIPLAYER (1 << 0)
+
+extern int Game_mode;
+extern int Is_standalone;

@@ -1,0 +1,45 @@
+#include "test_util.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cmdline/cmdline.h"
+
+namespace test {
+
+TempConfigFolder::TempConfigFolder()
+{
+	std::string tmpl = (std::filesystem::temp_directory_path() / "vt2_test_XXXXXX").string();
+	char* made = ::mkdtemp(tmpl.data());
+	path_ = made != nullptr ? std::filesystem::path(made) : std::filesystem::temp_directory_path();
+	previous_cwd_ = std::filesystem::current_path();
+	std::filesystem::current_path(path_);
+	previous_portable_ = Cmdline_portable_mode;
+	Cmdline_portable_mode = true;
+}
+
+TempConfigFolder::~TempConfigFolder()
+{
+	Cmdline_portable_mode = previous_portable_;
+	std::filesystem::current_path(previous_cwd_);
+	std::error_code ec;
+	std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempConfigFolder::read(const std::string& file)
+{
+	std::ifstream in(file, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+void TempConfigFolder::write(const std::string& file, const std::string& contents)
+{
+	std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+	std::ofstream out(file, std::ios::binary);
+	out << contents;
+}
+
+} // namespace test

@@ -1,0 +1,41 @@
+#pragma once
+
+// Helpers shared by the test suites.
+
+#include <filesystem>
+#include <string>
+
+#include "globalincs/pstypes.h"
+
+namespace test {
+
+// Lets a test see the behaviour a player gets: reports do not throw, the log writes.
+class ScopedPlayerMode {
+  public:
+	ScopedPlayerMode() : saved_(running_unittests) { running_unittests = false; }
+	~ScopedPlayerMode() { running_unittests = saved_; }
+
+  private:
+	bool saved_;
+};
+
+// A fresh temporary folder made current (and the configuration folder, through portable mode)
+// for the life of the object; removed afterwards.
+class TempConfigFolder {
+  public:
+	TempConfigFolder();
+	~TempConfigFolder();
+
+	const std::filesystem::path& path() const { return path_; }
+	std::string file(const std::string& relative) const { return (path_ / relative).string(); }
+
+	static std::string read(const std::string& file);
+	static void write(const std::string& file, const std::string& contents);
+
+  private:
+	std::filesystem::path path_;
+	std::filesystem::path previous_cwd_;
+	bool previous_portable_;
+};
+
+} // namespace test
