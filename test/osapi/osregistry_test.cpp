@@ -134,7 +134,7 @@ TEST_F(ConfigStore, MalformedContentNeverCrashes)
 {
 	const std::string long_value(5000, 'v');
 	std::string garbage = "[Default]\nLong=" + long_value + "\n";
-	garbage += std::string("\x00\x01\xFF\xFE[\n=\n[[]]\n]\n", 16);
+	garbage += std::string("\x00\x01\xFF\xFE[\n=\n[[]]\n]\n", 15);
 	garbage += "Still=here\n";
 	write_file(ini(), garbage);
 	start();
