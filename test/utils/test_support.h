@@ -2,20 +2,30 @@
 
 // Shared helpers of the utility tests.
 
+#include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
 #include "mod_table/mod_table.h"
 
 namespace vt2_test {
 
 // Lets warnings return to their caller as they do for a player (instead of throwing), counting
-// them, so the code after a warning can be checked.
+// them, so the code after a warning can be checked. Non-interactive, so no box is ever shown.
 class WarningsContinue {
 	bool saved_ = running_unittests;
+	bool saved_noninteractive_ = Cmdline_noninteractive;
 	int start_ = Global_warning_count;
 
   public:
-	WarningsContinue() { running_unittests = false; }
-	~WarningsContinue() { running_unittests = saved_; }
+	WarningsContinue()
+	{
+		running_unittests = false;
+		Cmdline_noninteractive = true;
+	}
+	~WarningsContinue()
+	{
+		running_unittests = saved_;
+		Cmdline_noninteractive = saved_noninteractive_;
+	}
 	WarningsContinue(const WarningsContinue&) = delete;
 	WarningsContinue& operator=(const WarningsContinue&) = delete;
 
