@@ -33,3 +33,8 @@ void gr_use_viewport(os::Viewport* view);
 void gr_flip(bool execute_scripting = true);
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
+
+// Text measuring in the current font: width and height in whole pixels of the first length bytes
+// (the largest size value: the whole text) at the scale factor. Until fonts exist every byte is
+// 16 pixels wide and lines are 16 high.
+void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t len = static_cast<size_t>(-1));
