@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "globalincs/pstypes.h"
+#include "vantor2/vantor2.h" // Quim_running: the editor flag the substitutions test
 
 // ---------------------------------------------------------------------------------------------
 // Languages

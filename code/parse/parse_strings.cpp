@@ -90,12 +90,12 @@ void copy_to_eoln(char* outstr, const char* more_terminators, const char* instr,
 {
 	int count = 0;
 	while (*instr != '\0' && *instr != EOLN && (more_terminators == nullptr || strchr(more_terminators, *instr) == nullptr)) {
-		if (count >= max) {
+		*outstr++ = *instr++;
+		// Reaching the limit warns even when the text ends right there.
+		if (++count >= max) {
 			token_too_long(max);
 			break;
 		}
-		*outstr++ = *instr++;
-		++count;
 	}
 	*outstr = '\0';
 }
@@ -124,12 +124,11 @@ void copy_to_next_white(char* outstr, const char* instr, int max)
 		if (!in_quotes && (is_white_space(ch) || is_parenthesis(ch))) {
 			break;
 		}
-		if (count >= max) {
+		*outstr++ = ch;
+		if (++count >= max) {
 			token_too_long(max);
 			break;
 		}
-		*outstr++ = ch;
-		++count;
 	}
 	*outstr = '\0';
 }
