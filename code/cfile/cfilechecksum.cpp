@@ -16,6 +16,74 @@ constexpr size_t Pack_header_offset = 32;
 uint CRCTable[256];
 bool Crc_table_built = false;
 
+// Sums from the handle's current position; exactly one of the outputs is given.
+int cf_chksum_do(CFILE* cfile, ushort* chk_short, uint* chk_long, int max_size)
+{
+	if (chk_short != nullptr) {
+		Assert(!chk_long);
+		*chk_short = 0;
+	} else {
+		Assert(chk_long);
+		*chk_long = 0;
+	}
+	if (max_size < 0) {
+		cfseek(cfile, 0, CF_SEEK_SET);
+		max_size = cfilelength(cfile);
+	}
+
+	ubyte buf[Chunk_size];
+	ushort sum16 = 0;
+	uint crc = 0;
+	int done = 0;
+	while (done < max_size) {
+		const int want = std::min(static_cast<int>(Chunk_size), max_size - done);
+		const int got = cfread(buf, 1, want, cfile);
+		if (got <= 0) {
+			break;
+		}
+		if (chk_short != nullptr) {
+			sum16 = cf_add_chksum_short(sum16, buf, got);
+		} else {
+			crc = cf_add_chksum_long(crc, buf, static_cast<size_t>(got));
+		}
+		done += got;
+	}
+	if (chk_short != nullptr) {
+		*chk_short = sum16;
+	} else {
+		*chk_long = crc;
+	}
+	return 1;
+}
+
+int chksum_by_name(const char* filename, ushort* chk_short, uint* chk_long, int max_size, int cf_type)
+{
+	if (chk_short != nullptr) {
+		*chk_short = 0;
+	}
+	if (chk_long != nullptr) {
+		*chk_long = 0;
+	}
+	CFILE* cfile = cfopen(filename, "rt", cf_type);
+	if (cfile == nullptr) {
+		return 0;
+	}
+	const int result = cf_chksum_do(cfile, chk_short, chk_long, max_size);
+	cfclose(cfile);
+	return result;
+}
+
+int chksum_handle(CFILE* file, ushort* chk_short, uint* chk_long, int max_size)
+{
+	const int position = cftell(file);
+	if (position < 0 || cfseek(file, 0, CF_SEEK_SET) != 0) {
+		return 0;
+	}
+	const int result = cf_chksum_do(file, chk_short, chk_long, max_size);
+	cfseek(file, position, CF_SEEK_SET);
+	return result;
+}
+
 } // namespace
 
 void cf_chksum_long_init()
@@ -57,6 +125,26 @@ ushort cf_add_chksum_short(ushort seed, const void* buffer, int size)
 		sum2 += sum1;
 	}
 	return static_cast<ushort>((sum1 << 8) + (sum2 % 255));
+}
+
+int cf_chksum_long(const char* filename, uint* chksum, int max_size, int cf_type)
+{
+	return chksum_by_name(filename, nullptr, chksum, max_size, cf_type);
+}
+
+int cf_chksum_short(const char* filename, ushort* chksum, int max_size, int cf_type)
+{
+	return chksum_by_name(filename, chksum, nullptr, max_size, cf_type);
+}
+
+int cf_chksum_long(CFILE* file, uint* chksum, int max_size)
+{
+	return chksum_handle(file, nullptr, chksum, max_size);
+}
+
+int cf_chksum_short(CFILE* file, ushort* chksum, int max_size)
+{
+	return chksum_handle(file, chksum, nullptr, max_size);
 }
 
 int cf_chksum_pack(const TQX_string& filename, uint* chk_long, bool full)

@@ -19,6 +19,8 @@ void refuse(CFILE* cf, const char* reason)
 	// Free first: under the test runner the warning throws.
 	cf_clear_compression_info(cf);
 	cf->compression_info.header = 0;
+	// Leave the handle a consistent plain one: its stream where its position says.
+	fseek(cf->fp, static_cast<long>(cf->lib_offset + cf->raw_position), SEEK_SET);
 	Warning(LOCATION, "%s: %s", cf->original_filename.c_str(), reason);
 }
 

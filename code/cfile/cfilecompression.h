@@ -25,8 +25,9 @@ struct COMPRESSION_INFO {
 int comp_check_header(int header);
 
 // Sets up a freshly opened handle whose first 4 bytes were header. A damaged trailer or offset
-// table is refused with a warning naming the file: the result is then 0 and the handle holds no
-// compression state, so the caller must not read it. 1 otherwise (also for other headers).
+// table is refused with a warning naming the file: the result is then 0, the handle holds no
+// compression state and its stream is back at its position; the opener should fail the open.
+// 1 otherwise (also for other headers).
 int comp_create_ci(CFILE* cf, int header);
 void cf_clear_compression_info(CFILE* cfile);
 

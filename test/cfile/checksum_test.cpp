@@ -74,3 +74,48 @@ TEST(ChecksumTest, PackQuickAndFullRanges)
 	EXPECT_EQ(cf_chksum_pack((dir.path() / "none.qp").string(), &crc, true), 0);
 	EXPECT_EQ(crc, 0u);
 }
+
+#include <unistd.h>
+
+#include "cmdline/cmdline.h"
+
+TEST(ChecksumFileTest, SumsFilesByNameAndHandle)
+{
+	char old_cwd[4096];
+	ASSERT_NE(getcwd(old_cwd, sizeof(old_cwd)), nullptr);
+	TempFolder dir;
+	const std::string a(1000, 'a');
+	dir.write("data/tables/a.tbl", a);
+	const auto bytes = sample_bytes(1000, 9);
+	dir.write("data/tables/mixed.tbl", bytes);
+	dir.write("data/tables/empty.tbl", std::string());
+	Cmdline_portable_mode = true;
+	ASSERT_EQ(chdir(dir.path().c_str()), 0);
+	ASSERT_EQ(cfile_init(nullptr), 0);
+
+	ushort sum16 = 1;
+	EXPECT_EQ(cf_chksum_short("a.tbl", &sum16, -1, CF_TYPE_TABLES), 1);
+	EXPECT_EQ(sum16, 0x88ED);
+	uint crc = 1;
+	EXPECT_EQ(cf_chksum_long("empty.tbl", &crc, -1, CF_TYPE_TABLES), 1);
+	EXPECT_EQ(crc, 0u);
+	EXPECT_EQ(cf_chksum_long("mixed.tbl", &crc, 100, CF_TYPE_TABLES), 1);
+	EXPECT_EQ(crc, reference_crc(bytes.data(), 100));
+	EXPECT_EQ(cf_chksum_long("mixed.tbl", &crc, 5000, CF_TYPE_TABLES), 1);
+	EXPECT_EQ(crc, reference_crc(bytes));
+	crc = 1;
+	EXPECT_EQ(cf_chksum_long("none.tbl", &crc, -1, CF_TYPE_TABLES), 0);
+	EXPECT_EQ(crc, 0u);
+
+	CFILE* cf = cfopen("mixed.tbl", "rb", CF_TYPE_TABLES);
+	ASSERT_NE(cf, nullptr);
+	cfseek(cf, 400, CF_SEEK_SET);
+	EXPECT_EQ(cf_chksum_long(cf, &crc), 1);
+	EXPECT_EQ(crc, reference_crc(bytes));
+	EXPECT_EQ(cftell(cf), 400);
+	cfclose(cf);
+
+	cfile_close();
+	Cmdline_portable_mode = false;
+	EXPECT_EQ(chdir(old_cwd), 0);
+}
