@@ -243,6 +243,10 @@ namespace {
 // closed before the end of the text.
 size_t quoted_length(const char* open_quote, bool& closed)
 {
+	if (*open_quote == '\0') {
+		closed = false;
+		return 0;
+	}
 	const char* end = strchr(open_quote + 1, '"');
 	closed = (end != nullptr);
 	return closed ? static_cast<size_t>(end - open_quote - 1) : strlen(open_quote + 1);
@@ -251,7 +255,9 @@ size_t quoted_length(const char* open_quote, bool& closed)
 // Steps the cursor over the quoted text; an unclosed one stops at the end of the text.
 void pass_quoted(size_t len, bool closed)
 {
-	Mp += 1 + len;
+	if (*Mp != '\0') {
+		Mp += 1 + len;
+	}
 	if (closed) {
 		++Mp;
 	} else {
@@ -269,7 +275,9 @@ int get_string(char* str, int max)
 		error_display(0, "String too long.  Length = %zu.  Max is %i.\n", len, max);
 		keep = (max > 0) ? static_cast<size_t>(max - 1) : 0;
 	}
-	memcpy(str, Mp + 1, keep);
+	if (keep > 0) {
+		memcpy(str, Mp + 1, keep);
+	}
 	str[keep] = '\0';
 	pass_quoted(len, closed);
 	return static_cast<int>(len);
@@ -279,7 +287,7 @@ void get_string(TQX_string& str)
 {
 	bool closed = false;
 	const size_t len = quoted_length(Mp, closed);
-	str.assign(Mp + 1, len);
+	str.assign(len > 0 ? Mp + 1 : "", len);
 	pass_quoted(len, closed);
 }
 
