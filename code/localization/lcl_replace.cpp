@@ -2,24 +2,10 @@
 // translations of the legacy German and Polish data.
 
 #include "localization/localize.h"
+#include "parse/string_utils.h"
 #include "playerman/player.h"
 #include "stats/scoring.h"
 #include "vantor2/vantor2.h"
-
-namespace {
-// One left-to-right pass that continues behind each inserted text, so an insertion is never
-// rescanned by its own pass.
-void replace_all(TQX_string& text, const char* from, const char* to)
-{
-	const size_t from_len = strlen(from);
-	const size_t to_len = strlen(to);
-	size_t pos = 0;
-	while ((pos = text.find(from, pos)) != TQX_string::npos) {
-		text.replace(pos, from_len, to);
-		pos += to_len;
-	}
-}
-} // namespace
 
 void lcl_replace_stuff(TQX_string& text, bool force)
 {
