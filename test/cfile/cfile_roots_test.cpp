@@ -1,9 +1,11 @@
 // Roots, the file index and lookups over temporary game and user folders.
 
 #include <filesystem>
+#include <fstream>
 
 #include "cfile/cfile_fixture.h"
 #include "cfile/cfilesystem.h"
+#include "cfile/mod_bootstrap.h"
 #include "cmdline/cmdline.h"
 #include "def_files/def_files.h"
 
@@ -350,4 +352,116 @@ TEST_F(CFileTest, DataNamesCannotLeaveTheirFolder)
 	EXPECT_TRUE(cf_find_file_location(abs.c_str(), CF_TYPE_ANY).found);
 	EXPECT_TRUE(fs::exists(game() / "outside.tbl"));
 	EXPECT_TRUE(cf_find_file_location("ok.tbl", CF_TYPE_TABLES).found);
+}
+
+namespace {
+std::string with_slash(std::string path)
+{
+	if (path.empty() || path.back() != '/') {
+		path += '/';
+	}
+	return path;
+}
+} // namespace
+
+class CFileBootstrapTest : public CFileTest {
+  protected:
+	void TearDown() override
+	{
+		CFileTest::TearDown();
+		mod_bootstrap_init(nullptr, nullptr);
+	}
+
+	void use_bootstrap(const std::string& roots_json)
+	{
+		const std::string path = game_file("boot.json", "{\"version\": 1, \"mod_id\": \"main\", \"workfolder\": \"" +
+		                                                     game().string() + "\", \"roots\": [" + roots_json + "]}");
+		mod_bootstrap_init(path.c_str(), nullptr);
+		ASSERT_NE(mod_bootstrap_get(), nullptr);
+	}
+};
+
+TEST_F(CFileBootstrapTest, BootstrapRootsReplaceTheModList)
+{
+	fs::create_directories(game() / "mods/a");
+	fs::create_directories(game() / "mods/b");
+	use_bootstrap("\"" + game_dir() + "mods/a\", \"" + game_dir() + "mods/b\"");
+	set_mods("ignored");
+	// The bootstrap names the game folder: the current folder plays no part.
+	fs::create_directories(game() / "elsewhere/deeper");
+	fs::current_path(game() / "elsewhere/deeper");
+	ASSERT_EQ(cfile_init(nullptr), 0);
+	EXPECT_EQ(fs::current_path(), fs::canonical(game() / "elsewhere/deeper"));
+	EXPECT_EQ(with_slash(Cfile_root_dir), with_slash(mod_bootstrap_get()->workfolder));
+
+	ASSERT_EQ(Num_roots, 5);
+	EXPECT_EQ(cf_get_root(0)->path, user_dir());
+	EXPECT_EQ(cf_get_root(0)->location_flags, USER | BASE);
+	EXPECT_EQ(cf_get_root(1)->location_flags, GAME | PRIMARY);
+	EXPECT_TRUE(cf_get_root(1)->read_only);
+	EXPECT_EQ(cf_get_root(2)->location_flags, GAME | SECONDARY);
+	EXPECT_TRUE(cf_get_root(2)->read_only);
+	EXPECT_EQ(cf_get_root(3)->path, with_slash(mod_bootstrap_get()->workfolder));
+	EXPECT_EQ(cf_get_root(3)->location_flags, GAME | BASE);
+	EXPECT_FALSE(cf_get_root(3)->read_only);
+
+	// Read-only mod roots never take new files.
+	std::string path;
+	EXPECT_FALSE(cf_create_default_path_string(path, CF_TYPE_TABLES, "a.tbl", PRIMARY, true));
+	EXPECT_TRUE(cf_create_default_path_string(path, CF_TYPE_TABLES, "a.tbl", PRIMARY, false));
+	EXPECT_EQ(path, with_slash(mod_bootstrap_get()->roots[0]) + "data/tables/a.tbl");
+}
+
+TEST_F(CFileBootstrapTest, EmptyBootstrapLeavesBaseRootsPrimary)
+{
+	use_bootstrap("");
+	start();
+	ASSERT_EQ(Num_roots, 3);
+	EXPECT_EQ(cf_get_root(0)->location_flags, USER | BASE | PRIMARY);
+	EXPECT_EQ(cf_get_root(1)->location_flags, GAME | BASE | PRIMARY);
+}
+
+TEST_F(CFileTest, PackagesFollowTheirFolderRoot)
+{
+	using data_fixtures::QpEntry;
+	const auto pack = [](const std::string& text) {
+		return data_fixtures::make_qp({QpEntry::folder("data"), QpEntry::folder("tables"),
+		                               QpEntry::file("ships.tbl", text), QpEntry::file("packed.tbl", text),
+		                               QpEntry::folder(".."), QpEntry::folder("..")});
+	};
+	const fs::path user_pack = user() / "user.qp";
+	fs::create_directories(user_pack.parent_path());
+	{
+		const auto bytes = pack("user pack");
+		std::ofstream(user_pack, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+		                                                  static_cast<std::streamsize>(bytes.size()));
+	}
+	{
+		const auto bytes = pack("game pack");
+		game_file("game.qp", std::string(bytes.begin(), bytes.end()));
+	}
+	game_file("data/tables/ships.tbl", "game loose");
+	game_file("data/tables/weapons.tbl", "game loose");
+	start();
+
+	// Root order: user/, its package, game/, its package, memory.
+	ASSERT_EQ(Num_roots, 5);
+	EXPECT_EQ(cf_get_root(1)->roottype, CF_ROOTTYPE_PACK);
+	EXPECT_EQ(cf_get_root(1)->location_flags, cf_get_root(0)->location_flags);
+	EXPECT_EQ(cf_get_root(3)->roottype, CF_ROOTTYPE_PACK);
+
+	// A package of an earlier root beats a loose file of a later one.
+	const CFileLocation ships = cf_find_file_location("ships.tbl", CF_TYPE_TABLES);
+	ASSERT_TRUE(ships.found);
+	EXPECT_EQ(ships.full_name, user_pack.string());
+	EXPECT_GT(ships.offset, 0u);
+	CFileUniquePtr cf(cfopen("ships.tbl", "rb", CF_TYPE_TABLES));
+	ASSERT_TRUE(cf);
+	char buf[16] = {};
+	EXPECT_EQ(cfread(buf, 1, 15, cf.get()), 9);
+	EXPECT_STREQ(buf, "user pack");
+
+	EXPECT_EQ(cf_exists("packed.tbl", CF_TYPE_TABLES), 0);
+	EXPECT_EQ(cf_exists_full("packed.tbl", CF_TYPE_TABLES), 1);
+	EXPECT_EQ(cf_exists("weapons.tbl", CF_TYPE_TABLES), 1);
 }
