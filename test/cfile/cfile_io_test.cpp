@@ -364,3 +364,17 @@ TEST_F(CFileIoTest, TemporaryFiles)
 	cfseek(tmp.get(), 0, CF_SEEK_SET);
 	EXPECT_EQ(cfread_int(tmp.get()), 5);
 }
+
+TEST_F(CFileIoTest, CompressionCheckNeedsMoreThanSixteenBytes)
+{
+	start();
+	CFileUniquePtr plain(open_text("LZ41" + std::string(12, 'p'), "sixteen.txt"));
+	ASSERT_TRUE(plain);
+	EXPECT_EQ(plain->compression_info.header, 0);
+	EXPECT_EQ(cfilelength(plain.get()), 16);
+	EXPECT_EQ(cftell(plain.get()), 0);
+
+	// One byte more and the file is taken for compressed; this one has no valid trailer.
+	user_file("data/seventeen.txt", "LZ41" + std::string(13, 'p'));
+	EXPECT_THROW(cfopen("seventeen.txt", "rb", CF_TYPE_DATA), os::dialogs::WarningException);
+}
