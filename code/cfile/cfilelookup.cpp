@@ -172,7 +172,7 @@ bool cf_create_default_path_string(TQX_string& path, int pathtype, const char* f
 		if (for_write && candidate->read_only) {
 			continue;
 		}
-		if (!cf_check_location_flags(candidate->location_flags, location_flags)) {
+		if (location_flags != CF_LOCATION_ALL && !cf_check_location_flags(candidate->location_flags, location_flags)) {
 			continue;
 		}
 		root = candidate;

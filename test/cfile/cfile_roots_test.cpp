@@ -177,6 +177,13 @@ TEST_F(CFileTest, MemoryRootHoldsTheBuiltInFilesWithFolders)
 	EXPECT_FALSE(cf_find_file_location("ai_profiles.tbl", CF_TYPE_ANY).found);
 }
 
+TEST_F(CFileTest, RefusesToRunFromTheFileSystemRoot)
+{
+	fs::current_path("/");
+	EXPECT_THROW(cfile_init(nullptr), os::dialogs::WarningException);
+	EXPECT_EQ(cfile_inited, 0);
+}
+
 TEST_F(CFileTest, RootWithNonAsciiPathIsFatal)
 {
 	const fs::path accented = game() / "caf\xc3\xa9";
@@ -460,6 +467,12 @@ TEST_F(CFileTest, PackagesFollowTheirFolderRoot)
 	char buf[16] = {};
 	EXPECT_EQ(cfread(buf, 1, 15, cf.get()), 9);
 	EXPECT_STREQ(buf, "user pack");
+
+	// Within one root the loose file comes before the root's packages.
+	const CFileLocation game_ships = cf_find_file_location("ships.tbl", CF_TYPE_TABLES, CF_LOCATION_ROOT_GAME);
+	ASSERT_TRUE(game_ships.found);
+	EXPECT_EQ(game_ships.full_name, game_dir() + "data/tables/ships.tbl");
+	EXPECT_EQ(game_ships.offset, 0u);
 
 	EXPECT_EQ(cf_exists("packed.tbl", CF_TYPE_TABLES), 0);
 	EXPECT_EQ(cf_exists_full("packed.tbl", CF_TYPE_TABLES), 1);
