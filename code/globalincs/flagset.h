@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 #include "globalincs/vmallocator.h"
 #include "osapi/dialogs.h"
@@ -135,24 +136,15 @@ class flagset {
 
 	std::uint64_t to_u64() const
 	{
-		std::uint64_t result = 0;
-		for (size_t i = 0; i < SIZE && i < 64; ++i) {
-			if (values[i]) {
-				result |= std::uint64_t(1) << i;
-			}
+		if constexpr (SIZE <= 64) {
+			return values.to_ullong();
+		} else {
+			return (values & std::bitset<SIZE>(~std::uint64_t(0))).to_ullong();
 		}
-		return result;
 	}
 
-	void from_u64(std::uint64_t num)
-	{
-		values.reset();
-		for (size_t i = 0; i < SIZE && i < 64; ++i) {
-			if (num & (std::uint64_t(1) << i)) {
-				values.set(i);
-			}
-		}
-	}
+	// Bits at or above SIZE are dropped.
+	void from_u64(std::uint64_t num) { values = std::bitset<SIZE>(num); }
 
 	// Packs flag i into bit i % 8 of byte i / 8, appended after what the vector holds.
 	size_t to_ubyte_vector(TQX_vector<std::uint8_t>& out_vector) const
@@ -191,24 +183,46 @@ class flagset {
 		}
 	}
 
-	// For up to 64 flags this is the word itself; the standard bitset hash is not.
+	// For up to 64 flags this is the word itself; the standard library's bitset hash is not.
 	size_t hash() const
 	{
 		if constexpr (SIZE <= 64) {
-			return static_cast<size_t>(to_u64());
+			return static_cast<size_t>(values.to_ullong());
 		} else {
+			const std::bitset<SIZE> low_word(~std::uint64_t(0));
 			size_t seed = 0;
-			for (size_t word = 0; word * 64 < SIZE; ++word) {
-				std::uint64_t w = 0;
-				for (size_t i = 0; i < 64 && word * 64 + i < SIZE; ++i) {
-					if (values[word * 64 + i]) {
-						w |= std::uint64_t(1) << i;
-					}
-				}
-				seed ^= std::hash<std::uint64_t>{}(w) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+			for (size_t shift = 0; shift < SIZE; shift += 64) {
+				const std::uint64_t word = ((values >> shift) & low_word).to_ullong();
+				seed ^= std::hash<std::uint64_t>{}(word) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 			}
 			return seed;
 		}
+	}
+};
+
+// One row of a flag-name table: how a flag is named in table files.
+template <typename T>
+struct flag_def_list_new {
+	const char* name;
+	T def;
+	bool in_use;
+	// Special rows carry a parse function; the table reader leaves their names for its special pass.
+	bool is_special = false;
+};
+
+template <typename T, typename... Args>
+struct special_flag_def_list_new : public flag_def_list_new<T> {
+	std::function<void(const TQX_string&, Args...)> parse_special;
+
+	special_flag_def_list_new(const char* name, T def, bool in_use)
+	    : flag_def_list_new<T>{name, def, in_use, false}
+	{
+	}
+
+	special_flag_def_list_new(const char* name, T def, bool in_use,
+	                          std::function<void(const TQX_string&, Args...)> parse)
+	    : flag_def_list_new<T>{name, def, in_use, true}, parse_special(std::move(parse))
+	{
 	}
 };
 

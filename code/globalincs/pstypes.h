@@ -67,3 +67,6 @@ using os::dialogs::WarningEx;
 
 #include "globalincs/vmallocator.h"
 #include "globalincs/safe_strings.h"
+#include "globalincs/linklist.h"
+#include "globalincs/memory.h"
+#include "globalincs/rawcopy.h"

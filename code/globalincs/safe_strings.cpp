@@ -1,6 +1,9 @@
 #include "globalincs/safe_strings.h"
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 #include "osapi/dialogs.h"
 
@@ -9,26 +12,35 @@ namespace {
 constexpr int ERR_INVAL = 22;
 constexpr int ERR_RANGE = 34;
 
-// Shared by the failure paths: the destination is emptied before the (possibly returning) report.
-int fail(const char* file, int line, char* dest, const char* code, size_t size, const char* source)
+// The destination is emptied before the (possibly returning) report. A zero-size destination has
+// no byte of its own to empty, so it is left untouched.
+int fail(const char* file, int line, char* dest, const char* code, size_t size, const char* source, bool show_source)
 {
 	if (dest != nullptr && size > 0) {
 		dest[0] = '\0';
 	}
-	os::dialogs::Error(file, line, "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s", code,
-	                   size, source ? source : "<null>");
+	if (source == nullptr) {
+		os::dialogs::Error(file, line, "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s",
+		                   code, size, "<null>");
+	} else if (show_source) {
+		os::dialogs::Error(file, line, "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n%s",
+		                   code, size, source);
+	} else {
+		os::dialogs::Error(file, line,
+		                   "%s: String error. Please Report.\nTrying to put into %zu byte buffer:\n(%zu characters not "
+		                   "shown)",
+		                   code, size, std::strlen(source));
+	}
 	return code[1] == 'I' ? ERR_INVAL : ERR_RANGE;
 }
 
-} // namespace
-
-int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource)
+int copy(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource, bool show)
 {
 	if (strDest == nullptr || strSource == nullptr) {
-		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource);
+		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource, show);
 	}
 	if (sizeInBytes == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource, show);
 	}
 
 	const char* source_start = strSource;
@@ -38,19 +50,19 @@ int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, 
 	}
 
 	if (available == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start, show);
 	}
 	return 0;
 }
 
-int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
-                  size_t inputSizeInBytes)
+int counted_copy(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                 size_t inputSizeInBytes, bool show)
 {
 	if (strDest == nullptr || strSource == nullptr) {
-		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource);
+		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource, show);
 	}
 	if (sizeInBytes == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource, show);
 	}
 	if (inputSizeInBytes == 0) {
 		strDest[0] = '\0';
@@ -67,24 +79,24 @@ int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes,
 	if (count == 0) {
 		// Count ran out: the terminator still needs a byte of its own.
 		if (available <= 1) {
-			return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start);
+			return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start, show);
 		}
 		*p = '\0';
 		return 0;
 	}
 	if (available == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start, show);
 	}
 	return 0;
 }
 
-int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource)
+int append(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource, bool show)
 {
 	if (strDest == nullptr || strSource == nullptr) {
-		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource);
+		return fail(file, line, strDest, "EINVAL", sizeInBytes, strSource, show);
 	}
 	if (sizeInBytes == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource, show);
 	}
 
 	char* p = strDest;
@@ -94,16 +106,64 @@ int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, 
 		--available;
 	}
 	if (available == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, strSource, show);
 	}
 
 	const char* source_start = strSource;
 	while ((*p++ = *strSource++) != '\0' && --available > 0) {
 	}
 	if (available == 0) {
-		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start);
+		return fail(file, line, strDest, "ERANGE", sizeInBytes, source_start, show);
 	}
 	return 0;
+}
+
+} // namespace
+
+int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource)
+{
+	return copy(file, line, strDest, sizeInBytes, strSource, true);
+}
+
+int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                  size_t inputSizeInBytes)
+{
+	return counted_copy(file, line, strDest, sizeInBytes, strSource, inputSizeInBytes, true);
+}
+
+int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource)
+{
+	return append(file, line, strDest, sizeInBytes, strSource, true);
+}
+
+int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                 redact_source_t)
+{
+	return copy(file, line, strDest, sizeInBytes, strSource, false);
+}
+
+int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                  size_t inputSizeInBytes, redact_source_t)
+{
+	return counted_copy(file, line, strDest, sizeInBytes, strSource, inputSizeInBytes, false);
+}
+
+int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                 redact_source_t)
+{
+	return append(file, line, strDest, sizeInBytes, strSource, false);
+}
+
+int sprintf_safe_n(char* dest, size_t size, const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	const int ret = std::vsnprintf(dest, size, format, args);
+	va_end(args);
+	if (ret >= 0 && static_cast<size_t>(ret) >= size) {
+		dest[size - 1] = '\0';
+	}
+	return ret;
 }
 
 void strlwr(char* s)

@@ -7,10 +7,24 @@
 #include <cstdio>
 #include <strings.h>
 
+// Passed last by call sites whose source may be a secret (a password, a login): a failure report
+// then gives the source's length instead of its text.
+struct redact_source_t {
+	redact_source_t() = default;
+};
+inline constexpr redact_source_t redact_source{};
+
 int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource);
 int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
                   size_t inputSizeInBytes);
 int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource);
+
+int tqx_strcpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                 redact_source_t);
+int tqx_strncpy_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                  size_t inputSizeInBytes, redact_source_t);
+int tqx_strcat_s(const char* file, int line, char* strDest, size_t sizeInBytes, const char* strSource,
+                 redact_source_t);
 
 template <size_t N>
 inline int tqx_strcpy_s(const char* file, int line, char (&strDest)[N], const char* strSource)
@@ -30,24 +44,41 @@ inline int tqx_strcat_s(const char* file, int line, char (&strDest)[N], const ch
 	return tqx_strcat_s(file, line, strDest, N, strSource);
 }
 
+template <size_t N>
+inline int tqx_strcpy_s(const char* file, int line, char (&strDest)[N], const char* strSource, redact_source_t r)
+{
+	return tqx_strcpy_s(file, line, strDest, N, strSource, r);
+}
+
+template <size_t N>
+inline int tqx_strncpy_s(const char* file, int line, char (&strDest)[N], const char* strSource, size_t count,
+                         redact_source_t r)
+{
+	return tqx_strncpy_s(file, line, strDest, N, strSource, count, r);
+}
+
+template <size_t N>
+inline int tqx_strcat_s(const char* file, int line, char (&strDest)[N], const char* strSource, redact_source_t r)
+{
+	return tqx_strcat_s(file, line, strDest, N, strSource, r);
+}
+
 // Call-site forms: each passes its own file and line into the report.
 #define strcpy_s(...) tqx_strcpy_s(__FILE__, __LINE__, __VA_ARGS__)
 #define strncpy_s(...) tqx_strncpy_s(__FILE__, __LINE__, __VA_ARGS__)
 #define strcat_s(...) tqx_strcat_s(__FILE__, __LINE__, __VA_ARGS__)
 
+[[gnu::format(printf, 3, 4)]] int sprintf_safe_n(char* dest, size_t size, const char* format, ...);
+
+// Cuts silently: the result is what the complete text would need, as with snprintf.
 template <size_t N, typename... Args>
 inline int sprintf_safe(char (&dest)[N], const char* format, Args... args)
 {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-truncation"
-	int ret = std::snprintf(dest, N, format, args...);
+	return sprintf_safe_n(dest, N, format, args...);
 #pragma GCC diagnostic pop
-	if (ret >= static_cast<int>(N)) {
-		dest[N - 1] = '\0';
-	}
-	return ret;
 }
 
 inline int stricmp(const char* s1, const char* s2)

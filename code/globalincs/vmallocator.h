@@ -6,16 +6,19 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <queue>
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-using TQX_string = std::string;
+#include "globalincs/string_case.h"
+
 using TQX_stringstream = std::stringstream;
 
 template <typename T>
@@ -99,4 +102,80 @@ template <typename T>
 class TQX_list : public std::list<T> {
   public:
 	using std::list<T>::list;
+};
+
+// Arrays of value-initialised elements: zero-filled for plain types, default-constructed for classes.
+template <typename T>
+	requires std::is_unbounded_array_v<T>
+std::unique_ptr<T> make_unique(size_t count)
+{
+	return std::unique_ptr<T>(new std::remove_extent_t<T>[count]());
+}
+
+template <typename T>
+	requires std::is_unbounded_array_v<T>
+std::shared_ptr<T> make_shared(size_t count)
+{
+	return std::shared_ptr<T>(new std::remove_extent_t<T>[count](), std::default_delete<T>());
+}
+
+// Holds a polymorphic object by value: copying the holder copies the object as its real type,
+// so vectors of derived objects can be copied like vectors of values.
+template <typename T>
+class TQX_polymorphic {
+  public:
+	using copy_func = T* (*)(const T&);
+
+	TQX_polymorphic() = default;
+
+	template <typename U, typename... Args>
+	static TQX_polymorphic make(Args&&... args)
+	{
+		return TQX_polymorphic(new U(std::forward<Args>(args)...), &copy_as<U>);
+	}
+
+	TQX_polymorphic(const TQX_polymorphic& other)
+	    : m_ptr(other.m_ptr ? other.m_copy(*other.m_ptr) : nullptr), m_copy(other.m_copy)
+	{
+	}
+
+	TQX_polymorphic(TQX_polymorphic&& other) noexcept
+	    : m_ptr(std::move(other.m_ptr)), m_copy(std::exchange(other.m_copy, nullptr))
+	{
+	}
+
+	TQX_polymorphic& operator=(const TQX_polymorphic& other)
+	{
+		if (this != &other) {
+			*this = TQX_polymorphic(other);
+		}
+		return *this;
+	}
+
+	TQX_polymorphic& operator=(TQX_polymorphic&& other) noexcept
+	{
+		if (this != &other) {
+			m_ptr = std::move(other.m_ptr);
+			m_copy = std::exchange(other.m_copy, nullptr);
+		}
+		return *this;
+	}
+
+	~TQX_polymorphic() = default;
+
+	T* get() const { return m_ptr.get(); }
+	T* operator->() const { return m_ptr.get(); }
+	explicit operator bool() const { return m_ptr != nullptr; }
+
+  private:
+	TQX_polymorphic(T* ptr, copy_func copy) : m_ptr(ptr), m_copy(copy) {}
+
+	template <typename U>
+	static T* copy_as(const T& obj)
+	{
+		return new U(static_cast<const U&>(obj));
+	}
+
+	std::unique_ptr<T> m_ptr;
+	copy_func m_copy = nullptr;
 };
