@@ -75,7 +75,7 @@ void DebugWindow::attach(std::unique_ptr<os::Viewport> view)
 	debug_sdl_window = debug_view->toSDLWindow();
 
 	if (debug_sdl_window != nullptr) {
-		key_listener = os::events::addEventListener(os::events::KEY_UP, -5,
+		key_listener = os::events::addEventListener(os::events::EVENT_KEY_UP, -5,
 		                                            [this](const SDL_Event& e) { return keyHandler(e); });
 		// The game keeps the keyboard focus.
 		if (os::getSDLMainWindow() != nullptr) {

@@ -15,7 +15,7 @@
 namespace input_test {
 
 // Taken before io/key.h makes KEY_UP a key code.
-inline constexpr uint32_t Key_down_event = os::events::KEY_DOWN;
+inline constexpr uint32_t Key_down_event = os::events::EVENT_KEY_DOWN;
 
 inline uint64 Counter = 0;
 inline uint64 counter()
