@@ -103,9 +103,7 @@ json_ptr parse_json_text(const char* text)
 	json_error_t error;
 	json_ptr value(json_loads(text, JSON_DECODE_ANY, &error));
 	if (!value) {
-		char buf[JSON_ERROR_TEXT_LENGTH + JSON_ERROR_SOURCE_LENGTH + 32];
-		std::snprintf(buf, sizeof(buf), "%s(%d:%d): %s", error.source, error.line, error.column, error.text);
-		throw std::runtime_error(buf);
+		throw_json_error(error);
 	}
 	return value;
 }
@@ -118,9 +116,11 @@ TQX_string translate(const char* text, int id)
 	return XSTR(text, id);
 }
 
-void throw_wrong_type(const char* expected)
+void throw_json_error(const json_error_t& error)
 {
-	throw std::runtime_error(TQX_string("<value>(0:0): Expected ") + expected);
+	char buf[JSON_ERROR_TEXT_LENGTH + JSON_ERROR_SOURCE_LENGTH + 32];
+	std::snprintf(buf, sizeof(buf), "%s(%d:%d): %s", error.source, error.line, error.column, error.text);
+	throw std::runtime_error(buf);
 }
 
 json_t* int_serializer(const int& value)
@@ -130,10 +130,9 @@ json_t* int_serializer(const int& value)
 
 int int_deserializer(const json_t* value)
 {
-	if (!json_is_integer(value)) {
-		throw_wrong_type("integer");
-	}
-	return static_cast<int>(json_integer_value(value));
+	int result = 0;
+	unpack(value, "i", &result);
+	return result;
 }
 
 TQX_string int_display(const int& value)
@@ -150,10 +149,9 @@ json_t* float_serializer(const float& value)
 
 float float_deserializer(const json_t* value)
 {
-	if (!json_is_real(value)) {
-		throw_wrong_type("real");
-	}
-	return static_cast<float>(json_real_value(value));
+	double result = 0.0;
+	unpack(value, "f", &result); // a real only: an integer is a type error
+	return static_cast<float>(result);
 }
 
 TQX_string float_display(const float& value)
@@ -170,10 +168,9 @@ json_t* boolean_serializer(const bool& value)
 
 bool boolean_deserializer(const json_t* value)
 {
-	if (!json_is_boolean(value)) {
-		throw_wrong_type("true or false");
-	}
-	return json_is_true(value);
+	int result = 0;
+	unpack(value, "b", &result);
+	return result != 0;
 }
 
 TQX_string boolean_display(const bool& value)
@@ -188,10 +185,10 @@ json_t* string_serializer(const TQX_string& value)
 
 TQX_string string_deserializer(const json_t* value)
 {
-	if (!json_is_string(value)) {
-		throw_wrong_type("string");
-	}
-	return TQX_string(json_string_value(value), json_string_length(value));
+	const char* text = nullptr;
+	size_t length = 0;
+	unpack(value, "s%", &text, &length);
+	return TQX_string(text, length);
 }
 
 } // namespace internal

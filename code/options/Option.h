@@ -434,8 +434,17 @@ bool boolean_deserializer(const json_t* value);
 TQX_string boolean_display(const bool& value);
 json_t* string_serializer(const TQX_string& value);
 TQX_string string_deserializer(const json_t* value);
-// The text of a JSON value of the wrong shape, as the decoder's own errors read.
-[[noreturn]] void throw_wrong_type(const char* expected);
+// Throws the library's error record as "source(line:column): text".
+[[noreturn]] void throw_json_error(const json_error_t& error);
+// Unpacks a value of one shape (the library's format letters); throws for any other shape.
+template <typename... Args>
+void unpack(const json_t* value, const char* format, Args... args)
+{
+	json_error_t error;
+	if (json_unpack_ex(const_cast<json_t*>(value), &error, 0, format, args...) != 0) {
+		throw_json_error(error);
+	}
+}
 
 template <typename T>
 struct is_flagset : std::false_type {};
@@ -468,19 +477,17 @@ void set_defaults(Option<T>* option)
 	} else if constexpr (std::is_enum_v<T>) {
 		option->setSerializer([](const T& value) { return json_integer(static_cast<json_int_t>(value)); });
 		option->setDeserializer([](const json_t* value) {
-			if (!json_is_integer(value)) {
-				throw_wrong_type("integer");
-			}
-			return static_cast<T>(json_integer_value(value));
+			json_int_t number = 0;
+			unpack(value, "I", &number);
+			return static_cast<T>(number);
 		});
 	} else if constexpr (is_flagset<T>::value) {
 		option->setSerializer([](const T& value) { return json_integer(static_cast<json_int_t>(value.to_u64())); });
 		option->setDeserializer([](const json_t* value) {
-			if (!json_is_integer(value)) {
-				throw_wrong_type("integer");
-			}
+			json_int_t bits = 0;
+			unpack(value, "I", &bits);
 			T result;
-			result.from_u64(static_cast<std::uint64_t>(json_integer_value(value)));
+			result.from_u64(static_cast<std::uint64_t>(bits));
 			return result;
 		});
 	}
