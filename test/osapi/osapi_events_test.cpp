@@ -9,20 +9,7 @@
 
 namespace {
 
-class WindowViewport : public os::Viewport {
-  public:
-	explicit WindowViewport(SDL_Window* w) : window(w) {}
-	~WindowViewport() override { SDL_DestroyWindow(window); }
-	SDL_Window* toSDLWindow() override { return window; }
-	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
-	void swapBuffers() override {}
-	void setState(os::ViewportState) override {}
-	void minimize() override {}
-	void restore() override {}
-
-  private:
-	SDL_Window* window;
-};
+using test::WindowViewport;
 
 SDL_Window* make_window()
 {
