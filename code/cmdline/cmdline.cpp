@@ -825,10 +825,10 @@ bool SetCmdlineParams()
 	if (password_arg.found()) {
 		Cmdline_game_password = password_arg.str();
 		if (strlen(Cmdline_game_password) > 15) {
+			Cmdline_game_password[15] = '\0';
 			os::dialogs::ReleaseWarning(LOCATION,
 			                            "Multi game password is longer than max of %d characters and will be trimmed to fit!",
 			                            15);
-			Cmdline_game_password[15] = '\0';
 		}
 	}
 	if (connect_arg.found()) {
