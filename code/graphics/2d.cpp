@@ -68,3 +68,10 @@ void gr_clear()
 		gr_screen.gf_clear();
 	}
 }
+
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&&, GraphicsAPI, int, int, int)
+{
+	return false;
+}
+
+void gr_close() {}

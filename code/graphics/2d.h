@@ -45,3 +45,9 @@ void gr_string(float x, float y, const char* text, int resize_mode, float scale 
 // 16 pixels wide and lines are 16 high.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();
+
+// Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
+// none could start and the shell takes its failing-graphics path.
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
+             int depth);
+void gr_close();

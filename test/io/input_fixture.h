@@ -31,13 +31,14 @@ class InputTest : public ::testing::Test {
 	{
 		test::TempConfigFolder folder;
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		gameseq_init();
 		os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
 		auto* view = os::addViewport(
 			std::make_unique<WindowViewport>(SDL_CreateWindow("main", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)));
 		os::setMainViewPort(view);
 		other_window = SDL_CreateWindow("other", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 	static void TearDownTestSuite()
@@ -65,7 +66,7 @@ class InputTest : public ::testing::Test {
 	{
 		ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 

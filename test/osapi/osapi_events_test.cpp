@@ -22,11 +22,12 @@ class OsEvents : public ::testing::Test {
 	{
 		test::TempConfigFolder folder;
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		gameseq_init();
 		os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
 		auto* view = os::addViewport(std::make_unique<WindowViewport>(make_window()));
 		os::setMainViewPort(view);
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 	static void TearDownTestSuite() { os_cleanup(); }
@@ -36,7 +37,7 @@ class OsEvents : public ::testing::Test {
 		for (auto id : added) {
 			os::events::removeEventListener(id);
 		}
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 
@@ -173,13 +174,13 @@ TEST_F(OsEvents, CloseAndQuitPostTheQuitEvent)
 	SDL_Event close = windowEvent(SDL_WINDOWEVENT_CLOSE);
 	SDL_PushEvent(&close);
 	os_poll();
-	EXPECT_EQ(gameseq_get_pending_event(), GS_EVENT_QUIT_GAME);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
 
 	SDL_Event quit{};
 	quit.type = SDL_QUIT;
 	SDL_PushEvent(&quit);
 	os_poll();
-	EXPECT_EQ(gameseq_get_pending_event(), GS_EVENT_QUIT_GAME);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
 }
 
 TEST_F(OsEvents, WindowEventTest)
