@@ -1,7 +1,7 @@
 #pragma once
 
 // The game-state machine's interface. Until the game shell's state machine lands, posted events
-// are only queued and the stack holds no state.
+// are only queued; states are set, pushed and popped directly.
 
 enum GS_EVENT : int {
 	GS_EVENT_MAIN_MENU = 0,
@@ -32,6 +32,12 @@ void gameseq_post_event(int event);
 int gameseq_get_state(int depth = 0);
 int gameseq_get_state_idx(int state);
 int gameseq_get_state_instance_id(int depth = 0);
+
+// Replace the top state, push a state on top, or go back to the state below; each set or push
+// gives the state a new instance number.
+void gameseq_set_state(int new_state);
+void gameseq_push_state(int new_state);
+void gameseq_pop_state();
 
 // Takes the oldest posted event, or -1 when none is pending.
 int gameseq_get_pending_event();

@@ -25,6 +25,12 @@ void gr_screen_resize(int width, int height)
 void gr_window_to_render_pos(float&, float&) {}
 void gr_render_to_window_pos(float&, float&) {}
 
+// No renderer scales 2D drawing yet: render pixels are design pixels.
+bool gr_unsize_screen_pos(int*, int*, int*, int*, int)
+{
+	return false;
+}
+
 bool gr_is_viewport_window()
 {
 	return true;

@@ -27,6 +27,8 @@ bool gr_is_active();
 void gr_screen_resize(int width, int height);
 void gr_window_to_render_pos(float& x, float& y);
 void gr_render_to_window_pos(float& x, float& y);
+// Converts a render-pixel position back to the 2D design resolution of the resize mode.
+bool gr_unsize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_MENU);
 bool gr_is_viewport_window();
 std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
 void gr_use_viewport(os::Viewport* view);

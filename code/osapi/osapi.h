@@ -28,8 +28,15 @@ void os_sleep(unsigned int ms);
 void os_cleanup();
 void os_deinit();
 
-// The per-user configuration folder and paths below it (user folders).
+// The per-user configuration folder and paths below it (user folders). The folder is decided once
+// per process: the current folder in portable mode, the legacy folder in the home folder when an
+// older installation's configuration was used more recently, else the preferences folder.
+extern const char* Osreg_user_dir_legacy;  // ".vt2_open", below the home folder
+extern const char* Osreg_config_file_name; // "vt2_open.ini"
+extern const char* Osapi_legacy_mode_reason;
+
 TQX_string os_get_config_path(const TQX_string& subpath = TQX_string());
+const TQX_string& os_get_legacy_user_dir();
 bool os_is_legacy_mode();
 const char* os_get_legacy_reason();
 

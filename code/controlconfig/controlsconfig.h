@@ -1,0 +1,40 @@
+#pragma once
+
+// Player control bindings, as far as the input modules read them. Least version until the
+// controls subsystem lands.
+
+#include "globalincs/pstypes.h"
+
+enum CID : sbyte {
+	CID_NONE = -3,
+	CID_KEYBOARD = -2,
+	CID_MOUSE = -1,
+	CID_JOY0 = 0,
+	CID_JOY1 = 1,
+	CID_JOY2 = 2,
+	CID_JOY3 = 3,
+};
+
+#define CCF_AXIS 0x40
+#define CCF_INVERTED 0x10
+
+// One binding of a control to a key, button or axis of one controller.
+class CC_bind {
+  public:
+	CC_bind() = default;
+	CC_bind(CID cid, short btn, ubyte flags = 0) : m_cid(cid), m_flags(flags), m_btn(btn) {}
+
+	CID get_cid() const { return m_cid; }
+	ubyte get_flags() const { return m_flags; }
+	short get_btn() const { return m_btn; }
+	bool is_inverted() const { return (m_flags & CCF_INVERTED) != 0; }
+
+  private:
+	CID m_cid = CID_NONE;
+	ubyte m_flags = 0;
+	short m_btn = -1;
+};
+
+// The untranslated name of a key code for scripts, with "Alt-" and "Shift-" prefixes; "None" for
+// a negative code. The text lives in a buffer that the next call overwrites.
+const char* textify_scancode_universal(int code);

@@ -1,0 +1,154 @@
+#pragma once
+
+// Script hooks: named moments at which bound script actions run, with hook variables set while
+// they run. Least version until the scripting system lands: actions are native callbacks, and
+// with none bound no hook is active.
+
+#include "globalincs/pstypes.h"
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace scripting {
+
+struct HookVariable {
+	TQX_string name;
+	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean
+	std::variant<int, double, bool, TQX_string> value;
+};
+using HookVariableList = TQX_vector<HookVariable>;
+
+inline HookVariable hook_param(const char* name, char format, TQX_string value)
+{
+	return {name, format, std::move(value)};
+}
+inline HookVariable hook_param(const char* name, char format, const char* value)
+{
+	return {name, format, TQX_string(value)};
+}
+inline HookVariable hook_param(const char* name, char format, int value)
+{
+	return {name, format, value};
+}
+inline HookVariable hook_param(const char* name, char format, double value)
+{
+	return {name, format, value};
+}
+inline HookVariable hook_param(const char* name, char format, bool value)
+{
+	return {name, format, value};
+}
+
+template <typename... Params>
+HookVariableList hook_param_list(Params&&... params)
+{
+	return HookVariableList{std::forward<Params>(params)...};
+}
+
+struct HookVariableDocumentation {
+	const char* name;
+	const char* type;
+	const char* description;
+};
+
+struct NoConditions {};
+
+class HookBase {
+  public:
+	HookBase(TQX_string name, TQX_string description, TQX_vector<HookVariableDocumentation> parameters)
+		: m_name(std::move(name)), m_description(std::move(description)), m_parameters(std::move(parameters))
+	{
+	}
+	virtual ~HookBase() = default;
+
+	const TQX_string& getHookName() const { return m_name; }
+	const TQX_string& getDescription() const { return m_description; }
+	const TQX_vector<HookVariableDocumentation>& getParameters() const { return m_parameters; }
+
+	// Whether any action is bound to the hook.
+	virtual bool isActive() const = 0;
+
+  private:
+	TQX_string m_name;
+	TQX_string m_description;
+	TQX_vector<HookVariableDocumentation> m_parameters;
+};
+
+template <typename Conditions = void>
+class Hook : public HookBase {
+  public:
+	using conditions_type = std::conditional_t<std::is_void_v<Conditions>, NoConditions, Conditions>;
+	using Action = std::function<void(const conditions_type&, const HookVariableList&)>;
+
+	using HookBase::HookBase;
+
+	static std::shared_ptr<Hook> Factory(TQX_string name, TQX_string description,
+	                                     TQX_vector<HookVariableDocumentation> parameters = {})
+	{
+		return std::make_shared<Hook>(std::move(name), std::move(description), std::move(parameters));
+	}
+
+	bool isActive() const override { return !m_actions.empty(); }
+
+	void run(const conditions_type& conditions, const HookVariableList& variables = {}) const
+	{
+		for (const auto& action : m_actions) {
+			action(conditions, variables);
+		}
+	}
+
+	template <typename C = Conditions, typename = std::enable_if_t<std::is_void_v<C>>>
+	void run(const HookVariableList& variables = {}) const
+	{
+		run(NoConditions{}, variables);
+	}
+
+	void addAction(Action action) { m_actions.push_back(std::move(action)); }
+	virtual void clearActions() { m_actions.clear(); }
+
+  private:
+	TQX_vector<Action> m_actions;
+};
+
+// A hook whose actions may ask to replace the engine's default behaviour.
+template <typename Conditions = void>
+class OverridableHook : public Hook<Conditions> {
+  public:
+	using typename Hook<Conditions>::conditions_type;
+	using Override = std::function<bool(const conditions_type&, const HookVariableList&)>;
+
+	using Hook<Conditions>::Hook;
+
+	static std::shared_ptr<OverridableHook> Factory(TQX_string name, TQX_string description,
+	                                                TQX_vector<HookVariableDocumentation> parameters = {})
+	{
+		return std::make_shared<OverridableHook>(std::move(name), std::move(description), std::move(parameters));
+	}
+
+	bool isActive() const override { return Hook<Conditions>::isActive() || !m_overrides.empty(); }
+
+	bool isOverride(const conditions_type& conditions, const HookVariableList& variables = {}) const
+	{
+		for (const auto& check : m_overrides) {
+			if (check(conditions, variables)) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+	void addOverride(Override check) { m_overrides.push_back(std::move(check)); }
+	void clearActions() override
+	{
+		Hook<Conditions>::clearActions();
+		m_overrides.clear();
+	}
+
+  private:
+	TQX_vector<Override> m_overrides;
+};
+
+} // namespace scripting

@@ -1,0 +1,26 @@
+#pragma once
+
+// The scripting state. Least version until the script binding framework lands: hook variables are
+// only kept, for the hooks about to run.
+
+#include "scripting/hook_api.h"
+
+class script_state {
+  public:
+	template <typename T>
+	void SetHookVar(const char* name, char format, T value)
+	{
+		RemHookVar(name);
+		m_hookVariables.push_back(scripting::hook_param(name, format, value));
+	}
+
+	void RemHookVar(const char* name);
+
+	// The variable set under name, or null.
+	const scripting::HookVariable* GetHookVar(const char* name) const;
+
+  private:
+	scripting::HookVariableList m_hookVariables;
+};
+
+extern script_state Script_system;
