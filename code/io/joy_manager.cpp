@@ -166,7 +166,7 @@ std::shared_ptr<const options::Option<Joystick*>> make_slot_option(const char* k
 	    .deserializer([](const json_t* value) -> Joystick* {
 		    const char* guid = nullptr;
 		    int id = 0;
-		    if (json_unpack(const_cast<json_t*>(value), "{s:s, s:i}", &guid, &id) != 0) {
+		    if (json_unpack(const_cast<json_t*>(value), "{s:s, s:i}", "guid", &guid, "id", &id) != 0) {
 			    return nullptr;
 		    }
 		    for (const auto& device : joysticks) {
