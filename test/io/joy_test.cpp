@@ -412,7 +412,9 @@ TEST_F(Joysticks, SlotOptionsStoreTheGuidAndFindTheDevice)
 	EXPECT_EQ(io::joystick::getPlayerJoystick(2)->getName(), "Optioned");
 
 	// Changing the option moves the device.
-	option->valueChanged(json_loads(json.c_str(), 0, nullptr));
+	json_t* changed = json_loads(json.c_str(), 0, nullptr);
+	option->valueChanged(changed);
+	json_decref(changed);
 	EXPECT_EQ(io::joystick::getPlayerJoystick(0), io::joystick::getPlayerJoystick(2));
 }
 
