@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cmdline/cmdline.h"
+#include "osapi/configpath_testing.h"
 
 namespace test {
 
@@ -17,11 +18,13 @@ TempConfigFolder::TempConfigFolder()
 	std::filesystem::current_path(path_);
 	previous_portable_ = Cmdline_portable_mode;
 	Cmdline_portable_mode = true;
+	os_config_path_reset_for_tests();
 }
 
 TempConfigFolder::~TempConfigFolder()
 {
 	Cmdline_portable_mode = previous_portable_;
+	os_config_path_reset_for_tests();
 	std::filesystem::current_path(previous_cwd_);
 	std::error_code ec;
 	std::filesystem::remove_all(path_, ec);

@@ -8,7 +8,7 @@
 
 #include "globalincs/pstypes.h"
 #include "utils/checks.h"
-#include "utils/coords.h"
+#include "math/vecmat.h"
 #include "utils/finally.h"
 #include "utils/id.h"
 #include "utils/reset_on_move.h"
