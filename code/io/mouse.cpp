@@ -174,10 +174,10 @@ void mouse_init()
 	// The OS layer keeps listeners across a close; register them once.
 	if (!mouse_listeners_registered) {
 		mouse_listeners_registered = true;
-		os::events::addEventListener(os::events::MOUSE_BUTTON_DOWN, 0, mouse_key_event_handler);
-		os::events::addEventListener(os::events::MOUSE_BUTTON_UP, 0, mouse_key_event_handler);
-		os::events::addEventListener(os::events::MOUSE_MOTION, 0, mouse_motion_event_handler);
-		os::events::addEventListener(os::events::MOUSE_WHEEL, 0, mouse_wheel_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_DOWN, 0, mouse_key_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_UP, 0, mouse_key_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_MOTION, 0, mouse_motion_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_WHEEL, 0, mouse_wheel_event_handler);
 		std::atexit(mouse_close);
 	}
 }
