@@ -58,7 +58,8 @@ int64_t cfile_seek(void* opaque, int64_t offset, int whence)
 }
 
 // Playlist and concatenation containers name further resources; media come from mods, so a
-// container may read only the stream the engine hands it.
+// container may read only the stream the engine hands it. This opener refuses the container's
+// own requests; the demuxers it nests have their own opener but inherit the empty protocol list.
 int refuse_nested_open(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
 	return AVERROR(EPERM);
@@ -139,6 +140,10 @@ void FFmpegContext::prepare(void* opaque, int (*read_packet)(void*, uint8_t*, in
 		throw FFmpegException("Failed to allocate context!");
 	}
 	m_ctx->io_open = refuse_nested_open;
+	m_ctx->protocol_whitelist = av_strdup("");
+	if (m_ctx->protocol_whitelist == nullptr) {
+		throw FFmpegException("Failed to allocate context!");
+	}
 
 	auto* buffer = static_cast<uint8_t*>(av_malloc(Io_buffer_size));
 	if (buffer == nullptr) {
