@@ -285,17 +285,17 @@ int cf_get_file_list(TQX_vector<TQX_string>& list, int pathtype, const char* fil
 		Get_file_list_child = nullptr;
 	}
 
-	const split_pattern spec = split_filter(filter);
+	const split_pattern filter_parts = split_filter(filter);
 
 	TQX_string folder;
 	if (listing_folder(folder, pathtype, location_flags)) {
 		TQX_vector<_file_list_t> files;
-		cf_get_list_of_files(folder, files, spec.pattern.c_str(), false);
+		cf_get_list_of_files(folder, files, filter_parts.pattern.c_str(), false);
 		for (const auto& file : files) {
-			if (!spec.any_sub_path && !sub_path_match(spec.sub_path, file.sub_path)) {
+			if (!filter_parts.any_sub_path && !sub_path_match(filter_parts.sub_path, file.sub_path)) {
 				continue;
 			}
-			const TQX_string name = list_name(spec.sub_path, spec.any_sub_path, file.sub_path, file.name);
+			const TQX_string name = list_name(filter_parts.sub_path, filter_parts.any_sub_path, file.sub_path, file.name);
 			if (appending && cf_file_already_in_list(list, name.c_str())) {
 				continue;
 			}
@@ -312,13 +312,13 @@ int cf_get_file_list(TQX_vector<TQX_string>& list, int pathtype, const char* fil
 			if (!index_record_usable(f, pathtype, location_flags)) {
 				continue;
 			}
-			if (!spec.any_sub_path && !sub_path_match(spec.sub_path, f->sub_path)) {
+			if (!filter_parts.any_sub_path && !sub_path_match(filter_parts.sub_path, f->sub_path)) {
 				continue;
 			}
-			if (!cf_matches_spec(spec.pattern.c_str(), f->name_ext.c_str())) {
+			if (!cf_matches_spec(filter_parts.pattern.c_str(), f->name_ext.c_str())) {
 				continue;
 			}
-			const TQX_string name = list_name(spec.sub_path, spec.any_sub_path, f->sub_path, f->name_ext);
+			const TQX_string name = list_name(filter_parts.sub_path, filter_parts.any_sub_path, f->sub_path, f->name_ext);
 			if (cf_file_already_in_list(list, name.c_str())) {
 				continue;
 			}
@@ -360,24 +360,24 @@ int cf_get_file_list(int max, char** list, int pathtype, const char* filter, int
 	if (Get_file_list_child != nullptr && !verify_file_list_child()) {
 		Get_file_list_child = nullptr;
 	}
-	const split_pattern spec = split_filter(filter);
+	const split_pattern filter_parts = split_filter(filter);
 
 	int num_files = 0;
 	TQX_string folder;
 	if (listing_folder(folder, pathtype, location_flags)) {
 		TQX_vector<_file_list_t> files;
-		cf_get_list_of_files(folder, files, spec.pattern.c_str(), false);
+		cf_get_list_of_files(folder, files, filter_parts.pattern.c_str(), false);
 		for (const auto& file : files) {
 			if (num_files >= max) {
 				break;
 			}
-			if (!spec.any_sub_path && !sub_path_match(spec.sub_path, file.sub_path)) {
+			if (!filter_parts.any_sub_path && !sub_path_match(filter_parts.sub_path, file.sub_path)) {
 				continue;
 			}
 			if (!passes_filter(file.name)) {
 				continue;
 			}
-			const TQX_string name = list_name(spec.sub_path, spec.any_sub_path, file.sub_path, file.name);
+			const TQX_string name = list_name(filter_parts.sub_path, filter_parts.any_sub_path, file.sub_path, file.name);
 			list[num_files] = strdup(name.c_str());
 			if (info != nullptr) {
 				info[num_files].write_time = file.m_time;
@@ -392,13 +392,13 @@ int cf_get_file_list(int max, char** list, int pathtype, const char* filter, int
 			if (!index_record_usable(f, pathtype, location_flags)) {
 				continue;
 			}
-			if (!spec.any_sub_path && !sub_path_match(spec.sub_path, f->sub_path)) {
+			if (!filter_parts.any_sub_path && !sub_path_match(filter_parts.sub_path, f->sub_path)) {
 				continue;
 			}
-			if (!cf_matches_spec(spec.pattern.c_str(), f->name_ext.c_str())) {
+			if (!cf_matches_spec(filter_parts.pattern.c_str(), f->name_ext.c_str())) {
 				continue;
 			}
-			const TQX_string name = list_name(spec.sub_path, spec.any_sub_path, f->sub_path, f->name_ext);
+			const TQX_string name = list_name(filter_parts.sub_path, filter_parts.any_sub_path, f->sub_path, f->name_ext);
 			if (cf_file_already_in_list(num_files, list, name.c_str())) {
 				continue;
 			}
