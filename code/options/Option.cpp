@@ -84,26 +84,12 @@ bool operator>=(const OptionBase& lhs, const OptionBase& rhs)
 
 namespace internal {
 
-TQX_string to_json_text(const json_t* value)
-{
-	if (value == nullptr) {
-		return {};
-	}
-	char* text = json_dumps(value, JSON_ENCODE_ANY | JSON_ENSURE_ASCII | JSON_COMPACT);
-	if (text == nullptr) {
-		return {};
-	}
-	TQX_string result(text);
-	free(text);
-	return result;
-}
-
 json_ptr parse_json_text(const char* text)
 {
 	json_error_t error;
 	json_ptr value(json_loads(text, JSON_DECODE_ANY, &error));
 	if (!value) {
-		throw_json_error(error);
+		throw json_exception(error);
 	}
 	return value;
 }
@@ -114,13 +100,6 @@ TQX_string translate(const char* text, int id)
 		return text;
 	}
 	return XSTR(text, id);
-}
-
-void throw_json_error(const json_error_t& error)
-{
-	char buf[JSON_ERROR_TEXT_LENGTH + JSON_ERROR_SOURCE_LENGTH + 32];
-	std::snprintf(buf, sizeof(buf), "%s(%d:%d): %s", error.source, error.line, error.column, error.text);
-	throw std::runtime_error(buf);
 }
 
 json_t* int_serializer(const int& value)

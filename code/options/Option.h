@@ -17,6 +17,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "libs/jansson.h"
 
 namespace options {
 
@@ -32,11 +33,8 @@ enum class PresetKind { Basic = 0, Low = 1, Medium = 2, High = 3, Ultra = 4 };
 
 enum class OptionFlags { ForceMultiValueSelection = 0, RetailBuiltinOption = 1, RangeTypeInteger = 2, NUM_VALUES };
 
-struct JsonDeleter {
-	void operator()(json_t* value) const { json_decref(value); }
-};
 // An owned JSON reference; null stands for "no value".
-using json_ptr = std::unique_ptr<json_t, JsonDeleter>;
+using json_ptr = ::json_ptr;
 
 // A value as a front end sees it; two descriptions denote the same value when their JSON texts match.
 class ValueDescription {
@@ -72,9 +70,9 @@ using ValueParser = std::function<void()>;
 
 namespace internal {
 
-// Compact, ASCII-only JSON of any top-level value; empty when encoding fails.
-TQX_string to_json_text(const json_t* value);
-// Any top-level JSON value; throws std::runtime_error "source(line:column): text" when it does not parse.
+// How option values are written: any top-level value, ASCII only, no white space.
+constexpr size_t Json_value_flags = JSON_ENCODE_ANY | JSON_ENSURE_ASCII | JSON_COMPACT;
+// Any top-level JSON value; throws json_exception when the text does not parse.
 json_ptr parse_json_text(const char* text);
 // The translation of a text with a string id; the text itself until the string tables are loaded.
 TQX_string translate(const char* text, int id);
@@ -260,7 +258,7 @@ class Option : public OptionBase {
 	ValueDescription toDescription(const T& value) const
 	{
 		const json_ptr json(_serializer(value));
-		TQX_string text = internal::to_json_text(json.get());
+		TQX_string text = json_dump_string(json.get(), internal::Json_value_flags);
 		if (!_displayFunc) {
 			return {text, text};
 		}
@@ -434,15 +432,13 @@ bool boolean_deserializer(const json_t* value);
 TQX_string boolean_display(const bool& value);
 json_t* string_serializer(const TQX_string& value);
 TQX_string string_deserializer(const json_t* value);
-// Throws the library's error record as "source(line:column): text".
-[[noreturn]] void throw_json_error(const json_error_t& error);
 // Unpacks a value of one shape (the library's format letters); throws for any other shape.
 template <typename... Args>
 void unpack(const json_t* value, const char* format, Args... args)
 {
 	json_error_t error;
 	if (json_unpack_ex(const_cast<json_t*>(value), &error, 0, format, args...) != 0) {
-		throw_json_error(error);
+		throw json_exception(error);
 	}
 }
 

@@ -163,7 +163,7 @@ class OptionBuilder {
 	{
 		for (const auto& [kind, value] : _preset_values) {
 			const json_ptr json(_instance.getSerializer()(value));
-			_instance.setPreset(kind, internal::to_json_text(json.get()));
+			_instance.setPreset(kind, json_dump_string(json.get(), internal::Json_value_flags));
 		}
 		auto option = std::make_shared<Option<T>>(_instance);
 		OptionBase& base = *option;

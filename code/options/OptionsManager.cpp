@@ -29,7 +29,7 @@ json_ptr new_reference(json_t* value)
 // Every option value lives in the per-mod settings profile, so each mod keeps its own.
 void save_value(const TQX_string& section, const TQX_string& name, const json_t* value)
 {
-	const TQX_string text = internal::to_json_text(value);
+	const TQX_string text = json_dump_string(value, internal::Json_value_flags);
 	os_config_write_string(section.c_str(), name.c_str(), text.c_str(), true);
 }
 
