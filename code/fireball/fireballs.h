@@ -1,0 +1,10 @@
+#pragma once
+
+// Least version of the fireballs: the calls the object layer uses.
+
+class object;
+
+void fireball_delete(object* objp);
+void fireball_process_post(object* objp, float frametime);
+// Whether the fireball may be removed early to make room in the object pool.
+bool fireball_is_perishable(const object* objp);

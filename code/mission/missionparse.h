@@ -1,0 +1,27 @@
+#pragma once
+
+// Least version of the loaded mission record: the values the object layer reads. The mission
+// loader fills in the rest in place.
+
+#include "ai/ai_profiles.h"
+#include "globalincs/flagset.h"
+#include "math/vecmat.h"
+
+namespace Mission {
+enum class Mission_Flags {
+	Mission_2d,
+	NUM_VALUES
+};
+} // namespace Mission
+
+struct mission {
+	flagset<Mission::Mission_Flags> flags;
+	// World gravity handed to the integrator each frame.
+	vec3d gravity = vmd_zero_vector;
+	ai_profile_t profile;
+
+	ai_profile_t* ai_profile() { return &profile; }
+	const ai_profile_t* ai_profile() const { return &profile; }
+};
+
+extern mission The_mission;
