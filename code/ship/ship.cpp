@@ -6,7 +6,9 @@ ship Ships[MAX_SHIPS];
 
 void ship_delete(object* objp)
 {
-	Ships[objp->instance].objnum = -1;
+	if (objp->instance >= 0 && objp->instance < MAX_SHIPS) {
+		Ships[objp->instance].objnum = -1;
+	}
 }
 
 void ship_process_pre(object*, float) {}
