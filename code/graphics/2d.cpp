@@ -62,16 +62,6 @@ void gr_set_color(int, int, int) {}
 void gr_line(int, int, int, int, int) {}
 void gr_string(float, float, const char*, int, float, size_t) {}
 
-void gr_get_string_size(int* w, int* h, const char*, float, size_t)
-{
-	if (w != nullptr) {
-		*w = 0;
-	}
-	if (h != nullptr) {
-		*h = 0;
-	}
-}
-
 void gr_clear()
 {
 	if (gr_screen.gf_clear != nullptr) {

@@ -40,5 +40,8 @@ void openxr_poll();
 void gr_set_color(int r, int g, int b);
 void gr_line(int x1, int y1, int x2, int y2, int resize_mode);
 void gr_string(float x, float y, const char* text, int resize_mode, float scale = 1.0f, size_t length = size_t(-1));
+// Text measuring in the current font: width and height in whole pixels of the first length bytes
+// (the largest size value: the whole text) at the scale factor. Until fonts exist every byte is
+// 16 pixels wide and lines are 16 high.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();

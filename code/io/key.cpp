@@ -2,8 +2,8 @@
 
 namespace {
 // Taken before io/key.h defines the key code KEY_UP.
-constexpr uint32_t Key_down_event = os::events::KEY_DOWN;
-constexpr uint32_t Key_up_event = os::events::KEY_UP;
+constexpr uint32_t Key_down_event = os::events::EVENT_KEY_DOWN;
+constexpr uint32_t Key_up_event = os::events::EVENT_KEY_UP;
 } // namespace
 
 #include "io/key.h"

@@ -4,9 +4,6 @@
 // codes, per-key state, press counts and hold times, and the queue of typed keys.
 
 #include "globalincs/pstypes.h"
-// Parsed before KEY_UP below becomes a macro: the OS layer names an event type the same way.
-#include "osapi/osapi.h"
-
 #include <SDL.h>
 
 #define NUM_KEYS 256

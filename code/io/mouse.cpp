@@ -2,6 +2,7 @@
 
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
+#include "options/OptionBuilder.h"
 #include "osapi/osapi.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
@@ -28,6 +29,30 @@ const std::shared_ptr<scripting::Hook<>> OnMouseWheelHook = scripting::Hook<>::F
 	 {"MouseWheelX", "number", "Positive if moved right, negative if moved left."}});
 
 namespace {
+
+const auto Mouse_sensitivity_option =
+	options::OptionBuilder<int>("Input.MouseSensitivity", options::LocalizedText{"Sensitivity", 1374},
+	                            options::LocalizedText{"The sensitivity of the mouse input", 1747})
+		.category({"Input", 1827})
+		.level(options::ExpertLevel::Beginner)
+		.range(0, 9)
+		.default_val(4)
+		.importance(0)
+		.flags({options::OptionFlags::RetailBuiltinOption})
+		.bind_to(&Mouse_sensitivity)
+		.finish();
+
+const auto Use_mouse_option =
+	options::OptionBuilder<bool>("Input.UseMouse", options::LocalizedText{"Mouse", 1373},
+	                             options::LocalizedText{"Whether or not to use the mouse for flying", 1765})
+		.category({"Input", 1827})
+		.level(options::ExpertLevel::Beginner)
+		.default_val(false)
+		.importance(1)
+		.flags({options::OptionFlags::RetailBuiltinOption})
+		.display(mouse_mode_display)
+		.bind_to(&Use_mouse_to_fly)
+		.finish();
 
 int mouse_inited = 0;
 SDL_mutex* mouse_lock = nullptr;
@@ -149,10 +174,10 @@ void mouse_init()
 	// The OS layer keeps listeners across a close; register them once.
 	if (!mouse_listeners_registered) {
 		mouse_listeners_registered = true;
-		os::events::addEventListener(os::events::MOUSE_BUTTON_DOWN, 0, mouse_key_event_handler);
-		os::events::addEventListener(os::events::MOUSE_BUTTON_UP, 0, mouse_key_event_handler);
-		os::events::addEventListener(os::events::MOUSE_MOTION, 0, mouse_motion_event_handler);
-		os::events::addEventListener(os::events::MOUSE_WHEEL, 0, mouse_wheel_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_DOWN, 0, mouse_key_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_UP, 0, mouse_key_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_MOTION, 0, mouse_motion_event_handler);
+		os::events::addEventListener(os::events::EVENT_MOUSE_WHEEL, 0, mouse_wheel_event_handler);
 		std::atexit(mouse_close);
 	}
 }
@@ -447,6 +472,7 @@ void mousewheel_decay(int btn)
 
 TQX_string mouse_mode_display(bool use_mouse_to_fly)
 {
+	// Localised texts 1699 and 1373 once the string tables land.
 	return use_mouse_to_fly ? "Joy-0" : "Mouse";
 }
 

@@ -4,45 +4,37 @@
 // latched once per frame), mission time, and the timestamps deadlines are kept in.
 
 #include "globalincs/pstypes.h"
+#include "utils/id.h"
 
 // Typed timestamps. -1 invalid, 0 never, 1 immediate (always elapsed), 2 and above a point in
 // time in milliseconds. TIMESTAMP is on game time, UI_TIMESTAMP on real time.
-template <typename Tag>
-class timestamp_value {
-  public:
-	timestamp_value() = default;
-	explicit timestamp_value(int val) : m_val(val) {}
+struct timestamp_tag {};
+struct ui_timestamp_tag {};
 
-	int value() const { return m_val; }
-	bool isValid() const { return m_val != -1; }
+class TIMESTAMP : public util::ID<timestamp_tag, int, -1> {
+  public:
+	using ID::ID;
+	TIMESTAMP(const ID& id) : ID(id) {}
+
 	bool isNever() const { return m_val == 0; }
 	bool isImmediate() const { return m_val == 1; }
 	// Immediate counts as finite.
 	bool isFinite() const { return isValid() && !isNever(); }
-
-	friend bool operator==(timestamp_value a, timestamp_value b) { return a.m_val == b.m_val; }
-	friend bool operator!=(timestamp_value a, timestamp_value b) { return a.m_val != b.m_val; }
-	friend bool operator<(timestamp_value a, timestamp_value b) { return a.m_val < b.m_val; }
-
-  protected:
-	int m_val = -1;
-};
-
-struct timestamp_tag {};
-struct ui_timestamp_tag {};
-
-class TIMESTAMP : public timestamp_value<timestamp_tag> {
-  public:
-	using timestamp_value::timestamp_value;
 
 	static TIMESTAMP invalid() { return TIMESTAMP(); }
 	static TIMESTAMP never() { return TIMESTAMP(0); }
 	static TIMESTAMP immediate() { return TIMESTAMP(1); }
 };
 
-class UI_TIMESTAMP : public timestamp_value<ui_timestamp_tag> {
+class UI_TIMESTAMP : public util::ID<ui_timestamp_tag, int, -1> {
   public:
-	using timestamp_value::timestamp_value;
+	using ID::ID;
+	UI_TIMESTAMP(const ID& id) : ID(id) {}
+
+	bool isNever() const { return m_val == 0; }
+	bool isImmediate() const { return m_val == 1; }
+	// Immediate counts as finite.
+	bool isFinite() const { return isValid() && !isNever(); }
 
 	static UI_TIMESTAMP invalid() { return UI_TIMESTAMP(); }
 	static UI_TIMESTAMP never() { return UI_TIMESTAMP(0); }

@@ -2,6 +2,7 @@
 
 #include "graphics/2d.h"
 #include "graphics/software/font.h"
+#include "parse/parselo.h"
 
 namespace osapi {
 
@@ -75,7 +76,7 @@ void DebugWindow::attach(std::unique_ptr<os::Viewport> view)
 	debug_sdl_window = debug_view->toSDLWindow();
 
 	if (debug_sdl_window != nullptr) {
-		key_listener = os::events::addEventListener(os::events::KEY_UP, -5,
+		key_listener = os::events::addEventListener(os::events::EVENT_KEY_UP, -5,
 		                                            [this](const SDL_Event& e) { return keyHandler(e); });
 		// The game keeps the keyboard focus.
 		if (os::getSDLMainWindow() != nullptr) {
@@ -168,10 +169,12 @@ float DebugWindow::printEntry(float bottom_y, const TQX_string& category, const 
 	const float height = font_height();
 	const auto size = debug_view->getSize();
 	const int wrap_width = std::max(40, static_cast<int>(size.first) - max_category_width - 40);
-	(void)wrap_width;
 
-	TQX_vector<TQX_string> wrapped{text};
-	const float top = bottom_y - static_cast<float>(wrapped.size()) * height;
+	TQX_vector<int> line_lengths;
+	TQX_vector<const char*> line_starts;
+	const int count = split_str(text.c_str(), wrap_width, line_lengths, line_starts, INT_MAX, static_cast<char32_t>(-1),
+	                            true);
+	const float top = bottom_y - static_cast<float>(count) * height;
 
 	const uint32_t hash = category_hash(category);
 	gr_set_color(hash & 0xFF, (hash >> 8) & 0xFF, (hash >> 16) & 0xFF);
@@ -181,8 +184,9 @@ float DebugWindow::printEntry(float bottom_y, const TQX_string& category, const 
 
 	gr_set_color(255, 255, 255);
 	float y = top;
-	for (const auto& line : wrapped) {
-		gr_string(static_cast<float>(max_category_width + 18), y, line.c_str(), GR_RESIZE_NONE);
+	for (int i = 0; i < count; ++i) {
+		gr_string(static_cast<float>(max_category_width + 18), y, line_starts[i], GR_RESIZE_NONE, 1.0f,
+		          static_cast<size_t>(line_lengths[i]));
 		y += height;
 	}
 	return top;

@@ -59,24 +59,24 @@ SDL_Window* mainSDLWindow = nullptr;
 // its own code, indexed here by that sub-type.
 constexpr uint32_t WindowEventCodes[] = {
 	0,                                     // SDL_WINDOWEVENT_NONE
-	os::events::WINDOW_SHOWN,              // SDL_WINDOWEVENT_SHOWN
-	os::events::WINDOW_HIDDEN,             // SDL_WINDOWEVENT_HIDDEN
-	os::events::WINDOW_EXPOSED,            // SDL_WINDOWEVENT_EXPOSED
-	os::events::WINDOW_MOVED,              // SDL_WINDOWEVENT_MOVED
-	os::events::WINDOW_RESIZED,            // SDL_WINDOWEVENT_RESIZED
-	os::events::WINDOW_PIXEL_SIZE_CHANGED, // SDL_WINDOWEVENT_SIZE_CHANGED
-	os::events::WINDOW_MINIMIZED,          // SDL_WINDOWEVENT_MINIMIZED
-	os::events::WINDOW_MAXIMIZED,          // SDL_WINDOWEVENT_MAXIMIZED
-	os::events::WINDOW_RESTORED,           // SDL_WINDOWEVENT_RESTORED
-	os::events::WINDOW_MOUSE_ENTER,        // SDL_WINDOWEVENT_ENTER
-	os::events::WINDOW_MOUSE_LEAVE,        // SDL_WINDOWEVENT_LEAVE
-	os::events::WINDOW_FOCUS_GAINED,       // SDL_WINDOWEVENT_FOCUS_GAINED
-	os::events::WINDOW_FOCUS_LOST,         // SDL_WINDOWEVENT_FOCUS_LOST
-	os::events::WINDOW_CLOSE_REQUESTED,    // SDL_WINDOWEVENT_CLOSE
+	os::events::EVENT_WINDOW_SHOWN,              // SDL_WINDOWEVENT_SHOWN
+	os::events::EVENT_WINDOW_HIDDEN,             // SDL_WINDOWEVENT_HIDDEN
+	os::events::EVENT_WINDOW_EXPOSED,            // SDL_WINDOWEVENT_EXPOSED
+	os::events::EVENT_WINDOW_MOVED,              // SDL_WINDOWEVENT_MOVED
+	os::events::EVENT_WINDOW_RESIZED,            // SDL_WINDOWEVENT_RESIZED
+	os::events::EVENT_WINDOW_PIXEL_SIZE_CHANGED, // SDL_WINDOWEVENT_SIZE_CHANGED
+	os::events::EVENT_WINDOW_MINIMIZED,          // SDL_WINDOWEVENT_MINIMIZED
+	os::events::EVENT_WINDOW_MAXIMIZED,          // SDL_WINDOWEVENT_MAXIMIZED
+	os::events::EVENT_WINDOW_RESTORED,           // SDL_WINDOWEVENT_RESTORED
+	os::events::EVENT_WINDOW_MOUSE_ENTER,        // SDL_WINDOWEVENT_ENTER
+	os::events::EVENT_WINDOW_MOUSE_LEAVE,        // SDL_WINDOWEVENT_LEAVE
+	os::events::EVENT_WINDOW_FOCUS_GAINED,       // SDL_WINDOWEVENT_FOCUS_GAINED
+	os::events::EVENT_WINDOW_FOCUS_LOST,         // SDL_WINDOWEVENT_FOCUS_LOST
+	os::events::EVENT_WINDOW_CLOSE_REQUESTED,    // SDL_WINDOWEVENT_CLOSE
 	0x214,                                 // SDL_WINDOWEVENT_TAKE_FOCUS (no counterpart: a free code)
-	os::events::WINDOW_HIT_TEST,           // SDL_WINDOWEVENT_HIT_TEST
-	os::events::WINDOW_ICCPROF_CHANGED,    // SDL_WINDOWEVENT_ICCPROF_CHANGED
-	os::events::WINDOW_DISPLAY_CHANGED,    // SDL_WINDOWEVENT_DISPLAY_CHANGED
+	os::events::EVENT_WINDOW_HIT_TEST,           // SDL_WINDOWEVENT_HIT_TEST
+	os::events::EVENT_WINDOW_ICCPROF_CHANGED,    // SDL_WINDOWEVENT_ICCPROF_CHANGED
+	os::events::EVENT_WINDOW_DISPLAY_CHANGED,    // SDL_WINDOWEVENT_DISPLAY_CHANGED
 };
 
 bool window_event_handler(const SDL_Event& e)
@@ -87,29 +87,29 @@ bool window_event_handler(const SDL_Event& e)
 	}
 
 	switch (os::events::eventType(e)) {
-	case os::events::WINDOW_RESIZED:
+	case os::events::EVENT_WINDOW_RESIZED:
 		if (Quim_running) {
 			gr_screen_resize(e.window.data1, e.window.data2);
 		}
 		break;
-	case os::events::WINDOW_MINIMIZED:
-	case os::events::WINDOW_FOCUS_LOST:
+	case os::events::EVENT_WINDOW_MINIMIZED:
+	case os::events::EVENT_WINDOW_FOCUS_LOST:
 		if (fAppActive) {
 			game_pause();
 			joy_unacquire_ff();
 			fAppActive = false;
 		}
 		break;
-	case os::events::WINDOW_MAXIMIZED:
-	case os::events::WINDOW_RESTORED:
-	case os::events::WINDOW_FOCUS_GAINED:
+	case os::events::EVENT_WINDOW_MAXIMIZED:
+	case os::events::EVENT_WINDOW_RESTORED:
+	case os::events::EVENT_WINDOW_FOCUS_GAINED:
 		if (!fAppActive) {
 			joy_reacquire_ff();
 			game_unpause();
 			fAppActive = true;
 		}
 		break;
-	case os::events::WINDOW_CLOSE_REQUESTED:
+	case os::events::EVENT_WINDOW_CLOSE_REQUESTED:
 		gameseq_post_event(GS_EVENT_QUIT_GAME);
 		break;
 	default:
@@ -197,7 +197,7 @@ void handle_sdl_event(const SDL_Event& event)
 	const int state = gameseq_get_state();
 	if (imgui_takes_part(state) && ImGui::GetCurrentContext() != nullptr) {
 		SDL_Event copy = event;
-		if (type == os::events::MOUSE_MOTION) {
+		if (type == os::events::EVENT_MOUSE_MOTION) {
 			float x = static_cast<float>(copy.motion.x), y = static_cast<float>(copy.motion.y);
 			float dx = static_cast<float>(copy.motion.xrel), dy = static_cast<float>(copy.motion.yrel);
 			gr_window_to_render_pos(x, y);
@@ -206,7 +206,7 @@ void handle_sdl_event(const SDL_Event& event)
 			copy.motion.y = static_cast<Sint32>(y);
 			copy.motion.xrel = static_cast<Sint32>(dx);
 			copy.motion.yrel = static_cast<Sint32>(dy);
-		} else if (type == os::events::MOUSE_BUTTON_DOWN || type == os::events::MOUSE_BUTTON_UP) {
+		} else if (type == os::events::EVENT_MOUSE_BUTTON_DOWN || type == os::events::EVENT_MOUSE_BUTTON_UP) {
 			float x = static_cast<float>(copy.button.x), y = static_cast<float>(copy.button.y);
 			gr_window_to_render_pos(x, y);
 			copy.button.x = static_cast<Sint32>(x);
@@ -216,14 +216,14 @@ void handle_sdl_event(const SDL_Event& event)
 
 		const ImGuiIO& io = ImGui::GetIO();
 		const bool ui_state = state == GS_STATE_LAB || state == GS_STATE_INGAME_OPTIONS;
-		if (io.WantCaptureKeyboard && (type == os::events::KEY_DOWN || type == os::events::KEY_UP)) {
+		if (io.WantCaptureKeyboard && (type == os::events::EVENT_KEY_DOWN || type == os::events::EVENT_KEY_UP)) {
 			return;
 		}
 		if (io.WantCaptureMouse) {
-			if (type == os::events::MOUSE_BUTTON_DOWN || type == os::events::MOUSE_BUTTON_UP) {
+			if (type == os::events::EVENT_MOUSE_BUTTON_DOWN || type == os::events::EVENT_MOUSE_BUTTON_UP) {
 				return;
 			}
-			if (ui_state && (type == os::events::MOUSE_MOTION || type == os::events::MOUSE_WHEEL)) {
+			if (ui_state && (type == os::events::EVENT_MOUSE_MOTION || type == os::events::EVENT_MOUSE_WHEEL)) {
 				return;
 			}
 		}
@@ -270,12 +270,12 @@ void os_init(const char* wclass, const char* title, const char* app_name)
 
 	Os_inited = 1;
 
-	for (uint32_t type : {os::events::WINDOW_RESIZED, os::events::WINDOW_RESTORED, os::events::WINDOW_MINIMIZED,
-	                      os::events::WINDOW_MAXIMIZED, os::events::WINDOW_FOCUS_LOST, os::events::WINDOW_FOCUS_GAINED,
-	                      os::events::WINDOW_CLOSE_REQUESTED}) {
+	for (uint32_t type : {os::events::EVENT_WINDOW_RESIZED, os::events::EVENT_WINDOW_RESTORED, os::events::EVENT_WINDOW_MINIMIZED,
+	                      os::events::EVENT_WINDOW_MAXIMIZED, os::events::EVENT_WINDOW_FOCUS_LOST, os::events::EVENT_WINDOW_FOCUS_GAINED,
+	                      os::events::EVENT_WINDOW_CLOSE_REQUESTED}) {
 		os::events::addEventListener(type, 0, window_event_handler);
 	}
-	os::events::addEventListener(os::events::QUIT, 0, quit_handler);
+	os::events::addEventListener(os::events::EVENT_QUIT, 0, quit_handler);
 }
 
 void os_set_title(const char* title)
@@ -432,19 +432,19 @@ bool isWindowEvent(const SDL_Event& e, SDL_Window* window)
 {
 	const uint32_t type = eventType(e);
 	uint32_t windowID;
-	if ((type >= WINDOW_FIRST && type <= WINDOW_LAST) || e.type == SDL_WINDOWEVENT) {
+	if ((type >= EVENT_WINDOW_FIRST && type <= EVENT_WINDOW_LAST) || e.type == SDL_WINDOWEVENT) {
 		windowID = e.window.windowID;
-	} else if (type == KEY_DOWN || type == KEY_UP) {
+	} else if (type == EVENT_KEY_DOWN || type == EVENT_KEY_UP) {
 		windowID = e.key.windowID;
-	} else if (type == TEXT_EDITING) {
+	} else if (type == EVENT_TEXT_EDITING) {
 		windowID = e.edit.windowID;
-	} else if (type == TEXT_INPUT) {
+	} else if (type == EVENT_TEXT_INPUT) {
 		windowID = e.text.windowID;
-	} else if (type == MOUSE_MOTION) {
+	} else if (type == EVENT_MOUSE_MOTION) {
 		windowID = e.motion.windowID;
-	} else if (type == MOUSE_BUTTON_DOWN || type == MOUSE_BUTTON_UP) {
+	} else if (type == EVENT_MOUSE_BUTTON_DOWN || type == EVENT_MOUSE_BUTTON_UP) {
 		windowID = e.button.windowID;
-	} else if (type == MOUSE_WHEEL) {
+	} else if (type == EVENT_MOUSE_WHEEL) {
 		windowID = e.wheel.windowID;
 	} else {
 		return true;

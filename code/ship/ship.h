@@ -42,3 +42,7 @@ bool ship_subsys_disrupted(const ship* shipp, int type);
 void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_slew = true,
                     bool local_pos = false, bool local_orient = false);
 int ship_get_num_ships();
+
+// Table lookups of the list readers; no class is known until the table lands.
+int ship_info_lookup(const char* token);
+int ship_name_lookup(const char* name, int inc_players = 0);

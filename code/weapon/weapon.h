@@ -34,3 +34,6 @@ void weapon_process_post(object* objp, float frametime);
 void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
+
+// Table lookups of the list readers; no class is known until the table lands.
+int weapon_info_lookup(const char* name);

@@ -15,7 +15,7 @@
 namespace input_test {
 
 // Taken before io/key.h makes KEY_UP a key code.
-inline constexpr uint32_t Key_down_event = os::events::KEY_DOWN;
+inline constexpr uint32_t Key_down_event = os::events::EVENT_KEY_DOWN;
 
 inline uint64 Counter = 0;
 inline uint64 counter()
@@ -23,20 +23,7 @@ inline uint64 counter()
 	return Counter;
 }
 
-class WindowViewport : public os::Viewport {
-  public:
-	explicit WindowViewport(SDL_Window* w) : window(w) {}
-	~WindowViewport() override { SDL_DestroyWindow(window); }
-	SDL_Window* toSDLWindow() override { return window; }
-	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
-	void swapBuffers() override {}
-	void setState(os::ViewportState) override {}
-	void minimize() override {}
-	void restore() override {}
-
-  private:
-	SDL_Window* window;
-};
+using test::WindowViewport;
 
 class InputTest : public ::testing::Test {
   protected:

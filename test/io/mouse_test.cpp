@@ -3,6 +3,7 @@
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
 #include "io/mouse.h"
+#include "options/OptionsManager.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
 
@@ -276,4 +277,36 @@ TEST(MouseHelpersTest, BitDistanceAndDisplay)
 	EXPECT_EQ(bit_distance(0), -1);
 	EXPECT_EQ(mouse_mode_display(true), "Joy-0");
 	EXPECT_EQ(mouse_mode_display(false), "Mouse");
+}
+
+TEST(MouseOptionsTest, RegisteredAndBoundToTheirVariables)
+{
+	const auto* manager = options::OptionsManager::instance();
+	const auto* sensitivity =
+		dynamic_cast<const options::Option<int>*>(manager->getOptionByKey("Input.MouseSensitivity"));
+	const auto* use_mouse = dynamic_cast<const options::Option<bool>*>(manager->getOptionByKey("Input.UseMouse"));
+	ASSERT_NE(sensitivity, nullptr);
+	ASSERT_NE(use_mouse, nullptr);
+
+	EXPECT_EQ(sensitivity->getTitle(), "Sensitivity");
+	EXPECT_EQ(sensitivity->getDescription(), "The sensitivity of the mouse input");
+	EXPECT_EQ(sensitivity->getCategory(), "Input");
+	EXPECT_EQ(sensitivity->getImportance(), 0);
+	EXPECT_EQ(sensitivity->getRangeValues(), std::make_pair(0.0f, 9.0f));
+	EXPECT_EQ(sensitivity->getDefaultValueFunc()(), 4);
+	EXPECT_TRUE(sensitivity->getFlags()[options::OptionFlags::RetailBuiltinOption]);
+
+	EXPECT_EQ(use_mouse->getTitle(), "Mouse");
+	EXPECT_EQ(use_mouse->getImportance(), 1);
+	EXPECT_FALSE(use_mouse->getDefaultValueFunc()());
+	EXPECT_EQ(use_mouse->getDisplayFunc()(true), "Joy-0");
+	EXPECT_EQ(use_mouse->getDisplayFunc()(false), "Mouse");
+
+	const int saved_sensitivity = Mouse_sensitivity;
+	sensitivity->getChangeListener()(7, false);
+	EXPECT_EQ(Mouse_sensitivity, 7);
+	use_mouse->getChangeListener()(true, false);
+	EXPECT_TRUE(Use_mouse_to_fly);
+	Mouse_sensitivity = saved_sensitivity;
+	Use_mouse_to_fly = false;
 }

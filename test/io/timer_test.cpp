@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 #include "io/timer.h"
 #include "vantor2/vantor2.h"
@@ -308,3 +309,9 @@ TEST_F(TimerTest, ShiftingGameTime)
 	timestamp_pause();
 	expect_assert([] { timestamp_adjust_pause_offset(10); }, "This function is not needed if the game is actually paused.");
 }
+
+// Game-time and real-time stamps do not mix, and a raw integer is never taken as a stamp unasked.
+static_assert(!std::is_convertible_v<int, TIMESTAMP>);
+static_assert(!std::is_convertible_v<UI_TIMESTAMP, TIMESTAMP>);
+static_assert(!std::is_convertible_v<TIMESTAMP, UI_TIMESTAMP>);
+static_assert(!std::is_convertible_v<TIMESTAMP, int>);

@@ -9,20 +9,7 @@
 
 namespace {
 
-class WindowViewport : public os::Viewport {
-  public:
-	explicit WindowViewport(SDL_Window* w) : window(w) {}
-	~WindowViewport() override { SDL_DestroyWindow(window); }
-	SDL_Window* toSDLWindow() override { return window; }
-	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
-	void swapBuffers() override {}
-	void setState(os::ViewportState) override {}
-	void minimize() override {}
-	void restore() override {}
-
-  private:
-	SDL_Window* window;
-};
+using test::WindowViewport;
 
 SDL_Window* make_window()
 {
@@ -85,15 +72,15 @@ TEST_F(OsEvents, LowerWeightRunsFirstAndConsumes)
 {
 	std::vector<int> calls;
 	bool consume = true;
-	listen(os::events::KEY_DOWN, 0, [&](const SDL_Event&) {
+	listen(os::events::EVENT_KEY_DOWN, 0, [&](const SDL_Event&) {
 		calls.push_back(0);
 		return false;
 	});
-	listen(os::events::KEY_DOWN, -5, [&](const SDL_Event&) {
+	listen(os::events::EVENT_KEY_DOWN, -5, [&](const SDL_Event&) {
 		calls.push_back(-5);
 		return consume;
 	});
-	listen(os::events::KEY_UP, -10, [&](const SDL_Event&) {
+	listen(os::events::EVENT_KEY_UP, -10, [&](const SDL_Event&) {
 		calls.push_back(99);
 		return false;
 	});
@@ -112,13 +99,13 @@ TEST_F(OsEvents, LowerWeightRunsFirstAndConsumes)
 
 TEST_F(OsEvents, RemovedIdentifiersAreNeverReused)
 {
-	auto a = listen(os::events::TEXT_INPUT, 0, [](const SDL_Event&) { return false; });
+	auto a = listen(os::events::EVENT_TEXT_INPUT, 0, [](const SDL_Event&) { return false; });
 	EXPECT_TRUE(os::events::removeEventListener(a));
 	EXPECT_FALSE(os::events::removeEventListener(a));
 	EXPECT_FALSE(os::events::removeEventListener(123456789));
-	auto b = listen(os::events::TEXT_INPUT, 0, [](const SDL_Event&) { return false; });
+	auto b = listen(os::events::EVENT_TEXT_INPUT, 0, [](const SDL_Event&) { return false; });
 	EXPECT_GT(b, a);
-	EXPECT_THROW(os::events::addEventListener(os::events::TEXT_INPUT, 0, nullptr), os::dialogs::AssertException);
+	EXPECT_THROW(os::events::addEventListener(os::events::EVENT_TEXT_INPUT, 0, nullptr), os::dialogs::AssertException);
 }
 
 TEST_F(OsEvents, DeferredEventsReplayFirstAndCutsceneKeysAreDropped)
@@ -128,8 +115,8 @@ TEST_F(OsEvents, DeferredEventsReplayFirstAndCutsceneKeysAreDropped)
 		seen.push_back(e.key.keysym.sym);
 		return false;
 	};
-	listen(os::events::KEY_UP, 0, record);
-	listen(os::events::KEY_DOWN, 0, record);
+	listen(os::events::EVENT_KEY_UP, 0, record);
+	listen(os::events::EVENT_KEY_DOWN, 0, record);
 
 	for (auto e : {keyEvent(SDL_KEYUP, SDLK_SPACE), keyEvent(SDL_KEYDOWN, SDLK_SPACE), keyEvent(SDL_KEYUP, SDLK_a),
 	               keyEvent(SDL_KEYUP, SDLK_KP_ENTER), keyEvent(SDL_KEYUP, SDLK_RETURN)}) {
@@ -148,7 +135,7 @@ TEST_F(OsEvents, FocusChangesOfTheMainWindowOnly)
 {
 	SDL_Window* other = make_window();
 	bool other_window_reached_listener = false;
-	listen(os::events::WINDOW_FOCUS_LOST, 10, [&](const SDL_Event&) {
+	listen(os::events::EVENT_WINDOW_FOCUS_LOST, 10, [&](const SDL_Event&) {
 		other_window_reached_listener = true;
 		return false;
 	});
@@ -206,8 +193,8 @@ TEST_F(OsEvents, WindowEventTest)
 	joy.type = SDL_JOYAXISMOTION;
 	EXPECT_TRUE(os::events::isWindowEvent(joy, other));
 
-	EXPECT_EQ(os::events::eventType(windowEvent(SDL_WINDOWEVENT_RESIZED)), os::events::WINDOW_RESIZED);
-	EXPECT_EQ(os::events::eventType(windowEvent(SDL_WINDOWEVENT_CLOSE)), os::events::WINDOW_CLOSE_REQUESTED);
+	EXPECT_EQ(os::events::eventType(windowEvent(SDL_WINDOWEVENT_RESIZED)), os::events::EVENT_WINDOW_RESIZED);
+	EXPECT_EQ(os::events::eventType(windowEvent(SDL_WINDOWEVENT_CLOSE)), os::events::EVENT_WINDOW_CLOSE_REQUESTED);
 	SDL_DestroyWindow(other);
 }
 

@@ -1,0 +1,112 @@
+// Building the file index over many files and opening files by name.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "cfile/cfile.h"
+#include "cfile/cfilesystem.h"
+#include "cmdline/cmdline.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder with files spread over several path types and sub-folders, a user folder, and
+// the file system started over them. Removed when the benchmark ends.
+class FileTree {
+  public:
+	explicit FileTree(int num_files)
+	{
+		std::random_device rd;
+		m_base = fs::temp_directory_path() / ("vt2-bench-" + std::to_string(rd()));
+		const fs::path game = m_base / "game";
+		const char* folders[] = {"data/tables", "data/missions", "data/maps", "data/models", "data/sounds"};
+		const char* exts[] = {".tbm", ".vt2", ".png", ".qmf", ".ogg"};
+		for (int i = 0; i < num_files; ++i) {
+			const int kind = i % 5;
+			const fs::path dir = game / folders[kind] / ("sub" + std::to_string(i % 37));
+			fs::create_directories(dir);
+			const std::string name = "file" + std::to_string(i) + exts[kind];
+			std::ofstream(dir / name) << name;
+			m_names.push_back({name, kind});
+		}
+		fs::create_directories(m_base / "home");
+		m_old_cwd = fs::current_path();
+		m_old_home = getenv("HOME") ? getenv("HOME") : "";
+		setenv("HOME", (m_base / "home").c_str(), 1);
+		fs::current_path(game);
+		cfile_init(nullptr);
+	}
+
+	~FileTree()
+	{
+		cfile_close();
+		fs::current_path(m_old_cwd);
+		setenv("HOME", m_old_home.c_str(), 1);
+		std::error_code ec;
+		fs::remove_all(m_base, ec);
+	}
+
+	const std::string& name(size_t i, int& type) const
+	{
+		static const int types[] = {CF_TYPE_TABLES, CF_TYPE_MISSIONS, CF_TYPE_MAPS, CF_TYPE_MODELS, CF_TYPE_SOUNDS};
+		const auto& entry = m_names[i % m_names.size()];
+		type = types[entry.second];
+		return entry.first;
+	}
+
+  private:
+	fs::path m_base;
+	fs::path m_old_cwd;
+	std::string m_old_home;
+	std::vector<std::pair<std::string, int>> m_names;
+};
+
+void BM_BuildFileIndex(benchmark::State& state)
+{
+	FileTree tree(static_cast<int>(state.range(0)));
+	for (auto _ : state) {
+		cf_build_secondary_filelist(nullptr);
+		benchmark::DoNotOptimize(Num_files);
+	}
+	state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildFileIndex)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenByName(benchmark::State& state)
+{
+	FileTree tree(static_cast<int>(state.range(0)));
+	size_t i = 0;
+	for (auto _ : state) {
+		int type = 0;
+		const std::string& name = tree.name(i * 7919, type);
+		CFILE* cf = cfopen(name.c_str(), "rb", type);
+		benchmark::DoNotOptimize(cf);
+		if (cf) {
+			cfclose(cf);
+		}
+		++i;
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenByName)->Arg(1000)->Arg(20000);
+
+void BM_LookupAnyType(benchmark::State& state)
+{
+	FileTree tree(static_cast<int>(state.range(0)));
+	size_t i = 0;
+	for (auto _ : state) {
+		int type = 0;
+		const std::string& name = tree.name(i * 7919, type);
+		benchmark::DoNotOptimize(cf_find_file_location(name.c_str(), CF_TYPE_ANY).found);
+		++i;
+	}
+	state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LookupAnyType)->Arg(20000);
+
+} // namespace

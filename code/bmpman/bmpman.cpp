@@ -1,0 +1,88 @@
+#include "bmpman/bmpman.h"
+
+namespace {
+bm_source* Source = nullptr;
+}
+
+void bm_set_source(bm_source* source)
+{
+	Source = source;
+}
+
+int bm_load(const char* filename, int)
+{
+	return Source != nullptr ? Source->load(filename, false, nullptr, nullptr) : -1;
+}
+
+int bm_load_animation(const char* filename, int* nframes, int* fps, int* keyframe, float* total_time, bool, int, bool)
+{
+	if (Source == nullptr) {
+		return -1;
+	}
+	int frames = 0;
+	int rate = 0;
+	const int handle = Source->load(filename, true, &frames, &rate);
+	if (handle < 0) {
+		return handle;
+	}
+	if (nframes) {
+		*nframes = frames;
+	}
+	if (fps) {
+		*fps = rate;
+	}
+	if (keyframe) {
+		*keyframe = 0;
+	}
+	if (total_time) {
+		*total_time = rate > 0 ? static_cast<float>(frames) / static_cast<float>(rate) : 0.0f;
+	}
+	return handle;
+}
+
+void bm_get_info(int handle, int* w, int* h, int* flags, int* nframes, int* fps)
+{
+	int bw = 0, bh = 0, frames = 0, rate = 0;
+	if (Source != nullptr && Source->is_valid(handle)) {
+		Source->get_info(handle, &bw, &bh, &frames, &rate);
+	}
+	if (w) {
+		*w = bw;
+	}
+	if (h) {
+		*h = bh;
+	}
+	if (flags) {
+		*flags = 0;
+	}
+	if (nframes) {
+		*nframes = frames;
+	}
+	if (fps) {
+		*fps = rate;
+	}
+}
+
+bool bm_is_valid(int handle)
+{
+	return Source != nullptr && Source->is_valid(handle);
+}
+
+int bm_release(int handle, int)
+{
+	if (!bm_is_valid(handle)) {
+		return 0;
+	}
+	Source->release(handle);
+	return 1;
+}
+
+int bm_get_anim_frame(int first_frame_handle, float elapsed_seconds, float, bool loop)
+{
+	return Source != nullptr ? Source->anim_frame(first_frame_handle, elapsed_seconds, loop) : 0;
+}
+
+SDL_Surface* bm_to_sdl_surface(int handle)
+{
+	return bm_is_valid(handle) ? Source->to_sdl_surface(handle) : nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The bitmap manager, as far as the platform layer uses it. Least version until the bitmap
+// manager lands: bitmaps come from a source that the caller installs (tests install a fake);
+// with none installed nothing loads.
+
+#include <SDL.h>
+
+int bm_load(const char* filename, int dir_type = -1);
+int bm_load_animation(const char* filename, int* nframes = nullptr, int* fps = nullptr, int* keyframe = nullptr,
+                      float* total_time = nullptr, bool can_drop_frames = false, int dir_type = -1,
+                      bool rethrow_exceptions = false);
+void bm_get_info(int handle, int* w = nullptr, int* h = nullptr, int* flags = nullptr, int* nframes = nullptr,
+                 int* fps = nullptr);
+bool bm_is_valid(int handle);
+int bm_release(int handle, int clear_render_targets = 0);
+int bm_get_anim_frame(int first_frame_handle, float elapsed_seconds, float divisor = 0.0f, bool loop = false);
+// A new 32-bit surface holding a copy of the bitmap's pixels, null on failure; the caller frees it.
+SDL_Surface* bm_to_sdl_surface(int handle);
+
+class bm_source {
+  public:
+	virtual ~bm_source() = default;
+	// The first frame's handle (frames are consecutive handles), negative on failure.
+	virtual int load(const char* filename, bool animation, int* nframes, int* fps) = 0;
+	virtual bool is_valid(int handle) = 0;
+	virtual void get_info(int handle, int* w, int* h, int* nframes, int* fps) = 0;
+	virtual void release(int handle) = 0;
+	virtual int anim_frame(int first_frame_handle, float elapsed_seconds, bool loop) = 0;
+	virtual SDL_Surface* to_sdl_surface(int handle) = 0;
+};
+
+// Null removes the source.
+void bm_set_source(bm_source* source);

@@ -1,0 +1,1 @@
+-- Built-in cfile_include.lua: placeholder until the script library ships its own module.

@@ -1,0 +1,1 @@
+-- Built-in cfile_require.lua: placeholder until the script library ships its own module.

@@ -1,0 +1,1 @@
+-- Built-in dkjson.lua: placeholder until the script library ships its own module.

@@ -1,0 +1,279 @@
+// List readers, name-to-index readers, name lookups and the int form of the flag lists.
+
+#include <cstdlib>
+
+#include "fireball/fireballs.h"
+#include "parse/parselo.h"
+#include "ship/ship.h"
+#include "weapon/weapon.h"
+
+const char* get_lookup_type_name(int lookup_type)
+{
+	switch (lookup_type) {
+	case RAW_INTEGER_TYPE:
+		return "Untyped integer list";
+	case SHIP_TYPE:
+		return "Ships";
+	case SHIP_INFO_TYPE:
+		return "Ship Classes";
+	case WEAPON_LIST_TYPE:
+		return "Weapon Types";
+	case WEAPON_POOL_TYPE:
+		return "Weapon Pool";
+	case FIREBALL_INFO_TYPE:
+		return "Fireball Types";
+	case MISSION_LOADOUT_SHIP_LIST:
+		return "Mission Loadout Ships";
+	case MISSION_LOADOUT_WEAPON_LIST:
+		return "Mission Loadout Weapons";
+	case CAMPAIGN_LOADOUT_SHIP_LIST:
+		return "Campaign Loadout Ships";
+	case CAMPAIGN_LOADOUT_WEAPON_LIST:
+		return "Campaign Loadout Weapons";
+	default:
+		return "Unknown lookup type, tell a coder!";
+	}
+}
+
+namespace {
+bool stuff_one_bool(bool* item)
+{
+	stuff_boolean(item, false);
+	return true;
+}
+
+bool stuff_one_string(TQX_string* item)
+{
+	if (*Mp == '"') {
+		get_string(*item);
+		return true;
+	}
+	error_display(0, "Missing quotation marks in string list.");
+	advance_to_eoln(",)");
+	return false;
+}
+
+bool stuff_one_float(float* item)
+{
+	stuff_float(item);
+	return true;
+}
+} // namespace
+
+bool StuffIntListParser::operator()(int* item) const
+{
+	if (*Mp != '"') {
+		// A value that could not be read stays 0.
+		*item = 0;
+		stuff_int(item);
+		return true;
+	}
+
+	TQX_string name;
+	get_string(name);
+	int num = -1;
+	const char* what = nullptr;
+	switch (lookup_type) {
+	case RAW_INTEGER_TYPE:
+		*item = std::atoi(name.c_str());
+		return true;
+	case SHIP_TYPE:
+		num = ship_name_lookup(name.c_str());
+		what = "ship";
+		break;
+	case SHIP_INFO_TYPE:
+		num = ship_info_lookup(name.c_str());
+		what = "ship class";
+		break;
+	case WEAPON_LIST_TYPE:
+	case WEAPON_POOL_TYPE:
+		if (lookup_type == WEAPON_LIST_TYPE && name.empty()) {
+			*item = -1;
+			return true;
+		}
+		num = weapon_info_lookup(name.c_str());
+		what = "weapon class";
+		break;
+	case FIREBALL_INFO_TYPE:
+		num = fireball_info_lookup(name.c_str());
+		what = "fireball type";
+		break;
+	default:
+		Error(LOCATION, "Unsupported lookup_type %d in stuff_int_list", static_cast<int>(lookup_type));
+		return false;
+	}
+
+	if (num < 0) {
+		if (warn_on_lookup_failure) {
+			error_display(0, "Unable to find %s %s in stuff_int_list!", what, name.c_str());
+		}
+		return false;
+	}
+	*item = num;
+	return true;
+}
+
+size_t stuff_bool_list(bool* blp, size_t max_bools)
+{
+	return stuff_token_list(blp, max_bools, stuff_one_bool, "bool");
+}
+
+void stuff_string_list(TQX_vector<TQX_string>& slp)
+{
+	stuff_token_list(slp, stuff_one_string, "string");
+}
+
+size_t stuff_string_list(char slp[][NAME_LENGTH], size_t max_strings)
+{
+	TQX_vector<TQX_string> list;
+	stuff_string_list(list);
+	if (list.size() > max_strings) {
+		error_display(0, "Too many items in %s list.  Found %zu; max is %zu.  List has been truncated.", "string",
+		              list.size(), max_strings);
+		list.resize(max_strings);
+	}
+	for (size_t i = 0; i < list.size(); ++i) {
+		if (list[i].size() >= NAME_LENGTH) {
+			Warning(LOCATION, "'%s' is too long and will be truncated.  Max length is %d.", list[i].c_str(),
+			        NAME_LENGTH - 1);
+		}
+		strncpy(slp[i], list[i].c_str(), NAME_LENGTH - 1);
+		slp[i][NAME_LENGTH - 1] = '\0';
+	}
+	return list.size();
+}
+
+size_t stuff_float_list(float* flp, size_t max_floats)
+{
+	return stuff_token_list(flp, max_floats, stuff_one_float, "float", false);
+}
+
+void stuff_float_list(TQX_vector<float>& flp)
+{
+	stuff_token_list(flp, stuff_one_float, "float", false);
+}
+
+size_t stuff_int_list(int* ilp, size_t max_ints, ParseLookupType lookup_type, bool warn_on_lookup_failure)
+{
+	return stuff_token_list(ilp, max_ints, StuffIntListParser(lookup_type, warn_on_lookup_failure),
+	                        get_lookup_type_name(lookup_type));
+}
+
+void stuff_int_list(TQX_vector<int>& ilp, ParseLookupType lookup_type, bool warn_on_lookup_failure)
+{
+	stuff_token_list(ilp, StuffIntListParser(lookup_type, warn_on_lookup_failure), get_lookup_type_name(lookup_type));
+}
+
+void find_and_stuff(const char* id, int* addr, int f_type, const char* strlist[], size_t max, const char* description)
+{
+	const bool is_class = !stricmp(id, "$class:");
+	char token[128];
+	required_string(id);
+	stuff_string(token, f_type, sizeof(token));
+	*addr = string_lookup(token, strlist, max, description, !is_class);
+
+	if (is_class && *addr < 0) {
+		const int cls = ship_info_lookup(token);
+		// The class's own name is not reachable without the ship table; an unknown class stays -1.
+		*addr = (cls >= 0) ? string_lookup(token, strlist, max) : -1;
+	}
+}
+
+void find_and_stuff_optional(const char* id, int* addr, int f_type, const char* const* strlist, size_t max,
+                             const char* description)
+{
+	if (!optional_string(id)) {
+		return;
+	}
+	char token[128];
+	stuff_string(token, f_type, sizeof(token));
+	*addr = string_lookup(token, strlist, max, description, true);
+}
+
+int match_and_stuff(int f_type, const char* const* strlist, int max, const char* description)
+{
+	(void)description;
+	char token[128];
+	stuff_string(token, f_type, sizeof(token));
+	return string_lookup(token, strlist, static_cast<size_t>(max));
+}
+
+void find_and_stuff_or_add(const char* id, int* addr, int f_type, char* strlist[], int* total, int max,
+                           const char* description, size_t slot_size)
+{
+	char token[128];
+	*addr = -1;
+	required_string(id);
+	stuff_string(token, f_type, sizeof(token));
+	if (*total > 0) {
+		*addr = string_lookup(token, strlist, static_cast<size_t>(*total));
+	}
+	if (*addr >= 0) {
+		return;
+	}
+	// A full list cannot take the name; writing past it would corrupt the owner's memory.
+	if (*total >= max) {
+		error_display(0, "Unable to add \"%s\" to the %s list; it already holds %d names.", token,
+		              description ? description : "unnamed", max);
+		return;
+	}
+	strncpy(strlist[*total], token, slot_size - 1);
+	strlist[*total][slot_size - 1] = '\0';
+	*addr = *total;
+	(*total)++;
+}
+
+void string_lookup_report(const char* str1, const char* description, bool print_list,
+                          const TQX_vector<const char*>& searched)
+{
+	TQX_string suffix;
+	if (print_list) {
+		suffix = ":\n";
+		for (const char* entry : searched) {
+			suffix += "    ";
+			suffix += entry;
+			suffix += "\n";
+		}
+	} else {
+		suffix = ".\n";
+	}
+	error_display(0, "Unable to find \"%s\" in %s list%s", str1, description ? description : "unnamed",
+	              suffix.c_str());
+}
+
+int string_lookup(const TQX_string& str1, const TQX_vector<TQX_string>& strlist, const char* description,
+                  bool say_errors, bool print_list)
+{
+	for (size_t i = 0; i < strlist.size(); ++i) {
+		if (str1.size() == strlist[i].size() && !strnicmp(str1.c_str(), strlist[i].c_str(), str1.size())) {
+			return static_cast<int>(i);
+		}
+	}
+	if (say_errors) {
+		TQX_vector<const char*> searched;
+		for (const auto& s : strlist) {
+			searched.push_back(s.c_str());
+		}
+		string_lookup_report(str1.c_str(), description, print_list, searched);
+	}
+	return -1;
+}
+
+int string_lookup(const char* str1, const TQX_vector<TQX_string>& strlist, const char* description, bool say_errors,
+                  bool print_list)
+{
+	return string_lookup(TQX_string(str1), strlist, description, say_errors, print_list);
+}
+
+void parse_string_flag_list(int& dest, const flag_def_list* defs, size_t defs_size)
+{
+	TQX_vector<TQX_string> words;
+	stuff_string_list(words);
+	for (const auto& word : words) {
+		for (size_t j = 0; j < defs_size; ++j) {
+			if (!stricmp(word.c_str(), defs[j].name)) {
+				dest |= defs[j].def;
+			}
+		}
+	}
+}
