@@ -34,18 +34,20 @@ void allocate_parse_text(size_t size)
 		memset(Parse_text_raw, 0, Parse_text_size);
 		return;
 	}
-	std::free(Parse_text);
-	std::free(Parse_text_raw);
-	Parse_text = static_cast<char*>(std::calloc(size, 1));
-	Parse_text_raw = static_cast<char*>(std::calloc(size, 1));
+	vm_free(Parse_text);
+	vm_free(Parse_text_raw);
+	Parse_text = vm_malloc(size, memory::quiet_alloc);
+	Parse_text_raw = vm_malloc(size, memory::quiet_alloc);
 	if (Parse_text == nullptr || Parse_text_raw == nullptr) {
-		std::free(Parse_text);
-		std::free(Parse_text_raw);
+		vm_free(Parse_text);
+		vm_free(Parse_text_raw);
 		Parse_text = Parse_text_raw = nullptr;
 		Parse_text_size = 0;
 		Error(LOCATION, "Unable to allocate enough memory for Parse_text!  Aborting...\n");
 		return;
 	}
+	memset(Parse_text, 0, size);
+	memset(Parse_text_raw, 0, size);
 	Parse_text_size = size;
 	if (!Exit_hook_registered) {
 		Exit_hook_registered = true;
@@ -59,8 +61,8 @@ void allocate_parse_text(size_t size)
 void stop_parse()
 {
 	Assert(Bookmarks.empty());
-	std::free(Parse_text);
-	std::free(Parse_text_raw);
+	vm_free(Parse_text);
+	vm_free(Parse_text_raw);
 	Parse_text = nullptr;
 	Parse_text_raw = nullptr;
 	Parse_text_size = 0;
