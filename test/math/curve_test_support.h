@@ -26,7 +26,11 @@ class CurveTest : public CFileTest {
 
 	void TearDown() override
 	{
-		outwnd_close();
+		if (m_logging) {
+			running_unittests = false; // the log closes its file only in a player's run
+			outwnd_close();
+			m_logging = false;
+		}
 		outwnd_clear_log_history();
 		running_unittests = true;
 		Cmdline_noparseerrors = 0;
@@ -50,12 +54,17 @@ class CurveTest : public CFileTest {
 	// Warnings and parse errors return, as for a player running with -noparseerrors.
 	void keep_going()
 	{
-		m_noninteractive = Cmdline_noninteractive;
+		if (!m_logging) {
+			m_noninteractive = Cmdline_noninteractive;
+		}
 		running_unittests = false;
 		Cmdline_noparseerrors = 1;
 		Cmdline_noninteractive = true;
-		load_filter_info();
-		outwnd_init();
+		if (!m_logging) {
+			load_filter_info();
+			outwnd_init();
+			m_logging = true;
+		}
 	}
 
 	// The texts of the warnings reported since the last call.
@@ -101,4 +110,5 @@ class CurveTest : public CFileTest {
 
   private:
 	bool m_noninteractive = false;
+	bool m_logging = false;
 };
