@@ -10,6 +10,7 @@ PACKAGES=(
   liblua5.1-0-dev lua-bitop-dev
   libimgui-dev libfreetype-dev libpng-dev libepoxy-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
+  libantlr4-runtime-dev
 )
 
 missing=()

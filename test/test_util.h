@@ -6,6 +6,7 @@
 #include <string>
 
 #include "globalincs/pstypes.h"
+#include "osapi/osapi.h"
 
 namespace test {
 
@@ -36,6 +37,22 @@ class TempConfigFolder {
 	std::filesystem::path path_;
 	std::filesystem::path previous_cwd_;
 	bool previous_portable_;
+};
+
+// A hidden window of the windowing library as a viewport, destroyed with it.
+class WindowViewport : public os::Viewport {
+  public:
+	explicit WindowViewport(SDL_Window* w) : window(w) {}
+	~WindowViewport() override { SDL_DestroyWindow(window); }
+	SDL_Window* toSDLWindow() override { return window; }
+	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
+	void swapBuffers() override {}
+	void setState(os::ViewportState) override {}
+	void minimize() override {}
+	void restore() override {}
+
+  private:
+	SDL_Window* window;
 };
 
 } // namespace test

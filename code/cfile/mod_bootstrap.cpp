@@ -11,6 +11,7 @@
 #include <jansson.h>
 
 #include "cmdline/cmdline.h"
+#include "libs/jansson.h"
 
 namespace {
 
@@ -94,9 +95,7 @@ ModBootstrap read_bootstrap(const char* filename, const char* launch_directory)
 	json_t* root = json_loadb(static_cast<const char*>(data), length, JSON_REJECT_DUPLICATES, &error);
 	SDL_free(data);
 	if (root == nullptr) {
-		char text[512];
-		snprintf(text, sizeof(text), "%s(%d:%d): %s", error.source, error.line, error.column, error.text);
-		throw std::runtime_error(text);
+		throw json_exception(error);
 	}
 	const JsonRef holder{root};
 	if (!json_is_object(root)) {

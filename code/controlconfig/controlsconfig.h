@@ -13,6 +13,7 @@ enum CID : sbyte {
 	CID_JOY1 = 1,
 	CID_JOY2 = 2,
 	CID_JOY3 = 3,
+	CID_JOY_MAX = 4,
 };
 
 #define CCF_AXIS 0x40

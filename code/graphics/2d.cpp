@@ -1,5 +1,9 @@
 #include "graphics/2d.h"
 
+#include <imgui.h>
+
+#include "tracing/tracing.h"
+
 screen gr_screen;
 
 namespace {
@@ -42,7 +46,14 @@ std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties&)
 }
 
 void gr_use_viewport(os::Viewport*) {}
-void gr_flip(bool) {}
+// No renderer presents yet; the immediate-mode overlays are still drawn and their frame ended.
+void gr_flip(bool)
+{
+	tracing::profiler_overlay_frame();
+	if (gr_imgui_frame_active()) {
+		ImGui::Render();
+	}
+}
 
 const char* gr_render_api_name(GraphicsAPI api)
 {
@@ -68,3 +79,10 @@ void gr_clear()
 		gr_screen.gf_clear();
 	}
 }
+
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&&, GraphicsAPI, int, int, int)
+{
+	return false;
+}
+
+void gr_close() {}

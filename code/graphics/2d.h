@@ -3,6 +3,8 @@
 // The graphics core's interface as far as the platform layer uses it. Until the graphics core
 // lands there is no renderer: output activation is only recorded and no viewport can be created.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "globalincs/pstypes.h"
@@ -13,11 +15,29 @@ enum class GraphicsAPI : int { Stub = 0, OpenGL = 2, Vulkan = 3 };
 #define GR_RESIZE_NONE 0
 #define GR_RESIZE_MENU 3
 
+// Backend capabilities the platform layer asks about.
+enum class gr_capability { CAPABILITY_TIMESTAMP_QUERY, CAPABILITY_QUERIES_REUSABLE };
+
+enum class QueryType { Timestamp };
+
 struct screen {
 	int max_w = 0;
 	int max_h = 0;
 	GraphicsAPI mode = GraphicsAPI::Stub;
 	void (*gf_clear)() = nullptr;
+
+	// Backend operations for GPU timing, debug groups and the immediate-mode UI; a backend without
+	// them leaves them empty.
+	bool (*gf_is_capable)(gr_capability capability) = nullptr;
+	int (*gf_create_query_object)() = nullptr;
+	void (*gf_query_value)(int query, QueryType type) = nullptr;
+	bool (*gf_query_value_available)(int query) = nullptr;
+	std::uint64_t (*gf_get_query_value)(int query) = nullptr;
+	void (*gf_delete_query_object)(int query) = nullptr;
+	void (*gf_push_debug_group)(const char* name) = nullptr;
+	void (*gf_pop_debug_group)() = nullptr;
+	// Prepares the backend's part of a new immediate-mode frame (platform input, renderer state).
+	void (*gf_imgui_new_frame)() = nullptr;
 };
 
 extern screen gr_screen;
@@ -36,6 +56,64 @@ void gr_flip(bool execute_scripting = true);
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
 
+// GPU queries for tracing: timestamps in nanoseconds of the device's clock.
+bool gr_is_capable(gr_capability capability);
+int gr_create_query_object();
+void gr_query_value(int query, QueryType type);
+bool gr_query_value_available(int query);
+std::uint64_t gr_get_query_value(int query);
+void gr_delete_query_object(int query);
+
+namespace graphics {
+// A named debug group for graphics debuggers while the object lives.
+class DebugScope {
+  public:
+	explicit DebugScope(const char* name);
+	~DebugScope();
+	DebugScope(const DebugScope&) = delete;
+	DebugScope& operator=(const DebugScope&) = delete;
+};
+} // namespace graphics
+
+// Starts the immediate-mode UI frame when none is active and the backend supports it.
+void gr_imgui_begin_frame();
+bool gr_imgui_frame_active();
+
+// Filled only with the graphics debug switch "-gr_debug"; the draw part comes from the backend.
+struct gr_debug_stats {
+	bool uniform_buffer_valid = false;
+	size_t uniform_buffer_size = 0;
+	size_t uniform_buffer_used = 0;
+	bool draw_stats_valid = false;
+	int draw_calls = 0;
+	int draw_indexed_calls = 0;
+	int total_vertices = 0;
+	int total_indices = 0;
+	int apply_material_calls = 0;
+	int apply_material_failures = 0;
+	int no_pipeline_skips = 0;
+	int descriptor_sets_allocated = 0;
+	int descriptor_writes = 0;
+	size_t pipeline_count = 0;
+	int on_demand_texture_uploads = 0;
+};
+gr_debug_stats gr_get_debug_stats();
+
+struct gr_memory_stats {
+	bool model_heap_valid = false;
+	size_t model_vertex_heap_used = 0;
+	size_t model_vertex_heap_size = 0;
+	size_t model_index_heap_used = 0;
+	size_t model_index_heap_size = 0;
+	bool locked_bitmap_ram_valid = true;
+	size_t locked_bitmap_ram_bytes = 0;
+	bool gpu_purpose_valid = false;
+	size_t gpu_texture_bytes = 0;
+	size_t gpu_geometry_bytes = 0;
+	size_t gpu_render_target_bytes = 0;
+};
+gr_memory_stats gr_get_memory_stats();
+
 // 2D drawing in the current colour and font (resize mode 0 draws unscaled).
 void gr_set_color(int r, int g, int b);
 void gr_line(int x1, int y1, int x2, int y2, int resize_mode);
@@ -45,3 +123,9 @@ void gr_string(float x, float y, const char* text, int resize_mode, float scale 
 // 16 pixels wide and lines are 16 high.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();
+
+// Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
+// none could start and the shell takes its failing-graphics path.
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
+             int depth);
+void gr_close();

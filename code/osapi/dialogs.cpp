@@ -93,6 +93,20 @@ Answer show_box(const char* title, const std::string& text, bool with_continue, 
 	return result == 1 ? Answer::Exit : Answer::Debug;
 }
 
+// Exit ends the process; Debug breaks into the debugger and then, like Continue, returns.
+void show_continuable_box(const char* title, const std::string& text)
+{
+	gr_activate(false);
+	const Answer answer = show_box(title, text, true, Answer::Continue);
+	if (answer == Answer::Exit) {
+		std::abort();
+	}
+	if (answer == Answer::Debug) {
+		Int3();
+	}
+	gr_activate(true);
+}
+
 std::string lua_value_text(lua_State* L, int index)
 {
 	const char* text = lua_tostring(L, index);
@@ -118,17 +132,7 @@ void report_warning(const char* filename, int line, const std::string& msg)
 	text += "\n";
 	text = os::dialogs::truncateLines(text) + Clipboard_note + Warning_hint;
 
-	gr_activate(false);
-	switch (show_box("Warning!", text, true, Answer::Continue)) {
-	case Answer::Exit:
-		std::abort();
-	case Answer::Debug:
-		Int3();
-		break;
-	case Answer::Continue:
-		break;
-	}
-	gr_activate(true);
+	show_continuable_box("Warning!", text);
 }
 
 } // namespace
@@ -329,17 +333,7 @@ void LuaError(lua_State* L, const char* format, ...)
 	set_clipboard(report);
 	const std::string text = truncateLines(report) + "\n" + Clipboard_note;
 
-	gr_activate(false);
-	switch (show_box("Error!", text, true, Answer::Continue)) {
-	case Answer::Exit:
-		std::abort();
-	case Answer::Debug:
-		Int3();
-		break;
-	case Answer::Continue:
-		break;
-	}
-	gr_activate(true);
+	show_continuable_box("Error!", text);
 }
 
 const char* messageTitle(MessageType type, const char* title)

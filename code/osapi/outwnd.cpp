@@ -150,35 +150,10 @@ void save_filter_info()
 	std::fclose(fp);
 }
 
-void outwnd_printf2(const char* format, ...)
-{
-	if (format == nullptr) {
-		return;
-	}
-	va_list args;
-	va_start(args, format);
-	char stack_buf[1024];
-	va_list copy;
-	va_copy(copy, args);
-	const int len = std::vsnprintf(stack_buf, sizeof(stack_buf), format, copy);
-	va_end(copy);
-	if (len >= static_cast<int>(sizeof(stack_buf))) {
-		TQX_string big(static_cast<size_t>(len), '\0');
-		std::vsnprintf(big.data(), big.size() + 1, format, args);
-		outwnd_print("General", big.c_str());
-	} else if (len >= 0) {
-		outwnd_print("General", stack_buf);
-	}
-	va_end(args);
-}
+namespace {
 
-void outwnd_printf(const char* category, const char* format, ...)
+void outwnd_vprintf(const char* category, const char* format, va_list args)
 {
-	if (category == nullptr || format == nullptr) {
-		return;
-	}
-	va_list args;
-	va_start(args, format);
 	char stack_buf[1024];
 	va_list copy;
 	va_copy(copy, args);
@@ -191,6 +166,29 @@ void outwnd_printf(const char* category, const char* format, ...)
 	} else if (len >= 0) {
 		outwnd_print(category, stack_buf);
 	}
+}
+
+} // namespace
+
+void outwnd_printf2(const char* format, ...)
+{
+	if (format == nullptr) {
+		return;
+	}
+	va_list args;
+	va_start(args, format);
+	outwnd_vprintf("General", format, args);
+	va_end(args);
+}
+
+void outwnd_printf(const char* category, const char* format, ...)
+{
+	if (category == nullptr || format == nullptr) {
+		return;
+	}
+	va_list args;
+	va_start(args, format);
+	outwnd_vprintf(category, format, args);
 	va_end(args);
 }
 

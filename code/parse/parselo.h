@@ -11,18 +11,10 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "globalincs/version.h"
 
 // ---------------------------------------------------------------------------------------------
 // Exceptions
-
-namespace gameversion {
-struct version {
-	int major = 0;
-	int minor = 0;
-	int build = 0;
-	int revision = 0;
-};
-} // namespace gameversion
 
 namespace parse {
 class ParseException : public std::runtime_error {

@@ -1,18 +1,21 @@
 #pragma once
 
-// The current pilot as far as text substitutions read it. The player records subsystem owns the
-// full record; until it lands no pilot is active.
+// The current pilot as far as text substitutions and rich presence read it. The player records
+// subsystem owns the full record; until it lands no pilot is active.
 
+#include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 
 #define CALLSIGN_LEN 28
 
 struct scoring_struct {
 	int rank = 0;
+	int m_kill_count_ok = 0; // valid kills in the current mission
 };
 
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
+	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
 	scoring_struct stats;
 };
 

@@ -24,3 +24,12 @@ class script_state {
 };
 
 extern script_state Script_system;
+
+struct scripting_memory_stats {
+	// A Lua state exists.
+	bool valid = false;
+	size_t lua_heap_bytes = 0;
+};
+
+// Least version until the script framework owns a Lua state: there is none to measure.
+scripting_memory_stats scripting_get_memory_stats();

@@ -1,3 +1,4 @@
+#include <functional>
 #include "executor/executor.h"
 
 #include "gamesequence/gamesequence.h"
@@ -29,14 +30,38 @@ class FixedContext : public IExecutionContext {
 };
 
 // Leaves the game-state stack empty again for the next test.
+// The state machine changes states only while it handles an event; these tests run their changes
+// as the handler of a posted event.
+std::function<void()> Handler_action;
+
 class GameStateStack : public ::testing::Test {
   protected:
+	void SetUp() override
+	{
+		gameseq_init();
+		static const gameseq_callbacks callbacks{[](int, int) {
+			                                         if (Handler_action) {
+				                                         Handler_action();
+			                                         }
+		                                         },
+		                                         [](int, int) {}, [](int, int) {}, [](int) {}};
+		previous = gameseq_set_callbacks(&callbacks);
+	}
 	void TearDown() override
 	{
-		while (gameseq_get_state(0) != GS_STATE_INVALID) {
-			gameseq_pop_state();
-		}
+		gameseq_set_callbacks(&previous);
+		gameseq_init();
 	}
+
+	static void inHandler(std::function<void()> action)
+	{
+		Handler_action = std::move(action);
+		gameseq_post_event(GS_EVENT_MAIN_MENU);
+		gameseq_process_events();
+		Handler_action = nullptr;
+	}
+
+	gameseq_callbacks previous{};
 };
 
 } // namespace
@@ -234,7 +259,7 @@ TEST(ExecutionContextTest, CombinedContextAsksEveryPart)
 
 TEST_F(GameStateStack, WorkWaitsUnderPushedStateAndEndsWithItsState)
 {
-	gameseq_set_state(GS_STATE_MAIN_MENU);
+	inHandler([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
 	const auto context = executor::GameStateExecutionContext::captureContext();
 
 	Executor exec;
@@ -244,16 +269,16 @@ TEST_F(GameStateStack, WorkWaitsUnderPushedStateAndEndsWithItsState)
 		return CallbackResult::Reschedule;
 	}));
 
-	gameseq_push_state(GS_STATE_OPTIONS_MENU);
+	inHandler([] { gameseq_push_state(GS_STATE_OPTIONS_MENU); });
 	exec.process();
 	EXPECT_TRUE(calls.empty());
 
-	gameseq_pop_state();
+	inHandler([] { gameseq_pop_state(); });
 	exec.process();
 	EXPECT_EQ(calls, (std::vector<State>{State::Valid}));
 
 	// Entered anew: a new instance, so the captured work is dropped.
-	gameseq_set_state(GS_STATE_MAIN_MENU);
+	inHandler([] { gameseq_set_state(GS_STATE_MAIN_MENU, 1); });
 	exec.process();
 	exec.process();
 	EXPECT_EQ(calls, (std::vector<State>{State::Valid, State::Invalid}));
@@ -261,9 +286,9 @@ TEST_F(GameStateStack, WorkWaitsUnderPushedStateAndEndsWithItsState)
 
 TEST_F(GameStateStack, StateGoneFromTheStackIsInvalid)
 {
-	gameseq_set_state(GS_STATE_MAIN_MENU);
+	inHandler([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
 	const auto context = executor::GameStateExecutionContext::captureContext();
 	EXPECT_EQ(context->determineContextState(), State::Valid);
-	gameseq_set_state(GS_STATE_GAME_PLAY);
+	inHandler([] { gameseq_set_state(GS_STATE_GAME_PLAY); });
 	EXPECT_EQ(context->determineContextState(), State::Invalid);
 }

@@ -23,20 +23,7 @@ inline uint64 counter()
 	return Counter;
 }
 
-class WindowViewport : public os::Viewport {
-  public:
-	explicit WindowViewport(SDL_Window* w) : window(w) {}
-	~WindowViewport() override { SDL_DestroyWindow(window); }
-	SDL_Window* toSDLWindow() override { return window; }
-	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
-	void swapBuffers() override {}
-	void setState(os::ViewportState) override {}
-	void minimize() override {}
-	void restore() override {}
-
-  private:
-	SDL_Window* window;
-};
+using test::WindowViewport;
 
 class InputTest : public ::testing::Test {
   protected:
@@ -44,13 +31,14 @@ class InputTest : public ::testing::Test {
 	{
 		test::TempConfigFolder folder;
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		gameseq_init();
 		os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
 		auto* view = os::addViewport(
 			std::make_unique<WindowViewport>(SDL_CreateWindow("main", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)));
 		os::setMainViewPort(view);
 		other_window = SDL_CreateWindow("other", 0, 0, 32, 32, SDL_WINDOW_HIDDEN);
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 	static void TearDownTestSuite()
@@ -78,7 +66,7 @@ class InputTest : public ::testing::Test {
 	{
 		ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 

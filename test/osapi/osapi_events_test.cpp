@@ -9,20 +9,7 @@
 
 namespace {
 
-class WindowViewport : public os::Viewport {
-  public:
-	explicit WindowViewport(SDL_Window* w) : window(w) {}
-	~WindowViewport() override { SDL_DestroyWindow(window); }
-	SDL_Window* toSDLWindow() override { return window; }
-	std::pair<uint32_t, uint32_t> getSize() override { return {64, 64}; }
-	void swapBuffers() override {}
-	void setState(os::ViewportState) override {}
-	void minimize() override {}
-	void restore() override {}
-
-  private:
-	SDL_Window* window;
-};
+using test::WindowViewport;
 
 SDL_Window* make_window()
 {
@@ -35,11 +22,12 @@ class OsEvents : public ::testing::Test {
 	{
 		test::TempConfigFolder folder;
 		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+		gameseq_init();
 		os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
 		auto* view = os::addViewport(std::make_unique<WindowViewport>(make_window()));
 		os::setMainViewPort(view);
 		os_poll();
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 	static void TearDownTestSuite() { os_cleanup(); }
@@ -49,7 +37,7 @@ class OsEvents : public ::testing::Test {
 		for (auto id : added) {
 			os::events::removeEventListener(id);
 		}
-		while (gameseq_get_pending_event() != -1) {
+		while (gameseq_get_event() != -1) {
 		}
 	}
 
@@ -186,13 +174,13 @@ TEST_F(OsEvents, CloseAndQuitPostTheQuitEvent)
 	SDL_Event close = windowEvent(SDL_WINDOWEVENT_CLOSE);
 	SDL_PushEvent(&close);
 	os_poll();
-	EXPECT_EQ(gameseq_get_pending_event(), GS_EVENT_QUIT_GAME);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
 
 	SDL_Event quit{};
 	quit.type = SDL_QUIT;
 	SDL_PushEvent(&quit);
 	os_poll();
-	EXPECT_EQ(gameseq_get_pending_event(), GS_EVENT_QUIT_GAME);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
 }
 
 TEST_F(OsEvents, WindowEventTest)

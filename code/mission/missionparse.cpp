@@ -1,0 +1,3 @@
+#include "mission/missionparse.h"
+
+mission The_mission;

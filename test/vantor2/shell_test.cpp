@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "test_util.h"
+#include "vantor2/vantor2.h"
+
+namespace {
+
+TEST(ShellExeName, RemembersTheFirstName)
+{
+	// The first call with a path decides for the rest of the run.
+	EXPECT_STREQ(get_exe_name(nullptr), "");
+	EXPECT_STREQ(get_exe_name("/opt/games/vt2_open"), "vt2_open");
+	EXPECT_STREQ(get_exe_name("other"), "vt2_open");
+}
+
+TEST(ShellEvents, QuitEventEndsTheMainLoop)
+{
+	gameseq_init();
+	gameseq_post_event(GS_EVENT_GAME_INIT);
+	EXPECT_EQ(gameseq_process_events(), GS_STATE_INITIAL_PLAYER_SELECT);
+	gameseq_post_event(GS_EVENT_QUIT_GAME);
+	game_main_loop();
+	EXPECT_EQ(gameseq_get_state(), GS_STATE_QUIT_GAME);
+	gameseq_init();
+}
+
+TEST(ShellEvents, UnhandledEventsAreFatal)
+{
+	gameseq_init();
+	for (int event : {int(GS_EVENT_TOGGLE_FULLSCREEN), int(GS_EVENT_TOGGLE_GLIDE), 69}) {
+		gameseq_post_event(event);
+		EXPECT_THROW(gameseq_process_events(), os::dialogs::ErrorException) << event;
+		gameseq_init();
+	}
+}
+
+TEST(ShellStart, HeadlessServerStartsAndShutsDown)
+{
+	test::TempConfigFolder folder;
+	std::string args[] = {"vt2_open", "-standalone"};
+	char* argv[] = {args[0].data(), args[1].data()};
+	EXPECT_EQ(game_main(2, argv), 1);
+	EXPECT_TRUE(GameState_Stack_Valid());
+	EXPECT_EQ(gameseq_get_state(), GS_STATE_INVALID);
+	Is_standalone = 0;
+	Cmdline_noninteractive = false;
+	reset_cmdline_parms();
+}
+
+} // namespace
