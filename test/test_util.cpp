@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
 #include "osapi/configpath_testing.h"
 
 namespace test {
@@ -43,6 +44,37 @@ void TempConfigFolder::write(const std::string& file, const std::string& content
 	std::filesystem::create_directories(std::filesystem::path(file).parent_path());
 	std::ofstream out(file, std::ios::binary);
 	out << contents;
+}
+
+namespace {
+std::function<void()> Pending_change;
+gameseq_callbacks Previous_callbacks{};
+} // namespace
+
+ScopedStateMachine::ScopedStateMachine()
+{
+	gameseq_init();
+	static const gameseq_callbacks callbacks{[](int, int) {
+		                                         if (Pending_change) {
+			                                         Pending_change();
+		                                         }
+	                                         },
+	                                         [](int, int) {}, [](int, int) {}, [](int) {}};
+	Previous_callbacks = gameseq_set_callbacks(&callbacks);
+}
+
+ScopedStateMachine::~ScopedStateMachine()
+{
+	gameseq_set_callbacks(&Previous_callbacks);
+	gameseq_init();
+}
+
+void ScopedStateMachine::run(std::function<void()> change)
+{
+	Pending_change = std::move(change);
+	gameseq_post_event(GS_EVENT_MAIN_MENU);
+	gameseq_process_events();
+	Pending_change = nullptr;
 }
 
 } // namespace test

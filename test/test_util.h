@@ -3,6 +3,7 @@
 // Helpers shared by the test suites.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "globalincs/pstypes.h"
@@ -37,6 +38,17 @@ class TempConfigFolder {
 	std::filesystem::path path_;
 	std::filesystem::path previous_cwd_;
 	bool previous_portable_;
+};
+
+// The game-state machine changes states only while it handles an event: this runs test changes as
+// the handler of a posted event, with enter, leave and frame handlers that do nothing. The stack
+// starts empty and is emptied again afterwards.
+class ScopedStateMachine {
+  public:
+	ScopedStateMachine();
+	~ScopedStateMachine();
+
+	static void run(std::function<void()> change);
 };
 
 // A hidden window of the windowing library as a viewport, destroyed with it.

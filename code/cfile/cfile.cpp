@@ -7,6 +7,7 @@
 
 #include "cfile/cfilesystem.h"
 #include "cfile/mod_bootstrap.h"
+#include "osapi/android_bridge.h"
 #include "osapi/osapi.h"
 #include "parse/encrypt.h"
 
@@ -17,20 +18,6 @@ const char* Cfile_cdrom_dir = nullptr;
 CFILE Cfile_block_list[MAX_CFILE_BLOCKS];
 
 namespace {
-
-// The working folder of the installation, ending in '/'; empty when it cannot be read.
-TQX_string cfile_working_folder()
-{
-	char buf[4096];
-	if (getcwd(buf, sizeof(buf)) == nullptr) {
-		return TQX_string();
-	}
-	TQX_string path = buf;
-	if (path.empty() || path.back() != '/') {
-		path += '/';
-	}
-	return path;
-}
 
 // Only "/" itself is a root on this platform; every named folder below it can hold a game.
 bool cfile_in_root_dir(const char* exe_path)
@@ -102,16 +89,31 @@ void cf_init_lowlevel_read_code(CFILE* cfile, size_t lib_offset, size_t size, si
 	}
 }
 
-void cf_check_compression(CFILE* cfile)
+// Sets up a compressed file; false when it was refused, after which the handle is closed. A
+// damaged file must fail the open rather than be read as its raw bytes.
+bool cf_check_compression(CFILE* cfile)
 {
 	if (cfile->size <= 16) {
-		return;
+		return true;
 	}
 	const int header = cfread_int(cfile, 0);
 	cfseek(cfile, 0, CF_SEEK_SET);
-	if (comp_check_header(header)) {
-		comp_create_ci(cfile, header);
+	if (!comp_check_header(header)) {
+		return true;
 	}
+	int accepted = 0;
+	try {
+		accepted = comp_create_ci(cfile, header);
+	} catch (...) {
+		// The refusal's report may throw (under the test runner); the handle must not leak.
+		cfclose(cfile);
+		throw;
+	}
+	if (accepted == 0) {
+		cfclose(cfile);
+		return false;
+	}
+	return true;
 }
 
 void cf_fill_common(CFILE* cfile, int type, const char* name, const char* source, int line)
@@ -139,8 +141,7 @@ CFILE* cf_open_fill_cfblock(const char* source, int line, FILE* fp, int type, co
 	// Append streams may start at the end of the file; the position follows the stream.
 	const long start = ftell(fp);
 	cf_init_lowlevel_read_code(cfile, 0, size, start > 0 ? static_cast<size_t>(start) : 0);
-	cf_check_compression(cfile);
-	return cfile;
+	return cf_check_compression(cfile) ? cfile : nullptr;
 }
 
 CFILE* cf_open_packed_cfblock(const char* source, int line, FILE* fp, int type, const char* name, size_t offset,
@@ -155,8 +156,7 @@ CFILE* cf_open_packed_cfblock(const char* source, int line, FILE* fp, int type, 
 	cfile->fp = fp;
 	cfile->data = nullptr;
 	cf_init_lowlevel_read_code(cfile, offset, size, 0);
-	cf_check_compression(cfile);
-	return cfile;
+	return cf_check_compression(cfile) ? cfile : nullptr;
 }
 
 CFILE* cf_open_memory_fill_cfblock(const char* source, int line, const void* data, size_t size, int type,
@@ -212,7 +212,7 @@ int cfile_init(const char*, const char* cdrom_dir)
 		strcpy_s(Cfile_root_dir, bootstrap->workfolder.c_str());
 	} else {
 		char buf[MAX_PATH_LEN];
-		const TQX_string working = cfile_working_folder();
+		const TQX_string working = os_android_get_working_folder_path();
 		strncpy(buf, working.c_str(), sizeof(buf) - 1);
 		buf[sizeof(buf) - 1] = '\0';
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "cfile/cfilesystem.h"
+#include "windows_stub/stubs.h"
 
 namespace {
 
@@ -22,17 +23,14 @@ void mkdir_recursive(TQX_string path)
 		if (pos == 0) {
 			continue;
 		}
-		mkdir(path.substr(0, pos).c_str(), 0777);
+		_mkdir(path.substr(0, pos).c_str());
 	}
 }
 
 bool read_current_folder(TQX_string& out)
 {
 	char buf[MAX_PATH_LEN];
-	if (getcwd(buf, sizeof(buf)) == nullptr) {
-		Error(LOCATION, "buffer overflow in getcwd (buf size = %u)", static_cast<unsigned>(sizeof(buf)));
-		return false;
-	}
+	_getcwd(buf, sizeof(buf));
 	out = buf;
 	return true;
 }
@@ -57,8 +55,7 @@ int cfile_chdir(const char* dir)
 	if (dir == nullptr || dir[0] == '\0') {
 		return 2;
 	}
-	if (chdir(dir) != 0) {
-		Warning(LOCATION, "Cannot chdir to %s: %s", dir, strerror(errno));
+	if (_chdir(dir) != 0) {
 		return 2;
 	}
 	return 0;

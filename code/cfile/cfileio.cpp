@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "cfile/cfile.h"
+#include "math/vecmat.h"
 
 namespace {
 
@@ -302,12 +303,9 @@ char cfread_char(CFILE* file, char deflt)
 
 void cfread_vector(vec3d* vec, CFILE* file, const vec3d* deflt)
 {
-	// A vec3d is exactly three consecutive floats, x, y, z.
-	float* out = reinterpret_cast<float*>(vec);
-	const float* fallback = reinterpret_cast<const float*>(deflt);
-	for (int i = 0; i < 3; ++i) {
-		out[i] = cfread_float(file, fallback ? fallback[i] : 0.0f);
-	}
+	vec->xyz.x = cfread_float(file, deflt ? deflt->xyz.x : 0.0f);
+	vec->xyz.y = cfread_float(file, deflt ? deflt->xyz.y : 0.0f);
+	vec->xyz.z = cfread_float(file, deflt ? deflt->xyz.z : 0.0f);
 }
 
 void cfread_string(char* buf, int n, CFILE* file)

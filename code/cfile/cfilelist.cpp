@@ -378,7 +378,7 @@ int cf_get_file_list(int max, char** list, int pathtype, const char* filter, int
 				continue;
 			}
 			const TQX_string name = list_name(filter_parts.sub_path, filter_parts.any_sub_path, file.sub_path, file.name);
-			list[num_files] = strdup(name.c_str());
+			list[num_files] = vm_strdup(name.c_str());
 			if (info != nullptr) {
 				info[num_files].write_time = file.m_time;
 			}
@@ -405,7 +405,7 @@ int cf_get_file_list(int max, char** list, int pathtype, const char* filter, int
 			if (!passes_filter(f->name_ext)) {
 				continue;
 			}
-			list[num_files] = strdup(name.c_str());
+			list[num_files] = vm_strdup(name.c_str());
 			if (info != nullptr) {
 				info[num_files].write_time = f->write_time;
 			}

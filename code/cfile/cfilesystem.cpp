@@ -17,6 +17,7 @@
 #include "cmdline/cmdline.h"
 #include "def_files/def_files.h"
 #include "osapi/osapi.h"
+#include "windows_stub/stubs.h"
 
 // clang-format off
 const cf_pathtype Pathtypes[CF_MAX_PATH_TYPES] = {
@@ -114,10 +115,7 @@ void cf_complete_folder_root(cf_root* root)
 TQX_string current_folder()
 {
 	char buf[MAX_PATH_LEN];
-	if (getcwd(buf, sizeof(buf)) == nullptr) {
-		Error(LOCATION, "buffer overflow in getcwd (buf size = %u)", static_cast<unsigned>(sizeof(buf)));
-		return TQX_string();
-	}
+	_getcwd(buf, sizeof(buf));
 	return buf;
 }
 
@@ -248,10 +246,9 @@ void cf_build_root_list(const char* extra_folder)
 	const bool primary_mod_exists =
 		bootstrap ? !bootstrap->roots.empty() : (Cmdline_mod != nullptr && Cmdline_mod[0] != '\0');
 
-	// In legacy mode the configuration folder is the legacy user folder already.
 	const bool have_user_dir = os_is_legacy_mode() || !Cmdline_portable_mode;
 	if (have_user_dir) {
-		const TQX_string user_dir = Cfile_user_dir;
+		const TQX_string user_dir = os_is_legacy_mode() ? os_get_legacy_user_dir() : TQX_string(Cfile_user_dir);
 		if (bootstrap == nullptr) {
 			cf_add_mod_roots(user_dir.c_str(), CF_LOCATION_ROOT_USER);
 		}

@@ -12,6 +12,7 @@
 
 #include "cmdline/cmdline.h"
 #include "libs/jansson.h"
+#include "osapi/android_bridge.h"
 
 namespace {
 
@@ -20,20 +21,6 @@ namespace fs = std::filesystem;
 constexpr int Bootstrap_version = 1;
 
 std::optional<ModBootstrap> Active_bootstrap;
-
-// Stand-in for the platform's working folder of the game data: the current folder.
-TQX_string platform_working_folder()
-{
-	char buf[4096];
-	if (getcwd(buf, sizeof(buf)) == nullptr) {
-		return {};
-	}
-	TQX_string path = buf;
-	if (path.back() != '/') {
-		path += '/';
-	}
-	return path;
-}
 
 struct JsonRef {
 	json_t* value;
@@ -142,7 +129,7 @@ ModBootstrap read_bootstrap(const char* filename, const char* launch_directory)
 	}
 	TQX_string base = json_is_string(workfolder) ? json_string_value(workfolder) : "";
 	if (base.empty()) {
-		base = !record.launch_directory.empty() ? record.launch_directory : platform_working_folder();
+		base = !record.launch_directory.empty() ? record.launch_directory : os_android_get_working_folder_path();
 	}
 	record.workfolder = resolve_directory(base, TQX_string(), "workfolder");
 

@@ -1,13 +1,109 @@
 #pragma once
 
-// Engine-wide state variables. Only those read so far exist; the rest arrive with the system
-// variables module.
+// Engine-wide state many subsystems read and write (times, modes, camera, render switches), the
+// graphics detail settings with their presets and options, and the loading-progress callback.
+
+#include <cstdint>
 
 #include "globalincs/pstypes.h"
+#include "math/fix.h"
+#include "math/vecmat.h"
 
 #define GM_MULTIPLAYER (1 << 0)
 
-extern int Game_mode;
-extern int Is_standalone;
-// The last frame's duration (16.16 fixed point seconds).
+extern fix Missiontime;
 extern fix Frametime;
+extern int Framecount;
+extern int Game_mode;
+extern int Game_restoring; // tested by mission set-up; nothing sets it
+extern int Viewer_mode;
+extern int Cutscene_bar_flags;
+extern float Cutscene_delta_time;
+extern float Cutscene_bars_progress;
+extern int Game_detail_level;
+extern std::uint32_t Game_detail_flags;
+
+struct vei {
+	::angles angles;
+	float preferred_distance;
+	float current_distance;
+};
+
+struct vci {
+	::angles angles;
+	float distance;
+};
+
+extern angles Viewer_slew_angles;
+extern vei Viewer_external_info;
+extern vci Viewer_chase_info;
+extern vec3d leaning_position;
+extern int Is_standalone;
+extern char Processing_filename[MAX_PATH_LEN];
+
+extern bool Envmap_override;
+extern bool Glowpoint_override;
+extern bool Glowpoint_use_depth_buffer;
+extern bool PostProcessing_override;
+extern bool Shadow_override;
+extern bool Trail_render_override;
+
+// Flicker amplitudes indexed by rendering code.
+#define MAX_NOISE 15
+extern float Noise[MAX_NOISE];
+
+// ---------------------------------------------------------------------------------------------
+// Detail settings
+
+enum class DefaultDetailPreset { Custom = -1, Low = 0, Medium = 1, High = 2, VeryHigh = 3, Num_detail_presets = 4 };
+
+enum class DetailSetting {
+	NebulaDetail = 0,
+	DetailDistance = 1,
+	HardwareTextures = 2,
+	NumSmallDebris = 3,
+	NumParticles = 4,
+	NumStars = 5,
+	ShieldEffects = 6,
+	Lighting = 7,
+	TargetViewModel = 8,
+	PlanetsSuns = 9,
+	WeaponExtras = 10,
+	Num_detail_settings = 11,
+};
+
+// Values 0 (lowest) … 4 (highest) unless stated.
+struct detail_levels {
+	DefaultDetailPreset setting;
+	int nebula_detail;
+	int detail_distance;
+	int hardware_textures;
+	int num_small_debris;
+	int num_particles;
+	int num_stars;
+	int shield_effects;
+	int lighting;
+	bool targetview_model;
+	bool planets_suns;
+	bool weapon_extras;
+
+	bool operator==(const detail_levels& other) const = default;
+};
+
+extern detail_levels Detail;
+
+// Custom only marks Detail as custom; a preset copies its whole record.
+void detail_level_set(DefaultDetailPreset preset);
+// The first preset equal to Detail in every field, else −1.
+int current_detail_preset();
+void change_default_detail_level(DefaultDetailPreset preset, DetailSetting selection, int value);
+void change_default_detail_level(DefaultDetailPreset preset, DetailSetting selection, bool value);
+
+// ---------------------------------------------------------------------------------------------
+// Loading progress
+
+// Registers (or, with none, ends) the callback that long loading steps reach through game_busy;
+// returns the number of game_busy calls counted.
+int game_busy_callback(void (*callback)(int count), int delta_step = -1);
+// One unit of loading work; the callback runs at most every 100 ms or after more than 155 units.
+void game_busy(const char* filename = nullptr);

@@ -37,16 +37,13 @@ constexpr size_t Max_custom_languages = 100;
 
 char* copy_text(const char* text)
 {
-	const size_t len = strlen(text);
-	char* out = static_cast<char*>(std::malloc(len + 1));
-	memcpy(out, text, len + 1);
-	return out;
+	return vm_strdup(text);
 }
 
 void free_texts(TQX_unordered_map<int, char*>& map)
 {
 	for (auto& entry : map) {
-		std::free(entry.second);
+		vm_free(entry.second);
 	}
 	map.clear();
 }
@@ -54,7 +51,7 @@ void free_texts(TQX_unordered_map<int, char*>& map)
 void free_xstr_table()
 {
 	for (auto& entry : Xstr_table_map) {
-		std::free(entry.second.str);
+		vm_free(entry.second.str);
 	}
 	Xstr_table_map.clear();
 }
@@ -391,13 +388,13 @@ void parse_stringstbl_common(const char* filename, const bool external)
 				if (external) {
 					const auto it = Lcl_ext_str.find(index);
 					if (it != Lcl_ext_str.end()) {
-						std::free(it->second);
+						vm_free(it->second);
 						Lcl_ext_str.erase(it);
 					}
 				} else {
 					const auto it = Xstr_table_map.find(index);
 					if (it != Xstr_table_map.end()) {
-						std::free(it->second.str);
+						vm_free(it->second.str);
 						Xstr_table_map.erase(it);
 					}
 				}
@@ -466,7 +463,7 @@ void lcl_xstr_init()
 			if (strlen(entry.second) < 32) {
 				Lcl_ext_str_explicit_default.emplace(entry.first, entry.second);
 			} else {
-				std::free(entry.second);
+				vm_free(entry.second);
 			}
 		}
 		Lcl_ext_str.clear();
@@ -578,7 +575,7 @@ void fhash_flush()
 		fhash_node* n = head;
 		while (n != nullptr) {
 			fhash_node* next = n->next;
-			std::free(n->str);
+			vm_free(n->str);
 			delete n;
 			n = next;
 		}

@@ -6,3 +6,7 @@ bool No_built_in_languages = false;
 bool Disable_built_in_translations = false;
 bool Using_in_game_options = true;
 bool Discord_presence = false;
+bool Framerate_independent_turning = true;
+bool Flight_controls_follow_eyepoint_orientation = false;
+float Thruster_easing = 0.0f;
+float Shield_percent_skips_damage = 0.1f;

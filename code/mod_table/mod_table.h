@@ -8,3 +8,7 @@ extern bool No_built_in_languages;
 extern bool Disable_built_in_translations;
 extern bool Using_in_game_options;
 extern bool Discord_presence;
+extern bool Framerate_independent_turning;
+extern bool Flight_controls_follow_eyepoint_orientation;
+extern float Thruster_easing;
+extern float Shield_percent_skips_damage;

@@ -21,3 +21,37 @@ void collide_mp_worker_thread(size_t)
 		std::this_thread::yield();
 	}
 }
+
+#include "object/object.h"
+
+void obj_add_collider(int obj_index)
+{
+	object* objp = &Objects[obj_index];
+	// Entering collision checking is what the per-frame consistency check compares against,
+	// whether or not the object collides.
+	CheckObjects[obj_index].type = objp->type;
+	CheckObjects[obj_index].signature = objp->signature;
+	CheckObjects[obj_index].flags = objp->flags;
+	CheckObjects[obj_index].parent_sig = objp->parent_sig;
+	if (!objp->flags[Object::Object_Flags::Not_in_coll] || !objp->flags[Object::Object_Flags::Collides]) {
+		return;
+	}
+	objp->flags.remove(Object::Object_Flags::Not_in_coll);
+	CheckObjects[obj_index].flags = objp->flags;
+}
+
+void obj_remove_collider(int obj_index)
+{
+	object* objp = &Objects[obj_index];
+	CheckObjects[obj_index].flags = objp->flags + Object::Object_Flags::Not_in_coll;
+	objp->flags.set(Object::Object_Flags::Not_in_coll);
+}
+
+void obj_reset_colliders() {}
+
+void obj_sort_and_collide(TQX_vector<int>*) {}
+
+int collide_remove_weapons()
+{
+	return 0;
+}

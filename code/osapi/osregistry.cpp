@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "cfile/mod_bootstrap.h"
 #include "cmdline/cmdline.h"
 #include "osapi/osapi.h"
 #include "utils/unicode.h"
@@ -269,11 +270,11 @@ bool is_safe_mod_id(const TQX_string& id)
 	return true;
 }
 
-// The launcher's bootstrap record names the mod when one was loaded; none is read in this build
-// yet, so the command line decides.
+// The launcher's bootstrap record names the mod when one was loaded; else the command line decides.
 const char* bootstrap_mod_id()
 {
-	return nullptr;
+	const ModBootstrap* bootstrap = mod_bootstrap_get();
+	return bootstrap != nullptr ? bootstrap->mod_id.c_str() : nullptr;
 }
 
 const char* section_or_default(const char* section)

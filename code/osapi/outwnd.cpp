@@ -6,6 +6,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
+#include "cfile/cfilesystem.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
@@ -18,8 +19,12 @@ int Outwnd_no_filter_file = OUTWND_FILTER_FILE_READ;
 
 namespace {
 
-// The folder below the configuration folder that holds the log and its filter file.
-const char* const Log_folder = "data";
+// The folder below the configuration folder that holds the log and its filter file: the data
+// path type's folder, so the log sits where the file system writes data files.
+const char* log_folder()
+{
+	return Pathtypes[CF_TYPE_DATA].path;
+}
 const char* const Filter_file_name = "debug_filter.cfg";
 
 const char* const FILTERS_ENABLED_BY_DEFAULT[] = {"error", "warning", "general", "scripting"};
@@ -40,7 +45,7 @@ std::recursive_mutex Log_mutex;
 
 TQX_string filter_subpath()
 {
-	return TQX_string(Log_folder) + "/" + Filter_file_name;
+	return TQX_string(log_folder()) + "/" + Filter_file_name;
 }
 
 void add_filter(const char* name, bool enabled)
@@ -257,9 +262,9 @@ void outwnd_init()
 		} else if (Is_standalone) {
 			name = "vt2_standalone.log";
 		}
-		const TQX_string folder = os_get_config_path(Log_folder);
+		const TQX_string folder = os_get_config_path(log_folder());
 		::mkdir(folder.c_str(), 0777);
-		full_path = os_get_config_path(TQX_string(Log_folder) + "/" + name);
+		full_path = os_get_config_path(TQX_string(log_folder()) + "/" + name);
 		Log_fp = std::fopen(full_path.c_str(), "wb");
 		Log_close_fp = true;
 	}

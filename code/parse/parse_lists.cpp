@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fireball/fireballs.h"
+#include "math/vecmat.h"
 #include "parse/parselo.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -151,6 +152,24 @@ size_t stuff_float_list(float* flp, size_t max_floats)
 void stuff_float_list(TQX_vector<float>& flp)
 {
 	stuff_token_list(flp, stuff_one_float, "float", false);
+}
+
+namespace {
+bool stuff_one_vec3d(vec3d* item)
+{
+	stuff_parenthesized_vec3d(item);
+	return true;
+}
+} // namespace
+
+size_t stuff_vec3d_list(vec3d* vlp, size_t max_vecs)
+{
+	return stuff_token_list(vlp, max_vecs, stuff_one_vec3d, "vec3d");
+}
+
+void stuff_vec3d_list(TQX_vector<vec3d>& vec_list)
+{
+	stuff_token_list(vec_list, stuff_one_vec3d, "vec3d");
 }
 
 size_t stuff_int_list(int* ilp, size_t max_ints, ParseLookupType lookup_type, bool warn_on_lookup_failure)

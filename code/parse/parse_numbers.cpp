@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "math/vecmat.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
 
@@ -223,4 +224,68 @@ void parse_int_list(int* ilist, size_t size)
 	for (size_t i = 0; i < size; ++i) {
 		stuff_int(&ilist[i]);
 	}
+}
+
+void stuff_vec2d(vec2d* vp)
+{
+	stuff_float(&vp->x);
+	stuff_float(&vp->y);
+}
+
+void stuff_vec3d(vec3d* vp)
+{
+	stuff_float(&vp->xyz.x);
+	stuff_float(&vp->xyz.y);
+	stuff_float(&vp->xyz.z);
+}
+
+void stuff_angles_deg_phb(angles* ap)
+{
+	// Tables write degrees in the order pitch, heading, bank; the radian factor is single precision.
+	constexpr float deg_to_rad = 0.017453292f;
+	float pitch = 0.0f, heading = 0.0f, bank = 0.0f;
+	stuff_float(&pitch);
+	stuff_float(&heading);
+	stuff_float(&bank);
+	ap->p = pitch * deg_to_rad;
+	ap->h = heading * deg_to_rad;
+	ap->b = bank * deg_to_rad;
+}
+
+namespace {
+template <typename V, typename Reader>
+void stuff_parenthesized(V* vp, Reader read_vector, const char* type_name)
+{
+	ignore_white_space();
+	if (*Mp != '(') {
+		error_display(1, "Reading parenthesized %s.  Found [%c].  Expected '('.\n", type_name, *Mp);
+		throw parse::ParseException("Syntax error");
+	}
+	Mp++;
+	read_vector(vp);
+	ignore_white_space();
+	if (*Mp != ')') {
+		error_display(1, "Reading parenthesized %s.  Found [%c].  Expected ')'.\n", type_name, *Mp);
+		throw parse::ParseException("Syntax error");
+	}
+	Mp++;
+}
+} // namespace
+
+void stuff_parenthesized_vec2d(vec2d* vp)
+{
+	stuff_parenthesized(vp, stuff_vec2d, "vec2d");
+}
+
+void stuff_parenthesized_vec3d(vec3d* vp)
+{
+	stuff_parenthesized(vp, stuff_vec3d, "vec3d");
+}
+
+void stuff_matrix(matrix* mp)
+{
+	stuff_vec3d(&mp->vec.rvec);
+	stuff_vec3d(&mp->vec.uvec);
+	stuff_vec3d(&mp->vec.fvec);
+	vm_fix_matrix(mp);
 }

@@ -196,10 +196,7 @@ char* alloc_text_until(const char* instr, const char* endstr)
 		return nullptr;
 	}
 	const size_t len = static_cast<size_t>(foundstr - instr);
-	char* out = static_cast<char*>(std::malloc(len + 1));
-	memcpy(out, instr, len);
-	out[len] = '\0';
-	return out;
+	return vm_strndup(instr, len);
 }
 
 void stuff_string_white(char* outstr, int len)
@@ -464,9 +461,7 @@ char* stuff_and_malloc_string(int type, const char* terminators)
 	if (tmp.empty()) {
 		return nullptr;
 	}
-	char* out = static_cast<char*>(std::malloc(tmp.size() + 1));
-	memcpy(out, tmp.c_str(), tmp.size() + 1);
-	return out;
+	return vm_strdup(tmp.c_str());
 }
 
 void stuff_malloc_string(char** dest, int type, const char* terminators)
@@ -476,7 +471,7 @@ void stuff_malloc_string(char** dest, int type, const char* terminators)
 	if (new_val == nullptr) {
 		return;
 	}
-	std::free(*dest);
+	vm_free(*dest);
 	*dest = new_val;
 }
 
@@ -520,7 +515,7 @@ char* alloc_block(const char* startstr, const char* endstr, int extra_chars)
 	}
 
 	const size_t len = static_cast<size_t>(p - Mp);
-	char* block = static_cast<char*>(std::malloc(len + static_cast<size_t>(extra_chars) + 1));
+	char* block = vm_malloc(len + static_cast<size_t>(extra_chars) + 1);
 	memcpy(block, Mp, len);
 	memset(block + len, 0, static_cast<size_t>(extra_chars) + 1);
 	Mp += len;

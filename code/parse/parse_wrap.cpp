@@ -1,10 +1,9 @@
 // Cutting running text into lines by pixel width in the current font.
 
-#include <utf8.h>
-
 #include "graphics/2d.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "utils/unicode.h"
 
 namespace {
 int text_width(const char* text, size_t len, float scale = 1.0f)
@@ -14,23 +13,15 @@ int text_width(const char* text, size_t len, float scale = 1.0f)
 	return w;
 }
 
-// One code point at p (UTF-8 in Unicode text mode, a byte otherwise) and its byte length; an
-// invalid sequence counts as one byte.
-std::uint32_t next_cp(const char* p, const char* end, size_t& len)
+// The code point at p and its length in bytes, stepped as the engine's text iterator steps (bad
+// UTF-8 is reported and read as U+FFFD one byte at a time).
+unicode::codepoint_t next_cp(const char* p, const char* range_start, const char* end, size_t& len)
 {
-	if (!Unicode_text_mode) {
-		len = 1;
-		return static_cast<unsigned char>(*p);
-	}
-	const char* it = p;
-	try {
-		const std::uint32_t cp = utf8::next(it, end);
-		len = static_cast<size_t>(it - p);
-		return cp;
-	} catch (const utf8::exception&) {
-		len = 1;
-		return 0xFFFD;
-	}
+	unicode::text_iterator it(p, range_start, end);
+	const unicode::codepoint_t cp = *it;
+	++it;
+	len = static_cast<size_t>(it.pos() - p);
+	return cp;
 }
 
 // The shared walk of both split_str forms. add_line receives each line's start; set_len its length.
@@ -60,7 +51,7 @@ int split_walk(const char* src, int max_pixel_w, int max_lines, int max_line_len
 			return line_num;
 		}
 		size_t cp_len = 1;
-		const std::uint32_t cp = next_cp(pos, end, cp_len);
+		const std::uint32_t cp = next_cp(pos, src, end, cp_len);
 
 		if (new_line) {
 			if (strip_leading_whitespace && is_gray_space(cp)) {
@@ -107,11 +98,11 @@ int split_walk(const char* src, int max_pixel_w, int max_lines, int max_line_len
 		last_was_white = is_gray_space(cp);
 
 		// A full work buffer ends the line like a full width does, so nothing is written past it.
-		const bool buffer_full = buf_index + cp_len >= SPLIT_STR_BUFFER_SIZE;
+		const size_t encoded_len = unicode::encoded_size(cp);
+		const bool buffer_full = buf_index + encoded_len >= SPLIT_STR_BUFFER_SIZE;
 		bool fits = false;
 		if (!buffer_full) {
-			memcpy(buffer + buf_index, pos, cp_len);
-			buf_index += cp_len;
+			buf_index = static_cast<size_t>(unicode::encode(cp, buffer + buf_index) - buffer);
 			buffer[buf_index] = '\0';
 			fits = text_width(buffer, buf_index) < max_pixel_w && static_cast<int>(buf_index) < max_line_length;
 		}

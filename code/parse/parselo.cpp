@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "mod_table/mod_table.h"
+#include "parse/string_utils.h"
 
 char* Parse_text = nullptr;
 char* Parse_text_raw = nullptr;
@@ -34,18 +35,20 @@ void allocate_parse_text(size_t size)
 		memset(Parse_text_raw, 0, Parse_text_size);
 		return;
 	}
-	std::free(Parse_text);
-	std::free(Parse_text_raw);
-	Parse_text = static_cast<char*>(std::calloc(size, 1));
-	Parse_text_raw = static_cast<char*>(std::calloc(size, 1));
+	vm_free(Parse_text);
+	vm_free(Parse_text_raw);
+	Parse_text = vm_malloc(size, memory::quiet_alloc);
+	Parse_text_raw = vm_malloc(size, memory::quiet_alloc);
 	if (Parse_text == nullptr || Parse_text_raw == nullptr) {
-		std::free(Parse_text);
-		std::free(Parse_text_raw);
+		vm_free(Parse_text);
+		vm_free(Parse_text_raw);
 		Parse_text = Parse_text_raw = nullptr;
 		Parse_text_size = 0;
 		Error(LOCATION, "Unable to allocate enough memory for Parse_text!  Aborting...\n");
 		return;
 	}
+	memset(Parse_text, 0, size);
+	memset(Parse_text_raw, 0, size);
 	Parse_text_size = size;
 	if (!Exit_hook_registered) {
 		Exit_hook_registered = true;
@@ -59,8 +62,8 @@ void allocate_parse_text(size_t size)
 void stop_parse()
 {
 	Assert(Bookmarks.empty());
-	std::free(Parse_text);
-	std::free(Parse_text_raw);
+	vm_free(Parse_text);
+	vm_free(Parse_text_raw);
 	Parse_text = nullptr;
 	Parse_text_raw = nullptr;
 	Parse_text_size = 0;
@@ -292,6 +295,22 @@ void process_raw_file_text(char* processed_text, char* raw_text)
 	}
 	Assert(processed_text != nullptr && raw_text != nullptr);
 
+	// Outside Unicode text mode each sharp s becomes two letters, so the processed text can outgrow
+	// the raw text; the shared buffers grow first, keeping the raw text.
+	if (!Unicode_text_mode && processed_text == Parse_text) {
+		const size_t needed = get_converted_string_length(raw_text) + 1;
+		if (needed + 1 > Parse_text_size) {
+			const bool shared_raw = raw_text == Parse_text_raw;
+			const TQX_string saved = raw_text;
+			allocate_parse_text(needed);
+			processed_text = Parse_text;
+			if (shared_raw) {
+				raw_text = Parse_text_raw;
+				memcpy(raw_text, saved.c_str(), saved.size() + 1);
+			}
+		}
+	}
+
 	const char* mp_raw = raw_text;
 	char* mp = processed_text;
 	int raw_len = static_cast<int>(strlen(raw_text));
@@ -311,9 +330,13 @@ void process_raw_file_text(char* processed_text, char* raw_text)
 
 		strip_comments(outbuf, in_quote, in_comment_a, in_comment_b);
 
-		const size_t len = strlen(outbuf);
-		memcpy(mp, outbuf, len);
-		mp += len;
+		if (Unicode_text_mode) {
+			const size_t len = strlen(outbuf);
+			memcpy(mp, outbuf, len);
+			mp += len;
+		} else {
+			mp += maybe_convert_foreign_characters(outbuf, mp, false);
+		}
 	}
 	*mp = '\0';
 }

@@ -216,6 +216,21 @@ void parse_float_list(float* plist, size_t size);
 void parse_int_list(int* ilist, size_t size);
 
 // ---------------------------------------------------------------------------------------------
+// Vector, angle and matrix readers
+
+struct vec2d;
+struct vec3d;
+struct angles;
+struct matrix;
+
+void stuff_vec2d(vec2d* vp);
+void stuff_vec3d(vec3d* vp);
+void stuff_angles_deg_phb(angles* ap);
+void stuff_parenthesized_vec2d(vec2d* vp);
+void stuff_parenthesized_vec3d(vec3d* vp);
+void stuff_matrix(matrix* mp);
+
+// ---------------------------------------------------------------------------------------------
 // List readers
 
 enum ParseLookupType {
@@ -254,6 +269,8 @@ void stuff_string_list(TQX_vector<TQX_string>& slp);
 size_t stuff_string_list(char slp[][NAME_LENGTH], size_t max_strings);
 size_t stuff_float_list(float* flp, size_t max_floats);
 void stuff_float_list(TQX_vector<float>& flp);
+size_t stuff_vec3d_list(vec3d* vlp, size_t max_vecs);
+void stuff_vec3d_list(TQX_vector<vec3d>& vec_list);
 size_t stuff_int_list(int* ilp, size_t max_ints, ParseLookupType lookup_type = RAW_INTEGER_TYPE,
                       bool warn_on_lookup_failure = true);
 void stuff_int_list(TQX_vector<int>& ilp, ParseLookupType lookup_type = RAW_INTEGER_TYPE,

@@ -9,7 +9,7 @@
 #include "graphics/2d.h"
 #include "io/timer.h"
 #include "model/model.h"
-#include "object/object_memory_stats.h"
+#include "object/object.h"
 #include "osapi/android_bridge.h"
 #include "parse/hash.h"
 #include "scripting/scripting.h"

@@ -13,6 +13,8 @@
 #include "globalincs/pstypes.h"
 #include "mod_table/mod_table.h"
 
+struct CFILE;
+
 namespace unicode {
 
 using codepoint_t = char32_t;
@@ -169,6 +171,11 @@ size_t bom_length(const char* content, size_t size);
 // length; an unreadable encoding is fatal, or in lenient mode a warning and -1.
 int check_encoding_and_skip_bom_bytes(const char* head, size_t head_len, int file_length, const char* filename,
                                       int* start_offset, bool is_lenient = false);
+
+// The same check over an open file: reads its first bytes, then leaves it positioned after any
+// byte-order mark.
+int check_encoding_and_skip_bom(CFILE* file, const char* filename, int* start_offset = nullptr,
+                                bool is_lenient = false);
 
 extern const ubyte Latin1_CharToClass[256];
 extern const ubyte Latin1ClassModel[64];

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "cmdline/cmdline.h"
+#include "osapi/configpath_testing.h"
 #include "osapi/osapi.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,9 @@ void CFileTest::SetUp()
 	fs::create_directories(home);
 	setenv("HOME", home.c_str(), 1);
 	unsetenv("XDG_DATA_HOME");
+	Cmdline_portable_mode = false;
+	// The user folder is decided once per process: an earlier case's folder is gone by now.
+	os_config_path_reset_for_tests();
 
 	std::string user = os_get_config_path();
 	while (!user.empty() && user.back() == '/') {
@@ -51,6 +55,7 @@ void CFileTest::TearDown()
 	} else {
 		unsetenv("HOME");
 	}
+	os_config_path_reset_for_tests();
 }
 
 void CFileTest::set_mods(const std::string& mods)

@@ -226,7 +226,7 @@ TEST_F(CFileListTest, ArrayAndPreallocatedForms)
 	EXPECT_STREQ(list[0], "m100");
 	EXPECT_STREQ(list[1], "m101");
 	for (int i = 0; i < n; ++i) {
-		free(list[i]);
+		vm_free(list[i]);
 	}
 
 	char rows[20][MAX_FILENAME_LEN];

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_util.h"
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -30,38 +32,11 @@ class FixedContext : public IExecutionContext {
 };
 
 // Leaves the game-state stack empty again for the next test.
-// The state machine changes states only while it handles an event; these tests run their changes
-// as the handler of a posted event.
-std::function<void()> Handler_action;
-
 class GameStateStack : public ::testing::Test {
   protected:
-	void SetUp() override
-	{
-		gameseq_init();
-		static const gameseq_callbacks callbacks{[](int, int) {
-			                                         if (Handler_action) {
-				                                         Handler_action();
-			                                         }
-		                                         },
-		                                         [](int, int) {}, [](int, int) {}, [](int) {}};
-		previous = gameseq_set_callbacks(&callbacks);
-	}
-	void TearDown() override
-	{
-		gameseq_set_callbacks(&previous);
-		gameseq_init();
-	}
+	static void inHandler(std::function<void()> action) { test::ScopedStateMachine::run(std::move(action)); }
 
-	static void inHandler(std::function<void()> action)
-	{
-		Handler_action = std::move(action);
-		gameseq_post_event(GS_EVENT_MAIN_MENU);
-		gameseq_process_events();
-		Handler_action = nullptr;
-	}
-
-	gameseq_callbacks previous{};
+	test::ScopedStateMachine machine;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
 #include "playerman/player.h"
+#include "test_util.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ constexpr int Campaign_mode = 1 << 10;
 
 class DiscordTest : public ::testing::Test {
   protected:
+	test::ScopedStateMachine machine;
+
 	void SetUp() override
 	{
 		Fake_counter = 1000000;
@@ -70,10 +73,7 @@ class DiscordTest : public ::testing::Test {
 		timer_start_frame();
 
 		libs::discord::set_presence_client(&client);
-		while (gameseq_get_state() != GS_STATE_INVALID) {
-			gameseq_pop_state();
-		}
-		gameseq_push_state(GS_STATE_MAIN_MENU);
+		test::ScopedStateMachine::run([] { gameseq_push_state(GS_STATE_MAIN_MENU); });
 		Game_mode = 0;
 		Player = &pilot;
 		The_mission.name = "Patrol";
@@ -87,9 +87,6 @@ class DiscordTest : public ::testing::Test {
 	{
 		libs::discord::shutdown();
 		libs::discord::set_presence_client(nullptr);
-		while (gameseq_get_state() != GS_STATE_INVALID) {
-			gameseq_pop_state();
-		}
 		Player = nullptr;
 		Game_mode = 0;
 		The_mission.name.clear();
@@ -102,11 +99,13 @@ class DiscordTest : public ::testing::Test {
 	{
 		const int old_state = gameseq_get_state();
 		events::GameLeaveState(old_state, new_state);
-		if (push) {
-			gameseq_push_state(new_state);
-		} else {
-			gameseq_set_state(new_state);
-		}
+		test::ScopedStateMachine::run([&] {
+			if (push) {
+				gameseq_push_state(new_state);
+			} else {
+				gameseq_set_state(new_state);
+			}
+		});
 		events::GameEnterState(old_state, new_state);
 	}
 
@@ -115,7 +114,7 @@ class DiscordTest : public ::testing::Test {
 		const int old_state = gameseq_get_state();
 		const int new_state = gameseq_get_state(1);
 		events::GameLeaveState(old_state, new_state);
-		gameseq_pop_state();
+		test::ScopedStateMachine::run([] { gameseq_pop_state(); });
 		events::GameEnterState(old_state, new_state);
 	}
 

@@ -11,9 +11,7 @@
 namespace {
 char* dup(const char* s)
 {
-	char* out = static_cast<char*>(std::malloc(strlen(s) + 1));
-	strcpy(out, s);
-	return out;
+	return vm_strdup(s);
 }
 
 // String tables filled by hand, as lcl_xstr_init leaves them for the given language.

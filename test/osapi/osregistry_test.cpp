@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "cfile/mod_bootstrap.h"
 #include "osapi/config_test_support.h"
 #include "osapi/osregistry.h"
 #include "utils/test_support.h"
@@ -234,4 +237,16 @@ TEST_F(ConfigStore, PerModFileThatCannotBeCreatedFallsBackToUserFile)
 	start(); // no "data" folder below the configuration folder
 	EXPECT_FALSE(Ingame_options_save_found);
 	EXPECT_EQ(read("Input", "Mouse", true), "true");
+}
+
+TEST_F(ConfigStore, BootstrapModIdNamesTheModSettingsFile)
+{
+	std::filesystem::create_directories(prefs + "/data");
+	const std::string boot = prefs + "/boot.json";
+	std::ofstream(boot) << R"({"version": 1, "mod_id": "bootmod", "roots": []})";
+	mod_bootstrap_init(boot.c_str(), prefs.c_str());
+	ASSERT_NE(mod_bootstrap_get(), nullptr);
+	start("cmdmod");
+	EXPECT_EQ(Mod_options_file_name, "data/bootmod_settings.ini");
+	mod_bootstrap_init(nullptr, nullptr);
 }

@@ -52,7 +52,7 @@ void run_reader(int k)
 	case 12: stuff_string_white(buf, sizeof(buf) - 1); break;
 	case 13: if (*Mp == '"') get_string(buf, sizeof(buf)); break;
 	case 14: get_string_or_variable(buf, sizeof(buf)); break;
-	case 15: free(alloc_block("[", "]")); break;
+	case 15: vm_free(alloc_block("[", "]")); break;
 	case 16: skip_to_string("$Name:", "#End"); break;
 	case 17: stuff_string_line(buf, sizeof(buf)); break;
 	case 18: stuff_int_optional(&i); break;

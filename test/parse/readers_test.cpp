@@ -99,7 +99,7 @@ TEST_F(StringReaders, WordsQuotesAndBlocks)
 	char* block = alloc_block("[", "]", 1);
 	EXPECT_STREQ(block, "a [b] c ");
 	EXPECT_STREQ(Mp, " tail");
-	std::free(block);
+	vm_free(block);
 
 	load("[ open");
 	EXPECT_THROW(alloc_block("[", "]"), os::dialogs::ErrorException);

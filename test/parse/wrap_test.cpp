@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "mod_table/mod_table.h"
 #include "parse/parselo.h"
 
 // The text measure in use gives every byte 16 pixels, so a width of 16 * n holds n - 1 bytes in
@@ -66,4 +67,24 @@ TEST(TextWrap, WrapToWidthAndTruncate)
 	msg = "one\ntwo\n";
 	truncate_message_lines(msg, 2);
 	EXPECT_EQ(msg, "one\ntwo\n");
+}
+
+TEST(TextWrap, SplitStrStepsWholeCodePointsInUnicodeMode)
+{
+	using V = std::vector<std::string>;
+	struct UnicodeMode {
+		UnicodeMode() { Unicode_text_mode = true; }
+		~UnicodeMode() { Unicode_text_mode = false; }
+	} unicode_mode;
+	TQX_vector<int> n;
+	TQX_vector<const char*> p;
+	// Five bytes per line: two two-byte letters fit, the third starts a line of its own.
+	const char* text = "\xC3\xA9\xC3\xA9\xC3\xA9";
+	ASSERT_EQ(split_str(text, 16 * 100, n, p, 5, 0, true), 2);
+	EXPECT_EQ((V{std::string(p[0], static_cast<size_t>(n[0])), std::string(p[1], static_cast<size_t>(n[1]))}),
+	          (V{"\xC3\xA9\xC3\xA9", "\xC3\xA9"}));
+
+	// A stray byte is reported by the text iterator rather than cut into silently.
+	n.clear();
+	EXPECT_THROW(split_str("ab\xFF" "cd", 16 * 100, n, p, INT_MAX, 0, true), os::dialogs::WarningException);
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+// Least version of the AI core: the AI record fields the object layer reads and the docked
+// alignment it calls. The AI subsystem fills in the rest in place.
+
+#include "ai/ai_profiles.h"
+
+class object;
+
+#define MAX_AI_INFO 500
+
+#define AIM_DOCK 8
+#define AIM_WARP_OUT 20
+
+struct ai_info {
+	int mode = 0;
+	int submode = 0;
+	int target_objnum = -1;
+	int goal_objnum = -1;
+	int danger_shield_quadrant = -1;
+	flagset<AI::Profile_Flags> ai_profile_flags;
+};
+
+extern ai_info Ai_info[MAX_AI_INFO];
+
+// Moves a docked object along with its parent.
+void call_doa(object* objp, object* parent_objp);

@@ -1,0 +1,27 @@
+#include "ai/ai.h"
+
+#include "object/object.h"
+
+ai_info Ai_info[MAX_AI_INFO];
+
+// Least version without dock points: the follower keeps the pose relative to its parent that it
+// had before this frame's move, so a docked group moves rigidly with its root.
+void call_doa(object* objp, object* parent_objp)
+{
+	matrix parent_last_t;
+	vm_copy_transpose(&parent_last_t, &parent_objp->last_orient);
+
+	// Follower pose in the parent's previous frame.
+	const vec3d world_offset = objp->last_pos - parent_objp->last_pos;
+	vec3d local_offset;
+	vm_vec_rotate(&local_offset, &world_offset, &parent_objp->last_orient);
+	matrix local_orient;
+	vm_matrix_x_matrix(&local_orient, &objp->last_orient, &parent_last_t);
+
+	vec3d new_offset;
+	vm_vec_unrotate(&new_offset, &local_offset, &parent_objp->orient);
+	objp->pos = parent_objp->pos + new_offset;
+	vm_matrix_x_matrix(&objp->orient, &local_orient, &parent_objp->orient);
+	objp->phys_info.vel = parent_objp->phys_info.vel;
+	objp->phys_info.speed = parent_objp->phys_info.speed;
+}

@@ -1,0 +1,5 @@
+#include "asteroid/asteroid.h"
+
+void asteroid_delete(object*) {}
+void asteroid_process_pre(object*) {}
+void asteroid_process_post(object*) {}

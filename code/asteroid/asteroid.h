@@ -1,0 +1,9 @@
+#pragma once
+
+// Least version of the asteroids: the calls the object layer uses.
+
+class object;
+
+void asteroid_delete(object* objp);
+void asteroid_process_pre(object* objp);
+void asteroid_process_post(object* objp);

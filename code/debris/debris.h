@@ -1,0 +1,24 @@
+#pragma once
+
+// Least version of the debris pieces: the record flag and calls the object layer uses.
+
+#include "globalincs/flagset.h"
+#include "globalincs/pstypes.h"
+
+class object;
+
+namespace Debris_Flags {
+enum class Debris_Flags {
+	DoNotExpire,
+	NUM_VALUES
+};
+} // namespace Debris_Flags
+
+struct debris {
+	flagset<Debris_Flags::Debris_Flags> flags;
+};
+
+extern TQX_vector<debris> Debris;
+
+void debris_delete(object* objp);
+void debris_process_post(object* objp, float frametime);

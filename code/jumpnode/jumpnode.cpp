@@ -1,0 +1,3 @@
+#include "jumpnode/jumpnode.h"
+
+void jumpnode_delete(object*) {}

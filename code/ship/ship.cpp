@@ -1,0 +1,43 @@
+#include "ship/ship.h"
+
+#include "object/object.h"
+
+ship Ships[MAX_SHIPS];
+
+void ship_delete(object* objp)
+{
+	if (objp->instance >= 0 && objp->instance < MAX_SHIPS) {
+		Ships[objp->instance].objnum = -1;
+	}
+}
+
+void ship_process_pre(object*, float) {}
+
+void ship_process_post(object*, float) {}
+
+bool ship_subsystems_blown(const ship*, int)
+{
+	return false;
+}
+
+bool ship_subsys_disrupted(const ship*, int)
+{
+	return false;
+}
+
+void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool, bool, bool)
+{
+	*eye_pos = obj->pos;
+	*eye_orient = obj->orient;
+}
+
+int ship_get_num_ships()
+{
+	int count = 0;
+	for (const auto& shipp : Ships) {
+		if (shipp.objnum >= 0) {
+			++count;
+		}
+	}
+	return count;
+}

@@ -1,0 +1,20 @@
+#include "weapon/weapon.h"
+
+#include "object/object.h"
+
+weapon Weapons[MAX_WEAPONS];
+int Num_weapons = 0;
+int Cmeasures_homing_check = 0;
+
+void weapon_delete(object* objp)
+{
+	if (objp->instance >= 0 && objp->instance < MAX_WEAPONS) {
+		Weapons[objp->instance].objnum = -1;
+	}
+}
+
+void weapon_process_pre(object*, float) {}
+void weapon_process_post(object*, float) {}
+void beam_move_all_pre() {}
+void beam_move_all_post() {}
+void shockwave_delete(const object*) {}
