@@ -46,6 +46,30 @@ struct ship_info {
 
 extern TQX_vector<ship_info> Ship_info;
 
+namespace Model {
+enum class Subsystem_Flags {
+	Rotates,
+	NUM_VALUES
+};
+} // namespace Model
+
+// Least subsystem class and instance: the fields object sounds read.
+struct model_subsystem {
+	flagset<Model::Subsystem_Flags> flags;
+	float turret_base_rotation_snd_mult = 1.0f;
+	float turret_gun_rotation_snd_mult = 1.0f;
+};
+
+class ship_subsys {
+  public:
+	model_subsystem* system_info = nullptr;
+	float current_hits = 0.0f;
+	float max_hits = 0.0f;
+	// Fractions of the turret's top rotation speeds reached this frame.
+	float base_rotation_rate_pct = 0.0f;
+	float gun_rotation_rate_pct = 0.0f;
+};
+
 struct ship {
 	int objnum = -1;
 	int ship_info_index = -1;
