@@ -4,6 +4,7 @@
 
 weapon Weapons[MAX_WEAPONS];
 int Num_weapons = 0;
+TQX_vector<weapon_info> Weapon_info;
 int Cmeasures_homing_check = 0;
 
 void weapon_delete(object* objp)
@@ -18,3 +19,5 @@ void weapon_process_post(object*, float) {}
 void beam_move_all_pre() {}
 void beam_move_all_post() {}
 void shockwave_delete(const object*) {}
+void find_homing_object_cmeasures(const TQX_vector<object*>&) {}
+void turret_swarm_check_validity() {}

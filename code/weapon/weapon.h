@@ -4,6 +4,7 @@
 // subsystem fills in the rest in place.
 
 #include "globalincs/flagset.h"
+#include "globalincs/pstypes.h"
 
 class object;
 
@@ -14,10 +15,28 @@ enum class Weapon_Flags {
 	Dead_in_water,
 	NUM_VALUES
 };
+enum class Info_Flags {
+	Cmeasure,
+	NUM_VALUES
+};
 } // namespace Weapon
+
+// Least weapon class: the fields the object layer reads; the class tables fill in the rest.
+struct weapon_info {
+	int model_num = -1;
+	flagset<Weapon::Info_Flags> wi_flags;
+	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
+	int cmeasure_timer_interval = 0;
+};
+
+extern TQX_vector<weapon_info> Weapon_info;
 
 struct weapon {
 	int objnum = -1;
+	int weapon_info_index = -1;
+	int model_instance_num = -1;
+	// Stamp of the countermeasure's next homing check.
+	int cmeasure_timer = 0;
 	int team = 0;
 	int group_id = -1;
 	flagset<Weapon::Weapon_Flags> weapon_flags;
@@ -31,6 +50,9 @@ extern int Cmeasures_homing_check;
 void weapon_delete(object* objp);
 void weapon_process_pre(object* objp, float frametime);
 void weapon_process_post(object* objp, float frametime);
+// Homing weapons consider the countermeasures launched this frame.
+void find_homing_object_cmeasures(const TQX_vector<object*>& cmeasure_list);
+void turret_swarm_check_validity();
 void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
