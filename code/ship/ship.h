@@ -28,6 +28,8 @@ struct ship {
 	float ship_max_hull_strength = 0.0f;
 	float ship_max_shield_strength = 0.0f;
 	float max_shield_recharge = 1.0f;
+	// Colour index overrides by (seen-from team, team), set by missions and scripts.
+	TQX_map<std::pair<int, int>, int> ship_iff_color;
 };
 
 extern ship Ships[MAX_SHIPS];
