@@ -200,8 +200,8 @@ TEST_F(IffDefsTest, RadarFlagsResetClearsTheListedOnes)
 TEST_F(IffDefsTest, BadEntriesWarnAndReadingGoesOn)
 {
 	table("iff_defs.tbl", "#IFFs\n$Traitor IFF: Turncoat\n"
-	                      "$IFF Name: Blue\n+Hotkey Team: Sideways\n$Flags: ( \"sparkly\" )\n"
-	                      "$Attacks: ( \"Ghost\" )\n"
+	                      "$IFF Name: Blue\n$Attacks: ( \"Ghost\" )\n"
+	                      "+Hotkey Team: Sideways\n$Flags: ( \"sparkly\" )\n"
 	                      "$Default Ship Flags: ( \"no_collide\" \"player-start\" \"mystery\" )\n"
 	                      "$IFF Name: Red\n+Sees Phantom As: ( 1, 1, 1 )\n#End\n");
 	start();
