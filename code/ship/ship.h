@@ -48,3 +48,8 @@ int ship_get_num_ships();
 // Table lookups of the list readers; no class is known until the table lands.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
+
+// Warp effect parameters of ship classes and species; least version until the ship table lands:
+// no parameters are read, so the inherited index stands.
+enum class WarpDirection { WARP_IN, WARP_OUT };
+int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);
