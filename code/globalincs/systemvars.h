@@ -11,3 +11,5 @@ extern int Game_mode;
 extern int Is_standalone;
 // The last frame's duration (16.16 fixed point seconds).
 extern fix Frametime;
+
+#define GM_IN_MISSION (1 << 5)
