@@ -4,7 +4,6 @@
 #include "vantor2/vantor2.h"
 
 int Quim_running = 0;
-fix Game_time_compression = 65536;
 
 // The screens whose init, frame and close functions these handlers call are not part of the
 // engine yet; the handlers keep the transitions and the per-state frame in place.
