@@ -66,3 +66,59 @@ void game_time_level_close();
 void game_stop_time(bool by_os_focus = false);
 void game_start_time(bool by_os_focus = false);
 bool game_time_is_stopped();
+
+// ---------------------------------------------------------------------------------------------
+// The flight frame and the order in which it steps the simulation.
+
+extern int dogfight_blown;
+extern float Timing_total, Timing_clear, Timing_render2, Timing_render3, Timing_flip; // milliseconds
+extern int Framerate_delay;  // extra busy wait at the start of every flight frame, ms
+extern fix Entry_delay_time; // mission time after which the player enters
+
+void game_frame(bool paused);
+void game_simulation_frame();
+void game_do_training_checks();
+void player_repair_frame(float frametime);
+void game_maybe_do_dead_popup(float frametime);
+void game_do_networking();
+void game_training_pause_do();
+// The render frame; the out-values receive the start and end clock readings of its phases.
+void game_do_full_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2, fix* render3_time1,
+                        fix* render3_time2, fix* flip_time1, fix* flip_time2);
+void game_show_standalone_framerate();
+
+// ---------------------------------------------------------------------------------------------
+// Per-state frame dispatch, the work common to all states and the keyboard poll.
+
+extern int Game_do_state_should_skip;
+extern UI_TIMESTAMP Last_frame_ui_timestamp;
+
+void game_do_state_common(int state, int no_networking = 0);
+void game_do_frame(bool set_frametime);
+void multi_maybe_do_frame();
+void game_flush();
+int game_poll();
+int game_check_key();
+bool pause_if_unfocused();
+bool game_actually_playing();
+
+// ---------------------------------------------------------------------------------------------
+// Mission start, the loading screen and level close.
+
+extern char Game_current_mission_filename[32];
+extern int Game_loading_callback_inited;
+
+bool going_to_briefing_state(int new_state);
+bool going_to_menu_state(int new_state);
+bool game_start_mission();
+void game_level_init();
+void game_post_level_init();
+void vantor_mission_load_stuff();
+void level_page_in();
+void game_loading_callback_init();
+void game_loading_callback(int count);
+void game_loading_callback_close();
+void game_level_close();
+void vantor_stop_mission();
+void game_stop_looped_sounds();
+void game_maybe_update_sound_environment();
