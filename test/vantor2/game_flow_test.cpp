@@ -4,6 +4,7 @@
 
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
+#include "object/object.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ class ShellFlowTest : public ShellClockTest {
 	void SetUp() override
 	{
 		ShellClockTest::SetUp();
+		obj_init(); // start-up makes the object lists before any state runs
 		gameseq_init();
 		static const gameseq_callbacks callbacks{[](int, int) {
 			                                         if (Pending_change) {
