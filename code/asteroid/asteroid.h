@@ -1,8 +1,30 @@
 #pragma once
 
-// Least version of the asteroids: the calls the object layer uses.
+// Least version of the asteroids: the records and calls the object layer uses.
+
+#include "globalincs/pstypes.h"
 
 class object;
+
+#define MAX_ASTEROIDS 2000
+#define NUM_ASTEROID_POFS 3
+
+struct asteroid_subtype_info {
+	int model_number = -1;
+};
+
+struct asteroid_info {
+	asteroid_subtype_info subtypes[NUM_ASTEROID_POFS];
+};
+
+struct asteroid {
+	int asteroid_type = -1;
+	int asteroid_subtype = 0;
+	int model_instance_num = -1;
+};
+
+extern TQX_vector<asteroid_info> Asteroid_info;
+extern asteroid Asteroids[MAX_ASTEROIDS];
 
 void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);

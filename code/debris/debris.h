@@ -16,9 +16,14 @@ enum class Debris_Flags {
 
 struct debris {
 	flagset<Debris_Flags::Debris_Flags> flags;
+	int model_num = -1;
+	int model_instance_num = -1;
+	int team = -1;
 };
 
 extern TQX_vector<debris> Debris;
 
 void debris_delete(object* objp);
+// The team of the ship the piece came from, or -1.
+int debris_get_team(const object* objp);
 void debris_process_post(object* objp, float frametime);

@@ -10,3 +10,5 @@ bool Framerate_independent_turning = true;
 bool Flight_controls_follow_eyepoint_orientation = false;
 float Thruster_easing = 0.0f;
 float Shield_percent_skips_damage = 0.1f;
+bool Unify_minimum_engine_sound = false;
+bool Disabled_or_disrupted_engines_silent = false;

@@ -12,3 +12,5 @@ extern bool Framerate_independent_turning;
 extern bool Flight_controls_follow_eyepoint_orientation;
 extern float Thruster_easing;
 extern float Shield_percent_skips_damage;
+extern bool Unify_minimum_engine_sound;
+extern bool Disabled_or_disrupted_engines_silent;

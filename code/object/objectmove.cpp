@@ -3,11 +3,17 @@
 #include "debris/debris.h"
 #include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "mission/missionparse.h"
+#include "model/animation/modelanimation.h"
+#include "model/model.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "ship/ship.h"
+#include "tracing/Monitor.h"
+#include "tracing/categories.h"
+#include "tracing/tracing.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -18,6 +24,10 @@ int Arc_light = 1;
 int Collisions_enabled = 1;
 ubyte Obj_weapon_group_id_used[256];
 
+namespace {
+tracing::Monitor<int> mon_NumObjects("NumObjects", 0);
+}
+
 void obj_clear_weapon_group_id_list()
 {
 	std::memset(Obj_weapon_group_id_used, 0, sizeof(Obj_weapon_group_id_used));
@@ -27,6 +37,7 @@ void obj_init_all_ships_physics() {}
 
 void obj_move_all_pre(object* objp, float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::PreMove);
 	switch (objp->type) {
 	case OBJ_SHIP:
 		if (!physics_paused || objp == Player_obj) {
@@ -66,6 +77,7 @@ void obj_move_all_pre(object* objp, float frametime)
 
 void obj_move_call_physics(object* objp, float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::Physics);
 	physics_info* pi = &objp->phys_info;
 
 	if (objp->flags[Object::Object_Flags::Physics]) {
@@ -250,23 +262,46 @@ void move_viewer_bank(object* objp, float frametime)
 
 void obj_move_all(float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::MoveObjects);
 	Assertion(Cmeasures_homing_check >= 0,
 	          "Cmeasures_homing_check is %d in obj_move_all(); it should never be negative. Get a coder!\n",
 	          Cmeasures_homing_check);
-	if (Cmeasures_homing_check > 0) {
+	const bool global_cmeasure_frame = Cmeasures_homing_check > 0;
+	if (global_cmeasure_frame) {
 		--Cmeasures_homing_check;
 	}
 
 	obj_delete_all_that_should_be_dead();
 	obj_merge_created_list();
+	model_instance_snapshot_prev_all();
 
+	// Multiplayer servers clear it too once the network layer tells server from client.
 	if (!(Game_mode & GM_MULTIPLAYER)) {
 		obj_clear_weapon_group_id_list();
 	}
 
+	mon_NumObjects += Num_objects;
+
+	TQX_vector<object*> cmeasure_list;
+
 	for (object* objp = obj_used_list.next; objp != &obj_used_list; objp = objp->next) {
 		if (objp->flags[Object::Object_Flags::Should_be_dead] || objp->type == OBJ_OBSERVER) {
 			continue;
+		}
+
+		if (objp->type == OBJ_WEAPON && objp->instance >= 0 && objp->instance < MAX_WEAPONS) {
+			weapon* wp = &Weapons[objp->instance];
+			const int info = wp->weapon_info_index;
+			if (info >= 0 && info < static_cast<int>(Weapon_info.size()) &&
+			    Weapon_info[info].wi_flags[Weapon::Info_Flags::Cmeasure]) {
+				const int interval = Weapon_info[info].cmeasure_timer_interval;
+				if (interval > 0 ? timestamp_elapsed(wp->cmeasure_timer) : global_cmeasure_frame) {
+					cmeasure_list.push_back(objp);
+					if (interval > 0) {
+						wp->cmeasure_timer = timestamp(interval);
+					}
+				}
+			}
 		}
 
 		const vec3d cur_pos = objp->pos;
@@ -299,8 +334,16 @@ void obj_move_all(float frametime)
 			objp->phys_info.desired_rotvel = vmd_zero_vector;
 		}
 
+		const int model_instance_num = object_get_model_instance_num(objp);
+		if (model_instance_num >= 0) {
+			animation::ModelAnimation::stepAnimations(frametime, model_get_instance(model_instance_num));
+		}
+		model_do_intrinsic_motions(objp);
+
 		obj_move_all_post(objp, frametime);
 	}
+
+	model_do_intrinsic_motions(nullptr);
 
 	for (object* objp = obj_used_list.next; objp != &obj_used_list; objp = objp->next) {
 		if (objp->flags[Object::Object_Flags::Should_be_dead]) {
@@ -310,9 +353,15 @@ void obj_move_all(float frametime)
 		move_viewer_bank(objp, frametime);
 	}
 
+	if (!cmeasure_list.empty()) {
+		find_homing_object_cmeasures(cmeasure_list);
+	}
+
 	beam_move_all_pre();
 	if (Collisions_enabled) {
+		tracing::complete::ScopedCompleteEvent collide_trace(tracing::CollisionDetection);
 		obj_sort_and_collide(nullptr);
 	}
+	turret_swarm_check_validity();
 	beam_move_all_post();
 }

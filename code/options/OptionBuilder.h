@@ -1,7 +1,7 @@
 #pragma once
 
 // Declares an option in one expression: OptionBuilder<T>(key, title, description), a chain of
-// steps, then finish(), which registers the option and returns it. Declarations are
+// steps in any order, then finish(), which registers the option and returns it. Declarations are
 // namespace-scope objects, so every option is registered before the engine starts.
 
 #include <memory>
@@ -14,21 +14,28 @@
 
 namespace options {
 
-// A text with its localisation id, or a plain text.
+// A text with its string id (translated once the string tables are loaded), or a plain text.
 using LocalizedText = std::pair<const char*, int>;
 using TitleText = std::variant<TQX_string, LocalizedText>;
 
 namespace internal {
 TQX_string untranslated(const TitleText& text);
+// Fills the string with its translation once the string tables are loaded.
+void translate_later(TQX_string& target, const TitleText& text);
 } // namespace internal
 
 template <typename T>
 class OptionBuilder {
 	Option<T> _instance;
+	std::unordered_map<PresetKind, T> _preset_values;
+	// Temporaries of the declaring full expression, which outlive the builder.
+	const TitleText& _title;
+	const TitleText& _description;
 
   public:
 	OptionBuilder(const TQX_string& config_key, const TitleText& title, const TitleText& description)
-	    : _instance(config_key, internal::untranslated(title), internal::untranslated(description))
+	    : _instance(config_key, internal::untranslated(title), internal::untranslated(description)), _title(title),
+	      _description(description)
 	{
 		internal::set_defaults(&_instance);
 	}
@@ -55,7 +62,7 @@ class OptionBuilder {
 	}
 	OptionBuilder& default_val(const T& value)
 	{
-		_instance.setDefaultValueFunc([value]() { return value; });
+		_instance.setDefaultValueFunc(ValueFunctor<T>(value));
 		_instance.setHasCustomDefaultFunc(false);
 		return *this;
 	}
@@ -89,19 +96,13 @@ class OptionBuilder {
 	OptionBuilder& values(const TQX_vector<std::pair<T, std::pair<const char*, int>>>& pairs)
 	{
 		TQX_vector<T> list;
-		auto names = std::make_shared<std::unordered_map<T, TQX_string>>();
+		std::unordered_map<T, std::pair<const char*, int>> names;
 		for (const auto& [value, name] : pairs) {
 			list.push_back(value);
-			names->emplace(value, name.first); // the first name of a repeated value wins
+			names.emplace(value, name); // the first name of a repeated value wins
 		}
-		_instance.setValueEnumerator([list]() { return list; });
-		_instance.setDisplayFunc([names](const T& value) {
-			auto it = names->find(value);
-			if (it == names->end()) {
-				throw std::runtime_error("Display called with invalid value!");
-			}
-			return it->second;
-		});
+		_instance.setValueEnumerator(VectorEnumerator<T>(std::move(list)));
+		_instance.setDisplayFunc(MapValueDisplay<T>(std::move(names)));
 		return *this;
 	}
 	OptionBuilder& enumerator(const ValueEnumerator<T>& func)
@@ -138,10 +139,36 @@ class OptionBuilder {
 		});
 		return *this;
 	}
+	// Only the initial value reaches the variable (converted on assignment, so a bool option can
+	// feed an int); later changes need a restart.
+	template <typename U>
+	OptionBuilder& bind_to_once(U* dest)
+	{
+		_instance.setIsOnce(true);
+		_instance.setChangeListener([dest](const T& value, bool initial) {
+			if (initial) {
+				*dest = value;
+			}
+			return initial;
+		});
+		return *this;
+	}
+	OptionBuilder& preset(PresetKind kind, const T& value)
+	{
+		_preset_values.insert_or_assign(kind, value);
+		return *this;
+	}
 
 	std::shared_ptr<const Option<T>> finish()
 	{
-		auto option = std::make_shared<const Option<T>>(_instance);
+		for (const auto& [kind, value] : _preset_values) {
+			const json_ptr json(_instance.getSerializer()(value));
+			_instance.setPreset(kind, json_dump_string(json.get(), internal::Json_value_flags));
+		}
+		auto option = std::make_shared<Option<T>>(_instance);
+		OptionBase& base = *option;
+		internal::translate_later(base._title, _title);
+		internal::translate_later(base._description, _description);
 		OptionsManager::instance()->addOption(option);
 		return option;
 	}

@@ -3,6 +3,18 @@
 #include "object/object.h"
 
 ship Ships[MAX_SHIPS];
+ship* Player_ship = nullptr;
+TQX_vector<ship_info> Ship_info;
+
+object* ship_registry_entry::objp() const
+{
+	return objnum >= 0 && objnum < MAX_OBJECTS ? &Objects[objnum] : nullptr;
+}
+
+ship* ship_registry_entry::shipp() const
+{
+	return shipnum >= 0 && shipnum < MAX_SHIPS ? &Ships[shipnum] : nullptr;
+}
 
 void ship_delete(object* objp)
 {

@@ -19,12 +19,65 @@ enum class Ship_Flags {
 	Dying,
 	Maneuver_despite_engines,
 	Subsystem_movement_locked,
+	Disabled,
+	Engine_sound_on,
+	NUM_VALUES
+};
+enum class Info_Flags {
+	Bomber,
 	NUM_VALUES
 };
 } // namespace Ship
 
+// Least ship class: the fields the object layer reads; the class tables fill in the rest.
+struct ship_info {
+	int model_num = -1;
+	int species = 0;
+	vec3d max_vel = vmd_zero_vector;
+	float damp = 0.0f;
+	// -1: no minimum engine volume of its own.
+	float min_engine_vol = -1.0f;
+	// Game sound number of the class's fly-by, negative for none.
+	int flyby_snd = -1;
+	bool small_ship = true;
+	bool big_or_huge = false;
+	flagset<Ship::Info_Flags> flags;
+
+	bool is_small_ship() const { return small_ship; }
+	bool is_big_or_huge() const { return big_or_huge; }
+};
+
+extern TQX_vector<ship_info> Ship_info;
+
+namespace Model {
+enum class Subsystem_Flags {
+	Rotates,
+	NUM_VALUES
+};
+} // namespace Model
+
+// Least subsystem class and instance: the fields object sounds read.
+struct model_subsystem {
+	flagset<Model::Subsystem_Flags> flags;
+	float turret_base_rotation_snd_mult = 1.0f;
+	float turret_gun_rotation_snd_mult = 1.0f;
+};
+
+class ship_subsys {
+  public:
+	model_subsystem* system_info = nullptr;
+	float current_hits = 0.0f;
+	float max_hits = 0.0f;
+	// Fractions of the turret's top rotation speeds reached this frame.
+	float base_rotation_rate_pct = 0.0f;
+	float gun_rotation_rate_pct = 0.0f;
+};
+
 struct ship {
 	int objnum = -1;
+	int ship_info_index = -1;
+	int model_instance_num = -1;
+	char ship_name[32] = "";
 	int ai_index = -1;
 	int team = 0;
 	flagset<Ship::Ship_Flags> flags;
@@ -43,6 +96,17 @@ struct ship {
 };
 
 extern ship Ships[MAX_SHIPS];
+// The local player's ship record; null outside a mission.
+extern ship* Player_ship;
+
+// A ship known by name to the mission, live or not.
+struct ship_registry_entry {
+	int objnum = -1;
+	int shipnum = -1;
+
+	object* objp() const;
+	ship* shipp() const;
+};
 
 void ship_delete(object* objp);
 void ship_process_pre(object* objp, float frametime);

@@ -5,6 +5,7 @@
 
 weapon Weapons[MAX_WEAPONS];
 int Num_weapons = 0;
+TQX_vector<weapon_info> Weapon_info;
 int Cmeasures_homing_check = 0;
 
 void weapon_delete(object* objp)
@@ -19,8 +20,8 @@ void weapon_process_post(object*, float) {}
 void beam_move_all_pre() {}
 void beam_move_all_post() {}
 void shockwave_delete(const object*) {}
-
-TQX_vector<weapon_info> Weapon_info;
+void find_homing_object_cmeasures(const TQX_vector<object*>&) {}
+void turret_swarm_check_validity() {}
 
 // Clears the lifetime, hit and beam sets; the launch set is left to the entry's parser.
 void weapon_info::reset()

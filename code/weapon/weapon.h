@@ -21,14 +21,21 @@ enum class Weapon_Flags {
 	Dead_in_water,
 	NUM_VALUES
 };
+enum class Info_Flags {
+	Cmeasure,
+	NUM_VALUES
+};
 } // namespace Weapon
 
 struct weapon {
 	int objnum = -1;
+	int weapon_info_index = -1;
+	int model_instance_num = -1;
+	// Stamp of the countermeasure's next homing check.
+	int cmeasure_timer = 0;
 	int team = 0;
 	int group_id = -1;
 	flagset<Weapon::Weapon_Flags> weapon_flags;
-	int weapon_info_index = -1;
 	float weapon_max_vel = 0.0f;
 	fix creation_time = 0; // mission time
 	modular_curves_entry_instance modular_curves_instance;
@@ -149,8 +156,8 @@ inline auto hit_target_inputs()
 
 } // namespace weapon_curve_inputs
 
-// Least version of a weapon class: the values and curve sets the curves read. The weapon class
-// tables fill in the rest in place.
+// Least version of a weapon class: the values and curve sets the object layer and the curves
+// read. The weapon class tables fill in the rest in place.
 struct weapon_info {
 	enum class WeaponLaunchCurveOutputs {
 		FIRE_WAIT_MULT,
@@ -316,6 +323,10 @@ struct weapon_info {
 	        std::tuple_cat(modular_curves_on_element<0>(weapon_curve_inputs::beam_inputs()),
 	                       weapon_curve_inputs::hit_target_inputs()));
 
+	int model_num = -1;
+	flagset<Weapon::Info_Flags> wi_flags;
+	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
+	int cmeasure_timer_interval = 0;
 	float damage = 0.0f;
 	int weapon_hitpoints = 0;
 	float lifetime = 0.0f; // seconds
@@ -349,6 +360,9 @@ extern int Cmeasures_homing_check;
 void weapon_delete(object* objp);
 void weapon_process_pre(object* objp, float frametime);
 void weapon_process_post(object* objp, float frametime);
+// Homing weapons consider the countermeasures launched this frame.
+void find_homing_object_cmeasures(const TQX_vector<object*>& cmeasure_list);
+void turret_swarm_check_validity();
 void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);

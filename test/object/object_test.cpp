@@ -1,5 +1,6 @@
 #include "object_fixture.h"
 
+#include "io/timer.h"
 #include "object/objectdock.h"
 #include "object/objectsnd.h"
 #include "observer/observer.h"
@@ -201,6 +202,8 @@ TEST_F(PoolTest, ObserversHaveSeventeenSlots)
 
 TEST_F(PoolTest, ObjectSoundsAttachDetachAndReuseEntries)
 {
+	timer_init();
+	snd_init();
 	obj_snd_level_init();
 	const int objnum = make(OBJ_SHIP);
 	const vec3d offset = vmd_zero_vector;
@@ -216,6 +219,8 @@ TEST_F(PoolTest, ObjectSoundsAttachDetachAndReuseEntries)
 	Obj_snd_enabled = 1;
 
 	obj_delete(objnum);
+	snd_close();
+	timer_close();
 	for (const auto& snd : Objsnds) {
 		EXPECT_EQ(snd.flags, 0);
 	}

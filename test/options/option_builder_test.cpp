@@ -73,7 +73,8 @@ TEST_F(Options, KeySplitsAtFirstDot)
 {
 	const auto peak = options::OptionBuilder<float>("Graphics.HDR.Peak", text("Peak"), text("Peak")).default_val(
 	    1.5f).finish();
-	const auto bad = options::OptionBuilder<int>("NoSection", text("Bad"), text("Bad")).default_val(3).finish();
+	const auto bad =
+	    options::OptionBuilder<int>("NoSection", TQX_string("Bad"), TQX_string("Bad")).default_val(3).finish();
 
 	store("Graphics", "HDR.Peak", "1");
 	EXPECT_EQ(peak->getValue(), 1.5f); // an integer is not a real
@@ -83,12 +84,14 @@ TEST_F(Options, KeySplitsAtFirstDot)
 	EXPECT_EQ(bad->getValue(), 3);
 	EXPECT_THROW(options::OptionsManager::instance()->getValueFromConfig("NoSection"), std::runtime_error);
 	EXPECT_THROW(options::OptionsManager::instance()->getValueFromConfig(".x"), std::runtime_error);
+	options::OptionsManager::instance()->removeOption(bad); // its invalid key would warn at every initial load
 }
 
 TEST_F(Options, FinishRegistersAndFirstKeyWins)
 {
-	const auto first = options::OptionBuilder<int>("Test.Twice", text("One"), text("One")).finish();
-	const auto second = options::OptionBuilder<int>("Test.Twice", text("Two"), text("Two")).finish();
+	// Plain titles: these options are destroyed after the test, so none may await translation.
+	const auto first = options::OptionBuilder<int>("Test.Twice", TQX_string("One"), TQX_string("One")).finish();
+	const auto second = options::OptionBuilder<int>("Test.Twice", TQX_string("Two"), TQX_string("Two")).finish();
 	auto* manager = options::OptionsManager::instance();
 	EXPECT_EQ(manager->getOptionByKey("Test.Twice"), first.get());
 	EXPECT_EQ(manager->getOptionByKey("Test.Missing"), nullptr);
@@ -105,13 +108,16 @@ TEST_F(Options, FinishRegistersAndFirstKeyWins)
 
 TEST_F(Options, ListenersSeeInitialAndChangedValues)
 {
-	int bound = 0;
-	std::vector<std::pair<bool, bool>> calls;
+	// Static: the options stay registered after the test, and later initial loads reach them.
+	static int bound;
+	static std::vector<std::pair<bool, bool>> calls;
+	bound = 0;
+	calls.clear();
 	const auto bound_opt =
 	    options::OptionBuilder<int>("Test.Bound", text("B"), text("B")).default_val(4).bind_to(&bound).finish();
 	const auto listened = options::OptionBuilder<bool>("Test.Listened", text("L"), text("L"))
 	                          .default_val(false)
-	                          .change_listener([&calls](bool value, bool initial) {
+	                          .change_listener([](bool value, bool initial) {
 		                          calls.emplace_back(value, initial);
 		                          return !initial;
 	                          })
@@ -132,7 +138,8 @@ TEST_F(Options, ListenersSeeInitialAndChangedValues)
 	EXPECT_EQ(calls.size(), 2u);
 
 	// a later listener step replaces bind_to
-	int untouched = 9;
+	static int untouched;
+	untouched = 9;
 	const auto replaced = options::OptionBuilder<int>("Test.Replaced", text("R"), text("R"))
 	                          .bind_to(&untouched)
 	                          .change_listener([](int, bool) { return true; })
