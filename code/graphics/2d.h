@@ -129,3 +129,11 @@ void gr_clear();
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
 void gr_close();
+
+// A colour of 0..255 components.
+struct color {
+	ubyte red = 255;
+	ubyte green = 255;
+	ubyte blue = 255;
+	ubyte alpha = 255;
+};

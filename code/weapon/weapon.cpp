@@ -21,3 +21,8 @@ void beam_move_all_post() {}
 void shockwave_delete(const object*) {}
 void find_homing_object_cmeasures(const TQX_vector<object*>&) {}
 void turret_swarm_check_validity() {}
+
+void weapon_get_laser_color(color* c, object* objp)
+{
+	*c = (objp->instance >= 0 && objp->instance < MAX_WEAPONS) ? Weapons[objp->instance].laser_color : color();
+}

@@ -5,10 +5,16 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "lighting/lighting.h"
 
 class object;
 
 #define MAX_WEAPONS 3000
+
+#define WRT_NONE 0
+#define WRT_LASER 1
+#define WRT_POF 2
 
 namespace Weapon {
 enum class Weapon_Flags {
@@ -27,6 +33,16 @@ struct weapon_info {
 	flagset<Weapon::Info_Flags> wi_flags;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
+	int render_type = WRT_NONE;
+	float light_radius = 0.0f;
+	// Whether light_color was given; a laser without one lights in its own colour.
+	bool light_color_set = false;
+	hdr_color light_color;
+	// The secondary fires while the trigger is held, not once per press.
+	bool trigger_lock = false;
+	bool homing = false;
+
+	bool is_homing() const { return homing; }
 };
 
 extern TQX_vector<weapon_info> Weapon_info;
@@ -39,6 +55,7 @@ struct weapon {
 	int cmeasure_timer = 0;
 	int team = 0;
 	int group_id = -1;
+	color laser_color = color();
 	flagset<Weapon::Weapon_Flags> weapon_flags;
 };
 
@@ -59,3 +76,6 @@ void shockwave_delete(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int weapon_info_lookup(const char* name);
+
+// The laser's current colour; the least version gives the colour last stored in the weapon.
+void weapon_get_laser_color(color* c, object* objp);
