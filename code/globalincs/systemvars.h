@@ -107,3 +107,5 @@ void change_default_detail_level(DefaultDetailPreset preset, DetailSetting selec
 int game_busy_callback(void (*callback)(int count), int delta_step = -1);
 // One unit of loading work; the callback runs at most every 100 ms or after more than 155 units.
 void game_busy(const char* filename = nullptr);
+
+#define GM_IN_MISSION (1 << 5)

@@ -129,3 +129,25 @@ void gr_clear();
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
 void gr_close();
+
+// Colours as the 2D layer stores them. Alpha colours of type AC_TYPE_HUD blend additively over the
+// scene; the renderer reads ac_type when it draws.
+#define AC_TYPE_NONE 0
+#define AC_TYPE_HUD 1
+#define AC_TYPE_BLEND 2
+
+struct color {
+	int is_alphacolor = 0;
+	int alphacolor = -1;
+	int magic = 0;
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	ubyte ac_type = AC_TYPE_NONE;
+	int raw8 = 0;
+};
+
+void gr_init_color(color* c, int r, int g, int b);
+void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
+void gr_set_color_fast(const color* dst);

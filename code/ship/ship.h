@@ -81,6 +81,8 @@ struct ship {
 	float ship_max_hull_strength = 0.0f;
 	float ship_max_shield_strength = 0.0f;
 	float max_shield_recharge = 1.0f;
+	// Colour index overrides by (seen-from team, team), set by missions and scripts.
+	TQX_map<std::pair<int, int>, int> ship_iff_color;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -110,3 +112,8 @@ int ship_get_num_ships();
 // Table lookups of the list readers; no class is known until the table lands.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
+
+// Warp effect parameters of ship classes and species; least version until the ship table lands:
+// no parameters are read, so the inherited index stands.
+enum class WarpDirection { WARP_IN, WARP_OUT };
+int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
 struct game_snd;
@@ -42,3 +43,4 @@ struct sound_memory_stats {
 };
 
 sound_memory_stats snd_get_memory_stats();
+
