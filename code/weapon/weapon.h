@@ -17,14 +17,18 @@ enum class Weapon_Flags {
 };
 enum class Info_Flags {
 	Cmeasure,
+	Player_allowed,
 	NUM_VALUES
 };
 } // namespace Weapon
 
 // Least weapon class: the fields the object layer reads; the class tables fill in the rest.
 struct weapon_info {
+	char name[NAME_LENGTH] = {};
 	int model_num = -1;
 	flagset<Weapon::Info_Flags> wi_flags;
+	// The most sub-weapons the weapon can spawn over its lifetime.
+	int maximum_children_spawned = 0;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
 };
@@ -57,5 +61,5 @@ void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
 
-// Table lookups of the list readers; no class is known until the table lands.
+// The class whose name matches without regard to case, else -1.
 int weapon_info_lookup(const char* name);
