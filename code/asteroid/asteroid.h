@@ -29,3 +29,4 @@ extern asteroid Asteroids[MAX_ASTEROIDS];
 void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
+void asteroid_frame();

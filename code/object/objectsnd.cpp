@@ -300,7 +300,8 @@ void maybe_play_flyby_snd(float closest_dist, object* closest_objp, const object
 
 void obj_snd_do_frame()
 {
-	if (!Obj_snd_enabled) {
+	// Before the first level start the list of attached sounds is not even linked.
+	if (!Obj_snd_enabled || !Obj_snd_level_inited) {
 		return;
 	}
 	// A stamp taken in the clock's first millisecond reads as never; such a stamp is simply due.

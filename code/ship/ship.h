@@ -5,11 +5,14 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
 
 class object;
 
 #define MAX_SHIPS 500
+// The top of the energy transfer indices.
+#define MAX_ENERGY_INDEX 12
 
 namespace Ship {
 enum class Ship_Flags {
@@ -85,6 +88,15 @@ struct ship {
 	float max_shield_recharge = 1.0f;
 	// Colour index overrides by (seen-from team, team), set by missions and scripts.
 	TQX_map<std::pair<int, int>, int> ship_iff_color;
+	float afterburner_fuel = 0.0f;
+	int cmeasure_count = 0;
+	float weapon_energy = 0.0f;
+	int engine_recharge_index = 0;
+	int shield_recharge_index = 0;
+	int weapon_recharge_index = 0;
+	float emp_intensity = 0.0f;
+	// Never until the ship starts dying.
+	TIMESTAMP final_death_time = TIMESTAMP::never();
 };
 
 extern ship Ships[MAX_SHIPS];

@@ -128,3 +128,12 @@ sound_memory_stats snd_get_memory_stats()
 {
 	return {};
 }
+
+void snd_do_frame() {}
+
+void snd_stop_all()
+{
+	for (auto& channel : Channels) {
+		channel.playing = false;
+	}
+}

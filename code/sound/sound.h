@@ -44,3 +44,6 @@ struct sound_memory_stats {
 
 sound_memory_stats snd_get_memory_stats();
 
+// Per-frame upkeep of the sound system and stopping every playing sound.
+void snd_do_frame();
+void snd_stop_all();
