@@ -145,3 +145,17 @@ TEST_F(LanguageOptionTest, UnknownCommandLineLanguageIsIgnored)
 	EXPECT_EQ(Lcl_current_lang, 2);
 	EXPECT_FALSE(manager->isOverridden("Game.Language"));
 }
+
+TEST_F(LanguageOptionTest, StaleStoredChoiceIsShownAsItsText)
+{
+	lcl_init(0);
+	store_option("{\"name\":\"German\",\"ext\":\"xx\"}");
+	EXPECT_EQ(LanguageOption->getValue(), -1);
+	running_unittests = false;
+	Cmdline_noninteractive = true;
+	testing::internal::CaptureStderr();
+	const auto desc = LanguageOption->getCurrentValueDescription();
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(desc.serialized, "null");
+	EXPECT_EQ(desc.display, "null");
+}

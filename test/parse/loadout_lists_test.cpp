@@ -191,8 +191,10 @@ TEST_F(LoadoutLists, CampaignListsKeepUnknownClassesAndHaveNoCounts)
 	EXPECT_TRUE(has(log, "\"Pick\" is not allowed in a campaign ship loadout list")) << log;
 	EXPECT_EQ(Num_unknown_loadout_classes, 0);
 
-	// weapon lists take class variables
-	EXPECT_EQ(read("(@Pick)", CAMPAIGN_LOADOUT_WEAPON_LIST), (TQX_vector<Row>{{-1, 2, -1, -1}}));
+	// weapon lists take class variables; an unknown variable leaves the row without a class
+	EXPECT_EQ(read("(@Pick @Nobody)", CAMPAIGN_LOADOUT_WEAPON_LIST),
+	          (TQX_vector<Row>{{-1, 2, -1, -1}, {-1, -1, -1, -1}}));
+	EXPECT_EQ(read("(@Nobody 3 \"Laser\" 1)", MISSION_LOADOUT_WEAPON_LIST), (TQX_vector<Row>{{0, -1, 1, -1}}));
 }
 
 TEST_F(LoadoutLists, CountVariableBeforeTheClosingParenthesis)
