@@ -27,12 +27,14 @@ enum class Ship_Flags {
 };
 enum class Info_Flags {
 	Bomber,
+	Player_ship,
 	NUM_VALUES
 };
 } // namespace Ship
 
 // Least ship class: the fields the object layer reads; the class tables fill in the rest.
 struct ship_info {
+	char name[NAME_LENGTH] = {};
 	int model_num = -1;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
@@ -172,7 +174,7 @@ void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_sle
                     bool local_pos = false, bool local_orient = false);
 int ship_get_num_ships();
 
-// Table lookups of the list readers; no class is known until the table lands.
+// The class whose name matches without regard to case, else -1.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
 

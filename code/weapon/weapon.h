@@ -29,6 +29,7 @@ enum class Weapon_Flags {
 };
 enum class Info_Flags {
 	Cmeasure,
+	Player_allowed,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -330,8 +331,11 @@ struct weapon_info {
 	        std::tuple_cat(modular_curves_on_element<0>(weapon_curve_inputs::beam_inputs()),
 	                       weapon_curve_inputs::hit_target_inputs()));
 
+	char name[NAME_LENGTH] = {};
 	int model_num = -1;
 	flagset<Weapon::Info_Flags> wi_flags;
+	// The most sub-weapons the weapon can spawn over its lifetime.
+	int maximum_children_spawned = 0;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
 	float damage = 0.0f;
@@ -385,7 +389,7 @@ void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
 
-// Table lookups of the list readers; no class is known until the table lands.
+// The class whose name matches without regard to case, else -1.
 int weapon_info_lookup(const char* name);
 
 // The laser's current colour; the least version gives the colour last stored in the weapon.
