@@ -36,6 +36,7 @@ struct ship_info {
 	float min_engine_vol = -1.0f;
 	// Game sound number of the class's fly-by, negative for none.
 	int flyby_snd = -1;
+	int collision_lod = -1;
 	bool small_ship = true;
 	bool big_or_huge = false;
 	flagset<Ship::Info_Flags> flags;
@@ -110,3 +111,7 @@ int ship_get_num_ships();
 // Table lookups of the list readers; no class is known until the table lands.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
+
+// Shield, hull and subsystem damage of a hit. Least version: the hull takes it all.
+void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
+                             int quadrant);
