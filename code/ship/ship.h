@@ -43,6 +43,7 @@ struct ship_info {
 	float min_engine_vol = -1.0f;
 	// Game sound number of the class's fly-by, negative for none.
 	int flyby_snd = -1;
+	int collision_lod = -1;
 	bool small_ship = true;
 	bool big_or_huge = false;
 	bool uses_team_colors = false;
@@ -182,3 +183,7 @@ int ship_name_lookup(const char* name, int inc_players = 0);
 // no parameters are read, so the inherited index stands.
 enum class WarpDirection { WARP_IN, WARP_OUT };
 int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);
+
+// Shield, hull and subsystem damage of a hit. Least version: the hull takes it all.
+void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
+                             int quadrant);
