@@ -1,5 +1,9 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/eventmusic.h"
@@ -215,3 +219,46 @@ void game_stop_looped_sounds()
 }
 
 void game_maybe_update_sound_environment() {}
+
+vt_builtin_mission Game_builtin_mission_list[MAX_BUILTIN_MISSIONS] = {};
+int Game_builtin_mission_count = 0;
+
+vt_builtin_mission* game_find_builtin_mission(const char* filename)
+{
+	if (filename == nullptr) {
+		return nullptr;
+	}
+	const int count = std::min(Game_builtin_mission_count, MAX_BUILTIN_MISSIONS);
+	for (int i = 0; i < count; ++i) {
+		if (!stricmp(Game_builtin_mission_list[i].filename, filename)) {
+			return &Game_builtin_mission_list[i];
+		}
+	}
+	return nullptr;
+}
+
+void game_format_time(fix m_time, char* time_str)
+{
+	const float total = static_cast<float>(m_time) / 65536.0f;
+	const int hours = static_cast<int>(total / 3600.0f);
+	const int remaining = static_cast<int>(hours > 0 ? total - static_cast<float>(hours) * 3600.0f : total);
+	const int minutes = remaining / 60;
+	const int seconds = remaining % 60;
+
+	char part[16];
+	time_str[0] = '\0';
+	if (hours > 0) {
+		snprintf(part, sizeof(part), XSTR("%d:", 201), hours);
+		strcat(time_str, part);
+		if (minutes < 10) {
+			strcat(time_str, "0");
+		}
+	}
+	snprintf(part, sizeof(part), XSTR("%d:", 201), minutes);
+	strcat(time_str, part);
+	if (seconds < 10) {
+		strcat(time_str, "0");
+	}
+	snprintf(part, sizeof(part), "%d", seconds);
+	strcat(time_str, part);
+}
