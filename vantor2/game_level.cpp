@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/eventmusic.h"
@@ -105,19 +106,57 @@ void level_page_in()
 	mprintf(("Ending level bitmap paging...\n"));
 }
 
-// The loading screen draws nothing until bitmaps and animations exist; it keeps the busy service
-// and the network step going through the load.
+namespace {
+generic_anim Game_loading_ani;
+int Game_loading_frame = -1; // highest animation frame shown in this load; never goes back
+} // namespace
+
+// Drawing waits for the 2D layer's bitmap calls; the animation, its frame and the progress hook
+// already follow the load.
 void game_loading_callback_init()
 {
 	Assertion(Game_loading_callback_inited == 0, "Game_loading_callback_inited==0");
+
+	generic_anim_init(&Game_loading_ani, "Loading");
+	Game_loading_ani.first_frame = bm_load_animation(Game_loading_ani.filename, &Game_loading_ani.num_frames);
+	if (Game_loading_ani.first_frame < 0 || Game_loading_ani.num_frames <= 0) {
+		// A missing animation would make the busy step a division by zero: load without one.
+		mprintf(("Load Screen animation %s not found, or corrupted. Needs to be an animation with at least 1 frame.\n",
+		         Game_loading_ani.filename));
+		Game_loading_ani.first_frame = -1;
+		Game_loading_ani.num_frames = 0;
+	}
+
 	Game_loading_callback_inited = 1;
-	game_busy_callback(game_loading_callback, Estimated_load_steps + 1);
+	Game_loading_frame = -1;
+	const int step = Game_loading_ani.num_frames > 0 ? Estimated_load_steps / Game_loading_ani.num_frames + 1
+	                                                 : Estimated_load_steps + 1;
+	game_busy_callback(game_loading_callback, step);
 }
 
-void game_loading_callback(int)
+int game_loading_callback_frame()
+{
+	return Game_loading_frame;
+}
+
+void game_loading_callback(int count)
 {
 	game_do_networking();
 	Assertion(Game_loading_callback_inited == 1, "Game_loading_callback_inited==1");
+
+	if (Game_loading_ani.num_frames > 0) {
+		int frame = bm_get_anim_frame(Game_loading_ani.first_frame, static_cast<float>(count),
+		                              static_cast<float>(Estimated_load_steps), false);
+		if (Game_loading_ani.num_frames > 1 && frame < Game_loading_ani.num_frames - 1) {
+			++frame;
+		}
+		Game_loading_frame = std::max(Game_loading_frame, frame);
+	}
+
+	if (scripting::hooks::OnLoadScreen->isActive()) {
+		const float progress = std::clamp(static_cast<float>(count) / static_cast<float>(Estimated_load_steps), 0.0f, 1.0f);
+		scripting::hooks::OnLoadScreen->run(scripting::hook_param_list(scripting::hook_param("Progress", 'f', static_cast<double>(progress))));
+	}
 	os_defer_events_on_load_screen();
 }
 
@@ -127,6 +166,10 @@ void game_loading_callback_close()
 	game_loading_callback(Estimated_load_steps);
 	const int real_count = game_busy_callback(nullptr);
 	Game_loading_callback_inited = 0;
+	if (Game_loading_ani.first_frame >= 0) {
+		bm_release(Game_loading_ani.first_frame);
+	}
+	generic_anim_init(&Game_loading_ani);
 	mprintf(("=================== ENDING LOAD ================\n"));
 	mprintf(("Real count = %d,  Estimated count = %d\n", real_count, Estimated_load_steps));
 	mprintf(("================================================\n"));

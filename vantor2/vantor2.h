@@ -118,6 +118,8 @@ void level_page_in();
 void game_loading_callback_init();
 void game_loading_callback(int count);
 void game_loading_callback_close();
+// The highest frame of the loading animation shown in this load, -1 before the first or without one.
+int game_loading_callback_frame();
 void game_level_close();
 void vantor_stop_mission();
 void game_stop_looped_sounds();
