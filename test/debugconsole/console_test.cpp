@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_util.h"
+
 #include "graphics/2d.h"
 #include "osapi/dialogs.h"
 
@@ -25,18 +27,9 @@ DCF(dc_test_mode, "Needs a mode keyword")
 	dc_required_string_either("on", "off");
 }
 
-// The output of one command line, as the buffer holds it after the run.
 std::string run(const std::string& line)
 {
-	dc_buffer.clear();
-	dc_buffer.emplace_back();
-	TQX_string cmd = line;
-	dc_do_command(&cmd);
-	std::string out;
-	for (const auto& l : dc_buffer) {
-		out += l + "\n";
-	}
-	return out;
+	return test::run_console_command(line);
 }
 
 void parse(const char* text)
