@@ -9,6 +9,7 @@
 #include <string>
 
 #include <GLES3/gl3.h>
+#include <dlfcn.h>
 #include <imgui.h>
 
 #include "cmdline/cmdline.h"
@@ -67,6 +68,16 @@ class ScopedEnv {
 
 class SdlGraphicsTest : public ::testing::Test {
   protected:
+	// The GL driver libraries are unloaded when the display closes, and the leak checker can then no
+	// longer name the driver's own leaks to suppress them: keep them loaded for the process.
+	static void SetUpTestSuite()
+	{
+		for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
+		                        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+			dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+		}
+	}
+
 	void SetUp() override
 	{
 		setenv("SDL_VIDEODRIVER", "offscreen", 0);
