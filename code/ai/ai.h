@@ -25,3 +25,6 @@ extern ai_info Ai_info[MAX_AI_INFO];
 
 // Moves a docked object along with its parent.
 void call_doa(object* objp, object* parent_objp);
+
+// The local player's AI record; null outside a mission.
+extern ai_info* Player_ai;

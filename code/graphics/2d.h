@@ -152,3 +152,4 @@ struct color {
 void gr_init_color(color* c, int r, int g, int b);
 void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
 void gr_set_color_fast(const color* dst);
+
