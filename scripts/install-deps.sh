@@ -9,6 +9,7 @@ PACKAGES=(
   libjansson-dev liblz4-dev zlib1g-dev libmd-dev libutfcpp-dev libboost-dev
   liblua5.1-0-dev lua-bitop-dev
   libimgui-dev libfreetype-dev libpng-dev libepoxy-dev
+  libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libantlr4-runtime-dev
 )

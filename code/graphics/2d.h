@@ -10,7 +10,8 @@
 #include "globalincs/pstypes.h"
 #include "osapi/osapi.h"
 
-enum class GraphicsAPI : int { Stub = 0, OpenGL = 2, Vulkan = 3 };
+// Default lets gr_init choose from the configuration and the command line.
+enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 
 #define GR_RESIZE_NONE 0
 #define GR_RESIZE_MENU 3
