@@ -151,3 +151,20 @@ struct color {
 void gr_init_color(color* c, int r, int g, int b);
 void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
 void gr_set_color_fast(const color* dst);
+
+// Displays the machine offers, with their modes, for the launcher's flag answer.
+struct display_mode {
+	int width = 0;
+	int height = 0;
+	int bits = 0;
+};
+struct display_information {
+	int index = 0;
+	TQX_string name;
+	int x = 0;
+	int y = 0;
+	int width = 0;
+	int height = 0;
+	TQX_vector<display_mode> modes;
+};
+TQX_vector<display_information> gr_enumerate_displays();
