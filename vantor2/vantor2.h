@@ -122,3 +122,23 @@ void game_level_close();
 void vantor_stop_mission();
 void game_stop_looped_sounds();
 void game_maybe_update_sound_environment();
+
+// ---------------------------------------------------------------------------------------------
+// Developer switches of the shell, flipped by its console commands.
+
+extern int Show_framerate;
+extern int Show_player_pos;
+extern int Show_cpu;
+extern int Show_mem;
+extern int Show_shield_mesh;
+extern int Show_area_effect;
+extern int Show_net_stats;
+extern int Interface_framerate;
+extern int Use_palette_flash;
+extern float sn_glare_scale;
+extern int game_zbuffer;
+extern int View_percent; // share of the 3D view drawn, 5 to 100
+extern int Game_subspace_effect;
+extern int Time_models; // runs the model timing test at the next mission start
+extern int Use_low_mem;
+extern int Use_fullscreen_at_startup;

@@ -25,3 +25,7 @@ extern ai_info Ai_info[MAX_AI_INFO];
 
 // Moves a docked object along with its parent.
 void call_doa(object* objp, object* parent_objp);
+
+// Developer switches of AI target selection and firing.
+extern int Player_attacking_enabled;
+extern int Ai_firing_enabled;

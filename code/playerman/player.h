@@ -17,6 +17,7 @@ struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
 	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
 	scoring_struct stats;
+	int lead_target_cheat = 0;
 };
 
 extern player* Player;

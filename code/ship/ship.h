@@ -129,3 +129,6 @@ int ship_name_lookup(const char* name, int inc_players = 0);
 // no parameters are read, so the inherited index stands.
 enum class WarpDirection { WARP_IN, WARP_OUT };
 int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);
+
+// Developer switch: draws AI goal and path debugging over ships.
+extern int Ai_render_debug_flag;
