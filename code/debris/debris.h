@@ -4,6 +4,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "ship/ship.h"
 
 class object;
 
@@ -19,6 +20,9 @@ struct debris {
 	int model_num = -1;
 	int model_instance_num = -1;
 	int team = -1;
+	// Arcs per second over the piece; 0 or less: none.
+	float arc_frequency = 0.0f;
+	TQX_vector<ship_electrical_arc> electrical_arcs;
 };
 
 extern TQX_vector<debris> Debris;

@@ -53,3 +53,28 @@ int ship_get_num_ships()
 	}
 	return count;
 }
+
+void ship_move_subsystems(object*) {}
+void ship_model_replicate_submodels(object*) {}
+void ship_update_artillery_lock() {}
+
+void ship_fire_primary(object*, int, bool) {}
+void ship_stop_fire_primary(object*) {}
+bool ship_start_secondary_fire(object*)
+{
+	return false;
+}
+bool ship_stop_secondary_fire(object*)
+{
+	return false;
+}
+int ship_fire_secondary(object*, int, bool)
+{
+	return 0;
+}
+int ship_launch_countermeasure(object*, int)
+{
+	return 0;
+}
+void afterburners_start(object*) {}
+void afterburners_stop(object*, int) {}

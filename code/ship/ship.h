@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "math/fix.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
 
@@ -21,6 +22,7 @@ enum class Ship_Flags {
 	Subsystem_movement_locked,
 	Disabled,
 	Engine_sound_on,
+	Trigger_down,
 	NUM_VALUES
 };
 enum class Info_Flags {
@@ -41,6 +43,7 @@ struct ship_info {
 	int flyby_snd = -1;
 	bool small_ship = true;
 	bool big_or_huge = false;
+	bool uses_team_colors = false;
 	flagset<Ship::Info_Flags> flags;
 
 	bool is_small_ship() const { return small_ship; }
@@ -73,6 +76,29 @@ class ship_subsys {
 	float gun_rotation_rate_pct = 0.0f;
 };
 
+// An electrical arc over a damaged hull, its endpoints in the object's frame.
+struct ship_electrical_arc {
+	vec3d endpoint_1 = vmd_zero_vector;
+	vec3d endpoint_2 = vmd_zero_vector;
+	int timestamp = -1;
+};
+
+namespace Ship {
+enum class Weapon_Flags {
+	Primary_trigger_down,
+	NUM_VALUES
+};
+} // namespace Ship
+
+#define MAX_SHIP_SECONDARY_BANKS 4
+
+// Least weapon banks: the selection the firing code reads.
+struct ship_weapon {
+	flagset<Ship::Weapon_Flags> flags;
+	int current_secondary_bank = -1;
+	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
+};
+
 struct ship {
 	int objnum = -1;
 	int ship_info_index = -1;
@@ -84,6 +110,14 @@ struct ship {
 	float ship_max_hull_strength = 0.0f;
 	float ship_max_shield_strength = 0.0f;
 	float max_shield_recharge = 1.0f;
+	char team_name[32] = "";
+	// Team colour the ship turns to team_change_time ms after team_change_timestamp.
+	char secondary_team_name[32] = "none";
+	fix team_change_timestamp = 0;
+	int team_change_time = 0;
+	int cockpit_model_instance = -1;
+	TQX_vector<ship_electrical_arc> electrical_arcs;
+	ship_weapon weapons;
 	// Colour index overrides by (seen-from team, team), set by missions and scripts.
 	TQX_map<std::pair<int, int>, int> ship_iff_color;
 	float afterburner_fuel = 0.0f;
@@ -113,6 +147,23 @@ struct ship_registry_entry {
 void ship_delete(object* objp);
 void ship_process_pre(object* objp, float frametime);
 void ship_process_post(object* objp, float frametime);
+
+// Per-frame submodel work of a ship; the least version has no submodels to move.
+void ship_move_subsystems(object* objp);
+void ship_model_replicate_submodels(object* objp);
+void ship_update_artillery_lock();
+
+// Firing and afterburner actions; the least version fires nothing.
+void ship_fire_primary(object* objp, int force, bool rollback_shot);
+void ship_stop_fire_primary(object* objp);
+// True when a held-trigger fire took over.
+bool ship_start_secondary_fire(object* objp);
+// True when a released trigger should fire once.
+bool ship_stop_secondary_fire(object* objp);
+int ship_fire_secondary(object* objp, int allow_swarm, bool rollback_shot);
+int ship_launch_countermeasure(object* objp, int rand_val);
+void afterburners_start(object* objp);
+void afterburners_stop(object* objp, int key_released);
 #define SUBSYSTEM_ENGINE 1
 // The least version has no subsystems: nothing is ever blown or disrupted.
 bool ship_subsystems_blown(const ship* shipp, int type);

@@ -21,6 +21,11 @@ void beam_move_all_pre() {}
 void beam_move_all_post() {}
 void shockwave_delete(const object*) {}
 void find_homing_object_cmeasures(const TQX_vector<object*>&) {}
+
+void weapon_get_laser_color(color* c, object* objp)
+{
+	*c = (objp->instance >= 0 && objp->instance < MAX_WEAPONS) ? Weapons[objp->instance].laser_color : color();
+}
 void turret_swarm_check_validity() {}
 
 // Clears the lifetime, hit and beam sets; the launch set is left to the entry's parser.

@@ -9,12 +9,18 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "lighting/lighting.h"
 #include "math/fix.h"
 #include "object/object.h"
 #include "utils/modular_curves_builders.h"
 #include "weapon/beam.h"
 
 #define MAX_WEAPONS 3000
+
+#define WRT_NONE 0
+#define WRT_LASER 1
+#define WRT_POF 2
 
 namespace Weapon {
 enum class Weapon_Flags {
@@ -35,6 +41,7 @@ struct weapon {
 	int cmeasure_timer = 0;
 	int team = 0;
 	int group_id = -1;
+	color laser_color = color();
 	flagset<Weapon::Weapon_Flags> weapon_flags;
 	float weapon_max_vel = 0.0f;
 	fix creation_time = 0; // mission time
@@ -347,6 +354,17 @@ struct weapon_info {
 	    beam_hit_modular_curves_definition.make_modular_curve_set();
 
 	void reset();
+
+	int render_type = WRT_NONE;
+	float light_radius = 0.0f;
+	// Whether light_color was given; a laser without one lights in its own colour.
+	bool light_color_set = false;
+	hdr_color light_color;
+	// The secondary fires while the trigger is held, not once per press.
+	bool trigger_lock = false;
+	bool homing = false;
+
+	bool is_homing() const { return homing; }
 };
 
 // Reads the curve keys of a weapon class's table entry at the current position.
@@ -369,3 +387,6 @@ void shockwave_delete(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int weapon_info_lookup(const char* name);
+
+// The laser's current colour; the least version gives the colour last stored in the weapon.
+void weapon_get_laser_color(color* c, object* objp);

@@ -1,0 +1,6 @@
+#pragma once
+
+// Space background. Least version until the background module lands: no background model.
+
+// Model instance of the background model, -1 for none.
+extern int Nmodel_instance_num;

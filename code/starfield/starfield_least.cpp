@@ -1,0 +1,3 @@
+#include "starfield/starfield.h"
+
+int Nmodel_instance_num = -1;
