@@ -16,7 +16,7 @@
 #include "sound/sound.h"
 #include "vantor2/vantor2.h"
 
-int Show_framerate = 0;
+int Show_framerate = 1;
 int Show_player_pos = 0;
 int Show_cpu = 0;
 int Show_mem = 0;

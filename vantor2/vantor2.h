@@ -142,3 +142,40 @@ extern int Game_subspace_effect;
 extern int Time_models; // runs the model timing test at the next mission start
 extern int Use_low_mem;
 extern int Use_fullscreen_at_startup;
+
+// ---------------------------------------------------------------------------------------------
+// The shell's in-game options and the variables they feed.
+
+#include <memory>
+
+#include "options/Option.h"
+
+#define MIN_FRAMERATE_CAP 15
+#define MAX_FRAMERATE_CAP 120
+
+extern int Game_skill_level;
+extern int Default_skill_level;
+extern bool Screenshake_enabled;
+extern bool Allow_unfocused_pause;
+extern bool show_fps_default;
+
+extern const std::shared_ptr<const options::Option<int>> GameSkillOption;
+extern const std::shared_ptr<const options::Option<bool>> ScreenShakeOption;
+extern const std::shared_ptr<const options::Option<bool>> UnfocusedPauseOption;
+extern const std::shared_ptr<const options::Option<bool>> ShowFpsOption;
+extern const std::shared_ptr<const options::Option<int>> FramerateCapOption;
+
+TQX_string skill_level_display(int level);
+TQX_string unfocused_pause_display(bool value);
+void parse_skill_func();
+void parse_screenshake_func();
+void parse_unfocused_pause_func();
+void parse_show_fps_func();
+
+#include "tracing/Monitor.h"
+
+extern tracing::Monitor<int> mon_NumPolysDrawn;
+extern tracing::Monitor<int> mon_NumPolys;
+extern tracing::Monitor<int> mon_NumVerts;
+extern tracing::Monitor<int> mon_BmpUsed;
+extern tracing::Monitor<int> mon_BmpNew;
