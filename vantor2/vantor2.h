@@ -179,3 +179,16 @@ extern tracing::Monitor<int> mon_NumPolys;
 extern tracing::Monitor<int> mon_NumVerts;
 extern tracing::Monitor<int> mon_BmpUsed;
 extern tracing::Monitor<int> mon_BmpNew;
+
+// ---------------------------------------------------------------------------------------------
+// Frame-rate and debug overlays, drawn after the HUD.
+
+#define FRAMERATE_RING_SIZE 16
+
+extern float Framerate;
+extern float frametimes[FRAMERATE_RING_SIZE];
+extern float frametotal;
+extern int frame_int; // next ring slot; -1 until the ring is first cleared
+
+void game_get_framerate();
+void game_show_framerate();

@@ -24,7 +24,14 @@ struct screen {
 	int max_w = 0;
 	int max_h = 0;
 	GraphicsAPI mode = GraphicsAPI::Stub;
+	// The centred drawing area inside the screen, where the 2D overlays are laid out.
+	int center_offset_x = 0;
+	int center_offset_y = 0;
+	int center_w = 0;
+	int center_h = 0;
 	void (*gf_clear)() = nullptr;
+	// Draws text in the current colour; without a backend text goes nowhere.
+	void (*gf_string)(float x, float y, const char* text, int resize_mode) = nullptr;
 
 	// Backend operations for GPU timing, debug groups and the immediate-mode UI; a backend without
 	// them leaves them empty.
