@@ -192,3 +192,41 @@ extern int frame_int; // next ring slot; -1 until the ring is first cleared
 
 void game_get_framerate();
 void game_show_framerate();
+
+// ---------------------------------------------------------------------------------------------
+// Screen flash, view shake and fade shading: other subsystems call the entry points, the render
+// frame applies the results.
+
+struct big_expl_flash_info {
+	float max_flash_intensity = 0.0f; // 0..1
+	float cur_flash_intensity = 0.0f;
+	TIMESTAMP flash_start;
+};
+
+struct shader {
+	ubyte r = 0, g = 0, b = 0, c = 0; // c is the alpha
+};
+
+extern float Game_flash_red, Game_flash_green, Game_flash_blue; // each in -1..1
+extern big_expl_flash_info Big_expl_flash;
+extern float Sun_spot;
+extern TIMESTAMP Game_shudder_time;
+extern int Game_shudder_total;
+extern float Game_shudder_intensity;
+extern bool Game_shudder_perpetual;
+extern bool Game_shudder_everywhere;
+extern shader Viewer_shader;
+extern int Fade_type; // 0 none, 1 fade in, 2 fade out
+extern TIMESTAMP Fade_start_timestamp, Fade_end_timestamp;
+
+void game_flash(float r, float g, float b);
+void game_flash_reset();
+void big_explosion_flash(float flash);
+void game_flash_diminish(float frametime);
+void game_flash_draw();
+void game_shudder_apply(int time, float intensity, bool perpetual = false, bool everywhere = false);
+void game_whack_apply(float x, float y);
+bool is_screenshake_enabled();
+float get_shake(float intensity, int decay_time, int max_decay_time);
+void game_shade_frame(float frametime);
+void game_reset_shade_frame();

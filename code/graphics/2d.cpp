@@ -84,6 +84,20 @@ void gr_string(float x, float y, const char* text, int resize_mode, float, size_
 	}
 }
 
+void gr_flash(int r, int g, int b)
+{
+	if (gr_screen.gf_flash != nullptr) {
+		gr_screen.gf_flash(r, g, b);
+	}
+}
+
+void gr_flash_alpha(int r, int g, int b, int a)
+{
+	if (gr_screen.gf_flash_alpha != nullptr) {
+		gr_screen.gf_flash_alpha(r, g, b, a);
+	}
+}
+
 void gr_clear()
 {
 	if (gr_screen.gf_clear != nullptr) {

@@ -32,6 +32,9 @@ struct screen {
 	void (*gf_clear)() = nullptr;
 	// Draws text in the current colour; without a backend text goes nowhere.
 	void (*gf_string)(float x, float y, const char* text, int resize_mode) = nullptr;
+	// Full-screen additive flash and alpha-blended shade; without a backend they draw nothing.
+	void (*gf_flash)(int r, int g, int b) = nullptr;
+	void (*gf_flash_alpha)(int r, int g, int b, int a) = nullptr;
 
 	// Backend operations for GPU timing, debug groups and the immediate-mode UI; a backend without
 	// them leaves them empty.
@@ -130,6 +133,8 @@ void gr_string(float x, float y, const char* text, int resize_mode, float scale 
 // 16 pixels wide and lines are 16 high.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();
+void gr_flash(int r, int g, int b);
+void gr_flash_alpha(int r, int g, int b, int a);
 
 // Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
 // none could start and the shell takes its failing-graphics path.
