@@ -30,3 +30,14 @@ void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
 void asteroid_frame();
+
+struct collision_info_struct;
+struct vec3d;
+// Narrow test of the asteroid piece against other; non-zero on a hit, with the world hit point.
+// Least version: the two bounding spheres.
+int asteroid_check_collision(object* asteroid_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info,
+                         vec3d* hitnormal);
+// Damage and push from a hit. Least version: the hull takes the damage.
+void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);
+// Whether asteroids take part in collisions.
+extern int Asteroids_enabled;

@@ -31,3 +31,12 @@ void debris_delete(object* objp);
 // The team of the ship the piece came from, or -1.
 int debris_get_team(const object* objp);
 void debris_process_post(object* objp, float frametime);
+
+struct collision_info_struct;
+struct vec3d;
+// Narrow test of the debris piece against other; non-zero on a hit, with the world hit point.
+// Least version: the two bounding spheres.
+int debris_check_collision(object* debris_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info,
+                         vec3d* hitnormal);
+// Damage and push from a hit. Least version: the hull takes the damage.
+void debris_hit(object* debris_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);

@@ -63,6 +63,8 @@ bool gr_is_viewport_window();
 std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
 void gr_use_viewport(os::Viewport* view);
 void gr_flip(bool execute_scripting = true);
+// Saves the next flipped frame as an image named filename (no extension) in the screenshot folder.
+void gr_request_screenshot(const char* filename);
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
 

@@ -1,6 +1,7 @@
 #include "mission/missionparse.h"
 
 mission The_mission;
+int Num_unknown_loadout_classes = 0;
 
 int Mission_all_attack = 0;
 

@@ -53,3 +53,38 @@ struct model_memory_stats {
 };
 
 model_memory_stats model_get_memory_stats();
+
+// ---- Model collision ---------------------------------------------------------------------------
+
+#define MC_CHECK_MODEL 1
+#define MC_CHECK_SHIELD 2
+#define MC_ONLY_SPHERE 4
+#define MC_CHECK_SPHERELINE 0x20
+#define MC_SUBMODEL_INSTANCE 0x40
+#define MC_CHECK_INVISIBLE_FACES 0x100
+
+// One model-collision query and its answer.
+struct mc_info {
+	int model_instance_num = -1;
+	int model_num = -1;
+	int submodel_num = -1;
+	const matrix* orient = nullptr;
+	const vec3d* pos = nullptr;
+	const vec3d* p0 = nullptr;
+	const vec3d* p1 = nullptr;
+	int flags = 0;
+	float radius = 0.0f;
+	int lod = 0;
+
+	int num_hits = 0;
+	float hit_dist = 0.0f;
+	vec3d hit_point = vmd_zero_vector;
+	vec3d hit_point_world = vmd_zero_vector;
+	int hit_submodel = -1;
+	vec3d hit_normal = vmd_zero_vector;
+	bool edge_hit = false;
+	int shield_hit_tri = -1;
+};
+
+// Non-zero on a hit. Keeps no shared working state, so collision workers may call it at once.
+int model_collide(mc_info* mc);

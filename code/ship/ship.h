@@ -27,12 +27,14 @@ enum class Ship_Flags {
 };
 enum class Info_Flags {
 	Bomber,
+	Player_ship,
 	NUM_VALUES
 };
 } // namespace Ship
 
 // Least ship class: the fields the object layer reads; the class tables fill in the rest.
 struct ship_info {
+	char name[NAME_LENGTH] = {};
 	int model_num = -1;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
@@ -41,6 +43,7 @@ struct ship_info {
 	float min_engine_vol = -1.0f;
 	// Game sound number of the class's fly-by, negative for none.
 	int flyby_snd = -1;
+	int collision_lod = -1;
 	bool small_ship = true;
 	bool big_or_huge = false;
 	bool uses_team_colors = false;
@@ -172,7 +175,7 @@ void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_sle
                     bool local_pos = false, bool local_orient = false);
 int ship_get_num_ships();
 
-// Table lookups of the list readers; no class is known until the table lands.
+// The class whose name matches without regard to case, else -1.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
 
@@ -180,6 +183,10 @@ int ship_name_lookup(const char* name, int inc_players = 0);
 // no parameters are read, so the inherited index stands.
 enum class WarpDirection { WARP_IN, WARP_OUT };
 int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);
+
+// Shield, hull and subsystem damage of a hit. Least version: the hull takes it all.
+void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
+                             int quadrant);
 
 // Developer switch: draws AI goal and path debugging over ships.
 extern int Ai_render_debug_flag;

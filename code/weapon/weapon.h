@@ -15,6 +15,7 @@
 #include "object/object.h"
 #include "utils/modular_curves_builders.h"
 #include "weapon/beam.h"
+#include "math/vecmat.h"
 
 #define MAX_WEAPONS 3000
 
@@ -22,13 +23,21 @@
 #define WRT_LASER 1
 #define WRT_POF 2
 
+#define WP_LASER 0
+
 namespace Weapon {
 enum class Weapon_Flags {
 	Dead_in_water,
+	Destroyed_by_weapon,
 	NUM_VALUES
 };
 enum class Info_Flags {
 	Cmeasure,
+	Player_allowed,
+	Turns,
+	Homing,
+	No_radius_doubling,
+	Bomb,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -46,6 +55,8 @@ struct weapon {
 	float weapon_max_vel = 0.0f;
 	fix creation_time = 0; // mission time
 	modular_curves_entry_instance modular_curves_instance;
+	float lifeleft = 0.0f;
+	int lssm_stage = 0;
 };
 
 // What the firing code knows about a shot when it asks the launch curves.
@@ -330,8 +341,11 @@ struct weapon_info {
 	        std::tuple_cat(modular_curves_on_element<0>(weapon_curve_inputs::beam_inputs()),
 	                       weapon_curve_inputs::hit_target_inputs()));
 
+	char name[NAME_LENGTH] = {};
 	int model_num = -1;
 	flagset<Weapon::Info_Flags> wi_flags;
+	// The most sub-weapons the weapon can spawn over its lifetime.
+	int maximum_children_spawned = 0;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
 	float damage = 0.0f;
@@ -362,9 +376,14 @@ struct weapon_info {
 	hdr_color light_color;
 	// The secondary fires while the trigger is held, not once per press.
 	bool trigger_lock = false;
-	bool homing = false;
+	// WP_LASER (0) for primaries.
+	int subtype = 0;
+	float damage_time = -1.0f;
+	float atten_damage = -1.0f;
+	float mass = 0.0f;
+	float lssm_stage5_vel = 0.0f;
 
-	bool is_homing() const { return homing; }
+	bool is_homing() const { return wi_flags[Weapon::Info_Flags::Homing]; }
 };
 
 // Reads the curve keys of a weapon class's table entry at the current position.
@@ -385,8 +404,11 @@ void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
 
-// Table lookups of the list readers; no class is known until the table lands.
+// The class whose name matches without regard to case, else -1.
 int weapon_info_lookup(const char* name);
 
 // The laser's current colour; the least version gives the colour last stored in the weapon.
 void weapon_get_laser_color(color* c, object* objp);
+// The weapon's own impact on other, at hitpos; true when it was armed. Least version: the weapon
+// ends (it is flagged for deletion) and counts as armed.
+bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);

@@ -1,0 +1,5 @@
+#pragma once
+
+// Context help overlays: the least the game shell calls until the help screens land.
+
+void launch_context_help();

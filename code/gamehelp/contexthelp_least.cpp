@@ -1,0 +1,3 @@
+#include "gamehelp/contexthelp.h"
+
+void launch_context_help() {}

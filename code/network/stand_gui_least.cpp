@@ -1,0 +1,3 @@
+#include "network/stand_gui.h"
+
+void std_multi_set_standalone_missiontime(float) {}
