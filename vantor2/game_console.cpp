@@ -186,6 +186,24 @@ DCF(show_cpu, "Toggles showing cpu usage")
 	}
 }
 
+DCF(use_joy_mouse, "Makes joystick move mouse cursor")
+{
+	bool process = true;
+	if (dc_optional_string_either("help", "--help")) {
+		dc_printf("Usage: use_joy_mouse [bool]\nSets use_joy_mouse to true or false.  If nothing passed, then toggles "
+		          "it.\n");
+		process = false;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		dc_printf("use_joy_mouse is %s\n", truth(Use_joy_mouse));
+		process = false;
+	}
+	if (process) {
+		set_or_toggle(&Use_joy_mouse);
+		os_config_write_uint(nullptr, "JoystickMovesCursor", static_cast<unsigned int>(Use_joy_mouse));
+	}
+}
+
 DCF(palette_flash, "Sets or toggles the boolean: Use_palette_flash")
 {
 	boolean_value("palette_flash", "Use_palette_flash", &Use_palette_flash);
@@ -246,6 +264,26 @@ void ai_pause_command()
 	}
 }
 
+void single_step_command()
+{
+	bool process = true;
+	if (dc_optional_string_either("help", "--help")) {
+		dc_printf("Usage: game_single_step [bool]\nEnables or disables single-step mode.  If nothing passed, then "
+		          "toggles it.\nSingle-step mode will freeze the game, and will advance frame by frame with each key "
+		          "press\n");
+		process = false;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		dc_printf("Single-step mode is %s\n", game_single_step ? "ON" : "OFF");
+		process = false;
+	}
+	if (process) {
+		set_or_toggle(&game_single_step);
+		// The first frame after the command runs without waiting for a key.
+		last_single_step = 0;
+	}
+}
+
 void physics_pause_command()
 {
 	boolean_value("physics_pause", "physics_paused", &physics_paused);
@@ -267,6 +305,11 @@ DCF(ai_pause, "Pauses ai")
 	ai_pause_command();
 }
 
+DCF(single_step, "Enables single step mode.")
+{
+	single_step_command();
+}
+
 DCF(physics_pause, "Sets or toggles the boolean: physics_paused")
 {
 	physics_pause_command();
@@ -280,6 +323,11 @@ DCF(ai_rendering, "Sets or toggles the boolean: Ai_render_debug_flag")
 DCF(ai_firing, "Sets or toggles the boolean: Ai_firing_enabled")
 {
 	ai_firing_command();
+}
+
+DCF(s, "shortcut for single_step")
+{
+	single_step_command();
 }
 
 DCF(p, "shortcut for physics_pause")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "debugconsole/console.h"
@@ -75,19 +76,24 @@ TEST_F(ShellConsole, BooleanCommandForm)
 
 TEST_F(ShellConsole, ShortcutsRunTheSameHandlers)
 {
-	const std::pair<const char*, const char*> pairs[] = {{"p", "physics_pause"}, {"a", "ai_pause"}};
+	const std::pair<const char*, const char*> pairs[] = {
+	    {"p", "physics_pause"}, {"a", "ai_pause"}, {"s", "single_step"}, {"s 1", "single_step 1"},
+	    {"s help", "single_step help"}, {"s status", "single_step status"}};
 	for (const auto& [shortcut, full] : pairs) {
-		physics_paused = 0;
-		ai_paused = 0;
+		physics_paused = ai_paused = game_single_step = 0;
+		last_single_step = 5;
 		const std::string a = run(shortcut);
-		const int physics_after_short = physics_paused;
-		const int ai_after_short = ai_paused;
-		physics_paused = 0;
-		ai_paused = 0;
+		const int after_short[] = {physics_paused, ai_paused, game_single_step, last_single_step};
+		physics_paused = ai_paused = game_single_step = 0;
+		last_single_step = 5;
 		EXPECT_EQ(run(full), a) << shortcut;
-		EXPECT_EQ(physics_paused, physics_after_short) << shortcut;
-		EXPECT_EQ(ai_paused, ai_after_short) << shortcut;
+		const int after_full[] = {physics_paused, ai_paused, game_single_step, last_single_step};
+		EXPECT_TRUE(std::equal(std::begin(after_short), std::end(after_short), std::begin(after_full))) << shortcut;
 	}
+	run("s");
+	EXPECT_EQ(game_single_step, 1);
+	EXPECT_EQ(last_single_step, 0) << "the next frame runs without waiting for a key";
+	game_single_step = 0;
 	EXPECT_TRUE(contains(run("help p"), "shortcut for physics_pause"));
 }
 
@@ -135,6 +141,12 @@ TEST_F(ShellConsole, StartupSwitchesAreStored)
 	EXPECT_EQ(Use_low_mem, 1);
 	Use_low_mem = 0;
 	Use_fullscreen_at_startup = 0;
+
+	Use_joy_mouse = 0;
+	run("use_joy_mouse");
+	EXPECT_EQ(os_config_read_uint(nullptr, "JoystickMovesCursor", 7), 1u);
+	EXPECT_TRUE(contains(run("use_joy_mouse ?"), "use_joy_mouse is TRUE"));
+	Use_joy_mouse = 0;
 }
 
 TEST_F(ShellConsole, TableChecksumWithoutTable)
