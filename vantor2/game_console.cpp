@@ -13,6 +13,7 @@
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
+#include "ship/shipfx.h"
 #include "sound/sound.h"
 #include "vantor2/vantor2.h"
 
@@ -167,6 +168,37 @@ DCF(i_framerate, "Sets or toggles the boolean: Interface_framerate")
 DCF(show_bmpman_usage, "Sets or toggles the boolean: Cmdline_bmpman_usage")
 {
 	boolean_value("show_bmpman_usage", "Cmdline_bmpman_usage", &Cmdline_bmpman_usage);
+}
+
+DCF(warp, "Tests warpin effect")
+{
+	if (dc_optional_string_either("help", "--help")) {
+		dc_printf("Params: bool warpin, string Target = \n  Warps in if true, out if false. Player is target unless "
+		          "specific ship is specified\n");
+		return;
+	}
+	bool warpin = false;
+	dc_stuff_boolean(&warpin);
+
+	object* target = nullptr;
+	char name[32 + 1] = {};
+	if (dc_maybe_stuff_string_white(name, sizeof(name))) {
+		const int shipnum = ship_name_lookup(name);
+		if (shipnum >= 0 && Ships[shipnum].objnum >= 0) {
+			target = &Objects[Ships[shipnum].objnum];
+		}
+	}
+	if (target == nullptr && Player_ai != nullptr && Player_ai->target_objnum >= 0) {
+		target = &Objects[Player_ai->target_objnum];
+	}
+	if (target == nullptr) {
+		return;
+	}
+	if (warpin) {
+		shipfx_warpin_start(target);
+	} else {
+		shipfx_warpout_start(target);
+	}
 }
 
 DCF(show_cpu, "Toggles showing cpu usage")

@@ -149,6 +149,14 @@ TEST_F(ShellConsole, StartupSwitchesAreStored)
 	Use_joy_mouse = 0;
 }
 
+TEST_F(ShellConsole, WarpNeedsItsBooleanAndFindsNoTargetQuietly)
+{
+	EXPECT_TRUE(contains(run("warp help"), "Warps in if true, out if false."));
+	EXPECT_FALSE(contains(run("warp 1 Nobody"), "Warps in")) << "no ship and no target: nothing happens";
+	const std::string missing = run("warp");
+	EXPECT_TRUE(contains(missing, "bool")) << missing;
+}
+
 TEST_F(ShellConsole, TableChecksumWithoutTable)
 {
 	test::TempConfigFolder folder;
