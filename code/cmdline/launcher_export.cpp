@@ -359,14 +359,14 @@ TQX_string get_real_mod_path(const char* mod)
 
 void handle_unix_modlist(char** modlist, size_t* len)
 {
-	TQX_vector<TQX_string> pieces;
+	TQX_vector<TQX_string> names;
 	const TQX_string list(*modlist != nullptr ? *modlist : "");
 	size_t pos = 0;
 	while (pos <= list.size()) {
 		const size_t comma = list.find(',', pos);
 		const size_t end = comma == TQX_string::npos ? list.size() : comma;
 		if (end > pos) {
-			pieces.push_back(get_real_mod_path(list.substr(pos, end - pos).c_str()));
+			names.push_back(get_real_mod_path(list.substr(pos, end - pos).c_str()));
 		}
 		if (comma == TQX_string::npos) {
 			break;
@@ -375,14 +375,14 @@ void handle_unix_modlist(char** modlist, size_t* len)
 	}
 
 	size_t total = 0;
-	for (const TQX_string& piece : pieces) {
-		total += piece.size() + 1;
+	for (const TQX_string& name : names) {
+		total += name.size() + 1;
 	}
 	char* resolved = new char[total + 1]();
 	size_t at = 0;
-	for (const TQX_string& piece : pieces) {
-		memcpy(resolved + at, piece.data(), piece.size());
-		at += piece.size();
+	for (const TQX_string& name : names) {
+		memcpy(resolved + at, name.data(), name.size());
+		at += name.size();
 		resolved[at++] = ',';
 	}
 	if (at > 0) {

@@ -242,7 +242,7 @@ TEST_F(LauncherExport, ModPathsResolveIgnoringCase)
 	}
 }
 
-TEST_F(LauncherExport, ModListIsResolvedPieceByPiece)
+TEST_F(LauncherExport, ModListIsResolvedNameByName)
 {
 	std::filesystem::create_directories(folder.file("mymod"));
 	std::filesystem::create_directories(folder.file("Base"));
