@@ -150,3 +150,110 @@ extern vt_builtin_mission Game_builtin_mission_list[MAX_BUILTIN_MISSIONS];
 extern int Game_builtin_mission_count;
 // The first record whose file name matches without regard to case, or null.
 vt_builtin_mission* game_find_builtin_mission(const char* filename);
+
+// Developer switches of the shell, flipped by its console commands.
+
+extern int Show_framerate;
+extern int Show_player_pos;
+extern int Show_cpu;
+extern int Show_mem;
+extern int Show_shield_mesh;
+extern int Show_area_effect;
+extern int Show_net_stats;
+extern int Interface_framerate;
+extern int Use_palette_flash;
+extern float sn_glare_scale;
+extern int game_zbuffer;
+extern int View_percent; // share of the 3D view drawn, 5 to 100
+extern int Game_subspace_effect;
+extern int Time_models; // runs the model timing test at the next mission start
+extern int Use_low_mem;
+extern int Use_fullscreen_at_startup;
+
+// ---------------------------------------------------------------------------------------------
+// The shell's in-game options and the variables they feed.
+
+#include <memory>
+
+#include "options/Option.h"
+
+#define MIN_FRAMERATE_CAP 15
+#define MAX_FRAMERATE_CAP 120
+
+extern int Game_skill_level;
+extern int Default_skill_level;
+extern bool Screenshake_enabled;
+extern bool Allow_unfocused_pause;
+extern bool show_fps_default;
+
+extern const std::shared_ptr<const options::Option<int>> GameSkillOption;
+extern const std::shared_ptr<const options::Option<bool>> ScreenShakeOption;
+extern const std::shared_ptr<const options::Option<bool>> UnfocusedPauseOption;
+extern const std::shared_ptr<const options::Option<bool>> ShowFpsOption;
+extern const std::shared_ptr<const options::Option<int>> FramerateCapOption;
+
+TQX_string skill_level_display(int level);
+TQX_string unfocused_pause_display(bool value);
+void parse_skill_func();
+void parse_screenshake_func();
+void parse_unfocused_pause_func();
+void parse_show_fps_func();
+
+#include "tracing/Monitor.h"
+
+extern tracing::Monitor<int> mon_NumPolysDrawn;
+extern tracing::Monitor<int> mon_NumPolys;
+extern tracing::Monitor<int> mon_NumVerts;
+extern tracing::Monitor<int> mon_BmpUsed;
+extern tracing::Monitor<int> mon_BmpNew;
+
+// ---------------------------------------------------------------------------------------------
+// Frame-rate and debug overlays, drawn after the HUD.
+
+#define FRAMERATE_RING_SIZE 16
+
+extern float Framerate;
+extern float frametimes[FRAMERATE_RING_SIZE];
+extern float frametotal;
+extern int frame_int; // next ring slot; -1 until the ring is first cleared
+
+void game_get_framerate();
+void game_show_framerate();
+
+// ---------------------------------------------------------------------------------------------
+// Screen flash, view shake and fade shading: other subsystems call the entry points, the render
+// frame applies the results.
+
+struct big_expl_flash_info {
+	float max_flash_intensity = 0.0f; // 0..1
+	float cur_flash_intensity = 0.0f;
+	TIMESTAMP flash_start;
+};
+
+struct shader {
+	ubyte r = 0, g = 0, b = 0, c = 0; // c is the alpha
+};
+
+extern float Game_flash_red, Game_flash_green, Game_flash_blue; // each in -1..1
+extern big_expl_flash_info Big_expl_flash;
+extern float Sun_spot;
+extern TIMESTAMP Game_shudder_time;
+extern int Game_shudder_total;
+extern float Game_shudder_intensity;
+extern bool Game_shudder_perpetual;
+extern bool Game_shudder_everywhere;
+extern shader Viewer_shader;
+extern int Fade_type; // 0 none, 1 fade in, 2 fade out
+extern TIMESTAMP Fade_start_timestamp, Fade_end_timestamp;
+
+void game_flash(float r, float g, float b);
+void game_flash_reset();
+void big_explosion_flash(float flash);
+void game_flash_diminish(float frametime);
+void game_flash_draw();
+void game_shudder_apply(int time, float intensity, bool perpetual = false, bool everywhere = false);
+void game_whack_apply(float x, float y);
+bool is_screenshake_enabled();
+float get_shake(float intensity, int decay_time, int max_decay_time);
+void game_shade_frame(float frametime);
+void game_reset_shade_frame();

@@ -28,3 +28,11 @@ void call_doa(object* objp, object* parent_objp);
 
 // The local player's AI record; null outside a mission.
 extern ai_info* Player_ai;
+
+// Developer switches of AI target selection and firing.
+extern int Player_attacking_enabled;
+extern int Ai_firing_enabled;
+
+#define NUM_SKILL_LEVELS 5
+// The name of a skill level, Very Easy to Insane; translated when translate is set.
+const char* Skill_level_names(int level, int translate = 1);

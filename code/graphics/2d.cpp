@@ -76,7 +76,27 @@ void openxr_poll() {}
 
 void gr_set_color(int, int, int) {}
 void gr_line(int, int, int, int, int) {}
-void gr_string(float, float, const char*, int, float, size_t) {}
+void gr_string(float x, float y, const char* text, int resize_mode, float, size_t length)
+{
+	if (gr_screen.gf_string != nullptr && text != nullptr) {
+		const TQX_string shown = length == size_t(-1) ? TQX_string(text) : TQX_string(text, strnlen(text, length));
+		gr_screen.gf_string(x, y, shown.c_str(), resize_mode);
+	}
+}
+
+void gr_flash(int r, int g, int b)
+{
+	if (gr_screen.gf_flash != nullptr) {
+		gr_screen.gf_flash(r, g, b);
+	}
+}
+
+void gr_flash_alpha(int r, int g, int b, int a)
+{
+	if (gr_screen.gf_flash_alpha != nullptr) {
+		gr_screen.gf_flash_alpha(r, g, b, a);
+	}
+}
 
 void gr_clear()
 {

@@ -25,7 +25,17 @@ struct screen {
 	int max_w = 0;
 	int max_h = 0;
 	GraphicsAPI mode = GraphicsAPI::Stub;
+	// The centred drawing area inside the screen, where the 2D overlays are laid out.
+	int center_offset_x = 0;
+	int center_offset_y = 0;
+	int center_w = 0;
+	int center_h = 0;
 	void (*gf_clear)() = nullptr;
+	// Draws text in the current colour; without a backend text goes nowhere.
+	void (*gf_string)(float x, float y, const char* text, int resize_mode) = nullptr;
+	// Full-screen additive flash and alpha-blended shade; without a backend they draw nothing.
+	void (*gf_flash)(int r, int g, int b) = nullptr;
+	void (*gf_flash_alpha)(int r, int g, int b, int a) = nullptr;
 
 	// Backend operations for GPU timing, debug groups and the immediate-mode UI; a backend without
 	// them leaves them empty.
@@ -126,6 +136,8 @@ void gr_string(float x, float y, const char* text, int resize_mode, float scale 
 // 16 pixels wide and lines are 16 high.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();
+void gr_flash(int r, int g, int b);
+void gr_flash_alpha(int r, int g, int b, int a);
 
 // Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
 // none could start and the shell takes its failing-graphics path.
@@ -155,3 +167,19 @@ void gr_init_color(color* c, int r, int g, int b);
 void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
 void gr_set_color_fast(const color* dst);
 
+// Displays the machine offers, with their modes, for the launcher's flag answer.
+struct display_mode {
+	int width = 0;
+	int height = 0;
+	int bits = 0;
+};
+struct display_information {
+	int index = 0;
+	TQX_string name;
+	int x = 0;
+	int y = 0;
+	int width = 0;
+	int height = 0;
+	TQX_vector<display_mode> modes;
+};
+TQX_vector<display_information> gr_enumerate_displays();

@@ -6,3 +6,12 @@ void hud_update_frame(float frametime);
 void HUD_init();
 void ssm_process();
 void hud_stop_looped_locking_sounds();
+
+// Developer switches of the target box.
+extern int Show_target_debug_info;
+extern int Show_target_weapons;
+
+#include "graphics/2d.h"
+
+// The colour of developer text drawn over the HUD.
+extern color HUD_color_debug;

@@ -10,3 +10,6 @@ void message_maybe_distort();
 void mission_init_goals();
 void messages_init();
 void message_mission_shutdown();
+
+// How training messages are shown: 0 with voice and text, 1 text only.
+extern int Training_message_method;

@@ -20,6 +20,7 @@ struct player {
 	scoring_struct stats;
 	// The flight control input of the frame.
 	control_info ci;
+	int lead_target_cheat = 0;
 };
 
 extern player* Player;

@@ -187,3 +187,6 @@ int parse_warp_params(int inherit_index, WarpDirection direction, const char* in
 // Shield, hull and subsystem damage of a hit. Least version: the hull takes it all.
 void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
                              int quadrant);
+
+// Developer switch: draws AI goal and path debugging over ships.
+extern int Ai_render_debug_flag;

@@ -47,3 +47,6 @@ sound_memory_stats snd_get_memory_stats();
 // Per-frame upkeep of the sound system and stopping every playing sound.
 void snd_do_frame();
 void snd_stop_all();
+
+// Switched by the console's "sound" command; cleared when no device could be opened.
+extern int Sound_enabled;

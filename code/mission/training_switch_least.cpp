@@ -1,0 +1,3 @@
+#include "mission/missiongoals.h"
+
+int Training_message_method = 1;

@@ -1,0 +1,3 @@
+#include "ship/ship.h"
+
+int Ai_render_debug_flag = 0;

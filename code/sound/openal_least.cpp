@@ -1,0 +1,6 @@
+#include "sound/openal.h"
+
+OpenALInformation openal_get_platform_information()
+{
+	return {};
+}

@@ -1,0 +1,3 @@
+#include "sound/sound.h"
+
+int Sound_enabled = 1;

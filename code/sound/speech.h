@@ -1,0 +1,7 @@
+#pragma once
+
+// Text-to-speech. Least version until the speech module lands: no voices are installed.
+
+#include "globalincs/pstypes.h"
+
+TQX_vector<TQX_string> speech_enumerate_voices();
