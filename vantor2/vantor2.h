@@ -32,3 +32,93 @@ void game_unpause();
 
 extern int Select_default_ship;
 extern float Start_time;
+
+// ---------------------------------------------------------------------------------------------
+// Frame timing, time compression and mission time. Times accumulate in 16.16 fixed point and are
+// mirrored as float seconds once per frame.
+
+#include "io/timer.h"
+
+extern fix Desired_time_compression;
+extern fix Time_compression_change_rate;
+extern bool Time_compression_locked;
+extern float flFrametime;     // game time of this frame in seconds, after compression
+extern float flRealframetime; // real time of this frame in seconds, after capping and clamping
+extern fix FrametimeOverall;
+extern fix Last_time;       // frame clock at the previous measurement; 0 before the first
+extern fix Last_delta_time; // frame time already used when game time was stopped
+extern TIMESTAMP Last_frame_timestamp;
+extern int Framerate_cap; // 0 switches the cap off
+// Set from level start until mission time passes the entry delay: flight frames then step a
+// fixed quarter second without input or drawing.
+extern bool Pre_player_entry;
+
+void game_set_frametime(int state);
+fix game_get_overall_frametime();
+void game_update_missiontime();
+void set_time_compression(float multiplier, float change_time = 0.0f);
+void change_time_compression(float multiplier);
+void lock_time_compression(bool is_locked);
+void game_time_level_init();
+void game_time_level_close();
+
+// A stop made by the game is lifted only by the game, never by a focus change.
+void game_stop_time(bool by_os_focus = false);
+void game_start_time(bool by_os_focus = false);
+bool game_time_is_stopped();
+
+// ---------------------------------------------------------------------------------------------
+// The flight frame and the order in which it steps the simulation.
+
+extern int dogfight_blown;
+extern float Timing_total, Timing_clear, Timing_render2, Timing_render3, Timing_flip; // milliseconds
+extern int Framerate_delay;  // extra busy wait at the start of every flight frame, ms
+extern fix Entry_delay_time; // mission time after which the player enters
+
+void game_frame(bool paused);
+void game_simulation_frame();
+void game_do_training_checks();
+void player_repair_frame(float frametime);
+void game_maybe_do_dead_popup(float frametime);
+void game_do_networking();
+void game_training_pause_do();
+// The render frame; the out-values receive the start and end clock readings of its phases.
+void game_do_full_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2, fix* render3_time1,
+                        fix* render3_time2, fix* flip_time1, fix* flip_time2);
+void game_show_standalone_framerate();
+
+// ---------------------------------------------------------------------------------------------
+// Per-state frame dispatch, the work common to all states and the keyboard poll.
+
+extern int Game_do_state_should_skip;
+extern UI_TIMESTAMP Last_frame_ui_timestamp;
+
+void game_do_state_common(int state, int no_networking = 0);
+void game_do_frame(bool set_frametime);
+void multi_maybe_do_frame();
+void game_flush();
+int game_poll();
+int game_check_key();
+bool pause_if_unfocused();
+bool game_actually_playing();
+
+// ---------------------------------------------------------------------------------------------
+// Mission start, the loading screen and level close.
+
+extern char Game_current_mission_filename[32];
+extern int Game_loading_callback_inited;
+
+bool going_to_briefing_state(int new_state);
+bool going_to_menu_state(int new_state);
+bool game_start_mission();
+void game_level_init();
+void game_post_level_init();
+void vantor_mission_load_stuff();
+void level_page_in();
+void game_loading_callback_init();
+void game_loading_callback(int count);
+void game_loading_callback_close();
+void game_level_close();
+void vantor_stop_mission();
+void game_stop_looped_sounds();
+void game_maybe_update_sound_environment();

@@ -7,3 +7,4 @@ class object;
 void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
+void asteroid_frame();

@@ -107,3 +107,16 @@ void change_default_detail_level(DefaultDetailPreset preset, DetailSetting selec
 int game_busy_callback(void (*callback)(int count), int delta_step = -1);
 // One unit of loading work; the callback runs at most every 100 ms or after more than 155 units.
 void game_busy(const char* filename = nullptr);
+
+// The remaining bits of Game_mode.
+#ifndef GM_NORMAL
+#define GM_NORMAL (1 << 1)
+#define GM_DEAD_DIED (1 << 2)
+#define GM_DEAD_BLEW_UP (1 << 3)
+#define GM_DEAD_ABORTED (1 << 4)
+#define GM_DEAD (GM_DEAD_DIED | GM_DEAD_BLEW_UP | GM_DEAD_ABORTED)
+#define GM_IN_MISSION (1 << 5)
+#define GM_STANDALONE_SERVER (1 << 8)
+#define GM_CAMPAIGN_MODE (1 << 10)
+#define GM_LAB (1 << 11)
+#endif

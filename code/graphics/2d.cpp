@@ -1,3 +1,5 @@
+#include "executor/executor.h"
+#include "io/mouse.h"
 #include "graphics/2d.h"
 
 #include <imgui.h>
@@ -49,10 +51,13 @@ void gr_use_viewport(os::Viewport*) {}
 // No renderer presents yet; the immediate-mode overlays are still drawn and their frame ended.
 void gr_flip(bool)
 {
+	executor::OnFrameExecutor->process();
 	tracing::profiler_overlay_frame();
 	if (gr_imgui_frame_active()) {
 		ImGui::Render();
 	}
+	// Mouse deltas are per-frame values.
+	mouse_reset_deltas();
 }
 
 const char* gr_render_api_name(GraphicsAPI api)

@@ -6,6 +6,7 @@
 #include "ai/ai_profiles.h"
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "globalincs/version.h"
 #include "math/vecmat.h"
 
 namespace Mission {
@@ -21,6 +22,8 @@ struct mission {
 	// World gravity handed to the integrator each frame.
 	vec3d gravity = vmd_zero_vector;
 	ai_profile_t profile;
+	// The oldest engine version the mission runs on.
+	gameversion::version required_vno_version;
 
 	ai_profile_t* ai_profile() { return &profile; }
 	const ai_profile_t* ai_profile() const { return &profile; }

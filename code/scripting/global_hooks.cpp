@@ -21,5 +21,29 @@ const std::shared_ptr<Hook<>> OnMousePressed =
 const std::shared_ptr<Hook<>> OnMouseReleased =
 	Hook<>::Factory("On Mouse Released", "Called when a mouse button is released.");
 
+const std::shared_ptr<OverridableHook<>> OnFrame =
+	OverridableHook<>::Factory("On Frame", "Called every frame; an override replaces the state's own frame.");
+const std::shared_ptr<Hook<>> OnSimulation =
+	Hook<>::Factory("On Simulation", "Called once per simulation frame, after all objects moved.");
+const std::shared_ptr<OverridableHook<>> OnStateStart = OverridableHook<>::Factory(
+	"On State Start", "Called when a game state begins; an override skips the state's own start.",
+	{{"OldState", "gamestate", "The state being left."}, {"NewState", "gamestate", "The state being entered."}});
+const std::shared_ptr<Hook<>> OnStateAboutToEnd = Hook<>::Factory(
+	"On State About To End", "Called before a game state ends.",
+	{{"OldState", "gamestate", "The state being left."}, {"NewState", "gamestate", "The state being entered."}});
+const std::shared_ptr<OverridableHook<>> OnStateEnd = OverridableHook<>::Factory(
+	"On State End", "Called when a game state ends; an override keeps the state open.",
+	{{"OldState", "gamestate", "The state being left."}, {"NewState", "gamestate", "The state being entered."}});
+const std::shared_ptr<Hook<>> OnMissionStart = Hook<>::Factory(
+	"On Mission Start", "Called when a mission has been loaded.", {{"Player", "object", "The player object."}});
+const std::shared_ptr<Hook<>> OnMissionAboutToEnd =
+	Hook<>::Factory("On Mission About To End", "Called before a mission is closed.");
+const std::shared_ptr<OverridableHook<>> OnMissionEnd =
+	OverridableHook<>::Factory("On Mission End", "Called when a mission has been closed.");
+const std::shared_ptr<Hook<>> OnLoadScreen = Hook<>::Factory(
+	"On Load Screen", "Called while the loading screen is drawn.", {{"Progress", "number", "Load progress, 0 to 1."}});
+const std::shared_ptr<Hook<>> OnLoadComplete =
+	Hook<>::Factory("On Load Complete", "Called when the loading screen closes.");
+
 } // namespace hooks
 } // namespace scripting

@@ -17,5 +17,16 @@ extern const std::shared_ptr<Hook<>> OnMouseMoved;
 extern const std::shared_ptr<Hook<>> OnMousePressed;
 extern const std::shared_ptr<Hook<>> OnMouseReleased;
 
+extern const std::shared_ptr<OverridableHook<>> OnFrame;
+extern const std::shared_ptr<Hook<>> OnSimulation;
+extern const std::shared_ptr<OverridableHook<>> OnStateStart;
+extern const std::shared_ptr<Hook<>> OnStateAboutToEnd;
+extern const std::shared_ptr<OverridableHook<>> OnStateEnd;
+extern const std::shared_ptr<Hook<>> OnMissionStart;
+extern const std::shared_ptr<Hook<>> OnMissionAboutToEnd;
+extern const std::shared_ptr<OverridableHook<>> OnMissionEnd;
+extern const std::shared_ptr<Hook<>> OnLoadScreen;
+extern const std::shared_ptr<Hook<>> OnLoadComplete;
+
 } // namespace hooks
 } // namespace scripting

@@ -5,6 +5,7 @@
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
 
@@ -20,6 +21,8 @@ TEST(ShellExeName, RemembersTheFirstName)
 
 TEST(ShellEvents, QuitEventEndsTheMainLoop)
 {
+	// Every state's frame measures its time.
+	timer_init();
 	gameseq_init();
 	gameseq_post_event(GS_EVENT_GAME_INIT);
 	EXPECT_EQ(gameseq_process_events(), GS_STATE_INITIAL_PLAYER_SELECT);

@@ -1,0 +1,3 @@
+#include "autopilot/autopilot.h"
+
+void NavSystem_Do() {}

@@ -1,0 +1,8 @@
+#pragma once
+
+// Event music: the least the game shell calls until the music module lands.
+
+void event_music_set_start_delay();
+void event_music_do_frame();
+void event_music_level_start(int force_soundtrack);
+void event_music_level_close();

@@ -1,0 +1,8 @@
+#pragma once
+
+// The HUD: the least the game shell calls until the HUD lands.
+
+void hud_update_frame(float frametime);
+void HUD_init();
+void ssm_process();
+void hud_stop_looped_locking_sounds();

@@ -1,0 +1,6 @@
+#include "hud/hud.h"
+
+void hud_update_frame(float) {}
+void HUD_init() {}
+void ssm_process() {}
+void hud_stop_looped_locking_sounds() {}

@@ -1,0 +1,3 @@
+#include "lighting/lighting.h"
+
+void light_reset() {}

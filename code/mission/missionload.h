@@ -1,0 +1,11 @@
+#pragma once
+
+// Mission loading: the least the game shell calls until the mission loader lands. With no
+// loader every mission file fails to load.
+
+#include "mission/missionparse.h"
+
+int get_mission_info(const char* filename, mission* mission_p = nullptr);
+bool mission_load(const char* filename);
+void mission_parse_eval_stuff();
+void mission_parse_fixup_players();

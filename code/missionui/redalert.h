@@ -1,0 +1,5 @@
+#pragma once
+
+// Red-alert missions: the least the game shell calls until the mission-flow screens land.
+
+void red_alert_maybe_move_to_next_mission();

@@ -1,0 +1,6 @@
+#pragma once
+
+// Nebula lightning: the least the game shell calls until the space background lands.
+
+void nebl_process();
+void nebl_level_init();

@@ -1,0 +1,4 @@
+#include "nebula/neblightning.h"
+
+void nebl_process() {}
+void nebl_level_init() {}

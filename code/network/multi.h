@@ -1,0 +1,41 @@
+#pragma once
+
+// Network transport and session: the least the game shell calls. No network game can be started
+// yet, so every query answers as for a single-player run.
+
+struct net_player {
+	int flags = 0;
+	int state = 0;
+};
+
+struct netgame_info {
+	int flags = 0;
+	int type_flags = 0;
+	int game_state = 0;
+	int security = 0;
+};
+
+#define NETINFO_FLAG_CONNECTED (1 << 0)
+#define NETINFO_FLAG_AM_MASTER (1 << 1)
+#define NETINFO_FLAG_OBSERVER (1 << 7)
+#define NETINFO_FLAG_LIMBO (1 << 9)
+#define NETINFO_FLAG_RESPAWNING (1 << 11)
+#define NETINFO_FLAG_DO_NETWORKING (1 << 12)
+#define NETINFO_FLAG_WARPING_OUT (1 << 20)
+
+extern net_player* Net_player;
+extern netgame_info Netgame;
+extern int Multi_pause_status;
+
+// Frames per second a headless server paces itself at; 0 when no server options exist.
+int multi_options_std_framecap();
+void multi_do_frame();
+void multi_pause_do_frame();
+void multi_maybe_send_ship_status();
+bool multi_endgame_ending();
+void multi_do_client_warp(float frametime);
+void multi_quit_game(bool prompt, int notify_code = -1, int err_code = -1, int wsa_error = -1);
+void multi_log_process();
+bool multi_ignore_controls(int key = -1);
+void multi_respawn_normal();
+void multi_respawn_observer();

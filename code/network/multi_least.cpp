@@ -1,0 +1,30 @@
+#include "network/multi.h"
+
+namespace {
+net_player Local_net_player;
+}
+
+net_player* Net_player = &Local_net_player;
+netgame_info Netgame;
+int Multi_pause_status = 0;
+
+int multi_options_std_framecap()
+{
+	return 0;
+}
+void multi_do_frame() {}
+void multi_pause_do_frame() {}
+void multi_maybe_send_ship_status() {}
+bool multi_endgame_ending()
+{
+	return false;
+}
+void multi_do_client_warp(float) {}
+void multi_quit_game(bool, int, int, int) {}
+void multi_log_process() {}
+bool multi_ignore_controls(int)
+{
+	return false;
+}
+void multi_respawn_normal() {}
+void multi_respawn_observer() {}

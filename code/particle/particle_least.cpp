@@ -1,0 +1,7 @@
+#include "particle/particle.h"
+
+namespace particle {
+void move_all(float) {}
+void init() {}
+void close() {}
+} // namespace particle

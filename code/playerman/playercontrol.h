@@ -1,0 +1,15 @@
+#pragma once
+
+// Player controls: the least the game shell calls until player controls land.
+
+#include "object/object.h"
+
+void game_process_keys();
+void read_player_controls(object* objp, float frametime);
+void player_process_pending_praise();
+void player_maybe_play_all_alone_msg();
+void player_save_target_and_weapon_link_prefs();
+void player_restore_target_and_weapon_link_prefs();
+void photo_mode_set_active(bool active);
+void photo_mode_do_frame(float frametime);
+void photo_mode_clear_screenshot_queued_flag();

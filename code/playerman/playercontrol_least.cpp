@@ -1,0 +1,11 @@
+#include "playerman/playercontrol.h"
+
+void game_process_keys() {}
+void read_player_controls(object*, float) {}
+void player_process_pending_praise() {}
+void player_maybe_play_all_alone_msg() {}
+void player_save_target_and_weapon_link_prefs() {}
+void player_restore_target_and_weapon_link_prefs() {}
+void photo_mode_set_active(bool) {}
+void photo_mode_do_frame(float) {}
+void photo_mode_clear_screenshot_queued_flag() {}

@@ -1,0 +1,10 @@
+#pragma once
+
+// Popups: the least the game shell calls until the popup module lands. With no popup
+// module nothing can be shown: popup logs its text and answers 0 (the first button).
+
+bool popup_active();
+int popup(int flags, int nbuttons, const char* button, const char* text);
+bool popupdead_is_active();
+int popupdead_do_frame(float frametime);
+void popupdead_close(bool);

@@ -1,0 +1,94 @@
+#include "shell_fixture.h"
+
+#include <functional>
+
+#include "executor/executor.h"
+#include "gamesequence/gamesequence.h"
+#include "object/object.h"
+
+namespace {
+
+using shelltest::ShellClockTest;
+
+// Drives state changes through the machine with the shell's own enter and leave handlers.
+std::function<void()> Pending_change;
+
+class ShellFlowTest : public ShellClockTest {
+  protected:
+	void SetUp() override
+	{
+		ShellClockTest::SetUp();
+		obj_init(); // start-up makes the object lists before any state runs
+		gameseq_init();
+		static const gameseq_callbacks callbacks{[](int, int) {
+			                                         if (Pending_change) {
+				                                         Pending_change();
+			                                         }
+		                                         },
+		                                         game_leave_state, game_enter_state, [](int) {}};
+		previous_ = gameseq_set_callbacks(&callbacks);
+	}
+	void TearDown() override
+	{
+		gameseq_set_callbacks(&previous_);
+		gameseq_init();
+		Game_mode = 0;
+		ShellClockTest::TearDown();
+	}
+	static void run(std::function<void()> change)
+	{
+		Pending_change = std::move(change);
+		gameseq_post_event(GS_EVENT_MAIN_MENU);
+		gameseq_process_events();
+		Pending_change = nullptr;
+	}
+
+  private:
+	gameseq_callbacks previous_{};
+};
+
+TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)
+{
+	Game_mode = GM_NORMAL;
+	run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	logged([] { run([] { gameseq_set_state(GS_STATE_GAME_PLAY); }); });
+	EXPECT_TRUE(log_contains("=================== STARTING LEVEL LOAD =================="));
+	EXPECT_TRUE(log_contains("Popup: Attempt to load the mission failed"));
+	EXPECT_FALSE(log_contains("Level load took"));
+	EXPECT_FALSE(Game_mode & GM_IN_MISSION);
+	EXPECT_EQ(Game_loading_callback_inited, 0);
+	// The failure posted the way back.
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_MAIN_MENU);
+}
+
+TEST_F(ShellFlowTest, PauseOverPlayStopsTimeAndThePopResumesIt)
+{
+	Game_mode = GM_NORMAL;
+	run([] { gameseq_set_state(GS_STATE_BRIEFING); });
+	run([] { gameseq_set_state(GS_STATE_GAME_PLAY); });
+	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
+	EXPECT_FALSE(game_time_is_stopped());
+	run([] { gameseq_push_state(GS_STATE_GAME_PAUSED); });
+	EXPECT_TRUE(game_time_is_stopped());
+	EXPECT_TRUE(Game_mode & GM_IN_MISSION); // the mission is only suspended
+	run([] { gameseq_pop_state(); });
+	EXPECT_FALSE(game_time_is_stopped());
+	run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	EXPECT_FALSE(Game_mode & GM_IN_MISSION);
+}
+
+TEST_F(ShellFlowTest, PausedFlightFrameSimulatesNothingButDrains)
+{
+	int simulated = 0;
+	executor::OnSimulationExecutor->post([&simulated] {
+		++simulated;
+		return executor::CallbackResult::Done;
+	});
+	game_frame(true);
+	EXPECT_EQ(simulated, 0);
+	// The simulation frame drains the simulation executor after the move pass.
+	game_simulation_frame();
+	EXPECT_EQ(simulated, 1);
+}
+
+} // namespace

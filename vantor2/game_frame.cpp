@@ -1,0 +1,268 @@
+#include "autopilot/autopilot.h"
+#include "camera/camera.h"
+#include "executor/executor.h"
+#include "gamesequence/gamesequence.h"
+#include "gamesnd/eventmusic.h"
+#include "globalincs/pstypes.h"
+#include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "asteroid/asteroid.h"
+#include "hud/hud.h"
+#include "io/key.h"
+#include "io/timer.h"
+#include "lighting/lighting.h"
+#include "mission/missiongoals.h"
+#include "mission/missionload.h"
+#include "missionui/redalert.h"
+#include "nebula/neblightning.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "object/objectsnd.h"
+#include "particle/particle.h"
+#include "playerman/playercontrol.h"
+#include "popup/popup.h"
+#include "radar/radar.h"
+#include "scripting/global_hooks.h"
+#include "ship/ship_frame.h"
+#include "sound/sound_frame.h"
+#include "starfield/supernova.h"
+#include "tracing/tracing.h"
+#include "vantor2/vantor2.h"
+#include "weapon/weapon_frame.h"
+
+int dogfight_blown = 0;
+float Timing_total = 0.0f;
+float Timing_clear = 0.0f;
+float Timing_render2 = 0.0f;
+float Timing_render3 = 0.0f;
+float Timing_flip = 0.0f;
+int Framerate_delay = 0;
+fix Entry_delay_time = 0;
+
+namespace {
+// The supernova stages from which the mission is ending and nothing more is simulated.
+constexpr int Supernova_dead_stage = 5;
+
+float fix_span_ms(fix from, fix to)
+{
+	return static_cast<float>(to - from) / 65536.0f * 1000.0f;
+}
+} // namespace
+
+void game_simulation_frame()
+{
+	tracing::complete::ScopedCompleteEvent trace_scope(tracing::Simulation);
+
+	cam_do_frame(Time_compression_locked ? flRealframetime : flFrametime);
+	photo_mode_do_frame(flRealframetime);
+
+	awacs_process();
+	NavSystem_Do();
+
+	supernova_process();
+	if (supernova_stage() >= Supernova_dead_stage) {
+		return;
+	}
+
+	ship_process_targeting_lasers();
+
+	if (!(Game_mode & GM_MULTIPLAYER) ||
+	    ((Net_player->flags & NETINFO_FLAG_AM_MASTER) && !multi_endgame_ending())) {
+		if (!(Netgame.flags & 8)) {
+			mission_parse_eval_stuff();
+		}
+		obj_move_all(flFrametime);
+		game_do_training_checks();
+		mission_eval_goals();
+	}
+
+	training_check_objectives();
+
+	if ((Game_mode & GM_MULTIPLAYER) && !(Net_player->flags & NETINFO_FLAG_AM_MASTER) && !multi_endgame_ending() &&
+	    !(Netgame.flags & 2)) {
+		multi_do_client_warp(flFrametime);
+		obj_move_all(flFrametime);
+	}
+
+	if (!Pre_player_entry) {
+		message_queue_process();
+	}
+	message_maybe_distort();
+
+	player_repair_frame(flFrametime);
+	player_process_pending_praise();
+	player_maybe_play_all_alone_msg();
+
+	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		if (!Pre_player_entry) {
+			emp_process_local();
+			hud_update_frame(flFrametime);
+		}
+		particle::move_all(flFrametime);
+		trail_move_all(flFrametime);
+		shipfx_flash_do_frame(flFrametime);
+		shockwave_move_all(flFrametime);
+		ssm_process();
+		if (!Pre_player_entry) {
+			obj_snd_do_frame();
+			game_maybe_update_sound_environment();
+		}
+	}
+
+	executor::OnSimulationExecutor->process();
+	if (scripting::hooks::OnSimulation->isActive()) {
+		scripting::hooks::OnSimulation->run();
+	}
+}
+
+void game_frame(bool paused)
+{
+	if (Framerate_delay != 0) {
+		const int start = timer_get_milliseconds();
+		while (timer_get_milliseconds() < start + Framerate_delay) {
+		}
+	}
+
+	tracing::complete::ScopedCompleteEvent trace_scope(tracing::MainFrame);
+
+	const fix total_time1 = timer_get_fixed_seconds();
+	fix clear_time1 = 0;
+	fix clear_time2 = 0, render2_time1 = 0, render2_time2 = 0, render3_time1 = 0, render3_time2 = 0;
+	fix flip_time1 = 0, flip_time2 = 0;
+
+	if (paused) {
+		light_reset();
+	} else {
+		const bool actually_playing = game_actually_playing();
+
+		if (!(Game_mode & GM_MULTIPLAYER && Net_player->flags & NETINFO_FLAG_OBSERVER) &&
+		    !(Game_mode & GM_STANDALONE_SERVER)) {
+			Assertion(Player_obj != nullptr && OBJ_INDEX(Player_obj) >= 0, "OBJ_INDEX(Player_obj) >= 0");
+		}
+
+		if (Pre_player_entry && Missiontime > Entry_delay_time) {
+			Pre_player_entry = false;
+			event_music_set_start_delay();
+		}
+
+		if (!(Game_mode & GM_STANDALONE_SERVER)) {
+			radar_frame_init();
+		}
+		shield_frame_init();
+
+		if (!Pre_player_entry && actually_playing && !(Game_mode & GM_STANDALONE_SERVER)) {
+			if (!popup_active() && !popupdead_is_active()) {
+				game_process_keys();
+				read_player_controls(Player_obj, flFrametime);
+			}
+			if ((Game_mode & GM_MULTIPLAYER) && !(Net_player->flags & NETINFO_FLAG_AM_MASTER) &&
+			    !(Net_player->flags & NETINFO_FLAG_OBSERVER)) {
+				multi_maybe_send_ship_status();
+			}
+		}
+
+		light_reset();
+
+		if ((Game_mode & GM_MULTIPLAYER) && Netgame.game_state == 4) {
+			return;
+		}
+
+		game_simulation_frame();
+
+		if (!actually_playing) {
+			Assertion(Game_mode & GM_MULTIPLAYER, "Game_mode & GM_MULTIPLAYER");
+			return;
+		}
+	}
+
+	if (!Pre_player_entry) {
+		if (Game_mode & GM_STANDALONE_SERVER) {
+			game_show_standalone_framerate();
+		} else {
+			clear_time1 = timer_get_fixed_seconds();
+			game_do_full_frame(&clear_time2, &render2_time1, &render2_time2, &render3_time1, &render3_time2,
+			                   &flip_time1, &flip_time2);
+		}
+	}
+
+	red_alert_maybe_move_to_next_mission();
+	asteroid_frame();
+	nebl_process();
+
+	const fix total_time2 = timer_get_fixed_seconds();
+	Timing_total = fix_span_ms(total_time1, total_time2);
+	Timing_clear = clear_time2 ? fix_span_ms(clear_time1, clear_time2) : 0.0f;
+	Timing_render2 = render2_time2 ? fix_span_ms(render2_time1, render2_time2) : 0.0f;
+	Timing_render3 = render3_time2 ? fix_span_ms(render3_time1, render3_time2) : 0.0f;
+	Timing_flip = flip_time2 ? fix_span_ms(flip_time1, flip_time2) : 0.0f;
+}
+
+void game_do_training_checks() {}
+
+void player_repair_frame(float) {}
+
+void game_maybe_do_dead_popup(float frametime)
+{
+	if (!popupdead_is_active()) {
+		return;
+	}
+	const int choice = popupdead_do_frame(frametime);
+	if (Game_mode & GM_NORMAL) {
+		switch (choice) {
+		case 0:
+			gameseq_post_event(GS_EVENT_ENTER_GAME);
+			popupdead_close(false);
+			break;
+		case 1:
+			gameseq_post_event(GS_EVENT_END_GAME);
+			popupdead_close(false);
+			break;
+		case 2:
+		case 3:
+			gameseq_post_event(GS_EVENT_START_GAME);
+			popupdead_close(false);
+			break;
+		default:
+			break;
+		}
+	} else if (Game_mode & GM_MULTIPLAYER) {
+		switch (choice) {
+		case 0:
+			multi_respawn_normal();
+			popupdead_close(false);
+			break;
+		case 1:
+			multi_respawn_observer();
+			popupdead_close(false);
+			break;
+		case 2:
+			multi_quit_game(true);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+void game_do_networking()
+{
+	Assertion(Net_player != nullptr, "Net_player != nullptr");
+	if (!(Game_mode & GM_MULTIPLAYER)) {
+		return;
+	}
+	if (Net_player->flags & NETINFO_FLAG_DO_NETWORKING) {
+		if (gameseq_get_state() == GS_STATE_MULTI_PAUSED) {
+			multi_pause_do_frame();
+		} else {
+			multi_do_frame();
+		}
+	}
+}
+
+void game_training_pause_do()
+{
+	if (game_check_key() != 0) {
+		gameseq_post_event(GS_EVENT_PREVIOUS_STATE);
+	}
+	gr_flip(true);
+}
