@@ -122,3 +122,27 @@ void game_level_close();
 void vantor_stop_mission();
 void game_stop_looped_sounds();
 void game_maybe_update_sound_environment();
+
+// ---------------------------------------------------------------------------------------------
+// Start-up: the initialisation sequence and its helpers.
+
+extern int Game_ships_tbl_valid;   // 1 when "ships.tbl" has a known checksum
+extern int Game_weapons_tbl_valid; // 1 when "weapons.tbl" has a known checksum
+extern int Use_low_mem;
+extern int Use_fullscreen_at_startup;
+extern int Use_joy_mouse;
+extern int Asteroids_enabled;
+extern bool Scripting_game_init_run;
+
+// The built-in language whose first font has the checksum found, or -1.
+int detect_lang();
+void verify_ships_tbl();
+void verify_weapons_tbl();
+// Whether this run's tables differ from the released ones, as the multiplayer code reports it.
+bool game_hacked_data();
+
+// The title screen, shown from the font start-up until the splash hooks have run.
+void game_title_screen_display();
+void game_title_screen_close();
+// Developer dump of every model's information (-qmfspew).
+void game_spew_qmf_info();

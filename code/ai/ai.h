@@ -25,3 +25,5 @@ extern ai_info Ai_info[MAX_AI_INFO];
 
 // Moves a docked object along with its parent.
 void call_doa(object* objp, object* parent_objp);
+
+void ai_init();

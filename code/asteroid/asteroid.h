@@ -8,3 +8,5 @@ void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
 void asteroid_frame();
+
+void asteroid_init();

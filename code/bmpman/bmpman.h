@@ -32,3 +32,8 @@ class bm_source {
 
 // Null removes the source.
 void bm_set_source(bm_source* source);
+
+void bm_set_low_mem(int mode);
+void bm_unload_all();
+// Switches the texture transcode cache off for the run.
+void tex_cache_disable_option();

@@ -11,3 +11,6 @@ bool fireball_is_perishable(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int fireball_info_lookup(const char* unique_id);
+
+void fireball_parse_tbl();
+void fireball_close();

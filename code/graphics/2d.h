@@ -10,7 +10,7 @@
 #include "globalincs/pstypes.h"
 #include "osapi/osapi.h"
 
-enum class GraphicsAPI : int { Stub = 0, OpenGL = 2, Vulkan = 3 };
+enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 
 #define GR_RESIZE_NONE 0
 #define GR_RESIZE_MENU 3
@@ -124,8 +124,17 @@ void gr_string(float x, float y, const char* text, int resize_mode, float scale 
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
 void gr_clear();
 
-// Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
+// Renderer start and end. Only the headless server's stub renderer exists yet; elsewhere gr_init reports that
 // none could start and the shell takes its failing-graphics path.
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
 void gr_close();
+
+// Registers the configured TrueType font with the immediate-mode UI.
+void gr_init_imgui_font();
+
+// The 3D-shockwave graphics switch; cleared on a headless server.
+extern bool Use_3D_shockwaves;
+
+// Clip region back to the whole screen.
+void gr_reset_clip();

@@ -30,3 +30,5 @@ struct mission {
 };
 
 extern mission The_mission;
+
+void mission_parse_close();

@@ -20,3 +20,8 @@ struct model_memory_stats {
 };
 
 model_memory_stats model_get_memory_stats();
+
+void model_init();
+void model_free_all();
+void virtual_qmf_init();
+void glowpoint_init();

@@ -39,3 +39,16 @@ void multi_log_process();
 bool multi_ignore_controls(int key = -1);
 void multi_respawn_normal();
 void multi_respawn_observer();
+
+struct multi_global_options {
+	int port = 0;
+	bool kvn = false; // the online tracker is used
+};
+extern multi_global_options Multi_options_g;
+
+void multi_init();
+void multi_unload_common_icons();
+void multi_voice_close();
+void multi_log_close();
+// Writes to the multiplayer log, with a time stamp when add_time is non-zero.
+void ml_string(const char* text, int add_time = 0);

@@ -21,3 +21,5 @@ void obj_reset_colliders();
 void obj_sort_and_collide(TQX_vector<int>* Collision_list = nullptr);
 // Deletes weapons that can no longer hit anything; returns how many it deleted.
 int collide_remove_weapons();
+
+void collide_init();

@@ -7,3 +7,11 @@ void move_all(float frametime);
 void init();
 void close();
 } // namespace particle
+
+namespace particle {
+class ParticleManager {
+  public:
+	static void init();
+	static void shutdown();
+};
+} // namespace particle

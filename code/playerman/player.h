@@ -20,3 +20,5 @@ struct player {
 };
 
 extern player* Player;
+
+void player_init();

@@ -13,3 +13,5 @@ void player_restore_target_and_weapon_link_prefs();
 void photo_mode_set_active(bool active);
 void photo_mode_do_frame(float frametime);
 void photo_mode_clear_screenshot_queued_flag();
+
+void player_controls_init();

@@ -5,3 +5,5 @@
 class object;
 
 void prop_delete(object* objp);
+
+void prop_init();

@@ -28,5 +28,10 @@ extern const std::shared_ptr<OverridableHook<>> OnMissionEnd;
 extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
 
+extern const std::shared_ptr<Hook<>> OnGameInit;
+extern const std::shared_ptr<OverridableHook<>> OnSplashScreen;
+extern const std::shared_ptr<Hook<>> OnSplashEnd;
+extern const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay;
+
 } // namespace hooks
 } // namespace scripting

@@ -46,3 +46,6 @@ int ship_get_num_ships();
 // Table lookups of the list readers; no class is known until the table lands.
 int ship_info_lookup(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
+
+void armor_init();
+void ship_init();

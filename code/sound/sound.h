@@ -11,3 +11,7 @@ struct sound_memory_stats {
 };
 
 sound_memory_stats snd_get_memory_stats();
+
+// Opens the sound device; false when sound stays off.
+bool snd_init();
+void snd_close();

@@ -37,3 +37,5 @@ void shockwave_delete(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int weapon_info_lookup(const char* name);
+
+void weapon_init();

@@ -1,0 +1,3 @@
+#include "cheats_table/cheatsTable.h"
+
+void cheat_table_init() {}

@@ -1,0 +1,3 @@
+#include "gamehelp/contexthelp.h"
+
+void context_help_init() {}

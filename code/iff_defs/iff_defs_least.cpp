@@ -1,0 +1,3 @@
+#include "iff_defs/iff_defs.h"
+
+void iff_init() {}

@@ -1,0 +1,3 @@
+#include "object/objcollide.h"
+
+void collide_init() {}

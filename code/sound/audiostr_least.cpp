@@ -1,0 +1,3 @@
+#include "sound/audiostr.h"
+
+void audiostream_close() {}

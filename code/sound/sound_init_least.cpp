@@ -1,0 +1,7 @@
+#include "sound/sound.h"
+
+bool snd_init()
+{
+	return false;
+}
+void snd_close() {}

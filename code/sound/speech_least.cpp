@@ -1,0 +1,7 @@
+#include "sound/speech.h"
+
+bool vtspeech_init()
+{
+	return false;
+}
+void vtspeech_deinit() {}

@@ -1,0 +1,3 @@
+#include "species_defs/species_defs.h"
+
+void species_init() {}

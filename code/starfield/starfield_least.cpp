@@ -1,0 +1,4 @@
+#include "starfield/starfield.h"
+
+void stars_init() {}
+void stars_close() {}
