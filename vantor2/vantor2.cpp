@@ -192,6 +192,8 @@ int game_main(int argc, char** argv)
 	}
 	get_exe_name(argv[0]);
 
+	// Each start is closed by exactly one shutdown, whichever exit path is taken.
+	Shutdown_done = false;
 	game_init();
 
 	if (Is_standalone && !cvnet_is_active()) {
