@@ -1,4 +1,6 @@
 #include "cmdline/cmdline.h"
+#include "io/joy.h"
+#include "options/OptionsManager.h"
 
 #include <cctype>
 #include <cstdio>
@@ -676,11 +678,11 @@ void os_init_cmdline(int argc, char** argv)
 
 namespace {
 
-// Enforced in-game option values go through the options registry once it is part of the engine;
-// until then the reason is only logged so runs stay diagnosable.
+// Enforces an in-game option; value is JSON text, reason the switch that caused it.
 void cmdline_override(const char* key, const TQX_string& value, const char* reason)
 {
 	nprintf(("Options", "Command line override %s = %s (%s)\n", key, value.c_str(), reason));
+	options::OptionsManager::instance()->setOverride(key, value, reason, options::OverrideSource::CommandLine);
 }
 
 void build_mod_list(const char* value)
@@ -689,10 +691,16 @@ void build_mod_list(const char* value)
 	if (!list.empty() && list.back() == ' ') {
 		list.pop_back();
 	}
+	char* copy = new char[list.size() + 2]();
+	memcpy(copy, list.data(), list.size());
+	size_t len = list.size();
+	handle_unix_modlist(&copy, &len);
+	// The resolved list ends with two terminators whatever its length, so an empty name ends it.
 	delete[] Cmdline_mod;
-	Cmdline_mod = new char[list.size() + 2]();
-	memcpy(Cmdline_mod, list.data(), list.size());
-	for (size_t i = 0; i < list.size(); ++i) {
+	Cmdline_mod = new char[len + 2]();
+	memcpy(Cmdline_mod, copy, strlen(copy));
+	delete[] copy;
+	for (size_t i = 0; i < len; ++i) {
 		if (Cmdline_mod[i] == ',') {
 			Cmdline_mod[i] = '\0';
 		}
@@ -700,17 +708,48 @@ void build_mod_list(const char* value)
 }
 } // namespace
 
+flag_output_type get_flags_output_type()
+{
+	Assertion(get_flags_arg.found(), "This function is only valid if -get_flags is present!");
+	if (!get_flags_arg.has_param()) {
+		return flag_output_type::Binary;
+	}
+	const TQX_string type = get_flags_arg.str();
+	if (type == "binary") {
+		return flag_output_type::Binary;
+	}
+	if (type == "json_v1") {
+		return flag_output_type::Json_V1;
+	}
+	if (type == "json_v2") {
+		return flag_output_type::Json_V2;
+	}
+	std::fputs("OUTPUT TYPE NOT SUPPORTED!\n", stdout);
+	return flag_output_type::Json_V1;
+}
+
+void write_flags()
+{
+	const auto type = get_flags_output_type();
+	if (type == flag_output_type::Binary) {
+		write_flags_file();
+	} else {
+		write_flags_json(type);
+	}
+}
+
 bool SetCmdlineParams()
 {
 	if (portable_mode_arg.found()) {
 		Cmdline_portable_mode = true;
 	}
 	if (get_flags_arg.found()) {
-		// The launcher flag export belongs with the launcher answer; this run ends either way.
+		write_flags();
 		return false;
 	}
 	if (joy_info_arg.found()) {
 		Cmdline_joy_info = true;
+		io::joystick::printJoyJSON();
 		return false;
 	}
 

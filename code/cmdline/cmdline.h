@@ -47,6 +47,21 @@ struct exe_param {
 extern const exe_param exe_params[];
 extern const size_t Num_exe_params;
 
+// The launcher's answer to -get_flags: the binary file "flags.lch" or JSON text in two versions.
+enum class flag_output_type : int { Binary = 0, Json_V1 = 1, Json_V2 = 2 };
+struct json_t;
+void write_flags();
+flag_output_type get_flags_output_type();
+void write_flags_file();
+bool write_flags_json(flag_output_type type);
+json_t* json_get_v1();
+json_t* json_get_v2();
+
+// -mod folder names resolved to the names the case-sensitive file system stores.
+TQX_string get_real_mod_path(const char* mod);
+// Replaces the comma-separated list by its resolved names; the old buffer is freed.
+void handle_unix_modlist(char** modlist, size_t* len);
+
 enum class WeaponSpewType : int { NONE = 0, STANDARD = 1, ALL = 2 };
 
 // Gathers both sources, validates them and translates the found options. False means the run has

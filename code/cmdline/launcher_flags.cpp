@@ -102,3 +102,230 @@ const exe_param exe_params[] = {
 	{"-vulkan", "Use vulkan render backend", true, 0, 2, "Dev Tool"},
 };
 const size_t Num_exe_params = sizeof(exe_params) / sizeof(exe_params[0]);
+
+// ---------------------------------------------------------------------------------------------
+// The launcher's answer to -get_flags, and the -mod folder resolution.
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include <jansson.h>
+
+#include "globalincs/version.h"
+#include "io/joy.h"
+#include "libs/jansson.h"
+#include "osapi/android_bridge.h"
+#include "osapi/osapi.h"
+
+namespace {
+
+const char* const Easy_flags[] = {"Custom", "Default VT2 (All features off)", "All features on",
+                                  "High memory usage features on", "High memory usage features off"};
+const size_t Easy_flag_size = 32;
+const size_t Flag_size = 344;
+const int Build_caps = 1 | 2 | 4 | 8;
+const char* const Reference_url = "https://vantor2.example/wiki/index.php/Command-Line_Reference#";
+
+// Zero-padded text of a fixed-size field; one byte always stays zero.
+void put_text(unsigned char* field, size_t size, const char* text)
+{
+	strncpy(reinterpret_cast<char*>(field), text, size - 1);
+}
+
+void put_int(unsigned char* field, int value)
+{
+	const auto u = static_cast<uint32_t>(value);
+	for (int i = 0; i < 4; ++i) {
+		field[i] = static_cast<unsigned char>(u >> (8 * i));
+	}
+}
+
+TQX_string flag_url(const exe_param& flag)
+{
+	// The Lua stub switch's reference entry carries the long name.
+	const char* anchor = strcmp(flag.name, "-output_script_lua") == 0 ? "-output_script_luastub" : flag.name;
+	return TQX_string(Reference_url) + anchor;
+}
+
+void json_add_common(json_t* root)
+{
+	const auto v = gameversion::get_executable_version();
+	const TQX_string revision = std::to_string(v.revision);
+	const TQX_string full =
+		std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build) + "." + revision;
+	json_object_set_new(root, "version",
+	                    json_pack("{s:s, s:i, s:i, s:i, s:b, s:i, s:s}", "full", full.c_str(), "major", v.major, "minor", v.minor, "build",
+	                              v.build, "has_revision", 1, "revision", v.revision, "revision_str", revision.c_str()));
+	json_t* easy = json_array();
+	for (const char* name : Easy_flags) {
+		json_array_append_new(easy, json_string(name));
+	}
+	json_object_set_new(root, "easy_flags", easy);
+	json_t* flags = json_array();
+	for (size_t i = 0; i < Num_exe_params; ++i) {
+		const auto& flag = exe_params[i];
+		json_array_append_new(flags, json_pack("{s:s, s:s, s:b, s:i, s:i, s:s, s:s}", "name", flag.name, "description", flag.desc,
+		                                       "vno_only", flag.vno_only ? 1 : 0, "on_flags", flag.on_flags,
+		                                       "off_flags", flag.off_flags, "type", flag.type, "web_url",
+		                                       flag_url(flag).c_str()));
+	}
+	json_object_set_new(root, "flags", flags);
+}
+
+} // namespace
+
+json_t* json_get_v1()
+{
+	json_t* root = json_object();
+	json_add_common(root);
+	json_object_set_new(root, "caps", json_pack("[s, s, s, s, s]", "OpenAL", "No D3D", "New Sound", "SDL", "Multijoy"));
+	// No speech, display or sound-device enumeration is part of the engine yet: the lists are empty.
+	json_object_set_new(root, "voices", json_array());
+	json_object_set_new(root, "displays", json_array());
+	json_object_set_new(root, "openal", json_pack("{s:i, s:i, s:s, s:s, s:[], s:[], s:{}}", "version_major", 0, "version_minor", 0,
+	                                              "default_playback", "", "default_capture", "", "playback_devices",
+	                                              "capture_devices", "efx_support"));
+	json_t* joysticks = io::joystick::getJsonArray();
+	json_object_set_new(root, "joysticks", joysticks != nullptr ? joysticks : json_array());
+	json_object_set_new(root, "pref_path", json_string(os_get_config_path().c_str()));
+	return root;
+}
+
+json_t* json_get_v2()
+{
+	json_t* root = json_object();
+	json_add_common(root);
+	json_object_set_new(root, "pref_path", json_string(os_get_config_path().c_str()));
+	return root;
+}
+
+bool write_flags_json(flag_output_type type)
+{
+	json_ptr root(type == flag_output_type::Json_V1 ? json_get_v1() : json_get_v2());
+	json_object_set_new(root.get(), "bootstrap_version", json_integer(1));
+	char* text = json_dumps(root.get(), JSON_INDENT(4) | JSON_PRESERVE_ORDER);
+	os_android_set_flags_string(text != nullptr ? text : "");
+	const bool dumped = text != nullptr;
+	free(text);
+	return dumped;
+}
+
+void write_flags_file()
+{
+	TQX_vector<unsigned char> data(12 + Easy_flag_size * 5 + 4 + Flag_size * Num_exe_params + 1, 0);
+	unsigned char* at = data.data();
+	put_int(at, static_cast<int>(Easy_flag_size));
+	put_int(at + 4, static_cast<int>(Flag_size));
+	put_int(at + 8, 5);
+	at += 12;
+	for (const char* name : Easy_flags) {
+		put_text(at, Easy_flag_size, name);
+		at += Easy_flag_size;
+	}
+	put_int(at, static_cast<int>(Num_exe_params));
+	at += 4;
+	for (size_t i = 0; i < Num_exe_params; ++i) {
+		const auto& flag = exe_params[i];
+		put_text(at, 20, flag.name);
+		put_text(at + 20, 40, flag.desc);
+		at[60] = flag.vno_only ? 1 : 0;
+		put_int(at + 64, flag.on_flags);
+		put_int(at + 68, flag.off_flags);
+		put_text(at + 72, 16, flag.type);
+		put_text(at + 88, 256, flag_url(flag).c_str());
+		at += Flag_size;
+	}
+	*at = static_cast<unsigned char>(Build_caps);
+
+	FILE* fp = fopen("flags.lch", "wb");
+	if (fp == nullptr) {
+		os::dialogs::Message(os::dialogs::MESSAGEBOX_ERROR, "Error creating flag list for launcher");
+		return;
+	}
+	fwrite(data.data(), 1, data.size(), fp);
+	fclose(fp);
+}
+
+TQX_string get_real_mod_path(const char* mod)
+{
+	TQX_string name(mod);
+	std::replace(name.begin(), name.end(), '\\', '/');
+	struct stat info {};
+	if (::stat(("./" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+		return name;
+	}
+
+	TQX_string result;
+	TQX_string folder = "./";
+	size_t pos = 0;
+	while (pos < name.size()) {
+		const size_t slash = name.find('/', pos);
+		const TQX_string component = name.substr(pos, slash == TQX_string::npos ? TQX_string::npos : slash - pos);
+		pos = slash == TQX_string::npos ? name.size() : slash + 1;
+
+		DIR* dir = opendir(folder.c_str());
+		if (dir == nullptr) {
+			break;
+		}
+		while (const dirent* entry = readdir(dir)) {
+			if (strcasecmp(entry->d_name, component.c_str()) != 0) {
+				continue;
+			}
+			const TQX_string candidate = folder + entry->d_name;
+			if (::stat(candidate.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+				continue;
+			}
+			if (!result.empty()) {
+				result += "/";
+			}
+			result += entry->d_name;
+			folder = candidate + "/";
+			break;
+		}
+		closedir(dir);
+	}
+	if (result.size() < name.size()) {
+		result += name.substr(result.size());
+	}
+	return result;
+}
+
+void handle_unix_modlist(char** modlist, size_t* len)
+{
+	TQX_vector<TQX_string> pieces;
+	const TQX_string list(*modlist != nullptr ? *modlist : "");
+	size_t start = 0;
+	while (start <= list.size()) {
+		const size_t comma = list.find(',', start);
+		const TQX_string piece = list.substr(start, comma == TQX_string::npos ? TQX_string::npos : comma - start);
+		if (!piece.empty()) {
+			pieces.push_back(get_real_mod_path(piece.c_str()));
+		}
+		if (comma == TQX_string::npos) {
+			break;
+		}
+		start = comma + 1;
+	}
+
+	size_t total = 0;
+	for (const auto& piece : pieces) {
+		total += piece.size() + 1;
+	}
+	char* resolved = new char[total + 1]();
+	size_t at = 0;
+	for (const auto& piece : pieces) {
+		memcpy(resolved + at, piece.data(), piece.size());
+		at += piece.size();
+		resolved[at++] = ',';
+	}
+	if (at > 0) {
+		resolved[at - 1] = '\0';
+	}
+	delete[] *modlist;
+	*modlist = resolved;
+	*len = pieces.empty() ? 0 : total;
+}
