@@ -7,6 +7,8 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
+#include "libs/discord/discord.h"
+#include "options/OptionBuilder.h"
 #include "def_files/def_files.h"
 #include "parse/parselo.h"
 
@@ -1424,3 +1426,30 @@ void mod_table_log_settings()
 	       "Using retail collision moment of inertia (collision rotation will use the inverse of the object's "
 	       "orientation)");
 }
+
+namespace {
+
+bool discord_option_changed(const bool& enabled, bool)
+{
+	if (enabled && !Discord_presence) {
+		Discord_presence = true;
+		libs::discord::init();
+	} else if (!enabled && Discord_presence) {
+		Discord_presence = false;
+		libs::discord::shutdown();
+	}
+	return true;
+}
+
+// Registered before any table is read, so its default is the variable's initial (off) value.
+const auto Discord_option =
+	options::OptionBuilder<bool>("Game.Discord", options::LocalizedText{"Discord Presence", 1754},
+                                 options::LocalizedText{"Toggle Discord Rich Presence", 1755})
+		.category({"Game", 1824})
+		.level(options::ExpertLevel::Advanced)
+		.default_val(Discord_presence)
+		.importance(55)
+		.change_listener(discord_option_changed)
+		.finish();
+
+} // namespace

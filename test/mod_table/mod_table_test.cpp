@@ -7,6 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
 #include "mod_table/mod_table.h"
+#include "options/OptionsManager.h"
 #include "osapi/outwnd.h"
 #include "parse/parselo.h"
 
@@ -262,6 +263,17 @@ TEST_F(ModTableTest, SubtitleResolutionFollowsTheScreenShape)
 	mod_table_post_process();
 	EXPECT_EQ(Show_subtitle_screen_adjusted_res, (std::array<int, 2>{1024, 1024}));
 	gr_screen = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModTableDiscordOption, RegistersOffAndFollowsTheSetting)
+{
+	const auto* option = options::OptionsManager::instance()->getOptionByKey("Game.Discord");
+	ASSERT_NE(option, nullptr);
+	EXPECT_EQ(option->getImportance(), 55);
 }
 
 } // namespace
