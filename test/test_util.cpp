@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "osapi/configpath_testing.h"
 
@@ -67,6 +68,19 @@ ScopedStateMachine::~ScopedStateMachine()
 {
 	gameseq_set_callbacks(&Previous_callbacks);
 	gameseq_init();
+}
+
+std::string run_console_command(const std::string& line)
+{
+	dc_buffer.clear();
+	dc_buffer.emplace_back();
+	TQX_string cmd = line;
+	dc_do_command(&cmd);
+	std::string out;
+	for (const auto& l : dc_buffer) {
+		out += l + "\n";
+	}
+	return out;
 }
 
 void ScopedStateMachine::run(std::function<void()> change)

@@ -51,6 +51,9 @@ class ScopedStateMachine {
 	static void run(std::function<void()> change);
 };
 
+// Runs one debug-console command line and returns the console's buffer after it, one line each.
+std::string run_console_command(const std::string& line);
+
 // A hidden window of the windowing library as a viewport, destroyed with it.
 class WindowViewport : public os::Viewport {
   public:

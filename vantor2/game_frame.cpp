@@ -24,7 +24,7 @@
 #include "radar/radar.h"
 #include "scripting/global_hooks.h"
 #include "ship/ship_frame.h"
-#include "sound/sound_frame.h"
+#include "sound/sound.h"
 #include "starfield/supernova.h"
 #include "tracing/tracing.h"
 #include "vantor2/vantor2.h"

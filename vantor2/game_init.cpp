@@ -9,7 +9,7 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cfile/mod_bootstrap.h"
-#include "cheats_table/cheatsTable.h"
+#include "cheats_table/cheats_table.h"
 #include "cmdline/cmdline.h"
 #include "controlconfig/controlsconfig.h"
 #include "cutscene/cutscenes.h"
@@ -90,8 +90,6 @@ int Game_ships_tbl_valid = 0;
 int Game_weapons_tbl_valid = 0;
 int Use_low_mem = 0;
 int Use_fullscreen_at_startup = 0;
-int Use_joy_mouse = 0;
-int Asteroids_enabled = 1;
 bool Scripting_game_init_run = false;
 
 namespace {

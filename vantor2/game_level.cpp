@@ -1,5 +1,10 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/eventmusic.h"
@@ -22,7 +27,7 @@
 #include "popup/popup.h"
 #include "scripting/global_hooks.h"
 #include "ship/ship_frame.h"
-#include "sound/sound_frame.h"
+#include "sound/sound.h"
 #include "starfield/supernova.h"
 #include "nebula/neblightning.h"
 #include "vantor2/vantor2.h"
@@ -101,19 +106,57 @@ void level_page_in()
 	mprintf(("Ending level bitmap paging...\n"));
 }
 
-// The loading screen draws nothing until bitmaps and animations exist; it keeps the busy service
-// and the network step going through the load.
+namespace {
+generic_anim Game_loading_ani;
+int Game_loading_frame = -1; // highest animation frame shown in this load; never goes back
+} // namespace
+
+// Drawing waits for the 2D layer's bitmap calls; the animation, its frame and the progress hook
+// already follow the load.
 void game_loading_callback_init()
 {
 	Assertion(Game_loading_callback_inited == 0, "Game_loading_callback_inited==0");
+
+	generic_anim_init(&Game_loading_ani, "Loading");
+	Game_loading_ani.first_frame = bm_load_animation(Game_loading_ani.filename, &Game_loading_ani.num_frames);
+	if (Game_loading_ani.first_frame < 0 || Game_loading_ani.num_frames <= 0) {
+		// A missing animation would make the busy step a division by zero: load without one.
+		mprintf(("Load Screen animation %s not found, or corrupted. Needs to be an animation with at least 1 frame.\n",
+		         Game_loading_ani.filename));
+		Game_loading_ani.first_frame = -1;
+		Game_loading_ani.num_frames = 0;
+	}
+
 	Game_loading_callback_inited = 1;
-	game_busy_callback(game_loading_callback, Estimated_load_steps + 1);
+	Game_loading_frame = -1;
+	const int step = Game_loading_ani.num_frames > 0 ? Estimated_load_steps / Game_loading_ani.num_frames + 1
+	                                                 : Estimated_load_steps + 1;
+	game_busy_callback(game_loading_callback, step);
 }
 
-void game_loading_callback(int)
+int game_loading_callback_frame()
+{
+	return Game_loading_frame;
+}
+
+void game_loading_callback(int count)
 {
 	game_do_networking();
 	Assertion(Game_loading_callback_inited == 1, "Game_loading_callback_inited==1");
+
+	if (Game_loading_ani.num_frames > 0) {
+		int frame = bm_get_anim_frame(Game_loading_ani.first_frame, static_cast<float>(count),
+		                              static_cast<float>(Estimated_load_steps), false);
+		if (Game_loading_ani.num_frames > 1 && frame < Game_loading_ani.num_frames - 1) {
+			++frame;
+		}
+		Game_loading_frame = std::max(Game_loading_frame, frame);
+	}
+
+	if (scripting::hooks::OnLoadScreen->isActive()) {
+		const float progress = std::clamp(static_cast<float>(count) / static_cast<float>(Estimated_load_steps), 0.0f, 1.0f);
+		scripting::hooks::OnLoadScreen->run(scripting::hook_param_list(scripting::hook_param("Progress", 'f', static_cast<double>(progress))));
+	}
 	os_defer_events_on_load_screen();
 }
 
@@ -123,6 +166,10 @@ void game_loading_callback_close()
 	game_loading_callback(Estimated_load_steps);
 	const int real_count = game_busy_callback(nullptr);
 	Game_loading_callback_inited = 0;
+	if (Game_loading_ani.first_frame >= 0) {
+		bm_release(Game_loading_ani.first_frame);
+	}
+	generic_anim_init(&Game_loading_ani);
 	mprintf(("=================== ENDING LOAD ================\n"));
 	mprintf(("Real count = %d,  Estimated count = %d\n", real_count, Estimated_load_steps));
 	mprintf(("================================================\n"));
@@ -215,3 +262,46 @@ void game_stop_looped_sounds()
 }
 
 void game_maybe_update_sound_environment() {}
+
+vt_builtin_mission Game_builtin_mission_list[MAX_BUILTIN_MISSIONS] = {};
+int Game_builtin_mission_count = 0;
+
+vt_builtin_mission* game_find_builtin_mission(const char* filename)
+{
+	if (filename == nullptr) {
+		return nullptr;
+	}
+	const int count = std::min(Game_builtin_mission_count, MAX_BUILTIN_MISSIONS);
+	for (int i = 0; i < count; ++i) {
+		if (!stricmp(Game_builtin_mission_list[i].filename, filename)) {
+			return &Game_builtin_mission_list[i];
+		}
+	}
+	return nullptr;
+}
+
+void game_format_time(fix m_time, char* time_str)
+{
+	const float total = static_cast<float>(m_time) / 65536.0f;
+	const int hours = static_cast<int>(total / 3600.0f);
+	const int remaining = static_cast<int>(hours > 0 ? total - static_cast<float>(hours) * 3600.0f : total);
+	const int minutes = remaining / 60;
+	const int seconds = remaining % 60;
+
+	char part[16];
+	time_str[0] = '\0';
+	if (hours > 0) {
+		snprintf(part, sizeof(part), XSTR("%d:", 201), hours);
+		strcat(time_str, part);
+		if (minutes < 10) {
+			strcat(time_str, "0");
+		}
+	}
+	snprintf(part, sizeof(part), XSTR("%d:", 201), minutes);
+	strcat(time_str, part);
+	if (seconds < 10) {
+		strcat(time_str, "0");
+	}
+	snprintf(part, sizeof(part), "%d", seconds);
+	strcat(time_str, part);
+}

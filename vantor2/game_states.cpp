@@ -1,19 +1,35 @@
 #include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "io/cursor.h"
+#include "io/joy.h"
 #include "io/joy_ff.h"
 #include "io/key.h"
 #include "io/mouse.h"
+#include "localization/localize.h"
+#include "menuui/mainhall.h"
+#include "menuui/snazzyui.h"
+#include "missionui/fictionviewer.h"
+#include "missionui/missionbrief.h"
+#include "missionui/missioncmdbrief.h"
+#include "missionui/missiondebrief.h"
+#include "missionui/missionpause.h"
+#include "missionui/redalert.h"
 #include "network/multi.h"
+#include "network/stand_gui.h"
 #include "object/object.h"
+#include "gamehelp/contexthelp.h"
 #include "osapi/osapi.h"
+#include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "playerman/playercontrol.h"
 #include "popup/popup.h"
 #include "scripting/global_hooks.h"
-#include "sound/sound_frame.h"
+#include "sound/audiostr.h"
+#include "sound/sound.h"
 #include "gamesnd/eventmusic.h"
 #include "tracing/tracing.h"
 #include "vantor2/vantor2.h"
@@ -21,6 +37,10 @@
 int Quim_running = 0;
 int Game_do_state_should_skip = 0;
 UI_TIMESTAMP Last_frame_ui_timestamp;
+int Joymouse_button_status = 0;
+int Use_joy_mouse = 0;
+int game_single_step = 0;
+int last_single_step = 0;
 
 namespace {
 // States shown over a mission in progress: leaving play for one of them only suspends it.
@@ -257,6 +277,7 @@ void game_do_state_common(int state, int no_networking)
 	}
 	Last_frame_ui_timestamp = ui_timestamp();
 
+	io::mouse::CursorManager::doFrame();
 	snd_do_frame();
 	event_music_do_frame();
 	multi_log_process();
@@ -296,6 +317,20 @@ void game_do_frame(bool set_frametime)
 	}
 	game_update_missiontime();
 	photo_mode_clear_screenshot_queued_flag();
+	if (Game_mode & GM_STANDALONE_SERVER) {
+		std_multi_set_standalone_missiontime(static_cast<float>(Missiontime) / 65536.0f);
+	}
+
+	if (game_single_step && game_single_step == last_single_step) {
+		os_set_title("SINGLE STEP MODE (Pause exits, any other key steps)");
+		while (!key_checkch()) {
+			os_sleep(10);
+		}
+		os_set_title(XSTR("Vantor", 171));
+		Last_time = timer_get_fixed_seconds();
+	}
+	last_single_step = game_single_step;
+
 	game_frame(false);
 }
 
@@ -346,7 +381,139 @@ void game_flush()
 {
 	key_flush();
 	mouse_flush();
+	snazzy_flush();
+	Joymouse_button_status = 0;
 }
+
+namespace {
+void game_do_dc_networking()
+{
+	Assertion(Game_mode & GM_MULTIPLAYER, "Game_mode & GM_MULTIPLAYER");
+	game_do_state_common(gameseq_get_state(), 0);
+}
+
+void joy_mouse_frame()
+{
+	auto* cursors = io::mouse::CursorManager::get();
+	if (!Use_joy_mouse || !os_foreground() || cursors == nullptr || cursors->isCursorShown()) {
+		return;
+	}
+	int axis[2] = {32768, 32768};
+	joystick_read_raw_axis(0, 2, axis);
+	const int dx = static_cast<int>(static_cast<float>(joy_get_scaled_reading(axis[0])) / 65536.0f * flFrametime * 500.0f);
+	const int dy = static_cast<int>(static_cast<float>(joy_get_scaled_reading(axis[1])) / 65536.0f * flFrametime * 500.0f);
+	if (dx != 0 || dy != 0) {
+		int x = 0, y = 0;
+		mouse_get_real_pos(&x, &y);
+		mouse_set_pos(x + dx, y + dy);
+	}
+
+	const auto* joystick = io::joystick::getPlayerJoystick(0);
+	const int button = (joystick != nullptr && joystick->isButtonDown(0)) ? 1 : 0;
+	if (button != Joymouse_button_status) {
+		Joymouse_button_status = button;
+		const bool mouse_held = mouse_down(MOUSE_LEFT_BUTTON) != 0;
+		if (button && !mouse_held) {
+			mouse_mark_button(MOUSE_LEFT_BUTTON, 1);
+		} else if (!button && mouse_held) {
+			mouse_mark_button(MOUSE_LEFT_BUTTON, 0);
+		}
+	}
+}
+
+void game_screenshot()
+{
+	static bool counter_loaded = false;
+	static unsigned int counter = 0;
+
+	photo_mode_set_screenshot_queued_flag();
+	if (!counter_loaded) {
+		counter = os_config_read_uint(nullptr, "ScreenshotNum", 0);
+		counter_loaded = true;
+	}
+	char name[32];
+	snprintf(name, sizeof(name), "screen%.4u", counter);
+	++counter;
+	if (counter > 9999) {
+		Warning(LOCATION, "Screenshot count has reached max of 9999. Resetting to 0.");
+		counter = 0;
+	}
+	mprintf(("Dumping screen to '%s'\n", name));
+	gr_request_screenshot(name);
+	os_config_write_uint(nullptr, "ScreenshotNum", counter);
+}
+
+bool state_in(int state, std::initializer_list<int> states)
+{
+	for (const int s : states) {
+		if (s == state) {
+			return true;
+		}
+	}
+	return false;
+}
+
+// The global keys; returns the key for the caller, or 0 when it was consumed.
+int game_handle_global_key(int k)
+{
+	const int state = gameseq_get_state();
+	const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
+
+	switch (k) {
+	case KEY_F1:
+		launch_context_help();
+		return 0;
+	case KEY_F2:
+		if (multi && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_WARPING_OUT)) {
+			return k;
+		}
+		if (state_in(state, {GS_STATE_OPTIONS_MENU, GS_STATE_HUD_CONFIG, GS_STATE_CONTROL_CONFIG, GS_STATE_DEATH_DIED,
+		                     GS_STATE_VIEW_MEDALS, GS_STATE_INITIAL_PLAYER_SELECT})) {
+			return k;
+		}
+		gameseq_post_event(GS_EVENT_OPTIONS_MENU);
+		return 0;
+	case KEY_F3:
+		if (state_in(state, {GS_STATE_TEAM_SELECT, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT,
+		                     GS_STATE_GAME_PLAY, GS_STATE_GAME_PAUSED})) {
+			gameseq_post_event(GS_EVENT_HOTKEY_SCREEN);
+			return 0;
+		}
+		return k;
+	case KEY_F4: {
+		const bool posts = multi ? state_in(state, {GS_STATE_GAME_PLAY, GS_STATE_MULTI_PAUSED})
+		                         : state_in(state, {GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, GS_STATE_DEATH_BLEW_UP,
+		                                            GS_STATE_GAME_PAUSED});
+		if (posts) {
+			gameseq_post_event(GS_EVENT_SHOW_GOALS);
+			return 0;
+		}
+		return k;
+	}
+	case KEY_PRINT_SCRN:
+		game_screenshot();
+		return 0;
+	case KEY_SHIFTED | KEY_ESC:
+		if (multi) {
+			multi_quit_game(false);
+		}
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+		return 0;
+	case KEY_SHIFTED | KEY_ENTER:
+		if (!multi) {
+			game_stop_time(false);
+		}
+		debug_console(multi ? game_do_dc_networking : nullptr);
+		game_flush();
+		if (!multi) {
+			game_start_time(false);
+		}
+		return k;
+	default:
+		return k;
+	}
+}
+} // namespace
 
 int game_poll()
 {
@@ -354,12 +521,21 @@ int game_poll()
 		game_stop_time(true);
 		os_sleep(1);
 		game_start_time(true);
+		if (gameseq_get_state() == GS_STATE_GAME_PLAY && !popup_active() && !popupdead_is_active()) {
+			game_process_pause_key();
+		}
 	}
+
 	const int k = key_inkey();
+	joy_mouse_frame();
+
 	if ((Game_mode & GM_MULTIPLAYER) && multi_ignore_controls(k)) {
 		return 0;
 	}
-	return k;
+	if (popup_active() && gameseq_get_state() != GS_STATE_DEATH_BLEW_UP) {
+		return k;
+	}
+	return game_handle_global_key(k);
 }
 
 int game_check_key()
@@ -379,5 +555,112 @@ bool pause_if_unfocused()
 	return !Cmdline_no_unfocus_pause;
 }
 
-void game_pause() {}
-void game_unpause() {}
+namespace {
+// Why a focus change reaches no screen: before the first state, when the player keeps the game
+// running unfocused, and in multiplayer where the session cannot stop.
+bool focus_change_ignored()
+{
+	return gameseq_get_depth() < 0 || !pause_if_unfocused() || (Game_mode & GM_MULTIPLAYER);
+}
+} // namespace
+
+void game_pause()
+{
+	if (focus_change_ignored()) {
+		return;
+	}
+	switch (gameseq_get_state()) {
+	case GS_STATE_MAIN_MENU:
+		main_hall_pause();
+		break;
+	case GS_STATE_GAME_PLAY:
+		if (!popup_active() && !popupdead_is_active()) {
+			pause_init();
+		}
+		break;
+	case GS_STATE_GAME_PAUSED:
+		audiostream_pause_all(false);
+		break;
+	case GS_STATE_OPTIONS_MENU:
+	case GS_STATE_HUD_CONFIG:
+		if (!(Game_mode & GM_IN_MISSION)) {
+			main_hall_stop_ambient();
+			main_hall_stop_music(true);
+		}
+		break;
+	case GS_STATE_BARRACKS_MENU:
+	case GS_STATE_TECH_MENU:
+		main_hall_stop_ambient();
+		main_hall_stop_music(true);
+		break;
+	case GS_STATE_BRIEFING:
+		brief_pause();
+		break;
+	case GS_STATE_DEBRIEF:
+		debrief_pause();
+		break;
+	case GS_STATE_INITIAL_PLAYER_SELECT:
+		main_hall_stop_ambient();
+		break;
+	case GS_STATE_CMD_BRIEF:
+		cmd_brief_pause();
+		break;
+	case GS_STATE_RED_ALERT:
+		red_alert_voice_pause();
+		break;
+	case GS_STATE_FICTION_VIEWER:
+		fiction_viewer_pause();
+		break;
+	default:
+		audiostream_pause_all(false);
+		break;
+	}
+}
+
+void game_unpause()
+{
+	if (focus_change_ignored()) {
+		return;
+	}
+	switch (gameseq_get_state()) {
+	case GS_STATE_MAIN_MENU:
+		main_hall_unpause();
+		break;
+	case GS_STATE_GAME_PLAY:
+	case GS_STATE_GAME_PAUSED:
+		break;
+	case GS_STATE_OPTIONS_MENU:
+	case GS_STATE_HUD_CONFIG:
+		if (!(Game_mode & GM_IN_MISSION)) {
+			main_hall_start_ambient();
+			main_hall_start_music();
+		}
+		break;
+	case GS_STATE_BARRACKS_MENU:
+	case GS_STATE_TECH_MENU:
+		main_hall_start_ambient();
+		main_hall_start_music();
+		break;
+	case GS_STATE_BRIEFING:
+		brief_unpause();
+		break;
+	case GS_STATE_DEBRIEF:
+		debrief_unpause();
+		break;
+	case GS_STATE_INITIAL_PLAYER_SELECT:
+		main_hall_start_ambient();
+		break;
+	case GS_STATE_CMD_BRIEF:
+		cmd_brief_unpause();
+		break;
+	case GS_STATE_RED_ALERT:
+		red_alert_voice_unpause();
+		break;
+	case GS_STATE_FICTION_VIEWER:
+		fiction_viewer_unpause();
+		break;
+	default:
+		audiostream_unpause_all(false);
+		break;
+	}
+}

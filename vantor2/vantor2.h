@@ -118,20 +118,45 @@ void level_page_in();
 void game_loading_callback_init();
 void game_loading_callback(int count);
 void game_loading_callback_close();
+// The highest frame of the loading animation shown in this load, -1 before the first or without one.
+int game_loading_callback_frame();
 void game_level_close();
 void vantor_stop_mission();
 void game_stop_looped_sounds();
 void game_maybe_update_sound_environment();
 
 // ---------------------------------------------------------------------------------------------
+// Input upkeep of the keyboard poll and the single-step debug mode.
+
+extern int Joymouse_button_status; // joystick button 0 as last seen by the joystick-as-mouse mode
+extern int Use_joy_mouse;
+extern int game_single_step;
+extern int last_single_step;
+
+// ---------------------------------------------------------------------------------------------
+// Time text and the stock missions.
+
+// Writes "h:mm:ss", or "m:ss" under an hour; time_str needs room for 16 characters.
+void game_format_time(fix m_time, char* time_str);
+
+#define MAX_BUILTIN_MISSIONS 100
+struct vt_builtin_mission {
+	char filename[32];
+	int flags;
+	char cd_volume[32];
+};
+// The stock missions and campaigns, telling them from user-made ones; empty until stock data ships.
+extern vt_builtin_mission Game_builtin_mission_list[MAX_BUILTIN_MISSIONS];
+extern int Game_builtin_mission_count;
+// The first record whose file name matches without regard to case, or null.
+vt_builtin_mission* game_find_builtin_mission(const char* filename);
+
 // Start-up: the initialisation sequence and its helpers.
 
 extern int Game_ships_tbl_valid;   // 1 when "ships.tbl" has a known checksum
 extern int Game_weapons_tbl_valid; // 1 when "weapons.tbl" has a known checksum
 extern int Use_low_mem;
 extern int Use_fullscreen_at_startup;
-extern int Use_joy_mouse;
-extern int Asteroids_enabled;
 extern bool Scripting_game_init_run;
 
 // The built-in language whose first font has the checksum found, or -1.

@@ -26,4 +26,7 @@ extern ai_info Ai_info[MAX_AI_INFO];
 // Moves a docked object along with its parent.
 void call_doa(object* objp, object* parent_objp);
 
+// The local player's AI record; null outside a mission.
+extern ai_info* Player_ai;
+
 void ai_init();

@@ -3,6 +3,7 @@
 #include "object/object.h"
 
 ai_info Ai_info[MAX_AI_INFO];
+ai_info* Player_ai = nullptr;
 
 // Least version without dock points: the follower keeps the pose relative to its parent that it
 // had before this frame's move, so a docked group moves rigidly with its root.

@@ -86,3 +86,19 @@ SDL_Surface* bm_to_sdl_surface(int handle)
 {
 	return bm_is_valid(handle) ? Source->to_sdl_surface(handle) : nullptr;
 }
+
+void generic_bitmap_init(generic_bitmap* gb, const char* filename)
+{
+	*gb = generic_bitmap{};
+	if (filename != nullptr) {
+		strcpy_s(gb->filename, filename);
+	}
+}
+
+void generic_anim_init(generic_anim* ga, const char* filename)
+{
+	*ga = generic_anim{};
+	if (filename != nullptr) {
+		strcpy_s(ga->filename, filename);
+	}
+}

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include "globalincs/pstypes.h"
+
 int bm_load(const char* filename, int dir_type = -1);
 int bm_load_animation(const char* filename, int* nframes = nullptr, int* fps = nullptr, int* keyframe = nullptr,
                       float* total_time = nullptr, bool can_drop_frames = false, int dir_type = -1,
@@ -32,6 +34,25 @@ class bm_source {
 
 // Null removes the source.
 void bm_set_source(bm_source* source);
+
+// A bitmap named by a table, loaded later by its user.
+struct generic_bitmap {
+	char filename[NAME_LENGTH] = "";
+	int bitmap_id = -1;
+};
+
+// An animation named by a table with its playback state; loaded later by its user.
+struct generic_anim {
+	char filename[NAME_LENGTH] = "";
+	int first_frame = -1;
+	int num_frames = 0;
+	int keyframe = 0;
+	float total_time = 0.0f;
+	int current_frame = 0;
+};
+
+void generic_bitmap_init(generic_bitmap* gb, const char* filename = nullptr);
+void generic_anim_init(generic_anim* ga, const char* filename = nullptr);
 
 void bm_set_low_mem(int mode);
 void bm_unload_all();

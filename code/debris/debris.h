@@ -4,6 +4,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "ship/ship.h"
 
 class object;
 
@@ -16,9 +17,26 @@ enum class Debris_Flags {
 
 struct debris {
 	flagset<Debris_Flags::Debris_Flags> flags;
+	int model_num = -1;
+	int model_instance_num = -1;
+	int team = -1;
+	// Arcs per second over the piece; 0 or less: none.
+	float arc_frequency = 0.0f;
+	TQX_vector<ship_electrical_arc> electrical_arcs;
 };
 
 extern TQX_vector<debris> Debris;
 
 void debris_delete(object* objp);
+// The team of the ship the piece came from, or -1.
+int debris_get_team(const object* objp);
 void debris_process_post(object* objp, float frametime);
+
+struct collision_info_struct;
+struct vec3d;
+// Narrow test of the debris piece against other; non-zero on a hit, with the world hit point.
+// Least version: the two bounding spheres.
+int debris_check_collision(object* debris_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info,
+                         vec3d* hitnormal);
+// Damage and push from a hit. Least version: the hull takes the damage.
+void debris_hit(object* debris_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);

@@ -2,7 +2,21 @@
 
 // Least version of the fireballs: the calls the object layer uses.
 
+#include "globalincs/pstypes.h"
+
 class object;
+
+struct fireball {
+	int objnum = -1;
+	int fireball_info_index = -1;
+	// Share of the fireball's life still ahead, 0..1.
+	float lifeleft_percent = 0.0f;
+	bool is_warp = false;
+	float wormhole_intensity = 1.0f;
+};
+
+// Fireball instances by object instance number.
+extern TQX_vector<fireball> Fireballs;
 
 void fireball_delete(object* objp);
 void fireball_process_post(object* objp, float frametime);
@@ -11,6 +25,12 @@ bool fireball_is_perishable(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int fireball_info_lookup(const char* unique_id);
+
+// The light colour of a fireball type; the least version knows no type and gives black.
+void fireball_get_color(int fireball_type, float* r, float* g, float* b);
+float fireball_lifeleft_percent(object* objp);
+bool fireball_is_warp(object* objp);
+float fireball_wormhole_intensity(object* objp);
 
 void fireball_parse_tbl();
 void fireball_close();

@@ -109,7 +109,6 @@ int game_busy_callback(void (*callback)(int count), int delta_step = -1);
 void game_busy(const char* filename = nullptr);
 
 // The remaining bits of Game_mode.
-#ifndef GM_NORMAL
 #define GM_NORMAL (1 << 1)
 #define GM_DEAD_DIED (1 << 2)
 #define GM_DEAD_BLEW_UP (1 << 3)
@@ -119,4 +118,3 @@ void game_busy(const char* filename = nullptr);
 #define GM_STANDALONE_SERVER (1 << 8)
 #define GM_CAMPAIGN_MODE (1 << 10)
 #define GM_LAB (1 << 11)
-#endif

@@ -53,6 +53,8 @@ bool gr_is_viewport_window();
 std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
 void gr_use_viewport(os::Viewport* view);
 void gr_flip(bool execute_scripting = true);
+// Saves the next flipped frame as an image named filename (no extension) in the screenshot folder.
+void gr_request_screenshot(const char* filename);
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
 
@@ -129,6 +131,28 @@ void gr_clear();
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
 void gr_close();
+
+// Colours as the 2D layer stores them. Alpha colours of type AC_TYPE_HUD blend additively over the
+// scene; the renderer reads ac_type when it draws.
+#define AC_TYPE_NONE 0
+#define AC_TYPE_HUD 1
+#define AC_TYPE_BLEND 2
+
+struct color {
+	int is_alphacolor = 0;
+	int alphacolor = -1;
+	int magic = 0;
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	ubyte ac_type = AC_TYPE_NONE;
+	int raw8 = 0;
+};
+
+void gr_init_color(color* c, int r, int g, int b);
+void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
+void gr_set_color_fast(const color* dst);
 
 // Registers the configured TrueType font with the immediate-mode UI.
 void gr_init_imgui_font();

@@ -156,6 +156,8 @@ void printJoyJSON();
 // Raw axis values of a slot, offset to 0..65535 with 32768 the centre; false (all centred)
 // without a device. At most JOY_NUM_AXES axes.
 bool joystick_read_raw_axis(short cid, int num_axes, int* axis);
+// A raw axis value (0..65535) as a signed reading of -65536..65536 (16.16 fixed point) about the centre.
+int joy_get_scaled_reading(int raw);
 
 // Binding queries; 0 for empty slots and for buttons, axes or hats the device lacks.
 float joy_down_time(const CC_bind& bind);

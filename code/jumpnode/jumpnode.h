@@ -1,7 +1,25 @@
 #pragma once
 
-// Least version of the jump nodes: the call the object layer uses.
+// Least version of the jump nodes: the records and calls the object layer uses.
+
+#include "globalincs/pstypes.h"
 
 class object;
 
+class CJumpNode {
+  public:
+	CJumpNode(int objnum, int model_instance_num) : m_objnum(objnum), m_polymodel_instance_num(model_instance_num) {}
+
+	int GetZURObjectNumber() const { return m_objnum; }
+	int GetPolymodelInstanceNum() const { return m_polymodel_instance_num; }
+
+  private:
+	int m_objnum;
+	int m_polymodel_instance_num;
+};
+
+extern TQX_vector<CJumpNode> Jump_nodes;
+
+// The node whose object this is, or null.
+CJumpNode* jumpnode_get_by_objnum(int objnum);
 void jumpnode_delete(object* objp);

@@ -1,5 +1,42 @@
 #pragma once
 
-// Scene lights: the least the game shell calls until the scene pipeline lands.
+// Dynamic lights of the frame. Least version until the lighting module lands: point lights are
+// kept on the frame's list and nothing draws them; `light_reset` empties it at each level and frame.
+
+#include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+
+// A colour with its own intensity, components 0..1.
+struct hdr_color {
+	float red = 1.0f;
+	float green = 1.0f;
+	float blue = 1.0f;
+	float alpha = 1.0f;
+	float intensity = 1.0f;
+
+	hdr_color() = default;
+	hdr_color(float r, float g, float b, float a = 1.0f, float i = 1.0f)
+		: red(r), green(g), blue(b), alpha(a), intensity(i)
+	{
+	}
+};
+
+struct light {
+	vec3d vec = vmd_zero_vector;
+	float rada = 0.0f;
+	float radb = 0.0f;
+	float intensity = 0.0f;
+	float r = 0.0f, g = 0.0f, b = 0.0f;
+	float source_radius = 0.0f;
+	bool is_laser = false;
+};
+
+// The frame's dynamic lights.
+extern TQX_vector<light> Lights;
 
 void light_reset();
+void light_add_point(const vec3d* pos, float r1, float r2, float intensity, float r, float g, float b,
+                     float source_radius, bool is_laser);
+void light_add_point(const vec3d* pos, float r1, float r2, const hdr_color* light_color, float source_radius,
+                     bool is_laser);
+bool light_deferred_enabled();

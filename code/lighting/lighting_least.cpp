@@ -1,3 +1,49 @@
 #include "lighting/lighting.h"
+#include "lighting/lighting_profiles.h"
 
-void light_reset() {}
+TQX_vector<light> Lights;
+
+void light_reset()
+{
+	Lights.clear();
+}
+
+void light_add_point(const vec3d* pos, float r1, float r2, float intensity, float r, float g, float b,
+                     float source_radius, bool is_laser)
+{
+	Assertion(r1 > 0.0f && r2 > 0.0f, "Invalid light radii: %f, %f", r1, r2);
+	light l;
+	l.vec = *pos;
+	l.rada = r1;
+	l.radb = r2;
+	l.intensity = intensity;
+	l.r = r;
+	l.g = g;
+	l.b = b;
+	l.source_radius = source_radius;
+	l.is_laser = is_laser;
+	Lights.push_back(l);
+}
+
+void light_add_point(const vec3d* pos, float r1, float r2, const hdr_color* light_color, float source_radius,
+                     bool is_laser)
+{
+	light_add_point(pos, r1, r2, light_color->intensity, light_color->red, light_color->green, light_color->blue,
+	                source_radius, is_laser);
+}
+
+bool light_deferred_enabled()
+{
+	// Deferred lighting is the renderer's default; on until the renderer lands.
+	return true;
+}
+
+namespace lighting_profiles {
+
+const profile* current()
+{
+	static const profile default_profile;
+	return &default_profile;
+}
+
+} // namespace lighting_profiles

@@ -1,7 +1,25 @@
 #pragma once
 
-// Lighting profiles: the least the start-up sequence calls.
+// Lighting profiles. Least version until the lighting module lands: one profile whose
+// adjustments pass every value through unchanged.
 
 namespace lighting_profiles {
+
+class adjustment {
+  public:
+	float handle(float input) const { return input; }
+};
+
+struct profile {
+	adjustment missile_light_brightness;
+	adjustment missile_light_radius;
+	adjustment laser_light_brightness;
+	adjustment laser_light_radius;
+};
+
+const profile* current();
+
+// Lighting profiles: the least the start-up sequence calls.
+
 void load_profiles();
 } // namespace lighting_profiles

@@ -1,11 +1,13 @@
 // The language list and its selection, the two string-table formats, and the string hash.
 
 #include <cstdlib>
+#include <stdexcept>
 
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "localization/localize.h"
 #include "mod_table/mod_table.h"
+#include "options/OptionBuilder.h"
 #include "osapi/osregistry.h"
 #include "parse/encrypt.h"
 #include "parse/parselo.h"
@@ -120,6 +122,69 @@ void parse_stringstbl_quick(const char* filename)
 	}
 }
 
+namespace {
+
+bool valid_language(int index)
+{
+	return index >= 0 && static_cast<size_t>(index) < Lcl_languages.size();
+}
+
+TQX_vector<int> language_enumerator()
+{
+	TQX_vector<int> values;
+	for (size_t i = 0; i < Lcl_languages.size(); ++i) {
+		values.push_back(static_cast<int>(i));
+	}
+	return values;
+}
+
+TQX_string language_display(int index)
+{
+	if (!valid_language(index)) {
+		throw std::out_of_range("Not a language of the list");
+	}
+	return XSTR(Lcl_languages[index].lang_name, Lcl_languages[index].xstr);
+}
+
+// An index outside the list (a stored choice that no longer matches) has no name: JSON null.
+json_t* language_serializer(int index)
+{
+	if (!valid_language(index)) {
+		return json_null();
+	}
+	return json_pack("{ssss}", "name", Lcl_languages[index].lang_name, "ext", Lcl_languages[index].lang_ext);
+}
+
+int language_deserializer(const json_t* value)
+{
+	const char* name = nullptr;
+	const char* ext = nullptr;
+	json_error_t error;
+	if (json_unpack_ex(const_cast<json_t*>(value), &error, 0, "{s:s, s:s}", "name", &name, "ext", &ext) != 0) {
+		throw json_exception(error);
+	}
+	const int index = lcl_find_lang_index_by_name(name);
+	if (valid_language(index) && !stricmp(Lcl_languages[index].lang_ext, ext)) {
+		return index;
+	}
+	return -1;
+}
+
+} // namespace
+
+const std::shared_ptr<const options::Option<int>> LanguageOption =
+    options::OptionBuilder<int>("Game.Language", options::LocalizedText{"Select Language", 1143},
+                                options::LocalizedText{"The language to display", 1807})
+        .category({"Game", 1824})
+        .flags({options::OptionFlags::ForceMultiValueSelection})
+        .default_val(0)
+        .enumerator(language_enumerator)
+        .display(language_display)
+        .serializer(language_serializer)
+        .deserializer(language_deserializer)
+        .change_listener([](const int&, bool) { return false; })
+        .finish();
+
 void lcl_init(int lang_init)
 {
 	encrypt_init();
@@ -146,9 +211,19 @@ void lcl_init(int lang_init)
 			cmdline_index = lcl_find_lang_index_by_name(Cmdline_lang);
 			if (cmdline_index < 0) {
 				Warning(LOCATION, "Unrecognized -lang value \"%s\"; ignoring.", Cmdline_lang.c_str());
+			} else {
+				options::OptionsManager::instance()->setOverride(
+				    LanguageOption->getConfigKey(), json_ptr(language_serializer(cmdline_index)), "-lang",
+				    options::OverrideSource::CommandLine);
 			}
 		}
-		lang = cmdline_index;
+		if (Using_in_game_options) {
+			const int chosen = LanguageOption->getValue();
+			lang = valid_language(chosen) ? chosen : -1;
+		}
+		if (lang < 0) {
+			lang = cmdline_index;
+		}
 		if (lang < 0) {
 			char lang_string[128];
 			const char* stored = os_config_read_string(nullptr, "Language", Lcl_languages[0].lang_name);

@@ -3,6 +3,7 @@
 // Languages, the string tables "strings.tbl" and "tstrings.tbl", the lookups XSTR and
 // lcl_ext_localize, the dollar-token substitutions and the built-in name translations.
 
+#include <memory>
 #include <optional>
 
 #include "globalincs/pstypes.h"
@@ -42,6 +43,15 @@ void lcl_get_language_name(char* lang_name);
 ubyte lcl_get_font_index(int font_num);
 int lcl_add_dir_to_path_with_filename(TQX_string& current_path);
 int lcl_add_dir_to_path_with_filename(char* current_path, size_t path_max);
+
+namespace options {
+template <typename T>
+class Option;
+}
+
+// "Game.Language": a language index, stored by name and folder so that a reordered list still
+// finds the choice; a change takes effect at the next start.
+extern const std::shared_ptr<const options::Option<int>> LanguageOption;
 
 // ---------------------------------------------------------------------------------------------
 // String tables

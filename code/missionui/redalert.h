@@ -3,3 +3,5 @@
 // Red-alert missions: the least the game shell calls until the mission-flow screens land.
 
 void red_alert_maybe_move_to_next_mission();
+void red_alert_voice_pause();
+void red_alert_voice_unpause();

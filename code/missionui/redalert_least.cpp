@@ -1,3 +1,5 @@
 #include "missionui/redalert.h"
 
 void red_alert_maybe_move_to_next_mission() {}
+void red_alert_voice_pause() {}
+void red_alert_voice_unpause() {}

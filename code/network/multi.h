@@ -3,6 +3,15 @@
 // Network transport and session: the least the game shell calls. No network game can be started
 // yet, so every query answers as for a single-player run.
 
+// There is no local network player, so no machine is a server and nothing is interpolated.
+
+#include "globalincs/pstypes.h"
+#include "globalincs/systemvars.h"
+#include "math/vecmat.h"
+
+class object;
+struct physics_info;
+
 struct net_player {
 	int flags = 0;
 	int state = 0;
@@ -23,6 +32,7 @@ struct netgame_info {
 #define NETINFO_FLAG_DO_NETWORKING (1 << 12)
 #define NETINFO_FLAG_WARPING_OUT (1 << 20)
 
+// The local network player (a player without flags outside a network game).
 extern net_player* Net_player;
 extern netgame_info Netgame;
 extern int Multi_pause_status;
@@ -39,6 +49,21 @@ void multi_log_process();
 bool multi_ignore_controls(int key = -1);
 void multi_respawn_normal();
 void multi_respawn_observer();
+
+
+// This machine is the server, respectively a client, of a network game.
+#define MULTIPLAYER_MASTER \
+	((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER))
+#define MULTIPLAYER_CLIENT \
+	((Game_mode & GM_MULTIPLAYER) && !(Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)))
+
+// Whether the object's motion comes from interpolated server updates.
+bool multi_oo_is_interp_object(object* objp);
+// Moves an interpolated object for the frame.
+void interpolate_main_helper(int objnum, vec3d* pos, matrix* orient, physics_info* pi, vec3d* last_pos,
+                             matrix* last_orient, vec3d* gravity, bool player_ship);
+// The server records every ship's position and orientation for the frame.
+void multi_ship_record_update_all();
 
 struct multi_global_options {
 	int port = 0;

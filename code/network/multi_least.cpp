@@ -28,3 +28,12 @@ bool multi_ignore_controls(int)
 }
 void multi_respawn_normal() {}
 void multi_respawn_observer() {}
+
+bool multi_oo_is_interp_object(object*)
+{
+	return false;
+}
+
+void interpolate_main_helper(int, vec3d*, matrix*, physics_info*, vec3d*, matrix*, vec3d*, bool) {}
+
+void multi_ship_record_update_all() {}

@@ -1,25 +1,167 @@
 #pragma once
 
-// The collision pass's interface to the worker-thread pool.
+// The collision pass: a sort-and-sweep broad phase over the colliders, a pair cache that
+// remembers when each pair next needs a test, the dispatch to the handler of each type pair, and
+// the worker threads that run the narrow phase of ship-weapon pairs.
 
+#include <any>
 #include <cstddef>
+#include <optional>
 
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+#include "model/model.h"
 
-// Narrow-phase worker routine of pool worker threadIdx for the COLLISION task; returns once its
-// queue is empty, nothing is in flight and the pass has set its processing-done flag.
-void collide_mp_worker_thread(size_t threadIdx);
+class object;
 
-// Set by the collision pass once every check of the pass has been handed out and collected.
-void collide_mp_set_processing_done(bool done);
+// ---- Records -----------------------------------------------------------------------------------
 
-// Collision candidate list. Least versions until the collision pass lands: membership is the
-// object's Not_in_coll flag, and the pass itself checks no pairs.
+struct obj_pair {
+	object* a = nullptr;
+	object* b = nullptr;
+	int next_check_time = 0;
+};
+
+struct collider_pair {
+	object* a = nullptr;
+	object* b = nullptr;
+	int signature_a = -1;
+	int signature_b = -1;
+	// Legacy timestamp; -1: never test again.
+	int next_check_time = -1;
+	bool initialized = false;
+};
+
+struct collision_info_struct {
+	object* heavy;
+	object* light;
+	vec3d light_collision_cm_pos;
+	vec3d r_heavy;
+	vec3d r_light;
+	vec3d hit_pos;
+	vec3d collision_normal;
+	float hit_time;
+	float impulse;
+	vec3d light_rel_vel;
+	bool collide_rotate;
+	int heavy_model_num;
+	int heavy_submodel_num;
+	bool edge_hit;
+	bool submodel_move_hit;
+	bool is_landing;
+	bool player_involved;
+};
+
+// What a narrow-phase check found; processing always happens on the game thread.
+using collision_process_fn = void (*)(obj_pair*, const std::any&);
+struct collision_result {
+	bool never_recheck = false;
+	std::any collision_data;
+	collision_process_fn process_collision = nullptr;
+};
+
+// The result of a ship-weapon (or prop-weapon) check.
+struct ship_weapon_collision_data {
+	std::optional<mc_info> mc;
+	int notify_ai_shield_down = -1;
+	bool shield_collision = false;
+	int quadrant_num = -1;
+	int shield_tri_hit = -1;
+	vec3d shield_hitpos = vmd_zero_vector;
+	bool should_update_danger_weapon = false;
+	bool should_detonate = false;
+};
+
+// (process, no_hit, data) of the ship-weapon and prop-weapon narrow tests.
+struct ship_weapon_check {
+	bool process = false;
+	bool no_hit = true;
+	ship_weapon_collision_data data;
+};
+
+constexpr int collision_cache_bitshift = 16;
+
+extern TQX_vector<int> Collision_sort_list;
+extern TQX_unordered_map<uint, collider_pair> Collision_cached_pairs;
+extern TQX_set<object*> Collision_cache_stale_objects;
+
+// ---- Collider list and pass --------------------------------------------------------------------
+
 void obj_add_collider(int obj_index);
 void obj_remove_collider(int obj_index);
 void obj_reset_colliders();
+void obj_collide_obj_cache_stale(object* objp);
+void obj_collide_retime_stale_pairs();
+// One pass over list, or over the colliders when null.
 void obj_sort_and_collide(TQX_vector<int>* Collision_list = nullptr);
+
+void init_collision_info_struct(collision_info_struct* cis);
+void set_hit_struct_info(collision_info_struct* hit, const mc_info* mc, bool submodel_move_hit);
+
+// Internals of the pass, open for their tests.
+float obj_get_collider_endpoint(int obj_num, int axis, bool min);
+void obj_quicksort_colliders(TQX_vector<int>* list, int left, int right, int axis);
+void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis,
+                                bool collide);
+void obj_collide_pair(object* A, object* B);
+
+// ---- Worker threads ----------------------------------------------------------------------------
+
+void collide_init();
+// Releases the per-worker queues; after the pool has stopped.
+void collide_close();
+void spin_up_mp_collision();
+void queue_mp_collision(uint ctype, const obj_pair& pair);
+void post_process_threaded_collisions();
+void spin_down_mp_collision();
+// Narrow-phase routine of pool worker threadIdx for the COLLISION task; returns once the pass is
+// over and its queues are empty.
+void collide_mp_worker_thread(size_t threadIdx);
+// Set once the pass has stopped queueing.
+void collide_mp_set_processing_done(bool done);
+
+// ---- Pair rejection and prediction -------------------------------------------------------------
+
+int reject_obj_pair_on_parent(const object* A, const object* B);
+bool reject_due_collision_groups(const object* A, const object* B);
+int weapon_will_never_hit(const object* obj_weapon, const object* other, obj_pair* current_pair);
+int collide_subdivide(const vec3d* p0, const vec3d* p1, float prad, const vec3d* q0, const vec3d* q1, float qrad);
+int objects_will_collide(object* A, const object* B, float duration, float radius_scale);
+int vector_object_collision(const vec3d* start_pos, const vec3d* end_pos, const object* objp, float radius_scale);
 // Deletes weapons that can no longer hit anything; returns how many it deleted.
 int collide_remove_weapons();
+void collide_apply_gravity_flags_weapons();
+
+// ---- Pair handlers -----------------------------------------------------------------------------
+
+bool collide_ship_ship(obj_pair* pair);
+collision_result collide_ship_ship_check(obj_pair* pair);
+void collide_ship_ship_process(obj_pair* pair, const std::any& data);
+void calculate_ship_ship_collision_physics(collision_info_struct* hit);
+
+bool collide_ship_weapon(obj_pair* pair);
+collision_result collide_ship_weapon_check(obj_pair* pair);
+ship_weapon_check ship_weapon_check_collision(const object* ship_objp, const object* weapon_objp, float time_limit,
+                                              int* next_hit);
+ship_weapon_check check_inside_radius_for_big_ships(const object* big_objp, const object* weapon_objp,
+                                                    obj_pair* pair, bool* never_recheck);
+float estimate_ship_speed_upper_limit(const object* objp, float time);
+void ship_weapon_process_collision(obj_pair* pair, const std::any& data);
+
+bool collide_weapon_weapon(obj_pair* pair);
+
+bool collide_debris_weapon(obj_pair* pair);
+bool collide_asteroid_weapon(obj_pair* pair);
+bool collide_debris_ship(obj_pair* pair);
+bool collide_asteroid_ship(obj_pair* pair);
+bool collide_debris_prop(obj_pair* pair);
+bool collide_asteroid_prop(obj_pair* pair);
+
+bool collide_prop_ship(obj_pair* pair);
+bool collide_prop_weapon(obj_pair* pair);
+ship_weapon_check prop_weapon_check_collision(const object* prop_objp, const object* weapon_objp, float time_limit,
+                                              int* next_hit);
+void prop_weapon_process_collision(obj_pair* pair, const std::any& data);
+
 
 void collide_init();

@@ -250,7 +250,24 @@ void obj_init_all_ships_physics();
 
 // ---- Queries -----------------------------------------------------------------------------------
 
+struct ship_registry_entry;
+struct polymodel;
+struct polymodel_instance;
+
+float get_hull_pct(const object* objp, bool allow_negative = false);
+float get_sim_hull_pct(const object* objp, bool allow_negative = false);
+float get_hull_pct(const ship_registry_entry* entry, bool allow_negative = false);
+float get_sim_hull_pct(const ship_registry_entry* entry, bool allow_negative = false);
+float get_shield_pct(const object* objp);
+float get_shield_pct(const ship_registry_entry* entry);
+
 int obj_team(object* objp);
+
+int object_get_model_num(const object* objp);
+int object_get_model_instance_num(const object* objp);
+polymodel* object_get_model(const object* objp);
+polymodel_instance* object_get_model_instance(const object* objp);
+
 bool object_is_docked(const object* objp);
 bool object_is_dead_docked(const object* objp);
 void object_set_gliding(object* objp, bool enable, bool force = false);

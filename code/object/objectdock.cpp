@@ -1,7 +1,9 @@
 #include "object/objectdock.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
@@ -224,6 +226,123 @@ bool dock_calc_total_moi(matrix* dest, object* objp, vec3d* center)
 	return is_valid_matrix(dest);
 }
 
+namespace {
+
+// The model box of a member, or a point box at its centre when it has no loaded model.
+void member_box(const object* objp, vec3d* mins, vec3d* maxs)
+{
+	const polymodel* pm = model_get(object_get_model_num(objp));
+	*mins = pm ? pm->mins : vmd_zero_vector;
+	*maxs = pm ? pm->maxs : vmd_zero_vector;
+}
+
+// The six axis extremes of a ship member's box, in world space.
+void member_axis_points(const object* objp, vec3d points[6])
+{
+	Assertion(objp->type == OBJ_SHIP, "objp->type == OBJ_SHIP");
+	vec3d mins, maxs;
+	member_box(objp, &mins, &maxs);
+	const vec3d local[6] = {vm_vec_new(maxs.xyz.x, 0.0f, 0.0f), vm_vec_new(mins.xyz.x, 0.0f, 0.0f),
+	                        vm_vec_new(0.0f, maxs.xyz.y, 0.0f), vm_vec_new(0.0f, mins.xyz.y, 0.0f),
+	                        vm_vec_new(0.0f, 0.0f, maxs.xyz.z), vm_vec_new(0.0f, 0.0f, mins.xyz.z)};
+	for (int i = 0; i < 6; ++i) {
+		vm_vec_unrotate(&points[i], &local[i], &objp->orient);
+		vm_vec_add2(&points[i], &objp->pos);
+	}
+}
+
+// The second point of the line through the object along one of its own axes; false for a bad axis.
+bool axis_line_end(const object* objp, axis_type axis, vec3d* end)
+{
+	switch (axis) {
+	case X_AXIS:
+		vm_vec_add(end, &objp->pos, &objp->orient.vec.rvec);
+		return true;
+	case Y_AXIS:
+		vm_vec_add(end, &objp->pos, &objp->orient.vec.uvec);
+		return true;
+	case Z_AXIS:
+		vm_vec_add(end, &objp->pos, &objp->orient.vec.fvec);
+		return true;
+	}
+	Int3();
+	return false;
+}
+
+// Parameters: the line (vecp_value, vecp_value2); maintained: the largest squared distance.
+void cross_sectional_radius_helper(object* objp, dock_function_info* infop)
+{
+	vec3d points[6];
+	member_axis_points(objp, points);
+	for (const vec3d& p : points) {
+		vec3d nearest;
+		float dist_squared;
+		vm_vec_dist_squared_to_line(&p, infop->parameter_variables.vecp_value,
+		                            infop->parameter_variables.vecp_value2, &nearest, &dist_squared);
+		infop->maintained_variables.float_value = std::max(infop->maintained_variables.float_value, dist_squared);
+	}
+}
+
+void semilatus_rectum_helper(object* objp, dock_function_info* infop)
+{
+	vec3d points[6];
+	member_axis_points(objp, points);
+	const vec3d* start = infop->parameter_variables.vecp_value;
+	for (const vec3d& p : points) {
+		vec3d nearest;
+		find_nearest_point_on_line(&nearest, start, infop->parameter_variables.vecp_value2, &p);
+		infop->maintained_variables.float_value =
+			std::max(infop->maintained_variables.float_value, vm_vec_dist_squared(&nearest, start));
+	}
+}
+
+float max_axis_distance(object* objp, axis_type axis, void (*helper)(object*, dock_function_info*))
+{
+	vec3d line_end;
+	if (!axis_line_end(objp, axis, &line_end)) {
+		return 0.0f;
+	}
+	dock_function_info dfi;
+	dfi.parameter_variables.vecp_value = &objp->pos;
+	dfi.parameter_variables.vecp_value2 = &line_end;
+	dock_evaluate_all_docked_objects(objp, &dfi, helper);
+	return std::sqrt(dfi.maintained_variables.float_value);
+}
+
+} // namespace
+
+void dock_calc_docked_extents(vec3d* mins, vec3d* maxs, object* objp)
+{
+	Assertion(mins != nullptr && maxs != nullptr && objp != nullptr, "objp != NULL");
+	// The box always holds the object's own centre.
+	*mins = vmd_zero_vector;
+	*maxs = vmd_zero_vector;
+	dock_function_info dfi;
+	dfi.parameter_variables.objp_value = objp;
+	dfi.maintained_variables.vecp_value = mins;
+	dfi.maintained_variables.vecp_value2 = maxs;
+	dock_evaluate_all_docked_objects(objp, &dfi, dock_calc_docked_mins_maxs_helper);
+}
+
+void dock_calc_docked_actual_center(vec3d* dest, object* objp)
+{
+	vec3d mins, maxs;
+	dock_calc_docked_extents(&mins, &maxs, objp);
+	vm_vec_avg(dest, &mins, &maxs);
+}
+
+float dock_calc_max_cross_sectional_radius_perpendicular_to_axis(object* objp, axis_type axis)
+{
+	Assertion(objp != nullptr, "objp != NULL");
+	return max_axis_distance(objp, axis, cross_sectional_radius_helper);
+}
+
+float dock_calc_max_semilatus_rectum_parallel_to_axis(object* objp, axis_type axis)
+{
+	Assertion(objp != nullptr, "objp != NULL");
+	return max_axis_distance(objp, axis, semilatus_rectum_helper);
+}
+
 object* dock_find_dock_root(object* objp)
 {
 	dock_function_info dfi;
@@ -294,6 +413,35 @@ void dock_check_find_docked_object_helper(object* objp, dock_function_info* info
 	if (objp == infop->parameter_variables.objp_value) {
 		infop->maintained_variables.bool_value = true;
 		infop->early_return_condition = true;
+	}
+}
+
+void dock_calc_docked_mins_maxs_helper(object* objp, dock_function_info* infop)
+{
+	vec3d* mins = infop->maintained_variables.vecp_value;
+	vec3d* maxs = infop->maintained_variables.vecp_value2;
+	const object* ref = infop->parameter_variables.objp_value;
+	vec3d box_min, box_max;
+	member_box(objp, &box_min, &box_max);
+
+	vec3d corners[2];
+	if (objp == ref) {
+		corners[0] = box_min;
+		corners[1] = box_max;
+	} else {
+		for (int i = 0; i < 2; ++i) {
+			vec3d world, offset;
+			vm_vec_unrotate(&world, i == 0 ? &box_min : &box_max, &objp->orient);
+			vm_vec_add2(&world, &objp->pos);
+			vm_vec_sub(&offset, &world, &ref->pos);
+			vm_vec_rotate(&corners[i], &offset, &ref->orient);
+		}
+	}
+	for (const vec3d& c : corners) {
+		for (int axis = 0; axis < 3; ++axis) {
+			mins->a1d[axis] = std::min(mins->a1d[axis], c.a1d[axis]);
+			maxs->a1d[axis] = std::max(maxs->a1d[axis], c.a1d[axis]);
+		}
 	}
 }
 

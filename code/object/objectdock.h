@@ -54,6 +54,10 @@ float dock_calc_docked_center_of_mass(vec3d* dest, object* objp);
 float dock_calc_docked_fspeed(object* objp);
 float dock_calc_docked_speed(object* objp);
 bool dock_calc_total_moi(matrix* dest, object* objp, vec3d* center);
+void dock_calc_docked_extents(vec3d* mins, vec3d* maxs, object* objp);
+void dock_calc_docked_actual_center(vec3d* dest, object* objp);
+float dock_calc_max_cross_sectional_radius_perpendicular_to_axis(object* objp, axis_type axis);
+float dock_calc_max_semilatus_rectum_parallel_to_axis(object* objp, axis_type axis);
 object* dock_find_dock_root(object* objp);
 
 // ---- Walker ------------------------------------------------------------------------------------
@@ -82,6 +86,7 @@ void dock_remove_instance(object* objp, object* other_objp);
 
 void dock_count_total_docked_objects_helper(object* objp, dock_function_info* infop);
 void dock_check_find_docked_object_helper(object* objp, dock_function_info* infop);
+void dock_calc_docked_mins_maxs_helper(object* objp, dock_function_info* infop);
 void dock_calc_docked_center_of_mass_helper(object* objp, dock_function_info* infop);
 void dock_calc_total_docked_mass_helper(object* objp, dock_function_info* infop);
 void dock_find_max_fspeed_helper(object* objp, dock_function_info* infop);

@@ -3,11 +3,25 @@
 #include "debris/debris.h"
 #include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
+#include "io/timer.h"
+#include "lighting/lighting.h"
+#include "lighting/lighting_profiles.h"
+#include "math/floating.h"
+#include "network/multi.h"
+#include "playerman/player.h"
+#include "scripting/global_hooks.h"
+#include "starfield/starfield.h"
 #include "mission/missionparse.h"
+#include "model/animation/modelanimation.h"
+#include "model/model.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "render/3d.h"
 #include "ship/ship.h"
+#include "tracing/Monitor.h"
+#include "tracing/categories.h"
+#include "tracing/tracing.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -18,6 +32,159 @@ int Arc_light = 1;
 int Collisions_enabled = 1;
 ubyte Obj_weapon_group_id_used[256];
 
+namespace {
+tracing::Monitor<int> mon_NumObjects("NumObjects", 0);
+
+ship* ship_of(const object* objp)
+{
+	return objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS ? &Ships[objp->instance]
+	                                                                                  : nullptr;
+}
+
+void add_arc_lights(const object* objp, const TQX_vector<ship_electrical_arc>& arcs)
+{
+	if (!Arc_light || Detail.lighting <= 3) {
+		return;
+	}
+	for (const auto& arc : arcs) {
+		if (!timestamp_valid(arc.timestamp)) {
+			continue;
+		}
+		for (const vec3d* endpoint : {&arc.endpoint_1, &arc.endpoint_2}) {
+			vec3d world;
+			vm_vec_unrotate(&world, endpoint, &objp->orient);
+			vm_vec_add2(&world, &objp->pos);
+			light_add_point(&world, 10.0f, 20.0f, frand(), 1.0f, 1.0f, 1.0f, 0.0f, false);
+		}
+	}
+}
+
+void ship_team_colour_change(ship* shipp)
+{
+	if (shipp->team_change_time == 0 || shipp->ship_info_index < 0 ||
+	    shipp->ship_info_index >= static_cast<int>(Ship_info.size()) ||
+	    !Ship_info[shipp->ship_info_index].uses_team_colors || !stricmp(shipp->secondary_team_name, "none")) {
+		return;
+	}
+	const float now_ms = static_cast<float>(Missiontime) / 65536.0f * 1000.0f;
+	const float change_ms =
+		static_cast<float>(shipp->team_change_timestamp) / 65536.0f * 1000.0f + static_cast<float>(shipp->team_change_time);
+	if (now_ms > change_ms) {
+		strcpy_s(shipp->team_name, shipp->secondary_team_name);
+		shipp->team_change_timestamp = 0;
+		shipp->team_change_time = 0;
+		strcpy_s(shipp->secondary_team_name, "none");
+	}
+}
+
+void add_weapon_light(object* objp)
+{
+	if (Detail.lighting <= 3 || !light_deferred_enabled() || objp->instance < 0 || objp->instance >= MAX_WEAPONS) {
+		return;
+	}
+	weapon* wp = &Weapons[objp->instance];
+	if (wp->weapon_info_index < 0 || wp->weapon_info_index >= static_cast<int>(Weapon_info.size())) {
+		return;
+	}
+	// Ids past the table have no byte to share, so such weapons light like ungrouped ones rather
+	// than write beyond it.
+	if (wp->group_id >= 0 && wp->group_id < static_cast<int>(sizeof(Obj_weapon_group_id_used))) {
+		if (Obj_weapon_group_id_used[wp->group_id]) {
+			return;
+		}
+		Obj_weapon_group_id_used[wp->group_id] = 1;
+	}
+
+	const weapon_info* wip = &Weapon_info[wp->weapon_info_index];
+	// The class's light curves scale these once weapon classes carry them.
+	const float intensity_mult = 1.0f, radius_mult = 1.0f, r_mult = 1.0f, g_mult = 1.0f, b_mult = 1.0f;
+
+	const lighting_profiles::profile* profile = lighting_profiles::current();
+	const bool laser = wip->render_type == WRT_LASER;
+	const float source_radius = laser ? objp->radius : 0.05f * objp->radius;
+	const float light_radius =
+		(laser ? profile->laser_light_radius : profile->missile_light_radius).handle(wip->light_radius) * radius_mult;
+	const float brightness =
+		(laser ? profile->laser_light_brightness : profile->missile_light_brightness).handle(wip->light_color.intensity);
+
+	hdr_color colour;
+	if (!wip->light_color_set && laser) {
+		color c;
+		weapon_get_laser_color(&c, objp);
+		colour = hdr_color(c.red / 255.0f, c.green / 255.0f, c.blue / 255.0f, 1.0f, brightness);
+	} else {
+		colour = hdr_color(wip->light_color.red, wip->light_color.green, wip->light_color.blue, 1.0f, brightness);
+	}
+	colour.red *= r_mult;
+	colour.green *= g_mult;
+	colour.blue *= b_mult;
+	colour.intensity *= intensity_mult;
+
+	if (light_radius > 0.0f && intensity_mult > 0.0f && colour.intensity > 0.0f) {
+		light_add_point(&objp->pos, light_radius, light_radius, &colour, source_radius, laser);
+	}
+}
+
+void add_fireball_light(object* objp)
+{
+	if (Detail.lighting <= 2) {
+		return;
+	}
+	Assertion(objp->instance > -1, "objp->instance > -1");
+	Assertion(static_cast<int>(Fireballs.size()) > objp->instance, "static_cast<int>(Fireballs.size()) > objp->instance");
+	if (objp->instance < 0 || objp->instance >= static_cast<int>(Fireballs.size())) {
+		return;
+	}
+	float r, g, b;
+	fireball_get_color(Fireballs[objp->instance].fireball_info_index, &r, &g, &b);
+	if (r == 0.0f && g == 0.0f && b == 0.0f) {
+		return;
+	}
+	float p = fireball_lifeleft_percent(objp);
+	if (p <= 0.0f) {
+		return;
+	}
+	// Brightest at mid-life.
+	if (p > 0.5f) {
+		p = 1.0f - p;
+	}
+	p *= 2.0f;
+	float rad = p * (1.0f + frand() * 0.05f) * objp->radius;
+	float intensity = 1.0f;
+	if (fireball_is_warp(objp)) {
+		intensity = fireball_wormhole_intensity(objp);
+		rad = objp->radius;
+	}
+	if (rad > 0.0001f) {
+		light_add_point(&objp->pos, 2.0f * rad, 5.0f * rad, intensity, r, g, b, 0.3f * rad, false);
+	}
+}
+
+void run_weapon_equipped_hook(object* objp)
+{
+	if (!scripting::hooks::OnWeaponEquipped->isActive()) {
+		return;
+	}
+	const ship* shipp = ship_of(objp);
+	if (shipp == nullptr) {
+		return;
+	}
+	int target = -1;
+	if (shipp->ai_index >= 0 && shipp->ai_index < MAX_AI_INFO) {
+		target = Ai_info[shipp->ai_index].target_objnum;
+	}
+	if (objp == Player_obj && Player_ai != nullptr && Player_ai->target_objnum != -1) {
+		target = Player_ai->target_objnum;
+	}
+	object* target_objp = target >= 0 && target < MAX_OBJECTS ? &Objects[target] : nullptr;
+	scripting::hooks::OnWeaponEquipped->run(
+		scripting::hooks::WeaponEquippedConditions{shipp, target_objp},
+		scripting::hook_param_list(scripting::hook_param("User", 'o', objp),
+	                               scripting::hook_param("Target", 'o', target_objp, target_objp != nullptr)));
+}
+
+} // namespace
+
 void obj_clear_weapon_group_id_list()
 {
 	std::memset(Obj_weapon_group_id_used, 0, sizeof(Obj_weapon_group_id_used));
@@ -27,6 +194,7 @@ void obj_init_all_ships_physics() {}
 
 void obj_move_all_pre(object* objp, float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::PreMove);
 	switch (objp->type) {
 	case OBJ_SHIP:
 		if (!physics_paused || objp == Player_obj) {
@@ -66,6 +234,7 @@ void obj_move_all_pre(object* objp, float frametime)
 
 void obj_move_call_physics(object* objp, float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::Physics);
 	physics_info* pi = &objp->phys_info;
 
 	if (objp->flags[Object::Object_Flags::Physics]) {
@@ -122,6 +291,11 @@ void obj_move_call_physics(object* objp, float frametime)
 			}
 
 			physics_sim(&objp->pos, &objp->orient, pi, &The_mission.gravity, frametime);
+
+			if (objp->flags[Object::Object_Flags::Player_ship] && objp->type != OBJ_OBSERVER && objp == Player_obj &&
+			    Player != nullptr) {
+				obj_player_fire_stuff(objp, Player->ci);
+			}
 		}
 	}
 
@@ -146,31 +320,53 @@ void obj_move_call_physics(object* objp, float frametime)
 void obj_move_all_post(object* objp, float frametime)
 {
 	switch (objp->type) {
-	case OBJ_SHIP:
+	case OBJ_SHIP: {
+		tracing::complete::ScopedCompleteEvent trace(tracing::ShipPostMove);
 		if (!physics_paused || objp == Player_obj) {
 			ship_process_post(objp, frametime);
 		}
+		if (ship* shipp = ship_of(objp)) {
+			if (objp != Viewer_obj) {
+				add_arc_lights(objp, shipp->electrical_arcs);
+			}
+			ship_team_colour_change(shipp);
+		}
 		break;
-	case OBJ_WEAPON:
+	}
+	case OBJ_WEAPON: {
+		tracing::complete::ScopedCompleteEvent trace(tracing::WeaponPostMove);
 		if (!physics_paused) {
 			weapon_process_post(objp, frametime);
 		}
+		add_weapon_light(objp);
 		break;
-	case OBJ_FIREBALL:
+	}
+	case OBJ_FIREBALL: {
+		tracing::complete::ScopedCompleteEvent trace(tracing::FireballPostMove);
 		if (!physics_paused) {
 			fireball_process_post(objp, frametime);
 		}
+		add_fireball_light(objp);
 		break;
-	case OBJ_DEBRIS:
+	}
+	case OBJ_DEBRIS: {
+		tracing::complete::ScopedCompleteEvent trace(tracing::DebrisPostMove);
 		if (!physics_paused) {
 			debris_process_post(objp, frametime);
 		}
+		if (objp->instance >= 0 && objp->instance < static_cast<int>(Debris.size()) &&
+		    Debris[objp->instance].arc_frequency > 0.0f) {
+			add_arc_lights(objp, Debris[objp->instance].electrical_arcs);
+		}
 		break;
-	case OBJ_ASTEROID:
+	}
+	case OBJ_ASTEROID: {
+		tracing::complete::ScopedCompleteEvent trace(tracing::AsteroidPostMove);
 		if (!physics_paused) {
 			asteroid_process_post(objp);
 		}
 		break;
+	}
 	case OBJ_OBSERVER:
 	case OBJ_JUMP_NODE:
 	case OBJ_WAYPOINT:
@@ -190,10 +386,65 @@ void obj_move_all_post(object* objp, float frametime)
 	objp->post_move_event(objp);
 }
 
-void obj_player_fire_stuff(object* objp, control_info)
+void obj_player_fire_stuff(object* objp, control_info ci)
 {
 	Assertion(objp->flags[Object::Object_Flags::Player_ship], "objp->flags[Object::Object_Flags::Player_ship]");
-	// Firing belongs to the ship layer, which has not landed.
+	ship* shipp = ship_of(objp);
+	if (shipp == nullptr) {
+		return;
+	}
+	const bool single_player = !(Game_mode & GM_MULTIPLAYER);
+
+	if (single_player || objp == Player_obj) {
+		if (ci.fire_primary_count) {
+			shipp->flags.set(Ship::Ship_Flags::Trigger_down);
+			shipp->weapons.flags.set(Ship::Weapon_Flags::Primary_trigger_down);
+			ship_fire_primary(objp, 0, false);
+		} else {
+			shipp->flags.remove(Ship::Ship_Flags::Trigger_down);
+			shipp->weapons.flags.remove(Ship::Weapon_Flags::Primary_trigger_down);
+			ship_stop_fire_primary(objp);
+		}
+		if (ci.fire_countermeasure_count) {
+			ship_launch_countermeasure(objp, -1);
+		}
+	}
+
+	const weapon_info* secondary = nullptr;
+	const int bank = shipp->weapons.current_secondary_bank;
+	if (bank >= 0 && bank < MAX_SHIP_SECONDARY_BANKS) {
+		const int info = shipp->weapons.secondary_bank_weapons[bank];
+		if (info >= 0 && info < static_cast<int>(Weapon_info.size())) {
+			secondary = &Weapon_info[info];
+		}
+	}
+
+	// A client leaves homing secondaries to the server, which knows the lock.
+	if (single_player || MULTIPLAYER_MASTER || secondary == nullptr || !secondary->is_homing()) {
+		if (ci.fire_secondary_count) {
+			if (!ship_start_secondary_fire(objp)) {
+				ship_fire_secondary(objp, 0, false);
+			}
+		} else if (ship_stop_secondary_fire(objp)) {
+			ship_fire_secondary(objp, 0, false);
+		}
+	}
+
+	if (MULTIPLAYER_CLIENT && objp == Player_obj && secondary != nullptr && secondary->trigger_lock) {
+		if (ci.fire_secondary_count) {
+			ship_start_secondary_fire(objp);
+		} else {
+			ship_stop_secondary_fire(objp);
+		}
+	}
+
+	if (ci.afterburner_start && (shipp->flags[Ship::Ship_Flags::Maneuver_despite_engines] ||
+	                             !ship_subsystems_blown(shipp, SUBSYSTEM_ENGINE))) {
+		afterburners_start(objp);
+	}
+	if (ci.afterburner_stop) {
+		afterburners_stop(objp, 1);
+	}
 }
 
 void obj_move_one_docked_object(object* objp, object* parent_objp)
@@ -222,9 +473,8 @@ void move_viewer_bank(object* objp, float frametime)
 	}
 	const vec3d& rv = objp->phys_info.rotvel;
 	vec3d t = vm_vec_new(-rv.xyz.x * frametime, -rv.xyz.y * frametime, rv.xyz.z * frametime);
-	// The eye sits in the object until the camera layer lands.
 	vec3d world, local;
-	vm_vec_unrotate(&world, &t, &vmd_identity_matrix);
+	vm_vec_unrotate(&world, &t, &Eye_matrix);
 	vm_vec_rotate(&local, &world, &objp->orient);
 
 	object* partner = dock_get_first_docked_object(objp);
@@ -250,31 +500,57 @@ void move_viewer_bank(object* objp, float frametime)
 
 void obj_move_all(float frametime)
 {
+	tracing::complete::ScopedCompleteEvent trace(tracing::MoveObjects);
 	Assertion(Cmeasures_homing_check >= 0,
 	          "Cmeasures_homing_check is %d in obj_move_all(); it should never be negative. Get a coder!\n",
 	          Cmeasures_homing_check);
-	if (Cmeasures_homing_check > 0) {
+	const bool global_cmeasure_frame = Cmeasures_homing_check > 0;
+	if (global_cmeasure_frame) {
 		--Cmeasures_homing_check;
 	}
 
 	obj_delete_all_that_should_be_dead();
 	obj_merge_created_list();
+	model_instance_snapshot_prev_all();
 
-	if (!(Game_mode & GM_MULTIPLAYER)) {
+	// Clients keep the server's choice of which group member lights.
+	if (!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) {
 		obj_clear_weapon_group_id_list();
 	}
+
+	mon_NumObjects += Num_objects;
+
+	TQX_vector<object*> cmeasure_list;
 
 	for (object* objp = obj_used_list.next; objp != &obj_used_list; objp = objp->next) {
 		if (objp->flags[Object::Object_Flags::Should_be_dead] || objp->type == OBJ_OBSERVER) {
 			continue;
 		}
 
+		if (objp->type == OBJ_WEAPON && objp->instance >= 0 && objp->instance < MAX_WEAPONS) {
+			weapon* wp = &Weapons[objp->instance];
+			const int info = wp->weapon_info_index;
+			if (info >= 0 && info < static_cast<int>(Weapon_info.size()) &&
+			    Weapon_info[info].wi_flags[Weapon::Info_Flags::Cmeasure]) {
+				const int interval = Weapon_info[info].cmeasure_timer_interval;
+				if (interval > 0 ? timestamp_elapsed(wp->cmeasure_timer) : global_cmeasure_frame) {
+					cmeasure_list.push_back(objp);
+					if (interval > 0) {
+						wp->cmeasure_timer = timestamp(interval);
+					}
+				}
+			}
+		}
+
 		const vec3d cur_pos = objp->pos;
 		obj_check_object(objp);
 		obj_move_all_pre(objp, frametime);
 
-		objp->last_pos = cur_pos;
-		objp->last_orient = objp->orient;
+		const bool interpolated = multi_oo_is_interp_object(objp);
+		if (!interpolated) {
+			objp->last_pos = cur_pos;
+			objp->last_orient = objp->orient;
+		}
 
 		const bool alive = objp->hull_strength > 0.0f;
 		const bool immobile = objp->flags[Object::Object_Flags::Immobile];
@@ -283,7 +559,13 @@ void obj_move_all(float frametime)
 			alive && (immobile || objp->flags[Object::Object_Flags::Dont_change_orientation]);
 
 		if (!(pos_locked && orient_locked)) {
-			obj_move_call_physics(objp, frametime);
+			if (interpolated) {
+				interpolate_main_helper(OBJ_INDEX(objp), &objp->pos, &objp->orient, &objp->phys_info, &objp->last_pos,
+				                        &objp->last_orient, &The_mission.gravity,
+				                        objp->flags[Object::Object_Flags::Player_ship]);
+			} else {
+				obj_move_call_physics(objp, frametime);
+			}
 		}
 
 		if (pos_locked) {
@@ -299,8 +581,29 @@ void obj_move_all(float frametime)
 			objp->phys_info.desired_rotvel = vmd_zero_vector;
 		}
 
+		ship* shipp = ship_of(objp);
+		if (shipp != nullptr && !shipp->flags[Ship::Ship_Flags::Subsystem_movement_locked]) {
+			ship_move_subsystems(objp);
+		}
+
+		const int model_instance_num = object_get_model_instance_num(objp);
+		if (model_instance_num >= 0) {
+			animation::ModelAnimation::stepAnimations(frametime, model_get_instance(model_instance_num));
+		}
+		model_do_intrinsic_motions(objp);
+
+		if (shipp != nullptr) {
+			ship_model_replicate_submodels(objp);
+		}
+
 		obj_move_all_post(objp, frametime);
+
+		if (shipp != nullptr) {
+			run_weapon_equipped_hook(objp);
+		}
 	}
+
+	model_do_intrinsic_motions(nullptr);
 
 	for (object* objp = obj_used_list.next; objp != &obj_used_list; objp = objp->next) {
 		if (objp->flags[Object::Object_Flags::Should_be_dead]) {
@@ -310,9 +613,30 @@ void obj_move_all(float frametime)
 		move_viewer_bank(objp, frametime);
 	}
 
+	if (!cmeasure_list.empty()) {
+		find_homing_object_cmeasures(cmeasure_list);
+	}
+
 	beam_move_all_pre();
 	if (Collisions_enabled) {
+		tracing::complete::ScopedCompleteEvent collide_trace(tracing::CollisionDetection);
 		obj_sort_and_collide(nullptr);
 	}
+	turret_swarm_check_validity();
 	beam_move_all_post();
+
+	if (MULTIPLAYER_MASTER) {
+		multi_ship_record_update_all();
+	}
+	ship_update_artillery_lock();
+
+	if (Nmodel_instance_num >= 0) {
+		animation::ModelAnimation::stepAnimations(frametime, model_get_instance(Nmodel_instance_num));
+	}
+	if (Viewer_obj != nullptr) {
+		if (const ship* viewer_shipp = ship_of(Viewer_obj); viewer_shipp && viewer_shipp->cockpit_model_instance >= 0) {
+			animation::ModelAnimation::stepAnimations(frametime,
+			                                          model_get_instance(viewer_shipp->cockpit_model_instance));
+		}
+	}
 }

@@ -3,8 +3,11 @@
 // Persistent positional sounds attached to objects: attaching, detaching and the table of
 // attached sounds.
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
+#include "sound/sound.h"
 
 class object;
 class ship_subsys;
@@ -23,19 +26,13 @@ class ship_subsys;
 
 #define MAX_OBJ_SNDS 256
 
-// A game sound of the sound table; negative is invalid.
-struct gamesnd_id {
-	int value = -1;
-	bool isValid() const { return value >= 0; }
-};
-
 struct _obj_snd {
 	_obj_snd* next = nullptr;
 	_obj_snd* prev = nullptr;
 	int objnum = -1;
 	gamesnd_id id;
-	// The playing channel sound; negative while not playing.
-	int instance = -1;
+	// The playing channel sound; invalid while not playing.
+	sound_handle instance;
 	int next_update = 0;
 	float vol = 0.0f;
 	float pan = 0.0f;
@@ -50,6 +47,16 @@ extern int Obj_snd_enabled;
 extern int Obj_snd_level_inited;
 extern int MAX_OBJ_SOUNDS_PLAYING;
 extern int Num_obj_sounds_playing;
+extern UI_TIMESTAMP Obj_snd_last_update;
+extern TIMESTAMP Flyby_next_sound;
+extern TIMESTAMP Flyby_next_repeat;
+extern const object* Flyby_last_objp;
+extern int Doppler_enabled;
+
+#define FLYBY_MIN_DISTANCE 90
+#define FLYBY_MIN_RELATIVE_SPEED 100
+#define FLYBY_MIN_REPEAT_TIME 4000
+#define FLYBY_MIN_NEXT_TIME 1000
 
 void obj_snd_level_init();
 void obj_snd_level_close();

@@ -1,6 +1,7 @@
 #include "observer/observer.h"
 
 #include "globalincs/systemvars.h"
+#include "network/multi.h"
 #include "object/object.h"
 
 observer Observers[MAX_OBSERVER_OBS];
@@ -63,9 +64,9 @@ void observer_delete(object* objp)
 
 void obj_observer_move(float frametime)
 {
-	// Only a multiplayer spectator's own viewpoint moves here; the multiplayer layer that marks
-	// the local player as an observer has not landed, so only the game-mode and type tests apply.
-	if (!(Game_mode & GM_MULTIPLAYER) || Player_obj == nullptr || Player_obj->type != OBJ_OBSERVER) {
+	// Only a multiplayer spectator's own viewpoint moves here.
+	if (!(Game_mode & GM_MULTIPLAYER) || Net_player == nullptr || !(Net_player->flags & NETINFO_FLAG_OBSERVER) ||
+	    Player_obj == nullptr || Player_obj->type != OBJ_OBSERVER) {
 		return;
 	}
 	Player_obj->last_pos = Player_obj->pos;

@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "fireball/fireballs.h"
+#include "globalincs/systemvars.h"
 #include "math/vecmat.h"
+#include "mission/missionparse.h"
 #include "parse/parselo.h"
+#include "parse/sexp.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -183,6 +186,100 @@ void stuff_int_list(TQX_vector<int>& ilp, ParseLookupType lookup_type, bool warn
 	stuff_token_list(ilp, StuffIntListParser(lookup_type, warn_on_lookup_failure), get_lookup_type_name(lookup_type));
 }
 
+namespace {
+
+// Reads one loadout element; false when it is to be left out of the list.
+bool stuff_one_loadout_row(loadout_row* row, ParseLookupType lookup_type)
+{
+	const bool mission_list = lookup_type == MISSION_LOADOUT_SHIP_LIST || lookup_type == MISSION_LOADOUT_WEAPON_LIST;
+	*row = loadout_row();
+
+	TQX_string name;
+	const int kind = get_string_or_variable(name);
+	bool usable = kind >= 0;
+	if (kind == 1) {
+		const int var = get_index_sexp_variable_name(name);
+		if (lookup_type == CAMPAIGN_LOADOUT_SHIP_LIST) {
+			error_display(0, "Variable \"%s\" is not allowed in a campaign ship loadout list.", name.c_str());
+			usable = false;
+		} else if (var >= 0 && var < MAX_SEXP_VARIABLES) {
+			row->index_sexp_var = var;
+			name = Sexp_variables[var].text;
+		} else {
+			usable = false;
+		}
+	}
+
+	bool skipped = false;
+	switch (lookup_type) {
+	case MISSION_LOADOUT_WEAPON_LIST:
+	case CAMPAIGN_LOADOUT_WEAPON_LIST:
+		row->index = usable ? weapon_info_lookup(name.c_str()) : -1;
+		break;
+	case MISSION_LOADOUT_SHIP_LIST:
+	case CAMPAIGN_LOADOUT_SHIP_LIST:
+		row->index = usable ? ship_info_lookup(name.c_str()) : -1;
+		break;
+	default:
+		Error(LOCATION, "Unsupported lookup_type %d in stuff_loadout_list", static_cast<int>(lookup_type));
+		return false;
+	}
+
+	if (mission_list && !usable) {
+		// Already reported by the readers above.
+		skipped = true;
+	} else if (mission_list && row->index < 0) {
+		error_display(0, "Invalid type \"%s\" found in loadout of mission file...skipping", name.c_str());
+		++Num_unknown_loadout_classes;
+		skipped = true;
+	} else if (row->index >= 0) {
+		if ((Game_mode & GM_MULTIPLAYER) && lookup_type == MISSION_LOADOUT_WEAPON_LIST &&
+		    Weapon_info[row->index].maximum_children_spawned > 300) {
+			Warning(LOCATION,
+			        "Weapon '%s' has more than 300 possible spawned weapons over its lifetime! This can cause issues "
+			        "for Multiplayer.",
+			        Weapon_info[row->index].name);
+		}
+		if (lookup_type == MISSION_LOADOUT_SHIP_LIST &&
+		    !Ship_info[row->index].flags[Ship::Info_Flags::Player_ship]) {
+			error_display(0,
+			              "Ship type \"%s\" found in loadout of mission file. This class is not marked as a player "
+			              "ship...skipping",
+			              name.c_str());
+			skipped = true;
+		} else if (lookup_type == MISSION_LOADOUT_WEAPON_LIST &&
+		           !Weapon_info[row->index].wi_flags[Weapon::Info_Flags::Player_allowed]) {
+			nprintf(("Warning",
+			         "Warning: Weapon type %s found in loadout of mission file. This class is not marked as a player "
+			         "allowed weapon...skipping\n",
+			         name.c_str()));
+			if (!Is_standalone) {
+				error_display(0,
+				              "Weapon type \"%s\" found in loadout of mission file. This class is not marked as a "
+				              "player allowed weapon...skipping",
+				              name.c_str());
+			}
+			skipped = true;
+		}
+	}
+
+	// The count is read for a skipped element too, so that the list stays in step.
+	if (mission_list) {
+		ignore_white_space();
+		stuff_int_or_variable(&row->count, &row->count_sexp_var, true);
+	}
+	return !skipped;
+}
+
+} // namespace
+
+void stuff_loadout_list(TQX_vector<loadout_row>& list, ParseLookupType lookup_type)
+{
+	stuff_token_list(
+	    list, [lookup_type](loadout_row* row) { return stuff_one_loadout_row(row, lookup_type); },
+	    get_lookup_type_name(lookup_type));
+}
+
 void find_and_stuff(const char* id, int* addr, int f_type, const char* strlist[], size_t max, const char* description)
 {
 	const bool is_class = !stricmp(id, "$class:");
@@ -193,8 +290,7 @@ void find_and_stuff(const char* id, int* addr, int f_type, const char* strlist[]
 
 	if (is_class && *addr < 0) {
 		const int cls = ship_info_lookup(token);
-		// The class's own name is not reachable without the ship table; an unknown class stays -1.
-		*addr = (cls >= 0) ? string_lookup(token, strlist, max) : -1;
+		*addr = (cls >= 0) ? string_lookup(Ship_info[cls].name, strlist, max) : -1;
 	}
 }
 

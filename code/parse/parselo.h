@@ -257,6 +257,15 @@ class StuffIntListParser {
 	bool operator()(int* item) const;
 };
 
+// One ship or weapon choice of a loadout; the variable indices say which mission variable, if
+// any, the class name or the count came from.
+struct loadout_row {
+	int index = -1;
+	int index_sexp_var = -1;
+	int count = -1;
+	int count_sexp_var = -1;
+};
+
 template <typename T, typename F>
 void stuff_token_list(TQX_vector<T>& list, F stuff_one_token, const char* type_as_string, bool skip_comma = true);
 
@@ -275,6 +284,8 @@ size_t stuff_int_list(int* ilp, size_t max_ints, ParseLookupType lookup_type = R
                       bool warn_on_lookup_failure = true);
 void stuff_int_list(TQX_vector<int>& ilp, ParseLookupType lookup_type = RAW_INTEGER_TYPE,
                     bool warn_on_lookup_failure = true);
+// lookup_type is one of the four loadout kinds; unusable classes are reported and left out.
+void stuff_loadout_list(TQX_vector<loadout_row>& list, ParseLookupType lookup_type);
 
 void find_and_stuff(const char* id, int* addr, int f_type, const char* strlist[], size_t max, const char* description);
 void find_and_stuff_optional(const char* id, int* addr, int f_type, const char* const* strlist, size_t max,

@@ -168,3 +168,37 @@ void physics_apply_snapshot_manual(vec3d& position, matrix& orient, vec3d& veloc
                                    const physics_snapshot& source);
 void physics_interpolate_snapshots(physics_snapshot& result, const physics_snapshot& before,
                                    const physics_snapshot& after, float percent);
+
+// ---- Timed movement curve ----------------------------------------------------------------------
+
+// One scalar moved to a target over a set time: accelerate to a cruising velocity, cruise, then
+// accelerate to the final velocity. Anchored to the game clock at the moment it starts.
+class avd_movement {
+  public:
+	avd_movement();
+
+	void clear();
+	void set(float position);
+	void setAVD(float final_position, float total_movement_time, float starting_accleration_time,
+	            float ending_acceleration_time, float final_velocity);
+	void setVD(float total_movement_time, float ending_acceleration_time, float final_velocity);
+
+	void update(float Time);
+	void update();
+	void get(float Time, float* Position, float* Velocity);
+	void get(float* Position, float* Velocity);
+
+	float Pc;
+	float Vc;
+	int TSi;
+	float Pi;
+	float Vi;
+	float Pf;
+	float Tf;
+	float Tai;
+	float Taf;
+	float Vf;
+	float Vm;
+	float Ai;
+	float Af;
+};

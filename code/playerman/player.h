@@ -5,6 +5,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "physics/physics.h"
 
 #define CALLSIGN_LEN 28
 
@@ -17,6 +18,8 @@ struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
 	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
 	scoring_struct stats;
+	// The flight control input of the frame.
+	control_info ci;
 };
 
 extern player* Player;

@@ -13,5 +13,9 @@ void player_restore_target_and_weapon_link_prefs();
 void photo_mode_set_active(bool active);
 void photo_mode_do_frame(float frametime);
 void photo_mode_clear_screenshot_queued_flag();
+void photo_mode_set_screenshot_queued_flag();
+// Opens the pause screen as the player's pause key does.
+void game_process_pause_key();
+
 
 void player_controls_init();

@@ -9,3 +9,5 @@ void player_restore_target_and_weapon_link_prefs() {}
 void photo_mode_set_active(bool) {}
 void photo_mode_do_frame(float) {}
 void photo_mode_clear_screenshot_queued_flag() {}
+void photo_mode_set_screenshot_queued_flag() {}
+void game_process_pause_key() {}

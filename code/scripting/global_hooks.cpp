@@ -45,6 +45,13 @@ const std::shared_ptr<Hook<>> OnLoadScreen = Hook<>::Factory(
 const std::shared_ptr<Hook<>> OnLoadComplete =
 	Hook<>::Factory("On Load Complete", "Called when the loading screen closes.");
 
+const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped = Hook<WeaponEquippedConditions>::Factory(
+	"On Weapon Equipped",
+	"Invoked for each ship for each frame, allowing to be filtered for whether a weapon is equipped by the ship "
+	"using conditions.",
+	{{"User", "ship", "The ship that has a weapon equipped."},
+	 {"Target", "object", "The current AI target of this ship."}});
+
 const std::shared_ptr<Hook<>> OnGameInit =
 	Hook<>::Factory("On Game Init", "Executed at the start of the engine after all game data has been loaded.");
 const std::shared_ptr<OverridableHook<>> OnSplashScreen =

@@ -4,6 +4,8 @@
 
 #include "scripting/hook_api.h"
 
+struct ship;
+
 namespace scripting {
 namespace hooks {
 
@@ -27,6 +29,13 @@ extern const std::shared_ptr<Hook<>> OnMissionAboutToEnd;
 extern const std::shared_ptr<OverridableHook<>> OnMissionEnd;
 extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
+
+struct WeaponEquippedConditions {
+	const ship* user_shipp;
+	const object* target_objp; // the ship's current target, or null
+};
+
+extern const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped;
 
 extern const std::shared_ptr<Hook<>> OnGameInit;
 extern const std::shared_ptr<OverridableHook<>> OnSplashScreen;

@@ -12,12 +12,14 @@
 #include <utility>
 #include <variant>
 
+class object;
+
 namespace scripting {
 
 struct HookVariable {
 	TQX_string name;
-	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean
-	std::variant<int, double, bool, TQX_string> value;
+	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset)
+	std::variant<int, double, bool, TQX_string, object*> value;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -40,6 +42,11 @@ inline HookVariable hook_param(const char* name, char format, double value)
 inline HookVariable hook_param(const char* name, char format, bool value)
 {
 	return {name, format, value};
+}
+
+inline HookVariable hook_param(const char* name, char format, object* value, bool set = true)
+{
+	return {name, format, set ? value : static_cast<object*>(nullptr)};
 }
 
 template <typename... Params>

@@ -3,6 +3,18 @@
 #include "object/object.h"
 
 ship Ships[MAX_SHIPS];
+ship* Player_ship = nullptr;
+TQX_vector<ship_info> Ship_info;
+
+object* ship_registry_entry::objp() const
+{
+	return objnum >= 0 && objnum < MAX_OBJECTS ? &Objects[objnum] : nullptr;
+}
+
+ship* ship_registry_entry::shipp() const
+{
+	return shipnum >= 0 && shipnum < MAX_SHIPS ? &Ships[shipnum] : nullptr;
+}
 
 void ship_delete(object* objp)
 {
@@ -41,3 +53,28 @@ int ship_get_num_ships()
 	}
 	return count;
 }
+
+void ship_move_subsystems(object*) {}
+void ship_model_replicate_submodels(object*) {}
+void ship_update_artillery_lock() {}
+
+void ship_fire_primary(object*, int, bool) {}
+void ship_stop_fire_primary(object*) {}
+bool ship_start_secondary_fire(object*)
+{
+	return false;
+}
+bool ship_stop_secondary_fire(object*)
+{
+	return false;
+}
+int ship_fire_secondary(object*, int, bool)
+{
+	return 0;
+}
+int ship_launch_countermeasure(object*, int)
+{
+	return 0;
+}
+void afterburners_start(object*) {}
+void afterburners_stop(object*, int) {}

@@ -1,9 +1,41 @@
 #pragma once
 
-// Sound, music and movies as far as the platform layer uses them. Least version until the sound
-// system lands: no buffers are loaded.
+// Sound playback. Least version until the sound system lands: channels are bookkeeping only
+// (a started sound plays until stopped, nothing reaches a device), so callers run their real
+// decisions without an audio device.
 
 #include <cstddef>
+
+#include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+
+struct game_snd;
+
+struct sound_handle {
+	int value = -1;
+	bool isValid() const { return value >= 0; }
+	bool operator==(const sound_handle& other) const { return value == other.value; }
+};
+
+bool snd_init();
+void snd_close();
+bool snd_is_inited();
+
+sound_handle snd_play_3d(game_snd* gs, const vec3d* pos, const vec3d* listener_pos, float radius = 0.0f,
+                         const vec3d* vel = nullptr, bool looping = false, float vol_scale = 1.0f,
+                         int priority = 0, const vec3d* fvec = nullptr, float range_factor = 1.0f,
+                         bool force = false, bool is_ambient = false);
+void snd_stop(sound_handle handle);
+bool snd_is_playing(sound_handle handle);
+void snd_set_volume(sound_handle handle, float volume, bool is_voice = false);
+// The volume last set on a playing channel; 0 when it is not playing.
+float snd_get_volume(sound_handle handle);
+void snd_update_listener(const vec3d* pos, const vec3d* vel, const matrix* orient);
+int snd_get_3d_vol_and_pan(game_snd* gs, const vec3d* pos, float* vol, float* pan, float radius = 0.0f,
+                           float range_factor = 1.0f);
+int snd_num_playing();
+int ds_get_channel(sound_handle handle);
+int ds3d_update_buffer(int channel, float min, float max, const vec3d* pos, const vec3d* vel);
 
 struct sound_memory_stats {
 	// Bytes held by loaded sound buffers.
@@ -12,6 +44,6 @@ struct sound_memory_stats {
 
 sound_memory_stats snd_get_memory_stats();
 
-// Opens the sound device; false when sound stays off.
-bool snd_init();
-void snd_close();
+// Per-frame upkeep of the sound system and stopping every playing sound.
+void snd_do_frame();
+void snd_stop_all();

@@ -1,7 +1,9 @@
 #include "object_fixture.h"
 
+#include "io/timer.h"
 #include "object/objectdock.h"
 #include "object/objectsnd.h"
+#include "fireball/fireballs.h"
 #include "observer/observer.h"
 
 namespace {
@@ -100,8 +102,9 @@ TEST_F(PoolTest, EssentialCreationNearTheLimitMarksExpendableObjects)
 	}
 	obj_merge_created_list();
 
-	// A non-essential creation frees nothing.
-	ASSERT_GE(obj_create(OBJ_FIREBALL, -1, -1, nullptr, nullptr, 1.0f, {}, false), 0);
+	// A non-essential creation frees nothing. The move pass lights fireballs by their record.
+	Fireballs.assign(1, fireball());
+	ASSERT_GE(obj_create(OBJ_FIREBALL, -1, 0, nullptr, nullptr, 1.0f, {}, false), 0);
 	int marked = 0;
 	for (auto& o : Objects) {
 		marked += o.flags[Object::Object_Flags::Should_be_dead] ? 1 : 0;
@@ -119,6 +122,7 @@ TEST_F(PoolTest, EssentialCreationNearTheLimitMarksExpendableObjects)
 
 	obj_move_all(0.01f);
 	EXPECT_EQ(Num_objects, MAX_OBJECTS - 9);
+	Fireballs.clear();
 }
 
 TEST_F(PoolTest, PlayerShipBecomesAGhostThatSinglePlayerKeeps)
@@ -201,6 +205,8 @@ TEST_F(PoolTest, ObserversHaveSeventeenSlots)
 
 TEST_F(PoolTest, ObjectSoundsAttachDetachAndReuseEntries)
 {
+	timer_init();
+	snd_init();
 	obj_snd_level_init();
 	const int objnum = make(OBJ_SHIP);
 	const vec3d offset = vmd_zero_vector;
@@ -216,6 +222,8 @@ TEST_F(PoolTest, ObjectSoundsAttachDetachAndReuseEntries)
 	Obj_snd_enabled = 1;
 
 	obj_delete(objnum);
+	snd_close();
+	timer_close();
 	for (const auto& snd : Objsnds) {
 		EXPECT_EQ(snd.flags, 0);
 	}

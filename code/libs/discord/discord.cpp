@@ -12,10 +12,6 @@
 #include "mission/missionparse.h"
 #include "playerman/player.h"
 
-#ifndef GM_CAMPAIGN_MODE
-#define GM_CAMPAIGN_MODE (1 << 10)
-#endif
-
 namespace libs {
 namespace discord {
 namespace {
@@ -131,7 +127,7 @@ void set_gameplay_activity()
 	const int kills = Player != nullptr ? Player->stats.m_kill_count_ok : 0;
 	char text[64];
 	snprintf(text, sizeof(text), "In mission (%d %s)", kills, kills == 1 ? "kill" : "kills");
-	const int64_t mission_seconds = timestamp_get_mission_time() >> 16;
+	const int64_t mission_seconds = static_cast<int64_t>(Missiontime) >> 16;
 	set_activity(text, static_cast<int64_t>(time(nullptr)) - mission_seconds);
 	next_mission_update = ui_timestamp(Mission_update_interval_ms);
 }

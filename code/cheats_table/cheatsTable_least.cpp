@@ -1,3 +1,0 @@
-#include "cheats_table/cheatsTable.h"
-
-void cheat_table_init() {}

@@ -1,0 +1,12 @@
+#pragma once
+
+// HUD messages. Least version until the HUD lands: messages go to the log and the last one is
+// kept for whoever shows or checks it.
+
+#include "globalincs/pstypes.h"
+
+[[gnu::format(printf, 1, 2)]] void HUD_printf(const char* format, ...);
+
+// The text of the last HUD_printf, empty when none since the last clear.
+const TQX_string& hud_last_message();
+void hud_clear_last_message();

@@ -1,0 +1,28 @@
+#include "hud/hudmessage.h"
+
+#include <cstdarg>
+
+namespace {
+TQX_string Last_message;
+}
+
+void HUD_printf(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	char buf[1024];
+	vsnprintf(buf, sizeof(buf), format, args);
+	va_end(args);
+	Last_message = buf;
+	mprintf(("HUD: %s\n", buf));
+}
+
+const TQX_string& hud_last_message()
+{
+	return Last_message;
+}
+
+void hud_clear_last_message()
+{
+	Last_message.clear();
+}

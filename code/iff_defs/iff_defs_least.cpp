@@ -1,3 +1,0 @@
-#include "iff_defs/iff_defs.h"
-
-void iff_init() {}

@@ -1,0 +1,3 @@
+#include "menuui/snazzyui.h"
+
+void snazzy_flush() {}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The debriefing screen: the least the game shell calls until the mission-flow screens land.
+
+void debrief_pause();
+void debrief_unpause();

@@ -1,0 +1,9 @@
+#pragma once
+
+// The pause screen: the least the game shell calls until the mission-flow screens land.
+
+void pause_init();
+void pause_do();
+void pause_close();
+// 1 when the flight frame keeps being drawn behind the pause screen.
+int pause_get_type();

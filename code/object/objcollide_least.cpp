@@ -1,3 +1,0 @@
-#include "object/objcollide.h"
-
-void collide_init() {}

@@ -1,3 +1,0 @@
-#include "species_defs/species_defs.h"
-
-void species_init() {}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "object/objcollide.h"
+#include "object_fixture.h"
+#include "weapon/weapon.h"
+
+namespace object_test {
+
+// A pool with one ship class (a sphere model of radius 10) and two weapon classes: a laser and a
+// shootable bomb.
+class CollideTest : public PoolTest {
+  protected:
+	void SetUp() override
+	{
+		PoolTest::SetUp();
+		model.rad = 10.0f;
+		Polygon_models[1] = &model;
+		Ship_info.assign(1, ship_info());
+		Ship_info[0].model_num = 1;
+		Weapon_info.assign(2, weapon_info());
+		Weapon_info[0].damage = 10.0f;
+		Weapon_info[0].mass = 1.0f;
+		Weapon_info[1].damage = 100.0f;
+		Weapon_info[1].weapon_hitpoints = 50;
+		Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Bomb);
+		for (auto& w : Weapons) {
+			w = weapon();
+		}
+		next_ship = 0;
+	}
+	void TearDown() override
+	{
+		PoolTest::TearDown();
+		obj_reset_colliders();
+		Polygon_models[1] = nullptr;
+		Ship_info.clear();
+		Weapon_info.clear();
+	}
+
+	int add(ubyte type, const vec3d& pos, float radius, int instance)
+	{
+		const int objnum = obj_create(type, -1, instance, nullptr, &pos, radius,
+		                              {Object::Object_Flags::Physics, Object::Object_Flags::Collides}, true);
+		object* objp = &Objects[objnum];
+		objp->last_pos = pos;
+		objp->phys_info.mass = 10.0f;
+		objp->phys_info.I_body_inv = vmd_identity_matrix;
+		objp->hull_strength = 100.0f;
+		return objnum;
+	}
+	int add_ship(const vec3d& pos, float radius = 10.0f)
+	{
+		const int slot = next_ship++;
+		Ships[slot] = ship();
+		Ships[slot].ship_info_index = 0;
+		const int objnum = add(OBJ_SHIP, pos, radius, slot);
+		Ships[slot].objnum = objnum;
+		return objnum;
+	}
+	// A weapon that flew from last to pos this frame.
+	int add_weapon(const vec3d& last, const vec3d& pos, int wclass = 0)
+	{
+		int slot = 0;
+		while (Weapons[slot].objnum >= 0) {
+			++slot;
+		}
+		Weapons[slot].weapon_info_index = wclass;
+		Weapons[slot].lifeleft = 5.0f;
+		Weapons[slot].weapon_max_vel = 100.0f;
+		const int objnum = add(OBJ_WEAPON, pos, 1.0f, slot);
+		Weapons[slot].objnum = objnum;
+		object* objp = &Objects[objnum];
+		objp->last_pos = last;
+		vm_vec_sub(&objp->phys_info.vel, &pos, &last);
+		vm_vec_scale(&objp->phys_info.vel, 60.0f);
+		objp->phys_info.speed = vm_vec_mag(&objp->phys_info.vel);
+		vec3d dir = objp->phys_info.vel;
+		if (vm_vec_normalize_safe(&dir) > 0.0f) {
+			vm_vector_2_matrix_norm(&objp->orient, &dir, nullptr, nullptr);
+		}
+		objp->hull_strength = static_cast<float>(Weapon_info[wclass].weapon_hitpoints);
+		return objnum;
+	}
+
+	static std::set<std::pair<int, int>> cached_pairs()
+	{
+		std::set<std::pair<int, int>> out;
+		for (const auto& kv : Collision_cached_pairs) {
+			const int a = OBJ_INDEX(kv.second.a);
+			const int b = OBJ_INDEX(kv.second.b);
+			out.insert({std::min(a, b), std::max(a, b)});
+		}
+		return out;
+	}
+
+	polymodel model;
+	int next_ship = 0;
+};
+
+} // namespace object_test

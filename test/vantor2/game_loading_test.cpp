@@ -1,0 +1,90 @@
+#include "shell_fixture.h"
+
+#include <algorithm>
+
+#include "bmpman/bmpman.h"
+
+namespace {
+
+using shelltest::ShellClockTest;
+
+// A "Loading" animation of a chosen frame count; the frame for an elapsed value follows the
+// scripted table so a count that goes back can be shown.
+class LoadingFrames : public bm_source {
+  public:
+	explicit LoadingFrames(int frames) : frames_(frames) {}
+	int load(const char*, bool animation, int* nframes, int*) override
+	{
+		if (!animation || frames_ < 0) {
+			return -1;
+		}
+		if (nframes) {
+			*nframes = frames_;
+		}
+		return 100;
+	}
+	bool is_valid(int handle) override { return handle >= 100 && handle < 100 + std::max(frames_, 1); }
+	void get_info(int, int*, int*, int* nframes, int*) override
+	{
+		if (nframes) {
+			*nframes = frames_;
+		}
+	}
+	void release(int) override { ++released; }
+	int anim_frame(int, float elapsed, bool) override
+	{
+		// Ten frames over the 719 estimated steps.
+		return std::clamp(static_cast<int>(elapsed / 719.0f * static_cast<float>(frames_)), 0, frames_ - 1);
+	}
+	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
+
+	int released = 0;
+
+  private:
+	int frames_;
+};
+
+class ShellLoadingTest : public ShellClockTest {
+  protected:
+	void TearDown() override
+	{
+		bm_set_source(nullptr);
+		ShellClockTest::TearDown();
+	}
+};
+
+TEST_F(ShellLoadingTest, AnimationFrameNeverStepsBackAndIsReleasedAtTheEnd)
+{
+	LoadingFrames frames(10);
+	bm_set_source(&frames);
+
+	game_loading_callback_init();
+	// The opening call with 0 shows one frame past the first.
+	EXPECT_EQ(game_loading_callback_frame(), 1);
+	game_loading_callback(400);
+	const int reached = game_loading_callback_frame();
+	EXPECT_EQ(reached, 6);
+	game_loading_callback(100);
+	EXPECT_EQ(game_loading_callback_frame(), reached) << "a lower count keeps the frame reached";
+	game_loading_callback_close();
+	EXPECT_EQ(game_loading_callback_frame(), 9) << "the close draws the last frame";
+	EXPECT_EQ(frames.released, 1);
+	EXPECT_EQ(Game_loading_callback_inited, 0);
+}
+
+TEST_F(ShellLoadingTest, MissingOrEmptyAnimationLoadsWithoutOne)
+{
+	for (const int count : {-1, 0}) {
+		SCOPED_TRACE(count);
+		LoadingFrames frames(count);
+		bm_set_source(&frames);
+		game_loading_callback_init();
+		game_loading_callback(300);
+		EXPECT_EQ(game_loading_callback_frame(), -1);
+		game_loading_callback_close();
+		EXPECT_EQ(Game_loading_callback_inited, 0);
+		EXPECT_EQ(frames.released, 0);
+	}
+}
+
+} // namespace
