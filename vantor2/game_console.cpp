@@ -31,8 +31,6 @@ int game_zbuffer = 1;
 int View_percent = 100;
 int Game_subspace_effect = 0;
 int Time_models = 0;
-int Use_low_mem = 0;
-int Use_fullscreen_at_startup = 0;
 
 namespace {
 

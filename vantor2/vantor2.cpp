@@ -6,15 +6,60 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "cfile/mod_bootstrap.h"
 #include "cmdline/cmdline.h"
+#include "controlconfig/controlsconfig.h"
+#include "cutscene/movie.h"
+#include "decals/decals.h"
+#include "events/events.h"
+#include "fireball/fireballs.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/eventmusic.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/material/batching.h"
+#include "headtracking/headtracking.h"
+#include "hud/hud.h"
+#include "io/cursor.h"
+#include "io/joy.h"
+#include "localization/localize.h"
+#include "menuui/mainhallmenu.h"
+#include "menuui/playermenu.h"
+#include "menuui/trainingmenu.h"
+#include "mission/missioncampaign.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "network/cvnet.h"
+#include "network/multi.h"
+#include "network/stand_gui.h"
+#include "object/object.h"
 #include "osapi/osapi.h"
 #include "osapi/osregistry.h"
+#include "osapi/outwnd.h"
+#include "parse/generic_log.h"
+#include "parse/sexp.h"
+#include "particle/particle.h"
+#include "pilotfile/pilotfile.h"
+#include "playerman/player.h"
+#include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
+#include "ship/ship.h"
+#include "ship/ship_frame.h"
+#include "sound/audiostr.h"
+#include "sound/sound.h"
+#include "sound/speech.h"
+#include "starfield/starfield.h"
+#include "stats/scoring.h"
+#include "tqxui/tqxui.h"
 #include "tracing/tracing.h"
+#include "utils/threading.h"
+#include "weapon/weapon.h"
+#include "weapon/weapon_frame.h"
 
 #ifndef GM_STANDALONE_SERVER
 #define GM_STANDALONE_SERVER (1 << 8)
@@ -50,43 +95,6 @@ const char* get_cpu_type()
 	return "<unknown>";
 }
 
-void game_init()
-{
-	srand(static_cast<unsigned>(time(nullptr)));
-	if (ImGui::GetCurrentContext() == nullptr) {
-		ImGui::CreateContext();
-	}
-
-	load_filter_info();
-	outwnd_init();
-
-	if (Is_standalone) {
-		nprintf(("Network", "Standalone running\n"));
-	}
-	mprintf(("Platform: %s\n", SDL_GetPlatform()));
-	mprintf(("CPU: %s, %d logical cores\n", get_cpu_type(), SDL_GetCPUCount()));
-	mprintf(("Memory: %d MiB\n", SDL_GetSystemRAM()));
-	mprintf(("Build: %s, %zu-bit, %s-endian\n", get_exe_name(nullptr), sizeof(void*) * 8, "little"));
-
-	os_init(Osreg_class_name, Osreg_title, Osreg_app_name);
-	mprintf(("Vantor Open version: %s\n", vantor2_version_string()));
-	cmdline_debug_print_cmdline();
-
-	char cwd[MAX_PATH_LEN] = {};
-	if (getcwd(cwd, sizeof(cwd) - 1) == nullptr) {
-		cwd[0] = '\0';
-	}
-
-	if (!Is_standalone) {
-		if (!gr_init(nullptr, GraphicsAPI::Stub, -1, -1, -1)) {
-			os::dialogs::Message(os::dialogs::MESSAGEBOX_ERROR, "Error initializing graphics!");
-			exit(1);
-		}
-	}
-
-	gameseq_init();
-}
-
 void game_shutdown()
 {
 	if (Shutdown_done) {
@@ -94,24 +102,78 @@ void game_shutdown()
 	}
 	Shutdown_done = true;
 
+	events::EngineShutdown();
+	headtracking::shutdown();
+	vtspeech_deinit();
+
 	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		gr_reset_clip();
 		gr_clear();
 		gr_flip(true);
+		if (Player != nullptr && !Is_standalone) {
+			Pilot.save_player(nullptr);
+			Pilot.save_savefile();
+		}
 	}
 
+	particle::ParticleManager::shutdown();
+	batching_shutdown();
+	multi_unload_common_icons();
+	hud_close();
+	fireball_close();
+	particle::close();
+	weapon_close();
+	ship_close();
+	decals::shutdown();
+	io::mouse::CursorManager::shutdown();
+	mission_campaign_clear();
+	mission_parse_close();
+	multi_voice_close();
+	multi_log_close();
+	logfile_close(LOGFILE_EVENT_LOG);
+	scoring_close();
+	stars_close();
+	main_hall_close();
+	training_menu_close();
+	sexp_shutdown();
+	tqxui::shutdown_scripting();
+	Script_system.Clear();
+	tqxui::shutdown();
+	control_config_common_close();
+	io::joystick::shutdown();
+	audiostream_close();
+	snd_close();
+	event_music_close();
+	gamesnd_close();
+	cvnet_close();
+	obj_shutdown();
+	model_free_all();
+	bm_unload_all();
+	tracing::shutdown();
+	outwnd_debug_window_deinit();
 	gr_close();
+
+	if (Is_standalone) {
+		std_deinit_standalone();
+	}
+
 	if (ImGui::GetCurrentContext() != nullptr) {
 		ImGui::DestroyContext();
 	}
+
 	os_cleanup();
+	cfile_close();
 	delete[] Cmdline_mod;
 	Cmdline_mod = nullptr;
+	lcl_close();
+	threading::shut_down_task_pool();
 }
 
 void game_main_loop()
 {
 	for (;;) {
 		os_poll();
+		events::EngineUpdate();
 		const int state = gameseq_process_events();
 		if (state == GS_STATE_QUIT_GAME) {
 			break;
@@ -125,22 +187,52 @@ int game_main(int argc, char** argv)
 	if (!parse_cmdline(argc, argv)) {
 		return 1;
 	}
+	if (!mod_bootstrap_init_from_cmdline(nullptr)) {
+		return 1;
+	}
 	get_exe_name(argv[0]);
 
+	// Each start is closed by exactly one shutdown, whichever exit path is taken.
+	Shutdown_done = false;
 	game_init();
 
-	if (Is_standalone) {
-		// The network layer is not part of the engine yet, so a headless server cannot serve.
-		mprintf(("Failed to initialize networking! Aborting...\n"));
+	if (Is_standalone && !cvnet_is_active()) {
+		ml_string("Failed to initialize networking! Aborting...", 1);
 		game_shutdown();
 		return 1;
 	}
-	mprintf(("Headtracking is not enabled...\n"));
+	if (!Is_standalone && !headtracking::init()) {
+		mprintf(("Headtracking is not enabled...\n"));
+	}
 
-	if (Cmdline_spew_qmf_info || Cmdline_verify_qps) {
+	game_stop_time(false);
+
+	if (Cmdline_spew_qmf_info) {
+		game_spew_qmf_info();
 		game_shutdown();
 		return 0;
 	}
+	if (Cmdline_verify_qps) {
+		cfile_spew_pack_file_crcs();
+		game_shutdown();
+		return 0;
+	}
+	if (Cmdline_output_sexp_info) {
+		output_sexps("sexps.html");
+	}
+
+	// A listening script alone decides; the setting counts only when none listens.
+	bool skip_intro = Disable_intro_movie;
+	const auto& intro_hook = scripting::hooks::OnIntroAboutToPlay;
+	if (intro_hook->isActive()) {
+		skip_intro = intro_hook->isOverride({});
+		intro_hook->run();
+	}
+	if (!Is_standalone && !skip_intro && !player_select_auto_select_requested()) {
+		movie::play("intro.mve", false);
+	}
+
+	game_start_time(false);
 
 	gameseq_post_event(Is_standalone ? GS_EVENT_STANDALONE_MAIN : GS_EVENT_GAME_INIT);
 	game_main_loop();

@@ -257,3 +257,23 @@ bool is_screenshake_enabled();
 float get_shake(float intensity, int decay_time, int max_decay_time);
 void game_shade_frame(float frametime);
 void game_reset_shade_frame();
+
+// ---------------------------------------------------------------------------------------------
+// Start-up: the initialisation sequence and its helpers.
+
+extern int Game_ships_tbl_valid;   // 1 when "ships.tbl" has a known checksum
+extern int Game_weapons_tbl_valid; // 1 when "weapons.tbl" has a known checksum
+extern bool Scripting_game_init_run;
+
+// The built-in language whose first font has the checksum found, or -1.
+int detect_lang();
+void verify_ships_tbl();
+void verify_weapons_tbl();
+// Whether this run's tables differ from the released ones, as the multiplayer code reports it.
+bool game_hacked_data();
+
+// The title screen, shown from the font start-up until the splash hooks have run.
+void game_title_screen_display();
+void game_title_screen_close();
+// Developer dump of every model's information (-qmfspew).
+void game_spew_qmf_info();

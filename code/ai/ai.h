@@ -36,3 +36,5 @@ extern int Ai_firing_enabled;
 #define NUM_SKILL_LEVELS 5
 // The name of a skill level, Very Easy to Insane; translated when translate is set.
 const char* Skill_level_names(int level, int translate = 1);
+
+void ai_init();

@@ -17,3 +17,5 @@ enum class Profile_Flags {
 struct ai_profile_t {
 	flagset<AI::Profile_Flags> flags;
 };
+
+void ai_profiles_init();

@@ -41,3 +41,5 @@ int asteroid_check_collision(object* asteroid_obj, object* other_obj, vec3d* hit
 void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);
 // Whether asteroids take part in collisions.
 extern int Asteroids_enabled;
+
+void asteroid_init();

@@ -53,3 +53,8 @@ struct generic_anim {
 
 void generic_bitmap_init(generic_bitmap* gb, const char* filename = nullptr);
 void generic_anim_init(generic_anim* ga, const char* filename = nullptr);
+
+void bm_set_low_mem(int mode);
+void bm_unload_all();
+// Switches the texture transcode cache off for the run.
+void tex_cache_disable_option();

@@ -1,4 +1,7 @@
 #include "cmdline/cmdline.h"
+#include "cmdline/launcher_export.h"
+#include "io/joy.h"
+#include "options/OptionsManager.h"
 
 #include <cctype>
 #include <cstdio>
@@ -676,11 +679,11 @@ void os_init_cmdline(int argc, char** argv)
 
 namespace {
 
-// Enforced in-game option values go through the options registry once it is part of the engine;
-// until then the reason is only logged so runs stay diagnosable.
+// Enforces an in-game option; value is JSON text, reason the switch that caused it.
 void cmdline_override(const char* key, const TQX_string& value, const char* reason)
 {
 	nprintf(("Options", "Command line override %s = %s (%s)\n", key, value.c_str(), reason));
+	options::OptionsManager::instance()->setOverride(key, value, reason, options::OverrideSource::CommandLine);
 }
 
 void build_mod_list(const char* value)
@@ -689,10 +692,16 @@ void build_mod_list(const char* value)
 	if (!list.empty() && list.back() == ' ') {
 		list.pop_back();
 	}
+	char* copy = new char[list.size() + 2]();
+	memcpy(copy, list.data(), list.size());
+	size_t len = list.size();
+	handle_unix_modlist(&copy, &len);
+	// The resolved list ends with two terminators whatever its length, so an empty name ends it.
 	delete[] Cmdline_mod;
-	Cmdline_mod = new char[list.size() + 2]();
-	memcpy(Cmdline_mod, list.data(), list.size());
-	for (size_t i = 0; i < list.size(); ++i) {
+	Cmdline_mod = new char[len + 2]();
+	memcpy(Cmdline_mod, copy, strlen(copy));
+	delete[] copy;
+	for (size_t i = 0; i < len; ++i) {
 		if (Cmdline_mod[i] == ',') {
 			Cmdline_mod[i] = '\0';
 		}
@@ -706,11 +715,12 @@ bool SetCmdlineParams()
 		Cmdline_portable_mode = true;
 	}
 	if (get_flags_arg.found()) {
-		// The launcher flag export belongs with the launcher answer; this run ends either way.
+		write_flags();
 		return false;
 	}
 	if (joy_info_arg.found()) {
 		Cmdline_joy_info = true;
+		io::joystick::printJoyJSON();
 		return false;
 	}
 

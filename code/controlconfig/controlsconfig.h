@@ -39,3 +39,6 @@ class CC_bind {
 // The untranslated name of a key code for scripts, with "Alt-" and "Shift-" prefixes; "None" for
 // a negative code. The text lives in a buffer that the next call overwrites.
 const char* textify_scancode_universal(int code);
+
+void control_config_common_init();
+void control_config_common_close();

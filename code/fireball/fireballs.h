@@ -31,3 +31,6 @@ void fireball_get_color(int fireball_type, float* r, float* g, float* b);
 float fireball_lifeleft_percent(object* objp);
 bool fireball_is_warp(object* objp);
 float fireball_wormhole_intensity(object* objp);
+
+void fireball_parse_tbl();
+void fireball_close();

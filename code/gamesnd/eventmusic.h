@@ -6,3 +6,6 @@ void event_music_set_start_delay();
 void event_music_do_frame();
 void event_music_level_start(int force_soundtrack);
 void event_music_level_close();
+
+void event_music_init();
+void event_music_close();

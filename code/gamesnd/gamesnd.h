@@ -38,3 +38,9 @@ struct game_snd {
 extern TQX_vector<game_snd> Snds;
 
 game_snd* gamesnd_get_game_sound(gamesnd_id handle);
+
+// Game sounds table ("sounds.tbl"): the least the start-up sequence calls until the sound tables land.
+
+// The first pass reads the entries; the second the ones that need the species.
+void gamesnd_parse_soundstbl(bool first_pass);
+void gamesnd_close();

@@ -11,3 +11,6 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle)
 	}
 	return &Snds[handle.value];
 }
+
+void gamesnd_parse_soundstbl(bool) {}
+void gamesnd_close() {}

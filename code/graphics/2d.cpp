@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "globalincs/systemvars.h"
 #include "tracing/tracing.h"
 
 screen gr_screen;
@@ -107,6 +108,11 @@ void gr_clear()
 
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&&, GraphicsAPI, int, int, int)
 {
+	// The headless server draws nothing and runs on the stub renderer; no other backend exists yet.
+	if (Is_standalone) {
+		gr_screen.mode = GraphicsAPI::Stub;
+		return true;
+	}
 	return false;
 }
 

@@ -139,7 +139,7 @@ void gr_clear();
 void gr_flash(int r, int g, int b);
 void gr_flash_alpha(int r, int g, int b, int a);
 
-// Renderer start and end. No renderer backend is part of the engine yet, so gr_init reports that
+// Renderer start and end. Only the headless server's stub renderer exists yet; elsewhere gr_init reports that
 // none could start and the shell takes its failing-graphics path.
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
@@ -183,3 +183,12 @@ struct display_information {
 	TQX_vector<display_mode> modes;
 };
 TQX_vector<display_information> gr_enumerate_displays();
+
+// Registers the configured TrueType font with the immediate-mode UI.
+void gr_init_imgui_font();
+
+// The 3D-shockwave graphics switch; cleared on a headless server.
+extern bool Use_3D_shockwaves;
+
+// Clip region back to the whole screen.
+void gr_reset_clip();

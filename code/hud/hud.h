@@ -15,3 +15,8 @@ extern int Show_target_weapons;
 
 // The colour of developer text drawn over the HUD.
 extern color HUD_color_debug;
+
+void hud_close();
+void hud_positions_init();
+void hud_vr_init();
+void ssm_init();

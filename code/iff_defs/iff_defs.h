@@ -86,3 +86,6 @@ int iff_init_color(int r, int g, int b);
 const color* iff_get_color(int color_index, int is_bright);
 const color* iff_get_color_by_team(int team, int seen_from_team, int is_bright);
 const color* iff_get_color_by_team_and_object(int team, int seen_from_team, int is_bright, const object* objp);
+
+// Teams ("iff_defs.tbl"): the least the start-up sequence calls until the team table lands.
+

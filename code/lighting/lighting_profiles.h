@@ -19,4 +19,7 @@ struct profile {
 
 const profile* current();
 
+// Lighting profiles: the least the start-up sequence calls.
+
+void load_profiles();
 } // namespace lighting_profiles

@@ -15,3 +15,6 @@ extern campaign Campaign;
 
 // The "$Name:" of the campaign file of that name (no extension); empty when it cannot be parsed.
 TQX_string mission_campaign_get_name(const char* filename);
+
+void mission_campaign_init();
+void mission_campaign_clear();

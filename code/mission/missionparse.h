@@ -73,3 +73,6 @@ struct mission {
 extern mission The_mission;
 // Unknown ship or weapon classes met in the current mission's loadout lists.
 extern int Num_unknown_loadout_classes;
+
+
+void mission_parse_close();

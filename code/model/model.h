@@ -88,3 +88,8 @@ struct mc_info {
 
 // Non-zero on a hit. Keeps no shared working state, so collision workers may call it at once.
 int model_collide(mc_info* mc);
+
+void model_init();
+void model_free_all();
+void virtual_qmf_init();
+void glowpoint_init();

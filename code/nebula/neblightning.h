@@ -4,3 +4,5 @@
 
 void nebl_process();
 void nebl_level_init();
+
+void nebl_init();

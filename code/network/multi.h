@@ -64,3 +64,16 @@ void interpolate_main_helper(int objnum, vec3d* pos, matrix* orient, physics_inf
                              matrix* last_orient, vec3d* gravity, bool player_ship);
 // The server records every ship's position and orientation for the frame.
 void multi_ship_record_update_all();
+
+struct multi_global_options {
+	int port = 0;
+	bool kvn = false; // the online tracker is used
+};
+extern multi_global_options Multi_options_g;
+
+void multi_init();
+void multi_unload_common_icons();
+void multi_voice_close();
+void multi_log_close();
+// Writes to the multiplayer log, with a time stamp when add_time is non-zero.
+void ml_string(const char* text, int add_time = 0);

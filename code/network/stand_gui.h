@@ -3,3 +3,8 @@
 // The standalone server's interface: the least the game shell calls until it lands.
 
 void std_multi_set_standalone_missiontime(float mission_time);
+
+// The headless server's interface: the least the start-up sequence calls.
+
+void std_init_standalone();
+void std_deinit_standalone();

@@ -1,3 +1,6 @@
 #include "network/stand_gui.h"
 
 void std_multi_set_standalone_missiontime(float) {}
+
+void std_init_standalone() {}
+void std_deinit_standalone() {}

@@ -162,3 +162,6 @@ bool collide_prop_weapon(obj_pair* pair);
 ship_weapon_check prop_weapon_check_collision(const object* prop_objp, const object* weapon_objp, float time_limit,
                                               int* next_hit);
 void prop_weapon_process_collision(obj_pair* pair, const std::any& data);
+
+
+void collide_init();

@@ -363,7 +363,12 @@ void Message(MessageType type, const char* message, const char* title)
 	} else if (type == MESSAGEBOX_WARNING) {
 		flags = SDL_MESSAGEBOX_WARNING;
 	}
-	SDL_ShowSimpleMessageBox(flags, messageTitle(type, title), message, getDialogParent());
+	// Without a player to answer, or without a display to show the box, the message must still
+	// reach someone: it goes to the log and standard error instead.
+	if (Cmdline_noninteractive ||
+	    SDL_ShowSimpleMessageBox(flags, messageTitle(type, title), message, getDialogParent()) != 0) {
+		log_and_stderr(std::string(message) + "\n");
+	}
 }
 
 } // namespace dialogs

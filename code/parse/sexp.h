@@ -22,3 +22,8 @@ extern sexp_variable Sexp_variables[MAX_SEXP_VARIABLES];
 
 int get_index_sexp_variable_name(const char* text);
 int get_index_sexp_variable_name(const TQX_string& text);
+
+void sexp_startup();
+void sexp_shutdown();
+// Writes the mission-language reference as HTML.
+bool output_sexps(const char* filepath);

@@ -33,3 +33,11 @@ void close();
 float getPixelSize(const particle& part);
 
 } // namespace particle
+
+namespace particle {
+class ParticleManager {
+  public:
+	static void init();
+	static void shutdown();
+};
+} // namespace particle

@@ -24,3 +24,5 @@ struct player {
 };
 
 extern player* Player;
+
+void player_init();

@@ -16,3 +16,6 @@ void photo_mode_clear_screenshot_queued_flag();
 void photo_mode_set_screenshot_queued_flag();
 // Opens the pause screen as the player's pause key does.
 void game_process_pause_key();
+
+
+void player_controls_init();

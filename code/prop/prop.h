@@ -22,3 +22,5 @@ extern TQX_vector<prop_info> Prop_info;
 extern TQX_vector<std::optional<prop>> Props;
 
 void prop_delete(object* objp);
+
+void prop_init();

@@ -52,5 +52,14 @@ const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped = Hook<We
 	{{"User", "ship", "The ship that has a weapon equipped."},
 	 {"Target", "object", "The current AI target of this ship."}});
 
+const std::shared_ptr<Hook<>> OnGameInit =
+	Hook<>::Factory("On Game Init", "Executed at the start of the engine after all game data has been loaded.");
+const std::shared_ptr<OverridableHook<>> OnSplashScreen =
+	OverridableHook<>::Factory("On Splash Screen", "Will be called once when the splash screen shows for the first time.");
+const std::shared_ptr<Hook<>> OnSplashEnd =
+	Hook<>::Factory("On Splash End", "Called once when the splash screen closes.");
+const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay = OverridableHook<>::Factory(
+	"On Intro About To Play", "Executed just before the intro movie is played; an override skips the movie.");
+
 } // namespace hooks
 } // namespace scripting

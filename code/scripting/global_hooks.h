@@ -37,5 +37,10 @@ struct WeaponEquippedConditions {
 
 extern const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped;
 
+extern const std::shared_ptr<Hook<>> OnGameInit;
+extern const std::shared_ptr<OverridableHook<>> OnSplashScreen;
+extern const std::shared_ptr<Hook<>> OnSplashEnd;
+extern const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay;
+
 } // namespace hooks
 } // namespace scripting

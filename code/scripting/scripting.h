@@ -19,6 +19,11 @@ class script_state {
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
 
+	// Runs the init functions of the loaded scripts.
+	void RunInitFunctions();
+	// Drops every script and hook variable.
+	void Clear();
+
   private:
 	scripting::HookVariableList m_hookVariables;
 };
@@ -33,3 +38,6 @@ struct scripting_memory_stats {
 
 // Least version until the script framework owns a Lua state: there is none to measure.
 scripting_memory_stats scripting_get_memory_stats();
+
+// Loads the scripts and their hooks.
+void script_init();

@@ -190,3 +190,6 @@ void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* 
 
 // Developer switch: draws AI goal and path debugging over ships.
 extern int Ai_render_debug_flag;
+
+void armor_init();
+void ship_init();

@@ -2,3 +2,5 @@
 
 void audiostream_pause_all(bool) {}
 void audiostream_unpause_all(bool) {}
+
+void audiostream_close() {}

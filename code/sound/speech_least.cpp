@@ -4,3 +4,9 @@ TQX_vector<TQX_string> speech_enumerate_voices()
 {
 	return {};
 }
+
+bool vtspeech_init()
+{
+	return false;
+}
+void vtspeech_deinit() {}

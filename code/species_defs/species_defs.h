@@ -65,3 +65,6 @@ int species_info_lookup(const char* name);
 void parse_species_tbl(const char* filename);
 void parse_thrust_anims(species_info* species, bool no_create);
 void parse_thrust_glows(species_info* species, bool no_create);
+
+// Species ("species_defs.tbl"): the least the start-up sequence calls until the species table lands.
+

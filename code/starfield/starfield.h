@@ -4,3 +4,8 @@
 
 // Model instance of the background model, -1 for none.
 extern int Nmodel_instance_num;
+
+// Stars and backgrounds: the least the start-up and shutdown sequences call.
+
+void stars_init();
+void stars_close();

@@ -15,3 +15,7 @@ extern TQX_vector<rank_stuff> Ranks;
 
 int verify_rank(int rank);
 const char* get_rank_display_name(const rank_stuff* rank);
+
+void rank_init();
+void traitor_init();
+void scoring_close();

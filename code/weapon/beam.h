@@ -19,3 +19,7 @@ struct beam {
 float beam_get_warmup_lifetime_pct(const beam* b);
 float beam_get_warmdown_lifetime_pct(const beam* b);
 float beam_get_warmdown_age(const beam* b);
+
+// Beams: the least the start-up sequence calls until beams land.
+
+void beam_init();

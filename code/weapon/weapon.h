@@ -412,3 +412,5 @@ void weapon_get_laser_color(color* c, object* objp);
 // The weapon's own impact on other, at hitpos; true when it was armed. Least version: the weapon
 // ends (it is flagged for deletion) and counts as armed.
 bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
+
+void weapon_init();

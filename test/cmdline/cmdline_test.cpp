@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cmdline/cmdline.h"
+#include "cmdline/launcher_export.h"
+#include "options/OptionsManager.h"
 #include "test_util.h"
 
 namespace {
@@ -128,6 +133,57 @@ TEST_F(Cmdline, InformationalModesEndTheRun)
 {
 	gather({"-joy_info"});
 	EXPECT_FALSE(SetCmdlineParams());
+}
+
+TEST_F(Cmdline, GetFlagsWritesTheBinaryLauncherFile)
+{
+	gather({"-get_flags"});
+	EXPECT_FALSE(SetCmdlineParams());
+	std::ifstream in(folder.file("flags.lch"), std::ios::binary);
+	const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_EQ(data.size(), 33889u);
+	EXPECT_EQ(data[33888], 15);
+	EXPECT_EQ(data.substr(0, 12), std::string("\x20\0\0\0\x58\x01\0\0\x05\0\0\0", 12));
+	EXPECT_EQ(data.substr(12, 6), "Custom");
+	EXPECT_EQ(data.substr(172, 4), std::string("\x62\0\0\0", 4)); // 98 rows
+	EXPECT_EQ(data.substr(176, 7), "-nospec");
+}
+
+TEST_F(Cmdline, ModFoldersResolveToTheirStoredCase)
+{
+	std::filesystem::create_directories(folder.path() / "MyMod" / "Sub");
+	std::filesystem::create_directories(folder.path() / "plain");
+	const struct {
+		const char* given;
+		const char* resolved;
+	} cases[] = {{"plain", "plain"},        {"mymod", "MyMod"},        {"MYMOD/sub", "MyMod/Sub"},
+	             {"mymod\\sub", "MyMod/Sub"}, {"mymod/missing", "MyMod/missing"}, {"absent", "absent"}};
+	for (const auto& c : cases) {
+		EXPECT_EQ(get_real_mod_path(c.given), c.resolved) << c.given;
+	}
+
+	char* list = new char[32]();
+	strcpy(list, "mymod,,plain");
+	size_t len = 0;
+	handle_unix_modlist(&list, &len);
+	EXPECT_STREQ(list, "MyMod,plain");
+	EXPECT_EQ(len, 12u);
+	delete[] list;
+
+	gather({"-mod", "mymod/sub,plain"});
+	ASSERT_TRUE(SetCmdlineParams());
+	EXPECT_EQ(std::string(Cmdline_mod, 17), std::string("MyMod/Sub\0plain\0", 16) + '\0');
+}
+
+TEST_F(Cmdline, OptionSwitchesEnforceTheirOptions)
+{
+	gather({"-window", "-msaa", "4", "-no_deferred"});
+	ASSERT_TRUE(SetCmdlineParams());
+	auto* options = options::OptionsManager::instance();
+	EXPECT_EQ(options->getOverrideReason("Graphics.WindowMode").value_or(""), "-window");
+	EXPECT_EQ(options->getOverrideSource("Graphics.MSAASamples"), options::OverrideSource::CommandLine);
+	EXPECT_EQ(options->getOverrideReason("Graphics.DeferredLighting").value_or(""), "-no_deferred");
+	options->clearOverrides();
 }
 
 } // namespace

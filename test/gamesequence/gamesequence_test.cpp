@@ -83,9 +83,15 @@ TEST_F(GameSequence, SetDiscardsLaterEventsAndKeepsThoseFromEnter)
 	gameseq_post_event(101);
 	EXPECT_EQ(gameseq_process_events(), GS_STATE_MAIN_MENU);
 	EXPECT_EQ(Calls, (std::vector<std::string>{"event 100 in 0", "leave 0->1", "enter 0->1", "do 1"}));
-	EXPECT_EQ(gameseq_get_state_instance_id(), 2);
+	// The id counter runs for the whole process (ids are never reused), so other tests in the same
+	// run may have advanced it: only the first activation of a fresh run is 2.
+	const int first_instance = gameseq_get_state_instance_id();
+	EXPECT_GE(first_instance, 2);
 	EXPECT_EQ(gameseq_get_event(), 105);
 	EXPECT_EQ(gameseq_get_event(), -1);
+	gameseq_post_event(103);
+	gameseq_process_events();
+	EXPECT_EQ(gameseq_get_state_instance_id(), first_instance + 1);
 }
 
 TEST_F(GameSequence, SetToCurrentStateNeedsOverride)

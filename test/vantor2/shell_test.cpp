@@ -45,9 +45,13 @@ TEST(ShellEvents, UnhandledEventsAreFatal)
 TEST(ShellStart, HeadlessServerStartsAndShutsDown)
 {
 	test::TempConfigFolder folder;
-	std::string args[] = {"vt2_open", "-standalone"};
-	char* argv[] = {args[0].data(), args[1].data()};
-	EXPECT_EQ(game_main(2, argv), 1);
+	// Table warnings about classes that have not landed go on, as for a player.
+	std::string args[] = {"vt2_open", "-standalone", "-noninteractive"};
+	char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+	running_unittests = false;
+	const int code = game_main(3, argv);
+	running_unittests = true;
+	EXPECT_EQ(code, 1);
 	EXPECT_TRUE(GameState_Stack_Valid());
 	EXPECT_EQ(gameseq_get_state(), GS_STATE_INVALID);
 	Is_standalone = 0;

@@ -14,3 +14,11 @@ void set_font(int index);
 FSFont* get_current_font();
 
 } // namespace font
+
+namespace font {
+void init();
+void checkFontOptions();
+} // namespace font
+
+// File name of the first font of the font table; empty while there is none.
+const char* font_stuff_first();

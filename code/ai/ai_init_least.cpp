@@ -1,0 +1,3 @@
+#include "ai/ai.h"
+
+void ai_init() {}

@@ -1,0 +1,3 @@
+#include "ai/ai_profiles.h"
+
+void ai_profiles_init() {}

@@ -1,0 +1,3 @@
+#include "anim/animplay.h"
+
+void anim_init() {}

@@ -1,0 +1,3 @@
+#include "asteroid/asteroid.h"
+
+void asteroid_init() {}

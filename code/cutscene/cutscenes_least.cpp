@@ -1,0 +1,3 @@
+#include "cutscene/cutscenes.h"
+
+void cutscene_init() {}

@@ -1,0 +1,8 @@
+#include "cutscene/movie.h"
+
+namespace movie {
+bool play(const char*, bool)
+{
+	return false;
+}
+} // namespace movie

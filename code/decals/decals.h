@@ -1,0 +1,8 @@
+#pragma once
+
+// Decals: the least the start-up and shutdown sequences call until the scene pipeline lands.
+
+namespace decals {
+void initialize();
+void shutdown();
+} // namespace decals

@@ -1,0 +1,6 @@
+#include "decals/decals.h"
+
+namespace decals {
+void initialize() {}
+void shutdown() {}
+} // namespace decals

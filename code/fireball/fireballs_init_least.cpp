@@ -1,0 +1,4 @@
+#include "fireball/fireballs.h"
+
+void fireball_parse_tbl() {}
+void fireball_close() {}

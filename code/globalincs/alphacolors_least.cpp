@@ -1,0 +1,3 @@
+#include "globalincs/alphacolors.h"
+
+void alpha_colors_init() {}

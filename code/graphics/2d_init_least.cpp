@@ -1,0 +1,6 @@
+#include "graphics/2d.h"
+
+void gr_init_imgui_font() {}
+
+bool Use_3D_shockwaves = true;
+void gr_reset_clip() {}

@@ -1,0 +1,3 @@
+#include "graphics/material/batching.h"
+
+void batching_shutdown() {}

@@ -1,0 +1,9 @@
+#include "headtracking/headtracking.h"
+
+namespace headtracking {
+bool init()
+{
+	return false;
+}
+void shutdown() {}
+} // namespace headtracking

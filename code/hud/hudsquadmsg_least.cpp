@@ -1,0 +1,3 @@
+#include "hud/hudsquadmsg.h"
+
+void hud_init_comm_orders() {}

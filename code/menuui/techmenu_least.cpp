@@ -1,0 +1,3 @@
+#include "menuui/techmenu.h"
+
+void techroom_intel_init() {}

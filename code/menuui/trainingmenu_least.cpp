@@ -1,0 +1,3 @@
+#include "menuui/trainingmenu.h"
+
+void training_menu_close() {}

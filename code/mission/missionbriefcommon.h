@@ -1,0 +1,6 @@
+#pragma once
+
+// Briefing icons and the common briefing code: the least the start-up sequence calls.
+
+void brief_icons_init();
+void mission_brief_common_init();

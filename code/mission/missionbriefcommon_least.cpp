@@ -1,0 +1,4 @@
+#include "mission/missionbriefcommon.h"
+
+void brief_icons_init() {}
+void mission_brief_common_init() {}

@@ -1,0 +1,3 @@
+#include "mission/missionparse.h"
+
+void mission_parse_close() {}

@@ -1,0 +1,5 @@
+#include "model/modelanimation.h"
+
+namespace animation {
+void ModelAnimationParseHelper::parseTables() {}
+} // namespace animation

@@ -1,0 +1,3 @@
+#include "nebula/neb.h"
+
+void neb2_init() {}

@@ -1,0 +1,3 @@
+#include "nebula/neblightning.h"
+
+void nebl_init() {}

@@ -1,0 +1,12 @@
+#pragma once
+
+// Online tracker client: the login values the start-up sequence reads, and the table validation.
+
+#define MULTI_TRACKER_STRING_LEN 100
+extern char Multi_tracker_login[MULTI_TRACKER_STRING_LEN + 1];
+extern char Multi_tracker_passwd[MULTI_TRACKER_STRING_LEN + 1];
+extern char Multi_tracker_squad_name[MULTI_TRACKER_STRING_LEN + 1];
+extern int Multi_tracker_id; // -1: not logged in
+
+// Whether the tracker accepts the local table files.
+bool multi_vt_tracker_validate_game_data();

@@ -1,0 +1,11 @@
+#include "network/multi_kvn.h"
+
+char Multi_tracker_login[MULTI_TRACKER_STRING_LEN + 1] = "";
+char Multi_tracker_passwd[MULTI_TRACKER_STRING_LEN + 1] = "";
+char Multi_tracker_squad_name[MULTI_TRACKER_STRING_LEN + 1] = "";
+int Multi_tracker_id = -1;
+
+bool multi_vt_tracker_validate_game_data()
+{
+	return false;
+}

@@ -1,0 +1,8 @@
+#include "parse/sexp.h"
+
+void sexp_startup() {}
+void sexp_shutdown() {}
+bool output_sexps(const char*)
+{
+	return false;
+}

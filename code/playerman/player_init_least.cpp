@@ -1,0 +1,3 @@
+#include "playerman/player.h"
+
+void player_init() {}

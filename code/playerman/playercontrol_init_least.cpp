@@ -1,0 +1,3 @@
+#include "playerman/playercontrol.h"
+
+void player_controls_init() {}

@@ -1,0 +1,3 @@
+#include "prop/prop.h"
+
+void prop_init() {}

@@ -1,0 +1,11 @@
+#include "scripting/scripting.h"
+
+// No script loader exists yet: there is nothing to load or run.
+void script_init() {}
+
+void script_state::RunInitFunctions() {}
+
+void script_state::Clear()
+{
+	m_hookVariables.clear();
+}

@@ -1,0 +1,4 @@
+#include "ship/ship.h"
+
+void armor_init() {}
+void ship_init() {}

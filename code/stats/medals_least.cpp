@@ -1,0 +1,3 @@
+#include "stats/medals.h"
+
+void medals_init() {}

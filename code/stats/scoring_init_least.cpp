@@ -1,0 +1,5 @@
+#include "stats/scoring.h"
+
+void rank_init() {}
+void traitor_init() {}
+void scoring_close() {}

@@ -1,0 +1,3 @@
+#include "weapon/beam.h"
+
+void beam_init() {}

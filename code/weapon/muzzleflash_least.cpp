@@ -1,0 +1,3 @@
+#include "weapon/muzzleflash.h"
+
+void mflash_game_init() {}

@@ -1,0 +1,3 @@
+#include "weapon/weapon.h"
+
+void weapon_init() {}

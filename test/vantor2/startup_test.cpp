@@ -1,0 +1,135 @@
+// The engine's start-up and shutdown run headless, end to end, through the start function.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "mod_table/mod_table.h"
+#include "network/multi_kvn.h"
+#include "options/OptionsManager.h"
+#include "osapi/oscredentials.h"
+#include "osapi/osregistry.h"
+#include "osapi/outwnd.h"
+#include "test_util.h"
+#include "vantor2/vantor2.h"
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+  protected:
+	test::TempConfigFolder folder;
+
+	// The log outlives the engine's shutdown; close it as a player's run ends, so that each test
+	// opens its own.
+	static void close_log()
+	{
+		running_unittests = false;
+		outwnd_close();
+		outwnd_clear_log_history();
+		running_unittests = true;
+	}
+
+	void SetUp() override { close_log(); }
+
+	void TearDown() override
+	{
+		close_log();
+		Is_standalone = 0;
+		Cmdline_noninteractive = false;
+		reset_cmdline_parms();
+		options::OptionsManager::instance()->clearOverrides();
+		Framerate_cap = 120;
+		Discord_presence = false;
+	}
+
+	void config(const std::string& text) { test::TempConfigFolder::write(folder.file("vt2_open.ini"), text); }
+
+	// Runs the start function headless, as a player would see it (log written, reports go on).
+	int run(std::vector<std::string> args)
+	{
+		args.insert(args.begin(), "vt2_open");
+		args.push_back("-standalone");
+		args.push_back("-portable_mode");
+		args.push_back("-noninteractive");
+		std::vector<char*> argv;
+		for (auto& arg : args) {
+			argv.push_back(arg.data());
+		}
+		running_unittests = false;
+		const int code = game_main(static_cast<int>(argv.size()), argv.data());
+		running_unittests = true;
+		return code;
+	}
+
+	static std::string log_text()
+	{
+		std::string text;
+		for (const auto& entry : outwnd_get_log_history()) {
+			text += entry.text;
+		}
+		return text;
+	}
+};
+
+// The tables are read once per process, as in a player's run, so the start-up is checked in one run.
+TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
+{
+	if (Scripting_game_init_run) {
+		GTEST_SKIP() << "the engine was already started in this process";
+	}
+	config("[Default]\nMaxFPS=15\n[KVN]\nLogin=ace\nPassword=hunter2\nSquadName=Blue\n");
+	EXPECT_EQ(run({}), 1); // no network layer: a headless server cannot serve
+	const std::string log = log_text();
+	// Lines of the "Network" category are filtered out without a filter file.
+	const char* const in_order[] = {"Platform: ",
+	                                "CPU: ",
+	                                "-bit, little-endian\n",
+	                                "Vantor Open version: ",
+	                                "Game Settings Table: Unicode mode: no\n",
+	                                "Using high memory settings...\n",
+	                                "Ships.tbl is : INVALID!!!!\n",
+	                                "Weapons.tbl is : INVALID!!!!\n",
+	                                "cfile_init() took "};
+	size_t at = 0;
+	for (const char* line : in_order) {
+		const size_t found = log.find(line, at);
+		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+		at = found;
+	}
+	EXPECT_TRUE(GameState_Stack_Valid());
+	EXPECT_EQ(gameseq_get_state(), GS_STATE_INVALID);
+	EXPECT_EQ(Cmdline_vantor_no_sound, 1);
+	EXPECT_EQ(Framerate_cap, 15);
+
+	// The plain-text tracker password moved to the owner-only credential store.
+	EXPECT_STREQ(Multi_tracker_login, "ace");
+	EXPECT_STREQ(Multi_tracker_passwd, "hunter2");
+	EXPECT_STREQ(Multi_tracker_squad_name, "Blue");
+	EXPECT_EQ(test::TempConfigFolder::read(folder.file("vt2_open.ini")).find("hunter2"), std::string::npos);
+	TQX_string stored;
+	ASSERT_TRUE(os_credentials_get("KVN", "Password", stored));
+	EXPECT_EQ(stored, "hunter2");
+	struct stat info {};
+	ASSERT_EQ(::stat(folder.file("credentials.cfg").c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 0777, 0600u);
+	EXPECT_EQ(log.find("hunter2"), std::string::npos);
+	Multi_tracker_login[0] = Multi_tracker_passwd[0] = Multi_tracker_squad_name[0] = '\0';
+}
+
+TEST(ShellStartHelpers, TableChecksAndLanguageDetectionFallBack)
+{
+	// Nothing to check without a file system holding the tables: both checks fail quietly.
+	verify_ships_tbl();
+	verify_weapons_tbl();
+	EXPECT_EQ(Game_ships_tbl_valid, 0);
+	EXPECT_EQ(Game_weapons_tbl_valid, 0);
+	EXPECT_TRUE(game_hacked_data());
+}
+
+} // namespace
