@@ -139,7 +139,7 @@ cmdline_parm emissive_light_arg("-emissive_light", "Enable emissive light from s
 cmdline_parm noenv_arg("-noenv", nullptr, AT_NONE);
 cmdline_parm noglow_arg("-noglow", nullptr, AT_NONE);
 cmdline_parm noscalevid_arg("-noscalevid", nullptr, AT_NONE);
-cmdline_parm nospec_arg("-nospec", nullptr, AT_NONE);
+cmdline_parm nospecular_arg("-nospec", nullptr, AT_NONE);
 cmdline_parm nonormal_arg("-nonormal", nullptr, AT_NONE);
 cmdline_parm noheight_arg("-noheight", nullptr, AT_NONE);
 cmdline_parm soft_particles_arg("-soft_particles", nullptr, AT_NONE);
@@ -276,7 +276,7 @@ cmdline_parm output_script_lua_arg("-output_script_lua", nullptr, AT_NONE);
 cmdline_parm controlconfig_tbl_arg("-controlconfig_tbl", nullptr, AT_NONE);
 
 // Deprecated (help text "Deprecated", hidden from the usage listing)
-cmdline_parm spec_arg("-spec", "Deprecated", AT_NONE);
+cmdline_parm specular_arg("-spec", "Deprecated", AT_NONE);
 cmdline_parm glow_arg("-glow", "Deprecated", AT_NONE);
 cmdline_parm normal_arg("-normal", "Deprecated", AT_NONE);
 cmdline_parm env_arg("-env", "Deprecated", AT_NONE);
@@ -289,9 +289,9 @@ cmdline_parm missile_lighting_arg("-missile_lighting", "Deprecated", AT_NONE);
 cmdline_parm cache_bitmaps_arg("-cache_bitmaps", "Deprecated", AT_NONE);
 cmdline_parm no_emissive_light_arg("-no_emissive_light", "Deprecated", AT_NONE);
 cmdline_parm post_process_arg("-post_process", "Deprecated", AT_NONE);
-cmdline_parm spec_static_arg("-spec_static", "Deprecated", AT_NONE);
-cmdline_parm spec_point_arg("-spec_point", "Deprecated", AT_NONE);
-cmdline_parm spec_tube_arg("-spec_tube", "Deprecated", AT_NONE);
+cmdline_parm specular_static_arg("-spec_static", "Deprecated", AT_NONE);
+cmdline_parm specular_point_arg("-spec_point", "Deprecated", AT_NONE);
+cmdline_parm specular_tube_arg("-spec_tube", "Deprecated", AT_NONE);
 cmdline_parm ambient_factor_arg("-ambient_factor", "Deprecated", AT_NONE);
 cmdline_parm ship_choice_3d_arg("-ship_choice_3d", "Deprecated", AT_NONE);
 cmdline_parm weapon_choice_3d_arg("-weapon_choice_3d", "Deprecated", AT_NONE);
@@ -740,7 +740,7 @@ bool SetCmdlineParams()
 		{&dis_weapons_arg, &Cmdline_dis_weapons, 1}, {&disable_fbo_arg, &Cmdline_no_fbo, 1},
 		{&save_render_target_arg, &Cmdline_save_render_targets, 1}, {&no_3d_sound_arg, &Cmdline_no_3d_sound, 1},
 		{&ati_swap_arg, &Cmdline_ati_color_swap, 1}, {&reparse_mainhall_arg, &Cmdline_reparse_mainhall, 1},
-		{&nospec_arg, &Cmdline_spec, 0}, {&nonormal_arg, &Cmdline_normal, 0}, {&noheight_arg, &Cmdline_height, 0},
+		{&nospecular_arg, &Cmdline_spec, 0}, {&nonormal_arg, &Cmdline_normal, 0}, {&noheight_arg, &Cmdline_height, 0},
 		{&noglow_arg, &Cmdline_glow, 0}, {&noenv_arg, &Cmdline_env, 0},
 		{&no_ap_interrupt_arg, &Cmdline_autopilot_interruptable, 0}, {&ingame_join_arg, &Cmdline_ingamejoin, 0},
 		{&no_emissive_light_arg, &Cmdline_emissive, 0},
