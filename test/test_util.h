@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
 #include "osapi/osapi.h"
 
@@ -53,6 +56,38 @@ class ScopedStateMachine {
 
 // Runs one debug-console command line and returns the console's buffer after it, one line each.
 std::string run_console_command(const std::string& line);
+
+// Reports behave as for a player running without dialogs: warnings and parse errors are logged
+// (to stderr too) and the code after them runs. reports() gives what was written.
+class ReportCapture {
+  public:
+	ReportCapture() : m_unittests(running_unittests), m_noninteractive(Cmdline_noninteractive)
+	{
+		running_unittests = false;
+		Cmdline_noninteractive = true;
+		testing::internal::CaptureStderr();
+	}
+	~ReportCapture()
+	{
+		if (!m_taken) {
+			testing::internal::GetCapturedStderr();
+		}
+		running_unittests = m_unittests;
+		Cmdline_noninteractive = m_noninteractive;
+	}
+	std::string reports()
+	{
+		m_taken = true;
+		running_unittests = m_unittests;
+		Cmdline_noninteractive = m_noninteractive;
+		return testing::internal::GetCapturedStderr();
+	}
+
+  private:
+	bool m_unittests;
+	bool m_noninteractive;
+	bool m_taken = false;
+};
 
 // A hidden window of the windowing library as a viewport, destroyed with it.
 class WindowViewport : public os::Viewport {

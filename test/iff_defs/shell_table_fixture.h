@@ -10,39 +10,10 @@
 #include "cfile/cfile_fixture.h"
 #include "cmdline/cmdline.h"
 #include "parse/parselo.h"
+#include "test_util.h"
 
 namespace test {
 
-// Warnings and parse errors are logged (to stderr too) and the code after them runs.
-class ReportCapture {
-  public:
-	ReportCapture() : m_unittests(running_unittests), m_noninteractive(Cmdline_noninteractive)
-	{
-		running_unittests = false;
-		Cmdline_noninteractive = true;
-		testing::internal::CaptureStderr();
-	}
-	~ReportCapture()
-	{
-		if (!m_taken) {
-			testing::internal::GetCapturedStderr();
-		}
-		running_unittests = m_unittests;
-		Cmdline_noninteractive = m_noninteractive;
-	}
-	std::string reports()
-	{
-		m_taken = true;
-		running_unittests = m_unittests;
-		Cmdline_noninteractive = m_noninteractive;
-		return testing::internal::GetCapturedStderr();
-	}
-
-  private:
-	bool m_unittests;
-	bool m_noninteractive;
-	bool m_taken = false;
-};
 
 inline int count_of(const std::string& text, const std::string& what)
 {

@@ -8,39 +8,12 @@
 #include "localization/localize.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "test_util.h"
 #include "utils/unicode.h"
 
 namespace {
 
-// Reports behave as for a player running without dialogs: logged (to stderr too), then the
-// caller goes on.
-class ReportsContinue {
-  public:
-	ReportsContinue() : m_unittests(running_unittests), m_noninteractive(Cmdline_noninteractive)
-	{
-		running_unittests = false;
-		Cmdline_noninteractive = true;
-		testing::internal::CaptureStderr();
-	}
-	~ReportsContinue()
-	{
-		if (!m_taken) {
-			testing::internal::GetCapturedStderr();
-		}
-		running_unittests = m_unittests;
-		Cmdline_noninteractive = m_noninteractive;
-	}
-	std::string reports()
-	{
-		m_taken = true;
-		return testing::internal::GetCapturedStderr();
-	}
-
-  private:
-	bool m_unittests;
-	bool m_noninteractive;
-	bool m_taken = false;
-};
+using ReportsContinue = test::ReportCapture;
 
 int used_blocks()
 {

@@ -14,15 +14,7 @@ namespace {
 
 std::string run(const std::string& line)
 {
-	dc_buffer.clear();
-	dc_buffer.emplace_back();
-	TQX_string cmd = line;
-	dc_do_command(&cmd);
-	std::string out;
-	for (const auto& l : dc_buffer) {
-		out += l + "\n";
-	}
-	return out;
+	return test::run_console_command(line);
 }
 
 bool contains(const std::string& text, const std::string& part)
