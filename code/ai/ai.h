@@ -18,6 +18,9 @@ struct ai_info {
 	int target_objnum = -1;
 	int goal_objnum = -1;
 	int danger_shield_quadrant = -1;
+	// The weapon that will reach the ship soonest.
+	int danger_weapon_objnum = -1;
+	int danger_weapon_signature = -1;
 	flagset<AI::Profile_Flags> ai_profile_flags;
 };
 
@@ -28,3 +31,6 @@ void call_doa(object* objp, object* parent_objp);
 
 // The local player's AI record; null outside a mission.
 extern ai_info* Player_ai;
+
+// Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.
+float ai_endangered_time(const object* ship_objp, const object* weapon_objp);

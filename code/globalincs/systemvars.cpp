@@ -9,6 +9,7 @@ fix Missiontime = 0;
 fix Frametime = 0;
 int Framecount = 0;
 int Game_mode = 0;
+int Game_skill_level = 2;
 int Game_restoring = 0;
 int Viewer_mode = 0;
 int Cutscene_bar_flags = 0;

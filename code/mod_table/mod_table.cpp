@@ -12,3 +12,4 @@ float Thruster_easing = 0.0f;
 float Shield_percent_skips_damage = 0.1f;
 bool Unify_minimum_engine_sound = false;
 bool Disabled_or_disrupted_engines_silent = false;
+bool Fixed_missile_detonation = false;

@@ -14,3 +14,5 @@ extern float Thruster_easing;
 extern float Shield_percent_skips_damage;
 extern bool Unify_minimum_engine_sound;
 extern bool Disabled_or_disrupted_engines_silent;
+// Homing weapons that pass their target no longer detonate by proximity.
+extern bool Fixed_missile_detonation;
