@@ -18,6 +18,9 @@ struct ai_info {
 	int target_objnum = -1;
 	int goal_objnum = -1;
 	int danger_shield_quadrant = -1;
+	// The weapon that will reach the ship soonest.
+	int danger_weapon_objnum = -1;
+	int danger_weapon_signature = -1;
 	flagset<AI::Profile_Flags> ai_profile_flags;
 };
 
@@ -38,3 +41,6 @@ extern int Ai_firing_enabled;
 const char* Skill_level_names(int level, int translate = 1);
 
 void ai_init();
+
+// Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.
+float ai_endangered_time(const object* ship_objp, const object* weapon_objp);

@@ -10,12 +10,20 @@ enum class Profile_Flags {
 	Smart_shield_management,
 	Glide_decay_requires_thrust,
 	Dont_limit_change_in_speed_due_to_physics_whack,
+	Fixed_ship_weapon_collision,
+	Fix_AI_shield_management_bug,
 	NUM_VALUES
 };
 } // namespace AI
 
+#define NUM_SKILL_LEVELS 5
+
 struct ai_profile_t {
 	flagset<AI::Profile_Flags> flags;
+	// Highest damage of one weapon hit on a ship of its own team, by skill level; negative: no cap.
+	float weapon_friendly_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+	// The same for a ship hit by its own weapon.
+	float weapon_self_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 };
 
 void ai_profiles_init();

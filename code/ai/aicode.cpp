@@ -2,6 +2,8 @@
 
 #include "object/object.h"
 
+#include <cfloat>
+
 ai_info Ai_info[MAX_AI_INFO];
 ai_info* Player_ai = nullptr;
 
@@ -25,4 +27,11 @@ void call_doa(object* objp, object* parent_objp)
 	vm_matrix_x_matrix(&objp->orient, &local_orient, &parent_objp->orient);
 	objp->phys_info.vel = parent_objp->phys_info.vel;
 	objp->phys_info.speed = parent_objp->phys_info.speed;
+}
+
+float ai_endangered_time(const object* ship_objp, const object* weapon_objp)
+{
+	const float dist = vm_vec_dist(&ship_objp->pos, &weapon_objp->pos);
+	const float speed = weapon_objp->phys_info.speed;
+	return speed > 0.0f ? dist / speed : FLT_MAX;
 }

@@ -15,6 +15,7 @@ extern fix Missiontime;
 extern fix Frametime;
 extern int Framecount;
 extern int Game_mode;
+// 0 (easiest) to 4.
 extern int Game_restoring; // tested by mission set-up; nothing sets it
 extern int Viewer_mode;
 extern int Cutscene_bar_flags;

@@ -16,8 +16,16 @@ struct bsp_info {
 	vec3d offset = vmd_zero_vector;
 };
 
+// The shield mesh of a model. Least version: a sphere of radius rad around the model's centre,
+// present when the model has shield triangles.
+struct shield_info {
+	int ntris = 0;
+	float rad = 0.0f;
+};
+
 struct polymodel {
 	int id = -1;
+	shield_info shield;
 	int n_models = 0;
 	float rad = 0.0f;
 	// The bounding box corners in model space.

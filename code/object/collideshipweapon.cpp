@@ -4,7 +4,14 @@
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
+#include "ai/ai.h"
+#include "scripting/collision_hooks.h"
+
+#include <algorithm>
+#include <functional>
 #include "object/objcollide.h"
+#include "vantor2/vantor2.h"
 #include "object/object.h"
 #include "physics/physics.h"
 #include "prop/prop.h"
@@ -56,29 +63,6 @@ int hit_time_ms(float hit_dist, float time_limit)
 	return static_cast<int>(1000.0f * (hit_dist * (frame_seconds() + time_limit) - frame_seconds()));
 }
 
-// The damage, force and whack of a hit.
-void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3d* world_hitpos, int quadrant_num)
-{
-	weapon_hit(weapon_objp, ship_objp, world_hitpos, quadrant_num);
-	const weapon& wp = Weapons[weapon_objp->instance];
-	const weapon_info& wip = Weapon_info[wp.weapon_info_index];
-	float damage = wip.damage;
-	if (wip.damage_time >= 0.0f && wp.lifeleft <= wip.damage_time) {
-		if (wip.atten_damage >= 0.0f) {
-			damage = (wip.damage - wip.atten_damage) * (wp.lifeleft / wip.damage_time) + wip.atten_damage;
-		} else {
-			damage = wip.damage * (wp.lifeleft / wip.damage_time);
-		}
-	}
-	vec3d force;
-	vm_vec_copy_scale(&force, &weapon_objp->phys_info.vel, wip.mass);
-	ship_apply_local_damage(ship_objp, weapon_objp, world_hitpos, damage, quadrant_num);
-	if (vm_vec_mag_squared(&force) > 0.0f) {
-		physics_calculate_and_apply_whack(&force, world_hitpos, &ship_objp->phys_info, &ship_objp->orient,
-		                                  &ship_objp->phys_info.I_body_inv);
-	}
-}
-
 collision_result as_result(bool never_recheck, const ship_weapon_check& c, collision_process_fn fn)
 {
 	collision_result r;
@@ -106,42 +90,203 @@ float estimate_ship_speed_upper_limit(const object* objp, float time)
 	return objp->phys_info.speed + delta_v * (1.0f - std::exp(-time / objp->phys_info.forward_accel_time_const));
 }
 
+namespace {
+
+// World hit point into the ship's model frame.
+vec3d to_model_frame(const object* ship_objp, const vec3d& world)
+{
+	vec3d rel, out;
+	vm_vec_sub(&rel, &world, &ship_objp->pos);
+	vm_vec_rotate(&out, &rel, &ship_objp->orient);
+	return out;
+}
+
+bool model_has_shield(int model_num)
+{
+	const polymodel* pm = model_get(model_num);
+	return pm != nullptr && pm->shield.ntris > 0;
+}
+
+// The shield of an auto-spread class: the hull grown by auto_shield_spread metres, except along
+// the part of the path nearer than the minimum span to where the weapon was fired.
+bool auto_spread_shield_query(const object* weapon_objp, const ship_info* sip, const vec3d& end, mc_info* mc)
+{
+	const weapon& wp = Weapons[weapon_objp->instance];
+	vec3d shield_start = weapon_objp->last_pos;
+	const float flown = vm_vec_dist(&wp.start_pos, &weapon_objp->last_pos);
+	const float min_span = sip->auto_shield_spread_min_span >= 0.0f ? sip->auto_shield_spread_min_span
+	                                                                 : sip->auto_shield_spread;
+	if (min_span > flown) {
+		vec3d dir;
+		vm_vec_normalized_dir(&dir, &end, &wp.start_pos);
+		vm_vec_scale_add(&shield_start, &wp.start_pos, &dir, min_span);
+	}
+	const float this_range = vm_vec_dist(&weapon_objp->last_pos, &end);
+	const float ignored_range = vm_vec_dist(&wp.start_pos, &shield_start) > flown
+	                                ? vm_vec_dist(&weapon_objp->last_pos, &shield_start)
+	                                : 0.0f;
+	const float active_range = this_range - ignored_range;
+
+	bool hit = false;
+	bool swept = false;
+	if (ignored_range > 0.0f) {
+		mc->flags = MC_CHECK_MODEL;
+		mc->p1 = &shield_start;
+		hit = model_collide(mc) != 0;
+		mc->p1 = &end;
+		if (this_range > 0.0f) {
+			mc->hit_dist *= ignored_range / this_range;
+		}
+	}
+	if (!hit && min_span < flown + this_range) {
+		mc->flags = MC_CHECK_MODEL | MC_CHECK_SPHERELINE;
+		mc->radius = sip->auto_shield_spread;
+		mc->p0 = &shield_start;
+		mc->p1 = &end;
+		if (sip->auto_shield_spread_from_lod > -1) {
+			mc->lod = sip->auto_shield_spread_from_lod;
+		}
+		hit = model_collide(mc) != 0;
+		swept = true;
+		mc->lod = sip->collision_lod;
+		mc->submodel_num = -1;
+		mc->p0 = &weapon_objp->last_pos;
+		mc->p1 = &end;
+		if (this_range > 0.0f) {
+			mc->hit_dist = (active_range * mc->hit_dist + ignored_range) / this_range;
+		}
+	}
+	return hit && swept;
+}
+
+} // namespace
+
 ship_weapon_check ship_weapon_check_collision(const object* ship_objp, const object* weapon_objp, float time_limit,
                                               int* next_hit)
 {
+	Assertion(ship_objp->instance >= 0 && weapon_objp->instance >= 0, "instance >= 0");
+	const ship* shipp = &Ships[ship_objp->instance];
+	const weapon& wp = Weapons[weapon_objp->instance];
+	const weapon_info* wip = &Weapon_info[wp.weapon_info_index];
+	const ai_profile_t* profile = The_mission.ai_profile();
+
 	ship_weapon_check out;
+	if (ship_is_arriving(shipp, ship_arrival_stage::BOTH, false)) {
+		return out;
+	}
 	const float dist = vm_vec_dist(&ship_objp->pos, &weapon_objp->pos);
 	out.data.should_update_danger_weapon = dist < weapon_objp->phys_info.speed;
 	out.process = out.data.should_update_danger_weapon;
 
+	// Held in locals so the query records' pointers stay valid while they are copied around.
 	vec3d start, end;
 	weapon_path(weapon_objp, time_limit, &start, &end);
+	if (profile->flags[AI::Profile_Flags::Fixed_ship_weapon_collision]) {
+		vm_vec_scale_add2(&start, &ship_objp->phys_info.vel, frame_seconds());
+	}
+	const ship_info* sip = ship_class(ship_objp);
 	mc_info hull;
-	hull.model_instance_num = Ships[ship_objp->instance].model_instance_num;
+	hull.model_instance_num = shipp->model_instance_num;
 	hull.model_num = ship_model_num(ship_objp);
+	hull.submodel_num = -1;
 	hull.orient = &ship_objp->orient;
 	hull.pos = &ship_objp->pos;
 	hull.p0 = &start;
 	hull.p1 = &end;
-	const ship_info* sip = ship_class(ship_objp);
-	hull.lod = sip != nullptr ? sip->collision_lod : 0;
+	hull.lod = sip != nullptr ? sip->collision_lod : -1;
 
 	bool shield_hit = false;
+	bool hull_hit = false;
 	mc_info shield = hull;
-	if (!ship_objp->flags[Object::Object_Flags::No_shields]) {
-		shield.flags = MC_CHECK_SHIELD;
-		shield_hit = model_collide(&shield) != 0;
+	if (!ship_objp->flags[Object::Object_Flags::No_shields] && sip != nullptr) {
+		if (sip->flags[Ship::Info_Flags::Auto_spread_shields]) {
+			const bool swept = auto_spread_shield_query(weapon_objp, sip, end, &shield);
+			shield_hit = shield.num_hits > 0;
+			if (shield_hit) {
+				if (swept) {
+					vec3d seg;
+					vm_vec_sub(&seg, shield.p1, shield.p0);
+					vm_vec_scale_add(&shield.hit_point_world, shield.p0, &seg, shield.hit_dist);
+				}
+				shield.hit_point = to_model_frame(ship_objp, shield.hit_point_world);
+			}
+		} else if (sip->flags[Ship::Info_Flags::Surface_shields]) {
+			if (model_has_shield(hull.model_num)) {
+				shield.flags = MC_CHECK_SHIELD;
+				shield_hit = model_collide(&shield) != 0;
+			}
+			if (!shield_hit) {
+				shield.flags = MC_CHECK_MODEL;
+				shield_hit = model_collide(&shield) != 0;
+				if (shield_hit) {
+					shield.hit_point = to_model_frame(ship_objp, shield.hit_point_world);
+				}
+			}
+		} else if (model_has_shield(hull.model_num)) {
+			shield.flags = MC_CHECK_SHIELD;
+			shield_hit = model_collide(&shield) != 0;
+		}
 	}
-	hull.flags = MC_CHECK_MODEL;
-	const bool hull_hit = model_collide(&hull) != 0;
+
+	if (shield_hit && shield.flags == MC_CHECK_MODEL) {
+		hull = shield;
+		hull_hit = true;
+		if (sip->auto_shield_spread_bypass) {
+			shield_hit = false;
+		}
+	} else {
+		hull.flags = MC_CHECK_MODEL;
+		hull_hit = model_collide(&hull) != 0;
+	}
+
+	if (shield_hit || hull_hit) {
+		const WarpEffect* clip = nullptr;
+		if (shipp->flags[Ship::Ship_Flags::Depart_warp] && shipp->warpout_effect) {
+			clip = shipp->warpout_effect.get();
+		} else if (shipp->flags[Ship::Ship_Flags::Arriving_stage_2] && shipp->warpin_effect) {
+			clip = shipp->warpin_effect.get();
+		}
+		if (clip != nullptr) {
+			if (hull_hit && point_is_clipped_by_warp(&hull.hit_point_world, clip)) {
+				hull_hit = false;
+			}
+			if (shield_hit && point_is_clipped_by_warp(&shield.hit_point_world, clip)) {
+				shield_hit = false;
+			}
+		}
+	}
 
 	int quadrant_num = -1;
 	if (shield_hit) {
-		// No model has shield triangles yet, so a shield hit needs the quadrant rules of the
-		// shield layer; until then the hull takes it.
-		shield_hit = false;
+		quadrant_num = get_quadrant(&shield.hit_point, ship_objp);
+		if (shipp->flags[Ship::Ship_Flags::Dying] || !ship_is_shield_up(ship_objp, quadrant_num)) {
+			if (profile->flags[AI::Profile_Flags::Fix_AI_shield_management_bug] && quadrant_num >= 0 &&
+			    quadrant_num < static_cast<int>(ship_objp->shield_quadrant.size())) {
+				out.data.notify_ai_shield_down = quadrant_num;
+			}
+			quadrant_num = -1;
+			shield_hit = false;
+		}
+		if (quadrant_num >= 0) {
+			if (shield.shield_hit_tri != -1 &&
+			    shield.hit_dist * (frame_seconds() + time_limit) - frame_seconds() < 0.0f) {
+				out.data.shield_tri_hit = shield.shield_hit_tri;
+				out.data.shield_hitpos = shield.hit_point;
+			}
+			if (wip->wi_flags[Weapon::Info_Flags::Pierce_shields]) {
+				quadrant_num = -1;
+				shield_hit = false;
+			}
+		}
 	}
-	const mc_info* hit = shield_hit ? &shield : (hull_hit ? &hull : nullptr);
+
+	const mc_info* hit = nullptr;
+	if (shield_hit) {
+		Assertion(quadrant_num >= 0, "quadrant_num >= 0");
+		hit = &shield;
+	} else if (hull_hit) {
+		hit = &hull;
+	}
 	if (next_hit != nullptr && hit != nullptr) {
 		*next_hit = hit_time_ms(hit->hit_dist, time_limit);
 		if (*next_hit > 0) {
@@ -152,13 +297,30 @@ ship_weapon_check ship_weapon_check_collision(const object* ship_objp, const obj
 			return future;
 		}
 	}
-	out.process = out.process || hit != nullptr;
+	out.process = out.process || hit != nullptr || out.data.notify_ai_shield_down >= 0;
 	if (hit != nullptr) {
 		out.data.mc = *hit;
+		// The query pointed at locals of this call; nothing after the check may follow them.
+		out.data.mc->p0 = out.data.mc->p1 = nullptr;
+		out.data.mc->pos = nullptr;
+		out.data.mc->orient = nullptr;
 	}
 	out.data.shield_collision = out.process;
 	out.data.quadrant_num = quadrant_num;
-	out.no_hit = hit == nullptr;
+	bool counts_as_hit = hit != nullptr;
+
+	if (hit == nullptr && !Fixed_missile_detonation && Missiontime - wp.creation_time > 0x8000 &&
+	    wip->is_homing() && wp.homing_object == ship_objp && dist < wip->shockwave.inner_rad &&
+	    !shipp->flags[Ship::Ship_Flags::Dont_collide_invis]) {
+		vec3d to_ship;
+		vm_vec_normalized_dir(&to_ship, &ship_objp->pos, &weapon_objp->pos);
+		if (vm_vec_dot(&to_ship, &weapon_objp->orient.vec.fvec) < 0.0f) {
+			out.data.should_detonate = true;
+			out.process = true;
+			counts_as_hit = true;
+		}
+	}
+	out.no_hit = !counts_as_hit;
 	return out;
 }
 
@@ -239,19 +401,162 @@ bool collide_ship_weapon(obj_pair* pair)
 	return r.never_recheck;
 }
 
-void ship_weapon_process_collision(obj_pair* pair, const std::any& data)
+void update_danger_weapon(object* ship_objp, const object* weapon_objp)
 {
+	Assertion(ship_objp->type == OBJ_SHIP, "pship_obj->type == OBJ_SHIP");
+	const int ai_index = Ships[ship_objp->instance].ai_index;
+	if (ai_index < 0 || ai_index >= MAX_AI_INFO) {
+		return;
+	}
+	ai_info* aip = &Ai_info[ai_index];
+	if (aip->danger_weapon_objnum == -1) {
+		aip->danger_weapon_objnum = OBJ_INDEX(weapon_objp);
+		aip->danger_weapon_signature = weapon_objp->signature;
+		return;
+	}
+	const object* recorded = &Objects[aip->danger_weapon_objnum];
+	if (aip->danger_weapon_signature != recorded->signature) {
+		return;
+	}
+	if (ai_endangered_time(ship_objp, recorded) > ai_endangered_time(ship_objp, weapon_objp)) {
+		aip->danger_weapon_objnum = OBJ_INDEX(weapon_objp);
+		aip->danger_weapon_signature = weapon_objp->signature;
+	}
+}
+
+void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3d* world_hitpos, const vec3d*,
+                              int quadrant_num, int, const vec3d* hit_dir)
+{
+	// Least version of the model instance transforms: submodels share the ship's frame.
+	vec3d world_normal;
+	vm_vec_unrotate(&world_normal, hit_dir, &ship_objp->orient);
+
+	weapon_hit(weapon_objp, ship_objp, world_hitpos, quadrant_num);
+	const weapon& wp = Weapons[weapon_objp->instance];
+	const weapon_info& wip = Weapon_info[wp.weapon_info_index];
+	float damage = wip.damage;
+	if (wip.damage_time >= 0.0f && wp.lifeleft <= wip.damage_time) {
+		if (wip.atten_damage >= 0.0f) {
+			damage = (wip.damage - wip.atten_damage) * (wp.lifeleft / wip.damage_time) + wip.atten_damage;
+		} else {
+			damage = wip.damage * (wp.lifeleft / wip.damage_time);
+		}
+	}
+	float dot = -vm_vec_dot(&weapon_objp->orient.vec.fvec, &world_normal);
+	if (wip.damage_incidence_max != 1.0f || wip.damage_incidence_min != 1.0f) {
+		dot = std::max(dot, 0.0f);
+		damage *= wip.damage_incidence_min + (wip.damage_incidence_max - wip.damage_incidence_min) * dot;
+	}
+	using HitOut = weapon_info::WeaponHitCurveOutputs;
+	const weapon_info::weapon_hit_host host{wp, *ship_objp, dot};
+	damage *= wip.weapon_hit_curves.get_output(HitOut::DAMAGE_MULT, host, &wp.modular_curves_instance);
+	if (quadrant_num >= 0) {
+		damage *= wip.weapon_hit_curves.get_output(HitOut::SHIELD_DAMAGE_MULT, host, &wp.modular_curves_instance);
+	}
+
+	const ship* shipp = &Ships[ship_objp->instance];
+	if (wp.team == shipp->team) {
+		const ai_profile_t* profile = The_mission.ai_profile();
+		const int skill = std::clamp(Game_skill_level, 0, NUM_SKILL_LEVELS - 1);
+		const float self_cap = profile->weapon_self_damage_cap[skill];
+		const float friendly_cap = profile->weapon_friendly_damage_cap[skill];
+		if (weapon_objp->parent == OBJ_INDEX(ship_objp) && self_cap >= 0.0f) {
+			damage = std::min(damage, self_cap);
+		} else if (friendly_cap >= 0.0f) {
+			damage = std::min(damage, friendly_cap);
+		}
+	}
+
+	const float blast =
+	    wip.mass * wip.weapon_hit_curves.get_output(HitOut::MASS_MULT, host, &wp.modular_curves_instance);
+	vec3d force;
+	vm_vec_copy_scale(&force, &weapon_objp->phys_info.vel, blast);
+	ship_apply_local_damage(ship_objp, weapon_objp, world_hitpos, damage, quadrant_num);
+	if (vm_vec_mag_squared(&force) > 0.0f) {
+		physics_calculate_and_apply_whack(&force, world_hitpos, &ship_objp->phys_info, &ship_objp->orient,
+		                                  &ship_objp->phys_info.I_body_inv);
+	}
+}
+
+bool collision_hooks_fire(const scripting::hooks::CollisionHook& primary,
+                          const scripting::HookVariableList& primary_params,
+                          const scripting::hooks::CollisionHook& secondary,
+                          const scripting::HookVariableList& secondary_params,
+                          const scripting::hooks::CollisionConditions& conditions,
+                          const std::function<void()>& default_handling)
+{
+	const bool primary_active = primary.isActive();
+	const bool secondary_active = secondary.isActive();
+	const bool primary_override = primary_active && primary.isOverride(conditions, primary_params);
+	const bool secondary_override = secondary_active && secondary.isOverride(conditions, secondary_params);
+	const bool overridden = primary_override || secondary_override;
+	if (!overridden && default_handling) {
+		default_handling();
+	}
+	if (primary_active && (!secondary_override || primary_override)) {
+		primary.run(conditions, primary_params);
+	}
+	if (secondary_active && !primary_override) {
+		secondary.run(conditions, secondary_params);
+	}
+	return overridden;
+}
+
+void ship_weapon_process_collision(obj_pair* pair, const ship_weapon_collision_data& d)
+{
+	using namespace scripting;
 	object* ship_objp = pair->a;
 	object* weapon_objp = pair->b;
-	const auto& d = std::any_cast<const ship_weapon_collision_data&>(data);
+	weapon& wp = Weapons[weapon_objp->instance];
+	const weapon_info& wip = Weapon_info[wp.weapon_info_index];
+
+	if (d.should_update_danger_weapon) {
+		update_danger_weapon(ship_objp, weapon_objp);
+	}
 	if (d.should_detonate) {
-		Weapons[weapon_objp->instance].lifeleft = 0.001f;
-		return;
+		wp.lifeleft = 0.001f;
+		wp.weapon_flags.set(Weapon::Weapon_Flags::Begun_detonation);
+		if (ship_objp == Player_obj) {
+			nprintf(("Jim", "Frame %i: Weapon %d set to detonate, dist = %7.3f.\n", Framecount,
+			         OBJ_INDEX(weapon_objp), vm_vec_dist(&ship_objp->pos, &weapon_objp->pos)));
+		}
+	}
+	const int ai_index = Ships[ship_objp->instance].ai_index;
+	if (d.notify_ai_shield_down >= 0 && ai_index >= 0 && ai_index < MAX_AI_INFO) {
+		Ai_info[ai_index].danger_shield_quadrant = d.notify_ai_shield_down;
+	}
+	if (d.shield_tri_hit >= 0) {
+		add_shield_point(OBJ_INDEX(ship_objp), d.shield_tri_hit, &d.shield_hitpos, wip.shield_impact_effect_radius);
 	}
 	if (!d.mc.has_value()) {
 		return;
 	}
-	ship_weapon_do_hit_stuff(ship_objp, weapon_objp, &d.mc->hit_point_world, d.quadrant_num);
+	const mc_info& mc = *d.mc;
+	wp.collisionInfo = std::make_shared<const mc_info>(mc);
+
+	const hooks::CollisionConditions conditions{{ship_objp, weapon_objp}};
+	const HookVariableList primary_params =
+	    hook_param_list(hook_param("Self", 'o', ship_objp), hook_param("Object", 'o', weapon_objp),
+	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	HookVariableList secondary_params =
+	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', ship_objp),
+	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	// Submodel handles are the model number and submodel; without one the variable is left unset.
+	if (mc.hit_submodel >= 0) {
+		secondary_params.push_back(hook_param("ShipSubmodel", 'i', mc.hit_submodel));
+	}
+	collision_hooks_fire(*hooks::OnWeaponCollision, primary_params, *hooks::OnShipCollision, secondary_params,
+	                     conditions, [&] {
+		                     ship_weapon_do_hit_stuff(ship_objp, weapon_objp, &mc.hit_point_world, &mc.hit_point,
+		                                              d.quadrant_num, mc.hit_submodel, &mc.hit_normal);
+	                     });
+}
+
+void ship_weapon_process_collision(obj_pair* pair, const std::any& data)
+{
+	ship_weapon_process_collision(pair, std::any_cast<const ship_weapon_collision_data&>(data));
 }
 
 // ---- Props -------------------------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 #include "model/model.h"
+#include "scripting/collision_hooks.h"
+
+#include <functional>
 
 class object;
 
@@ -132,6 +135,17 @@ int vector_object_collision(const vec3d* start_pos, const vec3d* end_pos, const 
 int collide_remove_weapons();
 void collide_apply_gravity_flags_weapons();
 
+// ---- Collision hooks ---------------------------------------------------------------------------
+
+// The override protocol of every pair handler's two hooks: both are asked first, the default
+// handling runs only when neither overrides. True when one overrode.
+bool collision_hooks_fire(const scripting::hooks::CollisionHook& primary,
+                          const scripting::HookVariableList& primary_params,
+                          const scripting::hooks::CollisionHook& secondary,
+                          const scripting::HookVariableList& secondary_params,
+                          const scripting::hooks::CollisionConditions& conditions,
+                          const std::function<void()>& default_handling);
+
 // ---- Pair handlers -----------------------------------------------------------------------------
 
 bool collide_ship_ship(obj_pair* pair);
@@ -147,6 +161,11 @@ ship_weapon_check check_inside_radius_for_big_ships(const object* big_objp, cons
                                                     obj_pair* pair, bool* never_recheck);
 float estimate_ship_speed_upper_limit(const object* objp, float time);
 void ship_weapon_process_collision(obj_pair* pair, const std::any& data);
+void ship_weapon_process_collision(obj_pair* pair, const ship_weapon_collision_data& data);
+void update_danger_weapon(object* ship_objp, const object* weapon_objp);
+// hitpos and hit_dir are in the frame of the hit submodel.
+void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3d* world_hitpos, const vec3d* hitpos,
+                              int quadrant_num, int submodel_num, const vec3d* hit_dir);
 
 bool collide_weapon_weapon(obj_pair* pair);
 

@@ -1,5 +1,6 @@
 #include "asteroid/asteroid.h"
 #include "debris/debris.h"
+#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "model/model.h"
 #include "object/object.h"
@@ -215,11 +216,13 @@ int obj_team(object* objp)
 	case OBJ_OBSERVER:
 		Int3();
 		break;
+	case OBJ_ASTEROID:
+		team = Iff_traitor;
+		break;
 	default:
 		if (objp->type < 0 || objp->type >= MAX_OBJECT_TYPES) {
 			Int3();
 		}
-		// The asteroid team (the traitor team) arrives with the team table.
 		break;
 	}
 

@@ -5,6 +5,7 @@
 // with none bound no hook is active.
 
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@ namespace scripting {
 
 struct HookVariable {
 	TQX_string name;
-	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset)
-	std::variant<int, double, bool, TQX_string, object*> value;
+	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector
+	std::variant<int, double, bool, TQX_string, object*, vec3d> value;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -40,6 +41,11 @@ inline HookVariable hook_param(const char* name, char format, double value)
 	return {name, format, value};
 }
 inline HookVariable hook_param(const char* name, char format, bool value)
+{
+	return {name, format, value};
+}
+
+inline HookVariable hook_param(const char* name, char format, const vec3d& value)
 {
 	return {name, format, value};
 }

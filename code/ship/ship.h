@@ -9,6 +9,8 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 
+#include <memory>
+
 class object;
 
 #define MAX_SHIPS 500
@@ -23,11 +25,17 @@ enum class Ship_Flags {
 	Disabled,
 	Engine_sound_on,
 	Trigger_down,
+	Arriving_stage_1,
+	Arriving_stage_2,
+	Depart_warp,
+	Dont_collide_invis,
 	NUM_VALUES
 };
 enum class Info_Flags {
 	Bomber,
 	Player_ship,
+	Surface_shields,
+	Auto_spread_shields,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -48,6 +56,12 @@ struct ship_info {
 	bool big_or_huge = false;
 	bool uses_team_colors = false;
 	flagset<Ship::Info_Flags> flags;
+	// Auto-spread shields: the hull grown by this many metres is the shield.
+	float auto_shield_spread = 0.0f;
+	bool auto_shield_spread_bypass = false;
+	int auto_shield_spread_from_lod = -1;
+	// Negative: unset, auto_shield_spread serves.
+	float auto_shield_spread_min_span = -1.0f;
 
 	bool is_small_ship() const { return small_ship; }
 	bool is_big_or_huge() const { return big_or_huge; }
@@ -102,6 +116,12 @@ struct ship_weapon {
 	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
 };
 
+// A warp portal of an arriving or departing ship: its centre and facing.
+struct WarpEffect {
+	vec3d pos = vmd_zero_vector;
+	matrix orient = vmd_identity_matrix;
+};
+
 struct ship {
 	int objnum = -1;
 	int ship_info_index = -1;
@@ -132,6 +152,10 @@ struct ship {
 	float emp_intensity = 0.0f;
 	// Never until the ship starts dying.
 	TIMESTAMP final_death_time = TIMESTAMP::never();
+	std::shared_ptr<WarpEffect> warpin_effect;
+	std::shared_ptr<WarpEffect> warpout_effect;
+	int wing_status_wing_index = -1;
+	int wing_status_wing_pos = -1;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -193,3 +217,17 @@ extern int Ai_render_debug_flag;
 
 void armor_init();
 void ship_init();
+
+// Which warp-in stages ship_is_arriving tests.
+enum class ship_arrival_stage { STAGE1, STAGE2, BOTH };
+// The ship (or, unless dock_leader_or_single, any ship it is docked to) is arriving in stage.
+bool ship_is_arriving(const ship* shipp, ship_arrival_stage stage, bool dock_leader_or_single);
+
+// Shield quadrant of a point in the ship's model frame: 0 front, 1 right, 2 rear, 3 left.
+int get_quadrant(const vec3d* pnt, const object* shipobjp);
+// The quadrant still holds enough strength to stop a weapon.
+bool ship_is_shield_up(const object* objp, int quadrant);
+// A point behind the portal plane of a warp effect cannot be hit.
+bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);
+// Starts the shield-hit effect on a shield triangle. Least version: no effect is drawn yet.
+void add_shield_point(int objnum, int tri_num, const vec3d* hit_pos, float radius);

@@ -16,6 +16,9 @@
 #include "utils/modular_curves_builders.h"
 #include "weapon/beam.h"
 #include "math/vecmat.h"
+#include "model/model.h"
+
+#include <memory>
 
 #define MAX_WEAPONS 3000
 
@@ -29,6 +32,7 @@ namespace Weapon {
 enum class Weapon_Flags {
 	Dead_in_water,
 	Destroyed_by_weapon,
+	Begun_detonation,
 	NUM_VALUES
 };
 enum class Info_Flags {
@@ -38,6 +42,7 @@ enum class Info_Flags {
 	Homing,
 	No_radius_doubling,
 	Bomb,
+	Pierce_shields,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -57,6 +62,11 @@ struct weapon {
 	modular_curves_entry_instance modular_curves_instance;
 	float lifeleft = 0.0f;
 	int lssm_stage = 0;
+	// Where it was fired.
+	vec3d start_pos = vmd_zero_vector;
+	object* homing_object = nullptr;
+	// The model collision record of its last hit, for scripts.
+	std::shared_ptr<const mc_info> collisionInfo;
 };
 
 // What the firing code knows about a shot when it asks the launch curves.
@@ -382,6 +392,14 @@ struct weapon_info {
 	float atten_damage = -1.0f;
 	float mass = 0.0f;
 	float lssm_stage5_vel = 0.0f;
+	struct shockwave_info {
+		float inner_rad = 0.0f;
+	} shockwave;
+	float shield_impact_effect_radius = -1.0f;
+	float shield_impact_explosion_radius = -1.0f;
+	// Damage factor for a grazing (min) and a square (max) hit.
+	float damage_incidence_max = 1.0f;
+	float damage_incidence_min = 1.0f;
 
 	bool is_homing() const { return wi_flags[Weapon::Info_Flags::Homing]; }
 };

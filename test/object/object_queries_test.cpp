@@ -2,6 +2,7 @@
 
 #include "asteroid/asteroid.h"
 #include "debris/debris.h"
+#include "iff_defs/iff_defs.h"
 #include "jumpnode/jumpnode.h"
 #include "model/model.h"
 #include "object/objectshield.h"
@@ -100,6 +101,12 @@ TEST_F(QueryTest, TeamsByType)
 	Player_ship = &Ships[1];
 	EXPECT_EQ(obj_team(&Objects[make(OBJ_JUMP_NODE, vmd_zero_vector, {}, 0)]), 2);
 	EXPECT_THROW(obj_team(&Objects[make(OBJ_FIREBALL, vmd_zero_vector, {}, 0)]), os::dialogs::AssertException);
+
+	// Asteroids belong to the team table's traitor team.
+	const int saved_traitor = Iff_traitor;
+	Iff_traitor = 4;
+	EXPECT_EQ(obj_team(&Objects[make(OBJ_ASTEROID, vmd_zero_vector, {}, 0)]), 4);
+	Iff_traitor = saved_traitor;
 }
 
 TEST_F(QueryTest, ModelNumbersByType)

@@ -1,0 +1,24 @@
+#pragma once
+
+// The hooks of the collision pair handlers. A handler asks both of its hooks for an override
+// before acting, then runs the scripts the override rules leave.
+
+#include "scripting/hook_api.h"
+
+class object;
+
+namespace scripting {
+namespace hooks {
+
+struct CollisionConditions {
+	// The two objects of the pair, in the handler's order.
+	std::pair<const object*, const object*> participating_objects;
+};
+
+using CollisionHook = OverridableHook<CollisionConditions>;
+
+extern const std::shared_ptr<CollisionHook> OnShipCollision;
+extern const std::shared_ptr<CollisionHook> OnWeaponCollision;
+
+} // namespace hooks
+} // namespace scripting

@@ -1,0 +1,248 @@
+#include "collide_fixture.h"
+
+#include "ai/ai.h"
+#include "globalincs/systemvars.h"
+#include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
+#include "scripting/collision_hooks.h"
+#include "vantor2/vantor2.h"
+
+namespace object_test {
+
+namespace {
+
+// A ship at the origin with a hull of radius 10 inside a shield of radius 12, and a laser
+// crossing the shield and the hull from -x this frame.
+class ShipWeaponTest : public CollideTest {
+  protected:
+	void SetUp() override
+	{
+		CollideTest::SetUp();
+		model.shield.ntris = 1;
+		model.shield.rad = 12.0f;
+		Frametime = 65536 / 60;
+		The_mission.profile = ai_profile_t();
+		ship_obj = add_ship(vm_vec_new(0, 0, 0));
+		Objects[ship_obj].shield_quadrant.assign(4, 50.0f);
+		Ships[Objects[ship_obj].instance].ai_index = 0;
+		Ai_info[0] = ai_info();
+		Game_skill_level = 2;
+		weapon_obj = add_weapon(vm_vec_new(-20, 0, 0), vm_vec_new(-5, 0, 0));
+	}
+	void TearDown() override
+	{
+		scripting::hooks::OnWeaponCollision->clearActions();
+		scripting::hooks::OnShipCollision->clearActions();
+		The_mission.profile = ai_profile_t();
+		Game_skill_level = saved_skill;
+		model.shield = shield_info();
+		CollideTest::TearDown();
+	}
+	int saved_skill = Game_skill_level;
+	ship_weapon_check check() const { return ship_weapon_check_collision(ship(), weap(), 0.0f, nullptr); }
+	object* ship() const { return &Objects[ship_obj]; }
+	object* weap() const { return &Objects[weapon_obj]; }
+	weapon& wp() const { return Weapons[Objects[weapon_obj].instance]; }
+	void process(const ship_weapon_check& c) const
+	{
+		obj_pair pair{ship(), weap(), 0};
+		ship_weapon_process_collision(&pair, c.data);
+	}
+
+	int ship_obj = -1;
+	int weapon_obj = -1;
+};
+
+} // namespace
+
+// An up quadrant takes the hit on the shield; a down one lets it through to the hull and, with
+// the AI fix, tells the AI which quadrant was down. Dying ships and piercing weapons never hit
+// the shield, though the piercing shot still shows its shield effect.
+TEST_F(ShipWeaponTest, ShieldQuadrantRules)
+{
+	const ship_weapon_check up = check();
+	ASSERT_TRUE(up.process);
+	ASSERT_TRUE(up.data.mc.has_value());
+	EXPECT_EQ(up.data.quadrant_num, 3);
+	EXPECT_NEAR(up.data.mc->hit_point_world.xyz.x, -12.0f, 1e-3f);
+	EXPECT_EQ(up.data.shield_tri_hit, 0);
+	EXPECT_EQ(up.data.notify_ai_shield_down, -1);
+
+	ship()->shield_quadrant[3] = 0.0f;
+	const ship_weapon_check down = check();
+	EXPECT_EQ(down.data.quadrant_num, -1);
+	EXPECT_NEAR(down.data.mc->hit_point_world.xyz.x, -10.0f, 1e-3f);
+	EXPECT_EQ(down.data.notify_ai_shield_down, -1);
+	The_mission.profile.flags.set(AI::Profile_Flags::Fix_AI_shield_management_bug);
+	EXPECT_EQ(check().data.notify_ai_shield_down, 3);
+	process(check());
+	EXPECT_EQ(Ai_info[0].danger_shield_quadrant, 3);
+
+	ship()->shield_quadrant[3] = 50.0f;
+	Ships[ship()->instance].flags.set(Ship::Ship_Flags::Dying);
+	EXPECT_EQ(check().data.quadrant_num, -1);
+	Ships[ship()->instance].flags.remove(Ship::Ship_Flags::Dying);
+
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Pierce_shields);
+	const ship_weapon_check pierce = check();
+	EXPECT_EQ(pierce.data.quadrant_num, -1);
+	EXPECT_NEAR(pierce.data.mc->hit_point_world.xyz.x, -10.0f, 1e-3f);
+	EXPECT_EQ(pierce.data.shield_tri_hit, 0);
+}
+
+// A shield hit ends the weapon, damages the ship and keeps the hit record for scripts.
+TEST_F(ShipWeaponTest, HitOnShieldEndsTheWeaponAndDamages)
+{
+	process(check());
+	EXPECT_FLOAT_EQ(ship()->hull_strength, 90.0f);
+	EXPECT_TRUE(weap()->flags[Object::Object_Flags::Should_be_dead]);
+	ASSERT_NE(wp().collisionInfo, nullptr);
+	EXPECT_NEAR(wp().collisionInfo->hit_point_world.xyz.x, -12.0f, 1e-3f);
+}
+
+// Damage fading with life, then the friendly and self caps by skill level.
+TEST_F(ShipWeaponTest, DamageFadesAndFriendlyFireIsCapped)
+{
+	struct Case {
+		float self_cap, friendly_cap;
+		bool self_hit, same_team;
+		float expected;
+	};
+	const Case cases[] = {
+	    {-1, -1, false, true, 60},   // no caps
+	    {5, -1, true, true, 5},      // self cap
+	    {-1, 7, true, true, 7},      // a self hit without self cap falls to the friendly cap
+	    {5, 7, false, true, 7},      // friendly cap
+	    {5, 7, false, false, 60},    // enemies are never capped
+	};
+	Weapon_info[0].damage = 100.0f;
+	Weapon_info[0].atten_damage = 20.0f;
+	Weapon_info[0].damage_time = 2.0f;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.expected);
+		ship()->hull_strength = 100.0f;
+		The_mission.profile.weapon_self_damage_cap[2] = c.self_cap;
+		The_mission.profile.weapon_friendly_damage_cap[2] = c.friendly_cap;
+		wp().lifeleft = 1.0f;
+		wp().team = c.same_team ? Ships[ship()->instance].team : Ships[ship()->instance].team + 1;
+		weap()->parent = c.self_hit ? ship_obj : -1;
+		ship_weapon_do_hit_stuff(ship(), weap(), &ship()->pos, &ship()->pos, -1, 0, &vmd_x_vector);
+		EXPECT_FLOAT_EQ(ship()->hull_strength, 100.0f - c.expected);
+	}
+}
+
+// A homing weapon that has flown past its target within the inner blast radius detonates,
+// unless it is too young or the fixed-detonation setting is on.
+TEST_F(ShipWeaponTest, ProximityDetonation)
+{
+	model.shield = shield_info();
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Homing);
+	Weapon_info[0].shockwave.inner_rad = 30.0f;
+	// Past the ship along +x, missing its hull.
+	weap()->last_pos = vm_vec_new(-5, 20, 0);
+	weap()->pos = vm_vec_new(5, 20, 0);
+	wp().homing_object = ship();
+	Missiontime = 0x10000;
+	wp().creation_time = 0x10000 - 0x8000;
+	EXPECT_FALSE(check().data.should_detonate);
+
+	wp().creation_time = 0;
+	const ship_weapon_check c = check();
+	EXPECT_TRUE(c.data.should_detonate);
+	EXPECT_TRUE(c.process);
+	EXPECT_FALSE(c.no_hit);
+	EXPECT_FALSE(c.data.mc.has_value());
+	process(c);
+	EXPECT_FLOAT_EQ(wp().lifeleft, 0.001f);
+	EXPECT_TRUE(wp().weapon_flags[Weapon::Weapon_Flags::Begun_detonation]);
+	EXPECT_FLOAT_EQ(ship()->hull_strength, 100.0f);
+
+	Fixed_missile_detonation = true;
+	EXPECT_FALSE(check().data.should_detonate);
+	Fixed_missile_detonation = false;
+	Missiontime = 0;
+}
+
+// Behind its warp portal a departing ship cannot be hit; in front of it, it can.
+TEST_F(ShipWeaponTest, WarpPortalClipsHits)
+{
+	::ship& sh = Ships[ship()->instance];
+	sh.flags.set(Ship::Ship_Flags::Depart_warp);
+	sh.warpout_effect = std::make_shared<WarpEffect>();
+	sh.warpout_effect->orient = vmd_identity_matrix;
+	sh.warpout_effect->orient.vec.fvec = vm_vec_new(1, 0, 0);
+	EXPECT_FALSE(check().data.mc.has_value());
+	sh.warpout_effect->orient.vec.fvec = vm_vec_new(-1, 0, 0);
+	EXPECT_TRUE(check().data.mc.has_value());
+}
+
+// An arriving ship is never hit.
+TEST_F(ShipWeaponTest, ArrivingShipIsNeverHit)
+{
+	Ships[ship()->instance].flags.set(Ship::Ship_Flags::Arriving_stage_1);
+	const ship_weapon_check c = check();
+	EXPECT_FALSE(c.process);
+	EXPECT_TRUE(c.no_hit);
+}
+
+// Auto-spread shields: the hull grown by the spread is the shield, except near the firing point,
+// where a bypassing class takes the shot on the hull.
+TEST_F(ShipWeaponTest, AutoSpreadShields)
+{
+	model.shield = shield_info();
+	Ship_info[0].flags.set(Ship::Info_Flags::Auto_spread_shields);
+	Ship_info[0].auto_shield_spread = 3.0f;
+	wp().start_pos = vm_vec_new(-40, 0, 0);
+	const ship_weapon_check far = check();
+	EXPECT_EQ(far.data.quadrant_num, 3);
+	EXPECT_NEAR(far.data.mc->hit_point_world.xyz.x, -13.0f, 0.5f);
+
+	// Fired from inside the minimum span: the first part of the path ignores the shield.
+	wp().start_pos = vm_vec_new(-20, 0, 0);
+	Ship_info[0].auto_shield_spread_min_span = 12.0f;
+	Ship_info[0].auto_shield_spread_bypass = true;
+	const ship_weapon_check near = check();
+	EXPECT_EQ(near.data.quadrant_num, -1);
+	EXPECT_NEAR(near.data.mc->hit_point_world.xyz.x, -10.0f, 1e-3f);
+}
+
+// Both hooks are asked first; an override suppresses the hit effects, and decides whose
+// scripts still run.
+TEST_F(ShipWeaponTest, CollisionHookOverrides)
+{
+	struct Case {
+		bool weapon_override, ship_override;
+		bool weapon_runs, ship_runs;
+	};
+	const Case cases[] = {
+	    {false, false, true, true},
+	    {true, false, true, false},
+	    {false, true, false, true},
+	    {true, true, true, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.weapon_override << c.ship_override);
+		scripting::hooks::OnWeaponCollision->clearActions();
+		scripting::hooks::OnShipCollision->clearActions();
+		int weapon_runs = 0, ship_runs = 0;
+		const object* self = nullptr;
+		scripting::hooks::OnWeaponCollision->addAction([&](const auto&, const auto& vars) {
+			++weapon_runs;
+			self = std::get<object*>(vars[0].value);
+		});
+		scripting::hooks::OnShipCollision->addAction([&](const auto&, const auto&) { ++ship_runs; });
+		scripting::hooks::OnWeaponCollision->addOverride([&](const auto&, const auto&) { return c.weapon_override; });
+		scripting::hooks::OnShipCollision->addOverride([&](const auto&, const auto&) { return c.ship_override; });
+		ship()->hull_strength = 100.0f;
+		process(check());
+		EXPECT_EQ(weapon_runs, c.weapon_runs ? 1 : 0);
+		EXPECT_EQ(ship_runs, c.ship_runs ? 1 : 0);
+		if (c.weapon_runs) {
+			EXPECT_EQ(self, ship());
+		}
+		const bool overridden = c.weapon_override || c.ship_override;
+		EXPECT_FLOAT_EQ(ship()->hull_strength, overridden ? 100.0f : 90.0f);
+	}
+}
+
+} // namespace object_test
