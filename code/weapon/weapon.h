@@ -24,7 +24,7 @@
 
 #define WRT_NONE 0
 #define WRT_LASER 1
-#define WRT_POF 2
+#define WRT_MODEL 2
 
 #define WP_LASER 0
 

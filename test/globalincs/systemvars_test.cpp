@@ -84,9 +84,9 @@ TEST_F(DetailTest, LoadingCallbackIsThrottled)
 	EXPECT_EQ(Calls, 1);
 	EXPECT_EQ(Last_value, 0);
 	for (int i = 0; i < 1000; ++i) {
-		game_busy("mission.fs2");
+		game_busy("mission.vt2");
 	}
-	EXPECT_STREQ(Processing_filename, "mission.fs2");
+	EXPECT_STREQ(Processing_filename, "mission.vt2");
 	// Within 100 ms only the registration call; the test gives up the check on a machine that stalled.
 	if (Calls != 1) {
 		GTEST_SKIP() << "more than 100 ms passed";

@@ -27,7 +27,7 @@ class Localize : public ::testing::Test {
 		Xstr_table_map[12].str = dup("Table twelve");
 		Lcl_ext_str[5] = dup("Translated five");
 		Xstr_tables_parsed = Xstr_inited = true;
-		strcpy_s(Current_filename, "mission.fs2");
+		strcpy_s(Current_filename, "mission.vt2");
 	}
 	void TearDown() override
 	{

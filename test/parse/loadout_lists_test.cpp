@@ -96,7 +96,7 @@ class LoadoutLists : public ParseTest {
 
 	static TQX_vector<Row> read(const std::string& text, ParseLookupType type)
 	{
-		load(text, "mission.fs2");
+		load(text, "mission.vt2");
 		TQX_vector<loadout_row> list;
 		stuff_loadout_list(list, type);
 		TQX_vector<Row> rows;

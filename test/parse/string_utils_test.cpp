@@ -5,7 +5,7 @@
 
 TEST(StringUtilsTest, SearchingAndComparing)
 {
-	const char* text = "The Shivan DESTROYER arrives";
+	const char* text = "The Xarthi DESTROYER arrives";
 	EXPECT_EQ(stristr(text, "destroyer"), text + 11);
 	EXPECT_EQ(stristr(text, ""), nullptr);
 	EXPECT_EQ(stristr("ab", "abc"), nullptr);

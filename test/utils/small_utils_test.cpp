@@ -148,7 +148,7 @@ TEST(SmallChecks, ValidFileNames)
 		bool valid;
 	};
 	for (const auto& c : {Case{"NONE", false}, Case{"<None>", false}, Case{"", false}, Case{"nonesuch", true},
-	                      Case{"fighter.pof", true}}) {
+	                      Case{"fighter.qmf", true}}) {
 		EXPECT_EQ(VALID_FNAME(c.name), c.valid) << c.name;
 		EXPECT_EQ(VALID_FNAME(TQX_string(c.name)), c.valid) << c.name;
 	}
