@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "utils/Random.h"
+#include "math/cone_frame.h"
 
 uint Semirand[SEMIRAND_MAX];
 bool Semirand_inited = false;
@@ -15,16 +16,6 @@ constexpr float DEG_TO_RAD = 0.017453292f;
 
 uint Rnd_state = 0;
 bool Rnd_state_inited = false;
-
-const matrix* cone_frame(matrix* storage, const vec3d* in, const matrix* orient)
-{
-	if (orient != nullptr) {
-		return orient;
-	}
-	Assertion(in != nullptr && vm_vec_is_normalized(in), "input vector must be normalized!");
-	vm_vector_2_matrix_norm(storage, in, nullptr, nullptr);
-	return storage;
-}
 
 } // namespace
 
@@ -83,7 +74,7 @@ void static_randvec(int num, vec3d* vp)
 void static_rand_cone(int num, vec3d* out, const vec3d* in, float max_angle, const matrix* orient)
 {
 	matrix storage;
-	const matrix* rot = cone_frame(&storage, in, orient);
+	const matrix* rot = math_detail::cone_frame(&storage, in, orient);
 
 	const float a1 = static_randf_range(num, -max_angle, max_angle) * DEG_TO_RAD;
 	const float a2 = static_randf_range(num + 1, -max_angle, max_angle) * DEG_TO_RAD;
@@ -101,7 +92,7 @@ void static_rand_cone(int num, vec3d* out, const vec3d* in, float min_angle, flo
 		std::swap(min_angle, max_angle);
 	}
 	matrix storage;
-	const matrix* rot = cone_frame(&storage, in, orient);
+	const matrix* rot = math_detail::cone_frame(&storage, in, orient);
 
 	const float z = static_randf_range(num, cosf(max_angle * DEG_TO_RAD), cosf(min_angle * DEG_TO_RAD));
 	const float phi = static_randf_range(num + 1, 0.0f, PI2);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "utils/RandomRange.h"
+#include "math/cone_frame.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ void cone_from_z_range(vec3d* out, float z_min, float z_max, const matrix* rot)
 	vm_vec_unrotate(out, &local, rot);
 }
 
-const matrix* cone_frame(matrix* storage, const vec3d* in, const matrix* orient)
-{
-	if (orient != nullptr) {
-		return orient;
-	}
-	Assertion(in != nullptr && vm_vec_is_normalized(in), "input vector must be normalized!");
-	vm_vector_2_matrix_norm(storage, in, nullptr, nullptr);
-	return storage;
-}
-
 } // namespace
 
 void vm_vec_rand_vec(vec3d* rvec)
@@ -49,7 +40,7 @@ void vm_vec_rand_vec(vec3d* rvec)
 void vm_vec_random_cone(vec3d* out, const vec3d* in, float max_angle, const matrix* orient)
 {
 	matrix storage;
-	const matrix* rot = cone_frame(&storage, in, orient);
+	const matrix* rot = math_detail::cone_frame(&storage, in, orient);
 	cone_from_z_range(out, cosf(max_angle * DEG_TO_RAD), 1.0f, rot);
 }
 
@@ -61,7 +52,7 @@ void vm_vec_random_cone(vec3d* out, const vec3d* in, float min_angle, float max_
 		max_angle = t;
 	}
 	matrix storage;
-	const matrix* rot = cone_frame(&storage, in, orient);
+	const matrix* rot = math_detail::cone_frame(&storage, in, orient);
 	cone_from_z_range(out, cosf(max_angle * DEG_TO_RAD), cosf(min_angle * DEG_TO_RAD), rot);
 }
 

@@ -13,6 +13,7 @@
 #include "math/curve.h"
 #include "osapi/outwnd.h"
 #include "parse/parselo.h"
+#include "parse/parse_fixture.h"
 
 class CurveTest : public CFileTest {
   protected:
@@ -41,15 +42,7 @@ class CurveTest : public CFileTest {
 	}
 
 	// The text as a table file would be after reading, with the cursor at its start.
-	static void load(const std::string& raw, const char* filename = "test.tbl")
-	{
-		strcpy_s(Current_filename, filename);
-		allocate_parse_text(raw.size() + 1);
-		memcpy(Parse_text_raw, raw.data(), raw.size());
-		Parse_text_raw[raw.size()] = '\0';
-		process_raw_file_text();
-		reset_parse();
-	}
+	static void load(const std::string& raw, const char* filename = "test.tbl") { load_table_text(raw, filename); }
 
 	// Warnings and parse errors return, as for a player running with -noparseerrors.
 	void keep_going()
