@@ -1,5 +1,10 @@
 #include "mission/missionparse.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "object/objectdock.h"
+
 mission The_mission;
 int Num_unknown_loadout_classes = 0;
 
@@ -32,3 +37,21 @@ const parse_object_flag_name Parse_object_flags[] = {
 	{"hide-cargo", Mission::Parse_Object_Flags::SF_Cannot_perform_scan_hide_cargo},
 };
 const size_t Num_parse_object_flags = sizeof(Parse_object_flags) / sizeof(Parse_object_flags[0]);
+
+TQX_vector<p_object> Parse_objects;
+
+p_object& p_object::operator=(p_object&& other) noexcept
+{
+	if (this != &other) {
+		dock_free_dock_list(this);
+		std::copy(std::begin(other.name), std::end(other.name), std::begin(name));
+		flags = other.flags;
+		dock_list = std::move(other.dock_list);
+	}
+	return *this;
+}
+
+p_object::~p_object()
+{
+	dock_free_dock_list(this);
+}

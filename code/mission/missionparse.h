@@ -8,6 +8,9 @@
 #include "globalincs/pstypes.h"
 #include "globalincs/version.h"
 #include "math/vecmat.h"
+#include "utils/reset_on_move.h"
+
+#include <utility>
 
 namespace Mission {
 enum class Mission_Flags {
@@ -76,3 +79,31 @@ extern int Num_unknown_loadout_classes;
 
 
 void mission_parse_close();
+
+// ---- Parse objects -----------------------------------------------------------------------------
+
+struct p_dock_instance;
+
+// A ship as read from the mission file, before it is created. Least version: what docking needs.
+class p_object {
+  public:
+	char name[NAME_LENGTH] = {};
+	flagset<Mission::Parse_Object_Flags> flags;
+	// Partners by dock point name; resets on move so only the new owner frees the entries.
+	util::reset_on_move<p_dock_instance*, nullptr> dock_list;
+
+	p_object() = default;
+	p_object(const p_object&) = delete;
+	p_object& operator=(const p_object&) = delete;
+	p_object(p_object&&) noexcept = default;
+	p_object& operator=(p_object&& other) noexcept;
+	~p_object();
+};
+
+extern TQX_vector<p_object> Parse_objects;
+
+// Docks the created ship of objp to the created ship of its walk parent at the dock points their
+// entries name.
+void parse_dock_one_docked_object(p_object* pobjp, p_object* parent_pobjp);
+// Least record until ships are created: each (child, parent) pair docked, in walk order.
+extern TQX_vector<std::pair<p_object*, p_object*>> Parse_docked_pairs;

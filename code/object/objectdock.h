@@ -7,6 +7,7 @@
 #include "math/vecmat.h"
 
 class object;
+class p_object;
 
 struct dock_instance {
 	dock_instance* next;
@@ -104,3 +105,43 @@ object* dock_get_first_dead_docked_object(object* objp);
 int dock_find_dead_dockpoint_used_by_object(object* objp, object* other_objp);
 dock_instance* dead_dock_find_instance(object* objp, object* other_objp);
 dock_instance* dead_dock_find_instance(object* objp, int dockpoint);
+
+// ---- Parse objects -----------------------------------------------------------------------------
+
+// Names are this parse object's dock point that the partner uses; compared exactly.
+struct p_dock_instance {
+	p_dock_instance* next;
+	char dockpoint_used[NAME_LENGTH];
+	p_object* docked_objp;
+};
+
+struct p_dock_function_info {
+	struct dock_variables {
+		int int_value = 0;
+		p_object* objp_value = nullptr;
+	};
+
+	bool early_return_condition = false;
+	dock_variables parameter_variables;
+	dock_variables maintained_variables;
+};
+
+bool object_is_docked(const p_object* objp);
+p_object* dock_get_first_docked_object(p_object* objp);
+bool dock_check_docked_one_on_one(p_object* objp);
+bool dock_check_find_direct_docked_object(p_object* objp, p_object* other_objp);
+p_object* dock_find_object_at_dockpoint(p_object* objp, const char* dockpoint);
+const char* dock_find_dockpoint_used_by_object(p_object* objp, p_object* other_objp);
+p_dock_instance* dock_find_instance(p_object* objp, p_object* other_objp);
+p_dock_instance* dock_find_instance(p_object* objp, const char* dockpoint);
+
+void dock_dock_objects(p_object* objp1, const char* dockpoint1, p_object* objp2, const char* dockpoint2);
+void dock_free_dock_list(p_object* objp);
+
+void dock_evaluate_all_docked_objects(p_object* objp, p_dock_function_info* infop,
+                                      void (*function)(p_object*, p_dock_function_info*));
+void dock_evaluate_tree(p_object* objp, p_dock_function_info* infop,
+                        void (*function)(p_object*, p_dock_function_info*), ubyte* visited_bitstring);
+
+// Docks the created ships of a group pair by pair, walking from the group's dock leader.
+void dock_dock_docked_objects(p_object* objp);
