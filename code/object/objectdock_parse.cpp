@@ -29,9 +29,10 @@ p_dock_instance* find_in_list(p_dock_instance* list, const char* dockpoint)
 
 void add_to_list(p_object* objp, const char* dockpoint, p_object* other_objp)
 {
-	auto* item = new p_dock_instance{objp->dock_list, {}, other_objp};
-	strcpy_s(item->dockpoint_used, dockpoint);
-	objp->dock_list = item;
+	// The name is copied before anything is allocated, so a fatal string error leaks nothing.
+	p_dock_instance entry{objp->dock_list, {}, other_objp};
+	strcpy_s(entry.dockpoint_used, dockpoint);
+	objp->dock_list = new p_dock_instance(entry);
 }
 
 // Bit of a parse object in the visited set, or -1 when it is not in the pool.
@@ -111,14 +112,6 @@ p_dock_instance* dock_find_instance(p_object* objp, const char* dockpoint)
 
 void dock_dock_objects(p_object* objp1, const char* dockpoint1, p_object* objp2, const char* dockpoint2)
 {
-	// The names come from the mission file: a long one is bad data, not a reason to stop the game.
-	for (const char* name : {dockpoint1, dockpoint2}) {
-		if (std::strlen(name) >= NAME_LENGTH) {
-			Warning(LOCATION, "Dock point name \"%s\" is longer than %d characters; the dock of %s and %s is skipped.\n",
-			        name, NAME_LENGTH - 1, objp1->name, objp2->name);
-			return;
-		}
-	}
 	if (find_in_list(objp1->dock_list, objp2) != nullptr || find_in_list(objp2->dock_list, objp1) != nullptr) {
 		Error(LOCATION, "Trying to dock an object that's already docked!\n");
 		return;

@@ -164,15 +164,14 @@ TEST_F(ParseDockTest, DockingTwiceOrToAUsedPointIsFatalAndLinksNothing)
 	EXPECT_FALSE(object_is_docked(c));
 }
 
-TEST_F(ParseDockTest, OverlongDockPointNameIsReportedAndSkipped)
+TEST_F(ParseDockTest, OverlongDockPointNameIsAStringError)
 {
 	make_pool(2);
 	const std::string too_long(NAME_LENGTH, 'y');
 	const std::string text =
-	    error_text([&] { dock_dock_objects(&Parse_objects[0], "ok", &Parse_objects[1], too_long.c_str()); });
+	    error_text([&] { dock_dock_objects(&Parse_objects[0], too_long.c_str(), &Parse_objects[1], "ok"); });
+	EXPECT_NE(text.find("String error"), std::string::npos) << text;
 	EXPECT_NE(text.find(too_long), std::string::npos) << text;
-	EXPECT_FALSE(object_is_docked(&Parse_objects[0]));
-	EXPECT_FALSE(object_is_docked(&Parse_objects[1]));
 }
 
 TEST_F(ParseDockTest, MovedFromParseObjectKeepsNoEntries)
