@@ -1,17 +1,6 @@
 #include "math/fix.h"
 
-namespace {
-
-// a·b in 64 bits, truncated toward zero by c and kept to 32 bits.
-int mul_div_64(int a, int b, int c)
-{
-	if (c == 0) {
-		return 0;
-	}
-	return static_cast<int>(static_cast<int64>(a) * b / c);
-}
-
-} // namespace
+#include "windows_stub/stubs.h"
 
 int f2i(fix a)
 {
@@ -31,10 +20,10 @@ fix fixmul(fix a, fix b)
 
 fix fixdiv(fix a, fix b)
 {
-	return mul_div_64(a, 65536, b);
+	return MulDiv(a, 65536, b);
 }
 
 fix fixmuldiv(fix a, fix b, fix c)
 {
-	return mul_div_64(a, b, c);
+	return MulDiv(a, b, c);
 }
