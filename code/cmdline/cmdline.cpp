@@ -2,6 +2,11 @@
 #include "cmdline/launcher_export.h"
 #include "io/joy.h"
 #include "options/OptionsManager.h"
+#include "controlconfig/controlsconfig.h"
+#include "hud/hud.h"
+#include "mod_table/mod_table.h"
+#include "playerman/playercontrol.h"
+#include "scripting/scripting.h"
 
 #include <cctype>
 #include <cstdio>
@@ -686,6 +691,24 @@ void cmdline_override(const char* key, const TQX_string& value, const char* reas
 	options::OptionsManager::instance()->setOverride(key, value, reason, options::OverrideSource::CommandLine);
 }
 
+// Anti-aliasing modes and frame-buffer effect bits as the renderer numbers them in its options.
+constexpr int AA_FXAA_LOW = 1;
+constexpr int AA_SMAA_LOW = 4;
+constexpr int FB_EFFECT_THRUSTERS = 0;
+constexpr int FB_EFFECT_SHOCKWAVES = 1;
+
+TQX_string json_real(float value)
+{
+	char text[32];
+	snprintf(text, sizeof(text), "%.9g", value);
+	TQX_string json(text);
+	// JSON readers type a number without a point or exponent as an integer.
+	if (json.find_first_of(".eEn") == TQX_string::npos) {
+		json += ".0";
+	}
+	return json;
+}
+
 void build_mod_list(const char* value)
 {
 	TQX_string list(value);
@@ -770,6 +793,8 @@ bool SetCmdlineParams()
 		{&override_data_arg, &Cmdline_override_data}, {&imgui_debug_arg, &Cmdline_show_imgui_debug},
 		{&show_video_info_arg, &Cmdline_show_video_info}, {&prefer_ipv4_arg, &Cmdline_prefer_ipv4},
 		{&log_multi_packet_arg, &Cmdline_dump_packet_type},
+		{&output_scripting_arg, &Output_scripting_meta}, {&output_script_json_arg, &Output_scripting_json},
+		{&output_script_lua_arg, &Output_scripting_luastub}, {&controlconfig_tbl_arg, &Generate_controlconfig_table},
 	};
 	for (const auto& f : bool_flags) {
 		if (f.parm->found()) {
@@ -908,6 +933,10 @@ bool SetCmdlineParams()
 		Cmdline_dualscanlines = 1;
 		cmdline_override("HUD.DualScanLines", "true", "-dualscanlines");
 	}
+	if (targetinfo_arg.found()) {
+		Extra_target_info = true;
+		cmdline_override("HUD.TargetInfo", "true", "-targetinfo");
+	}
 	if (mod_arg.found() && !bootstrap_arg.found()) {
 		build_mod_list(mod_arg.str());
 	}
@@ -918,6 +947,37 @@ bool SetCmdlineParams()
 			Cmdline_campaign[len - 1] = '\0';
 		}
 	}
+	if (fps_arg.found()) {
+		Show_framerate = 1;
+		cmdline_override("HUD.ShowFPS", "true", "-fps");
+	}
+	if (fov_arg.found()) {
+		const float fov = fov_arg.get_float();
+		VIEWER_ZOOM_DEFAULT = fov > 0.1f ? fov : 0.75f;
+		cmdline_override("Graphics.FOV", json_real(VIEWER_ZOOM_DEFAULT), "-fov");
+	}
+	if (fov_cockpit_arg.found()) {
+		const float fov = fov_cockpit_arg.get_float();
+		if (fov > 0.1f) {
+			COCKPIT_ZOOM_DEFAULT = fov;
+			cmdline_override("Graphics.CockpitFOV", json_real(fov), "-fov_cockpit");
+		} else {
+			COCKPIT_ZOOM_DEFAULT = VIEWER_ZOOM_DEFAULT;
+		}
+	}
+	if (vr_arg.found()) {
+		Cmdline_enable_vr = true;
+		if (fov_arg.found() || fov_cockpit_arg.found()) {
+			Warning(LOCATION, "FoV Command line settings found. VR-Mode will override these with the HMD's native FoV...");
+		}
+		mprintf(("VR-Mode enabled, so forcing on the following settings: capture_mouse, window_res 1000x1000, window, no_vsync \n"));
+		Cmdline_capture_mouse = true;
+		Cmdline_window_res = std::make_pair(static_cast<uint16_t>(1000), static_cast<uint16_t>(1000));
+		Cmdline_fullscreen_window = false;
+		Cmdline_window = true;
+		cmdline_override("Graphics.WindowMode", "0", "-vr");
+		cmdline_override("Graphics.VSync", "false", "-vr");
+	}
 	if (orbradar_arg.found()) {
 		Cmdline_orb_radar = 1;
 		cmdline_override("HUD.OrbRadar", "true", "-orbradar");
@@ -926,6 +986,28 @@ bool SetCmdlineParams()
 		Cmdline_emissive_power = emissive_arg.get_float();
 	} else if (emissive_light_arg.found() || emissive_arg.found()) {
 		Cmdline_emissive_power = 0.3f;
+	}
+	if (no_vsync_arg.found()) {
+		cmdline_override("Graphics.VSync", "false", "-no_vsync");
+	}
+	if (aa_arg.found() || aa_preset_arg.found()) {
+		int mode = AA_SMAA_LOW;
+		if (aa_preset_arg.found()) {
+			const int preset = aa_preset_arg.get_int();
+			if (preset >= 0 && preset <= 6) {
+				mode = AA_FXAA_LOW + preset;
+			}
+		}
+		cmdline_override("Graphics.AAMode", std::to_string(mode), aa_preset_arg.found() ? "-aa_preset" : "-aa");
+	}
+	if (fsr_arg.found()) {
+		const int fsr = fsr_arg.get_int();
+		if (fsr >= 0 && fsr <= 2) {
+			cmdline_override("Graphics.FSR", std::to_string(fsr), "-fsr");
+		}
+	}
+	if (native_res_hud_arg.found()) {
+		cmdline_override("Graphics.NativeResHUD", "true", "-native_res_hud");
 	}
 	if (msaa_arg.found()) {
 		Cmdline_msaa_enabled = msaa_arg.get_int();
@@ -947,6 +1029,41 @@ bool SetCmdlineParams()
 	if (soft_particles_arg.found()) {
 		Cmdline_softparticles = 1;
 		cmdline_override("Graphics.SoftParticles", "true", "-soft_particles");
+	}
+	if (fb_explosions_arg.found() || fb_thrusters_arg.found()) {
+		uint64_t effects = 0;
+		if (fb_thrusters_arg.found()) {
+			effects |= uint64_t(1) << FB_EFFECT_THRUSTERS;
+		}
+		if (fb_explosions_arg.found()) {
+			effects |= uint64_t(1) << FB_EFFECT_SHOCKWAVES;
+		}
+		const char* reason = !fb_thrusters_arg.found()  ? "-fb_explosions"
+		                     : !fb_explosions_arg.found() ? "-fb_thrusters"
+		                                                  : "-fb_explosions -fb_thrusters";
+		cmdline_override("Graphics.FramebufferEffects", std::to_string(effects), reason);
+	}
+	if (no_post_process_arg.found()) {
+		cmdline_override("Graphics.PostProcessing", "false", "-no_post_process");
+	}
+	if (enable_shadows_arg.found()) {
+		Shadow_quality_uses_mod_option = true;
+		Shadow_quality = ShadowQuality::Medium;
+	}
+	if (shadow_quality_arg.found()) {
+		Shadow_quality_uses_mod_option = false;
+		const int quality = shadow_quality_arg.get_int();
+		if (quality >= 0 && quality <= static_cast<int>(ShadowQuality::Ultra)) {
+			Shadow_quality = static_cast<ShadowQuality>(quality);
+		} else {
+			mprintf(("Invalid shadow quality %d. Disabling shadows...\n", quality));
+			Shadow_quality = ShadowQuality::Disabled;
+		}
+		cmdline_override("Graphics.Shadows", std::to_string(static_cast<int>(Shadow_quality)), "-shadow_quality");
+	}
+	if (rt_shadows_arg.found()) {
+		Shadow_render_method = ShadowRenderMethod::Raytraced;
+		cmdline_override("Graphics.ShadowRenderMethod", "1", "-rt_shadows");
 	}
 	if (no_deferred_arg.found()) {
 		Cmdline_no_deferred_lighting = 1;

@@ -42,3 +42,6 @@ const char* textify_scancode_universal(int code);
 
 void control_config_common_init();
 void control_config_common_close();
+
+// When set, the control presets are written out as a table.
+extern bool Generate_controlconfig_table;

@@ -10,6 +10,8 @@ void hud_stop_looped_locking_sounds();
 // Developer switches of the target box.
 extern int Show_target_debug_info;
 extern int Show_target_weapons;
+// Extra information beside the target.
+extern bool Extra_target_info;
 
 #include "graphics/2d.h"
 

@@ -1,5 +1,7 @@
 #include "hud/hud.h"
 
+bool Extra_target_info = false;
+
 void hud_update_frame(float) {}
 void HUD_init() {}
 void ssm_process() {}

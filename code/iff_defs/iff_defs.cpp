@@ -33,6 +33,8 @@ bool AccessibilityEnabled = false;
 
 namespace {
 
+constexpr size_t MAX_IFF_TEAMS = 32;
+
 struct rgb_triple {
 	int r, g, b;
 	bool operator==(const rgb_triple& o) const { return r == o.r && g == o.g && b == o.b; }
@@ -261,6 +263,15 @@ void parse_iff_table(const char* filename)
 			int idx = iff_lookup(name);
 			if (idx < 0) {
 				if (Parsing_modular_table && no_create) {
+					if (!skip_to_start_of_string_either("$IFF Name:", "#End")) {
+						error_display(1, "Missing [#End] or [$IFF Name] after IFF %s", name);
+					}
+					continue;
+				}
+				// Team bits are one word wide: a 33rd team would share team 0's bit and fight as it.
+				if (Iff_info.size() >= MAX_IFF_TEAMS) {
+					error_display(1, "IFF %s would be team %d, but at most %d teams can be told apart.", name,
+					              static_cast<int>(Iff_info.size()), static_cast<int>(MAX_IFF_TEAMS));
 					if (!skip_to_start_of_string_either("$IFF Name:", "#End")) {
 						error_display(1, "Missing [#End] or [$IFF Name] after IFF %s", name);
 					}

@@ -86,6 +86,8 @@ float Neb2_fog_visibility_particle_const = 1.0f, Neb2_fog_visibility_particle_sc
 bool Neb_affects_fireballs = false;
 float Neb2_fog_visibility_fireball_const = 1.2f, Neb2_fog_visibility_fireball_scaled_factor = 1.0f / 12.0f;
 ShadowQuality Shadow_quality = ShadowQuality::Disabled;
+bool Shadow_quality_uses_mod_option = false;
+ShadowRenderMethod Shadow_render_method = ShadowRenderMethod::ShadowMap;
 TQX_vector<float> Shadow_distances = {200.0f, 600.0f, 2500.0f, 8000.0f};
 TQX_vector<float> Shadow_distances_cockpit = {0.25f, 0.75f, 1.5f, 3.0f};
 TQX_vector<float> Shadow_smoothness_factor = {1.0f / 300.0f, 0.004f, 0.005f, 0.005f,
@@ -724,10 +726,7 @@ const TQX_vector<setting_key>& setting_keys()
 			             int quality;
 			             stuff_int(&quality);
 			             // Only a bare -enable_shadows leaves the quality to the table.
-			             const auto* enable = cmdline_find_parm("-enable_shadows");
-			             const auto* explicit_quality = cmdline_find_parm("-shadow_quality");
-			             if (enable == nullptr || !enable->found() ||
-			                 (explicit_quality != nullptr && explicit_quality->found())) {
+			             if (!Shadow_quality_uses_mod_option) {
 				             return;
 			             }
 			             if (quality >= 0 && quality <= static_cast<int>(ShadowQuality::Ultra)) {

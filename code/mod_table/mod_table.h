@@ -35,6 +35,7 @@ struct splash_screen {
 };
 
 enum class ShadowQuality : int { Disabled = 0, Low = 1, Medium = 2, High = 3, Ultra = 4 };
+enum class ShadowRenderMethod : int { ShadowMap = 0, Raytraced = 1 };
 enum overhead_style { OH_TOP_VIEW = 0, OH_ROTATING = 1 };
 enum class leadIndicatorBehavior : int { DEFAULT = 0, MULTIPLE = 1, AVERAGE = 2 };
 enum class EscapeKeyBehaviorInOptions : int { DEFAULT = 0, SAVE = 1 };
@@ -130,6 +131,9 @@ extern float Neb2_fog_visibility_particle_const, Neb2_fog_visibility_particle_sc
 extern bool Neb_affects_fireballs;
 extern float Neb2_fog_visibility_fireball_const, Neb2_fog_visibility_fireball_scaled_factor;
 extern ShadowQuality Shadow_quality;
+// Set by a bare -enable_shadows: the table's default quality may then apply.
+extern bool Shadow_quality_uses_mod_option;
+extern ShadowRenderMethod Shadow_render_method;
 extern TQX_vector<float> Shadow_distances;
 extern TQX_vector<float> Shadow_distances_cockpit;
 extern TQX_vector<float> Shadow_smoothness_factor;

@@ -19,3 +19,7 @@ void game_process_pause_key();
 
 
 void player_controls_init();
+
+// Default vertical field-of-view factors of the player's view and of the cockpit.
+extern float VIEWER_ZOOM_DEFAULT;
+extern float COCKPIT_ZOOM_DEFAULT;

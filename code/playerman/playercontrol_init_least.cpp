@@ -1,3 +1,6 @@
 #include "playerman/playercontrol.h"
 
+float VIEWER_ZOOM_DEFAULT = 0.75f;
+float COCKPIT_ZOOM_DEFAULT = 0.75f;
+
 void player_controls_init() {}

@@ -30,6 +30,11 @@ class script_state {
 
 extern script_state Script_system;
 
+// Asked-for script documentation: "scripting.html", "scripting.json", "scripting.lua".
+extern bool Output_scripting_meta;
+extern bool Output_scripting_json;
+extern bool Output_scripting_luastub;
+
 struct scripting_memory_stats {
 	// A Lua state exists.
 	bool valid = false;

@@ -8,6 +8,12 @@
 
 #include "cmdline/cmdline.h"
 #include "cmdline/launcher_export.h"
+#include "controlconfig/controlsconfig.h"
+#include "hud/hud.h"
+#include "libs/jansson.h"
+#include "mod_table/mod_table.h"
+#include "playerman/playercontrol.h"
+#include "scripting/scripting.h"
 #include "options/OptionsManager.h"
 #include "test_util.h"
 
@@ -184,6 +190,94 @@ TEST_F(Cmdline, OptionSwitchesEnforceTheirOptions)
 	EXPECT_EQ(options->getOverrideSource("Graphics.MSAASamples"), options::OverrideSource::CommandLine);
 	EXPECT_EQ(options->getOverrideReason("Graphics.DeferredLighting").value_or(""), "-no_deferred");
 	options->clearOverrides();
+}
+
+struct expected_override {
+	const char* key;
+	const char* json; // null: the key must not be overridden
+	const char* reason;
+};
+
+TEST_F(Cmdline, MultiEffectSwitchesEnforceTheirOptions)
+{
+	const struct {
+		std::vector<std::string> args;
+		std::vector<expected_override> overrides;
+	} cases[] = {
+		{{"-targetinfo"}, {{"HUD.TargetInfo", "true", "-targetinfo"}}},
+		{{"-fps"}, {{"HUD.ShowFPS", "true", "-fps"}}},
+		{{"-fov", "0.05", "-fov_cockpit", "0.05"},
+		 {{"Graphics.FOV", "0.75", "-fov"}, {"Graphics.CockpitFOV", nullptr, nullptr}}},
+		{{"-fov", "0.5", "-fov_cockpit", "0.625"},
+		 {{"Graphics.FOV", "0.5", "-fov"}, {"Graphics.CockpitFOV", "0.625", "-fov_cockpit"}}},
+		{{"-fullscreen_window", "-vr"},
+		 {{"Graphics.WindowMode", "0", "-vr"}, {"Graphics.VSync", "false", "-vr"}}},
+		{{"-no_vsync"}, {{"Graphics.VSync", "false", "-no_vsync"}}},
+		{{"-aa"}, {{"Graphics.AAMode", "4", "-aa"}}},
+		{{"-aa", "-aa_preset", "2"}, {{"Graphics.AAMode", "3", "-aa_preset"}}},
+		{{"-aa_preset", "9"}, {{"Graphics.AAMode", "4", "-aa_preset"}}},
+		{{"-fsr", "2"}, {{"Graphics.FSR", "2", "-fsr"}}},
+		{{"-fsr", "3"}, {{"Graphics.FSR", nullptr, nullptr}}},
+		{{"-native_res_hud"}, {{"Graphics.NativeResHUD", "true", "-native_res_hud"}}},
+		{{"-fb_thrusters"}, {{"Graphics.FramebufferEffects", "1", "-fb_thrusters"}}},
+		{{"-fb_explosions"}, {{"Graphics.FramebufferEffects", "2", "-fb_explosions"}}},
+		{{"-fb_thrusters", "-fb_explosions"}, {{"Graphics.FramebufferEffects", "3", "-fb_explosions -fb_thrusters"}}},
+		{{"-no_post_process"}, {{"Graphics.PostProcessing", "false", "-no_post_process"}}},
+		{{"-enable_shadows"}, {{"Graphics.Shadows", nullptr, nullptr}}},
+		{{"-enable_shadows", "-shadow_quality", "3"}, {{"Graphics.Shadows", "3", "-shadow_quality"}}},
+		{{"-shadow_quality", "7"}, {{"Graphics.Shadows", "0", "-shadow_quality"}}},
+		{{"-rt_shadows"}, {{"Graphics.ShadowRenderMethod", "1", "-rt_shadows"}}},
+	};
+	auto* options = options::OptionsManager::instance();
+	for (const auto& c : cases) {
+		const std::string label = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
+		reset_cmdline_parms();
+		options->clearOverrides();
+		gather(c.args);
+		ASSERT_TRUE(SetCmdlineParams()) << label;
+		for (const auto& o : c.overrides) {
+			if (o.json == nullptr) {
+				EXPECT_FALSE(options->isOverridden(o.key)) << label << ": " << o.key;
+				continue;
+			}
+			const json_ptr value = options->getValueFromConfig(o.key);
+			ASSERT_TRUE(value) << label << ": " << o.key;
+			EXPECT_EQ(json_dump_string(value.get(), JSON_ENCODE_ANY), o.json) << label << ": " << o.key;
+			EXPECT_EQ(options->getOverrideReason(o.key).value_or(""), o.reason) << label << ": " << o.key;
+			EXPECT_EQ(options->getOverrideSource(o.key), options::OverrideSource::CommandLine) << label;
+		}
+	}
+	options->clearOverrides();
+}
+
+TEST_F(Cmdline, MultiEffectSwitchesSetValuesOfOtherSubsystems)
+{
+	gather({"-targetinfo", "-fov", "0.5", "-fov_cockpit", "0.05", "-fullscreen_window", "-window_res", "640x480",
+	        "-shadow_quality", "9", "-rt_shadows", "-output_scripting", "-output_script_json", "-output_script_lua",
+	        "-controlconfig_tbl", "-vr"});
+	test::ReportCapture reports;
+	ASSERT_TRUE(SetCmdlineParams());
+	EXPECT_NE(reports.reports().find("FoV Command line settings found."), std::string::npos);
+	EXPECT_TRUE(Extra_target_info);
+	EXPECT_FLOAT_EQ(VIEWER_ZOOM_DEFAULT, 0.5f);
+	EXPECT_FLOAT_EQ(COCKPIT_ZOOM_DEFAULT, 0.5f); // a cockpit factor of 0.1 or less copies the view's
+	EXPECT_TRUE(Cmdline_enable_vr);
+	EXPECT_TRUE(Cmdline_capture_mouse);
+	EXPECT_TRUE(Cmdline_window);
+	EXPECT_FALSE(Cmdline_fullscreen_window);
+	EXPECT_EQ(Cmdline_window_res, std::make_pair(uint16_t(1000), uint16_t(1000)));
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Disabled);
+	EXPECT_FALSE(Shadow_quality_uses_mod_option);
+	EXPECT_EQ(Shadow_render_method, ShadowRenderMethod::Raytraced);
+	EXPECT_TRUE(Output_scripting_meta && Output_scripting_json && Output_scripting_luastub);
+	EXPECT_TRUE(Generate_controlconfig_table);
+
+	reset_cmdline_parms();
+	gather({"-enable_shadows"});
+	ASSERT_TRUE(SetCmdlineParams());
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Medium);
+	EXPECT_TRUE(Shadow_quality_uses_mod_option);
+	options::OptionsManager::instance()->clearOverrides();
 }
 
 } // namespace

@@ -248,3 +248,26 @@ TEST_F(IffDefsTest, ShipOverrideAppliesOnlyToItsViewer)
 	expect_rgb(iff_get_color_by_team_and_object(1, -1, 0, &obj), 255, 0, 0);
 	Ships[7].ship_iff_color.clear();
 }
+
+TEST_F(IffDefsTest, TeamsBeyondTheMaskWidthAreRefused)
+{
+	std::string text = "#IFFs\n";
+	for (int i = 0; i < 34; ++i) {
+		text += "$IFF Name: Team" + std::to_string(i) + "\n";
+	}
+	table("iff_defs.tbl", text + "#End\n");
+	start();
+	EXPECT_THROW(iff_init(), os::dialogs::ErrorException);
+	iff_close();
+
+	// With parse errors downgraded the surplus teams are reported and skipped.
+	Cmdline_noparseerrors = 1;
+	test::ReportCapture capture;
+	iff_init();
+	const std::string reports = capture.reports();
+	Cmdline_noparseerrors = 0;
+	ASSERT_EQ(Iff_info.size(), 32u);
+	EXPECT_EQ(iff_lookup("Team32"), -1);
+	EXPECT_EQ(test::count_of(reports, "but at most 32 teams can be told apart"), 2);
+	EXPECT_NE(iff_get_mask(31), iff_get_mask(0));
+}
