@@ -9,6 +9,7 @@
 #include "scripting/scripting.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -70,6 +71,45 @@ cmdline_parm::~cmdline_parm() noexcept
 }
 
 namespace {
+// The decimal number at the start of the text; atof would also take hexadecimal, "inf" and "nan".
+double decimal_prefix_value(const char* text)
+{
+	const char* c = text;
+	while (isspace(static_cast<unsigned char>(*c))) {
+		++c;
+	}
+	TQX_string number;
+	if (*c == '+' || *c == '-') {
+		number += *c++;
+	}
+	const auto digits = [&c, &number]() {
+		size_t n = 0;
+		for (; isdigit(static_cast<unsigned char>(*c)); ++c, ++n) {
+			number += *c;
+		}
+		return n;
+	};
+	size_t mantissa = digits();
+	if (*c == '.') {
+		number += *c++;
+		mantissa += digits();
+	}
+	if (mantissa == 0) {
+		return 0.0;
+	}
+	if (*c == 'e' || *c == 'E') {
+		const TQX_string before_exponent = number;
+		number += *c++;
+		if (*c == '+' || *c == '-') {
+			number += *c++;
+		}
+		if (digits() == 0) {
+			number = before_exponent;
+		}
+	}
+	return strtod(number.c_str(), nullptr);
+}
+
 [[noreturn]] void missing_argument(const char* name)
 {
 	os::dialogs::Error(LOCATION,
@@ -98,7 +138,9 @@ int cmdline_parm::get_int()
 	if (args == nullptr) {
 		missing_argument(name);
 	}
-	return atoi(args);
+	// strtol rather than atoi: an out-of-range value saturates instead of being undefined.
+	const long value = strtol(args, nullptr, 10);
+	return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 float cmdline_parm::get_float()
@@ -109,7 +151,7 @@ float cmdline_parm::get_float()
 	if (args == nullptr) {
 		missing_argument(name);
 	}
-	return static_cast<float>(atof(args));
+	return static_cast<float>(decimal_prefix_value(args));
 }
 
 

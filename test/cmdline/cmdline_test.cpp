@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -278,6 +279,29 @@ TEST_F(Cmdline, MultiEffectSwitchesSetValuesOfOtherSubsystems)
 	EXPECT_EQ(Shadow_quality, ShadowQuality::Medium);
 	EXPECT_TRUE(Shadow_quality_uses_mod_option);
 	options::OptionsManager::instance()->clearOverrides();
+}
+
+TEST_F(Cmdline, NumericValuesReadTheirDecimalPrefix)
+{
+	const struct {
+		const char* text;
+		float as_float;
+	} floats[] = {{"1.5", 1.5f}, {"  -2.5x", -2.5f}, {".5", 0.5f}, {"1e2", 100.0f}, {"3e", 3.0f}, {"abc", 0.0f},
+	              {"nan", 0.0f}, {"inf", 0.0f}, {"0x10", 0.0f}};
+	for (const auto& c : floats) {
+		reset_cmdline_parms();
+		gather({"-ambient", c.text});
+		EXPECT_FLOAT_EQ(cmdline_find_parm("-ambient")->get_float(), c.as_float) << c.text;
+	}
+	const struct {
+		const char* text;
+		int as_int;
+	} ints[] = {{"42", 42}, {" +7z", 7}, {"x1", 0}, {"99999999999", INT_MAX}};
+	for (const auto& c : ints) {
+		reset_cmdline_parms();
+		gather({"-port", c.text});
+		EXPECT_EQ(cmdline_find_parm("-port")->get_int(), c.as_int) << c.text;
+	}
 }
 
 } // namespace
