@@ -42,3 +42,5 @@ const char* textify_scancode_universal(int code);
 
 void control_config_common_init();
 void control_config_common_close();
+// Forgets which controls were used, at level start.
+void control_config_clear_used_status();

@@ -19,3 +19,17 @@ void game_process_pause_key();
 
 
 void player_controls_init();
+
+// Per-level reset of the player and the player's looping sounds.
+void player_level_init();
+void player_stop_looped_sounds();
+// Photo mode may be entered again once allowed; the view and slew locks of the player's view.
+void game_set_photo_mode_allowed(bool allowed);
+extern bool Perspective_locked;
+extern bool Slew_locked;
+
+// View bits of Viewer_mode the shell reads.
+#define VM_PADLOCK_UP (1 << 7)
+#define VM_PADLOCK_REAR (1 << 8)
+#define VM_PADLOCK_LEFT (1 << 9)
+#define VM_PADLOCK_RIGHT (1 << 10)
