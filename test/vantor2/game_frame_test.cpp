@@ -1,9 +1,5 @@
-#include "shell_fixture.h"
+#include "game_level_fixture.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "globalincs/least_calls.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "network/multi.h"
@@ -14,20 +10,10 @@
 
 namespace {
 
-using shelltest::ShellClockTest;
-
-class ShellFrameTest : public ShellClockTest {
+class ShellFrameTest : public shelltest::ShellRecordingTest {
   protected:
-	void SetUp() override
-	{
-		ShellClockTest::SetUp();
-		obj_init();
-		least_calls::record(&calls);
-	}
 	void TearDown() override
 	{
-		least_calls::record(nullptr);
-		obj_init();
 		for (auto& shipp : Ships) {
 			shipp = ship{};
 		}
@@ -39,10 +25,8 @@ class ShellFrameTest : public ShellClockTest {
 		Player = saved_player_;
 		Training_context = 0;
 		Waypoint_lists.clear();
-		ShellClockTest::TearDown();
+		ShellRecordingTest::TearDown();
 	}
-
-	bool called(const char* name) const { return std::find(calls.begin(), calls.end(), name) != calls.end(); }
 
 	int make_ship(int team, bool small)
 	{
@@ -62,7 +46,6 @@ class ShellFrameTest : public ShellClockTest {
 		return -1;
 	}
 
-	std::vector<std::string> calls;
 	player* saved_player_ = Player;
 };
 

@@ -1,30 +1,17 @@
-#include "shell_fixture.h"
+#include "game_level_fixture.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "globalincs/least_calls.h"
 #include "graphics/2d.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 
 namespace {
 
-using shelltest::ShellClockTest;
-
-class ShellLevelTest : public ShellClockTest {
+class ShellLevelTest : public shelltest::ShellRecordingTest {
   protected:
-	void SetUp() override
-	{
-		ShellClockTest::SetUp();
-		obj_init();
-		least_calls::record(&calls);
-	}
 	void TearDown() override
 	{
-		least_calls::record(nullptr);
 		The_mission = mission{};
-		ShellClockTest::TearDown();
+		ShellRecordingTest::TearDown();
 	}
 
 	// The calls of the list that were recorded must come in the list's order.
@@ -37,8 +24,6 @@ class ShellLevelTest : public ShellClockTest {
 			from = found + 1;
 		}
 	}
-
-	std::vector<std::string> calls;
 };
 
 TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
