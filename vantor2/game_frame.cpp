@@ -1,4 +1,14 @@
+#include <algorithm>
+
+#include "ai/ai.h"
 #include "autopilot/autopilot.h"
+#include "gamesnd/gamesnd.h"
+#include "iff_defs/iff_defs.h"
+#include "object/waypoint.h"
+#include "observer/observer.h"
+#include "physics/physics.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
 #include "camera/camera.h"
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
@@ -49,15 +59,72 @@ float fix_span_ms(fix from, fix to)
 }
 } // namespace
 
+namespace {
+// Destroys, once per mission, the AI-flown small ships of the traitor team that a dogfight
+// mission may hold.
+void game_dogfight_traitor_cleanup()
+{
+	if (!MULTIPLAYER_MASTER || !(Netgame.type_flags & NG_TYPE_DOGFIGHT) || dogfight_blown ||
+	    Missiontime < 2 * 65536) {
+		return;
+	}
+	for (auto& shipp : Ships) {
+		if (shipp.objnum < 0 || shipp.objnum >= MAX_OBJECTS) {
+			continue;
+		}
+		object* objp = &Objects[shipp.objnum];
+		if (objp->type != OBJ_SHIP || objp->flags[Object::Object_Flags::Should_be_dead] || objp->instance < 0 ||
+		    shipp.ship_info_index < 0 || shipp.ship_info_index >= static_cast<int>(Ship_info.size())) {
+			continue;
+		}
+		if (Ship_info[shipp.ship_info_index].is_small_ship() && multi_find_player_by_object(objp) < 0 &&
+		    shipp.team == Iff_traitor && objp->net_signature != STANDALONE_SHIP_SIG) {
+			ship_self_destruct(objp);
+		}
+	}
+	dogfight_blown = 1;
+}
+
+int viewer_direction()
+{
+	if (Viewer_mode == 0) {
+		return PHYSICS_VIEWER_FRONT;
+	}
+	if (Viewer_mode & VM_PADLOCK_UP) {
+		return PHYSICS_VIEWER_UP;
+	}
+	if (Viewer_mode & VM_PADLOCK_REAR) {
+		return PHYSICS_VIEWER_REAR;
+	}
+	if (Viewer_mode & VM_PADLOCK_LEFT) {
+		return PHYSICS_VIEWER_LEFT;
+	}
+	if (Viewer_mode & VM_PADLOCK_RIGHT) {
+		return PHYSICS_VIEWER_RIGHT;
+	}
+	return PHYSICS_VIEWER_REAR;
+}
+} // namespace
+
 void game_simulation_frame()
 {
 	tracing::complete::ScopedCompleteEvent trace_scope(tracing::Simulation);
 
+	if (Player != nullptr && Player->control_mode != 0) {
+		Warp_camera.do_frame(flFrametime);
+	}
+
 	cam_do_frame(Time_compression_locked ? flRealframetime : flFrametime);
 	photo_mode_do_frame(flRealframetime);
 
+	game_dogfight_traitor_cleanup();
+
 	awacs_process();
 	NavSystem_Do();
+
+	if (!(Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
+		Player->damage_this_burst = std::max(0.0f, Player->damage_this_burst - flFrametime * 40.0f);
+	}
 
 	supernova_process();
 	if (supernova_stage() >= Supernova_dead_stage) {
@@ -66,10 +133,19 @@ void game_simulation_frame()
 
 	ship_process_targeting_lasers();
 
-	if (!(Game_mode & GM_MULTIPLAYER) ||
-	    ((Net_player->flags & NETINFO_FLAG_AM_MASTER) && !multi_endgame_ending())) {
+	if (Viewer_obj != nullptr) {
+		physics_set_viewer(&Viewer_obj->phys_info, viewer_direction());
+	} else if (Player_obj != nullptr) {
+		physics_set_viewer(&Player_obj->phys_info, PHYSICS_VIEWER_FRONT);
+	}
+
+	const bool observer = (Game_mode & GM_MULTIPLAYER) && (Net_player->flags & NETINFO_FLAG_OBSERVER);
+	if (!(Game_mode & GM_MULTIPLAYER) || ((Net_player->flags & NETINFO_FLAG_AM_MASTER) && !multi_endgame_ending())) {
 		if (!(Netgame.flags & 8)) {
 			mission_parse_eval_stuff();
+		}
+		if (observer) {
+			obj_observer_move(flFrametime);
 		}
 		obj_move_all(flFrametime);
 		game_do_training_checks();
@@ -81,6 +157,9 @@ void game_simulation_frame()
 	if ((Game_mode & GM_MULTIPLAYER) && !(Net_player->flags & NETINFO_FLAG_AM_MASTER) && !multi_endgame_ending() &&
 	    !(Netgame.flags & 2)) {
 		multi_do_client_warp(flFrametime);
+		if (observer || (Player_obj != nullptr && Player_obj->type == OBJ_OBSERVER)) {
+			obj_observer_move(flFrametime);
+		}
 		obj_move_all(flFrametime);
 	}
 
@@ -98,14 +177,20 @@ void game_simulation_frame()
 			emp_process_local();
 			hud_update_frame(flFrametime);
 		}
-		particle::move_all(flFrametime);
-		trail_move_all(flFrametime);
-		shipfx_flash_do_frame(flFrametime);
-		shockwave_move_all(flFrametime);
+		if (!physics_paused) {
+			particle::move_all(flFrametime);
+			particle::ParticleManager::get()->doFrame(flFrametime);
+			trail_move_all(flFrametime);
+			shipfx_flash_do_frame(flFrametime);
+			shockwave_move_all(flFrametime);
+		}
 		ssm_process();
 		if (!Pre_player_entry) {
 			obj_snd_do_frame();
 			game_maybe_update_sound_environment();
+			if (Game_subspace_effect) {
+				game_start_subspace_ambient_sound();
+			}
 		}
 	}
 
@@ -197,9 +282,95 @@ void game_frame(bool paused)
 	Timing_flip = flip_time2 ? fix_span_ms(flip_time1, flip_time2) : 0.0f;
 }
 
-void game_do_training_checks() {}
+void game_do_training_checks()
+{
+	if (Player_obj == nullptr) {
+		return;
+	}
+	if (Training_context & TRAINING_CONTEXT_SPEED) {
+		const int speed = static_cast<int>(Player_obj->phys_info.fspeed);
+		if (speed >= Training_context_speed_min && speed <= Training_context_speed_max) {
+			if (!Training_context_speed_set) {
+				Training_context_speed_set = 1;
+				Training_context_speed_timestamp = _timestamp();
+			}
+		} else {
+			Training_context_speed_set = 0;
+		}
+	}
 
-void player_repair_frame(float) {}
+	if ((Training_context & TRAINING_CONTEXT_FLY_PATH) && Training_context_waypoint_path >= 0 &&
+	    Training_context_waypoint_path < static_cast<int>(Waypoint_lists.size())) {
+		auto& points = Waypoint_lists[Training_context_waypoint_path].get_waypoints();
+		const int count = static_cast<int>(points.size());
+		if (Training_context_goal_waypoint < count) {
+			int i = Training_context_goal_waypoint;
+			do {
+				const waypoint* wpt = find_waypoint_at_index(&Waypoint_lists[Training_context_waypoint_path], i);
+				Assertion(wpt != nullptr, "wpt != nullptr");
+				if (wpt != nullptr && vm_vec_dist(wpt->get_pos(), &Player_obj->pos) < Training_context_distance) {
+					Training_context_at_waypoint = i;
+					if (Training_context_goal_waypoint == i) {
+						++Training_context_goal_waypoint;
+						gamesnd_play_iface(GameSounds::CARGO_REVEAL);
+					}
+					break;
+				}
+				if (++i == count) {
+					i = 0;
+				}
+			} while (i != Training_context_goal_waypoint);
+		}
+	}
+
+	if (Player_ai == nullptr) {
+		return;
+	}
+	object* const target = Player_ai->target_objnum >= 0 ? &Objects[Player_ai->target_objnum] : nullptr;
+	if (Players_target == reinterpret_cast<object*>(TRAINING_CONTEXT_UNINITIALIZED) || target != Players_target ||
+	    Player_ai->targeted_subsys != Players_targeted_subsys) {
+		Players_target = target;
+		Players_targeted_subsys = Player_ai->targeted_subsys;
+		Players_target_timestamp = _timestamp();
+	}
+	if (Players_mlocked == TRAINING_CONTEXT_UNINITIALIZED || Player_ai->current_target_is_locked != Players_mlocked) {
+		Players_mlocked = Player_ai->current_target_is_locked;
+		Players_mlocked_timestamp = _timestamp();
+	}
+}
+
+void player_repair_frame(float frametime)
+{
+	if (MULTIPLAYER_MASTER) {
+		for (auto& np : Net_players) {
+			if (!(np.flags & NETINFO_FLAG_CONNECTED) || &np == Net_player || np.m_player == nullptr) {
+				continue;
+			}
+			const int objnum = np.m_player->objnum;
+			if (objnum < 0 || objnum >= MAX_OBJECTS || (np.flags & (NETINFO_FLAG_LIMBO | NETINFO_FLAG_RESPAWNING))) {
+				continue;
+			}
+			object* objp = &Objects[objnum];
+			if (objp->type != OBJ_SHIP || objp->instance < 0) {
+				continue;
+			}
+			ship* shipp = &Ships[objp->instance];
+			if (shipp->flags[Ship::Ship_Flags::Dying] || shipp->flags[Ship::Ship_Flags::Depart_warp] ||
+			    shipp->ai_index < 0) {
+				continue;
+			}
+			ai_do_repair_frame(objp, &Ai_info[shipp->ai_index], frametime);
+		}
+	}
+
+	if (Player_obj != nullptr && Player_obj->type == OBJ_SHIP && !(Game_mode & GM_STANDALONE_SERVER) &&
+	    Player_obj->instance >= 0) {
+		ship* shipp = &Ships[Player_obj->instance];
+		if (!shipp->flags[Ship::Ship_Flags::Dying] && shipp->ai_index >= 0) {
+			ai_do_repair_frame(Player_obj, &Ai_info[shipp->ai_index], frametime);
+		}
+	}
+}
 
 void game_maybe_do_dead_popup(float frametime)
 {

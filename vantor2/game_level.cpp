@@ -5,6 +5,39 @@
 #include <cstring>
 
 #include "bmpman/bmpman.h"
+#include "ai/ai.h"
+#include "anim/animplay.h"
+#include "asteroid/asteroid.h"
+#include "autopilot/autopilot.h"
+#include "camera/camera.h"
+#include "controlconfig/controlsconfig.h"
+#include "debris/debris.h"
+#include "decals/decals.h"
+#include "fireball/fireballs.h"
+#include "gamesnd/gamesnd.h"
+#include "graphics/2d.h"
+#include "graphics/2d_loading.h"
+#include "graphics/software/font.h"
+#include "io/cursor.h"
+#include "io/key.h"
+#include "jumpnode/jumpnode.h"
+#include "math/staticrand.h"
+#include "mission/missionbriefcommon.h"
+#include "mission/missioncampaign.h"
+#include "model/animation/modelanimation.h"
+#include "model/model.h"
+#include "nebula/neb.h"
+#include "object/waypoint.h"
+#include "observer/observer.h"
+#include "parse/sexp.h"
+#include "pilotfile/pilotfile.h"
+#include "playerman/player.h"
+#include "prop/prop.h"
+#include "sound/audiostr.h"
+#include "starfield/starfield.h"
+#include "stats/scoring.h"
+#include "tracing/tracing.h"
+#include "utils/Random.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/eventmusic.h"
@@ -34,6 +67,8 @@
 #include "weapon/weapon_frame.h"
 
 char Game_current_mission_filename[32] = "";
+float load_gl_init = 0.0f;
+float load_post_level_init = 0.0f;
 int Game_loading_callback_inited = 0;
 
 namespace {
@@ -45,32 +80,119 @@ void game_level_init()
 	game_busy("** starting game_level_init() **");
 	const Uint64 start_seconds = SDL_GetTicks64() / 1000;
 
-	Framecount = 0;
-	game_time_level_init();
-	obj_init();
+	if (Game_mode & GM_MULTIPLAYER) {
+		util::Random::seed(static_cast<unsigned int>(Netgame.security));
+		init_semirand();
+	} else if (Cmdline_reuse_rng_seed) {
+		util::Random::seed(Cmdline_rng_seed);
+	}
 
+	Framecount = 0;
+	game_reset_shade_frame();
+
+	Key_normal_game = (Game_mode & GM_NORMAL) ? 1 : 0;
+	Cheats_enabled = 0;
+	CheatUsed.clear();
+	Game_shudder_time = TIMESTAMP::invalid();
+	Game_shudder_perpetual = false;
+	Game_shudder_everywhere = false;
+	Game_shudder_total = 0;
+	Game_shudder_intensity = 0.0f;
+	Perspective_locked = false;
+	Slew_locked = false;
+	game_set_photo_mode_allowed(true);
+
+	game_time_level_init();
+	Multi_ping_timestamp = UI_TIMESTAMP::invalid();
+
+	obj_init();
+	if (Game_mode & GM_STANDALONE_SERVER) {
+		model_free_all();
+	} else {
+		model_page_in_start();
+		mprintf(("Beginning level bitmap paging...\n"));
+		bm_page_in_start();
+	}
+
+	mission_brief_common_init();
 	weapon_level_init();
+	NavSystem_Init();
+	ai_level_init();
+	props_level_init();
+	multi_init_oo_and_ship_tracker();
 	ship_level_init();
+	player_level_init();
+	shipfx_flash_init();
+	game_flash_reset();
 	particle::init();
+	fireball_init();
+	debris_init();
+	shield_hit_init();
 	mission_init_goals();
+	mission_log_init();
 	messages_init();
 	obj_snd_level_init();
-	obj_reset_colliders();
+	anim_level_init();
+	shockwave_level_init();
+	afterburner_level_init();
+	if (Player != nullptr) {
+		scoring_level_init(&Player->stats);
+	}
+	key_level_init();
+	asteroid_level_init();
+	control_config_clear_used_status();
 
 	Pre_player_entry = true;
 	Entry_delay_time = 0;
 
+	observer_init();
+	flak_level_init();
+	ct_level_init();
+	awacs_level_init();
+	beam_level_init();
+	ssm_level_init();
 	supernova_level_init();
+	cam_init();
+	snd_aav_init();
 	dogfight_blown = 0;
+	shipfx_engine_wash_level_init();
+	stars_pre_level_init(true);
+	neb2_level_init();
 	nebl_level_init();
 
+	Campaign_ending_via_supernova = 0;
+
 	mprintf(("Game_level_init took %ld seconds\n", static_cast<long>(SDL_GetTicks64() / 1000 - start_seconds)));
+
+	if ((Game_mode & GM_MULTIPLAYER) && Player != nullptr) {
+		Player->flags |= PLAYER_FLAGS_IS_MULTI;
+		init_multiplayer_stats();
+	}
 }
 
 void game_post_level_init()
 {
+	tracing::complete::ScopedCompleteEvent trace_scope(tracing::LoadPostMissionLoad);
+
+	gr_reset_temporal_history();
 	HUD_init();
+	hud_setup_escort_list(1);
+	mission_hotkey_set_defaults(true);
+	stars_post_level_init();
+	neb2_post_level_init(The_mission.flags[Mission::Mission_Flags::Neb2_fog_color_override]);
+
+	decals::initializeMission();
+	training_mission_init();
+
+	Asteroids_enabled = 1;
+	asteroid_create_all();
+
+	gr_set_ambient_light(The_mission.ambient_light_level & 0xff, (The_mission.ambient_light_level >> 8) & 0xff,
+	                     (The_mission.ambient_light_level >> 16) & 0xff);
+
 	vantor_mission_load_stuff();
+	mission_process_alt_types();
+
 	if (scripting::hooks::OnMissionStart->isActive()) {
 		Game_mode |= GM_IN_MISSION;
 		scripting::hooks::OnMissionStart->run(scripting::hook_param_list(
@@ -89,6 +211,18 @@ void vantor_mission_load_stuff()
 	mprintf(("=================== STARTING LEVEL DATA LOAD ==================\n"));
 	game_busy("** setting up event music **");
 	event_music_level_start(-1);
+	game_busy("** unloading interface sounds **");
+	gamesnd_unload_interface_sounds();
+	{
+		tracing::complete::ScopedCompleteEvent trace_scope(tracing::PreloadMissionSounds);
+		game_busy("** preloading common game sounds **");
+		gamesnd_preload_common_sounds();
+		game_busy("** preloading gameplay sounds **");
+		gamesnd_load_gameplay_sounds();
+		game_busy("** assigning sound environment for mission **");
+		ship_assign_sound_all();
+		game_assign_sound_environment();
+	}
 	obj_merge_created_list();
 	if (!(Game_mode & GM_MULTIPLAYER)) {
 		game_busy("** fixing up player/ai stuff **");
@@ -103,21 +237,124 @@ void vantor_mission_load_stuff()
 
 void level_page_in()
 {
+	tracing::complete::ScopedCompleteEvent trace_scope(tracing::LevelPageIn);
+
+	game_busy("*** paging in ships ***");
+	ship_page_in();
+	game_busy("*** paging in weapons ***");
+	weapons_page_in();
+	game_busy("*** paging in various effects ***");
+	fireballs_page_in();
+	particle::page_in();
+	debris_page_in();
+	hud_page_in();
+	stars_page_in();
+	shockwave_page_in();
+	shield_hit_page_in();
+	asteroid_page_in();
+	neb2_page_in();
+	nebl_page_in();
+	if (!Use_low_mem) {
+		message_pagein_mission_messages();
+	}
+	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		model_page_in_stop();
+		bm_page_in_stop();
+		tex_cache_prune();
+	}
 	mprintf(("Ending level bitmap paging...\n"));
+}
+
+sound_env Game_sound_env;
+sound_env Game_default_sound_env;
+
+void game_assign_sound_environment()
+{
+	if (The_mission.sound_environment.id >= 0) {
+		Game_sound_env = The_mission.sound_environment;
+	} else if (SND_ENV_DEFAULT) {
+		sound_env_get(&Game_sound_env, SND_ENV_DEFAULT);
+	} else {
+		Game_sound_env = Game_default_sound_env;
+	}
 }
 
 namespace {
 generic_anim Game_loading_ani;
 int Game_loading_frame = -1; // highest animation frame shown in this load; never goes back
+int Game_loading_background = -1;
+int Game_loading_default_bground_w = 0;
+int Game_loading_default_bground_h = 0;
+shader busy_shader;
+bool busy_shader_created = false;
+
+const char* const Game_loading_bground_fname[2] = {"LoadingBG", "2_LoadingBG"};
+const char* const Game_loading_ani_fname[2] = {"Loading", "2_Loading"};
+const int Game_loading_ani_coords[2][2] = {{63, 316}, {101, 505}};
+
+// Draws the animation frame over the background, scaled from the design of the default
+// background to the background actually shown.
+void game_loading_draw_frame(int frame_handle)
+{
+	const int res = gr_screen_res();
+	int x = Game_loading_ani_coords[res][0];
+	int y = Game_loading_ani_coords[res][1];
+	if (Game_loading_background < 0) {
+		if (frame_handle >= 0) {
+			gr_set_bitmap(frame_handle);
+			gr_bitmap(x, y, GR_RESIZE_MENU);
+		}
+		return;
+	}
+
+	int bg_w = 0, bg_h = 0;
+	bm_get_info(Game_loading_background, &bg_w, &bg_h);
+	const bool default_known = Game_loading_default_bground_w > 0 && Game_loading_default_bground_h > 0;
+	const int ref_w = default_known ? Game_loading_default_bground_w : gr_screen_max_w_unscaled();
+	const int ref_h = default_known ? Game_loading_default_bground_h : gr_screen_max_h_unscaled();
+	const float scale = std::min(static_cast<float>(bg_w) / static_cast<float>(ref_w),
+	                             static_cast<float>(bg_h) / static_cast<float>(ref_h));
+	x = static_cast<int>(static_cast<float>(x) * static_cast<float>(ref_w) / static_cast<float>(gr_screen_max_w_unscaled()) *
+	                         scale +
+	                     (static_cast<float>(bg_w) - static_cast<float>(ref_w) * scale) / 2.0f);
+	y = static_cast<int>(static_cast<float>(y) * static_cast<float>(ref_h) / static_cast<float>(gr_screen_max_h_unscaled()) *
+	                         scale +
+	                     (static_cast<float>(bg_h) - static_cast<float>(ref_h) * scale) / 2.0f);
+
+	gr_set_screen_scale(bg_w, bg_h, -1, -1, gr_screen.max_w, gr_screen.max_h, gr_screen.center_w, gr_screen.center_h);
+	gr_set_bitmap(Game_loading_background);
+	gr_bitmap(0, 0, GR_RESIZE_MENU);
+	if (frame_handle >= 0) {
+		gr_set_bitmap(frame_handle);
+		gr_bitmap(x, y, GR_RESIZE_MENU, false, scale);
+	}
+	gr_reset_screen_scale();
+}
 } // namespace
 
-// Drawing waits for the 2D layer's bitmap calls; the animation, its frame and the progress hook
-// already follow the load.
 void game_loading_callback_init()
 {
 	Assertion(Game_loading_callback_inited == 0, "Game_loading_callback_inited==0");
 
-	generic_anim_init(&Game_loading_ani, "Loading");
+	const int res = gr_screen_res();
+	Game_loading_background = -1;
+	if (The_mission.loading_screen[res][0] != '\0') {
+		Game_loading_background = bm_load(The_mission.loading_screen[res]);
+	}
+	if (Game_loading_background < 0) {
+		Game_loading_background = bm_load(Game_loading_bground_fname[res]);
+	}
+
+	Game_loading_default_bground_w = Game_loading_default_bground_h = 0;
+	const int default_bground = bm_load(Game_loading_bground_fname[res]);
+	if (default_bground >= 0) {
+		bm_get_info(default_bground, &Game_loading_default_bground_w, &Game_loading_default_bground_h);
+		if (default_bground != Game_loading_background) {
+			bm_release(default_bground);
+		}
+	}
+
+	generic_anim_init(&Game_loading_ani, Game_loading_ani_fname[res]);
 	Game_loading_ani.first_frame = bm_load_animation(Game_loading_ani.filename, &Game_loading_ani.num_frames);
 	if (Game_loading_ani.first_frame < 0 || Game_loading_ani.num_frames <= 0) {
 		// A missing animation would make the busy step a division by zero: load without one.
@@ -128,6 +365,9 @@ void game_loading_callback_init()
 	}
 
 	Game_loading_callback_inited = 1;
+	if (auto* cursors = io::mouse::CursorManager::get()) {
+		cursors->showCursor(false);
+	}
 	Game_loading_frame = -1;
 	const int step = Game_loading_ani.num_frames > 0 ? Estimated_load_steps / Game_loading_ani.num_frames + 1
 	                                                 : Estimated_load_steps + 1;
@@ -153,11 +393,43 @@ void game_loading_callback(int count)
 		Game_loading_frame = std::max(Game_loading_frame, frame);
 	}
 
+	if (Game_loading_background < 0) {
+		gr_clear();
+	} else {
+		int bg_w = 0, bg_h = 0;
+		bm_get_info(Game_loading_background, &bg_w, &bg_h);
+		if (bg_w != gr_screen.max_w || bg_h != gr_screen.max_h) {
+			gr_clear();
+		}
+	}
+	game_loading_draw_frame(Game_loading_frame >= 0 ? Game_loading_ani.first_frame + Game_loading_frame : -1);
+	bool do_flip = true;
+
+	if (Processing_filename[0] != '\0') {
+		if (!busy_shader_created) {
+			gr_create_shader(&busy_shader, 5, 5, 5, 255);
+			busy_shader_created = true;
+		}
+		gr_set_shader(&busy_shader);
+		gr_shade(0, 0, gr_screen_max_w_unscaled(), 17, GR_RESIZE_MENU);
+		color white;
+		gr_init_color(&white, 255, 255, 255);
+		gr_set_color_fast(&white);
+		gr_string(5.0f, 5.0f, Processing_filename, GR_RESIZE_MENU);
+		Processing_filename[0] = '\0';
+		do_flip = true;
+	}
+
+	const float progress = std::clamp(static_cast<float>(count) / static_cast<float>(Estimated_load_steps), 0.0f, 1.0f);
 	if (scripting::hooks::OnLoadScreen->isActive()) {
-		const float progress = std::clamp(static_cast<float>(count) / static_cast<float>(Estimated_load_steps), 0.0f, 1.0f);
-		scripting::hooks::OnLoadScreen->run(scripting::hook_param_list(scripting::hook_param("Progress", 'f', static_cast<double>(progress))));
+		scripting::hooks::OnLoadScreen->run(
+			scripting::hook_param_list(scripting::hook_param("Progress", 'f', static_cast<double>(progress))));
+		do_flip = true;
 	}
 	os_defer_events_on_load_screen();
+	if (do_flip) {
+		gr_flip(true);
+	}
 }
 
 void game_loading_callback_close()
@@ -165,14 +437,23 @@ void game_loading_callback_close()
 	Assertion(Game_loading_callback_inited == 1, "Game_loading_callback_inited==1");
 	game_loading_callback(Estimated_load_steps);
 	const int real_count = game_busy_callback(nullptr);
+	if (auto* cursors = io::mouse::CursorManager::get()) {
+		cursors->showCursor(true);
+	}
 	Game_loading_callback_inited = 0;
+	mprintf(("=================== ENDING LOAD ================\n"));
+	mprintf(("Real count = %d,  Estimated count = %d\n", real_count, Estimated_load_steps));
+	mprintf(("================================================\n"));
+
 	if (Game_loading_ani.first_frame >= 0) {
 		bm_release(Game_loading_ani.first_frame);
 	}
 	generic_anim_init(&Game_loading_ani);
-	mprintf(("=================== ENDING LOAD ================\n"));
-	mprintf(("Real count = %d,  Estimated count = %d\n", real_count, Estimated_load_steps));
-	mprintf(("================================================\n"));
+	if (Game_loading_background >= 0) {
+		bm_release(Game_loading_background);
+	}
+	Game_loading_background = -1;
+	font::set_font(0);
 	if (scripting::hooks::OnLoadComplete->isActive()) {
 		scripting::hooks::OnLoadComplete->run();
 	}
@@ -183,11 +464,21 @@ bool game_start_mission()
 	mprintf(("=================== STARTING LEVEL LOAD ==================\n"));
 	const Uint64 start_ms = SDL_GetTicks64();
 
+	gr_post_process_set_defaults();
 	get_mission_info(Game_current_mission_filename, &The_mission);
 	if (!(Game_mode & GM_STANDALONE_SERVER)) {
 		game_loading_callback_init();
 	}
+	const Uint64 init_start = SDL_GetTicks64() / 1000;
 	game_level_init();
+	load_gl_init = static_cast<float>(SDL_GetTicks64() / 1000 - init_start);
+
+	if (Game_mode & GM_MULTIPLAYER) {
+		if (Player != nullptr) {
+			Player->flags |= PLAYER_FLAGS_IS_MULTI;
+		}
+		init_multiplayer_stats();
+	}
 
 	game_busy("** starting mission_load() **");
 	const bool loaded = mission_load(Game_current_mission_filename);
@@ -195,7 +486,13 @@ bool game_start_mission()
 
 	if (loaded) {
 		game_busy("** starting game_post_level_init() **");
+		const Uint64 post_start = SDL_GetTicks64() / 1000;
 		game_post_level_init();
+		load_post_level_init = static_cast<float>(SDL_GetTicks64() / 1000 - post_start);
+		bm_print_bitmaps();
+		if (Game_mode & GM_MULTIPLAYER) {
+			multi_ts_common_level_init();
+		}
 		mprintf(("Level load took %f seconds.\n", static_cast<double>(SDL_GetTicks64() - start_ms) / 1000.0));
 		return true;
 	}
@@ -229,20 +526,57 @@ void game_level_close()
 	if (OnMissionEnd->isActive() && OnMissionEnd->isOverride({})) {
 		Error(LOCATION, "Scripting Mission End override is not fully supported yet.");
 	} else {
+		mission_campaign_store_variables(SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE, false);
+		mission_campaign_store_containers(CONTAINER_SAVE_ON_MISSION_CLOSE, false);
 		obj_delete_all();
 		obj_reset_colliders();
+		multi_interpolate_clear_all();
+		sexp_music_close();
 		event_music_level_close();
 		game_stop_looped_sounds();
 		snd_stop_all();
 		obj_snd_level_close();
+		gamesnd_unload_gameplay_sounds();
+		anim_level_close();
 		message_mission_shutdown();
-		weapon_close();
+		shockwave_level_close();
+		fireball_close();
+		shield_hit_close();
+		props_level_close();
+		asteroid_level_close();
+		jumpnode_level_close();
+		waypoint_level_close();
+		flak_level_close();
+		neb2_level_close();
+		volumetrics_level_close();
+		ct_level_close();
+		beam_level_close();
+		mission_brief_common_reset();
 		photo_mode_set_active(false);
+		cam_close();
+		subtitles_close();
+		animation::ModelAnimation::stopAnimations();
+		particle::ParticleManager::get()->clearSources();
 		particle::close();
-		ship_close();
+		trail_level_close();
+		ship_level_close();
+		hud_level_close();
+		hud_escort_clear_all(false);
+		model_instance_free_all();
 		set_time_compression(1.0f, 0.0f);
 		lock_time_compression(false);
+		audiostream_unpause_all();
+		snd_aav_init();
+		gr_set_ambient_light(120, 120, 120);
+		stars_level_close();
+		multi_close_oo_and_ship_tracker();
+		Multi_Turret_Manager.reset();
+		Pilot.save_savefile();
+		Weapon_energy_cheat = 0;
 		game_time_level_close();
+		if (Game_mode & GM_STANDALONE_SERVER) {
+			model_free_all();
+		}
 	}
 	if (OnMissionEnd->isActive()) {
 		OnMissionEnd->run();
@@ -255,10 +589,49 @@ void vantor_stop_mission()
 	Game_mode &= ~GM_IN_MISSION;
 }
 
+namespace {
+void stop_and_invalidate(sound_handle& handle)
+{
+	if (handle.isValid()) {
+		snd_stop(handle);
+		handle = sound_handle{};
+	}
+}
+
+void start_loop_unless_playing(sound_handle& handle, gamesnd_id sound, float pan)
+{
+	if (!handle.isValid() && sound.isValid()) {
+		handle = snd_play_looping(gamesnd_get_game_sound(sound), pan, -1, -1, 1.0f);
+	}
+}
+} // namespace
+
+sound_handle Subspace_ambient_left_channel;
+sound_handle Subspace_ambient_right_channel;
+
 void game_stop_looped_sounds()
 {
 	hud_stop_looped_locking_sounds();
+	hud_stop_looped_engine_sounds();
+	afterburner_stop_sounds();
+	player_stop_looped_sounds();
 	obj_snd_stop_all();
+	game_stop_subspace_ambient_sound();
+	stop_and_invalidate(Radar_static_looping);
+	stop_and_invalidate(Target_static_looping);
+	shipfx_stop_engine_wash_sound();
+}
+
+void game_start_subspace_ambient_sound()
+{
+	start_loop_unless_playing(Subspace_ambient_left_channel, GameSounds::SUBSPACE_LEFT_CHANNEL, -1.0f);
+	start_loop_unless_playing(Subspace_ambient_right_channel, GameSounds::SUBSPACE_RIGHT_CHANNEL, 1.0f);
+}
+
+void game_stop_subspace_ambient_sound()
+{
+	stop_and_invalidate(Subspace_ambient_left_channel);
+	stop_and_invalidate(Subspace_ambient_right_channel);
 }
 
 void game_maybe_update_sound_environment() {}

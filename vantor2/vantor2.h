@@ -277,3 +277,17 @@ void game_title_screen_display();
 void game_title_screen_close();
 // Developer dump of every model's information (-qmfspew).
 void game_spew_qmf_info();
+
+// Mission start details: seconds taken by level init and by the post-load step, the mission's
+// sound environment and the looping subspace ambience.
+#include "sound/sound.h"
+
+extern float load_gl_init;
+extern float load_post_level_init;
+extern sound_env Game_sound_env;
+extern sound_env Game_default_sound_env;
+extern sound_handle Subspace_ambient_left_channel;
+extern sound_handle Subspace_ambient_right_channel;
+void game_assign_sound_environment();
+void game_start_subspace_ambient_sound();
+void game_stop_subspace_ambient_sound();

@@ -6,6 +6,7 @@
 #include "ai/ai_profiles.h"
 
 class object;
+class ship_subsys;
 
 #define MAX_AI_INFO 500
 
@@ -22,6 +23,8 @@ struct ai_info {
 	int danger_weapon_objnum = -1;
 	int danger_weapon_signature = -1;
 	flagset<AI::Profile_Flags> ai_profile_flags;
+	ship_subsys* targeted_subsys = nullptr;
+	int current_target_is_locked = 0;
 };
 
 extern ai_info Ai_info[MAX_AI_INFO];
@@ -44,3 +47,7 @@ void ai_init();
 
 // Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.
 float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
+
+// Per-level AI reset, and a support ship's repair of the given ship for a frame.
+void ai_level_init();
+void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);

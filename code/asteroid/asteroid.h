@@ -43,3 +43,9 @@ void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, 
 extern int Asteroids_enabled;
 
 void asteroid_init();
+
+// Per-level reset, creation of the mission's fields, page-in and close.
+void asteroid_level_init();
+void asteroid_create_all();
+void asteroid_page_in();
+void asteroid_level_close();

@@ -58,3 +58,9 @@ void bm_set_low_mem(int mode);
 void bm_unload_all();
 // Switches the texture transcode cache off for the run.
 void tex_cache_disable_option();
+
+// Per-level page-in of bitmaps, the texture cache upkeep and the bitmap table log.
+void bm_page_in_start();
+void bm_page_in_stop();
+void tex_cache_prune();
+void bm_print_bitmaps();

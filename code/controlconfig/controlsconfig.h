@@ -45,3 +45,5 @@ void control_config_common_close();
 
 // When set, the control presets are written out as a table.
 extern bool Generate_controlconfig_table;
+// Forgets which controls were used, at level start.
+void control_config_clear_used_status();

@@ -5,4 +5,6 @@
 namespace decals {
 void initialize();
 void shutdown();
+// Prepares decals for the mission.
+void initializeMission();
 } // namespace decals

@@ -34,3 +34,7 @@ float fireball_wormhole_intensity(object* objp);
 
 void fireball_parse_tbl();
 void fireball_close();
+
+// Per-level reset and page-in of fireballs; fireball_close also closes them at level end.
+void fireball_init();
+void fireballs_page_in();

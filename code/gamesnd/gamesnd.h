@@ -44,3 +44,17 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 // The first pass reads the entries; the second the ones that need the species.
 void gamesnd_parse_soundstbl(bool first_pass);
 void gamesnd_close();
+
+// Game sounds the shell plays by name. Until the sound table lands none has a slot.
+namespace GameSounds {
+inline constexpr gamesnd_id CARGO_REVEAL{};
+inline constexpr gamesnd_id SUBSPACE_LEFT_CHANNEL{};
+inline constexpr gamesnd_id SUBSPACE_RIGHT_CHANNEL{};
+} // namespace GameSounds
+
+// Plays a game sound as an interface sound.
+void gamesnd_play_iface(gamesnd_id handle);
+void gamesnd_preload_common_sounds();
+void gamesnd_load_gameplay_sounds();
+void gamesnd_unload_gameplay_sounds();
+void gamesnd_unload_interface_sounds();

@@ -22,3 +22,15 @@ void hud_close();
 void hud_positions_init();
 void hud_vr_init();
 void ssm_init();
+
+#include "sound/sound.h"
+
+// Per-level close and page-in of the HUD, the escort list and the HUD's looping sounds.
+void hud_level_close();
+void hud_page_in();
+void hud_setup_escort_list(int level);
+void hud_escort_clear_all(bool clear_flags);
+void hud_stop_looped_engine_sounds();
+void ssm_level_init();
+extern sound_handle Radar_static_looping;
+extern sound_handle Target_static_looping;

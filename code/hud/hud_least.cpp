@@ -1,8 +1,9 @@
 #include "hud/hud.h"
 
 bool Extra_target_info = false;
+#include "globalincs/least_calls.h"
 
 void hud_update_frame(float) {}
-void HUD_init() {}
+void HUD_init() { LEAST_CALL(); }
 void ssm_process() {}
-void hud_stop_looped_locking_sounds() {}
+void hud_stop_looped_locking_sounds() { LEAST_CALL(); }

@@ -23,3 +23,6 @@ extern TQX_vector<CJumpNode> Jump_nodes;
 // The node whose object this is, or null.
 CJumpNode* jumpnode_get_by_objnum(int objnum);
 void jumpnode_delete(object* objp);
+
+// Removes the mission's jump nodes.
+void jumpnode_level_close();

@@ -4,3 +4,5 @@
 
 void brief_icons_init();
 void mission_brief_common_init();
+// Clears the briefing data at level close.
+void mission_brief_common_reset();

@@ -18,3 +18,11 @@ TQX_string mission_campaign_get_name(const char* filename);
 
 void mission_campaign_init();
 void mission_campaign_clear();
+
+// Persistence types of campaign variables and containers stored at level close.
+#define SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE (1 << 3)
+#define CONTAINER_SAVE_ON_MISSION_CLOSE (1 << 27)
+void mission_campaign_store_variables(int persistence_type, bool store_red_alert = true);
+void mission_campaign_store_containers(int persistence_type, bool store_red_alert = true);
+// Set when the campaign ends through a supernova; cleared at level init.
+extern int Campaign_ending_via_supernova;

@@ -13,3 +13,39 @@ void message_mission_shutdown();
 
 // How training messages are shown: 0 with voice and text, 1 text only.
 extern int Training_message_method;
+
+#include "io/timer.h"
+
+class object;
+class ship_subsys;
+
+// Per-level reset of the mission log and the training mission.
+void mission_log_init();
+void training_mission_init();
+
+// The training context the flight frame keeps up to date for training objectives.
+#define TRAINING_CONTEXT_SPEED (1 << 0)
+#define TRAINING_CONTEXT_FLY_PATH (1 << 1)
+// The value the player target record holds until first set.
+#define TRAINING_CONTEXT_UNINITIALIZED 2140040604
+
+extern int Training_context;
+extern int Training_context_speed_min;
+extern int Training_context_speed_max;
+extern int Training_context_speed_set;
+extern TIMESTAMP Training_context_speed_timestamp;
+extern int Training_context_waypoint_path; // index into Waypoint_lists, -1 none
+extern int Training_context_goal_waypoint;
+extern int Training_context_at_waypoint;
+extern float Training_context_distance;
+
+extern object* Players_target;
+extern ship_subsys* Players_targeted_subsys;
+extern TIMESTAMP Players_target_timestamp;
+extern int Players_mlocked;
+extern TIMESTAMP Players_mlocked_timestamp;
+
+// Pages in the sounds of the mission's messages.
+void message_pagein_mission_messages();
+// Assigns the default hotkeys; restore asks for the mission's saved set.
+void mission_hotkey_set_defaults(bool restore);

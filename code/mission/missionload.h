@@ -9,3 +9,5 @@ int get_mission_info(const char* filename, mission* mission_p = nullptr);
 bool mission_load(const char* filename);
 void mission_parse_eval_stuff();
 void mission_parse_fixup_players();
+// Processes the mission's alternate ship types after load.
+void mission_process_alt_types();

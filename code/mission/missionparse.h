@@ -3,6 +3,7 @@
 // Least version of the loaded mission record: the values read so far. The mission loader fills
 // in the rest in place.
 
+#include "sound/sound.h"
 #include "ai/ai_profiles.h"
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
@@ -15,6 +16,8 @@
 namespace Mission {
 enum class Mission_Flags {
 	Mission_2d,
+	Red_alert,
+	Neb2_fog_color_override,
 	NUM_VALUES
 };
 // The object flags a mission can give a ship; least list until the mission loader lands, holding
@@ -68,6 +71,11 @@ struct mission {
 	ai_profile_t profile;
 	// The oldest engine version the mission runs on.
 	gameversion::version required_vno_version;
+	// The mission's own loading screen per resolution class; empty for the default.
+	char loading_screen[2][32] = {};
+	// Red in bits 0-7, green in 8-15, blue in 16-23.
+	int ambient_light_level = 0;
+	sound_env sound_environment;
 
 	ai_profile_t* ai_profile() { return &profile; }
 	const ai_profile_t* ai_profile() const { return &profile; }

@@ -101,3 +101,8 @@ void model_init();
 void model_free_all();
 void virtual_qmf_init();
 void glowpoint_init();
+
+// Per-level page-in of models and the release of all model instances at level close.
+void model_page_in_start();
+void model_page_in_stop();
+void model_instance_free_all();

@@ -3,3 +3,10 @@
 // Nebulae: the least the start-up sequence calls until the space background lands.
 
 void neb2_init();
+
+// Per-level setup, page-in and close of the nebula and the volumetric nebula.
+void neb2_level_init();
+void neb2_post_level_init(bool fog_color_override);
+void neb2_page_in();
+void neb2_level_close();
+void volumetrics_level_close();

@@ -6,3 +6,4 @@ void nebl_process();
 void nebl_level_init();
 
 void nebl_init();
+void nebl_page_in();

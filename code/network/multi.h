@@ -7,14 +7,18 @@
 
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
 
 class object;
 struct physics_info;
 
+struct player;
+
 struct net_player {
 	int flags = 0;
 	int state = 0;
+	player* m_player = nullptr;
 };
 
 struct netgame_info {
@@ -23,6 +27,9 @@ struct netgame_info {
 	int game_state = 0;
 	int security = 0;
 };
+
+// Network game type flag of a dogfight.
+#define NG_TYPE_DOGFIGHT (1 << 3)
 
 #define NETINFO_FLAG_CONNECTED (1 << 0)
 #define NETINFO_FLAG_AM_MASTER (1 << 1)
@@ -77,3 +84,25 @@ void multi_voice_close();
 void multi_log_close();
 // Writes to the multiplayer log, with a time stamp when add_time is non-zero.
 void ml_string(const char* text, int add_time = 0);
+
+#define MAX_PLAYERS 12
+// The network player slots; the least version has none connected.
+extern net_player Net_players[MAX_PLAYERS];
+// The slot of the network player flying the object, or -1.
+int multi_find_player_by_object(const object* objp);
+// Network signature of the standalone server's placeholder object.
+#define STANDALONE_SHIP_SIG 8176
+// Ping timing, invalidated at level start.
+extern UI_TIMESTAMP Multi_ping_timestamp;
+
+// Per-level reset and close of the object update and ship trackers, interpolation and turrets.
+void multi_init_oo_and_ship_tracker();
+void multi_close_oo_and_ship_tracker();
+void multi_interpolate_clear_all();
+class multiplayer_turret_manager {
+  public:
+	void reset();
+};
+extern multiplayer_turret_manager Multi_Turret_Manager;
+// Team selection set-up for the loaded mission.
+void multi_ts_common_level_init();

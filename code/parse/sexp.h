@@ -27,3 +27,5 @@ void sexp_startup();
 void sexp_shutdown();
 // Writes the mission-language reference as HTML.
 bool output_sexps(const char* filepath);
+// Closes music started by mission operators.
+void sexp_music_close();

@@ -39,5 +39,12 @@ class ParticleManager {
   public:
 	static void init();
 	static void shutdown();
+	static ParticleManager* get();
+	// Advances the effect sources by the frame time.
+	void doFrame(float frametime);
+	void clearSources();
 };
+
+// Pages in the particle bitmaps the mission uses.
+void page_in();
 } // namespace particle

@@ -202,3 +202,10 @@ class avd_movement {
 	float Ai;
 	float Af;
 };
+
+// Which way the viewer looks, for physics_set_viewer.
+#define PHYSICS_VIEWER_FRONT 0
+#define PHYSICS_VIEWER_LEFT 1
+#define PHYSICS_VIEWER_RIGHT 2
+#define PHYSICS_VIEWER_REAR 3
+#define PHYSICS_VIEWER_UP 4

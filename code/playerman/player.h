@@ -21,7 +21,13 @@ struct player {
 	// The flight control input of the frame.
 	control_info ci;
 	int lead_target_cheat = 0;
+	int flags = 0;        // PLAYER_FLAGS_*
+	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages
+	float damage_this_burst = 0.0f;
+	int objnum = -1;
 };
+
+#define PLAYER_FLAGS_IS_MULTI (1 << 6)
 
 extern player* Player;
 

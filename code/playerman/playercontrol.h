@@ -23,3 +23,16 @@ void player_controls_init();
 // Default vertical field-of-view factors of the player's view and of the cockpit.
 extern float VIEWER_ZOOM_DEFAULT;
 extern float COCKPIT_ZOOM_DEFAULT;
+// Per-level reset of the player and the player's looping sounds.
+void player_level_init();
+void player_stop_looped_sounds();
+// Photo mode may be entered again once allowed; the view and slew locks of the player's view.
+void game_set_photo_mode_allowed(bool allowed);
+extern bool Perspective_locked;
+extern bool Slew_locked;
+
+// View bits of Viewer_mode the shell reads.
+#define VM_PADLOCK_UP (1 << 7)
+#define VM_PADLOCK_REAR (1 << 8)
+#define VM_PADLOCK_LEFT (1 << 9)
+#define VM_PADLOCK_RIGHT (1 << 10)

@@ -1,4 +1,5 @@
 #include "playerman/playercontrol.h"
+#include "globalincs/least_calls.h"
 
 void game_process_keys() {}
 void read_player_controls(object*, float) {}
@@ -6,7 +7,7 @@ void player_process_pending_praise() {}
 void player_maybe_play_all_alone_msg() {}
 void player_save_target_and_weapon_link_prefs() {}
 void player_restore_target_and_weapon_link_prefs() {}
-void photo_mode_set_active(bool) {}
+void photo_mode_set_active(bool) { least_calls::note("photo_mode_set_active"); }
 void photo_mode_do_frame(float) {}
 void photo_mode_clear_screenshot_queued_flag() {}
 void photo_mode_set_screenshot_queued_flag() {}

@@ -24,3 +24,7 @@ extern TQX_vector<std::optional<prop>> Props;
 void prop_delete(object* objp);
 
 void prop_init();
+
+// Per-level reset and close of props.
+void props_level_init();
+void props_level_close();

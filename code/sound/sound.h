@@ -50,3 +50,20 @@ void snd_stop_all();
 
 // Switched by the console's "sound" command; cleared when no device could be opened.
 extern int Sound_enabled;
+
+// Plays a sound as a loop at a pan from -1 (left) to 1 (right); invalid when it did not start.
+sound_handle snd_play_looping(game_snd* gs, float pan = 0.0f, int start_loop = -1, int stop_loop = -1,
+                              float vol_scale = 1.0f, int scripting_update_volume = 1);
+// Resets the audio-assist settings of the sound environment.
+void snd_aav_init();
+
+// A reverb environment: preset id (-1 none), volume, damping and decay.
+struct sound_env {
+	int id = -1;
+	float volume = 0.0f;
+	float damping = 0.0f;
+	float decay = 0.0f;
+};
+// The default environment preset, 0 when the sound system names none.
+extern int SND_ENV_DEFAULT;
+void sound_env_get(sound_env* env, int preset);

@@ -9,3 +9,9 @@ extern int Nmodel_instance_num;
 
 void stars_init();
 void stars_close();
+
+// Per-level setup, page-in and close of the starfield.
+void stars_pre_level_init(bool clear_backgrounds);
+void stars_post_level_init();
+void stars_page_in();
+void stars_level_close();

@@ -19,3 +19,8 @@ const char* get_rank_display_name(const rank_stuff* rank);
 void rank_init();
 void traitor_init();
 void scoring_close();
+
+struct scoring_struct;
+// Per-level scoring reset, and the reset of the network statistics of all player slots.
+void scoring_level_init(scoring_struct* scp);
+void init_multiplayer_stats();

@@ -8,3 +8,15 @@ void trail_move_all(float frametime);
 void shockwave_move_all(float frametime);
 void weapon_level_init();
 void weapon_close();
+
+// Per-level reset, close and page-in of weapon effects.
+extern int Weapon_energy_cheat; // cleared at level close
+void weapons_page_in();
+void beam_level_init();
+void beam_level_close();
+void flak_level_init();
+void flak_level_close();
+void shockwave_level_init();
+void shockwave_level_close();
+void shockwave_page_in();
+void trail_level_close();

@@ -1,7 +1,9 @@
 #include "weapon/weapon_frame.h"
 
+#include "globalincs/least_calls.h"
+
 void emp_process_local() {}
 void trail_move_all(float) {}
 void shockwave_move_all(float) {}
-void weapon_level_init() {}
+void weapon_level_init() { LEAST_CALL(); }
 void weapon_close() {}

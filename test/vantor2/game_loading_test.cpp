@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "bmpman/bmpman.h"
+#include "globalincs/least_calls.h"
+#include "globalincs/systemvars.h"
 
 namespace {
 
@@ -85,6 +87,23 @@ TEST_F(ShellLoadingTest, MissingOrEmptyAnimationLoadsWithoutOne)
 		EXPECT_EQ(Game_loading_callback_inited, 0);
 		EXPECT_EQ(frames.released, 0);
 	}
+}
+
+TEST_F(ShellLoadingTest, WithoutBackgroundTheFrameIsDrawnAtTheTablePositionUnderTheFileLine)
+{
+	LoadingFrames frames(10);
+	bm_set_source(&frames);
+	game_loading_callback_init();
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	game_busy("mission.vt2");
+	game_loading_callback(400);
+	least_calls::record(nullptr);
+	game_loading_callback_close();
+
+	const std::vector<std::string> expected{"gr_set_bitmap 106", "gr_bitmap 63 316", "gr_shade 0 0 640 17"};
+	EXPECT_EQ(calls, expected);
+	EXPECT_EQ(Processing_filename[0], '\0') << "the shown name is cleared";
 }
 
 } // namespace

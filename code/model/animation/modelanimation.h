@@ -10,6 +10,8 @@ class ModelAnimation {
   public:
 	// Advances every running animation of the instance by the frame time.
 	static void stepAnimations(float frametime, polymodel_instance* pmi);
+	// Stops every running animation, at level close.
+	static void stopAnimations();
 };
 
 } // namespace animation

@@ -1,0 +1,6 @@
+#include "fireball/fireballs.h"
+
+#include "globalincs/least_calls.h"
+
+void fireball_init() { LEAST_CALL(); }
+void fireballs_page_in() { LEAST_CALL(); }

@@ -1,0 +1,13 @@
+#include "hud/hud.h"
+
+#include "globalincs/least_calls.h"
+
+void hud_level_close() { LEAST_CALL(); }
+void hud_page_in() { LEAST_CALL(); }
+void hud_stop_looped_engine_sounds() { LEAST_CALL(); }
+void ssm_level_init() { LEAST_CALL(); }
+void hud_setup_escort_list(int) { LEAST_CALL(); }
+void hud_escort_clear_all(bool) { LEAST_CALL(); }
+
+sound_handle Radar_static_looping;
+sound_handle Target_static_looping;

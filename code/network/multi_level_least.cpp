@@ -1,0 +1,22 @@
+#include "network/multi.h"
+
+#include "globalincs/least_calls.h"
+
+void multi_init_oo_and_ship_tracker() { LEAST_CALL(); }
+void multi_close_oo_and_ship_tracker() { LEAST_CALL(); }
+void multi_interpolate_clear_all() { LEAST_CALL(); }
+void multi_ts_common_level_init() { LEAST_CALL(); }
+
+net_player Net_players[MAX_PLAYERS];
+UI_TIMESTAMP Multi_ping_timestamp;
+multiplayer_turret_manager Multi_Turret_Manager;
+
+int multi_find_player_by_object(const object*)
+{
+	return -1;
+}
+
+void multiplayer_turret_manager::reset()
+{
+	least_calls::note("multiplayer_turret_manager::reset");
+}

@@ -1,0 +1,8 @@
+#include "starfield/starfield.h"
+
+#include "globalincs/least_calls.h"
+
+void stars_post_level_init() { LEAST_CALL(); }
+void stars_page_in() { LEAST_CALL(); }
+void stars_level_close() { LEAST_CALL(); }
+void stars_pre_level_init(bool) { LEAST_CALL(); }

@@ -1,0 +1,178 @@
+#include "game_level_fixture.h"
+
+#include "iff_defs/iff_defs.h"
+#include "mission/missiongoals.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "object/waypoint.h"
+#include "playerman/player.h"
+#include "ship/ship.h"
+
+namespace {
+
+class ShellFrameTest : public shelltest::ShellRecordingTest {
+  protected:
+	void TearDown() override
+	{
+		for (auto& shipp : Ships) {
+			shipp = ship{};
+		}
+		Ship_info.clear();
+		Net_player->flags = 0;
+		Netgame = netgame_info{};
+		Missiontime = 0;
+		dogfight_blown = 0;
+		Player = saved_player_;
+		Training_context = 0;
+		Waypoint_lists.clear();
+		ShellRecordingTest::TearDown();
+	}
+
+	int make_ship(int team, bool small)
+	{
+		if (Ship_info.empty()) {
+			Ship_info.resize(2);
+			Ship_info[1].small_ship = false;
+		}
+		for (int i = 0; i < MAX_SHIPS; ++i) {
+			if (Ships[i].objnum < 0) {
+				const int objnum = obj_create(OBJ_SHIP, -1, i, nullptr, nullptr, 1.0f, {}, false);
+				Ships[i].objnum = objnum;
+				Ships[i].team = team;
+				Ships[i].ship_info_index = small ? 0 : 1;
+				return objnum;
+			}
+		}
+		return -1;
+	}
+
+	player* saved_player_ = Player;
+};
+
+TEST_F(ShellFrameTest, DogfightTraitorsAreDestroyedOnceAtTwoSeconds)
+{
+	const int traitor = make_ship(Iff_traitor, true);
+	const int big_traitor = make_ship(Iff_traitor, false);
+	const int friendly = make_ship(Iff_traitor + 1, true);
+	const int placeholder = make_ship(Iff_traitor, true);
+	Objects[placeholder].net_signature = STANDALONE_SHIP_SIG;
+
+	Game_mode = GM_MULTIPLAYER;
+	Net_player->flags = NETINFO_FLAG_AM_MASTER;
+	Netgame.type_flags = NG_TYPE_DOGFIGHT;
+	Netgame.flags = 8; // keeps arrivals out of the way
+
+	Missiontime = 2 * 65536 - 1;
+	game_simulation_frame();
+	EXPECT_EQ(dogfight_blown, 0) << "not before mission time reaches 2 s";
+
+	Missiontime = 2 * 65536;
+	game_simulation_frame();
+	EXPECT_EQ(dogfight_blown, 1);
+	EXPECT_EQ(std::count(calls.begin(), calls.end(), "ship_self_destruct"), 1);
+	EXPECT_TRUE(Objects[traitor].flags[Object::Object_Flags::Should_be_dead]);
+	for (const int survivor : {big_traitor, friendly, placeholder}) {
+		EXPECT_FALSE(Objects[survivor].flags[Object::Object_Flags::Should_be_dead]) << survivor;
+	}
+
+	calls.clear();
+	game_simulation_frame();
+	EXPECT_FALSE(called("ship_self_destruct")) << "the clean-up runs once per mission";
+}
+
+TEST_F(ShellFrameTest, DogfightCleanUpNeedsServerAndDogfight)
+{
+	const int traitor = make_ship(Iff_traitor, true);
+	Missiontime = 3 * 65536;
+	struct Case {
+		int game_mode;
+		int net_flags;
+		int type_flags;
+	} cases[] = {
+		{GM_NORMAL, NETINFO_FLAG_AM_MASTER, NG_TYPE_DOGFIGHT},
+		{GM_MULTIPLAYER, 0, NG_TYPE_DOGFIGHT},
+		{GM_MULTIPLAYER, NETINFO_FLAG_AM_MASTER, 0},
+	};
+	for (const auto& c : cases) {
+		Game_mode = c.game_mode;
+		Net_player->flags = c.net_flags | NETINFO_FLAG_OBSERVER;
+		Netgame.type_flags = c.type_flags;
+		Netgame.flags = 2 | 8;
+		game_simulation_frame();
+		EXPECT_EQ(dogfight_blown, 0) << c.game_mode << " " << c.net_flags << " " << c.type_flags;
+	}
+	EXPECT_FALSE(Objects[traitor].flags[Object::Object_Flags::Should_be_dead]);
+}
+
+TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)
+{
+	player pilot;
+	Player = &pilot;
+	game_simulation_frame();
+	EXPECT_FALSE(called("warp_camera::do_frame"));
+	pilot.control_mode = 1;
+	game_simulation_frame();
+	EXPECT_TRUE(called("warp_camera::do_frame"));
+}
+
+TEST_F(ShellFrameTest, DamageBurstDecaysOnlyOutsideNetworkGames)
+{
+	player pilot;
+	Player = &pilot;
+	flFrametime = 0.25f;
+	struct Case {
+		int game_mode;
+		float before, after;
+	} cases[] = {{GM_NORMAL, 10.0f, 0.0f}, {GM_NORMAL, 25.0f, 15.0f}, {GM_MULTIPLAYER, 10.0f, 10.0f}};
+	for (const auto& c : cases) {
+		Game_mode = c.game_mode;
+		Net_player->flags = NETINFO_FLAG_OBSERVER;
+		Netgame.flags = 2 | 8;
+		pilot.damage_this_burst = c.before;
+		game_simulation_frame();
+		EXPECT_FLOAT_EQ(pilot.damage_this_burst, c.after) << c.game_mode << " " << c.before;
+	}
+}
+
+TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
+{
+	const int objnum = obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false);
+	object* const saved_player_obj = Player_obj;
+	Player_obj = &Objects[objnum];
+
+	Training_context = TRAINING_CONTEXT_SPEED | TRAINING_CONTEXT_FLY_PATH;
+	Training_context_speed_min = 20;
+	Training_context_speed_max = 30;
+	Training_context_speed_set = 0;
+	struct SpeedCase {
+		float fspeed;
+		int set;
+	} speeds[] = {{19.9f, 0}, {20.9f, 1}, {30.9f, 1}, {31.0f, 0}};
+
+	const vec3d far{{{1000.0f, 0.0f, 0.0f}}};
+	const vec3d near{{{0.0f, 0.0f, 5.0f}}};
+	waypoint_add_list("Path", {far, near, far});
+	Training_context_waypoint_path = 0;
+	Training_context_distance = 10.0f;
+	Training_context_goal_waypoint = 0;
+	Training_context_at_waypoint = -1;
+
+	for (const auto& c : speeds) {
+		Player_obj->phys_info.fspeed = c.fspeed;
+		game_do_training_checks();
+		EXPECT_EQ(Training_context_speed_set, c.set) << c.fspeed;
+	}
+	// The search from the goal finds the nearby second point; the goal stays until reached.
+	EXPECT_EQ(Training_context_at_waypoint, 1);
+	EXPECT_EQ(Training_context_goal_waypoint, 0);
+	EXPECT_FALSE(called("gamesnd_play_iface"));
+
+	Training_context_goal_waypoint = 1;
+	game_do_training_checks();
+	EXPECT_EQ(Training_context_goal_waypoint, 2) << "reaching the goal advances it";
+	EXPECT_TRUE(called("gamesnd_play_iface"));
+
+	Player_obj = saved_player_obj;
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "game_level_fixture.h"
+
+#include "graphics/2d.h"
+#include "mission/missionparse.h"
+#include "object/object.h"
+
+namespace {
+
+class ShellLevelTest : public shelltest::ShellRecordingTest {
+  protected:
+	void TearDown() override
+	{
+		The_mission = mission{};
+		ShellRecordingTest::TearDown();
+	}
+
+	// The calls of the list that were recorded must come in the list's order.
+	void expect_in_order(const std::vector<std::string>& expected) const
+	{
+		auto from = calls.begin();
+		for (const auto& name : expected) {
+			const auto found = std::find(from, calls.end(), name);
+			ASSERT_NE(found, calls.end()) << "missing or out of order: " << name;
+			from = found + 1;
+		}
+	}
+};
+
+TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
+{
+	Framecount = 40;
+	dogfight_blown = 1;
+	game_level_init();
+	expect_in_order({"model_page_in_start", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
+	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
+	                 "ship_level_init", "player_level_init", "shipfx_flash_init", "fireball_init", "debris_init",
+	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
+	                 "shockwave_level_init", "afterburner_level_init", "asteroid_level_init",
+	                 "control_config_clear_used_status", "flak_level_init", "ct_level_init", "awacs_level_init",
+	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init", "snd_aav_init",
+	                 "shipfx_engine_wash_level_init", "stars_pre_level_init", "neb2_level_init",
+	                 "nebl_level_init"});
+	EXPECT_EQ(Framecount, 0);
+	EXPECT_EQ(dogfight_blown, 0);
+	EXPECT_TRUE(Pre_player_entry);
+	EXPECT_TRUE(game_time_is_stopped());
+	game_level_close();
+}
+
+TEST_F(ShellLevelTest, StandaloneServerFreesModelsInsteadOfPagingIn)
+{
+	Game_mode = GM_STANDALONE_SERVER;
+	game_level_init();
+	EXPECT_EQ(std::count(calls.begin(), calls.end(), "model_page_in_start"), 0);
+	EXPECT_EQ(std::count(calls.begin(), calls.end(), "bm_page_in_start"), 0);
+	game_level_close();
+}
+
+TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
+{
+	game_level_init();
+	set_time_compression(4.0f, 2.0f);
+	lock_time_compression(true);
+	calls.clear();
+	game_level_close();
+	expect_in_order({"mission_campaign_store_variables", "mission_campaign_store_containers",
+	                 "multi_interpolate_clear_all", "sexp_music_close", "event_music_level_close",
+	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds", "afterburner_stop_sounds",
+	                 "player_stop_looped_sounds", "shipfx_stop_engine_wash_sound", "gamesnd_unload_gameplay_sounds",
+	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close", "fireball_close",
+	                 "shield_hit_close", "props_level_close", "asteroid_level_close", "jumpnode_level_close",
+	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
+	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
+	                 "subtitles_close", "stopAnimations", "ParticleManager::clearSources", "trail_level_close",
+	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "model_instance_free_all",
+	                 "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
+	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
+	EXPECT_EQ(Desired_time_compression, 65536);
+	EXPECT_EQ(Time_compression_change_rate, 0);
+	EXPECT_FALSE(Time_compression_locked);
+	EXPECT_FALSE(game_time_is_stopped());
+}
+
+TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
+{
+	The_mission.ambient_light_level = 64 | (48 << 8) | (32 << 16);
+	game_level_init();
+	calls.clear();
+	game_post_level_init();
+	expect_in_order({"gr_reset_temporal_history", "HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
+	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
+	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
+	                 "event_music_level_start", "gamesnd_unload_interface_sounds", "gamesnd_preload_common_sounds",
+	                 "gamesnd_load_gameplay_sounds", "ship_assign_sound_all", "ship_page_in", "weapons_page_in",
+	                 "fireballs_page_in", "particle::page_in", "debris_page_in", "hud_page_in", "stars_page_in",
+	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
+	                 "message_pagein_mission_messages", "model_page_in_stop", "bm_page_in_stop", "tex_cache_prune",
+	                 "mission_process_alt_types"});
+	game_level_close();
+}
+
+TEST_F(ShellLevelTest, SoundEnvironmentComesFromTheMissionOrTheDefault)
+{
+	Game_default_sound_env.id = 7;
+	The_mission.sound_environment.id = 3;
+	game_assign_sound_environment();
+	EXPECT_EQ(Game_sound_env.id, 3);
+	The_mission.sound_environment.id = -1;
+	game_assign_sound_environment();
+	EXPECT_EQ(Game_sound_env.id, 7);
+	Game_default_sound_env = sound_env{};
+}
+
+} // namespace
