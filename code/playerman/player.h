@@ -21,6 +21,8 @@ struct player {
 	// The flight control input of the frame.
 	control_info ci;
 	int lead_target_cheat = 0;
+	// 0 normal flight, 1 to 3 the warp-out stages.
+	int control_mode = 0;
 };
 
 extern player* Player;
