@@ -480,6 +480,32 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
 	}
 }
 
+namespace {
+
+// The hooks of a weapon's hit on a ship or a prop: the weapon's hook sees the target as "Self",
+// the target's hook the weapon, and only the target's hook learns the hit submodel.
+std::pair<scripting::HookVariableList, scripting::HookVariableList>
+weapon_hit_params(object* target, object* weapon_objp, const char* target_name, const mc_info& mc)
+{
+	using namespace scripting;
+	HookVariableList weapon_side =
+	    hook_param_list(hook_param("Self", 'o', target), hook_param("Object", 'o', weapon_objp),
+	                    hook_param(target_name, 'o', target), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	HookVariableList target_side =
+	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', target),
+	                    hook_param(target_name, 'o', target), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	// Submodel handles are the model number and submodel; without one the variable is left unset.
+	if (mc.hit_submodel >= 0) {
+		const TQX_string name = TQX_string(target_name) + "Submodel";
+		target_side.push_back(hook_param(name.c_str(), 'i', mc.hit_submodel));
+	}
+	return {std::move(weapon_side), std::move(target_side)};
+}
+
+} // namespace
+
 collision_hook_overrides collision_hooks_ask(const scripting::hooks::CollisionHook& primary,
                                              const scripting::HookVariableList& primary_params,
                                              const scripting::hooks::CollisionHook& secondary,
@@ -556,18 +582,7 @@ void ship_weapon_process_collision(obj_pair* pair, const ship_weapon_collision_d
 	wp.collisionInfo = std::make_shared<const mc_info>(mc);
 
 	const hooks::CollisionConditions conditions{{ship_objp, weapon_objp}};
-	const HookVariableList primary_params =
-	    hook_param_list(hook_param("Self", 'o', ship_objp), hook_param("Object", 'o', weapon_objp),
-	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	HookVariableList secondary_params =
-	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', ship_objp),
-	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	// Submodel handles are the model number and submodel; without one the variable is left unset.
-	if (mc.hit_submodel >= 0) {
-		secondary_params.push_back(hook_param("ShipSubmodel", 'i', mc.hit_submodel));
-	}
+	const auto [primary_params, secondary_params] = weapon_hit_params(ship_objp, weapon_objp, "Ship", mc);
 	collision_hooks_fire(*hooks::OnWeaponCollision, primary_params, *hooks::OnShipCollision, secondary_params,
 	                     conditions, [&] {
 		                     ship_weapon_do_hit_stuff(ship_objp, weapon_objp, &mc.hit_point_world, &mc.hit_point,
@@ -635,17 +650,7 @@ void prop_weapon_process_collision(obj_pair* pair, const std::any& data)
 	Weapons[weapon_objp->instance].collisionInfo = std::make_shared<const mc_info>(mc);
 
 	const hooks::CollisionConditions conditions{{prop_objp, weapon_objp}};
-	const HookVariableList primary_params =
-	    hook_param_list(hook_param("Self", 'o', prop_objp), hook_param("Object", 'o', weapon_objp),
-	                    hook_param("Prop", 'o', prop_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	HookVariableList secondary_params =
-	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', prop_objp),
-	                    hook_param("Prop", 'o', prop_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	if (mc.hit_submodel >= 0) {
-		secondary_params.push_back(hook_param("PropSubmodel", 'i', mc.hit_submodel));
-	}
+	const auto [primary_params, secondary_params] = weapon_hit_params(prop_objp, weapon_objp, "Prop", mc);
 	// A prop takes no damage: only the weapon's impact happens.
 	collision_hooks_fire(*hooks::OnWeaponCollision, primary_params, *hooks::OnPropCollision, secondary_params,
 	                     conditions, [&] { weapon_hit(weapon_objp, prop_objp, &mc.hit_point_world, -1); });
