@@ -12,6 +12,9 @@ enum class Profile_Flags {
 	Dont_limit_change_in_speed_due_to_physics_whack,
 	Fixed_ship_weapon_collision,
 	Fix_AI_shield_management_bug,
+	Aspect_invulnerability_fix,
+	No_shield_damage_from_ship_collisions,
+	Debris_respects_big_damage,
 	NUM_VALUES
 };
 } // namespace AI
@@ -24,6 +27,8 @@ struct ai_profile_t {
 	float weapon_friendly_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 	// The same for a ship hit by its own weapon.
 	float weapon_self_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+	// Seconds after launch before a bomb can be shot down, by skill level.
+	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
 };
 
 void ai_profiles_init();

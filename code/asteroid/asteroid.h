@@ -15,6 +15,8 @@ struct asteroid_subtype_info {
 
 struct asteroid_info {
 	asteroid_subtype_info subtypes[NUM_ASTEROID_POFS];
+	float initial_asteroid_strength = 0.0f;
+	int damage_type_idx = -1;
 };
 
 struct asteroid {

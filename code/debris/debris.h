@@ -23,6 +23,10 @@ struct debris {
 	// Arcs per second over the piece; 0 or less: none.
 	float arc_frequency = 0.0f;
 	TQX_vector<ship_electrical_arc> electrical_arcs;
+	// Factor on the collision damage the piece deals to ships.
+	float damage_mult = 1.0f;
+	int damage_type_idx = -1;
+	float max_hull = 0.0f;
 };
 
 extern TQX_vector<debris> Debris;

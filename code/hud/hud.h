@@ -19,6 +19,12 @@ extern bool Extra_target_info;
 extern color HUD_color_debug;
 
 void hud_close();
+
+class object;
+// Flashes the hit quadrant on the shield gauge; -1 for none.
+void hud_shield_quadrant_hit(object* objp, int quadrant);
+// Flashes text on the HUD for duration_ms, blinking every interval_ms.
+void hud_start_text_flash(const char* text, int duration_ms, int interval_ms);
 void hud_positions_init();
 void hud_vr_init();
 void ssm_init();

@@ -71,6 +71,8 @@ void interpolate_main_helper(int objnum, vec3d* pos, matrix* orient, physics_inf
                              matrix* last_orient, vec3d* gravity, bool player_ship);
 // The server records every ship's position and orientation for the frame.
 void multi_ship_record_update_all();
+// Whether the server is re-running client weapon fire against recorded ship positions.
+bool multi_ship_record_get_rollback_wep_mode();
 
 struct multi_global_options {
 	int port = 0;

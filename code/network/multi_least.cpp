@@ -37,3 +37,7 @@ bool multi_oo_is_interp_object(object*)
 void interpolate_main_helper(int, vec3d*, matrix*, physics_info*, vec3d*, matrix*, vec3d*, bool) {}
 
 void multi_ship_record_update_all() {}
+bool multi_ship_record_get_rollback_wep_mode()
+{
+	return false;
+}

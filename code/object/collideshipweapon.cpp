@@ -5,6 +5,7 @@
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "network/multi.h"
 #include "ai/ai.h"
 #include "scripting/collision_hooks.h"
 
@@ -424,8 +425,8 @@ void update_danger_weapon(object* ship_objp, const object* weapon_objp)
 	}
 }
 
-void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3d* world_hitpos, const vec3d*,
-                              int quadrant_num, int, const vec3d* hit_dir)
+void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3d* world_hitpos, const vec3d* hitpos,
+                              int quadrant_num, int submodel_num, const vec3d* hit_dir)
 {
 	// Least version of the model instance transforms: submodels share the ship's frame.
 	vec3d world_normal;
@@ -471,10 +472,64 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
 	    wip.mass * wip.weapon_hit_curves.get_output(HitOut::MASS_MULT, host, &wp.modular_curves_instance);
 	vec3d force;
 	vm_vec_copy_scale(&force, &weapon_objp->phys_info.vel, blast);
-	ship_apply_local_damage(ship_objp, weapon_objp, world_hitpos, damage, quadrant_num);
+	ship_apply_local_damage(ship_objp, weapon_objp, world_hitpos, damage, wip.damage_type_idx, quadrant_num, true,
+	                        submodel_num, &world_normal, dot, hitpos, DamageSource::Inferred);
 	if (vm_vec_mag_squared(&force) > 0.0f) {
 		physics_calculate_and_apply_whack(&force, world_hitpos, &ship_objp->phys_info, &ship_objp->orient,
 		                                  &ship_objp->phys_info.I_body_inv);
+	}
+}
+
+namespace {
+
+// The hooks of a weapon's hit on a ship or a prop: the weapon's hook sees the target as "Self",
+// the target's hook the weapon, and only the target's hook learns the hit submodel.
+std::pair<scripting::HookVariableList, scripting::HookVariableList>
+weapon_hit_params(object* target, object* weapon_objp, const char* target_name, const mc_info& mc)
+{
+	using namespace scripting;
+	HookVariableList weapon_side =
+	    hook_param_list(hook_param("Self", 'o', target), hook_param("Object", 'o', weapon_objp),
+	                    hook_param(target_name, 'o', target), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	HookVariableList target_side =
+	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', target),
+	                    hook_param(target_name, 'o', target), hook_param("Weapon", 'o', weapon_objp),
+	                    hook_param("Hitpos", 'v', mc.hit_point_world));
+	// Submodel handles are the model number and submodel; without one the variable is left unset.
+	if (mc.hit_submodel >= 0) {
+		const TQX_string name = TQX_string(target_name) + "Submodel";
+		target_side.push_back(hook_param(name.c_str(), 'i', mc.hit_submodel));
+	}
+	return {std::move(weapon_side), std::move(target_side)};
+}
+
+} // namespace
+
+collision_hook_overrides collision_hooks_ask(const scripting::hooks::CollisionHook& primary,
+                                             const scripting::HookVariableList& primary_params,
+                                             const scripting::hooks::CollisionHook& secondary,
+                                             const scripting::HookVariableList& secondary_params,
+                                             const scripting::hooks::CollisionConditions& conditions)
+{
+	collision_hook_overrides o;
+	o.primary = primary.isActive() && primary.isOverride(conditions, primary_params);
+	o.secondary = secondary.isActive() && secondary.isOverride(conditions, secondary_params);
+	return o;
+}
+
+void collision_hooks_run(const scripting::hooks::CollisionHook& primary,
+                         const scripting::HookVariableList& primary_params,
+                         const scripting::hooks::CollisionHook& secondary,
+                         const scripting::HookVariableList& secondary_params,
+                         const scripting::hooks::CollisionConditions& conditions,
+                         const collision_hook_overrides& overrides)
+{
+	if (primary.isActive() && (!overrides.secondary || overrides.primary)) {
+		primary.run(conditions, primary_params);
+	}
+	if (secondary.isActive() && !overrides.primary) {
+		secondary.run(conditions, secondary_params);
 	}
 }
 
@@ -485,21 +540,13 @@ bool collision_hooks_fire(const scripting::hooks::CollisionHook& primary,
                           const scripting::hooks::CollisionConditions& conditions,
                           const std::function<void()>& default_handling)
 {
-	const bool primary_active = primary.isActive();
-	const bool secondary_active = secondary.isActive();
-	const bool primary_override = primary_active && primary.isOverride(conditions, primary_params);
-	const bool secondary_override = secondary_active && secondary.isOverride(conditions, secondary_params);
-	const bool overridden = primary_override || secondary_override;
-	if (!overridden && default_handling) {
+	const collision_hook_overrides o =
+	    collision_hooks_ask(primary, primary_params, secondary, secondary_params, conditions);
+	if (!o.any() && default_handling) {
 		default_handling();
 	}
-	if (primary_active && (!secondary_override || primary_override)) {
-		primary.run(conditions, primary_params);
-	}
-	if (secondary_active && !primary_override) {
-		secondary.run(conditions, secondary_params);
-	}
-	return overridden;
+	collision_hooks_run(primary, primary_params, secondary, secondary_params, conditions, o);
+	return o.any();
 }
 
 void ship_weapon_process_collision(obj_pair* pair, const ship_weapon_collision_data& d)
@@ -535,18 +582,7 @@ void ship_weapon_process_collision(obj_pair* pair, const ship_weapon_collision_d
 	wp.collisionInfo = std::make_shared<const mc_info>(mc);
 
 	const hooks::CollisionConditions conditions{{ship_objp, weapon_objp}};
-	const HookVariableList primary_params =
-	    hook_param_list(hook_param("Self", 'o', ship_objp), hook_param("Object", 'o', weapon_objp),
-	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	HookVariableList secondary_params =
-	    hook_param_list(hook_param("Self", 'o', weapon_objp), hook_param("Object", 'o', ship_objp),
-	                    hook_param("Ship", 'o', ship_objp), hook_param("Weapon", 'o', weapon_objp),
-	                    hook_param("Hitpos", 'v', mc.hit_point_world));
-	// Submodel handles are the model number and submodel; without one the variable is left unset.
-	if (mc.hit_submodel >= 0) {
-		secondary_params.push_back(hook_param("ShipSubmodel", 'i', mc.hit_submodel));
-	}
+	const auto [primary_params, secondary_params] = weapon_hit_params(ship_objp, weapon_objp, "Ship", mc);
 	collision_hooks_fire(*hooks::OnWeaponCollision, primary_params, *hooks::OnShipCollision, secondary_params,
 	                     conditions, [&] {
 		                     ship_weapon_do_hit_stuff(ship_objp, weapon_objp, &mc.hit_point_world, &mc.hit_point,
@@ -593,24 +629,47 @@ ship_weapon_check prop_weapon_check_collision(const object* prop_objp, const obj
 	out.process = hit;
 	out.no_hit = !hit;
 	out.data.mc = mc;
+	// The query pointed at locals of this call.
+	out.data.mc->p0 = out.data.mc->p1 = nullptr;
+	out.data.mc->pos = nullptr;
+	out.data.mc->orient = nullptr;
 	out.data.shield_collision = hit;
 	return out;
 }
 
 void prop_weapon_process_collision(obj_pair* pair, const std::any& data)
 {
+	using namespace scripting;
 	const auto& d = std::any_cast<const ship_weapon_collision_data&>(data);
 	if (!d.mc.has_value()) {
 		return;
 	}
+	object* prop_objp = pair->a;
+	object* weapon_objp = pair->b;
+	const mc_info& mc = *d.mc;
+	Weapons[weapon_objp->instance].collisionInfo = std::make_shared<const mc_info>(mc);
+
+	const hooks::CollisionConditions conditions{{prop_objp, weapon_objp}};
+	const auto [primary_params, secondary_params] = weapon_hit_params(prop_objp, weapon_objp, "Prop", mc);
 	// A prop takes no damage: only the weapon's impact happens.
-	weapon_hit(pair->b, pair->a, &d.mc->hit_point_world, -1);
+	collision_hooks_fire(*hooks::OnWeaponCollision, primary_params, *hooks::OnPropCollision, secondary_params,
+	                     conditions, [&] { weapon_hit(weapon_objp, prop_objp, &mc.hit_point_world, -1); });
 }
 
 bool collide_prop_weapon(obj_pair* pair)
 {
 	const object* prop_objp = pair->a;
 	const object* weapon_objp = pair->b;
+	Assertion(prop_objp != nullptr, "prop_objp != nullptr");
+	Assertion(prop_objp->type == OBJ_PROP, "prop_objp->type == OBJ_PROP");
+	Assertion(prop_objp->instance >= 0, "prop_objp->instance >= 0");
+	Assertion(weapon_objp != nullptr, "weapon_objp != nullptr");
+	Assertion(weapon_objp->type == OBJ_WEAPON, "weapon_objp->type == OBJ_WEAPON");
+	Assertion(weapon_objp->instance >= 0, "weapon_objp->instance >= 0");
+	if ((Game_mode & GM_MULTIPLAYER) && multi_ship_record_get_rollback_wep_mode() &&
+	    weapon_objp->parent_sig == prop_objp->signature) {
+		return false;
+	}
 	if (reject_due_collision_groups(prop_objp, weapon_objp)) {
 		return false;
 	}

@@ -79,59 +79,10 @@ void order_by_mass(collision_info_struct* cis, object* a, object* b)
 
 void apply_collision_damage(object* ship_or_prop, object* other, float impulse)
 {
-	float damage = 0.005f * impulse;
-	if (damage > 5.0f) {
-		damage = 5.0f + (damage - 5.0f) / 2.0f;
-	}
+	const float damage = compress_collision_damage(0.005f * impulse);
 	if (ship_or_prop->type == OBJ_SHIP) {
-		ship_apply_local_damage(ship_or_prop, other, &ship_or_prop->pos, damage, -1);
+		ship_apply_local_damage(ship_or_prop, other, &ship_or_prop->pos, damage, -1, -1);
 	}
-}
-
-// Debris, asteroid or prop A meets ship or prop B.
-bool collide_solid_pair(obj_pair* pair, bool a_is_asteroid)
-{
-	object* A = pair->a;
-	object* B = pair->b;
-	if (a_is_asteroid && !Asteroids_enabled) {
-		return false;
-	}
-	if (reject_due_collision_groups(A, B)) {
-		return false;
-	}
-	if (B->type == OBJ_SHIP && A->type == OBJ_DEBRIS && A->parent == OBJ_INDEX(B) &&
-	    Ships[B->instance].flags[Ship::Ship_Flags::Dying]) {
-		return false;
-	}
-	const float dist = vm_vec_dist(&A->pos, &B->pos);
-	const float reach = A->radius + B->radius;
-	if (dist >= reach) {
-		// Not touching yet: wait until the two could first meet at their top speeds.
-		const float closing = vm_vec_mag(&A->phys_info.vel) + std::max(B->phys_info.max_vel.xyz.z, B->phys_info.speed);
-		if (closing > 0.0f) {
-			const int ms = static_cast<int>(1000.0f * (dist - reach) / closing);
-			pair->next_check_time = ms > 0 ? timestamp(ms) : timestamp(0);
-		}
-		return false;
-	}
-	collision_info_struct cis;
-	init_collision_info_struct(&cis);
-	order_by_mass(&cis, A, B);
-	if (!sphere_contact(&cis)) {
-		return false;
-	}
-	calculate_ship_ship_collision_physics(&cis);
-	if (cis.impulse < 0.5f) {
-		return false;
-	}
-	apply_collision_damage(B, A, cis.impulse);
-	const float other_damage = A->phys_info.mass > 0.0f ? cis.impulse / A->phys_info.mass : 0.0f;
-	if (A->type == OBJ_DEBRIS) {
-		debris_hit(A, B, &A->pos, other_damage, nullptr);
-	} else if (A->type == OBJ_ASTEROID) {
-		asteroid_hit(A, B, &A->pos, other_damage, nullptr);
-	}
-	return false;
 }
 
 } // namespace
@@ -250,27 +201,24 @@ bool collide_ship_ship(obj_pair* pair)
 	return r.never_recheck;
 }
 
-bool collide_debris_ship(obj_pair* pair)
+float compress_collision_damage(float damage)
 {
-	return collide_solid_pair(pair, false);
+	return damage > 5.0f ? 5.0f + (damage - 5.0f) / 2.0f : damage;
 }
 
-bool collide_asteroid_ship(obj_pair* pair)
+float ship_top_speed_estimate(const object* ship_objp)
 {
-	return collide_solid_pair(pair, true);
+	float speed = ship_get_max_speed(&Ships[ship_objp->instance]);
+	if (ship_is_beginning_warpout_speedup(ship_objp)) {
+		speed = std::max(speed, ship_get_warpout_speed(ship_objp));
+	}
+	return speed;
 }
 
-bool collide_debris_prop(obj_pair* pair)
+int get_ship_quadrant_from_global(const vec3d* global_pos, const object* objp)
 {
-	return collide_solid_pair(pair, false);
-}
-
-bool collide_asteroid_prop(obj_pair* pair)
-{
-	return collide_solid_pair(pair, true);
-}
-
-bool collide_prop_ship(obj_pair* pair)
-{
-	return collide_solid_pair(pair, false);
+	vec3d rel, local;
+	vm_vec_sub(&rel, global_pos, &objp->pos);
+	vm_vec_rotate(&local, &rel, &objp->orient);
+	return get_quadrant(&local, objp);
 }

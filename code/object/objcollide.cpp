@@ -157,9 +157,35 @@ collision_handler dispatch(const object* A, const object* B, uint ctype, bool* s
 		*swap = true;
 		return collide_asteroid_prop;
 	default:
-		// Beam rows wait for the beam layer's collision functions.
+		break;
+	}
+	// The beam rows: the beam always comes first.
+	const bool beam_first = A->type == OBJ_BEAM;
+	const object* other = beam_first ? B : A;
+	if (!beam_first && B->type != OBJ_BEAM) {
 		return nullptr;
 	}
+	*swap = !beam_first;
+	switch (other->type) {
+	case OBJ_SHIP:
+		return beam_collide_ship;
+	case OBJ_WEAPON:
+		return beam_collide_missile;
+	case OBJ_DEBRIS:
+		return beam_collide_debris;
+	case OBJ_ASTEROID:
+		return beam_collide_asteroid;
+	case OBJ_PROP:
+		return beam_collide_prop;
+	default:
+		*swap = false;
+		return nullptr;
+	}
+}
+
+bool is_beam_row(uint ctype)
+{
+	return (ctype >> 8) == OBJ_BEAM || (ctype & 0xff) == OBJ_BEAM;
 }
 
 bool is_ship_weapon(uint ctype)
@@ -331,13 +357,18 @@ void set_hit_struct_info(collision_info_struct* hit, const mc_info* mc, bool sub
 float obj_get_collider_endpoint(int obj_num, int axis, bool min)
 {
 	const object* objp = &Objects[obj_num];
+	if (objp->type == OBJ_BEAM && objp->instance >= 0 && objp->instance < MAX_BEAMS) {
+		const beam& b = Beams[objp->instance];
+		const float a = b.last_shot.a1d[axis];
+		const float c = b.last_start.a1d[axis];
+		return min ? std::min(a, c) : std::max(a, c);
+	}
 	if (objp->type == OBJ_WEAPON) {
 		// The whole path swept this frame.
 		const float a = objp->pos.a1d[axis];
 		const float b = objp->last_pos.a1d[axis];
 		return min ? std::min(a, b) - objp->radius : std::max(a, b) + objp->radius;
 	}
-	// Beams are sized by their segment once the beam layer gives one; until then as any object.
 	return min ? objp->pos.a1d[axis] - objp->radius : objp->pos.a1d[axis] + objp->radius;
 }
 
@@ -430,6 +461,9 @@ void obj_collide_pair(object* A, object* B)
 	}
 	if (swap) {
 		std::swap(A, B);
+	}
+	if (is_beam_row(ctype) && beam_collide_early_out(A, B)) {
+		return;
 	}
 	tracing::complete::ScopedCompleteEvent trace(tracing::CollidePair);
 

@@ -146,6 +146,25 @@ bool collision_hooks_fire(const scripting::hooks::CollisionHook& primary,
                           const scripting::hooks::CollisionConditions& conditions,
                           const std::function<void()>& default_handling);
 
+// The two steps of the protocol, for handlers whose default handling decides whether the scripts
+// still run, or that only ask for overrides.
+struct collision_hook_overrides {
+	bool primary = false;
+	bool secondary = false;
+	bool any() const { return primary || secondary; }
+};
+collision_hook_overrides collision_hooks_ask(const scripting::hooks::CollisionHook& primary,
+                                             const scripting::HookVariableList& primary_params,
+                                             const scripting::hooks::CollisionHook& secondary,
+                                             const scripting::HookVariableList& secondary_params,
+                                             const scripting::hooks::CollisionConditions& conditions);
+void collision_hooks_run(const scripting::hooks::CollisionHook& primary,
+                         const scripting::HookVariableList& primary_params,
+                         const scripting::hooks::CollisionHook& secondary,
+                         const scripting::HookVariableList& secondary_params,
+                         const scripting::hooks::CollisionConditions& conditions,
+                         const collision_hook_overrides& overrides);
+
 // ---- Pair handlers -----------------------------------------------------------------------------
 
 bool collide_ship_ship(obj_pair* pair);
@@ -168,6 +187,16 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
                               int quadrant_num, int submodel_num, const vec3d* hit_dir);
 
 bool collide_weapon_weapon(obj_pair* pair);
+
+// Shared by the solid-object handlers.
+// Collision damage above 5 grows at half rate.
+float compress_collision_damage(float damage);
+// The ship's top speed, or its warp-out speed when greater while it speeds up for a warp-out.
+float ship_top_speed_estimate(const object* ship_objp);
+// The shield quadrant of a world point.
+int get_ship_quadrant_from_global(const vec3d* global_pos, const object* objp);
+// Collision sounds of two objects meeting at world_hit_pos.
+void collide_ship_ship_do_sound(const vec3d* world_hit_pos, const object* A, const object* B, bool player_involved);
 
 bool collide_debris_weapon(obj_pair* pair);
 bool collide_asteroid_weapon(obj_pair* pair);

@@ -23,6 +23,12 @@ extern TQX_vector<std::optional<prop>> Props;
 
 void prop_delete(object* objp);
 
+struct collision_info_struct;
+struct vec3d;
+// Tests other against the prop's model; on a hit writes the world hit point and fills the
+// record's hit fields. Least version: the two bounding spheres.
+int prop_check_collision(object* prop_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info);
+
 void prop_init();
 
 // Per-level reset and close of props.

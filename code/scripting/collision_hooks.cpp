@@ -20,5 +20,38 @@ const std::shared_ptr<CollisionHook> OnWeaponCollision = CollisionHook::Factory(
      {"Weapon", "weapon", "The weapon"},
      {"Hitpos", "vector", "The world position of the hit"}});
 
+const std::shared_ptr<CollisionHook> OnPropCollision = CollisionHook::Factory(
+    "On Prop Collision", "Invoked when a prop collides with another object.",
+    {{"Self", "object", "The object the prop collided with"},
+     {"Object", "prop", "The prop"},
+     {"Prop", "prop", "The prop"},
+     {"Ship", "ship", "The ship, when one hit the prop"},
+     {"Weapon", "weapon", "The weapon, when one hit the prop"},
+     {"Debris", "object", "The debris, when a piece hit the prop"},
+     {"Asteroid", "object", "The asteroid, when one hit the prop"},
+     {"Hitpos", "vector", "The world position of the hit"},
+     {"PropSubmodel", "submodel", "The submodel of the prop that was hit, if any"},
+     {"ShipSubmodel", "submodel", "The submodel of the ship that was hit, if any"}});
+
+const std::shared_ptr<CollisionHook> OnDebrisCollision = CollisionHook::Factory(
+    "On Debris Collision", "Invoked when a piece of debris collides with another object.",
+    {{"Self", "object", "The object the debris collided with"},
+     {"Object", "object", "The debris"},
+     {"Debris", "object", "The debris"},
+     {"Ship", "ship", "The ship, when the debris hit one"},
+     {"Weapon", "weapon", "The weapon, when one hit the debris"},
+     {"Prop", "prop", "The prop, when the debris hit one"},
+     {"Hitpos", "vector", "The world position of the hit"}});
+
+const std::shared_ptr<CollisionHook> OnAsteroidCollision = CollisionHook::Factory(
+    "On Asteroid Collision", "Invoked when an asteroid collides with another object.",
+    {{"Self", "object", "The object the asteroid collided with"},
+     {"Object", "object", "The asteroid"},
+     {"Asteroid", "object", "The asteroid"},
+     {"Ship", "ship", "The ship, when the asteroid hit one"},
+     {"Weapon", "weapon", "The weapon, when one hit the asteroid"},
+     {"Prop", "prop", "The prop, when the asteroid hit one"},
+     {"Hitpos", "vector", "The world position of the hit"}});
+
 } // namespace hooks
 } // namespace scripting

@@ -19,6 +19,9 @@ using CollisionHook = OverridableHook<CollisionConditions>;
 
 extern const std::shared_ptr<CollisionHook> OnShipCollision;
 extern const std::shared_ptr<CollisionHook> OnWeaponCollision;
+extern const std::shared_ptr<CollisionHook> OnPropCollision;
+extern const std::shared_ptr<CollisionHook> OnDebrisCollision;
+extern const std::shared_ptr<CollisionHook> OnAsteroidCollision;
 
 } // namespace hooks
 } // namespace scripting

@@ -36,6 +36,8 @@ enum class Info_Flags {
 	Player_ship,
 	Surface_shields,
 	Auto_spread_shields,
+	Supercap,
+	Big_damage,
 	NUM_VALUES
 };
 } // namespace Ship
@@ -62,6 +64,8 @@ struct ship_info {
 	int auto_shield_spread_from_lod = -1;
 	// Negative: unset, auto_shield_spread serves.
 	float auto_shield_spread_min_span = -1.0f;
+	// Metres per second a collision takes off the ship's speed on top of the bounce physics.
+	float bounce = 0.0f;
 
 	bool is_small_ship() const { return small_ship; }
 	bool is_big_or_huge() const { return big_or_huge; }
@@ -208,9 +212,31 @@ int ship_name_lookup(const char* name, int inc_players = 0);
 enum class WarpDirection { WARP_IN, WARP_OUT };
 int parse_warp_params(int inherit_index, WarpDirection direction, const char* info_type_name, const char* name);
 
-// Shield, hull and subsystem damage of a hit. Least version: the hull takes it all.
+enum class DamageSource { Inferred = 0, Collision = 1, Explosion = 2 };
+
+// Shield, hull and subsystem damage of a hit; quadrant -1 for the hull. Least version: the hull
+// takes it all.
 void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
-                             int quadrant);
+                             int damage_type_idx, int quadrant, bool create_spark = true, int submodel_num = -1,
+                             const vec3d* hit_normal = nullptr, float hit_dot = 1.0f,
+                             const vec3d* local_hitpos = nullptr, DamageSource source = DamageSource::Inferred);
+
+// The ship's current top speed.
+float ship_get_max_speed(const ship* shipp);
+// The speed the ship reaches when warping out.
+float ship_get_warpout_speed(const object* objp);
+// Non-zero while the ship's warp-out speed-up has begun.
+int ship_is_beginning_warpout_speedup(const object* objp);
+
+// An armor type: how much of each damage type gets through.
+class ArmorType {
+  public:
+	// Factor by damage type index; a type without one passes unchanged.
+	TQX_vector<float> damage_type_factors;
+
+	float GetDamage(float damage_applied, int in_damage_type_idx, float diff_dmg_scale, bool is_beam) const;
+};
+extern TQX_vector<ArmorType> Armor_types;
 
 // Developer switch: draws AI goal and path debugging over ships.
 extern int Ai_render_debug_flag;

@@ -1,7 +1,8 @@
 #include "object/object.h"
 #include "ship/ship.h"
 
-void ship_apply_local_damage(object* ship_objp, object*, const vec3d*, float damage, int)
+void ship_apply_local_damage(object* ship_objp, object*, const vec3d*, float damage, int, int, bool, int,
+                             const vec3d*, float, const vec3d*, DamageSource)
 {
 	ship_objp->hull_strength -= damage;
 }

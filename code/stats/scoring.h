@@ -16,6 +16,12 @@ extern TQX_vector<rank_stuff> Ranks;
 int verify_rank(int rank);
 const char* get_rank_display_name(const rank_stuff* rank);
 
+class object;
+// Records a hit on a bomb for the shooter's statistics.
+void scoring_eval_hit(object* hit_obj, object* other_obj, int from_blast);
+// Credits the destruction of a bomb.
+void scoring_eval_kill_on_weapon(object* weapon_obj, object* other_obj);
+
 void rank_init();
 void traitor_init();
 void scoring_close();

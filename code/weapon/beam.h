@@ -3,7 +3,10 @@
 // Least version of the beams in flight: the fields and calls the beam curves read. The weapons
 // subsystem fills in the rest in place.
 
+#include "math/vecmat.h"
 #include "utils/modular_curves.h"
+
+#define MAX_BEAMS 500
 
 struct beam {
 	int objnum = -1;
@@ -14,7 +17,26 @@ struct beam {
 	int warmup_stamp = -1;
 	int warmdown_stamp = -1;
 	modular_curves_entry_instance modular_curves_instance;
+	// The beam's segment this frame.
+	vec3d last_start = vmd_zero_vector;
+	vec3d last_shot = vmd_zero_vector;
 };
+
+// Beams in flight by the instance number of their objects.
+extern beam Beams[MAX_BEAMS];
+
+class object;
+struct obj_pair;
+// True when the beam need not be tested against the object this frame. Least version: the
+// object's sphere does not reach the beam's segment.
+bool beam_collide_early_out(const object* beam_obj, const object* other_obj);
+// Pair handlers of the collision pass, the beam first; they record hits for the beam layer.
+// Least versions record nothing and test the pair again next frame.
+bool beam_collide_ship(obj_pair* pair);
+bool beam_collide_missile(obj_pair* pair);
+bool beam_collide_debris(obj_pair* pair);
+bool beam_collide_asteroid(obj_pair* pair);
+bool beam_collide_prop(obj_pair* pair);
 
 float beam_get_warmup_lifetime_pct(const beam* b);
 float beam_get_warmdown_lifetime_pct(const beam* b);

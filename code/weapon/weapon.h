@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <tuple>
+#include <variant>
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
@@ -43,6 +44,8 @@ enum class Info_Flags {
 	No_radius_doubling,
 	Bomb,
 	Pierce_shields,
+	// Homes on a target locked before launch.
+	Locked_homing,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -401,7 +404,12 @@ struct weapon_info {
 	float damage_incidence_max = 1.0f;
 	float damage_incidence_min = 1.0f;
 
+	int damage_type_idx = -1;
+	// Index into Armor_types; -1 for none.
+	int armor_type_idx = -1;
+
 	bool is_homing() const { return wi_flags[Weapon::Info_Flags::Homing]; }
+	bool is_locked_homing() const { return is_homing() && wi_flags[Weapon::Info_Flags::Locked_homing]; }
 };
 
 // Reads the curve keys of a weapon class's table entry at the current position.
@@ -430,5 +438,24 @@ void weapon_get_laser_color(color* c, object* objp);
 // The weapon's own impact on other, at hitpos; true when it was armed. Least version: the weapon
 // ends (it is flagged for deletion) and counts as armed.
 bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
+
+// What an impact struck, for the weapon class's conditional impact effects.
+enum class SpecialImpactCondition { DEBRIS = 0, ASTEROID = 1, EMPTY_SPACE = 2 };
+enum class HitType { SHIELD = 0, SUBSYS = 1, HULL = 2, NONE = 3 };
+struct ConditionData {
+	// An armor type index, or a special condition.
+	std::variant<int, SpecialImpactCondition> condition = SpecialImpactCondition::EMPTY_SPACE;
+	HitType hit_type = HitType::NONE;
+	float damage = 0.0f;
+	float health = 0.0f;
+	float max_health = 0.0f;
+};
+// Slots: shield 0, subsystem 1, hull 2.
+using ImpactConditions = std::array<std::optional<ConditionData>, 3>;
+// Plays the weapon class's impact effects whose condition matches one of the filled slots.
+void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const object* weapon_objp,
+                                    const object* impacted_objp, bool armed_weapon, int submodel,
+                                    const vec3d* hitpos, const vec3d* local_hitpos = nullptr,
+                                    const vec3d* hit_normal = nullptr);
 
 void weapon_init();

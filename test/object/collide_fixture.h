@@ -5,7 +5,10 @@
 #include <set>
 #include <utility>
 
+#include "asteroid/asteroid.h"
+#include "debris/debris.h"
 #include "object/objcollide.h"
+#include "prop/prop.h"
 #include "object_fixture.h"
 #include "weapon/weapon.h"
 
@@ -32,6 +35,7 @@ class CollideTest : public PoolTest {
 			w = weapon();
 		}
 		next_ship = 0;
+		next_asteroid = 0;
 	}
 	void TearDown() override
 	{
@@ -40,6 +44,10 @@ class CollideTest : public PoolTest {
 		Polygon_models[1] = nullptr;
 		Ship_info.clear();
 		Weapon_info.clear();
+		Debris.clear();
+		Asteroid_info.clear();
+		Props.clear();
+		Prop_info.clear();
 	}
 
 	int add(ubyte type, const vec3d& pos, float radius, int instance)
@@ -87,6 +95,38 @@ class CollideTest : public PoolTest {
 		return objnum;
 	}
 
+	// A piece of debris with its record; its hull is 100 of 100.
+	int add_debris(const vec3d& pos, float radius = 1.0f)
+	{
+		Debris.emplace_back();
+		Debris.back().max_hull = 100.0f;
+		return add(OBJ_DEBRIS, pos, radius, static_cast<int>(Debris.size()) - 1);
+	}
+	// An asteroid of class 0, 100 hit points strong.
+	int add_asteroid(const vec3d& pos, float radius = 1.0f)
+	{
+		if (Asteroid_info.empty()) {
+			Asteroid_info.emplace_back();
+			Asteroid_info[0].initial_asteroid_strength = 100.0f;
+		}
+		const int slot = next_asteroid++;
+		Asteroids[slot] = asteroid();
+		Asteroids[slot].asteroid_type = 0;
+		return add(OBJ_ASTEROID, pos, radius, slot);
+	}
+	// A prop of a class with the sphere model, fixed in space.
+	int add_prop(const vec3d& pos, float radius = 10.0f)
+	{
+		if (Prop_info.empty()) {
+			Prop_info.emplace_back();
+			Prop_info[0].model_num = 1;
+		}
+		Props.emplace_back(prop{0, -1});
+		const int objnum = add(OBJ_PROP, pos, radius, static_cast<int>(Props.size()) - 1);
+		Objects[objnum].flags.set(Object::Object_Flags::Immobile);
+		return objnum;
+	}
+
 	static std::set<std::pair<int, int>> cached_pairs()
 	{
 		std::set<std::pair<int, int>> out;
@@ -100,6 +140,7 @@ class CollideTest : public PoolTest {
 
 	polymodel model;
 	int next_ship = 0;
+	int next_asteroid = 0;
 };
 
 } // namespace object_test
