@@ -306,11 +306,14 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 	auto& s = gr_screen;
 	int ux = x, uy = y, uw = w, uh = h;
 	gr_resize_screen_pos(&x, &y, &w, &h, resize_mode);
-	// Clamp to the screen: a rectangle partly or wholly outside keeps at least one pixel.
-	x = std::clamp(x, 0, std::max(s.max_w - 1, 0));
-	y = std::clamp(y, 0, std::max(s.max_h - 1, 0));
-	w = std::clamp(w, 1, std::max(s.max_w - x, 1));
-	h = std::clamp(h, 1, std::max(s.max_h - y, 1));
+	// The part of the rectangle on the screen; one wholly outside keeps one pixel at the nearest edge.
+	const auto intersect = [](int& pos, int& size, int screen_size) {
+		const int end = std::min(pos + size, screen_size);
+		pos = std::clamp(pos, 0, std::max(screen_size - 1, 0));
+		size = std::max(end - pos, 1);
+	};
+	intersect(x, w, s.max_w);
+	intersect(y, h, s.max_h);
 	if (resize_mode == GR_RESIZE_NONE) {
 		ux = x, uy = y, uw = w, uh = h;
 	}

@@ -275,13 +275,15 @@ void set_window_flags(os::ViewPortProperties& props)
 	}
 }
 
+// The backend is released first, so that nothing of a failed start is left when the report returns
+// or throws.
 bool report_display_failure()
 {
+	gr_opengl_cleanup();
 	Error(LOCATION,
 	      "Unable to initialize display device!\nThis most likely means that your graphics drivers do not support the "
 	      "minimum required OpenGL version which is %d.%d.\n",
 	      MIN_REQUIRED_GL_VERSION_MAJOR, MIN_REQUIRED_GL_VERSION_MINOR);
-	gr_opengl_cleanup();
 	return false;
 }
 
@@ -328,8 +330,8 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 	// entry points, or there is no usable GL behind it.
 	auto* const loader = GL_context->getLoaderFunction();
 	if (loader == nullptr || loader("glGetString") == nullptr) {
-		Error(LOCATION, "Failed to load OpenGL!");
 		gr_opengl_cleanup();
+		Error(LOCATION, "Failed to load OpenGL!");
 		return false;
 	}
 	if (epoxy_is_desktop_gl() || epoxy_gl_version() < MIN_REQUIRED_GL_VERSION_MAJOR * 10 + MIN_REQUIRED_GL_VERSION_MINOR) {
