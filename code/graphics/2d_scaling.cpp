@@ -123,6 +123,21 @@ void set_whole_screen_clip(int width, int height)
 	}
 }
 
+// The design size of the whole screen (the render size itself without a custom size), also kept as
+// the saved start-up value.
+void set_unscaled_maxima()
+{
+	auto& s = gr_screen;
+	if (s.custom_size) {
+		gr_unsize_screen_pos(&s.max_w_unscaled, &s.max_h_unscaled, nullptr, nullptr, GR_RESIZE_FULL);
+		gr_unsize_screen_pos(&s.max_w_unscaled_zoomed, &s.max_h_unscaled_zoomed, nullptr, nullptr, GR_RESIZE_FULL);
+	}
+	s.save_max_w_unscaled = s.max_w_unscaled;
+	s.save_max_h_unscaled = s.max_h_unscaled;
+	s.save_max_w_unscaled_zoomed = s.max_w_unscaled_zoomed;
+	s.save_max_h_unscaled_zoomed = s.max_h_unscaled_zoomed;
+}
+
 void set_design_size(int w, int h)
 {
 	if (gr_screen.rendering_to_texture == -1) {
@@ -189,14 +204,7 @@ void gr_init_screen_geometry(int width, int height, int depth, float center_aspe
 	Saved_scale = current_scale();
 
 	set_whole_screen_clip(width, height);
-	if (s.custom_size) {
-		gr_unsize_screen_pos(&s.max_w_unscaled, &s.max_h_unscaled, nullptr, nullptr, GR_RESIZE_FULL);
-		gr_unsize_screen_pos(&s.max_w_unscaled_zoomed, &s.max_h_unscaled_zoomed, nullptr, nullptr, GR_RESIZE_FULL);
-	}
-	s.save_max_w_unscaled = s.max_w_unscaled;
-	s.save_max_h_unscaled = s.max_h_unscaled;
-	s.save_max_w_unscaled_zoomed = s.max_w_unscaled_zoomed;
-	s.save_max_h_unscaled_zoomed = s.max_h_unscaled_zoomed;
+	set_unscaled_maxima();
 }
 
 void gr_set_screen_scale(int w, int h, int zoom_w, int zoom_h, int max_w, int max_h, int center_w, int center_h,
@@ -284,12 +292,7 @@ void gr_screen_resize(int width, int height)
 	s.max_h = s.max_h_unscaled = s.max_h_unscaled_zoomed = s.save_max_h = s.center_h = height;
 	set_whole_screen_clip(width, height);
 	if (s.custom_size) {
-		gr_unsize_screen_pos(&s.max_w_unscaled, &s.max_h_unscaled, nullptr, nullptr, GR_RESIZE_FULL);
-		gr_unsize_screen_pos(&s.max_w_unscaled_zoomed, &s.max_h_unscaled_zoomed, nullptr, nullptr, GR_RESIZE_FULL);
-		s.save_max_w_unscaled = s.max_w_unscaled;
-		s.save_max_h_unscaled = s.max_h_unscaled;
-		s.save_max_w_unscaled_zoomed = s.max_w_unscaled_zoomed;
-		s.save_max_h_unscaled_zoomed = s.max_h_unscaled_zoomed;
+		set_unscaled_maxima();
 	}
 }
 
