@@ -81,6 +81,7 @@
 #include "tracing/tracing.h"
 #include "utils/Random.h"
 #include "utils/threading.h"
+#include "vantor2/gr_sdl.h"
 #include "vantor2/vantor2.h"
 #include "weapon/beam.h"
 #include "weapon/muzzleflash.h"
@@ -349,8 +350,11 @@ void game_init()
 		mprintf(("Failed to init speech\n"));
 	}
 
-	// A headless server has no window operations; the windowed ones are not part of the engine yet.
+	// A headless server has no window operations.
 	std::unique_ptr<os::GraphicsOperations> graphics_ops;
+	if (!Is_standalone) {
+		graphics_ops = std::make_unique<SDLGraphicsOperations>();
+	}
 	if (!gr_init(std::move(graphics_ops), GraphicsAPI::Default, -1, -1, -1)) {
 		os::dialogs::Message(os::dialogs::MESSAGEBOX_ERROR, "Error initializing graphics!");
 		exit(1);

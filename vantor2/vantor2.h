@@ -275,6 +275,8 @@ bool game_hacked_data();
 // The title screen, shown from the font start-up until the splash hooks have run.
 void game_title_screen_display();
 void game_title_screen_close();
+// One frame of the title screen at the opacity (clamped to 0..1), flipped.
+void game_title_screen_draw(float alpha);
 // Developer dump of every model's information (-qmfspew).
 void game_spew_qmf_info();
 

@@ -14,7 +14,20 @@
 enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 
 #define GR_RESIZE_NONE 0
+#define GR_RESIZE_FULL 1
+#define GR_RESIZE_FULL_CENTER 2
 #define GR_RESIZE_MENU 3
+#define GR_RESIZE_MENU_ZOOMED 4
+#define GR_RESIZE_MENU_NO_OFFSET 5
+
+// Interface resolution classes: the 640x480 and the 1024x768 design layouts.
+#define GR_640 0
+#define GR_1024 1
+
+// Bitmap blending for gr_set_bitmap.
+#define GR_ALPHABLEND_NONE 0
+#define GR_ALPHABLEND_FILTER 1
+#define GR_BITBLT_MODE_NORMAL 0
 
 // Backend capabilities the platform layer asks about.
 enum class gr_capability { CAPABILITY_TIMESTAMP_QUERY, CAPABILITY_QUERIES_REUSABLE };
@@ -24,7 +37,65 @@ enum class QueryType { Timestamp };
 struct screen {
 	int max_w = 0;
 	int max_h = 0;
+	// The design-space size 2D coordinates currently refer to.
+	int max_w_unscaled = 0;
+	int max_h_unscaled = 0;
+	int max_w_unscaled_zoomed = 0;
+	int max_h_unscaled_zoomed = 0;
+	int save_max_w = 0;
+	int save_max_h = 0;
+	int save_max_w_unscaled = 0;
+	int save_max_h_unscaled = 0;
+	int save_max_w_unscaled_zoomed = 0;
+	int save_max_h_unscaled_zoomed = 0;
+	int res = GR_640;
+	// The design space differs from the render size, so 2D coordinates are converted.
+	bool custom_size = false;
+	int bits_per_pixel = 0;
+	int bytes_per_pixel = 0;
+	// Bitmap handle of the texture being drawn into, -1 while drawing to the screen.
+	int rendering_to_texture = -1;
 	GraphicsAPI mode = GraphicsAPI::Stub;
+	// The clip rectangle: its origin in render pixels and its extent relative to that origin, in
+	// render pixels and in design space (the _unscaled twins).
+	int offset_x = 0;
+	int offset_y = 0;
+	int offset_x_unscaled = 0;
+	int offset_y_unscaled = 0;
+	int clip_left = 0;
+	int clip_top = 0;
+	int clip_right = 0;
+	int clip_bottom = 0;
+	int clip_left_unscaled = 0;
+	int clip_top_unscaled = 0;
+	int clip_right_unscaled = 0;
+	int clip_bottom_unscaled = 0;
+	int clip_width = 0;
+	int clip_height = 0;
+	int clip_width_unscaled = 0;
+	int clip_height_unscaled = 0;
+	float clip_aspect = 0.0f;
+	float clip_center_x = 0.0f;
+	float clip_center_y = 0.0f;
+	// The current bitmap and its blending, chosen by gr_set_bitmap.
+	int current_bitmap = -1;
+	int current_alphablend_mode = GR_ALPHABLEND_NONE;
+	int current_bitblt_mode = GR_BITBLT_MODE_NORMAL;
+	float current_alpha = 1.0f;
+	// Presents the finished frame.
+	void (*gf_flip)() = nullptr;
+	// Scissor to the clip rectangle of the screen record, or the whole screen again.
+	void (*gf_set_clip)(int x, int y, int w, int h, int resize_mode) = nullptr;
+	void (*gf_reset_clip)() = nullptr;
+	// Draws the current bitmap into the render-pixel rectangle at the current alpha.
+	void (*gf_bitmap)(int x, int y, int w, int h, bool mirror) = nullptr;
+	// Saves the frame about to be presented as an image named filename.
+	void (*gf_print_screen)(const char* filename) = nullptr;
+	// Windows and the current drawing target; without a backend there are no windows.
+	std::unique_ptr<os::Viewport> (*gf_create_viewport)(const os::ViewPortProperties& props) = nullptr;
+	void (*gf_use_viewport)(os::Viewport* view) = nullptr;
+	// Shuts the backend down and releases what its start acquired.
+	void (*gf_cleanup)() = nullptr;
 	// The centred drawing area inside the screen, where the 2D overlays are laid out.
 	int center_offset_x = 0;
 	int center_offset_y = 0;
@@ -58,14 +129,17 @@ bool gr_is_active();
 void gr_screen_resize(int width, int height);
 void gr_window_to_render_pos(float& x, float& y);
 void gr_render_to_window_pos(float& x, float& y);
-// Converts a render-pixel position back to the 2D design resolution of the resize mode.
+// Converts a render-pixel position back to the 2D design resolution of the resize mode; false when
+// nothing changed.
 bool gr_unsize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_MENU);
 bool gr_is_viewport_window();
 std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
 void gr_use_viewport(os::Viewport* view);
 void gr_flip(bool execute_scripting = true);
 // Saves the next flipped frame as an image named filename (no extension) in the screenshot folder.
+// Ignored while another request is pending.
 void gr_request_screenshot(const char* filename);
+bool gr_is_screenshot_requested();
 const char* gr_render_api_name(GraphicsAPI api);
 void openxr_poll();
 
@@ -139,8 +213,9 @@ void gr_clear();
 void gr_flash(int r, int g, int b);
 void gr_flash_alpha(int r, int g, int b, int a);
 
-// Renderer start and end. Only the headless server's stub renderer exists yet; elsewhere gr_init reports that
-// none could start and the shell takes its failing-graphics path.
+// Renderer start and end. The API and the render size come from the arguments when given (Default and
+// -1), else from the command line and the configuration; the headless server runs on the stub
+// backend, every other run on the OpenGL ES backend, which owns the graphics operations.
 bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
              int depth);
 void gr_close();
@@ -192,3 +267,36 @@ extern bool Use_3D_shockwaves;
 
 // Clip region back to the whole screen.
 void gr_reset_clip();
+// Clip region in the coordinates of the resize mode, clamped to the screen.
+void gr_set_clip(int x, int y, int w, int h, int resize_mode = GR_RESIZE_FULL);
+
+// Design spaces: 1 when the size holds the 1024x768 layout (at least 1024 wide and 600 high), else 0.
+int gr_get_resolution_class(int width, int height);
+// Makes w x h the design space of the following 2D drawing, mapped onto the centred area.
+void gr_set_screen_scale(int w, int h, int zoom_w = -1, int zoom_h = -1, int max_w = gr_screen.max_w,
+                         int max_h = gr_screen.max_h, int center_w = gr_screen.center_w,
+                         int center_h = gr_screen.center_h, bool force_stretch = false);
+// Restores the design space set at start-up.
+void gr_reset_screen_scale();
+// The start-up geometry of a width x height render target: centred area of the aspect ratio (not
+// positive: the screen's own), resolution class, the initial scale (kept for gr_reset_screen_scale)
+// and the whole screen as clip rectangle.
+void gr_init_screen_geometry(int width, int height, int depth, float center_aspect_ratio);
+// Real pixels per design unit over the whole screen, the centred area and the menu area, and the
+// menu area's origin.
+extern float Gr_full_resize_X, Gr_full_resize_Y;
+extern float Gr_full_center_resize_X, Gr_full_center_resize_Y;
+extern float Gr_resize_X, Gr_resize_Y;
+extern float Gr_menu_offset_X, Gr_menu_offset_Y;
+extern float Gr_menu_zoomed_offset_X, Gr_menu_zoomed_offset_Y;
+// Design space to render pixels in place (any pointer may be null); false when nothing changed.
+bool gr_resize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_FULL);
+
+// Selects the bitmap the next gr_bitmap draws, with its blending.
+void gr_set_bitmap(int bitmap_num, int alphablend_mode = GR_ALPHABLEND_NONE,
+                   int bitblt_mode = GR_BITBLT_MODE_NORMAL, float alpha = 1.0f);
+// Draws the current bitmap with its top-left corner at (x, y) in the resize mode's coordinates.
+void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = false, float scale_factor = 1.0f);
+
+// Whether the renderer waits for vertical sync.
+extern bool Gr_enable_vsync;

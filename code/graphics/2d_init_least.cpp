@@ -3,4 +3,3 @@
 void gr_init_imgui_font() {}
 
 bool Use_3D_shockwaves = true;
-void gr_reset_clip() {}

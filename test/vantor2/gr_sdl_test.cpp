@@ -9,10 +9,10 @@
 #include <string>
 
 #include <GLES3/gl3.h>
-#include <dlfcn.h>
 #include <imgui.h>
 
 #include "cmdline/cmdline.h"
+#include "graphics/gl_test_env.h"
 #include "vantor2/gr_sdl.h"
 
 namespace {
@@ -68,15 +68,7 @@ class ScopedEnv {
 
 class SdlGraphicsTest : public ::testing::Test {
   protected:
-	// The GL driver libraries are unloaded when the display closes, and the leak checker can then no
-	// longer name the driver's own leaks to suppress them: keep them loaded for the process.
-	static void SetUpTestSuite()
-	{
-		for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLESv2.so.2", "libglapi.so.0",
-		                        "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-			dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
-		}
-	}
+	static void SetUpTestSuite() { graphicstest::keep_gl_driver_loaded(); }
 
 	void SetUp() override
 	{

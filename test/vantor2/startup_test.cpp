@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+#include <imgui.h>
+
 #include "cmdline/cmdline.h"
+#include "events/events.h"
+#include "graphics/2d.h"
+#include "graphics/gl_test_env.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "mod_table/mod_table.h"
@@ -50,11 +56,14 @@ class StartupTest : public ::testing::Test {
 
 	void config(const std::string& text) { test::TempConfigFolder::write(folder.file("vt2_open.ini"), text); }
 
-	// Runs the start function headless, as a player would see it (log written, reports go on).
-	int run(std::vector<std::string> args)
+	// Runs the start function headless, as a player would see it (log written, reports go on): as a
+	// headless server, or in a window on the offscreen video driver.
+	int run(std::vector<std::string> args, bool standalone = true)
 	{
 		args.insert(args.begin(), "vt2_open");
-		args.push_back("-standalone");
+		if (standalone) {
+			args.push_back("-standalone");
+		}
 		args.push_back("-portable_mode");
 		args.push_back("-noninteractive");
 		std::vector<char*> argv;
@@ -120,6 +129,62 @@ TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 	EXPECT_EQ(log.find("hunter2"), std::string::npos);
 	Multi_tracker_login[0] = Multi_tracker_passwd[0] = Multi_tracker_squad_name[0] = '\0';
+}
+
+// The start-up, the main loop and the shutdown of a player's run, in a window: a quit request from
+// the window ends the loop and the run.
+TEST_F(StartupTest, WindowedRunReachesTheMainLoopAndQuitsCleanly)
+{
+	if (Scripting_game_init_run) {
+		GTEST_SKIP() << "the engine was already started in this process";
+	}
+	graphicstest::keep_gl_driver_loaded();
+	setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
+	// The first pass of the main loop asks to quit, as closing the window does.
+	std::vector<std::string> trace;
+	int loop_passes = 0;
+	events::EngineUpdate.add([&trace, &loop_passes] {
+		if (loop_passes++ == 0) {
+			trace.emplace_back(os::getMainViewport() != nullptr ? "loop with window" : "loop without window");
+			SDL_Event quit{};
+			quit.type = SDL_QUIT;
+			SDL_PushEvent(&quit);
+		}
+	});
+	events::EngineShutdown.add([&trace] {
+		trace.emplace_back(gr_screen.mode == GraphicsAPI::OpenGL && os::getMainViewport() != nullptr
+		                       ? "shutdown with window"
+		                       : "shutdown without window");
+	});
+
+	EXPECT_EQ(run({}, false), 0);
+	events::EngineUpdate.clear();
+	events::EngineShutdown.clear();
+
+	EXPECT_EQ(trace, (std::vector<std::string>{"loop with window", "shutdown with window"}));
+	EXPECT_EQ(loop_passes, 2);
+	const std::string log = log_text();
+	const char* const in_order[] = {"Vantor Open version: ",
+	                                "  Initializing SDL video...\n",
+	                                "  Actual SDL Video values    = ",
+	                                "  OpenGL ES: OpenGL ES 3.",
+	                                "Loading 2_PreLoad as splash screen\n",
+	                                "cfile_init() took ",
+	                                "Got event GS_EVENT_GAME_INIT (49) in state NOT A VALID STATE (0)\n",
+	                                "Received quit signal\n",
+	                                "Got event GS_EVENT_QUIT_GAME (5)"};
+	size_t at = 0;
+	for (const char* line : in_order) {
+		const size_t found = log.find(line, at);
+		ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+		at = found;
+	}
+	// Everything the graphics start made is gone again.
+	EXPECT_EQ(os::getMainViewport(), nullptr);
+	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+	EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+	EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }
 
 TEST(ShellStartHelpers, TableChecksAndLanguageDetectionFallBack)

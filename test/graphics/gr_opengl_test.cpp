@@ -1,0 +1,229 @@
+// Graphics start-up and shutdown on the OpenGL ES backend, drawn on SDL's offscreen driver.
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "cmdline/cmdline.h"
+#include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "graphics/fake_bitmaps.h"
+#include "graphics/gl_test_env.h"
+#include "mod_table/mod_table.h"
+#include "options/OptionsManager.h"
+#include "osapi/osregistry.h"
+#include "test_util.h"
+#include "vantor2/gr_sdl.h"
+
+namespace {
+
+using os::dialogs::ErrorException;
+
+class GrOpenGLTest : public ::testing::Test {
+  protected:
+	static void SetUpTestSuite() { graphicstest::keep_gl_driver_loaded(); }
+
+	void SetUp() override
+	{
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		os_init_registry_stuff(nullptr, nullptr);
+		if (ImGui::GetCurrentContext() == nullptr) {
+			own_imgui = ImGui::CreateContext();
+		}
+	}
+	void TearDown() override
+	{
+		gr_close();
+		Cmdline_res = nullptr;
+		Cmdline_graphics_api = 0;
+		Is_standalone = 0;
+		Using_in_game_options = true;
+		options::OptionsManager::instance()->clearOverrides();
+		if (own_imgui != nullptr) {
+			ImGui::DestroyContext(own_imgui);
+		}
+		os_deinit_registry_stuff();
+	}
+
+	static bool start(int w = -1, int h = -1)
+	{
+		return gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, w, h, -1);
+	}
+
+	// The colour at a render pixel (y down), as 0xRRGGBB.
+	static unsigned pixel(int x, int y)
+	{
+		std::array<unsigned char, 4> px{};
+		glReadPixels(x, gr_screen.max_h - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		return (unsigned(px[0]) << 16) | (unsigned(px[1]) << 8) | px[2];
+	}
+
+	test::TempConfigFolder folder;
+	ImGuiContext* own_imgui = nullptr;
+};
+
+TEST_F(GrOpenGLTest, ModeComesFromArgumentsCommandLineAndConfiguration)
+{
+	struct Case {
+		bool in_game_options;
+		const char* config;
+		const char* cmdline_res;
+		uint8_t cmdline_api;
+		int arg_w, arg_h;
+		int w, h, res;
+	};
+	const Case cases[] = {
+		{false, nullptr, nullptr, 0, -1, -1, 1024, 768, GR_1024},
+		{false, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 800, 600, GR_640},
+		{false, "OGL -(800x600)x32 bit", "1280x720", 0, -1, -1, 1280, 720, GR_1024},
+		{false, nullptr, "1280x720", 0, 640, 480, 640, 480, GR_640},
+		// Only the OpenGL ES backend exists: a Vulkan request runs on it.
+		{false, "VK  -(800x600)x32 bit", nullptr, 3, -1, -1, 800, 600, GR_640},
+		// With in-game options the option decides and the old entry is not read.
+		{true, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 960, 540, GR_640},
+	};
+	auto* options = options::OptionsManager::instance();
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << (c.config ? c.config : "-") << " / " << (c.cmdline_res ? c.cmdline_res : "-"));
+		Using_in_game_options = c.in_game_options;
+		options->clearOverrides();
+		if (c.in_game_options) {
+			options->setOverride("Graphics.Resolution", "{\"width\": 960, \"height\": 540}", "-render_res",
+			                     options::OverrideSource::CommandLine);
+		}
+		os_config_write_string(nullptr, "VideocardVt2open", c.config);
+		Cmdline_res = const_cast<char*>(c.cmdline_res);
+		Cmdline_graphics_api = c.cmdline_api;
+		ASSERT_TRUE(start(c.arg_w, c.arg_h));
+		EXPECT_EQ(gr_screen.mode, GraphicsAPI::OpenGL);
+		EXPECT_EQ(gr_screen.max_w, c.w);
+		EXPECT_EQ(gr_screen.max_h, c.h);
+		EXPECT_EQ(gr_screen.res, c.res);
+		ASSERT_NE(os::getMainViewport(), nullptr);
+		EXPECT_EQ(os::getMainViewport()->getSize(), std::make_pair(uint32_t(c.w), uint32_t(c.h)));
+		gr_close();
+	}
+}
+
+TEST_F(GrOpenGLTest, ClearFlashClipBitmapAndFlip)
+{
+	ASSERT_TRUE(start(320, 240));
+	gr_flash(255, 0, 0);
+	EXPECT_EQ(pixel(160, 120), 0xFF0000u);
+	gr_flash(0, 0, 255); // additive
+	EXPECT_EQ(pixel(160, 120), 0xFF00FFu);
+	gr_clear();
+	EXPECT_EQ(pixel(160, 120), 0x000000u);
+
+	gr_flash_alpha(255, 255, 255, 128); // half over black
+	const unsigned grey = pixel(0, 0) & 0xFF;
+	EXPECT_NEAR(static_cast<int>(grey), 128, 2);
+	gr_clear();
+
+	// Drawing stays inside the clip rectangle, which the flip resets to the whole screen.
+	gr_set_clip(10, 20, 30, 40, GR_RESIZE_NONE);
+	gr_flash(0, 255, 0);
+	EXPECT_EQ(pixel(10, 20), 0x00FF00u);
+	EXPECT_EQ(pixel(39, 59), 0x00FF00u);
+	EXPECT_EQ(pixel(40, 59), 0x000000u);
+	EXPECT_EQ(pixel(9, 20), 0x000000u);
+	EXPECT_EQ(pixel(10, 19), 0x000000u);
+	gr_flip(false);
+	EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+	EXPECT_EQ(gr_screen.clip_width, 320);
+
+	// A bitmap lands where its design position maps to; an unknown handle draws nothing.
+	graphicstest::FakeBitmaps bitmaps({{"block", {7, 16, 8, 0x20C040FFu}}});
+	const int block = bm_load("block");
+	gr_clear();
+	gr_set_bitmap(block);
+	gr_bitmap(100, 50, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(100, 50), 0x20C040u);
+	EXPECT_EQ(pixel(115, 57), 0x20C040u);
+	EXPECT_EQ(pixel(116, 57), 0x000000u);
+	EXPECT_EQ(pixel(100, 58), 0x000000u);
+	gr_set_bitmap(block, GR_ALPHABLEND_FILTER, GR_BITBLT_MODE_NORMAL, 0.5f);
+	gr_bitmap(0, 0, GR_RESIZE_NONE);
+	EXPECT_NEAR(static_cast<int>((pixel(0, 0) >> 8) & 0xFF), 0x60, 2);
+	gr_clear();
+	gr_set_bitmap(99);
+	gr_bitmap(0, 0, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(0, 0), 0x000000u);
+	gr_flip(false);
+}
+
+TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
+{
+	ASSERT_TRUE(start(320, 240));
+	EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+	ASSERT_NE(os::getSDLMainWindow(), nullptr);
+	const Uint32 window_id = SDL_GetWindowID(os::getSDLMainWindow());
+
+	gr_close();
+	EXPECT_EQ(os::getMainViewport(), nullptr);
+	EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+	EXPECT_EQ(SDL_GetWindowFromID(window_id), nullptr);
+	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+	EXPECT_EQ(gr_screen.gf_clear, nullptr);
+	gr_clear(); // without a backend nothing happens
+	gr_flip(false);
+	gr_close(); // closing twice is harmless
+
+	ASSERT_TRUE(start(200, 100));
+	EXPECT_EQ(gr_screen.max_w, 200);
+	gr_flash(255, 255, 255);
+	EXPECT_EQ(pixel(199, 99), 0xFFFFFFu);
+}
+
+TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutOperations)
+{
+	Is_standalone = 1;
+	ASSERT_TRUE(gr_init(nullptr, GraphicsAPI::Default, -1, -1, -1));
+	EXPECT_EQ(gr_screen.mode, GraphicsAPI::Stub);
+	EXPECT_EQ(gr_screen.max_w, 640);
+	EXPECT_EQ(gr_screen.max_h, 480);
+	EXPECT_EQ(gr_screen.bits_per_pixel, 16);
+	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+	EXPECT_EQ(os::getMainViewport(), nullptr);
+	gr_flip(true);
+}
+
+class NoDisplayOperations : public os::GraphicsOperations {
+  public:
+	std::unique_ptr<os::OpenGLContext> createOpenGLContext(os::Viewport*, const os::OpenGLContextAttributes&) override
+	{
+		return nullptr;
+	}
+	void makeOpenGLContextCurrent(os::Viewport*, os::OpenGLContext*) override {}
+	std::unique_ptr<os::Viewport> createViewport(const os::ViewPortProperties&) override { return nullptr; }
+};
+
+TEST_F(GrOpenGLTest, StartFailuresAreReported)
+{
+	try {
+		gr_init(std::make_unique<NoDisplayOperations>(), GraphicsAPI::OpenGL, 320, 240, -1);
+		FAIL() << "no error";
+	} catch (const ErrorException& e) {
+		EXPECT_NE(std::string(e.what()).find("Unable to initialize display device!\nThis most likely means that your "
+		                                     "graphics drivers do not support the minimum required OpenGL version "
+		                                     "which is 3.2.\n"),
+		          std::string::npos)
+			<< e.what();
+	}
+	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+
+	// Without window operations there is nothing to open.
+	EXPECT_FALSE(gr_init(nullptr, GraphicsAPI::OpenGL, 320, 240, -1));
+
+	Using_in_game_options = false;
+	os_config_write_string(nullptr, "VideocardVt2open", "OGL -(wide)x32 bit");
+	EXPECT_THROW(start(), ErrorException);
+}
+
+} // namespace
