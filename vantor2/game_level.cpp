@@ -296,7 +296,7 @@ const int Game_loading_ani_coords[2][2] = {{63, 316}, {101, 505}};
 // background to the background actually shown.
 void game_loading_draw_frame(int frame_handle)
 {
-	const int res = gr_screen_res();
+	const int res = gr_screen.res;
 	int x = Game_loading_ani_coords[res][0];
 	int y = Game_loading_ani_coords[res][1];
 	if (Game_loading_background < 0) {
@@ -310,14 +310,14 @@ void game_loading_draw_frame(int frame_handle)
 	int bg_w = 0, bg_h = 0;
 	bm_get_info(Game_loading_background, &bg_w, &bg_h);
 	const bool default_known = Game_loading_default_bground_w > 0 && Game_loading_default_bground_h > 0;
-	const int ref_w = default_known ? Game_loading_default_bground_w : gr_screen_max_w_unscaled();
-	const int ref_h = default_known ? Game_loading_default_bground_h : gr_screen_max_h_unscaled();
+	const int ref_w = default_known ? Game_loading_default_bground_w : gr_screen.max_w_unscaled;
+	const int ref_h = default_known ? Game_loading_default_bground_h : gr_screen.max_h_unscaled;
 	const float scale = std::min(static_cast<float>(bg_w) / static_cast<float>(ref_w),
 	                             static_cast<float>(bg_h) / static_cast<float>(ref_h));
-	x = static_cast<int>(static_cast<float>(x) * static_cast<float>(ref_w) / static_cast<float>(gr_screen_max_w_unscaled()) *
+	x = static_cast<int>(static_cast<float>(x) * static_cast<float>(ref_w) / static_cast<float>(gr_screen.max_w_unscaled) *
 	                         scale +
 	                     (static_cast<float>(bg_w) - static_cast<float>(ref_w) * scale) / 2.0f);
-	y = static_cast<int>(static_cast<float>(y) * static_cast<float>(ref_h) / static_cast<float>(gr_screen_max_h_unscaled()) *
+	y = static_cast<int>(static_cast<float>(y) * static_cast<float>(ref_h) / static_cast<float>(gr_screen.max_h_unscaled) *
 	                         scale +
 	                     (static_cast<float>(bg_h) - static_cast<float>(ref_h) * scale) / 2.0f);
 
@@ -336,7 +336,7 @@ void game_loading_callback_init()
 {
 	Assertion(Game_loading_callback_inited == 0, "Game_loading_callback_inited==0");
 
-	const int res = gr_screen_res();
+	const int res = gr_screen.res;
 	Game_loading_background = -1;
 	if (The_mission.loading_screen[res][0] != '\0') {
 		Game_loading_background = bm_load(The_mission.loading_screen[res]);
@@ -411,7 +411,7 @@ void game_loading_callback(int count)
 			busy_shader_created = true;
 		}
 		gr_set_shader(&busy_shader);
-		gr_shade(0, 0, gr_screen_max_w_unscaled(), 17, GR_RESIZE_MENU);
+		gr_shade(0, 0, gr_screen.max_w_unscaled, 17, GR_RESIZE_MENU);
 		color white;
 		gr_init_color(&white, 255, 255, 255);
 		gr_set_color_fast(&white);

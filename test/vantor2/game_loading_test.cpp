@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bmpman/bmpman.h"
+#include "graphics/2d.h"
 #include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 
@@ -46,13 +47,34 @@ class LoadingFrames : public bm_source {
 	int frames_;
 };
 
+// Bitmap draws as the backend receives them: handle and position in screen pixels.
+std::vector<std::string> Drawn_bitmaps;
+
+void record_bitmap(int x, int y, int, int, bool)
+{
+	Drawn_bitmaps.push_back(std::to_string(gr_screen.current_bitmap) + " at " + std::to_string(x) + " " +
+	                        std::to_string(y));
+}
+
 class ShellLoadingTest : public ShellClockTest {
   protected:
+	void SetUp() override
+	{
+		ShellClockTest::SetUp();
+		saved_screen_ = gr_screen;
+		gr_init_screen_geometry(640, 480, 32, -1.0f);
+		gr_screen.gf_bitmap = record_bitmap;
+		Drawn_bitmaps.clear();
+	}
 	void TearDown() override
 	{
 		bm_set_source(nullptr);
+		gr_screen = saved_screen_;
 		ShellClockTest::TearDown();
 	}
+
+  private:
+	screen saved_screen_;
 };
 
 TEST_F(ShellLoadingTest, AnimationFrameNeverStepsBackAndIsReleasedAtTheEnd)
@@ -96,13 +118,15 @@ TEST_F(ShellLoadingTest, WithoutBackgroundTheFrameIsDrawnAtTheTablePositionUnder
 	game_loading_callback_init();
 	std::vector<std::string> calls;
 	least_calls::record(&calls);
+	Drawn_bitmaps.clear();
 	game_busy("mission.vt2");
 	game_loading_callback(400);
 	least_calls::record(nullptr);
+	const std::vector<std::string> drawn = Drawn_bitmaps;
 	game_loading_callback_close();
 
-	const std::vector<std::string> expected{"gr_set_bitmap 106", "gr_bitmap 63 316", "gr_shade 0 0 640 17"};
-	EXPECT_EQ(calls, expected);
+	EXPECT_EQ(drawn, std::vector<std::string>{"106 at 63 316"});
+	EXPECT_EQ(calls, std::vector<std::string>{"gr_shade 0 0 640 17"});
 	EXPECT_EQ(Processing_filename[0], '\0') << "the shown name is cleared";
 }
 
