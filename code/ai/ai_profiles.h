@@ -12,6 +12,7 @@ enum class Profile_Flags {
 	Dont_limit_change_in_speed_due_to_physics_whack,
 	Fixed_ship_weapon_collision,
 	Fix_AI_shield_management_bug,
+	No_shield_damage_from_ship_collisions,
 	NUM_VALUES
 };
 } // namespace AI
@@ -24,6 +25,8 @@ struct ai_profile_t {
 	float weapon_friendly_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 	// The same for a ship hit by its own weapon.
 	float weapon_self_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
+	// Scales the rotation collisions give the player's ship.
+	float rot_fac_multiplier_ply_collisions = 1.0f;
 };
 
 void ai_profiles_init();

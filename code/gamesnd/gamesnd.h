@@ -13,6 +13,14 @@ struct gamesnd_id {
 
 #define GAME_SND_NOT_VALID (1 << 2)
 
+// Game sounds the engine plays by number.
+enum class GameSounds {
+	ABURN_ENGAGE = 21,
+	SHIP_SHIP_HEAVY = 51,
+	SHIP_SHIP_LIGHT = 52,
+	SHIP_SHIP_SHIELD = 53,
+};
+
 struct game_snd_entry {
 	TQX_string filename;
 };

@@ -12,10 +12,23 @@
 class object;
 struct physics_info;
 
+struct player;
+
+// What the server keeps of each client.
+struct net_player_server_info {
+	// Legacy timestamp: before it, collisions with the player's ship do no damage again.
+	int player_collision_timestamp = 1;
+};
+
 struct net_player {
+	player* m_player = nullptr;
 	int flags = 0;
 	int state = 0;
+	net_player_server_info s_info;
 };
+
+#define MAX_PLAYERS 12
+extern net_player Net_players[MAX_PLAYERS];
 
 struct netgame_info {
 	int flags = 0;
@@ -59,6 +72,13 @@ void multi_respawn_observer();
 
 // Whether the object's motion comes from interpolated server updates.
 bool multi_oo_is_interp_object(object* objp);
+// The interpolation state of a player's ship; null when the object has none.
+struct oo_interp_record {
+	bool force_interpolation_mode = false;
+};
+oo_interp_record* multi_oo_interp_record(int objnum);
+// True while a client's weapon fire is being replayed against the recorded ship positions.
+bool multi_ship_record_get_rollback_wep_mode();
 // Moves an interpolated object for the frame.
 void interpolate_main_helper(int objnum, vec3d* pos, matrix* orient, physics_info* pi, vec3d* last_pos,
                              matrix* last_orient, vec3d* gravity, bool player_ship);

@@ -21,7 +21,13 @@ struct player {
 	// The flight control input of the frame.
 	control_info ci;
 	int lead_target_cheat = 0;
+	// The player's ship object, -1 none.
+	int objnum = -1;
+	// 0 normal flight, 1 to 3 the warp-out stages.
+	int control_mode = 0;
 };
+
+#define PCM_WARPOUT_STAGE1 1
 
 extern player* Player;
 
