@@ -135,14 +135,19 @@ const ship_info* class_of_ship(const object* objp)
 
 int model_instance_of(const object* objp)
 {
+	if (objp->instance < 0) {
+		return -1;
+	}
 	switch (objp->type) {
 	case OBJ_SHIP:
 		return Ships[objp->instance].model_instance_num;
 	case OBJ_ASTEROID:
-		return Asteroids[objp->instance].model_instance_num;
+		return objp->instance < MAX_ASTEROIDS ? Asteroids[objp->instance].model_instance_num : -1;
 	case OBJ_PROP: {
-		const auto& slot = Props[objp->instance];
-		return slot.has_value() ? slot->model_instance_num : -1;
+		if (objp->instance >= static_cast<int>(Props.size()) || !Props[objp->instance].has_value()) {
+			return -1;
+		}
+		return Props[objp->instance]->model_instance_num;
 	}
 	default:
 		return -1;
@@ -154,8 +159,11 @@ vec3d submodel_hit_velocity(const collision_info_struct* hit)
 {
 	vec3d vel = vmd_zero_vector;
 	const object* heavy = hit->heavy;
+	if (!hit->submodel_move_hit || hit->heavy_model_num < 0 || flFrametime <= 0.0f) {
+		return vel;
+	}
 	const int pmi_num = model_instance_of(heavy);
-	if (!hit->submodel_move_hit || pmi_num < 0 || hit->heavy_model_num < 0 || flFrametime <= 0.0f) {
+	if (pmi_num < 0) {
 		return vel;
 	}
 	const polymodel* pm = model_get(hit->heavy_model_num);
