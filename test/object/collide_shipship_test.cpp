@@ -107,6 +107,18 @@ class ShipShipTest : public CollideTest {
 		cp.landing_max_rot_angle = cp.reorient_max_rot_angle = 0.5f;
 	}
 
+	// A ship sinking at 1 m/s onto the top of a ship of a class with a landing pad (allowed or not).
+	collision_info_struct drop_onto_pad(bool landings_allowed, float x)
+	{
+		enable_landing_pad(0);
+		Ship_info[0].flags.set(Ship::Info_Flags::Allow_landings, landings_allowed);
+		set_landing_limits(Ship_info[0]);
+		const int h = add_ship(vm_vec_new(0, 0, 0));
+		const int l = add_ship(vm_vec_new(x, 15, 0));
+		Objects[l].phys_info.vel = vm_vec_new(0, -1, 0);
+		return contact(h, l, vm_vec_new(0, 1, 0), vm_vec_new(0, 10, 0));
+	}
+
 	static collision_info_struct checked_hit(object* a, object* b)
 	{
 		obj_pair pair{a, b, 0};
@@ -134,10 +146,9 @@ TEST_F(ShipShipTest, ResponsePhysics)
 		vec3d light_vel;
 	};
 	const vec3d x = vm_vec_new(1, 0, 0);
-	const vec3d y = vm_vec_new(0, 1, 0);
 	const Case cases[] = {
 	    {"head-on equal masses: 1.1 * 10 / (2 / mass)",
-	     [this, x, y]() {
+	     [this, x]() {
 		     const int h = add_ship(vm_vec_new(0, 0, 0));
 		     const int l = add_ship(vm_vec_new(15, 0, 0));
 		     Objects[l].phys_info.vel = vm_vec_new(-10, 0, 0);
@@ -145,7 +156,7 @@ TEST_F(ShipShipTest, ResponsePhysics)
 	     },
 	     55.0f, false, vm_vec_new(-4.5f, 0, 0)},
 	    {"heavy against light",
-	     [this, x, y]() {
+	     [this, x]() {
 		     const int h = add_ship(vm_vec_new(0, 0, 0));
 		     const int l = add_ship(vm_vec_new(15, 0, 0));
 		     Objects[h].phys_info.mass = 90.0f;
@@ -154,7 +165,7 @@ TEST_F(ShipShipTest, ResponsePhysics)
 	     },
 	     99.0f, false, vm_vec_new(-0.1f, 0, 0)},
 	    {"glancing with friction 0.2 slows the sliding part",
-	     [this, x, y]() {
+	     [this, x]() {
 		     Ship_info[0].collision_physics.friction = 0.2f;
 		     const int h = add_ship(vm_vec_new(0, 0, 0));
 		     const int l = add_ship(vm_vec_new(15, 0, 0));
@@ -163,29 +174,15 @@ TEST_F(ShipShipTest, ResponsePhysics)
 	     },
 	     55.0f, false, vm_vec_new(-4.5f, 5.0f - 5.5f * 0.2f * 5.0f / std::sqrt(125.0f), 0)},
 	    {"landing on a pad",
-	     [this, x, y]() {
-		     enable_landing_pad(0);
-		     set_landing_limits(Ship_info[0]);
+	     [this]() {
 		     Ship_info[0].collision_physics.rotation_factor = 1.0f;
-		     const int h = add_ship(vm_vec_new(0, 0, 0));
-		     const int l = add_ship(vm_vec_new(2, 15, 0));
-		     Objects[l].phys_info.vel = vm_vec_new(0, -1, 0);
-		     return contact(h, l, y, vm_vec_new(0, 10, 0));
+		     return drop_onto_pad(true, 2.0f);
 	     },
 	     1.1f / 0.2f, true, vm_vec_new(0, -1.0f + 0.55f, 0)},
-	    {"a class without landings never lands",
-	     [this, x, y]() {
-		     enable_landing_pad(0);
-		     Ship_info[0].flags.remove(Ship::Info_Flags::Allow_landings);
-		     set_landing_limits(Ship_info[0]);
-		     const int h = add_ship(vm_vec_new(0, 0, 0));
-		     const int l = add_ship(vm_vec_new(0, 15, 0));
-		     Objects[l].phys_info.vel = vm_vec_new(0, -1, 0);
-		     return contact(h, l, y, vm_vec_new(0, 10, 0));
-	     },
-	     1.1f / 0.2f, false, vm_vec_new(0, -1.0f + 0.55f, 0)},
+	    {"a class without landings never lands", [this]() { return drop_onto_pad(false, 0.0f); }, 1.1f / 0.2f, false,
+	     vm_vec_new(0, -1.0f + 0.55f, 0)},
 	    {"a heavy prop has no 1/mass share",
-	     [this, x, y]() {
+	     [this, x]() {
 		     const int p = add(OBJ_PROP, vm_vec_new(0, 0, 0), 10.0f, -1);
 		     const int l = add_ship(vm_vec_new(15, 0, 0));
 		     Objects[l].phys_info.vel = vm_vec_new(-10, 0, 0);
@@ -193,7 +190,7 @@ TEST_F(ShipShipTest, ResponsePhysics)
 	     },
 	     110.0f, false, vm_vec_new(1.0f, 0, 0)},
 	    {"a big ship meets a type-0 asteroid as ten times its mass",
-	     [this, x, y]() {
+	     [this, x]() {
 		     Asteroids[0] = asteroid();
 		     Asteroids[0].asteroid_type = 0;
 		     const int h = add_ship(vm_vec_new(0, 0, 0));
