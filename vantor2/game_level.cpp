@@ -624,8 +624,8 @@ void game_stop_looped_sounds()
 
 void game_start_subspace_ambient_sound()
 {
-	start_loop_unless_playing(Subspace_ambient_left_channel, GameSounds::SUBSPACE_LEFT_CHANNEL, -1.0f);
-	start_loop_unless_playing(Subspace_ambient_right_channel, GameSounds::SUBSPACE_RIGHT_CHANNEL, 1.0f);
+	start_loop_unless_playing(Subspace_ambient_left_channel, gamesnd_of(GameSounds::SUBSPACE_LEFT_CHANNEL), -1.0f);
+	start_loop_unless_playing(Subspace_ambient_right_channel, gamesnd_of(GameSounds::SUBSPACE_RIGHT_CHANNEL), 1.0f);
 }
 
 void game_stop_subspace_ambient_sound()

@@ -11,7 +11,23 @@ class ship_subsys;
 #define MAX_AI_INFO 500
 
 #define AIM_DOCK 8
+#define AIM_BAY_EMERGE 17
+#define AIM_BAY_DEPART 18
 #define AIM_WARP_OUT 20
+
+namespace AI {
+enum class AI_Flags {
+	Target_collision,
+	Kamikaze,
+	NUM_VALUES
+};
+} // namespace AI
+
+// Display texts of the AI modes and of the submodes of mode 0, by number.
+extern const char* Mode_text[];
+extern const int Num_mode_text;
+extern const char* Submode_text[];
+extern const int Num_submode_text;
 
 struct ai_info {
 	int mode = 0;
@@ -25,6 +41,7 @@ struct ai_info {
 	flagset<AI::Profile_Flags> ai_profile_flags;
 	ship_subsys* targeted_subsys = nullptr;
 	int current_target_is_locked = 0;
+	flagset<AI::AI_Flags> ai_flags;
 };
 
 extern ai_info Ai_info[MAX_AI_INFO];

@@ -29,6 +29,8 @@ struct ai_profile_t {
 	float weapon_self_damage_cap[NUM_SKILL_LEVELS] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
 	// Seconds after launch before a bomb can be shot down, by skill level.
 	float delay_bomb_arm_timer[NUM_SKILL_LEVELS] = {};
+	// Scales the rotation collisions give the player's ship.
+	float rot_fac_multiplier_ply_collisions = 1.0f;
 };
 
 void ai_profiles_init();

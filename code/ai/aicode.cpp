@@ -35,3 +35,13 @@ float ai_endangered_time(const object* ship_objp, const object* weapon_objp)
 	const float speed = weapon_objp->phys_info.speed;
 	return speed > 0.0f ? dist / speed : FLT_MAX;
 }
+
+const char* Mode_text[] = {"CHASE", "EVADE", "GET_BEHIND", "CHASE_LONG", "SQUIGGLE", "GUARD", "AVOID", "WAYPOINTS",
+                           "DOCK", "NONE", "BIGSHIP", "PATH", "BE_REARMED", "SAFETY", "EV_WEAPON", "STRAFE",
+                           "PLAY_DEAD", "BAY_EMERGE", "BAY_DEPART", "SENTRYGUN", "WARP_OUT", "FLY_TO_SHIP", "LUA_AI"};
+const int Num_mode_text = static_cast<int>(sizeof(Mode_text) / sizeof(Mode_text[0]));
+const char* Submode_text[] = {"undefined", "CONT_TURN", "ATTACK   ", "E_SQUIG  ", "E_BRAKE  ", "EVADE    ",
+                              "SUP_ATTAK", "AVOID    ", "BEHIND   ", "GET_AWAY ", "E_WEAPON ", "FLY_AWAY ",
+                              "ATK_4EVER", "STLTH_FND", "STLTH_SWP", "BIG_APPR", "BIG_CIRC", "BIG_PARL",
+                              "GLIDE_ATK", "CIR_STRAFE"};
+const int Num_submode_text = static_cast<int>(sizeof(Submode_text) / sizeof(Submode_text[0]));

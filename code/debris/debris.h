@@ -20,6 +20,8 @@ struct debris {
 	int model_num = -1;
 	int model_instance_num = -1;
 	int team = -1;
+	// The class of the ship the piece came from, -1 none.
+	int ship_info_index = -1;
 	// Arcs per second over the piece; 0 or less: none.
 	float arc_frequency = 0.0f;
 	TQX_vector<ship_electrical_arc> electrical_arcs;

@@ -13,6 +13,23 @@ struct gamesnd_id {
 
 #define GAME_SND_NOT_VALID (1 << 2)
 
+// Game sounds the engine plays by number.
+enum class GameSounds {
+	ABURN_ENGAGE = 21,
+	SHIP_SHIP_HEAVY = 51,
+	SHIP_SHIP_LIGHT = 52,
+	SHIP_SHIP_SHIELD = 53,
+	CARGO_REVEAL = 76,
+	SUBSPACE_LEFT_CHANNEL = 131,
+	SUBSPACE_RIGHT_CHANNEL = 132,
+};
+
+// The table slot of a game sound played by number.
+constexpr gamesnd_id gamesnd_of(GameSounds id)
+{
+	return gamesnd_id{static_cast<int>(id)};
+}
+
 struct game_snd_entry {
 	TQX_string filename;
 };
@@ -44,13 +61,6 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 // The first pass reads the entries; the second the ones that need the species.
 void gamesnd_parse_soundstbl(bool first_pass);
 void gamesnd_close();
-
-// Game sounds the shell plays by name. Until the sound table lands none has a slot.
-namespace GameSounds {
-inline constexpr gamesnd_id CARGO_REVEAL{};
-inline constexpr gamesnd_id SUBSPACE_LEFT_CHANNEL{};
-inline constexpr gamesnd_id SUBSPACE_RIGHT_CHANNEL{};
-} // namespace GameSounds
 
 // Plays a game sound as an interface sound.
 void gamesnd_play_iface(gamesnd_id handle);

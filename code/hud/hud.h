@@ -3,6 +3,12 @@
 // The HUD: the least the game shell calls until the HUD lands.
 
 void hud_update_frame(float frametime);
+
+class object;
+// Flashes a HUD text for duration ms, switching every interval ms. Least version: logged.
+void hud_start_text_flash(const char* txt, int duration, int interval);
+// Lights the shield gauge section of a hit quadrant (-1: the hull). Least version: nothing is drawn.
+void hud_shield_quadrant_hit(object* objp, int quadrant);
 void HUD_init();
 void ssm_process();
 void hud_stop_looped_locking_sounds();

@@ -1,12 +1,11 @@
 #include "hud/hud.h"
-#include "hud/hudmessage.h"
 
-// Least versions until the HUD gauges land: no shield gauge to flash, and a flashing text is a
-// plain HUD message.
+// Least versions until the HUD gauges land: no shield gauge to flash, and no text-flash gauge, so
+// a flashing text only goes to the log.
 
 void hud_shield_quadrant_hit(object*, int) {}
 
-void hud_start_text_flash(const char* text, int, int)
+void hud_start_text_flash(const char* text, int duration, int interval)
 {
-	HUD_printf("%s", text);
+	mprintf(("HUD flash: %s (%d ms every %d ms)\n", text, duration, interval));
 }

@@ -1,7 +1,8 @@
 #include "hud/hud.h"
 
-bool Extra_target_info = false;
 #include "globalincs/least_calls.h"
+
+bool Extra_target_info = false;
 
 void hud_update_frame(float) {}
 void HUD_init() { LEAST_CALL(); }

@@ -6,6 +6,9 @@
 #include "globalincs/pstypes.h"
 
 [[gnu::format(printf, 1, 2)]] void HUD_printf(const char* format, ...);
+// A message from a given source (2: the game itself).
+[[gnu::format(printf, 2, 3)]] void HUD_sourced_printf(int source, const char* format, ...);
+#define HUD_SOURCE_IMPORTANT 2
 
 // The text of the last HUD_printf, empty when none since the last clear.
 const TQX_string& hud_last_message();

@@ -4,17 +4,30 @@
 
 namespace {
 TQX_string Last_message;
+
+void hud_vprintf(const char* format, va_list args)
+{
+	char buf[1024];
+	vsnprintf(buf, sizeof(buf), format, args);
+	Last_message = buf;
+	mprintf(("HUD: %s\n", buf));
 }
+} // namespace
 
 void HUD_printf(const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
-	char buf[1024];
-	vsnprintf(buf, sizeof(buf), format, args);
+	hud_vprintf(format, args);
 	va_end(args);
-	Last_message = buf;
-	mprintf(("HUD: %s\n", buf));
+}
+
+void HUD_sourced_printf(int, const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	hud_vprintf(format, args);
+	va_end(args);
 }
 
 const TQX_string& hud_last_message()

@@ -11,9 +11,24 @@ class object;
 
 #define MAX_POLYGON_MODELS 300
 
+#include "globalincs/flagset.h"
+
+namespace Model {
+enum class Submodel_flags {
+	No_collisions,
+	NUM_VALUES
+};
+} // namespace Model
+
+// The movement kind the model reader gives to turrets, their children, bases and barrels.
+#define MOVEMENT_TYPE_TURRET 2
+
 struct bsp_info {
 	// The submodel's origin relative to its parent's origin, in the parent's frame.
 	vec3d offset = vmd_zero_vector;
+	int parent = -1;
+	int rotation_type = -1;
+	flagset<Model::Submodel_flags> flags;
 };
 
 // The shield mesh of a model. Least version: a sphere of radius rad around the model's centre,
@@ -27,16 +42,27 @@ struct polymodel {
 	int id = -1;
 	shield_info shield;
 	int n_models = 0;
+	// Submodels by number; empty: the model is one submodel 0 at its origin.
+	TQX_vector<bsp_info> submodel;
+	// The top submodel of each detail level.
+	int detail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 	float rad = 0.0f;
+	// Radius of the solid core; 0: the bounding radius serves.
+	float core_radius = 0.0f;
 	// The bounding box corners in model space.
 	vec3d mins = vmd_zero_vector;
 	vec3d maxs = vmd_zero_vector;
+};
+
+struct submodel_instance {
+	bool blown_off = false;
 };
 
 struct polymodel_instance {
 	int id = -1;
 	int model_num = -1;
 	int objnum = -1;
+	TQX_vector<submodel_instance> submodel;
 };
 
 // Loaded models by slot (null when free) and live instances by number (null when free).
@@ -45,6 +71,23 @@ extern TQX_vector<polymodel_instance*> Polygon_model_instances;
 
 polymodel* model_get(int model_num);
 polymodel_instance* model_get_instance(int model_instance_num);
+float model_get_core_radius(int model_num);
+// The submodels of the object's model that can move.
+void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object* objp);
+// A point of a submodel's frame, with its current or previous-frame angles, in world coordinates,
+// and the inverse.
+void model_instance_local_to_global_point(vec3d* outpnt, const vec3d* mpnt, const polymodel* pm,
+                                          const polymodel_instance* pmi, int submodel_num, const matrix* objorient,
+                                          const vec3d* objpos, bool use_last_frame = false);
+void model_instance_global_to_local_point(vec3d* outpnt, const vec3d* world_pnt, const polymodel* pm,
+                                          const polymodel_instance* pmi, int submodel_num, const matrix* objorient,
+                                          const vec3d* objpos, bool use_last_frame = false);
+// A direction of a submodel's frame in world axes, and the inverse.
+void model_instance_local_to_global_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel* pm,
+                                        const polymodel_instance* pmi, int submodel_num, const matrix* objorient);
+void model_instance_global_to_local_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel* pm,
+                                        const polymodel_instance* pmi, int submodel_num, const matrix* objorient,
+                                        bool use_last_frame = false);
 
 // Every instance keeps its submodel state as the previous frame's.
 void model_instance_snapshot_prev_all();
@@ -83,6 +126,8 @@ struct mc_info {
 	int flags = 0;
 	float radius = 0.0f;
 	int lod = 0;
+	// Per submodel, non-zero: already checked, skip it.
+	const ubyte* collision_checked = nullptr;
 
 	int num_hits = 0;
 	float hit_dist = 0.0f;

@@ -24,3 +24,70 @@ polymodel_instance* model_get_instance(int model_instance_num)
 void model_instance_snapshot_prev_all() {}
 
 void model_do_intrinsic_motions(object*) {}
+
+float model_get_core_radius(int model_num)
+{
+	const polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	if (pm == nullptr) {
+		return 0.0f;
+	}
+	return pm->core_radius > 0.0f ? pm->core_radius : pm->rad;
+}
+
+// Least models have no submodel motion yet, so nothing can move.
+void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object*)
+{
+	submodel_vector.clear();
+}
+
+namespace {
+
+// Least submodel frames keep the object's axes: a submodel is only offset from the model origin.
+vec3d submodel_origin(const polymodel* pm, int submodel_num)
+{
+	vec3d origin = vmd_zero_vector;
+	if (pm == nullptr) {
+		return origin;
+	}
+	const int n = static_cast<int>(pm->submodel.size());
+	for (int sm = submodel_num, depth = 0; sm >= 0 && sm < n && depth < n; sm = pm->submodel[sm].parent, ++depth) {
+		vm_vec_add2(&origin, &pm->submodel[sm].offset);
+	}
+	return origin;
+}
+
+} // namespace
+
+void model_instance_local_to_global_point(vec3d* outpnt, const vec3d* mpnt, const polymodel* pm,
+                                          const polymodel_instance*, int submodel_num, const matrix* objorient,
+                                          const vec3d* objpos, bool)
+{
+	const vec3d origin = submodel_origin(pm, submodel_num);
+	vec3d model_pnt, rotated;
+	vm_vec_add(&model_pnt, mpnt, &origin);
+	vm_vec_unrotate(&rotated, &model_pnt, objorient);
+	vm_vec_add(outpnt, &rotated, objpos);
+}
+
+void model_instance_global_to_local_point(vec3d* outpnt, const vec3d* world_pnt, const polymodel* pm,
+                                          const polymodel_instance*, int submodel_num, const matrix* objorient,
+                                          const vec3d* objpos, bool)
+{
+	const vec3d origin = submodel_origin(pm, submodel_num);
+	vec3d rel, model_pnt;
+	vm_vec_sub(&rel, world_pnt, objpos);
+	vm_vec_rotate(&model_pnt, &rel, objorient);
+	vm_vec_sub(outpnt, &model_pnt, &origin);
+}
+
+void model_instance_local_to_global_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel*,
+                                        const polymodel_instance*, int, const matrix* objorient)
+{
+	vm_vec_unrotate(out_dir, in_dir, objorient);
+}
+
+void model_instance_global_to_local_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel*,
+                                        const polymodel_instance*, int, const matrix* objorient, bool)
+{
+	vm_vec_rotate(out_dir, in_dir, objorient);
+}

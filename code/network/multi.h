@@ -15,11 +15,22 @@ struct physics_info;
 
 struct player;
 
+// What the server keeps of each client.
+struct net_player_server_info {
+	// Legacy timestamp: before it, collisions with the player's ship do no damage again.
+	int player_collision_timestamp = 1;
+};
+
 struct net_player {
+	player* m_player = nullptr;
 	int flags = 0;
 	int state = 0;
-	player* m_player = nullptr;
+	net_player_server_info s_info;
 };
+
+#define MAX_PLAYERS 12
+// The network player slots; the least version has none connected.
+extern net_player Net_players[MAX_PLAYERS];
 
 struct netgame_info {
 	int flags = 0;
@@ -66,6 +77,13 @@ void multi_respawn_observer();
 
 // Whether the object's motion comes from interpolated server updates.
 bool multi_oo_is_interp_object(object* objp);
+// The interpolation state of a player's ship; null when the object has none.
+struct oo_interp_record {
+	bool force_interpolation_mode = false;
+};
+oo_interp_record* multi_oo_interp_record(int objnum);
+// True while a client's weapon fire is being replayed against the recorded ship positions.
+bool multi_ship_record_get_rollback_wep_mode();
 // Moves an interpolated object for the frame.
 void interpolate_main_helper(int objnum, vec3d* pos, matrix* orient, physics_info* pi, vec3d* last_pos,
                              matrix* last_orient, vec3d* gravity, bool player_ship);
@@ -87,9 +105,6 @@ void multi_log_close();
 // Writes to the multiplayer log, with a time stamp when add_time is non-zero.
 void ml_string(const char* text, int add_time = 0);
 
-#define MAX_PLAYERS 12
-// The network player slots; the least version has none connected.
-extern net_player Net_players[MAX_PLAYERS];
 // The slot of the network player flying the object, or -1.
 int multi_find_player_by_object(const object* objp);
 // Network signature of the standalone server's placeholder object.

@@ -1,5 +1,7 @@
 #include "network/multi.h"
 
+#include "object/object.h"
+
 namespace {
 net_player Local_net_player;
 }
@@ -37,6 +39,13 @@ bool multi_oo_is_interp_object(object*)
 void interpolate_main_helper(int, vec3d*, matrix*, physics_info*, vec3d*, matrix*, vec3d*, bool) {}
 
 void multi_ship_record_update_all() {}
+
+oo_interp_record* multi_oo_interp_record(int objnum)
+{
+	static oo_interp_record records[MAX_OBJECTS];
+	return objnum >= 0 && objnum < MAX_OBJECTS ? &records[objnum] : nullptr;
+}
+
 bool multi_ship_record_get_rollback_wep_mode()
 {
 	return false;

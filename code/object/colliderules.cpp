@@ -4,10 +4,12 @@
 #include "globalincs/linklist.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "math/fix.h"
 #include "math/fvi.h"
 #include "mission/missionparse.h"
 #include "object/objcollide.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -189,8 +191,8 @@ int objects_will_collide(object* A, const object* B, float duration, float radiu
 	vm_vec_scale_add2(&A->pos, &A->phys_info.vel, duration);
 	int result;
 	if (radius_scale == 0.0f) {
-		// The fast model test belongs to the ship layer; until it lands the model spheres decide.
-		result = vector_object_collision(&old_pos, &A->pos, B, 1.0f);
+		vec3d hitpos;
+		result = ship_check_collision_fast(B, A, &hitpos) != 0;
 	} else {
 		vec3d nearest = old_pos;
 		if (A->phys_info.speed != 0.0f) {
@@ -226,24 +228,39 @@ int collide_remove_weapons()
 	for (int i = 0; i < MAX_WEAPONS; ++i) {
 		crw_status[i] = Weapons[i].objnum < 0 ? 255 : 0;
 	}
+	// A weapon may go only when every live pair of it says it expires before its next test: one
+	// pair that can still hit keeps it, whatever order the cache is walked in.
 	for (auto& kv : Collision_cached_pairs) {
-		collider_pair& entry = kv.second;
+		const collider_pair& entry = kv.second;
 		if (!entry.initialized) {
 			continue;
 		}
 		object* const objs[2] = {entry.a, entry.b};
 		const int sigs[2] = {entry.signature_a, entry.signature_b};
 		for (int k = 0; k < 2; ++k) {
-			object* objp = objs[k];
+			const object* objp = objs[k];
 			if (objp == nullptr || objp->type != OBJ_WEAPON || objp->signature != sigs[k] || objp->instance < 0) {
 				continue;
 			}
-			crw_status[objp->instance] = 1;
 			const float until = entry.next_check_time == -1
 			                        ? FLT_MAX
 			                        : static_cast<float>(timestamp_until(entry.next_check_time)) / 1000.0f;
-			if (Weapons[objp->instance].lifeleft < until) {
-				crw_status[objp->instance] = 2;
+			ubyte& status = crw_status[objp->instance];
+			if (Weapons[objp->instance].lifeleft >= until) {
+				status = 1;
+			} else if (status != 1) {
+				status = 2;
+			}
+		}
+	}
+	for (auto& kv : Collision_cached_pairs) {
+		collider_pair& entry = kv.second;
+		const object* const objs[2] = {entry.a, entry.b};
+		const int sigs[2] = {entry.signature_a, entry.signature_b};
+		for (int k = 0; k < 2; ++k) {
+			const object* objp = objs[k];
+			if (entry.initialized && objp != nullptr && objp->type == OBJ_WEAPON && objp->signature == sigs[k] &&
+			    objp->instance >= 0 && crw_status[objp->instance] == 2) {
 				entry.initialized = false;
 			}
 		}
@@ -266,8 +283,14 @@ void collide_apply_gravity_flags_weapons()
 		if (objp->type != OBJ_WEAPON || objp->flags[Object::Object_Flags::Should_be_dead]) {
 			continue;
 		}
-		const weapon_info& wip = Weapon_info[Weapons[objp->instance].weapon_info_index];
-		if (wip.is_homing()) {
+		const weapon& wp = Weapons[objp->instance];
+		const weapon_info& wip = Weapon_info[wp.weapon_info_index];
+		if (wip.is_homing() && !wp.weapon_flags[Weapon::Weapon_Flags::No_homing]) {
+			continue;
+		}
+		// A weapon still speeding up keeps its own motion until it reaches full speed.
+		if (wip.acceleration_time > 0.0f &&
+		    Missiontime - wp.creation_time < static_cast<fix>(wip.acceleration_time * 65536.0f)) {
 			continue;
 		}
 		if (zero_gravity || objp->phys_info.gravity_const == 0.0f) {
@@ -278,4 +301,70 @@ void collide_apply_gravity_flags_weapons()
 			objp->phys_info.flags &= ~PHYS_CONST_VEL;
 		}
 	}
+}
+
+int pp_collide(const vec3d* curpos, const vec3d* goalpos, const object* goalobjp, float radius)
+{
+	Assertion(goalobjp->type == OBJ_SHIP, "goalobjp->type == OBJ_SHIP");
+	const ship& s = Ships[goalobjp->instance];
+	mc_info mc;
+	mc.model_instance_num = s.model_instance_num;
+	mc.model_num = (s.ship_info_index >= 0 && s.ship_info_index < static_cast<int>(Ship_info.size()))
+	                   ? Ship_info[s.ship_info_index].model_num
+	                   : -1;
+	mc.orient = &goalobjp->orient;
+	mc.pos = &goalobjp->pos;
+	mc.p0 = curpos;
+	mc.p1 = goalpos;
+	mc.radius = radius;
+	mc.flags = MC_CHECK_MODEL | MC_CHECK_SPHERELINE;
+	model_collide(&mc);
+	return mc.num_hits;
+}
+
+int collide_predict_large_ship(const object* objp, float distance)
+{
+	const bool self_big = objp->type == OBJ_SHIP && Ships[objp->instance].ship_info_index >= 0 &&
+	                      Ships[objp->instance].ship_info_index < static_cast<int>(Ship_info.size()) &&
+	                      Ship_info[Ships[objp->instance].ship_info_index].is_big_or_huge();
+	vec3d goal;
+	vm_vec_scale_add(&goal, &objp->pos, &objp->orient.vec.fvec, distance);
+	const float sweep_radius = std::min(1.5f * objp->radius, 70.0f);
+	for (object* other = GET_FIRST(&obj_used_list); other != END_OF_LIST(&obj_used_list); other = GET_NEXT(other)) {
+		if (other == objp || other->flags[Object::Object_Flags::Should_be_dead]) {
+			continue;
+		}
+		if (other->type == OBJ_SHIP) {
+			const int si = Ships[other->instance].ship_info_index;
+			if (si < 0 || si >= static_cast<int>(Ship_info.size()) || !Ship_info[si].is_big_or_huge() ||
+			    dock_check_find_docked_object(const_cast<object*>(objp), other)) {
+				continue;
+			}
+			if (pp_collide(&objp->pos, &goal, other, sweep_radius)) {
+				return 1;
+			}
+		} else if (other->type == OBJ_ASTEROID && !self_big) {
+			const float reach = distance * 2.5f + other->radius;
+			if (vm_vec_dist(&objp->pos, &other->pos) >= (distance + other->radius) * 2.5f) {
+				continue;
+			}
+			const float both = other->radius + objp->radius;
+			if (both <= 0.0f) {
+				continue;
+			}
+			const int steps = static_cast<int>(reach / both);
+			if (steps <= 0) {
+				continue;
+			}
+			const float step = reach / static_cast<float>(steps);
+			vec3d p = objp->pos;
+			for (int i = 0; i < steps; ++i) {
+				if (vm_vec_dist(&p, &other->pos) < both) {
+					return 1;
+				}
+				vm_vec_scale_add2(&p, &objp->orient.vec.fvec, step);
+			}
+		}
+	}
+	return 0;
 }

@@ -306,6 +306,7 @@ void obj_reset_colliders()
 {
 	Collision_sort_list.clear();
 	Collision_cached_pairs.clear();
+	collide_ship_ship_sounds_init();
 }
 
 void obj_collide_obj_cache_stale(object* objp)

@@ -8,14 +8,18 @@
 #include <cstddef>
 #include <optional>
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
+#include "math/fix.h"
 #include "math/vecmat.h"
 #include "model/model.h"
 #include "scripting/collision_hooks.h"
+#include "sound/sound.h"
 
 #include <functional>
 
 class object;
+struct ship_info;
 
 // ---- Records -----------------------------------------------------------------------------------
 
@@ -134,6 +138,10 @@ int vector_object_collision(const vec3d* start_pos, const vec3d* end_pos, const 
 // Deletes weapons that can no longer hit anything; returns how many it deleted.
 int collide_remove_weapons();
 void collide_apply_gravity_flags_weapons();
+// Hits of a sphere of radius moving from curpos to goalpos against the ship's model.
+int pp_collide(const vec3d* curpos, const vec3d* goalpos, const object* goalobjp, float radius);
+// Whether the ship, flying straight ahead for distance metres, runs into a big ship or an asteroid.
+int collide_predict_large_ship(const object* objp, float distance);
 
 // ---- Collision hooks ---------------------------------------------------------------------------
 
@@ -170,7 +178,39 @@ void collision_hooks_run(const scripting::hooks::CollisionHook& primary,
 bool collide_ship_ship(obj_pair* pair);
 collision_result collide_ship_ship_check(obj_pair* pair);
 void collide_ship_ship_process(obj_pair* pair, const std::any& data);
+// Planet proximity damage; data tells whether the planet is the pair's second object.
+void mcp_1(obj_pair* pair, const std::any& data);
+int ship_ship_check_collision(collision_info_struct* ship_ship_hit_info);
+bool check_for_docking_collision(const object* objp1, const object* objp2);
+int bay_emerge_or_depart(const object* heavy_objp, const object* light_objp);
+bool is_planet(const object* objp);
+// (hit, the planet is obj2)
+std::pair<bool, bool> maybe_collide_planet(const object* obj1, const object* obj2);
+int get_ship_quadrant_from_global(const vec3d* global_pos, const object* objp);
+void do_kamikaze_crash(object* obj1, object* obj2);
+void maybe_push_little_ship_from_fast_big_ship(object* big_obj, object* small_obj, float impulse,
+                                               const vec3d* normal);
+
+// When 0, ships of one team only collide with the player's ship, and then are only nudged apart.
+extern int Collide_friendly;
+// Mission time of the last planet-proximity message.
+extern fix Last_planet_damage_time;
+// The last collision sound started on each channel.
+extern sound_handle Player_collide_sound, AI_collide_sound;
+extern sound_handle Player_collide_shield_sound, AI_collide_shield_sound;
+void collide_ship_ship_sounds_init();
+gamesnd_id choose_collision_sound(GameSounds default_snd, const object* A, const object* B);
+void collide_ship_ship_do_sound(const vec3d* world_hit_pos, const object* A, const object* B, bool player_involved);
+
+// ---- Collision response ------------------------------------------------------------------------
+
 void calculate_ship_ship_collision_physics(collision_info_struct* hit);
+int check_special_cruiser_asteroid_collision(const object* heavy, const object* lighter, float* cruiser_mass,
+                                             int* cruiser_light);
+bool check_subsystem_landing_allowed(const ship_info* heavy_sip, const collision_info_struct* hit);
+void get_I_inv(matrix* I_inv, const matrix* I_inv_body, const matrix* orient);
+// Milliseconds before a network client lets the same ship be collided with again.
+int calculate_next_multiplayer_client_collision_time(float impulse);
 
 bool collide_ship_weapon(obj_pair* pair);
 collision_result collide_ship_weapon_check(obj_pair* pair);

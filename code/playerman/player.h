@@ -28,6 +28,7 @@ struct player {
 };
 
 #define PLAYER_FLAGS_IS_MULTI (1 << 6)
+#define PCM_WARPOUT_STAGE1 1
 
 extern player* Player;
 

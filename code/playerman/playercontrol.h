@@ -4,6 +4,9 @@
 
 #include "object/object.h"
 
+// The AI flies the player's ship.
+extern int Player_use_ai;
+
 void game_process_keys();
 void read_player_controls(object* objp, float frametime);
 void player_process_pending_praise();

@@ -12,3 +12,5 @@ void photo_mode_do_frame(float) {}
 void photo_mode_clear_screenshot_queued_flag() {}
 void photo_mode_set_screenshot_queued_flag() {}
 void game_process_pause_key() {}
+
+int Player_use_ai = 0;

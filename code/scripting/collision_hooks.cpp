@@ -10,7 +10,9 @@ const std::shared_ptr<CollisionHook> OnShipCollision = CollisionHook::Factory(
      {"Ship", "ship", "The ship"},
      {"Weapon", "weapon", "The weapon, when one hit the ship"},
      {"Hitpos", "vector", "The world position of the hit"},
-     {"ShipSubmodel", "submodel", "The submodel of the ship that was hit, if any"}});
+     {"ShipSubmodel", "submodel", "The submodel of the ship that was hit, if any"},
+     {"ShipB", "ship", "The other ship, when two ships collided"},
+     {"ShipBSubmodel", "submodel", "The submodel of the other ship that was hit, if any"}});
 
 const std::shared_ptr<CollisionHook> OnWeaponCollision = CollisionHook::Factory(
     "On Weapon Collision", "Invoked when a weapon collides with another object.",

@@ -6,6 +6,7 @@
 
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
+#include "scripting/api/objs/submodel.h"
 
 #include <functional>
 #include <memory>
@@ -19,8 +20,9 @@ namespace scripting {
 
 struct HookVariable {
 	TQX_string name;
-	char format; // 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector
-	std::variant<int, double, bool, TQX_string, object*, vec3d> value;
+	// 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector, 'u' submodel
+	char format;
+	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h> value;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -46,6 +48,11 @@ inline HookVariable hook_param(const char* name, char format, bool value)
 }
 
 inline HookVariable hook_param(const char* name, char format, const vec3d& value)
+{
+	return {name, format, value};
+}
+
+inline HookVariable hook_param(const char* name, char format, const api::submodel_h& value)
 {
 	return {name, format, value};
 }

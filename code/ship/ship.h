@@ -8,6 +8,7 @@
 #include "math/fix.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
+#include "gamesnd/gamesnd.h"
 
 #include <memory>
 
@@ -38,9 +39,70 @@ enum class Info_Flags {
 	Auto_spread_shields,
 	Supercap,
 	Big_damage,
+	Allow_landings,
+	NUM_VALUES
+};
+enum class Type_Info_Flags {
+	Warp_pushes,
+	Warp_pushable,
 	NUM_VALUES
 };
 } // namespace Ship
+
+// A ship type of the object types table.
+struct ship_type_info {
+	char name[NAME_LENGTH] = {};
+	flagset<Ship::Type_Info_Flags> flags;
+};
+
+extern TQX_vector<ship_type_info> Ship_types;
+
+namespace Model {
+enum class Subsystem_Flags {
+	Rotates,
+	Allow_landing,
+	NUM_VALUES
+};
+} // namespace Model
+
+// Least subsystem class and instance: the fields object sounds and collisions read.
+struct model_subsystem {
+	flagset<Model::Subsystem_Flags> flags;
+	// The submodel the subsystem is, -1 none.
+	int subobj_num = -1;
+	float turret_base_rotation_snd_mult = 1.0f;
+	float turret_gun_rotation_snd_mult = 1.0f;
+};
+
+// How a class bounces, lands and sounds in collisions with other solid objects.
+struct ship_collision_physics {
+	float both_small_bounce = 5.0f;
+	float bounce = 5.0f;
+	float friction = 0.0f;
+	float rotation_factor = 1.0f;
+	// Negative: the rotation a collision gives is not limited.
+	float rotation_mag_max = -1.0f;
+	float landing_max_z = 0.0f;
+	float landing_min_z = 0.0f;
+	float landing_min_y = 0.0f;
+	float landing_max_x = 0.0f;
+	float landing_max_angle = 0.0f;
+	float landing_min_angle = 0.0f;
+	float landing_max_rot_angle = 0.0f;
+	float reorient_max_z = 0.0f;
+	float reorient_min_z = 0.0f;
+	float reorient_min_y = 0.0f;
+	float reorient_max_x = 0.0f;
+	float reorient_max_angle = 0.0f;
+	float reorient_min_angle = 0.0f;
+	float reorient_max_rot_angle = 0.0f;
+	float reorient_mult = 0.0f;
+	float landing_rest_angle = 0.0f;
+	gamesnd_id landing_sound_idx;
+	gamesnd_id collision_sound_light_idx;
+	gamesnd_id collision_sound_heavy_idx;
+	gamesnd_id collision_sound_shielded_idx;
+};
 
 // Least ship class: the fields the object layer reads; the class tables fill in the rest.
 struct ship_info {
@@ -56,6 +118,15 @@ struct ship_info {
 	int collision_lod = -1;
 	bool small_ship = true;
 	bool big_or_huge = false;
+	bool fighter_bomber = false;
+	// Index into Ship_types, -1 none.
+	int class_type = -1;
+	ship_collision_physics collision_physics;
+	int n_subsystems = 0;
+	TQX_vector<model_subsystem> subsystems;
+	// Debris of the class sounds like this in collisions.
+	gamesnd_id debris_collision_sound_light;
+	gamesnd_id debris_collision_sound_heavy;
 	bool uses_team_colors = false;
 	flagset<Ship::Info_Flags> flags;
 	// Auto-spread shields: the hull grown by this many metres is the shield.
@@ -69,23 +140,11 @@ struct ship_info {
 
 	bool is_small_ship() const { return small_ship; }
 	bool is_big_or_huge() const { return big_or_huge; }
+	bool is_fighter_bomber() const { return fighter_bomber; }
 };
 
 extern TQX_vector<ship_info> Ship_info;
 
-namespace Model {
-enum class Subsystem_Flags {
-	Rotates,
-	NUM_VALUES
-};
-} // namespace Model
-
-// Least subsystem class and instance: the fields object sounds read.
-struct model_subsystem {
-	flagset<Model::Subsystem_Flags> flags;
-	float turret_base_rotation_snd_mult = 1.0f;
-	float turret_gun_rotation_snd_mult = 1.0f;
-};
 
 class ship_subsys {
   public:
@@ -160,6 +219,10 @@ struct ship {
 	std::shared_ptr<WarpEffect> warpout_effect;
 	int wing_status_wing_index = -1;
 	int wing_status_wing_pos = -1;
+	// The damage type the ship deals when it rams something, -1 none.
+	int collision_damage_type_idx = -1;
+	// On a network client: before this the ship may not be collided with again.
+	TIMESTAMP multi_client_collision_timestamp = TIMESTAMP::immediate();
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -237,6 +300,14 @@ class ArmorType {
 	float GetDamage(float damage_applied, int in_damage_type_idx, float diff_dmg_scale, bool is_beam) const;
 };
 extern TQX_vector<ArmorType> Armor_types;
+// Damage without a hit point. Least version: the hull takes it all.
+void ship_apply_global_damage(object* ship_objp, object* other_obj, const vec3d* force_center, float damage,
+                              int damage_type_idx, DamageSource source = DamageSource::Inferred);
+// The ship class's own variant of a game sound.
+gamesnd_id ship_get_sound(const object* objp, GameSounds id);
+// Hits of a quick model test of ship_obj's model against other_obj's path this frame; writes
+// the world hit point.
+int ship_check_collision_fast(const object* ship_obj, const object* other_obj, vec3d* hitpos);
 
 // Developer switch: draws AI goal and path debugging over ships.
 extern int Ai_render_debug_flag;

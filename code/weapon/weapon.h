@@ -34,6 +34,7 @@ enum class Weapon_Flags {
 	Dead_in_water,
 	Destroyed_by_weapon,
 	Begun_detonation,
+	No_homing,
 	NUM_VALUES
 };
 enum class Info_Flags {
@@ -395,6 +396,8 @@ struct weapon_info {
 	float atten_damage = -1.0f;
 	float mass = 0.0f;
 	float lssm_stage5_vel = 0.0f;
+	// Seconds until the weapon reaches its full speed; 0 or less: at once.
+	float acceleration_time = 0.0f;
 	struct shockwave_info {
 		float inner_rad = 0.0f;
 	} shockwave;

@@ -138,6 +138,8 @@ TEST_F(CollideTest, ShipsBounceApart)
 	const int a = add_ship(vm_vec_new(0, 0, 0));
 	const int b = add_ship(vm_vec_new(15, 0, 0));
 	Objects[a].phys_info.vel = vm_vec_new(10, 0, 0);
+	// Ships of one team collide only when one of them is in view.
+	Objects[a].flags.set(Object::Object_Flags::Was_rendered);
 	obj_merge_created_list();
 	obj_sort_and_collide(nullptr);
 	EXPECT_LT(Objects[a].phys_info.vel.xyz.x, 10.0f);
