@@ -43,3 +43,6 @@ void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, 
 extern int Asteroids_enabled;
 
 void asteroid_init();
+
+class model_draw_list;
+void asteroid_render(object* obj, model_draw_list* scene);

@@ -40,3 +40,6 @@ int debris_check_collision(object* debris_obj, object* other_obj, vec3d* hitpos,
                          vec3d* hitnormal);
 // Damage and push from a hit. Least version: the hull takes the damage.
 void debris_hit(object* debris_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);
+
+class model_draw_list;
+void debris_render(object* obj, model_draw_list* scene);

@@ -5,4 +5,6 @@
 namespace decals {
 void initialize();
 void shutdown();
+// Draws the frame's decals into the deferred buffers.
+void renderAll();
 } // namespace decals

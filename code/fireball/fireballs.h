@@ -34,3 +34,6 @@ float fireball_wormhole_intensity(object* objp);
 
 void fireball_parse_tbl();
 void fireball_close();
+
+class model_draw_list;
+void fireball_render(object* obj, model_draw_list* scene);

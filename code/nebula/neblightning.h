@@ -6,3 +6,5 @@ void nebl_process();
 void nebl_level_init();
 
 void nebl_init();
+
+void nebl_render_all();

@@ -15,6 +15,9 @@ struct physics_info;
 struct net_player {
 	int flags = 0;
 	int state = 0;
+	// Where the player looks from, as the server sees it.
+	vec3d eye_pos = vmd_zero_vector;
+	matrix eye_orient = vmd_identity_matrix;
 };
 
 struct netgame_info {
@@ -77,3 +80,12 @@ void multi_voice_close();
 void multi_log_close();
 // Writes to the multiplayer log, with a time stamp when add_time is non-zero.
 void ml_string(const char* text, int add_time = 0);
+
+// ---- In-mission displays and the sudden end of a mission ---------------------------------------
+
+extern int Multi_display_netinfo;
+extern int OO_update_index;
+void multi_display_netinfo();
+void multi_rate_display(int np_index, int x, int y);
+void multi_handle_sudden_mission_end();
+void send_debrief_event();

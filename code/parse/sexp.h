@@ -27,3 +27,6 @@ void sexp_startup();
 void sexp_shutdown();
 // Writes the mission-language reference as HTML.
 bool output_sexps(const char* filepath);
+
+// The field of view a mission operator set; 0 or less: none.
+extern float Sexp_fov;

@@ -19,3 +19,7 @@ void game_process_pause_key();
 
 
 void player_controls_init();
+
+// Shows which way the padlock view looks.
+void player_display_padlock_view();
+void photo_mode_maybe_render_hud();

@@ -24,3 +24,6 @@ extern TQX_vector<std::optional<prop>> Props;
 void prop_delete(object* objp);
 
 void prop_init();
+
+class model_draw_list;
+void prop_render(object* obj, model_draw_list* scene);

@@ -9,3 +9,12 @@ extern int Nmodel_instance_num;
 
 void stars_init();
 void stars_close();
+
+class camid;
+
+// The frame's background: the shell passes (1, 1, 1, 0, 0, true) normally and (0, 0, 0, 1, 0, true)
+// while the subspace effect is on.
+void stars_draw(int show_stars, int show_suns, int show_nebulas, int show_subspace, int env, bool in_mission);
+// The camera jumped: star streaks must not span the jump.
+void stars_camera_cut();
+void stars_setup_environment_mapping(camid cid);

@@ -380,6 +380,10 @@ struct weapon_info {
 	void reset();
 
 	int render_type = WRT_NONE;
+	// A laser's drawn length and head radius; the length may scale with the frame time.
+	float laser_length = 10.0f;
+	float laser_head_radius = 1.0f;
+	bool laser_length_by_frametime = false;
 	float light_radius = 0.0f;
 	// Whether light_color was given; a laser without one lights in its own colour.
 	bool light_color_set = false;
@@ -432,3 +436,11 @@ void weapon_get_laser_color(color* c, object* objp);
 bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
 
 void weapon_init();
+
+// ---- Drawing weapons --------------------------------------------------------------------------
+
+class model_draw_list;
+
+void weapon_render(object* obj, model_draw_list* scene);
+void shockwave_render(const object* objp, model_draw_list* scene);
+void trail_render_all();
