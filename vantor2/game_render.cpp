@@ -299,8 +299,12 @@ void say_view_target()
 			const char* name = view_target_name(view_target);
 			if (name != nullptr && *name != '\0') {
 				hud_set_iff_color(view_target, 1);
+				const int team = obj_team(view_target);
 				const int seen_from = Player_ship != nullptr ? Player_ship->team : 0;
-				const color* iff = iff_get_color_by_team_and_object(obj_team(view_target), seen_from, 1, view_target);
+				const int teams = static_cast<int>(Iff_info.size());
+				const color* iff = team >= 0 && team < teams && seen_from >= 0 && seen_from < teams
+				                       ? iff_get_color_by_team_and_object(team, seen_from, 1, view_target)
+				                       : nullptr;
 				HUD_fixed_printf(0.0f, iff != nullptr ? *iff : green, XSTR("Viewing %s%s\n", 185),
 				                 (Viewer_mode & VM_OTHER_SHIP) ? XSTR("from ", 186) : "", name);
 				Show_viewing_from_self = 1;
