@@ -315,11 +315,7 @@ void obj_render(object* objp)
 	scene.init_render(true);
 	scene.render_all(ZBUFFER_TYPE_DEFAULT);
 
-	gr_zbias(0);
-	gr_set_cull(0);
-	gr_zbuffer_set(ZBUFFER_TYPE_READ);
-	gr_set_fill_mode(2);
-	gr_clear_states();
+	reset_render_state();
 	gr_reset_lighting();
 }
 
@@ -355,12 +351,7 @@ void obj_render_queue_all()
 		shadow_cascade_params_bind(Num_cockpit_shadow_cascades, Num_shadow_cascades);
 	}
 	scene.render_all(ZBUFFER_TYPE_FULL);
-
-	gr_zbuffer_set(ZBUFFER_TYPE_READ);
-	gr_zbias(0);
-	gr_set_cull(0);
-	gr_clear_states();
-	gr_set_fill_mode(2);
+	reset_render_state();
 
 	gr_deferred_lighting_msaa();
 	decals::renderAll();
