@@ -82,9 +82,12 @@ void player_repair_frame(float frametime);
 void game_maybe_do_dead_popup(float frametime);
 void game_do_networking();
 void game_training_pause_do();
-// The render frame; the out-values receive the start and end clock readings of its phases.
+// The render frame; the out-values receive the start and end clock readings of its phases. The
+// offsets and the field of view are those of a head-mounted eye, null otherwise.
+#include "render/3d.h"
 void game_do_full_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2, fix* render3_time1,
-                        fix* render3_time2, fix* flip_time1, fix* flip_time2);
+                        fix* render3_time2, fix* flip_time1, fix* flip_time2, const vec3d* offset = nullptr,
+                        const matrix* rot_offset = nullptr, const fov* fov_override = nullptr);
 void game_show_standalone_framerate();
 
 // ---------------------------------------------------------------------------------------------
@@ -293,3 +296,41 @@ extern sound_handle Subspace_ambient_right_channel;
 void game_assign_sound_environment();
 void game_start_subspace_ambient_sound();
 void game_stop_subspace_ambient_sound();
+// ---------------------------------------------------------------------------------------------
+// The render frame: camera placement, the 3D scene, the HUD, the view clip and the flip.
+
+#include "camera/camera.h"
+
+class object;
+
+extern camid Main_camera;
+extern vec3d Dead_camera_pos;
+extern vec3d Original_vec_to_deader;
+extern vec3d Dead_player_last_vel;
+extern object* Last_view_target;
+extern int Show_viewing_from_self;
+extern int Scripting_didnt_draw_hud;
+extern char transfer_text[128];
+extern UI_TIMESTAMP Player_died_popup_wait;
+
+camid game_render_frame_setup();
+void game_render_frame(camid cid, const vec3d* offset = nullptr, const matrix* rot_offset = nullptr,
+                       const fov* fov_override = nullptr);
+void game_render_hud(camid cid);
+void game_render_post_frame();
+void clip_frame_view();
+void game_set_view_clip(float frametime);
+int dead_view_letterbox_yborder();
+void set_dead_view_letterbox_clip();
+void game_flip_page_and_time_it();
+void say_view_target();
+
+// Screen effects and overlays the render frame applies.
+void apply_view_shake(matrix* eye_orient);
+void game_sunspot_process(float frametime);
+void bars_do_frame(float frametime);
+void game_show_eye_pos(camid cid);
+void game_show_time_left();
+void game_tst_frame_pre();
+void game_tst_frame();
+void do_timing_test(float frametime);

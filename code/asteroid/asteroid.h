@@ -51,3 +51,5 @@ void asteroid_level_init();
 void asteroid_create_all();
 void asteroid_page_in();
 void asteroid_level_close();
+class model_draw_list;
+void asteroid_render(object* obj, model_draw_list* scene);

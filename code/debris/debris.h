@@ -50,3 +50,5 @@ void debris_hit(object* debris_obj, object* other_obj, const vec3d* hitpos, floa
 // Per-level reset and page-in of debris.
 void debris_init();
 void debris_page_in();
+class model_draw_list;
+void debris_render(object* obj, model_draw_list* scene);

@@ -7,4 +7,6 @@ void initialize();
 void shutdown();
 // Prepares decals for the mission.
 void initializeMission();
+// Draws the frame's decals into the deferred buffers.
+void renderAll();
 } // namespace decals

@@ -38,3 +38,5 @@ void fireball_close();
 // Per-level reset and page-in of fireballs; fireball_close also closes them at level end.
 void fireball_init();
 void fireballs_page_in();
+class model_draw_list;
+void fireball_render(object* obj, model_draw_list* scene);

@@ -11,6 +11,8 @@ namespace least_calls {
 // Appends the call to the list being recorded, if any.
 void note(const char* name);
 void note(const std::string& name);
+// printf-style note; the text is cut at 255 bytes.
+void notef(const char* format, ...);
 // Starts recording into the list; null stops.
 void record(std::vector<std::string>* into);
 

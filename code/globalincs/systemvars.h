@@ -119,3 +119,30 @@ void game_busy(const char* filename = nullptr);
 #define GM_STANDALONE_SERVER (1 << 8)
 #define GM_CAMPAIGN_MODE (1 << 10)
 #define GM_LAB (1 << 11)
+
+// ---------------------------------------------------------------------------------------------
+// View bits of Viewer_mode
+
+#define VM_EXTERNAL (1 << 0)
+#define VM_TRACK (1 << 1)
+#define VM_DEAD_VIEW (1 << 2)
+#define VM_CHASE (1 << 3)
+#define VM_OTHER_SHIP (1 << 4)
+#define VM_CAMERA_LOCKED (1 << 5)
+#define VM_WARP_CHASE (1 << 6)
+#define VM_PADLOCK_UP (1 << 7)
+#define VM_PADLOCK_REAR (1 << 8)
+#define VM_PADLOCK_LEFT (1 << 9)
+#define VM_PADLOCK_RIGHT (1 << 10)
+#define VM_WARPIN_ANCHOR (1 << 11)
+#define VM_TOPDOWN (1 << 12)
+#define VM_FREECAMERA (1 << 13)
+#define VM_CENTERING (1 << 14)
+
+#define VM_PADLOCK_ANY (VM_PADLOCK_UP | VM_PADLOCK_REAR | VM_PADLOCK_LEFT | VM_PADLOCK_RIGHT)
+// Views that do not look out of the cockpit.
+#define VM_NOT_COCKPIT (VM_EXTERNAL | VM_DEAD_VIEW | VM_WARP_CHASE | VM_PADLOCK_ANY)
+
+// Detail switches of Game_detail_flags the render frame reads.
+#define DETAIL_FLAG_CLEAR (1 << 6)
+#define DETAIL_FLAG_HUD (1 << 7)

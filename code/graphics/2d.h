@@ -300,3 +300,38 @@ void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = fal
 
 // Whether the renderer waits for vertical sync.
 extern bool Gr_enable_vsync;
+
+// ---- Render-frame operations of the screen ----------------------------------------------------
+// Least versions until the renderer lands: state calls are accepted and nothing is drawn.
+
+void gr_rect(int x, int y, int w, int h, int resize_mode, float angle = 0.0f);
+void gr_zbuffer_clear(int use_zbuffer);
+int gr_zbuffer_set(int mode);
+void gr_zbias(int bias);
+void gr_set_cull(int cull);
+// 1 wireframe, 2 solid.
+void gr_set_fill_mode(int mode);
+void gr_clear_states();
+void gr_deferred_lighting_begin(bool clear_non_color_bufs);
+void gr_deferred_lighting_msaa();
+void gr_deferred_lighting_end();
+void gr_deferred_lighting_finish();
+void gr_scene_texture_begin();
+void gr_scene_texture_end();
+void gr_copy_effect_texture();
+void gr_override_fog(bool set_override);
+void gr_reset_temporal_history();
+void gr_capture_scene_camera();
+// Bytes per pixel of the frame buffer, for the flip's transfer figure.
+int gr_bytes_per_pixel();
+
+#include "render/3d.h"
+void gr_set_proj_matrix(fov zoom, float aspect, float z_near, float z_far);
+void gr_end_proj_matrix();
+void gr_set_view_matrix(const vec3d* pos, const matrix* orient);
+void gr_end_view_matrix();
+
+// Head-mounted display output; no headset in this build.
+bool openxr_in_stereo_frame();
+
+extern color Wireframe_color;

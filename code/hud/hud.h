@@ -46,3 +46,25 @@ void hud_stop_looped_engine_sounds();
 void ssm_level_init();
 extern sound_handle Radar_static_looping;
 extern sound_handle Target_static_looping;
+// ---- Drawing the HUD in the render frame ------------------------------------------------------
+
+#include "math/vecmat.h"
+#include "render/3d.h"
+
+class object;
+
+void hud_render_preprocess(float frametime);
+void hud_render_all(float frametime);
+void HUD_set_offsets();
+void HUD_reset_clip();
+void hud_set_default_color();
+void hud_set_iff_color(const object* objp, int is_bright = 0);
+[[gnu::format(printf, 3, 4)]] void HUD_fixed_printf(float duration, color col, const char* format, ...);
+
+// Head-mounted HUD panel: 0 outside a stereo frame, 1 after opening the panel layer, 2 for the
+// second eye of a stereo frame (the panel is drawn once per frame).
+int hud_vr_begin_maybe(const vec3d* anchor_pos, const matrix* anchor_orient);
+void hud_vr_end();
+void hud_vr_set_view();
+bool hud_vr_drawing_panel();
+void hud_vr_draw_panel(const fov& zoom);

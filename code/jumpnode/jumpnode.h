@@ -5,6 +5,8 @@
 #include "globalincs/pstypes.h"
 
 class object;
+class model_draw_list;
+struct vec3d;
 
 class CJumpNode {
   public:
@@ -12,6 +14,7 @@ class CJumpNode {
 
 	int GetZURObjectNumber() const { return m_objnum; }
 	int GetPolymodelInstanceNum() const { return m_polymodel_instance_num; }
+	void Render(model_draw_list* scene, const vec3d* pos, const vec3d* view_pos = nullptr) const;
 
   private:
 	int m_objnum;

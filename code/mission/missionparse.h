@@ -18,6 +18,7 @@ enum class Mission_Flags {
 	Mission_2d,
 	Red_alert,
 	Neb2_fog_color_override,
+	Fullneb,
 	NUM_VALUES
 };
 // The object flags a mission can give a ship; least list until the mission loader lands, holding

@@ -10,3 +10,14 @@ void neb2_post_level_init(bool fog_color_override);
 void neb2_page_in();
 void neb2_level_close();
 void volumetrics_level_close();
+// ---- Drawing the nebula -----------------------------------------------------------------------
+
+class camid;
+class object;
+
+// 0: no nebula is drawn.
+extern int Neb2_render_mode;
+void neb2_render_setup(camid cid);
+// Whether the fog hides the object at view depth z.
+bool neb2_skip_render(object* objp, float z_depth);
+void neb2_render_poofs();

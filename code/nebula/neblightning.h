@@ -7,3 +7,5 @@ void nebl_level_init();
 
 void nebl_init();
 void nebl_page_in();
+
+void nebl_render_all();

@@ -26,6 +26,9 @@ struct net_player {
 	int flags = 0;
 	int state = 0;
 	net_player_server_info s_info;
+	// Where the player looks from, as the server sees it.
+	vec3d eye_pos = vmd_zero_vector;
+	matrix eye_orient = vmd_identity_matrix;
 };
 
 #define MAX_PLAYERS 12
@@ -123,3 +126,11 @@ class multiplayer_turret_manager {
 extern multiplayer_turret_manager Multi_Turret_Manager;
 // Team selection set-up for the loaded mission.
 void multi_ts_common_level_init();
+// ---- In-mission displays and the sudden end of a mission ---------------------------------------
+
+extern int Multi_display_netinfo;
+extern int OO_update_index;
+void multi_display_netinfo();
+void multi_rate_display(int np_index, int x, int y);
+void multi_handle_sudden_mission_end();
+void send_debrief_event();

@@ -8,3 +8,6 @@ void std_multi_set_standalone_missiontime(float mission_time);
 
 void std_init_standalone();
 void std_deinit_standalone();
+
+// Hands the headless server's frame rate to its interface.
+void std_set_standalone_fps(float fps);

@@ -29,3 +29,6 @@ void sexp_shutdown();
 bool output_sexps(const char* filepath);
 // Closes music started by mission operators.
 void sexp_music_close();
+
+// The field of view a mission operator set; 0 or less: none.
+extern float Sexp_fov;

@@ -26,6 +26,7 @@ extern TQX_vector<std::shared_ptr<particle>> Persistent_particles;
 unsigned get_particle_count();
 
 void move_all(float frametime);
+void render_all();
 void init();
 void close();
 

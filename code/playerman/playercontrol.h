@@ -39,3 +39,6 @@ extern bool Slew_locked;
 #define VM_PADLOCK_REAR (1 << 8)
 #define VM_PADLOCK_LEFT (1 << 9)
 #define VM_PADLOCK_RIGHT (1 << 10)
+// Shows which way the padlock view looks.
+void player_display_padlock_view();
+void photo_mode_maybe_render_hud();

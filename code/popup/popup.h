@@ -8,3 +8,7 @@ int popup(int flags, int nbuttons, const char* button, const char* text);
 bool popupdead_is_active();
 int popupdead_do_frame(float frametime);
 void popupdead_close(bool);
+
+// Non-zero while a popup runs its own frames (it draws and flips its own screens).
+int popup_running_state();
+void popupdead_start();

@@ -34,3 +34,5 @@ void prop_init();
 // Per-level reset and close of props.
 void props_level_init();
 void props_level_close();
+class model_draw_list;
+void prop_render(object* obj, model_draw_list* scene);

@@ -1,9 +1,64 @@
 #pragma once
 
-// The 3D scene's camera as other layers read it. Least version until the scene pipeline lands:
-// the camera sits where its owner last put it.
+// The 3D scene pipeline: view, projection, clip codes, shadows and batched effects. Least version
+// until the pipeline lands: the view and its clip codes are real, drawing calls draw nothing.
 
+#include <variant>
+
+#include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
+class camera;
+
 extern vec3d View_position;
+extern vec3d Eye_position;
 extern matrix Eye_matrix;
+
+// A field of view: a symmetric angle in radians, or the four half-angles of a head-mounted eye.
+struct asymmetric_fov {
+	float left = 0.0f, right = 0.0f, up = 0.0f, down = 0.0f;
+	bool operator==(const asymmetric_fov&) const = default;
+};
+using fov = std::variant<float, asymmetric_fov>;
+
+// The player's default field of view (set from the command line).
+extern float VIEWER_ZOOM_DEFAULT;
+
+// The field of view of the frame's projection.
+extern fov Proj_fov;
+
+// Clip codes of a transformed point.
+#define CC_OFF_LEFT 1
+#define CC_OFF_RIGHT 2
+#define CC_OFF_BOT 4
+#define CC_OFF_TOP 8
+#define CC_BEHIND 0x80
+
+#define ZBUFFER_TYPE_NONE 0
+#define ZBUFFER_TYPE_READ 1
+#define ZBUFFER_TYPE_WRITE 2
+#define ZBUFFER_TYPE_FULL 3
+#define ZBUFFER_TYPE_DEFAULT 4
+
+void g3_start_frame(int zbuffer);
+void g3_end_frame();
+bool g3_in_frame();
+void g3_set_view_matrix(const vec3d* view_pos, const matrix* view_matrix, fov zoom);
+void g3_set_view(camera* cam);
+void g3_set_fov(fov zoom);
+// The horizontal field of view in radians; the asymmetric form spans left to right.
+float g3_get_hfov(const fov& zoom, bool tangent = false);
+// Clip codes of a world point against the current view; 0 when it is inside.
+ubyte g3_rotate_vector(vec3d* dest, const vec3d* src);
+
+// The shadow quality and cascade counts are game settings (mod_table.h).
+void shadow_cascade_params_bind(int cockpit_cascades, int scene_cascades);
+void shadows_render_all(fov zoom, matrix* eye_orient, vec3d* eye_pos, const vec3d* offset, const matrix* rot_offset,
+                        const fov* fov_override);
+
+void gr_reset_lighting();
+void batching_render_all(bool distortion);
+
+namespace debug_sphere {
+void render();
+}

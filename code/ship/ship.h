@@ -30,6 +30,7 @@ enum class Ship_Flags {
 	Arriving_stage_2,
 	Depart_warp,
 	Dont_collide_invis,
+	Hide_ship_name,
 	NUM_VALUES
 };
 enum class Info_Flags {
@@ -40,6 +41,7 @@ enum class Info_Flags {
 	Supercap,
 	Big_damage,
 	Allow_landings,
+	Show_ship_model,
 	NUM_VALUES
 };
 enum class Type_Info_Flags {
@@ -137,6 +139,12 @@ struct ship_info {
 	float auto_shield_spread_min_span = -1.0f;
 	// Metres per second a collision takes off the ship's speed on top of the bounce physics.
 	float bounce = 0.0f;
+	// Chase view: offset from the ship (near zero: the built-in one) and how fast the camera follows.
+	vec3d chase_view_offset = vmd_zero_vector;
+	float chase_view_rigidity = 5.0f;
+	// Top-down view: the camera's offset from the ship when the class defines one.
+	bool topdown_offset_def = false;
+	vec3d topdown_offset = vmd_zero_vector;
 
 	bool is_small_ship() const { return small_ship; }
 	bool is_big_or_huge() const { return big_or_huge; }
@@ -183,6 +191,8 @@ struct ship_weapon {
 struct WarpEffect {
 	vec3d pos = vmd_zero_vector;
 	matrix orient = vmd_identity_matrix;
+	// The warp kind of the ship's warp parameters; 5 is "Hyperspace".
+	int warp_type = 0;
 };
 
 struct ship {
@@ -223,6 +233,9 @@ struct ship {
 	int collision_damage_type_idx = -1;
 	// On a network client: before this the ship may not be collided with again.
 	TIMESTAMP multi_client_collision_timestamp = TIMESTAMP::immediate();
+	// Valid while a shader effect runs on the ship; such ships are drawn after the deferred pass.
+	TIMESTAMP shader_effect_timestamp;
+	TQX_string display_name;
 };
 
 extern ship Ships[MAX_SHIPS];
@@ -328,3 +341,19 @@ bool ship_is_shield_up(const object* objp, int quadrant);
 bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);
 // Starts the shield-hit effect on a shield triangle. Least version: no effect is drawn yet.
 void add_shield_point(int objnum, int tri_num, const vec3d* hit_pos, float radius);
+
+// ---- Drawing ships ----------------------------------------------------------------------------
+
+#include "render/3d.h"
+
+class model_draw_list;
+
+void ship_render(object* obj, model_draw_list* scene);
+// The player's own ship seen from the cockpit, drawn after the scene.
+void ship_render_player_ship(object* objp, const vec3d* cam_offset, const matrix* rot_offset, const fov* fov_override);
+bool ship_cockpit_enabled(const ship_info* sip);
+// The name players see: the display name when one is set, else the ship's name.
+const char* ship_get_display_name(const ship* shipp);
+void compute_slew_matrix(matrix* orient, const angles* a);
+void render_shields();
+void shield_point_multi_setup();

@@ -15,3 +15,11 @@ void stars_pre_level_init(bool clear_backgrounds);
 void stars_post_level_init();
 void stars_page_in();
 void stars_level_close();
+class camid;
+
+// The frame's background: the shell passes (1, 1, 1, 0, 0, true) normally and (0, 0, 0, 1, 0, true)
+// while the subspace effect is on.
+void stars_draw(int show_stars, int show_suns, int show_nebulas, int show_subspace, int env, bool in_mission);
+// The camera jumped: star streaks must not span the jump.
+void stars_camera_cut();
+void stars_setup_environment_mapping(camid cid);

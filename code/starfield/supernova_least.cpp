@@ -8,3 +8,14 @@ int supernova_stage()
 	return 0;
 }
 void supernova_level_init() { LEAST_CALL(); }
+
+bool supernova_camera_cut()
+{
+	return supernova_stage() >= SUPERNOVA_STAGE_HIT;
+}
+
+void supernova_get_eye(vec3d* eye_pos, matrix* eye_orient)
+{
+	*eye_pos = vmd_zero_vector;
+	*eye_orient = vmd_identity_matrix;
+}

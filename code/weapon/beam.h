@@ -45,3 +45,5 @@ float beam_get_warmdown_age(const beam* b);
 // Beams: the least the start-up sequence calls until beams land.
 
 void beam_init();
+
+void beam_render_all();

@@ -384,6 +384,10 @@ struct weapon_info {
 	void reset();
 
 	int render_type = WRT_NONE;
+	// A laser's drawn length and head radius; the length may scale with the frame time.
+	float laser_length = 10.0f;
+	float laser_head_radius = 1.0f;
+	bool laser_length_by_frametime = false;
 	float light_radius = 0.0f;
 	// Whether light_color was given; a laser without one lights in its own colour.
 	bool light_color_set = false;
@@ -462,3 +466,11 @@ void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const o
                                     const vec3d* hit_normal = nullptr);
 
 void weapon_init();
+
+// ---- Drawing weapons --------------------------------------------------------------------------
+
+class model_draw_list;
+
+void weapon_render(object* obj, model_draw_list* scene);
+void shockwave_render(const object* objp, model_draw_list* scene);
+void trail_render_all();

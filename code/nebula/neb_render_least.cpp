@@ -1,0 +1,21 @@
+#include "camera/camera.h"
+#include "nebula/neb.h"
+#include "globalincs/least_calls.h"
+
+int Neb2_render_mode = 0;
+
+void neb2_render_setup(camid)
+{
+	least_calls::note("neb2_render_setup");
+}
+
+// Without fog data nothing is lost in the fog.
+bool neb2_skip_render(object*, float)
+{
+	return false;
+}
+
+void neb2_render_poofs()
+{
+	least_calls::note("neb2_render_poofs");
+}

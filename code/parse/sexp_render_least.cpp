@@ -1,0 +1,3 @@
+#include "parse/sexp.h"
+
+float Sexp_fov = 0.0f;

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include "ai/ai.h"
+#include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "io/timer.h"
+#include "mission/missionparse.h"
+#include "object/object.h"
+#include "object/objectsort.h"
+#include "parse/sexp.h"
+#include "render/3d.h"
+#include "scripting/render_hooks.h"
+#include "ship/ship.h"
+#include "test_util.h"
+#include "vantor2/vantor2.h"
+
+#include "../render/call_recorder.h"
+
+namespace {
+
+using render_test::CallRecorder;
+
+// A player ship at the origin in a running single-player mission on an 800x600 screen.
+class RenderFrameTest : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		timer_init();
+		obj_init();
+		The_mission = mission();
+		for (auto& s : Ships) {
+			s = ship();
+		}
+		Ship_info.assign(1, ship_info());
+		gr_screen.max_w = 800;
+		gr_screen.max_h = 600;
+		// The clip rectangle as the backend receives it.
+		gr_screen.gf_set_clip = [](int x, int y, int w, int h, int resize_mode) {
+			least_calls::notef("gr_set_clip %d %d %d %d %d", x, y, w, h, resize_mode);
+		};
+		Game_mode = GM_NORMAL | GM_IN_MISSION;
+		Viewer_mode = 0;
+		View_percent = 100;
+		Sexp_fov = 0.0f;
+		flFrametime = flRealframetime = 0.1f;
+		Ships[0].ship_info_index = 0;
+		const int objnum =
+		    obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {Object::Object_Flags::Renders}, true);
+		Ships[0].objnum = objnum;
+		Player_obj = &Objects[objnum];
+		Player_ship = &Ships[0];
+		Player_ai = nullptr;
+		Last_view_target = nullptr;
+		Show_viewing_from_self = 0;
+	}
+	void TearDown() override
+	{
+		gr_screen.gf_set_clip = nullptr;
+		scripting::hooks::OnHUDDraw->clearActions();
+		cam_set_camera(camid());
+		Player_obj = nullptr;
+		Player_ship = nullptr;
+		Player_ai = nullptr;
+		Viewer_obj = nullptr;
+		Quim_running = 1; // the player's ship is deleted, not left as a ghost
+		obj_delete_all();
+		Quim_running = 0;
+		Ship_info.clear();
+		Game_mode = 0;
+		Viewer_mode = 0;
+		View_percent = 100;
+		Sexp_fov = 0.0f;
+		timer_close();
+	}
+
+	static void full_frame()
+	{
+		fix t[7] = {};
+		game_do_full_frame(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6]);
+	}
+
+	static int add_ship(int slot, const vec3d& pos, const char* name)
+	{
+		Ships[slot].ship_info_index = 0;
+		strcpy_s(Ships[slot].ship_name, name);
+		const int objnum = obj_create(OBJ_SHIP, -1, slot, nullptr, &pos, 5.0f, {Object::Object_Flags::Renders}, true);
+		Ships[slot].objnum = objnum;
+		return objnum;
+	}
+};
+
+TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
+{
+	Game_detail_flags |= DETAIL_FLAG_HUD;
+	CallRecorder rec;
+	full_frame();
+	const std::string player = std::to_string(OBJ_INDEX(Player_obj));
+	EXPECT_TRUE(rec.in_order({"g3_start_frame",
+	                          "stars_setup_environment_mapping",
+	                          "gr_zbuffer_clear 1",
+	                          "gr_scene_texture_begin",
+	                          "stars_draw 1 1 1 0 0 1",
+	                          "shadows_render_all",
+	                          "ship_render " + player,
+	                          "render_shields",
+	                          "trail_render_all",
+	                          "particle::render_all",
+	                          "beam_render_all",
+	                          "nebl_render_all",
+	                          "neb2_render_poofs",
+	                          "batching_render_all 0",
+	                          "batching_render_all 1",
+	                          "gr_override_fog 1",
+	                          "ship_render_player_ship " + player,
+	                          "gr_override_fog 0",
+	                          "game_sunspot_process",
+	                          "gr_scene_texture_end",
+	                          "g3_end_frame",
+	                          "bars_do_frame",
+	                          "hud_render_preprocess",
+	                          "hud_render_all",
+	                          "HUD_reset_clip",
+	                          "anim_render_all 0",
+	                          "subtitles_do_frame",
+	                          "subtitles_do_frame_post_shaded"}))
+	    << rec.dump();
+	EXPECT_EQ(Scripting_didnt_draw_hud, 1);
+	EXPECT_NE(std::string(transfer_text).find(" MB/s"), std::string::npos);
+}
+
+TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass)
+{
+	Game_subspace_effect = 1;
+	const int other = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
+	Ships[1].shader_effect_timestamp = _timestamp(5000);
+	CallRecorder rec;
+	full_frame();
+	Game_subspace_effect = 0;
+	EXPECT_EQ(rec.count("stars_draw 0 0 0 1 0 1"), 1);
+	EXPECT_EQ(rec.count_prefix("stars_draw"), 1);
+	EXPECT_TRUE(rec.in_order({"model_draw_list::render_all 0", "ship_render " + std::to_string(other),
+	                          "model_draw_list::render_all 4", "render_shields"}))
+	    << rec.dump();
+	EXPECT_TRUE(effect_ships.empty());
+}
+
+TEST_F(RenderFrameTest, ScriptedHudReplacesTheEngineHud)
+{
+	int hook_runs = 0;
+	scripting::hooks::OnHUDDraw->addAction([&](const auto&, const scripting::HookVariableList&) { hook_runs++; });
+	scripting::hooks::OnHUDDraw->addOverride([](const auto&, const scripting::HookVariableList&) { return true; });
+	{
+		CallRecorder rec;
+		full_frame();
+		EXPECT_EQ(Scripting_didnt_draw_hud, 0);
+		EXPECT_EQ(rec.count("hud_render_all"), 0);
+		EXPECT_EQ(hook_runs, 1);
+	}
+	// Outside the cockpit the hook does not run.
+	Viewer_mode = VM_EXTERNAL;
+	full_frame();
+	EXPECT_EQ(hook_runs, 1);
+}
+
+TEST_F(RenderFrameTest, EachViewChangeCutsOnceAndTheFreeCameraEveryFrame)
+{
+	game_render_frame_setup();
+	struct Step {
+		int viewer_mode;
+		int cuts;
+		int history_resets;
+	};
+	const Step steps[] = {
+		{0, 0, 0},
+		{VM_EXTERNAL, 1, 1},
+		{VM_EXTERNAL, 0, 0},
+		{VM_CHASE, 1, 1},
+		{VM_FREECAMERA, 1, 1},
+		{VM_FREECAMERA, 1, 0},
+		{VM_FREECAMERA, 1, 0},
+	};
+	for (const auto& s : steps) {
+		Viewer_mode = s.viewer_mode;
+		CallRecorder rec;
+		game_render_frame_setup();
+		EXPECT_EQ(rec.count("stars_camera_cut"), s.cuts) << s.viewer_mode;
+		EXPECT_EQ(rec.count("gr_reset_temporal_history"), s.history_resets) << s.viewer_mode;
+	}
+}
+
+TEST_F(RenderFrameTest, OperatorFieldOfViewCutsOnlyWhenItChanges)
+{
+	game_render_frame_setup();
+	const float settings[] = {0.5f, 0.5f, 0.5f, 0.9f, 0.9f};
+	const int cuts[] = {1, 0, 0, 1, 0};
+	for (size_t i = 0; i < std::size(settings); i++) {
+		Sexp_fov = settings[i];
+		CallRecorder rec;
+		game_render_frame_setup();
+		EXPECT_EQ(rec.count("stars_camera_cut"), cuts[i]) << i;
+	}
+}
+
+TEST_F(RenderFrameTest, FreeCameraLeavesTheMainCameraToScripts)
+{
+	game_render_frame_setup();
+	const vec3d main_before = [] {
+		vec3d p;
+		Main_camera.getCamera()->get_info(&p, nullptr);
+		return p;
+	}();
+	vec3d script_pos = vm_vec_new(1, 2, 3);
+	const camid script_cam = cam_create("Script camera", &script_pos);
+	cam_set_camera(script_cam);
+	Player_obj->pos = vm_vec_new(500, 0, 0);
+	Viewer_mode = VM_FREECAMERA;
+
+	const camid used = game_render_frame_setup();
+	EXPECT_EQ(used.getCamera(), script_cam.getCamera());
+	EXPECT_EQ(Viewer_obj, nullptr);
+	vec3d main_after;
+	Main_camera.getCamera()->get_info(&main_after, nullptr);
+	EXPECT_EQ(main_after, main_before);
+	cam_delete(script_cam);
+}
+
+TEST_F(RenderFrameTest, TwoDimensionalMissionForcesTopDown)
+{
+	The_mission.flags.set(Mission::Mission_Flags::Mission_2d);
+	const std::pair<int, int> cases[] = {
+		{0, VM_TOPDOWN},
+		{VM_CAMERA_LOCKED, VM_TOPDOWN},
+		{VM_EXTERNAL, VM_EXTERNAL},
+		{VM_CHASE | VM_CAMERA_LOCKED, VM_CHASE | VM_CAMERA_LOCKED},
+	};
+	for (const auto& [before, after] : cases) {
+		Viewer_mode = before;
+		game_render_frame_setup();
+		EXPECT_EQ(Viewer_mode, after) << before;
+	}
+	// Top-down looks straight down from 25 radii above the ship.
+	Viewer_mode = 0;
+	vec3d eye;
+	matrix orient;
+	game_render_frame_setup().getCamera()->get_info(&eye, &orient);
+	EXPECT_NEAR(eye.xyz.y, 250.0f, 1e-3f);
+	EXPECT_NEAR(orient.vec.fvec.xyz.y, -1.0f, 1e-5f);
+}
+
+TEST_F(RenderFrameTest, WreckDriftsWithDecayingSpeedAndCameraRetreatsAtMost25PerSecond)
+{
+	Game_mode |= GM_DEAD_DIED | GM_DEAD_BLEW_UP;
+	Dead_player_last_vel = vm_vec_new(100, 0, 0);
+	Original_vec_to_deader = vm_vec_new(0, 0, -1);
+	Dead_camera_pos = vm_vec_new(0, 0, -10);
+
+	game_render_frame_setup();
+	EXPECT_NEAR(Player_obj->pos.xyz.x, 10.0f, 1e-4f);
+	EXPECT_NEAR(Dead_player_last_vel.xyz.x, 99.0f, 1e-4f);
+	EXPECT_TRUE(Viewer_mode & VM_DEAD_VIEW);
+	EXPECT_EQ(Viewer_obj, nullptr);
+	// Backed off from 10 to 11.6, then out by the capped 25 x 0.1.
+	EXPECT_NEAR(Dead_camera_pos.xyz.z, -14.1f, 1e-4f);
+
+	Dead_player_last_vel = vm_vec_new(0, 0, 0);
+	const vec3d wreck = Player_obj->pos;
+	const float dist_before = vm_vec_dist(&Dead_camera_pos, &wreck);
+	game_render_frame_setup();
+	// A still wreck: only the back-off of 1.6 per frame remains.
+	EXPECT_NEAR(vm_vec_dist(&Dead_camera_pos, &wreck), dist_before + 1.6f, 1e-3f);
+}
+
+TEST_F(RenderFrameTest, ViewClipAndLetterbox)
+{
+	struct Case {
+		int view_percent;
+		int game_mode;
+		bool in_3d;
+		std::vector<std::string> calls;
+		int view_percent_after;
+	};
+	const Case cases[] = {
+		{25, GM_NORMAL, false, {"gr_set_clip 200 150 400 300 0"}, 25},
+		{1, GM_NORMAL, false, {"gr_set_clip 312 234 176 132 0"}, 5},
+		{100, GM_NORMAL, false, {}, 100},
+		{100, GM_DEAD_DIED, true, {"gr_set_clip 0 150 800 300 0"}, 100},
+		{50, GM_DEAD_BLEW_UP, false, {"gr_rect 0 0 800 150 0", "gr_rect 0 450 800 150 0"}, 50},
+	};
+	for (const auto& c : cases) {
+		View_percent = c.view_percent;
+		Game_mode = c.game_mode;
+		if (c.in_3d) {
+			g3_start_frame(1);
+		}
+		CallRecorder rec;
+		game_set_view_clip(0.0f);
+		if (c.in_3d) {
+			g3_end_frame();
+		}
+		std::vector<std::string> clip_calls;
+		for (const auto& call : rec.calls) {
+			if (call.rfind("gr_set_clip", 0) == 0 || call.rfind("gr_rect", 0) == 0) {
+				clip_calls.push_back(call);
+			}
+		}
+		EXPECT_EQ(clip_calls, c.calls) << c.view_percent << " " << c.game_mode;
+		EXPECT_EQ(View_percent, c.view_percent_after);
+	}
+	EXPECT_EQ(dead_view_letterbox_yborder(), 150);
+}
+
+TEST_F(RenderFrameTest, ViewTargetLineNamesTheViewedObject)
+{
+	ai_info player_ai;
+	Player_ai = &player_ai;
+	const int target = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
+	game_render_frame_setup(); // remembers the player's ship as the last view
+	struct Step {
+		int target_objnum;
+		int viewer_mode;
+		const char* line; // null: nothing printed
+	};
+	const Step steps[] = {
+		{target, VM_OTHER_SHIP, "HUD_fixed_printf Viewing from Alpha 1\n"},
+		{target, VM_OTHER_SHIP, nullptr},
+		{-1, 0, "HUD_fixed_printf Viewing from self\n"},
+	};
+	for (const auto& s : steps) {
+		player_ai.target_objnum = s.target_objnum;
+		Viewer_mode = s.viewer_mode;
+		CallRecorder rec;
+		say_view_target();
+		if (s.line != nullptr) {
+			EXPECT_EQ(rec.count(s.line), 1) << rec.dump();
+		} else {
+			EXPECT_EQ(rec.count_prefix("HUD_fixed_printf"), 0) << rec.dump();
+		}
+	}
+	// A hidden name shows as the generic text.
+	Ships[1].flags.set(Ship::Ship_Flags::Hide_ship_name);
+	player_ai.target_objnum = target;
+	Viewer_mode = 0;
+	Last_view_target = Player_obj;
+	CallRecorder rec;
+	Viewer_mode = VM_OTHER_SHIP;
+	say_view_target();
+	EXPECT_EQ(rec.count("HUD_fixed_printf Viewing from targeted ship\n"), 1) << rec.dump();
+}
+
+TEST_F(RenderFrameTest, StandaloneFramerateStartsAt30AndUsesTheRing)
+{
+	frame_int = -1;
+	Framecount = 0;
+	struct Step {
+		float frametime;
+		const char* reported;
+	};
+	// The rate is min(frames so far, 16) over the ring's total.
+	const Step steps[] = {
+		{0.0f, "std_set_standalone_fps 30.0"},
+		{0.05f, "std_set_standalone_fps 20.0"},
+		{0.05f, "std_set_standalone_fps 20.0"},
+	};
+	for (const auto& s : steps) {
+		flRealframetime = s.frametime;
+		CallRecorder rec;
+		game_show_standalone_framerate();
+		EXPECT_EQ(rec.calls, std::vector<std::string>{s.reported});
+	}
+	EXPECT_EQ(Framecount, 3);
+}
+
+} // namespace
