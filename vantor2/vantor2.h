@@ -275,5 +275,13 @@ bool game_hacked_data();
 // The title screen, shown from the font start-up until the splash hooks have run.
 void game_title_screen_display();
 void game_title_screen_close();
-// Developer dump of every model's information (-qmfspew).
+// Developer dump of every model's information (-qmfspew): "qmfspew.txt" in the data folder.
 void game_spew_qmf_info();
+// Frame-rate test of every ship class's model, written to "ShipTimings.txt" and "ShipTextures.txt"
+// in the current folder; ends the program with exit code 1.
+void Do_model_timings_test();
+
+#include "camera/camera.h"
+
+// The camera every mission frame is drawn from.
+extern camid Main_camera;

@@ -58,3 +58,11 @@ void bm_set_low_mem(int mode);
 void bm_unload_all();
 // Switches the texture transcode cache off for the run.
 void tex_cache_disable_option();
+
+// The file name a bitmap was loaded from; empty for an unknown handle.
+const char* bm_get_filename(int handle);
+// Bitmaps used and newly loaded this frame; until the manager counts frames both are 0.
+void bm_get_frame_usage(int* ntotal, int* nnew);
+// Bitmaps in use and slots still free.
+int bmpman_count_bitmaps();
+int bmpman_count_available_slots();

@@ -8,12 +8,24 @@
 #include "math/vecmat.h"
 
 class object;
+struct ship_info;
 
 #define MAX_POLYGON_MODELS 300
+#define MAX_NAME_LEN 32
+#define FILESPEC_LENGTH 64
+#define MAX_MODEL_DETAIL_LEVELS 8
+#define MAX_MODEL_TEXTURES 64
 
 struct bsp_info {
 	// The submodel's origin relative to its parent's origin, in the parent's frame.
 	vec3d offset = vmd_zero_vector;
+	char name[MAX_NAME_LEN] = "";
+	// Filled by the model reader from the submodel's geometry.
+	int num_polies = 0;
+	// The submodel tree: -1 ends each link.
+	int parent = -1;
+	int first_child = -1;
+	int next_sibling = -1;
 };
 
 // The shield mesh of a model. Least version: a sphere of radius rad around the model's centre,
@@ -21,6 +33,18 @@ struct bsp_info {
 struct shield_info {
 	int ntris = 0;
 	float rad = 0.0f;
+};
+
+// The texture slots of one texture map, by kind (diffuse, glow, specular, normal, ...).
+#define TM_NUM_TYPES 8
+
+struct texture_info {
+	int bitmap = -1; // handle, -1 when the slot holds no loaded bitmap
+	int GetTexture() const { return bitmap; }
+};
+
+struct texture_map {
+	texture_info textures[TM_NUM_TYPES];
 };
 
 struct polymodel {
@@ -31,6 +55,15 @@ struct polymodel {
 	// The bounding box corners in model space.
 	vec3d mins = vmd_zero_vector;
 	vec3d maxs = vmd_zero_vector;
+	// The file the model was loaded from, with its extension.
+	char filename[FILESPEC_LENGTH] = "";
+	// Indexed by submodel number, n_models entries when the reader filled it.
+	TQX_vector<bsp_info> submodel;
+	// Root submodel of each detail level, most detailed first.
+	int n_detail_levels = 0;
+	int detail[MAX_MODEL_DETAIL_LEVELS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	int n_textures = 0;
+	texture_map maps[MAX_MODEL_TEXTURES];
 };
 
 struct polymodel_instance {
@@ -101,3 +134,53 @@ void model_init();
 void model_free_all();
 void virtual_qmf_init();
 void glowpoint_init();
+
+// ---- Loading, statistics and immediate drawing -------------------------------------------------
+
+// How a load reports a missing or broken file.
+enum class ErrorType { NONE, WARNING, FATAL_ERROR };
+
+// The model number, or a negative value when the model cannot be had. Until the reader lands only
+// a model already in a slot can be had: it is found by file name, ignoring case, with or without
+// the extension.
+int model_load(const char* filename, ship_info* sip = nullptr, ErrorType error_type = ErrorType::FATAL_ERROR,
+               bool allow_redundant_load = false);
+// Releases the model's slot.
+void model_unload(int modelnum, int force = 0);
+// Resets the model's moving parts.
+void model_clear_instance(int model_num);
+
+// Polygons of one submodel; 0 for a submodel the model does not have.
+int submodel_get_num_polys(int model_num, int submodel_num);
+// Whether a submodel name marks the destroyed form of another submodel.
+bool submodel_is_destroyed_form(const char* name);
+
+// Per-frame drawing statistics, reset by their reader.
+extern int modelstats_num_polys;
+extern int modelstats_num_polys_drawn;
+extern int modelstats_num_verts;
+
+#define MR_NORMAL 0
+#define MR_NO_LIGHTING 1
+#define MR_NO_TEXTURING 2
+
+// Settings of one model draw.
+class model_render_params {
+  public:
+	void set_flags(uint64_t flags) { m_flags = flags; }
+	uint64_t get_model_flags() const { return m_flags; }
+	void set_detail_level_lock(int level) { m_detail_level_lock = level; }
+	int get_detail_level_lock() const { return m_detail_level_lock; }
+	void set_object_number(int num) { m_objnum = num; }
+	int get_object_number() const { return m_objnum; }
+
+  private:
+	uint64_t m_flags = MR_NORMAL;
+	int m_detail_level_lock = -1;
+	int m_objnum = -1;
+};
+
+// Draws a model at once. Until the renderer lands it only counts the submodels' polygons of the
+// detail level drawn into the frame's statistics.
+void model_render_immediate(const model_render_params* render_info, int model_num, const matrix* orient,
+                            const vec3d* pos, int render = 0, bool sort = true);

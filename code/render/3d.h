@@ -7,3 +7,18 @@
 
 extern vec3d View_position;
 extern matrix Eye_matrix;
+
+// ---- Frames, views and the field of view ------------------------------------------------------
+
+// A field of view: the vertical zoom factor in radians.
+using fov_t = float;
+
+extern vec3d Eye_position;
+
+// Starts a 3D frame (zbuffer: non-zero to test depth); frames do not nest.
+void g3_start_frame(int zbuffer);
+void g3_end_frame();
+bool g3_in_frame();
+void g3_set_view_matrix(const vec3d* view_pos, const matrix* view_matrix, fov_t zoom);
+// The horizontal field of view of a vertical one at the screen's aspect ratio.
+float g3_get_hfov(const fov_t& fov, bool use_clip_aspect = true);

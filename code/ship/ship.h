@@ -44,6 +44,10 @@ enum class Info_Flags {
 struct ship_info {
 	char name[NAME_LENGTH] = {};
 	int model_num = -1;
+	// The model file of the class.
+	char pof_file[NAME_LENGTH] = {};
+	// Strength of the view shake that engine wash gives this class.
+	float ship_shudder_modifier = 1.0f;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
 	float damp = 0.0f;
