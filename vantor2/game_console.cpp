@@ -425,8 +425,10 @@ DCF(fov, "Change the field of view of the main camera")
 	if (!process || cam == nullptr) {
 		return;
 	}
-	float value = VIEWER_ZOOM_DEFAULT;
-	if (dc_maybe_stuff_float(&value)) {
+	float value = 0.0f;
+	if (!dc_maybe_stuff_float(&value)) {
+		value = VIEWER_ZOOM_DEFAULT;
+	} else {
 		if (value < 0.25f) {
 			value = 0.25f;
 			dc_printf("Zoom factor clamped to 0.25\n");

@@ -19,8 +19,22 @@ size_t stem_length(const char* name)
 	return dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
 }
 
+// Models are found by name wherever they lie in the models path.
+const char* base_name(const char* name)
+{
+	const char* base = name;
+	for (const char* p = name; *p != '\0'; ++p) {
+		if (*p == '/' || *p == '\\' || *p == ':') {
+			base = p + 1;
+		}
+	}
+	return base;
+}
+
 bool same_model_file(const char* a, const char* b)
 {
+	a = base_name(a);
+	b = base_name(b);
 	const size_t len = stem_length(a);
 	return len == stem_length(b) && strnicmp(a, b, len) == 0;
 }
