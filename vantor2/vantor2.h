@@ -258,6 +258,26 @@ float get_shake(float intensity, int decay_time, int max_decay_time);
 void game_shade_frame(float frametime);
 void game_reset_shade_frame();
 
+#include "math/vecmat.h"
+
+// Sun glare: the starfield sets Sun_drew when it drew a sun this frame.
+extern int Sun_drew;
+extern float Supernova_last_glare;
+void game_sunspot_process(float frametime);
+void apply_view_shake(matrix* eye_orient);
+
+// Cutscene bars: bit 0 of Cutscene_bar_flags shows them, bit 15 makes the change gradual.
+#define CUB_NONE 0
+#define CUB_CUTSCENE (1 << 0)
+#define CUB_GRADUAL (1 << 15)
+// Advances a gradual change by frametime and gives the height of each bar (0: no bars).
+int bars_advance(float frametime);
+void bars_do_frame(float frametime);
+void game_reset_view_clip();
+// The dead view's letterbox: a quarter of the screen height top and bottom.
+int dead_view_letterbox_yborder();
+void set_dead_view_letterbox_clip();
+
 // ---------------------------------------------------------------------------------------------
 // Start-up: the initialisation sequence and its helpers.
 

@@ -192,3 +192,8 @@ extern bool Use_3D_shockwaves;
 
 // Clip region back to the whole screen.
 void gr_reset_clip();
+
+// Clip region in render pixels (resize mode 0) or design pixels; drawing outside it is dropped.
+void gr_set_clip(int x, int y, int w, int h, int resize_mode);
+// Fills a rectangle in the current colour.
+void gr_rect(int x, int y, int w, int h, int resize_mode, float angle = 0.0f);

@@ -22,3 +22,7 @@ bool g3_in_frame();
 void g3_set_view_matrix(const vec3d* view_pos, const matrix* view_matrix, fov_t zoom);
 // The horizontal field of view of a vertical one at the screen's aspect ratio.
 float g3_get_hfov(const fov_t& fov, bool use_clip_aspect = true);
+
+// Whether the renderer draws sun glare, and light shafts (which then replace the glare flash).
+bool gr_sunglare_enabled();
+bool gr_lightshafts_enabled();

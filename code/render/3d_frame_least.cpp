@@ -40,3 +40,14 @@ float g3_get_hfov(const fov_t& fov, bool)
 	    gr_screen.max_h > 0 ? static_cast<float>(gr_screen.max_w) / static_cast<float>(gr_screen.max_h) : 1.0f;
 	return 2.0f * std::atan(std::tan(fov * 0.5f) * aspect);
 }
+
+bool gr_sunglare_enabled()
+{
+	return true;
+}
+
+bool gr_lightshafts_enabled()
+{
+	// Light shafts need the post-processing pipeline.
+	return false;
+}

@@ -128,6 +128,8 @@ struct WarpEffect {
 
 struct ship {
 	int objnum = -1;
+	// Engine wash felt by this ship this frame, 0 for none.
+	float wash_intensity = 0.0f;
 	int ship_info_index = -1;
 	int model_instance_num = -1;
 	char ship_name[32] = "";

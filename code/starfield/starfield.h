@@ -9,3 +9,6 @@ extern int Nmodel_instance_num;
 
 void stars_init();
 void stars_close();
+
+// Draws the glow of a sun.
+void stars_draw_sun_glow(int sun_n);

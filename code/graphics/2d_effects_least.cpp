@@ -1,0 +1,7 @@
+#include "graphics/2d.h"
+
+// Least versions until the 2D layer lands: without a backend clips and rectangles draw nothing.
+
+void gr_set_clip(int, int, int, int, int) {}
+
+void gr_rect(int, int, int, int, int, float) {}
