@@ -1,20 +1,52 @@
 // Frame-rate and developer statistics drawn over the mission frame.
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
+#include "controlconfig/controlsconfig.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "hud/hud.h"
 #include "io/timer.h"
+#include "localization/localize.h"
+#include "mission/missiongoals.h"
+#include "model/model.h"
+#include "object/objcollide.h"
+#include "object/object.h"
+#include "sound/sound.h"
 #include "vantor2/vantor2.h"
 
 float Framerate = 0.0f;
 float frametimes[FRAMERATE_RING_SIZE];
 float frametotal = 0.0f;
 int frame_int = -1;
+char transfer_text[128] = "";
+int Num_pairs_checked = 0;
 
 namespace {
+
+// Degrees per radian, as the camera readout shows angles.
+constexpr float Degrees_per_radian = 57.295776f;
+
+[[gnu::format(printf, 3, 4)]] void overlay_text(int x, int y, const char* format, ...)
+{
+	char text[128];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	gr_string(static_cast<float>(x), static_cast<float>(y), text, GR_RESIZE_NONE);
+}
+
+int font_height()
+{
+	int h = 0;
+	gr_get_string_size(nullptr, &h, "test");
+	return h;
+}
 
 // Seconds between the periodic frame-count log lines after the first one.
 constexpr float Frame_log_spacing = 1000.0f;
@@ -53,27 +85,40 @@ void game_show_framerate()
 
 	const int x0 = gr_screen.center_offset_x;
 	const int y0 = gr_screen.center_offset_y;
-	int font_h = 0;
-	gr_get_string_size(nullptr, &font_h, "test");
-	const int h = font_h + 1;
+	const int h = font_height() + 1;
 
 	if (Show_framerate || Cmdline_bmpman_usage) {
 		gr_set_color_fast(&HUD_color_debug);
 		if (Show_framerate) {
-			char text[64];
 			if (frametotal != 0.0f) {
-				snprintf(text, sizeof(text), "FPS: %0.1f", Framerate);
+				overlay_text(x0 + 20, y0 + 100, "FPS: %0.1f", Framerate);
 			} else {
-				strcpy_s(text, "FPS: ?");
+				overlay_text(x0 + 20, y0 + 100, "FPS: ?");
 			}
-			gr_string(static_cast<float>(x0 + 20), static_cast<float>(y0 + 100), text, GR_RESIZE_NONE);
+		}
+		if (Cmdline_bmpman_usage) {
+			overlay_text(x0 + 20, y0 + 100 - h, "BMPMAN: %d/%d", bmpman_count_bitmaps(),
+			             bmpman_count_available_slots());
 		}
 	}
+
+	control_check_indicate();
 
 	if (Show_cpu == 1) {
 		const int x = x0 + gr_screen.center_w - 154;
 		int y = y0 + 15;
-		char text[64];
+		const auto line = [&](const char* format, auto value) {
+			overlay_text(x, y, format, value);
+			y += h;
+		};
+		line("DMA: %s", transfer_text);
+		line("POLYP: %d", modelstats_num_polys);
+		line("POLYD: %d", modelstats_num_polys_drawn);
+		line("VERTS: %d", modelstats_num_verts);
+		line("PAIRS: %d", static_cast<int>(Collision_cached_pairs.size()));
+		line("FVI: %d", Num_pairs_checked);
+		Num_pairs_checked = 0;
+		line("Snds: %d", snd_num_playing());
 		if (Timing_total > 0.01f) {
 			const float game = Timing_total - Timing_clear - Timing_render2 - Timing_render3 - Timing_flip;
 			const std::pair<const char*, float> shares[] = {{"CLEAR: %.0f%%", Timing_clear},
@@ -82,10 +127,51 @@ void game_show_framerate()
 			                                                {"FLIP: %.0f%%", Timing_flip},
 			                                                {"GAME: %.0f%%", game}};
 			for (const auto& [format, part] : shares) {
-				snprintf(text, sizeof(text), format, part * 100.0f / Timing_total);
-				gr_string(static_cast<float>(x), static_cast<float>(y), text, GR_RESIZE_NONE);
-				y += h;
+				line(format, part * 100.0f / Timing_total);
 			}
 		}
 	}
+
+	if (Show_player_pos && Player_obj != nullptr) {
+		overlay_text(x0 + 320, y0 + 100, "Player Pos: (%d,%d,%d)", static_cast<int>(Player_obj->pos.xyz.x),
+		             static_cast<int>(Player_obj->pos.xyz.y), static_cast<int>(Player_obj->pos.xyz.z));
+	}
+
+	mon_NumPolys += modelstats_num_polys;
+	mon_NumPolysDrawn += modelstats_num_polys_drawn;
+	mon_NumVerts += modelstats_num_verts;
+	modelstats_num_polys = 0;
+	modelstats_num_polys_drawn = 0;
+	modelstats_num_verts = 0;
+}
+
+void game_show_eye_pos(camid cid)
+{
+	const camera* cam = cid.getCamera();
+	if (!Cmdline_show_pos || cam == nullptr) {
+		return;
+	}
+	vec3d pos;
+	matrix orient;
+	cam->get_info(&pos, &orient);
+	angles rot;
+	vm_extract_angles_matrix(&rot, &orient);
+	const int x0 = gr_screen.center_offset_x;
+	const int y0 = gr_screen.center_offset_y;
+	const int fh = font_height();
+	gr_set_color_fast(&HUD_color_debug);
+	overlay_text(x0 + 20, y0 + 100 - 2 * fh, "X:%f Y:%f Z:%f", pos.xyz.x, pos.xyz.y, pos.xyz.z);
+	overlay_text(x0 + 20, y0 + 100 - fh, "Xr:%f Yr:%f Zr:%f", rot.p * Degrees_per_radian,
+	             rot.b * Degrees_per_radian, rot.h * Degrees_per_radian);
+}
+
+void game_show_time_left()
+{
+	if (Mission_end_time == -1) {
+		return;
+	}
+	const int seconds = std::max(0, f2i(Mission_end_time - Missiontime));
+	hud_set_default_color();
+	overlay_text(gr_screen.center_offset_x + 5, gr_screen.center_offset_y + 40,
+	             XSTR("Mission time remaining: %d seconds", 179), seconds);
 }

@@ -217,8 +217,14 @@ extern float frametimes[FRAMERATE_RING_SIZE];
 extern float frametotal;
 extern int frame_int; // next ring slot; -1 until the ring is first cleared
 
+// The last flip's transfer rate ("%d MB/s") for the statistics block.
+extern char transfer_text[128];
+// Collision pairs checked since the statistics block was last drawn.
+extern int Num_pairs_checked;
+
 void game_get_framerate();
 void game_show_framerate();
+void game_show_time_left();
 
 // ---------------------------------------------------------------------------------------------
 // Screen flash, view shake and fade shading: other subsystems call the entry points, the render
@@ -305,3 +311,6 @@ void Do_model_timings_test();
 
 // The camera every mission frame is drawn from.
 extern camid Main_camera;
+
+// The camera's position and angles, with the command-line switch -pos.
+void game_show_eye_pos(camid cid);

@@ -42,3 +42,6 @@ const char* textify_scancode_universal(int code);
 
 void control_config_common_init();
 void control_config_common_close();
+
+// Shows the control-use indicator while a control has just been used.
+void control_check_indicate();

@@ -20,3 +20,6 @@ void hud_close();
 void hud_positions_init();
 void hud_vr_init();
 void ssm_init();
+
+// Selects the HUD's default text colour.
+void hud_set_default_color();

@@ -13,3 +13,8 @@ void message_mission_shutdown();
 
 // How training messages are shown: 0 with voice and text, 1 text only.
 extern int Training_message_method;
+
+#include "math/fix.h"
+
+// Mission time at which the mission ends, -1 when it has no end time.
+extern fix Mission_end_time;
