@@ -7,15 +7,20 @@
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "controlconfig/controlsconfig.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/alphacolors.h"
+#include "graphics/software/font.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "hud/hud.h"
+#include "io/key.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "mission/missiongoals.h"
 #include "model/model.h"
 #include "object/objcollide.h"
 #include "object/object.h"
+#include "parse/sexp.h"
 #include "sound/sound.h"
 #include "vantor2/vantor2.h"
 
@@ -24,6 +29,8 @@ float frametimes[FRAMERATE_RING_SIZE];
 float frametotal = 0.0f;
 int frame_int = -1;
 char transfer_text[128] = "";
+int Event_debug_index[MAX_EVENT_DEBUG_ENTRIES];
+int ED_count = 0;
 int Num_pairs_checked = 0;
 
 namespace {
@@ -174,4 +181,144 @@ void game_show_time_left()
 	hud_set_default_color();
 	overlay_text(gr_screen.center_offset_x + 5, gr_screen.center_offset_y + 40,
 	             XSTR("Mission time remaining: %d seconds", 179), seconds);
+}
+
+namespace {
+
+// An entry of the event debug list: bit 15 marks an event (bits 0-14 its index); otherwise bits
+// 0-14 are a formula node and the bits from 16 up its indent.
+constexpr int Event_entry_bit = 0x8000;
+constexpr int Entry_index_mask = 0x7fff;
+constexpr int Indent_shift = 16;
+
+int Event_debug_scroll = 0;
+
+const char* node_value_text(int value)
+{
+	switch (value) {
+	case SEXP_TRUE:
+		return " (True)";
+	case SEXP_FALSE:
+		return " (False)";
+	case SEXP_KNOWN_TRUE:
+		return " (Always true)";
+	case SEXP_KNOWN_FALSE:
+		return " (Always false)";
+	case SEXP_NAN:
+	case SEXP_NAN_FOREVER:
+		return " (Not a number)";
+	case SEXP_CANT_EVAL:
+		return " (Can't eval)";
+	default:
+		return "";
+	}
+}
+
+} // namespace
+
+void game_event_debug_init()
+{
+	ED_count = 0;
+	for (int i = 0; i < static_cast<int>(Mission_events.size()); ++i) {
+		game_add_event_debug_index(i + Event_entry_bit, 0);
+		game_add_event_debug_sexp(Mission_events[i].formula, 1);
+	}
+}
+
+void game_add_event_debug_index(int n, int indent)
+{
+	if (ED_count < MAX_EVENT_DEBUG_ENTRIES) {
+		Event_debug_index[ED_count++] = n | (indent << Indent_shift);
+	}
+}
+
+void game_add_event_debug_sexp(int n, int indent)
+{
+	for (; n >= 0 && n < static_cast<int>(Sexp_nodes.size()); n = Sexp_nodes[n].rest) {
+		const sexp_node& node = Sexp_nodes[n];
+		if (node.first >= 0) {
+			game_add_event_debug_sexp(node.first, indent);
+		} else {
+			game_add_event_debug_index(n, indent);
+			if (node.subtype == SEXP_ATOM_OPERATOR) {
+				++indent;
+			}
+		}
+	}
+}
+
+// The text of one event debug line.
+TQX_string game_event_debug_line(int entry)
+{
+	const int index = entry & Entry_index_mask;
+	char line[256] = "";
+	if (entry & Event_entry_bit) {
+		if (index >= static_cast<int>(Mission_events.size())) {
+			return {};
+		}
+		const mission_event& event = Mission_events[index];
+		snprintf(line, sizeof(line), "%s%s (%s) %s%d %d", (event.flags & 1) ? "* " : "", event.name.c_str(),
+		         event.result ? "True" : "False", event.chain_delay >= 0 ? "x " : "", event.repeat_count,
+		         event.interval);
+		return line;
+	}
+	if (index >= static_cast<int>(Sexp_nodes.size())) {
+		return {};
+	}
+	const sexp_node& node = Sexp_nodes[index];
+	TQX_string text(3 * static_cast<size_t>(entry >> Indent_shift), ' ');
+	text += node.text;
+	text += node_value_text(node.value);
+	return text;
+}
+
+void game_show_event_debug(float)
+{
+	const int k = game_check_key();
+	switch (k) {
+	case 0:
+		break;
+	case KEY_UP:
+	case KEY_PAD8:
+		--Event_debug_scroll;
+		break;
+	case KEY_DOWN:
+	case KEY_PAD2:
+		++Event_debug_scroll;
+		break;
+	case KEY_PAGEUP:
+		Event_debug_scroll -= 20;
+		break;
+	case KEY_PAGEDOWN:
+		Event_debug_scroll += 20;
+		break;
+	default:
+		gameseq_post_event(GS_EVENT_PREVIOUS_STATE);
+		key_flush();
+		break;
+	}
+	Event_debug_scroll = std::max(Event_debug_scroll, 0);
+
+	gr_clear();
+	gr_set_color_fast(&Color_bright);
+	font::set_font(0);
+	const int x0 = gr_screen.center_offset_x;
+	const int y0 = gr_screen.center_offset_y;
+	const char* title = "EVENT DEBUG VIEW";
+	int title_w = 0;
+	gr_get_string_size(&title_w, nullptr, title);
+	overlay_text((gr_screen.max_w - title_w) / 2, y0 + 15, "%s", title);
+
+	gr_set_color_fast(&Color_normal);
+	const int fh = font_height();
+	const int bottom = y0 + gr_screen.center_h - fh - 5;
+	for (int i = Event_debug_scroll, y = y0 + 45; i < ED_count && y <= bottom; ++i, y += fh) {
+		overlay_text(x0 + 10, y, "%s", game_event_debug_line(Event_debug_index[i]).c_str());
+	}
+	gr_flip();
+}
+
+int game_event_debug_scroll()
+{
+	return Event_debug_scroll;
 }

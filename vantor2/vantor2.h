@@ -226,6 +226,18 @@ void game_get_framerate();
 void game_show_framerate();
 void game_show_time_left();
 
+// The event debug screen: every mission event and its formula with current values.
+#define MAX_EVENT_DEBUG_ENTRIES 5000
+extern int Event_debug_index[MAX_EVENT_DEBUG_ENTRIES];
+extern int ED_count;
+void game_event_debug_init();
+void game_add_event_debug_index(int n, int indent);
+void game_add_event_debug_sexp(int n, int indent);
+TQX_string game_event_debug_line(int entry);
+// The frame of GS_STATE_EVENT_DEBUG; the scroll offset stays between frames.
+void game_show_event_debug(float frametime);
+int game_event_debug_scroll();
+
 // ---------------------------------------------------------------------------------------------
 // Screen flash, view shake and fade shading: other subsystems call the entry points, the render
 // frame applies the results.
