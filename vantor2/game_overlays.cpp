@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "controlconfig/controlsconfig.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
 #include "graphics/software/font.h"
 #include "globalincs/systemvars.h"
@@ -16,12 +19,16 @@
 #include "io/key.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "math/floating.h"
 #include "mission/missiongoals.h"
 #include "model/model.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "render/3d.h"
+#include "ship/ship.h"
 #include "sound/sound.h"
+#include "utils/Random.h"
 #include "vantor2/vantor2.h"
 
 float Framerate = 0.0f;
@@ -321,4 +328,165 @@ void game_show_event_debug(float)
 int game_event_debug_scroll()
 {
 	return Event_debug_scroll;
+}
+
+// ---- The slide-in picture --------------------------------------------------------------------
+
+int tst = 0;
+int tst_big = 0;
+vec3d tst_pos = vmd_zero_vector;
+time_t tst_time = 0;
+int tst_bitmap = -1;
+float tst_x = 0.0f;
+float tst_y = 0.0f;
+float tst_offset = 0.0f;
+float tst_offset_total = 0.0f;
+int tst_mode = 0;
+TIMESTAMP tst_stamp;
+
+namespace {
+
+enum { Tst_idle = 0, Tst_running = 1, Tst_start = 2, Tst_check = 3 };
+enum { Tst_slide_in = 0, Tst_hold = 1, Tst_slide_out = 2 };
+
+constexpr float Tst_big_range = 3000.0f;
+constexpr float Tst_small_range = 300.0f;
+constexpr time_t Tst_small_pause_s = 10;
+constexpr int Tst_hold_ms = 1000;
+constexpr float Tst_slide_s = 0.5f;
+constexpr int Tst_sound = 61;
+
+} // namespace
+
+void game_tst_mark(const object* objp, const ship* shipp)
+{
+	if (!Tool_enabled || objp == nullptr || shipp == nullptr || tst != Tst_idle) {
+		return;
+	}
+	if (shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+		return;
+	}
+	tst_pos = objp->pos;
+	if (Ship_info[shipp->ship_info_index].is_big_or_huge()) {
+		tst_big = 1;
+	}
+	tst = Tst_check;
+}
+
+void game_tst_frame_pre()
+{
+	if (tst != Tst_check) {
+		return;
+	}
+	tst = Tst_idle;
+	vertex v;
+	g3_rotate_vertex(&v, &tst_pos);
+	g3_project_vertex(&v);
+	const bool on_screen = !(v.flags & PF_OVERFLOW) && v.screen_x >= 0.0f && v.screen_y >= 0.0f &&
+	                       v.screen_x <= static_cast<float>(gr_screen.max_w) &&
+	                       v.screen_y <= static_cast<float>(gr_screen.max_h);
+	if (!on_screen) {
+		return;
+	}
+	const float dist = vm_vec_dist(&tst_pos, &Eye_position);
+	if ((tst_big && dist < Tst_big_range) ||
+	    (!tst_big && dist < Tst_small_range && time(nullptr) - tst_time >= Tst_small_pause_s)) {
+		tst = Tst_start;
+	}
+}
+
+void game_tst_frame()
+{
+	if (!Tool_enabled) {
+		return;
+	}
+	if (tst == Tst_start) {
+		tst_time = time(nullptr);
+		const int which = util::Random::next(4);
+		const bool from_left = which == 0 || which == 2;
+		tst_bitmap = bm_load(from_left ? "ig_wud" : "ig_pox");
+		mprintf(("TST %d\n", which));
+		if (tst_bitmap < 0) {
+			tst = Tst_idle;
+			return;
+		}
+		int w = 0;
+		int h = 0;
+		bm_get_info(tst_bitmap, &w, &h);
+		tst_y = frand_range(0.0f, static_cast<float>(gr_screen.max_h - h));
+		gamesnd_play_iface(Tst_sound);
+		tst_mode = Tst_slide_in;
+		tst_x = from_left ? static_cast<float>(-w) : static_cast<float>(gr_screen.max_w);
+		tst_offset_total = from_left ? static_cast<float>(w) : static_cast<float>(-w);
+		tst_offset = static_cast<float>(w);
+		tst = Tst_running;
+	}
+	if (tst != Tst_running) {
+		return;
+	}
+	const float step = tst_offset_total / Tst_slide_s * flFrametime;
+	if (tst_mode == Tst_slide_in) {
+		tst_x += step;
+		tst_offset -= std::fabs(step);
+	} else if (tst_mode == Tst_slide_out) {
+		tst_x -= step;
+		tst_offset -= std::fabs(step);
+	}
+	gr_set_bitmap(tst_bitmap);
+	gr_bitmap(static_cast<int>(tst_x), static_cast<int>(tst_y), GR_RESIZE_NONE);
+	if (tst_mode == Tst_hold) {
+		// A stamp far ahead of the clock (a clock reset) counts as passed.
+		if (timestamp_elapsed_safe(tst_stamp, 1100)) {
+			tst_mode = Tst_slide_out;
+		}
+	} else if (tst_offset <= 0.0f) {
+		if (tst_mode == Tst_slide_in) {
+			tst_mode = Tst_hold;
+			tst_stamp = _timestamp(Tst_hold_ms);
+			tst_offset = std::fabs(tst_offset_total);
+		} else {
+			tst = Tst_idle;
+		}
+	}
+}
+
+// ---- The sound timing test -------------------------------------------------------------------
+
+int Test_begin = 0;
+
+namespace {
+
+constexpr int Timing_test_frames = 300;
+constexpr int Timing_test_sounds = 16;
+
+bool Timing_test_running = false;
+int Timing_test_frame_count = 0;
+float Timing_test_time = 0.0f;
+sound_handle Timing_test_sound[Timing_test_sounds];
+
+} // namespace
+
+void do_timing_test(float frametime)
+{
+	if (Timing_test_running) {
+		++Timing_test_frame_count;
+		Timing_test_time += frametime;
+		if (Timing_test_frame_count >= Timing_test_frames) {
+			Timing_test_running = false;
+			nprintf(("General", "%d frames took %.3f seconds\n", Timing_test_frames, Timing_test_time));
+			for (sound_handle& handle : Timing_test_sound) {
+				snd_stop(handle);
+				handle = sound_handle();
+			}
+		}
+	}
+	if (Test_begin == 1) {
+		Timing_test_frame_count = 0;
+		Timing_test_time = 0.0f;
+		Timing_test_running = true;
+		Test_begin = 0;
+		for (int i = 0; i < Timing_test_sounds; ++i) {
+			Timing_test_sound[i] = snd_play_looped(gamesnd_get_game_sound(gamesnd_id{i}), 0.0f, -1, -1, 1.0f);
+		}
+	}
 }

@@ -326,3 +326,24 @@ extern camid Main_camera;
 
 // The camera's position and angles, with the command-line switch -pos.
 void game_show_eye_pos(camid cid);
+
+// The hidden slide-in picture: tst is 0 idle, 3 a kill to check, 2 start a picture, 1 running.
+#include <ctime>
+class object;
+struct ship;
+extern int tst;
+extern int tst_big;
+extern vec3d tst_pos;
+extern time_t tst_time;
+extern int tst_bitmap;
+extern float tst_x, tst_y;
+extern float tst_offset, tst_offset_total;
+extern int tst_mode; // 0 sliding in, 1 holding, 2 sliding out
+extern TIMESTAMP tst_stamp;
+void game_tst_mark(const object* objp, const ship* shipp);
+void game_tst_frame_pre();
+void game_tst_frame();
+
+// The sound timing test: 1 starts it at the next 3D frame.
+extern int Test_begin;
+void do_timing_test(float frametime);

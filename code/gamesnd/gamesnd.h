@@ -44,3 +44,6 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 // The first pass reads the entries; the second the ones that need the species.
 void gamesnd_parse_soundstbl(bool first_pass);
 void gamesnd_close();
+
+// Plays interface sound n once.
+void gamesnd_play_iface(int n);

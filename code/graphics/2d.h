@@ -197,3 +197,8 @@ void gr_reset_clip();
 void gr_set_clip(int x, int y, int w, int h, int resize_mode);
 // Fills a rectangle in the current colour.
 void gr_rect(int x, int y, int w, int h, int resize_mode, float angle = 0.0f);
+
+// Selects a bitmap for gr_bitmap, with its blending and alpha.
+void gr_set_bitmap(int bitmap_num, int alphablend_mode = 0, int bitblt_mode = 0, float alpha = 1.0f);
+// Draws the selected bitmap with its top left corner at (x, y).
+void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_MENU, bool mirror = false, float scale_factor = 1.0f);

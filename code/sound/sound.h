@@ -50,3 +50,7 @@ void snd_stop_all();
 
 // Switched by the console's "sound" command; cleared when no device could be opened.
 extern int Sound_enabled;
+
+// Starts a looping sound at a pan (-1..1) and volume scale.
+sound_handle snd_play_looped(game_snd* gs, float pan = 0.0f, int start_loop = -1, int stop_loop = -1,
+                             float vol_scale = 1.0f);
