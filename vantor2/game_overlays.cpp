@@ -101,7 +101,7 @@ void game_show_framerate()
 	const int y0 = gr_screen.center_offset_y;
 	const int h = font_height() + 1;
 
-	if (Show_framerate || Cmdline_bmpman_usage) {
+	if ((Show_framerate && HUD_draw) || Cmdline_bmpman_usage) {
 		gr_set_color_fast(&HUD_color_debug);
 		if (Show_framerate) {
 			if (frametotal != 0.0f) {

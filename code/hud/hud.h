@@ -23,3 +23,6 @@ void ssm_init();
 
 // Selects the HUD's default text colour.
 void hud_set_default_color();
+
+// Whether the HUD is drawn.
+extern int HUD_draw;

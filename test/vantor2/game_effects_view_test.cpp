@@ -10,6 +10,7 @@
 #include "object/object.h"
 #include "physics/physics.h"
 #include "render/3d.h"
+#include "ship/ship.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
 
@@ -126,6 +127,25 @@ TEST_F(ViewEffects, ShakeSourcesFollowTheViewAndTheOption)
 		}
 		EXPECT_EQ(moved, c.shakes) << c.what;
 	}
+	// Engine wash shakes the player's ship without an afterburner or a shudder.
+	game_shudder_apply(0, 0.0f, false, false);
+	player.phys_info.afterburner_decay = 0;
+	player.type = OBJ_SHIP;
+	player.instance = 3;
+	Ships[3].ship_info_index = -1;
+	for (const float wash : {0.0f, 40.0f}) {
+		Ships[3].wash_intensity = wash;
+		Screenshake_enabled = true;
+		bool moved = false;
+		for (int i = 0; i < 20 && !moved; ++i) {
+			matrix eye = vmd_identity_matrix;
+			apply_view_shake(&eye);
+			moved = !vm_matrix_same(&eye, &vmd_identity_matrix);
+		}
+		EXPECT_EQ(moved, wash > 0.0f) << wash;
+	}
+	Ships[3].wash_intensity = 0.0f;
+
 	game_shudder_apply(0, 50.0f, false, true);
 	matrix eye = vmd_identity_matrix;
 	apply_view_shake(&eye);

@@ -7,6 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "hud/hud.h"
 #include "io/timer.h"
 #include "mission/missiongoals.h"
 #include "object/object.h"
@@ -63,6 +64,21 @@ TEST_F(OverlayLines, StatusLinesAndTheirPlaces)
 	EXPECT_EQ(Lines[1].text, "Player Pos: (12,-3,1000)");
 	EXPECT_FLOAT_EQ(Lines[1].x, 330.0f);
 	EXPECT_FLOAT_EQ(Lines[1].y, 105.0f);
+
+	struct Case {
+		int show, hud, bmpman;
+		size_t lines; // besides the player position
+	};
+	const Case cases[] = {{1, 1, 0, 1}, {1, 0, 0, 0}, {1, 0, 1, 2}, {0, 1, 1, 1}};
+	for (const Case& c : cases) {
+		Lines.clear();
+		Show_framerate = c.show;
+		HUD_draw = c.hud;
+		Cmdline_bmpman_usage = c.bmpman;
+		game_show_framerate();
+		EXPECT_EQ(Lines.size(), c.lines + 1) << c.show << c.hud << c.bmpman;
+	}
+	HUD_draw = 1;
 }
 
 TEST_F(OverlayLines, MissionTimeLeftNeverGoesNegative)

@@ -1,7 +1,10 @@
 #include "graphics/2d.h"
 #include "hud/hud.h"
 
-// Least version until the HUD colours land: the default colour is the HUD's green.
+// Least version until the HUD lands: the HUD is drawn, and its default colour is green.
+
+int HUD_draw = 1;
+
 void hud_set_default_color()
 {
 	static color default_color = [] {
