@@ -262,9 +262,11 @@ void game_sunspot_process(float frametime)
 	tracing::complete::ScopedCompleteEvent trace_scope(tracing::SunspotProcess);
 	float goal = 0.0f;
 	const int sun_light = light_find_for_sun(0);
-	if (supernova_stage() != static_cast<int>(SUPERNOVA_STAGE::NONE) && sun_light >= 0) {
-		goal = supernova_glare_goal(sun_light);
-		Sun_drew = 0;
+	if (supernova_stage() != static_cast<int>(SUPERNOVA_STAGE::NONE)) {
+		if (sun_light >= 0) {
+			goal = supernova_glare_goal(sun_light);
+			Sun_drew = 0;
+		}
 	} else if (Sun_drew) {
 		goal = sun_glare_goal();
 		Sun_drew = 0;
