@@ -12,6 +12,7 @@
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
+#include "render/3d.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
 #include "sound/sound.h"
@@ -403,6 +404,44 @@ DCF(view, "Sets the percent of the 3d view to render.")
 	}
 }
 
+DCF(fov, "Change the field of view of the main camera")
+{
+	camera* cam = Main_camera.getCamera();
+	bool process = true;
+	if (dc_optional_string_either("help", "--help")) {
+		dc_printf("Usage: fov [factor]\nFactor is the zoom factor btwn .25 and 1.25\nNo parameter resets it to "
+		          "default.\n");
+		process = false;
+	}
+	if (dc_optional_string_either("status", "--status") || dc_optional_string_either("?", "--?")) {
+		if (cam == nullptr) {
+			dc_printf("Camera unavailable.\n");
+		} else {
+			const fov current = cam->get_fov();
+			dc_printf("Field of view is %.3f (references: 0.5, 0.75)\n", g3_get_hfov(current));
+		}
+		process = false;
+	}
+	if (!process || cam == nullptr) {
+		return;
+	}
+	float value = 0.0f;
+	if (!dc_maybe_stuff_float(&value)) {
+		value = VIEWER_ZOOM_DEFAULT;
+	} else {
+		if (value < 0.25f) {
+			value = 0.25f;
+			dc_printf("Zoom factor clamped to 0.25\n");
+		} else if (value > 1.25f) {
+			value = 1.25f;
+			dc_printf("Zoom factor clamped to 1.25\n");
+		} else {
+			dc_printf("Zoom factor set to %6.3f\n", value);
+		}
+	}
+	cam->set_fov(value, 0.0f);
+}
+
 DCF(framerate_cap, "Sets the framerate cap")
 {
 	bool process = true;
@@ -442,6 +481,11 @@ DCF(framerate_cap, "Sets the framerate cap")
 DCF(subspace, "Sets or toggles the boolean: Game_subspace_effect")
 {
 	boolean_value("subspace", "Game_subspace_effect", &Game_subspace_effect);
+}
+
+DCF(qmfspew, "Spews QMF info without shutting down the game")
+{
+	game_spew_qmf_info();
 }
 
 DCF(time_models, "Sets or toggles the boolean: Time_models")

@@ -1,4 +1,5 @@
-// Full-screen flashes, the timed view shudder and the fade shading of mission operators.
+// Full-screen flashes, sun glare, the view shake, the fade shading of mission operators and the
+// cutscene bars.
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +7,15 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "io/joy_ff.h"
+#include "lighting/lighting.h"
+#include "mod_table/mod_table.h"
+#include "object/object.h"
+#include "render/3d.h"
+#include "ship/ship.h"
+#include "ship/shipfx.h"
+#include "starfield/starfield.h"
+#include "starfield/supernova.h"
+#include "tracing/tracing.h"
 #include "utils/Random.h"
 #include "vantor2/vantor2.h"
 
@@ -23,6 +33,8 @@ shader Viewer_shader;
 int Fade_type = 0;
 TIMESTAMP Fade_start_timestamp;
 TIMESTAMP Fade_end_timestamp;
+int Sun_drew = 0;
+float Supernova_last_glare = 0.0f;
 
 namespace {
 
@@ -42,6 +54,120 @@ float towards_zero(float value, float step)
 int to_channel(float value)
 {
 	return static_cast<int>(128.0f * value);
+}
+
+// Glare follows its goal at most this fast per second.
+constexpr float Sun_spot_rate = 6.0f;
+// Only a look almost straight into a light glares: at a cosine of 0.9 the term is about 0.013.
+constexpr float Glare_exponent = 85.0f;
+
+bool letterbox_applies()
+{
+	return (Game_mode & GM_DEAD) || supernova_stage() >= static_cast<int>(SUPERNOVA_STAGE::HIT);
+}
+
+float supernova_glare_goal(int sun_light)
+{
+	const float pct = supernova_sunspot_pct();
+	float goal = 0.0f;
+	switch (static_cast<SUPERNOVA_STAGE>(supernova_stage())) {
+	case SUPERNOVA_STAGE::STARTED:
+	case SUPERNOVA_STAGE::CLOSE: {
+		vec3d light_dir;
+		light_get_global_dir(&light_dir, sun_light);
+		const float d = vm_vec_dot(&light_dir, &Eye_matrix.vec.fvec);
+		if (d >= 0.0f) {
+			goal = (d * (0.5f * pct + 0.5f) + 0.05f) * sn_glare_scale;
+		}
+		if (!shipfx_eye_in_shadow(&Eye_position, Viewer_obj, 0)) {
+			stars_draw_sun_glow(0);
+		}
+		Supernova_last_glare = goal;
+		break;
+	}
+	case SUPERNOVA_STAGE::HIT:
+	case SUPERNOVA_STAGE::TOOLTIME:
+		goal = std::min(0.9f + 0.1f * pct, 1.0f) * sn_glare_scale;
+		Supernova_last_glare = goal;
+		break;
+	case SUPERNOVA_STAGE::DEAD1:
+	case SUPERNOVA_STAGE::DEAD2:
+		Supernova_last_glare = std::min(Supernova_last_glare + 2.0f * flFrametime, 2.0f);
+		goal = Supernova_last_glare;
+		break;
+	case SUPERNOVA_STAGE::NONE:
+		Error(LOCATION, "The SUPERNOVA_STAGE::NONE case should have already been handled");
+		break;
+	}
+	return goal;
+}
+
+float sun_glare_goal()
+{
+	float goal = 0.0f;
+	for (int i = 0; i < light_get_global_count(); ++i) {
+		if (shipfx_eye_in_shadow(&Eye_position, Viewer_obj, i)) {
+			continue;
+		}
+		if (light_has_glare(i)) {
+			vec3d light_dir;
+			light_get_global_dir(&light_dir, i);
+			const float d = vm_vec_dot(&light_dir, &Eye_matrix.vec.fvec);
+			goal += std::pow(d * 0.5f + 0.5f, Glare_exponent);
+		}
+		const int sun = light_get_sun_index(i);
+		if (sun >= 0) {
+			stars_draw_sun_glow(sun);
+		}
+	}
+	return goal;
+}
+
+// The shake of the player's own view: afterburner and engine wash.
+void add_cockpit_shake(angles* tangles)
+{
+	const physics_info& pi = Player_obj->phys_info;
+	if (timestamp_valid(pi.afterburner_decay) && !timestamp_elapsed(pi.afterburner_decay)) {
+		const int left = timestamp_until(pi.afterburner_decay);
+		tangles->p += get_shake(0.07f, left, 1500);
+		tangles->h += get_shake(0.07f, left, 1500);
+	}
+	if (Player_obj->type != OBJ_SHIP || Player_obj->instance < 0 || !Wash_on) {
+		return;
+	}
+	const ship& shipp = Ships[Player_obj->instance];
+	if (shipp.wash_intensity <= 0.0f) {
+		return;
+	}
+	float modifier = 1.0f;
+	if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
+		modifier = Ship_info[shipp.ship_info_index].ship_shudder_modifier;
+	}
+	const float w = shipp.wash_intensity * modifier;
+	tangles->p += get_shake(0.07f * w, -1, 0);
+	tangles->h += get_shake(0.07f * w, -1, 0);
+	vec3d rand_vec;
+	vm_vec_rand_vec(&rand_vec);
+	joy_ff_play_dir_effect(10000.0f * w * rand_vec.xyz.x, 10000.0f * w * rand_vec.xyz.y);
+}
+
+void add_global_shudder(angles* tangles)
+{
+	if (Game_shudder_perpetual) {
+		tangles->p += get_shake(0.005f * Game_shudder_intensity, -1, 0);
+		tangles->h += get_shake(0.005f * Game_shudder_intensity, -1, 0);
+		return;
+	}
+	if (!Game_shudder_time.isValid()) {
+		return;
+	}
+	if (timestamp_elapsed(Game_shudder_time)) {
+		Game_shudder_time = TIMESTAMP::invalid();
+		return;
+	}
+	const int left = timestamp_until(Game_shudder_time);
+	tangles->p += get_shake(0.005f * Game_shudder_intensity, left, Game_shudder_total);
+	tangles->h += get_shake(0.005f * Game_shudder_intensity, left, Game_shudder_total);
 }
 
 } // namespace
@@ -121,7 +247,65 @@ void game_flash_draw()
 	if (r == 0 && g == 0 && b == 0) {
 		return;
 	}
+	const bool letterbox = letterbox_applies();
+	if (letterbox) {
+		set_dead_view_letterbox_clip();
+	}
 	gr_flash(r, g, b);
+	if (letterbox) {
+		gr_reset_clip();
+	}
+}
+
+void game_sunspot_process(float frametime)
+{
+	tracing::complete::ScopedCompleteEvent trace_scope(tracing::SunspotProcess);
+	float goal = 0.0f;
+	const int sun_light = light_find_for_sun(0);
+	if (supernova_stage() != static_cast<int>(SUPERNOVA_STAGE::NONE)) {
+		if (sun_light >= 0) {
+			goal = supernova_glare_goal(sun_light);
+			Sun_drew = 0;
+		}
+	} else if (Sun_drew) {
+		goal = sun_glare_goal();
+		Sun_drew = 0;
+	}
+	const float step = Sun_spot_rate * frametime;
+	if (Sun_spot < goal) {
+		Sun_spot = std::min(Sun_spot + step, goal);
+	} else if (Sun_spot > goal) {
+		Sun_spot = std::max(Sun_spot - step, goal);
+	}
+}
+
+void apply_view_shake(matrix* eye_orient)
+{
+	angles tangles = {0.0f, 0.0f, 0.0f};
+	const bool cockpit = Player_obj != nullptr &&
+	                     (Viewer_obj == Player_obj || ((Viewer_mode & VM_CHASE) && Apply_shudder_to_chase_view));
+	if (cockpit && is_screenshake_enabled()) {
+		add_cockpit_shake(&tangles);
+		add_global_shudder(&tangles);
+	} else {
+		if (supernova_camera_cut()) {
+			const float shake = 0.07f * supernova_sunspot_pct() * sn_shudder;
+			tangles.p += get_shake(shake, -1, 0);
+			tangles.h += get_shake(shake, -1, 0);
+		}
+		if (Game_shudder_everywhere) {
+			add_global_shudder(&tangles);
+		}
+	}
+	if (std::fabs(tangles.p) < FLT_EPSILON && std::fabs(tangles.h) < FLT_EPSILON &&
+	    std::fabs(tangles.b) < FLT_EPSILON) {
+		return;
+	}
+	matrix shake;
+	vm_angles_2_matrix(&shake, &tangles);
+	matrix shaken;
+	vm_matrix_x_matrix(&shaken, eye_orient, &shake);
+	*eye_orient = shaken;
 }
 
 void game_shudder_apply(int time, float intensity, bool perpetual, bool everywhere)
@@ -194,4 +378,44 @@ void game_reset_shade_frame()
 {
 	Fade_type = 0;
 	Viewer_shader = shader{};
+}
+
+int bars_advance(float frametime)
+{
+	const int full = gr_screen.max_h / 8;
+	if ((Cutscene_bar_flags & CUB_GRADUAL) && Cutscene_bars_progress < 1.0f) {
+		Assertion(Cutscene_delta_time > 0.0f, "Cutscene_delta_time > 0.0f");
+		Cutscene_bars_progress += frametime / Cutscene_delta_time;
+		if (Cutscene_bars_progress >= 1.0f) {
+			Cutscene_bars_progress = 1.0f;
+			Cutscene_delta_time = 1.0f;
+		}
+		const int grown = static_cast<int>(Cutscene_bars_progress * static_cast<float>(full));
+		return (Cutscene_bar_flags & CUB_CUTSCENE) ? grown : full - grown;
+	}
+	return (Cutscene_bar_flags & CUB_CUTSCENE) ? full : 0;
+}
+
+void bars_do_frame(float frametime)
+{
+	const bool gradual = (Cutscene_bar_flags & CUB_GRADUAL) && Cutscene_bars_progress < 1.0f;
+	if (!gradual && !(Cutscene_bar_flags & CUB_CUTSCENE)) {
+		return;
+	}
+	const int border = bars_advance(frametime);
+	if (g3_in_frame()) {
+		gr_reset_clip();
+		gr_set_clip(0, border, gr_screen.max_w, gr_screen.max_h - 2 * border, GR_RESIZE_NONE);
+	} else {
+		gr_set_color(0, 0, 0);
+		gr_rect(0, 0, gr_screen.max_w, border, GR_RESIZE_NONE);
+		gr_rect(0, gr_screen.max_h - border, gr_screen.max_w, border, GR_RESIZE_NONE);
+	}
+}
+
+void game_reset_view_clip()
+{
+	Cutscene_bar_flags = CUB_NONE;
+	Cutscene_delta_time = 1.0f;
+	Cutscene_bars_progress = 1.0f;
 }

@@ -37,6 +37,7 @@
 #include "weapon/weapon.h"
 
 camid Main_camera;
+UI_TIMESTAMP Player_died_popup_wait;
 vec3d Dead_camera_pos = vmd_zero_vector;
 vec3d Original_vec_to_deader = vmd_zero_vector;
 vec3d Dead_player_last_vel = vmd_zero_vector;
@@ -555,7 +556,7 @@ void set_dead_view_letterbox_clip()
 
 void game_set_view_clip(float /*frametime*/)
 {
-	if ((Game_mode & GM_DEAD) || supernova_stage() >= SUPERNOVA_STAGE_HIT) {
+	if ((Game_mode & GM_DEAD) || supernova_stage() >= static_cast<int>(SUPERNOVA_STAGE::HIT)) {
 		if (g3_in_frame()) {
 			set_dead_view_letterbox_clip();
 		} else {

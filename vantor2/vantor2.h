@@ -220,8 +220,26 @@ extern float frametimes[FRAMERATE_RING_SIZE];
 extern float frametotal;
 extern int frame_int; // next ring slot; -1 until the ring is first cleared
 
+// The last flip's transfer rate ("%d MB/s") for the statistics block.
+extern char transfer_text[128];
+// Collision pairs checked since the statistics block was last drawn.
+extern int Num_pairs_checked;
+
 void game_get_framerate();
 void game_show_framerate();
+void game_show_time_left();
+
+// The event debug screen: every mission event and its formula with current values.
+#define MAX_EVENT_DEBUG_ENTRIES 5000
+extern int Event_debug_index[MAX_EVENT_DEBUG_ENTRIES];
+extern int ED_count;
+void game_event_debug_init();
+void game_add_event_debug_index(int n, int indent);
+void game_add_event_debug_sexp(int n, int indent);
+TQX_string game_event_debug_line(int entry);
+// The frame of GS_STATE_EVENT_DEBUG; the scroll offset stays between frames.
+void game_show_event_debug(float frametime);
+int game_event_debug_scroll();
 
 // ---------------------------------------------------------------------------------------------
 // Screen flash, view shake and fade shading: other subsystems call the entry points, the render
@@ -260,6 +278,26 @@ bool is_screenshake_enabled();
 float get_shake(float intensity, int decay_time, int max_decay_time);
 void game_shade_frame(float frametime);
 void game_reset_shade_frame();
+
+#include "math/vecmat.h"
+
+// Sun glare: the starfield sets Sun_drew when it drew a sun this frame.
+extern int Sun_drew;
+extern float Supernova_last_glare;
+void game_sunspot_process(float frametime);
+void apply_view_shake(matrix* eye_orient);
+
+// Cutscene bars: bit 0 of Cutscene_bar_flags shows them, bit 15 makes the change gradual.
+#define CUB_NONE 0
+#define CUB_CUTSCENE (1 << 0)
+#define CUB_GRADUAL (1 << 15)
+// Advances a gradual change by frametime and gives the height of each bar (0: no bars).
+int bars_advance(float frametime);
+void bars_do_frame(float frametime);
+void game_reset_view_clip();
+// The dead view's letterbox: a quarter of the screen height top and bottom.
+int dead_view_letterbox_yborder();
+void set_dead_view_letterbox_clip();
 
 // ---------------------------------------------------------------------------------------------
 // Start-up: the initialisation sequence and its helpers.
@@ -333,4 +371,24 @@ void game_show_eye_pos(camid cid);
 void game_show_time_left();
 void game_tst_frame_pre();
 void game_tst_frame();
+// Frame-rate test of every ship class's model, written to "ShipTimings.txt" and "ShipTextures.txt"
+// in the current folder; ends the program with exit code 1.
+void Do_model_timings_test();
+
+// The hidden slide-in picture: tst is 0 idle, 3 a kill to check, 2 start a picture, 1 running.
+#include <ctime>
+struct ship;
+extern int tst;
+extern int tst_big;
+extern vec3d tst_pos;
+extern time_t tst_time;
+extern int tst_bitmap;
+extern float tst_x, tst_y;
+extern float tst_offset, tst_offset_total;
+extern int tst_mode; // 0 sliding in, 1 holding, 2 sliding out
+extern TIMESTAMP tst_stamp;
+void game_tst_mark(const object* objp, const ship* shipp);
+
+// The sound timing test: 1 starts it at the next 3D frame.
+extern int Test_begin;
 void do_timing_test(float frametime);

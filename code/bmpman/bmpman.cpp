@@ -1,7 +1,25 @@
 #include "bmpman/bmpman.h"
 
+#include <map>
+
 namespace {
 bm_source* Source = nullptr;
+// File names of the loaded handles, as the bitmap reports name them.
+std::map<int, TQX_string> Names;
+
+int remember_name(int handle, const char* filename)
+{
+	if (handle >= 0 && filename != nullptr) {
+		Names[handle] = filename;
+	}
+	return handle;
+}
+} // namespace
+
+const char* bm_get_filename(int handle)
+{
+	const auto it = Names.find(handle);
+	return it != Names.end() ? it->second.c_str() : "";
 }
 
 void bm_set_source(bm_source* source)
@@ -11,7 +29,7 @@ void bm_set_source(bm_source* source)
 
 int bm_load(const char* filename, int)
 {
-	return Source != nullptr ? Source->load(filename, false, nullptr, nullptr) : -1;
+	return Source != nullptr ? remember_name(Source->load(filename, false, nullptr, nullptr), filename) : -1;
 }
 
 int bm_load_animation(const char* filename, int* nframes, int* fps, int* keyframe, float* total_time, bool, int, bool)
@@ -74,6 +92,7 @@ int bm_release(int handle, int)
 		return 0;
 	}
 	Source->release(handle);
+	Names.erase(handle);
 	return 1;
 }
 
@@ -101,4 +120,21 @@ void generic_anim_init(generic_anim* ga, const char* filename)
 	if (filename != nullptr) {
 		strcpy_s(ga->filename, filename);
 	}
+}
+
+void bm_get_frame_usage(int* ntotal, int* nnew)
+{
+	*ntotal = 0;
+	*nnew = 0;
+}
+
+int bmpman_count_bitmaps()
+{
+	return static_cast<int>(Names.size());
+}
+
+int bmpman_count_available_slots()
+{
+	constexpr int Bitmap_slots = 4750;
+	return Bitmap_slots - static_cast<int>(Names.size());
 }

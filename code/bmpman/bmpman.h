@@ -64,3 +64,10 @@ void bm_page_in_start();
 void bm_page_in_stop();
 void tex_cache_prune();
 void bm_print_bitmaps();
+// The file name a bitmap was loaded from; empty for an unknown handle.
+const char* bm_get_filename(int handle);
+// Bitmaps used and newly loaded this frame; until the manager counts frames both are 0.
+void bm_get_frame_usage(int* ntotal, int* nnew);
+// Bitmaps in use and slots still free.
+int bmpman_count_bitmaps();
+int bmpman_count_available_slots();

@@ -22,7 +22,8 @@ class camera {
 	void set_rotation(const matrix* in_orientation, float in_rotation_time = 0.0f,
 	                  float in_rotation_acceleration_time = 0.0f, float in_rotation_deceleration_time = 0.0f);
 	fov get_fov() const { return m_fov; }
-	void set_fov(fov in_fov) { m_fov = in_fov; }
+	// A blend time above 0 would change it over that many seconds; the least camera changes at once.
+	void set_fov(fov in_fov, float = 0.0f) { m_fov = in_fov; }
 
   private:
 	TQX_string m_name;

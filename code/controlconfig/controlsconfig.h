@@ -47,3 +47,5 @@ void control_config_common_close();
 extern bool Generate_controlconfig_table;
 // Forgets which controls were used, at level start.
 void control_config_clear_used_status();
+// Shows the control-use indicator while a control has just been used.
+void control_check_indicate();

@@ -3,3 +3,9 @@
 // Interface colours ("colors.tbl"): the least the start-up sequence calls.
 
 void alpha_colors_init();
+
+struct color;
+
+// The standard bright and normal interface text colours.
+extern color Color_bright;
+extern color Color_normal;

@@ -68,3 +68,6 @@ void hud_vr_end();
 void hud_vr_set_view();
 bool hud_vr_drawing_panel();
 void hud_vr_draw_panel(const fov& zoom);
+
+// Whether the HUD is drawn.
+extern int HUD_draw;

@@ -21,7 +21,6 @@ void HUD_reset_clip()
 	least_calls::note("HUD_reset_clip");
 }
 
-void hud_set_default_color() {}
 void hud_set_iff_color(const object*, int) {}
 
 // Until gauges exist the fixed message goes to the log, where the call log can see it.

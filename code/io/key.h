@@ -153,3 +153,6 @@ void key_turn_on_numlock();
 void key_mark(unsigned int code, int state, unsigned int latency);
 
 SDL_Scancode vt2_to_sdl(int code);
+
+// The hidden developer tools, switched on by a cheat.
+extern int Tool_enabled;

@@ -40,3 +40,23 @@ void light_add_point(const vec3d* pos, float r1, float r2, float intensity, floa
 void light_add_point(const vec3d* pos, float r1, float r2, const hdr_color* light_color, float source_radius,
                      bool is_laser);
 bool light_deferred_enabled();
+
+// ---- Global (directional) lights ------------------------------------------------------------
+
+// A light from far away, such as a sun's.
+struct global_light {
+	vec3d dir = vmd_zero_vector; // unit vector from the scene towards the light
+	int sun_index = -1;          // the sun it belongs to, -1 for none
+	bool glare = false;
+};
+
+// The level's global lights, filled by the background.
+extern TQX_vector<global_light> Static_light;
+
+int light_get_global_count();
+// False for a light index out of range.
+bool light_get_global_dir(vec3d* pos, int n);
+bool light_has_glare(int n);
+int light_get_sun_index(int n);
+// The global light of sun sun_n, or -1.
+int light_find_for_sun(int sun_n);

@@ -49,3 +49,20 @@ extern TIMESTAMP Players_mlocked_timestamp;
 void message_pagein_mission_messages();
 // Assigns the default hotkeys; restore asks for the mission's saved set.
 void mission_hotkey_set_defaults(bool restore);
+#include "globalincs/pstypes.h"
+#include "math/fix.h"
+
+struct mission_event {
+	TQX_string name;
+	int formula = -1; // root node of its formula, -1 for none
+	int result = 0;
+	int repeat_count = 1;
+	int interval = -1;
+	int chain_delay = -1;
+	int flags = 0; // bit 0 marks the event in the event debug list
+};
+
+extern TQX_vector<mission_event> Mission_events;
+
+// Mission time at which the mission ends, -1 when it has no end time.
+extern fix Mission_end_time;

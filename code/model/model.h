@@ -8,8 +8,13 @@
 #include "math/vecmat.h"
 
 class object;
+struct ship_info;
 
 #define MAX_POLYGON_MODELS 300
+#define MAX_NAME_LEN 32
+#define FILESPEC_LENGTH 64
+#define MAX_MODEL_DETAIL_LEVELS 8
+#define MAX_MODEL_TEXTURES 64
 
 #include "globalincs/flagset.h"
 
@@ -26,7 +31,13 @@ enum class Submodel_flags {
 struct bsp_info {
 	// The submodel's origin relative to its parent's origin, in the parent's frame.
 	vec3d offset = vmd_zero_vector;
+	char name[MAX_NAME_LEN] = "";
+	// Filled by the model reader from the submodel's geometry.
+	int num_polies = 0;
+	// The submodel tree: -1 ends each link.
 	int parent = -1;
+	int first_child = -1;
+	int next_sibling = -1;
 	int rotation_type = -1;
 	flagset<Model::Submodel_flags> flags;
 };
@@ -38,20 +49,38 @@ struct shield_info {
 	float rad = 0.0f;
 };
 
+// The texture slots of one texture map, by kind (diffuse, glow, specular, normal, ...).
+#define TM_NUM_TYPES 8
+
+struct texture_info {
+	int bitmap = -1; // handle, -1 when the slot holds no loaded bitmap
+	int GetTexture() const { return bitmap; }
+};
+
+struct texture_map {
+	texture_info textures[TM_NUM_TYPES];
+};
+
 struct polymodel {
 	int id = -1;
 	shield_info shield;
 	int n_models = 0;
 	// Submodels by number; empty: the model is one submodel 0 at its origin.
 	TQX_vector<bsp_info> submodel;
-	// The top submodel of each detail level.
-	int detail[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+	// The top submodel of each detail level, most detailed first.
+	int detail[MAX_MODEL_DETAIL_LEVELS] = {0, 0, 0, 0, 0, 0, 0, 0};
 	float rad = 0.0f;
 	// Radius of the solid core; 0: the bounding radius serves.
 	float core_radius = 0.0f;
 	// The bounding box corners in model space.
 	vec3d mins = vmd_zero_vector;
 	vec3d maxs = vmd_zero_vector;
+	// The file the model was loaded from, with its extension.
+	char filename[FILESPEC_LENGTH] = "";
+	// Detail levels the model has (entries of detail in use).
+	int n_detail_levels = 0;
+	int n_textures = 0;
+	texture_map maps[MAX_MODEL_TEXTURES];
 };
 
 struct submodel_instance {
@@ -151,3 +180,28 @@ void glowpoint_init();
 void model_page_in_start();
 void model_page_in_stop();
 void model_instance_free_all();
+// ---- Loading, statistics and immediate drawing -------------------------------------------------
+
+// How a load reports a missing or broken file.
+enum class ErrorType { NONE, WARNING, FATAL_ERROR };
+
+// The model number, or a negative value when the model cannot be had. Until the reader lands only
+// a model already in a slot can be had: it is found by file name, ignoring case, with or without
+// the extension.
+int model_load(const char* filename, ship_info* sip = nullptr, ErrorType error_type = ErrorType::FATAL_ERROR,
+               bool allow_redundant_load = false);
+// Releases the model's slot.
+void model_unload(int modelnum, int force = 0);
+// Resets the model's moving parts.
+void model_clear_instance(int model_num);
+
+// Polygons of one submodel; 0 for a submodel the model does not have.
+int submodel_get_num_polys(int model_num, int submodel_num);
+// Whether a submodel name marks the destroyed form of another submodel.
+bool submodel_is_destroyed_form(const char* name);
+
+// Per-frame drawing statistics, reset by their reader.
+extern int modelstats_num_polys;
+extern int modelstats_num_polys_drawn;
+extern int modelstats_num_verts;
+

@@ -29,6 +29,8 @@ class model_render_params {
   public:
 	void set_object_number(int num) { m_objnum = num; }
 	int get_object_number() const { return m_objnum; }
+	void set_detail_level_lock(int level) { m_detail_level_lock = level; }
+	int get_detail_level_lock() const { return m_detail_level_lock; }
 	void set_flags(uint flags) { m_flags = flags; }
 	uint get_model_flags() const { return m_flags; }
 	void set_debug_flags(uint flags) { m_debug_flags = flags; }
@@ -39,6 +41,7 @@ class model_render_params {
 
   private:
 	int m_objnum = -1;
+	int m_detail_level_lock = -1;
 	uint m_flags = 0;
 	uint m_debug_flags = 0;
 	color m_color;
@@ -72,3 +75,8 @@ class model_draw_list {
 
 void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,
                         const matrix* orient, const vec3d* pos);
+
+// Draws a model at once. Until the renderer lands it only counts the submodels' polygons of the
+// detail level drawn into the frame's statistics.
+void model_render_immediate(const model_render_params* render_info, int model_num, const matrix* orient,
+                            const vec3d* pos, int render = 0, bool sort = true);

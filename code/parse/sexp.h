@@ -32,3 +32,28 @@ void sexp_music_close();
 
 // The field of view a mission operator set; 0 or less: none.
 extern float Sexp_fov;
+
+// ---- Formula nodes ----------------------------------------------------------------------------
+
+#define SEXP_ATOM_LIST 0
+#define SEXP_ATOM_OPERATOR 1
+
+// Node values beside 1 (true) and 0 (false).
+#define SEXP_TRUE 1
+#define SEXP_FALSE 0
+#define SEXP_KNOWN_TRUE (-32767)
+#define SEXP_KNOWN_FALSE (-32766)
+#define SEXP_NAN (-32765)
+#define SEXP_NAN_FOREVER (-32764)
+#define SEXP_CANT_EVAL (-32763)
+
+// One node of the formula pool; first and rest link lists, -1 ends them.
+struct sexp_node {
+	char text[TOKEN_LENGTH] = {};
+	int subtype = SEXP_ATOM_LIST;
+	int first = -1;
+	int rest = -1;
+	int value = SEXP_FALSE;
+};
+
+extern TQX_vector<sexp_node> Sexp_nodes;

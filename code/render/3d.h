@@ -62,3 +62,24 @@ void batching_render_all(bool distortion);
 namespace debug_sphere {
 void render();
 }
+
+// Whether the renderer draws sun glare, and light shafts (which then replace the glare flash).
+bool gr_sunglare_enabled();
+bool gr_lightshafts_enabled();
+
+// A point of the 3D frame: its view-space position and, once projected, its screen position.
+#define PF_PROJECTED 1
+#define PF_OVERFLOW 2
+
+struct vertex {
+	vec3d world = vmd_zero_vector;
+	float screen_x = 0.0f;
+	float screen_y = 0.0f;
+	ubyte codes = 0;
+	ubyte flags = 0;
+};
+
+// Transforms a world point into the view; returns the clip codes (0 when in front of the eye).
+ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos);
+// Projects a rotated point onto the screen; PF_OVERFLOW when it cannot be.
+void g3_project_vertex(vertex* p);

@@ -110,6 +110,10 @@ struct ship_collision_physics {
 struct ship_info {
 	char name[NAME_LENGTH] = {};
 	int model_num = -1;
+	// The model file of the class.
+	char pof_file[NAME_LENGTH] = {};
+	// Strength of the view shake that engine wash gives this class.
+	float ship_shudder_modifier = 1.0f;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
 	float damp = 0.0f;
@@ -197,6 +201,8 @@ struct WarpEffect {
 
 struct ship {
 	int objnum = -1;
+	// Engine wash felt by this ship this frame, 0 for none.
+	float wash_intensity = 0.0f;
 	int ship_info_index = -1;
 	int model_instance_num = -1;
 	char ship_name[32] = "";

@@ -4,10 +4,11 @@
 
 int SND_ENV_DEFAULT = 0;
 
-sound_handle snd_play_looping(game_snd*, float, int, int, float, int)
+// Least version until the sound system lands: a loop is a channel like any other.
+sound_handle snd_play_looping(game_snd* gs, float, int, int, float vol_scale, int)
 {
 	LEAST_CALL();
-	return {};
+	return snd_play_3d(gs, nullptr, nullptr, 0.0f, nullptr, true, vol_scale);
 }
 
 void snd_aav_init() { LEAST_CALL(); }

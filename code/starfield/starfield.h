@@ -23,3 +23,5 @@ void stars_draw(int show_stars, int show_suns, int show_nebulas, int show_subspa
 // The camera jumped: star streaks must not span the jump.
 void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
+// Draws the glow of a sun.
+void stars_draw_sun_glow(int sun_n);

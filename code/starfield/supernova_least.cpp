@@ -11,7 +11,7 @@ void supernova_level_init() { LEAST_CALL(); }
 
 bool supernova_camera_cut()
 {
-	return supernova_stage() >= SUPERNOVA_STAGE_HIT;
+	return supernova_stage() >= static_cast<int>(SUPERNOVA_STAGE::HIT);
 }
 
 void supernova_get_eye(vec3d* eye_pos, matrix* eye_orient)

@@ -6,6 +6,8 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "io/timer.h"
+#include "model/model.h"
+#include "object/objcollide.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -108,12 +110,27 @@ TEST_F(Overlays, FrameTimeShares)
 	Timing_render2 = 2.0f;
 	Timing_render3 = 3.0f;
 	Timing_flip = 0.5f;
+	modelstats_num_polys = 12;
+	modelstats_num_polys_drawn = 7;
+	modelstats_num_verts = 30;
+	Num_pairs_checked = 4;
+	strcpy_s(transfer_text, "640 MB/s");
+	const int polys_before = mon_NumPolys.value();
 	game_show_framerate();
 	std::vector<std::string> lines;
 	for (const auto& d : Drawn) {
 		lines.push_back(d.text);
 	}
-	EXPECT_EQ(lines, (std::vector<std::string>{"CLEAR: 10%", "REND2D: 20%", "REND3D: 30%", "FLIP: 5%", "GAME: 35%"}));
+	const std::string pairs = "PAIRS: " + std::to_string(Collision_cached_pairs.size());
+	EXPECT_EQ(lines, (std::vector<std::string>{"DMA: 640 MB/s", "POLYP: 12", "POLYD: 7", "VERTS: 30", pairs, "FVI: 4",
+	                                           "Snds: 0", "CLEAR: 10%", "REND2D: 20%", "REND3D: 30%", "FLIP: 5%",
+	                                           "GAME: 35%"}));
+	ASSERT_EQ(Drawn.size(), 12u);
+	EXPECT_FLOAT_EQ(Drawn[1].y - Drawn[0].y, 17.0f) << "one line per font height + 1";
+	EXPECT_EQ(Num_pairs_checked, 0);
+	EXPECT_EQ(modelstats_num_polys, 0) << "the frame's statistics go to the trace counters";
+	EXPECT_EQ(mon_NumPolys.value(), polys_before + 12);
+	transfer_text[0] = '\0';
 	Timing_total = saved[0];
 	Timing_clear = saved[1];
 	Timing_render2 = saved[2];

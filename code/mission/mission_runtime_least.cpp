@@ -1,0 +1,6 @@
+#include "mission/missiongoals.h"
+
+// Least version until the mission runtime lands: missions have no end time, and events are those
+// their owner placed.
+fix Mission_end_time = -1;
+TQX_vector<mission_event> Mission_events;

@@ -1,0 +1,53 @@
+#include <cmath>
+
+#include "graphics/2d.h"
+#include "render/3d.h"
+
+// Least version until the scene pipeline lands: points are projected through a pinhole of the
+// current field of view.
+
+namespace {
+// Clip code of a point behind the eye.
+constexpr ubyte Clip_behind = 0x10;
+} // namespace
+
+bool gr_sunglare_enabled()
+{
+	return true;
+}
+
+bool gr_lightshafts_enabled()
+{
+	// Light shafts need the post-processing pipeline.
+	return false;
+}
+
+ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos)
+{
+	vec3d rel;
+	vm_vec_sub(&rel, pos, &Eye_position);
+	vm_vec_rotate(&dest->world, &rel, &Eye_matrix);
+	dest->flags = 0;
+	dest->codes = dest->world.xyz.z > 0.0f ? 0 : Clip_behind;
+	return dest->codes;
+}
+
+void g3_project_vertex(vertex* p)
+{
+	if (p->flags & PF_PROJECTED) {
+		return;
+	}
+	const float half_h = static_cast<float>(gr_screen.max_h) * 0.5f;
+	const float half_w = static_cast<float>(gr_screen.max_w) * 0.5f;
+	const float* zoom = std::get_if<float>(&Proj_fov);
+	const float scale = zoom != nullptr ? std::tan(*zoom * 0.5f) : 0.0f;
+	if (p->world.xyz.z <= 0.0f || scale <= 0.0f) {
+		p->flags |= PF_OVERFLOW;
+		return;
+	}
+	// The vertical field of view spans the screen height; x keeps the same pixel scale.
+	const float k = half_h / (scale * p->world.xyz.z);
+	p->screen_x = half_w + p->world.xyz.x * k;
+	p->screen_y = half_h - p->world.xyz.y * k;
+	p->flags |= PF_PROJECTED;
+}
