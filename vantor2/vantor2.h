@@ -277,3 +277,19 @@ void game_title_screen_display();
 void game_title_screen_close();
 // Developer dump of every model's information (-qmfspew).
 void game_spew_qmf_info();
+
+// ---------------------------------------------------------------------------------------------
+// Values of the state handlers and the event handler.
+
+extern int Main_hall_netgame_started; // the command-line network start has been acted on
+extern UI_TIMESTAMP Player_died_popup_wait;
+extern int Show_viewing_from_self;
+
+#include "sound/sound.h"
+
+extern sound_env Game_sound_env;
+
+// The player's warp-out sequence.
+extern int Warpout_forced; // the sequence cannot be called off
+extern sound_handle Warpout_sound;
+extern float Warpout_time;

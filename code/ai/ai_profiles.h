@@ -12,6 +12,7 @@ enum class Profile_Flags {
 	Dont_limit_change_in_speed_due_to_physics_whack,
 	Fixed_ship_weapon_collision,
 	Fix_AI_shield_management_bug,
+	No_warp_camera, // the player's warp-out keeps the current view
 	NUM_VALUES
 };
 } // namespace AI

@@ -42,3 +42,8 @@ const char* textify_scancode_universal(int code);
 
 void control_config_common_init();
 void control_config_common_close();
+
+// The control configuration screen; api_access: for the scripted interface instead of the screen.
+void control_config_init(bool api_access);
+void control_config_do_frame(float frametime);
+void control_config_close(bool api_access);

@@ -11,6 +11,11 @@ struct gamesnd_id {
 	bool isValid() const { return value >= 0; }
 };
 
+// The sounds the engine plays by name: their rows in the sound table.
+namespace GameSounds {
+inline constexpr gamesnd_id PLAYER_WARP_OUT{0};
+}
+
 #define GAME_SND_NOT_VALID (1 << 2)
 
 struct game_snd_entry {

@@ -20,3 +20,8 @@ void hud_close();
 void hud_positions_init();
 void hud_vr_init();
 void ssm_init();
+
+// Tells the HUD that the player's warp-out was called off.
+void hud_subspace_notify_abort();
+// Builds the player's gauge list for the current ship class.
+void set_current_hud();

@@ -9,3 +9,8 @@ int get_mission_info(const char* filename, mission* mission_p = nullptr);
 bool mission_load(const char* filename);
 void mission_parse_eval_stuff();
 void mission_parse_fixup_players();
+
+// The developer's mission load menu.
+void mission_load_menu_init();
+void mission_load_menu_do();
+void mission_load_menu_close();

@@ -15,6 +15,7 @@
 namespace Mission {
 enum class Mission_Flags {
 	Mission_2d,
+	Subspace, // the mission takes place in subspace
 	NUM_VALUES
 };
 // The object flags a mission can give a ship; least list until the mission loader lands, holding

@@ -101,3 +101,6 @@ void model_init();
 void model_free_all();
 void virtual_qmf_init();
 void glowpoint_init();
+
+// Frees every cached model instance drawn by interface screens.
+void model_clear_cached_ui_render_instances();

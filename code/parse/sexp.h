@@ -27,3 +27,6 @@ void sexp_startup();
 void sexp_shutdown();
 // Writes the mission-language reference as HTML.
 bool output_sexps(const char* filepath);
+
+// The mission language's switch of the HUD warp-out display.
+extern int Sexp_hud_display_warpout;

@@ -46,6 +46,7 @@ struct ship_info {
 	int model_num = -1;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
+	vec3d rotation_time = vmd_zero_vector; // seconds to a full turn about each axis
 	float damp = 0.0f;
 	// -1: no minimum engine volume of its own.
 	float min_engine_vol = -1.0f;
@@ -231,3 +232,6 @@ bool ship_is_shield_up(const object* objp, int quadrant);
 bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);
 // Starts the shield-hit effect on a shield triangle. Least version: no effect is drawn yet.
 void add_shield_point(int objnum, int tri_num, const vec3d* hit_pos, float radius);
+
+// Creates the cockpit model instance of a ship and the render targets of its cockpit displays.
+void ship_init_cockpit_displays(ship* shipp);

@@ -19,3 +19,6 @@ const char* get_rank_display_name(const rank_stuff* rank);
 void rank_init();
 void traitor_init();
 void scoring_close();
+
+// Resets the per-mission scoring of every network player slot.
+void init_multiplayer_stats();

@@ -8,3 +8,8 @@ void trail_move_all(float frametime);
 void shockwave_move_all(float frametime);
 void weapon_level_init();
 void weapon_close();
+// Ends the EMP effect on the player.
+void emp_stop_local();
+// Pause and resume the looping sounds of beams and of weapons in flight.
+void weapon_pause_sounds();
+void weapon_unpause_sounds();
