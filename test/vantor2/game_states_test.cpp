@@ -66,15 +66,17 @@ class ShellStateRowsTest : public ShellClockTest {
 	TQX_vector<TQX_string> calls_;
 };
 
+// One state change in a game mode and the screen calls it makes.
+struct ChangeRow {
+	int game_mode;
+	int old_state;
+	int new_state;
+	Trace calls;
+};
+
 TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 {
-	struct Case {
-		int game_mode;
-		int old_state;
-		int new_state;
-		Trace calls;
-	};
-	const Case cases[] = {
+	const ChangeRow cases[] = {
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU, {"barracks_close"}},
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {}},
 		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, {"brief_stop_voices"}},
@@ -120,13 +122,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 
 TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 {
-	struct Case {
-		int game_mode;
-		int old_state;
-		int new_state;
-		Trace calls;
-	};
-	const Case cases[] = {
+	const ChangeRow cases[] = {
 		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"common_select_init", "cutscenes 2", "brief_init"}},
 		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_BRIEFING, {"common_select_init", "brief_init"}},
 		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_CMD_BRIEF, {"cmd_brief_unhold"}},
