@@ -1,12 +1,29 @@
+#include "camera/camera.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/eventmusic.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
-#include <SDL.h>
-
 #include "globalincs/systemvars.h"
+#include "hud/hud.h"
+#include "io/timer.h"
+#include "menuui/mainhall.h"
+#include "menuui/playermenu.h"
+#include "menuui/readyroom.h"
+#include "mission/missioncampaign.h"
+#include "mission/missionparse.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "playerman/player.h"
+#include "scripting/global_hooks.h"
+#include "ship/shipfx.h"
+#include "sound/sound.h"
 #include "vantor2/vantor2.h"
 
 int Select_default_ship = 0;
 float Start_time = 0.0f;
+int Warpout_forced = 0;
+sound_handle Warpout_sound;
+float Warpout_time = 0.0f;
 
 namespace {
 struct event_row {
@@ -77,6 +94,107 @@ const char* event_name(int event)
 {
 	return (event >= 0 && event < Num_gs_event_text) ? GS_event_text[event] : "<unknown event>";
 }
+
+void enter_game(int current_state)
+{
+	if (Game_mode & GM_MULTIPLAYER) {
+		if (current_state == GS_STATE_DEATH_BLEW_UP) {
+			Viewer_mode = 0; // a respawn starts from the cockpit
+		}
+		gameseq_set_state(GS_STATE_GAME_PLAY);
+	} else {
+		// A restart from play leaves and enters play again.
+		gameseq_set_state(GS_STATE_GAME_PLAY, 1);
+	}
+	memset(Multi_ship_status_bi, 0, sizeof(Multi_ship_status_bi));
+
+	if (scripting::hooks::OnGameplayStart->isActive()) {
+		scripting::hooks::OnGameplayStart->run(scripting::hook_param_list(
+			scripting::hook_param("Player", 'o', Player_obj, Player_obj != nullptr)));
+	}
+
+	Start_time = static_cast<float>(timer_get_approx_seconds()) / 65536.0f;
+	mprintf(("Entering game at time = %7.3f\n", Start_time));
+}
+
+void warpout_start(bool forced)
+{
+	if (Player == nullptr) {
+		return;
+	}
+	Warpout_forced = forced ? 1 : 0;
+	if (!forced && Player->control_mode != PCM_NORMAL) {
+		mprintf(("Player isn't in normal mode; cannot warp out.\n"));
+		return;
+	}
+	Player->saved_viewer_mode = Viewer_mode;
+	Player->control_mode = PCM_WARPOUT_STAGE1;
+	Warpout_sound = snd_play(gamesnd_get_game_sound(gamesnd_of(GameSounds::PLAYER_WARP_OUT)), 0.0f, 1.0f, 1, false);
+	Warpout_time = 0.0f;
+	Warpout_forced = forced ? 1 : 0;
+}
+
+void warpout_stop()
+{
+	if (Player == nullptr || Player->control_mode == PCM_NORMAL || Warpout_forced) {
+		return;
+	}
+	Player->control_mode = PCM_NORMAL;
+	Viewer_mode = Player->saved_viewer_mode;
+	hud_subspace_notify_abort();
+	mprintf(("Player put back to normal mode.\n"));
+	if (Warpout_sound.isValid()) {
+		snd_stop(Warpout_sound);
+		Warpout_sound = sound_handle();
+	}
+}
+
+void warpout_stage1_done()
+{
+	if (Player == nullptr || Player->control_mode != PCM_WARPOUT_STAGE1) {
+		gameseq_post_event(GS_EVENT_PLAYER_WARPOUT_STOP);
+		mprintf(("Player put back to normal mode, because of invalid sequence in stage1.\n"));
+		return;
+	}
+	mprintf(("Hit target speed.  Starting warp effect and moving to stage 2!\n"));
+	shipfx_warpout_start(Player_obj);
+	Player->control_mode = PCM_WARPOUT_STAGE2;
+	if (!The_mission.ai_profile()->flags[AI::Profile_Flags::No_warp_camera]) {
+		Player->saved_viewer_mode = Viewer_mode;
+		Viewer_mode |= VM_WARP_CHASE;
+		Warp_camera = warp_camera(Player_obj);
+	}
+}
+
+void warpout_stage2_done()
+{
+	if (Player == nullptr || Player->control_mode != PCM_WARPOUT_STAGE2) {
+		gameseq_post_event(GS_EVENT_PLAYER_WARPOUT_STOP);
+		mprintf(("Player put back to normal mode, because of invalid sequence in stage2.\n"));
+		return;
+	}
+	mprintf(("Hit warp effect.  Moving to stage 3!\n"));
+	Player->control_mode = PCM_WARPOUT_STAGE3;
+}
+
+void warpout_done()
+{
+	mprintf(("Player warped out.  Going to debriefing!\n"));
+	if (Player != nullptr) {
+		Player->control_mode = PCM_NORMAL;
+		Viewer_mode = Player->saved_viewer_mode;
+	}
+	// The sound plays out on its own.
+	Warpout_sound = sound_handle();
+	send_debrief_event();
+}
+
+void start_campaign()
+{
+	if (mission_load_up_campaign(false) == 0) {
+		readyroom_continue_campaign();
+	}
+}
 } // namespace
 
 void game_process_event(int current_state, int event)
@@ -100,13 +218,7 @@ void game_process_event(int current_state, int event)
 		gameseq_set_state(GS_STATE_START_GAME);
 		break;
 	case GS_EVENT_ENTER_GAME:
-		if (Game_mode & GM_MULTIPLAYER) {
-			gameseq_set_state(GS_STATE_GAME_PLAY);
-		} else {
-			gameseq_set_state(GS_STATE_GAME_PLAY, 1);
-		}
-		Start_time = static_cast<float>(SDL_GetTicks()) / 1000.0f;
-		mprintf(("Entering game at time = %7.3f\n", Start_time));
+		enter_game(current_state);
 		break;
 	case GS_EVENT_START_GAME_QUICK:
 		Select_default_ship = 1;
@@ -122,6 +234,8 @@ void game_process_event(int current_state, int event)
 		}
 		break;
 	case GS_EVENT_QUIT_GAME:
+		main_hall_stop_music(true);
+		main_hall_stop_ambient();
 		gameseq_set_state(GS_STATE_QUIT_GAME);
 		break;
 	case GS_EVENT_PREVIOUS_STATE:
@@ -130,26 +244,43 @@ void game_process_event(int current_state, int event)
 	case GS_EVENT_DEATH_BLEW_UP:
 		if (current_state == GS_STATE_DEATH_DIED) {
 			gameseq_set_state(GS_STATE_DEATH_BLEW_UP);
+			event_music_player_death();
 		} else {
 			mprintf(("Ignoring GS_EVENT_DEATH_BLEW_UP because we're in state %d\n", current_state));
 		}
 		break;
 	case GS_EVENT_DEBRIEF:
-		gameseq_set_state(GS_STATE_DEBRIEF);
+		// A campaign that ends through the supernova skips the debriefing.
+		if (Campaign_ending_via_supernova && (Game_mode & GM_CAMPAIGN_MODE)) {
+			gameseq_post_event(GS_EVENT_END_CAMPAIGN);
+		} else {
+			gameseq_set_state(GS_STATE_DEBRIEF);
+		}
 		break;
 	case GS_EVENT_GAME_INIT:
-		// No pilot can be selected automatically until the pilot records exist.
-		gameseq_set_state(GS_STATE_INITIAL_PLAYER_SELECT);
+		gameseq_set_state(player_select_try_auto_select() ? GS_STATE_MAIN_MENU : GS_STATE_INITIAL_PLAYER_SELECT);
 		break;
 	case GS_EVENT_NEW_CAMPAIGN:
 	case GS_EVENT_CAMPAIGN_CHEAT:
+		start_campaign();
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_START:
+		warpout_start(false);
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_START_FORCED:
+		warpout_start(true);
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_STOP:
+		warpout_stop();
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_DONE_STAGE1:
+		warpout_stage1_done();
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_DONE_STAGE2:
+		warpout_stage2_done();
+		break;
 	case GS_EVENT_PLAYER_WARPOUT_DONE:
-		// Campaigns and the player's ship are not part of the engine yet; these change no state.
+		warpout_done();
 		break;
 	default:
 		Error(LOCATION, "VNO does not have a valid game state to set. It tried to set %d", event);

@@ -1,38 +1,78 @@
+#include "ai/ai.h"
 #include "cmdline/cmdline.h"
+#include "controlconfig/controlsconfig.h"
+#include "cutscene/cutscenes.h"
 #include "debugconsole/console.h"
+#include "events/events.h"
+#include "gamehelp/gameplayhelp.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "hud/hudmessage.h"
 #include "io/cursor.h"
 #include "io/joy.h"
 #include "io/joy_ff.h"
 #include "io/key.h"
 #include "io/mouse.h"
+#include "lab/lab.h"
 #include "localization/localize.h"
+#include "menuui/barracks.h"
+#include "menuui/credits.h"
 #include "menuui/mainhall.h"
+#include "menuui/mainhallmenu.h"
+#include "menuui/optionsmenu.h"
+#include "menuui/playermenu.h"
+#include "menuui/readyroom.h"
 #include "menuui/snazzyui.h"
+#include "menuui/techmenu.h"
+#include "menuui/trainingmenu.h"
+#include "mission/missioncampaign.h"
+#include "mission/missiongoals.h"
+#include "mission/missionload.h"
 #include "missionui/fictionviewer.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
+#include "missionui/missionloopbrief.h"
 #include "missionui/missionpause.h"
+#include "missionui/missionscreencommon.h"
+#include "missionui/missionshipchoice.h"
+#include "missionui/missionweaponchoice.h"
 #include "missionui/redalert.h"
+#include "model/model.h"
 #include "network/multi.h"
+#include "network/multi_kvn.h"
+#include "network/multimsgs.h"
+#include "network/multiui.h"
 #include "network/stand_gui.h"
 #include "object/object.h"
 #include "gamehelp/contexthelp.h"
+#include "options/OptionsManager.h"
+#include "options/ingame_options.h"
 #include "osapi/osapi.h"
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
+#include "parse/sexp.h"
+#include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "popup/popup.h"
+#include "radar/radar.h"
 #include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
+#include "scripting/scripting_state.h"
+#include "ship/ship.h"
 #include "sound/audiostr.h"
 #include "sound/sound.h"
+#include "sound/speech.h"
+#include "stats/medals.h"
+#include "stats/scoring.h"
 #include "gamesnd/eventmusic.h"
 #include "tracing/tracing.h"
 #include "vantor2/vantor2.h"
+#include "weapon/weapon_frame.h"
 
 int Quim_running = 0;
 int Game_do_state_should_skip = 0;
@@ -41,37 +81,78 @@ int Joymouse_button_status = 0;
 int Use_joy_mouse = 0;
 int game_single_step = 0;
 int last_single_step = 0;
+int Main_hall_netgame_started = 0;
 
 namespace {
+bool state_in(int state, std::initializer_list<int> states)
+{
+	for (const int s : states) {
+		if (s == state) {
+			return true;
+		}
+	}
+	return false;
+}
+
 // States shown over a mission in progress: leaving play for one of them only suspends it.
 bool keeps_mission(int new_state)
 {
-	switch (new_state) {
-	case GS_STATE_GAME_PAUSED:
-	case GS_STATE_OPTIONS_MENU:
-	case GS_STATE_DEBUG_PAUSED:
-	case GS_STATE_CONTROL_CONFIG:
-	case GS_STATE_MISSION_LOG_SCROLLBACK:
-	case GS_STATE_DEATH_DIED:
-	case GS_STATE_SHOW_GOALS:
-	case GS_STATE_HOTKEY_SCREEN:
-	case GS_STATE_MULTI_PAUSED:
-	case GS_STATE_TRAINING_PAUSED:
-	case GS_STATE_EVENT_DEBUG:
-	case GS_STATE_GAMEPLAY_HELP:
-	case GS_STATE_LAB:
-	case GS_STATE_SCRIPTING_MISSION:
-	case GS_STATE_INGAME_OPTIONS:
-		return true;
-	default:
-		return false;
-	}
+	return state_in(new_state, {GS_STATE_GAME_PAUSED, GS_STATE_OPTIONS_MENU, GS_STATE_DEBUG_PAUSED,
+	                            GS_STATE_CONTROL_CONFIG, GS_STATE_MISSION_LOG_SCROLLBACK, GS_STATE_DEATH_DIED,
+	                            GS_STATE_SHOW_GOALS, GS_STATE_HOTKEY_SCREEN, GS_STATE_MULTI_PAUSED,
+	                            GS_STATE_TRAINING_PAUSED, GS_STATE_EVENT_DEBUG, GS_STATE_GAMEPLAY_HELP, GS_STATE_LAB,
+	                            GS_STATE_SCRIPTING_MISSION, GS_STATE_INGAME_OPTIONS});
+}
+
+bool single_player()
+{
+	return !(Game_mode & GM_MULTIPLAYER);
 }
 
 scripting::HookVariableList state_hook_params(int old_state, int new_state)
 {
 	return scripting::hook_param_list(scripting::hook_param("OldState", 'i', old_state),
 	                                  scripting::hook_param("NewState", 'i', new_state));
+}
+
+// A pre-mission screen gives up the loadout unless the next screen still shows it, and the
+// mission too when the way leads back to a menu.
+void pre_mission_release(int new_state)
+{
+	if (!going_to_briefing_state(new_state)) {
+		common_select_close();
+		if (going_to_menu_state(new_state)) {
+			vantor_stop_mission();
+		}
+	}
+}
+
+void stop_main_hall_sounds()
+{
+	main_hall_stop_music(true);
+	main_hall_stop_ambient();
+}
+
+// The lab and the in-game options draw their own pointer; the plain one comes back after them.
+void restore_cursor()
+{
+	if (Is_standalone) {
+		return;
+	}
+	auto* cursors = io::mouse::CursorManager::get();
+	if (cursors == nullptr) {
+		return;
+	}
+	if (auto* cursor = cursors->loadCursor("cursor")) {
+		cursors->setCurrentCursor(cursor);
+	}
+}
+
+void show_cursor(bool show, bool grab)
+{
+	if (auto* cursors = io::mouse::CursorManager::get()) {
+		cursors->showCursor(show, grab);
+	}
 }
 
 void leave_play(int new_state, bool end_mission)
@@ -81,9 +162,10 @@ void leave_play(int new_state, bool end_mission)
 		player_save_target_and_weapon_link_prefs();
 		game_stop_looped_sounds();
 	}
+	sound_env_disable();
 	joy_ff_stop_effects();
 
-	const bool single = !(Game_mode & GM_MULTIPLAYER);
+	const bool single = single_player();
 	if (end_mission || (single && new_state != GS_STATE_DEATH_DIED && new_state != GS_STATE_DEATH_BLEW_UP) ||
 	    (!single && new_state == GS_STATE_MULTI_PAUSED)) {
 		game_stop_time(false);
@@ -94,6 +176,7 @@ void leave_play(int new_state, bool end_mission)
 			multi_quit_game(false);
 		}
 		vantor_stop_mission();
+		// Both buffers black before the lobby draws over them.
 		if (new_state == GS_STATE_KVN) {
 			for (int i = 0; i < 2; ++i) {
 				gr_clear();
@@ -104,79 +187,686 @@ void leave_play(int new_state, bool end_mission)
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 		}
 	}
+	show_cursor(true, false);
+}
+
+void leave_pause(bool end_mission)
+{
+	game_start_time(false);
+	if (end_mission) {
+		pause_close();
+	}
+}
+
+void leave_death_state(int old_state, int new_state, bool end_mission)
+{
+	if (!end_mission) {
+		return;
+	}
+	Game_mode &= ~(old_state == GS_STATE_DEATH_DIED ? GM_DEAD_DIED : GM_DEAD_BLEW_UP);
+	if (new_state == GS_STATE_DEATH_BLEW_UP) {
+		return;
+	}
+	if (single_player()) {
+		popupdead_close(false);
+		vantor_stop_mission();
+	} else if (new_state != GS_STATE_GAME_PLAY && new_state != GS_STATE_MULTI_PAUSED) {
+		// Anything but a respawn ends the network mission.
+		game_stop_time(false);
+		popupdead_close(false);
+		vantor_stop_mission();
+	}
+}
+
+void leave_options_menu(int new_state)
+{
+	if (new_state == GS_STATE_MULTI_JOIN_GAME) {
+		multi_join_clear_game_list();
+	}
+	options_menu_close();
+	if (going_to_menu_state(new_state)) {
+		common_select_close();
+	}
+	if (!state_in(new_state, {GS_STATE_CONTROL_CONFIG, GS_STATE_HUD_CONFIG, GS_STATE_INGAME_OPTIONS}) &&
+	    (Game_mode & GM_IN_MISSION)) {
+		weapon_unpause_sounds();
+		audiostream_unpause_all(false);
+		message_resume_all();
+		if (single_player()) {
+			game_start_time(false);
+		}
+	}
+}
+
+void leave_mission_sync(int new_state)
+{
+	if (!going_to_briefing_state(new_state)) {
+		common_select_close();
+	}
+	if (new_state == GS_STATE_OPTIONS_MENU) {
+		return;
+	}
+	Assertion(Game_mode & GM_MULTIPLAYER, "Game_mode & GM_MULTIPLAYER");
+	multi_sync_close(false);
+	if (new_state == GS_STATE_GAME_PLAY) {
+		Net_player->state = NETPLAYER_STATE_IN_MISSION;
+		send_netplayer_update_packet(nullptr);
+		Game_mode |= GM_IN_MISSION;
+	} else if (going_to_menu_state(new_state)) {
+		vantor_stop_mission();
+	}
+	stop_main_hall_sounds();
+}
+
+void close_state(int old_state, int new_state, bool end_mission)
+{
+	switch (old_state) {
+	case GS_STATE_MAIN_MENU:
+		main_hall_close();
+		break;
+	case GS_STATE_GAME_PLAY:
+		leave_play(new_state, end_mission);
+		break;
+	case GS_STATE_GAME_PAUSED:
+		leave_pause(end_mission);
+		break;
+	case GS_STATE_OPTIONS_MENU:
+		leave_options_menu(new_state);
+		break;
+	case GS_STATE_BARRACKS_MENU:
+		if (new_state != GS_STATE_VIEW_MEDALS) {
+			barracks_close();
+		}
+		break;
+	case GS_STATE_TECH_MENU:
+		techroom_close();
+		break;
+	case GS_STATE_TRAINING_MENU:
+		training_menu_close();
+		break;
+	case GS_STATE_LOAD_MISSION_MENU:
+		mission_load_menu_close();
+		break;
+	case GS_STATE_BRIEFING:
+		brief_stop_voices();
+		pre_mission_release(new_state);
+		break;
+	case GS_STATE_SHIP_SELECT:
+	case GS_STATE_WEAPON_SELECT:
+	case GS_STATE_TEAM_SELECT:
+		pre_mission_release(new_state);
+		break;
+	case GS_STATE_DEBUG_PAUSED:
+		game_start_time(false);
+		pause_debug_close();
+		break;
+	case GS_STATE_HUD_CONFIG:
+		hud_config_close(false);
+		break;
+	case GS_STATE_MULTI_JOIN_GAME:
+		if (new_state != GS_STATE_OPTIONS_MENU) {
+			multi_join_game_close(false);
+		}
+		break;
+	case GS_STATE_CONTROL_CONFIG:
+		control_config_close(false);
+		break;
+	case GS_STATE_MISSION_LOG_SCROLLBACK:
+		hud_scrollback_close();
+		break;
+	case GS_STATE_DEATH_DIED:
+	case GS_STATE_DEATH_BLEW_UP:
+		leave_death_state(old_state, new_state, end_mission);
+		break;
+	case GS_STATE_SIMULATOR_ROOM:
+		sim_room_close();
+		break;
+	case GS_STATE_CREDITS:
+		credits_close();
+		main_hall_start_music();
+		break;
+	case GS_STATE_SHOW_GOALS:
+		mission_show_goals_close();
+		break;
+	case GS_STATE_HOTKEY_SCREEN:
+		if (new_state != GS_STATE_OPTIONS_MENU) {
+			mission_hotkey_close();
+		}
+		break;
+	case GS_STATE_VIEW_MEDALS:
+		medal_main_close();
+		break;
+	case GS_STATE_MULTI_HOST_SETUP:
+		if (new_state != GS_STATE_MULTI_HOST_OPTIONS && new_state != GS_STATE_OPTIONS_MENU) {
+			multi_create_game_close();
+		}
+		break;
+	case GS_STATE_MULTI_CLIENT_SETUP:
+		if (new_state != GS_STATE_MULTI_HOST_OPTIONS && new_state != GS_STATE_OPTIONS_MENU) {
+			multi_game_client_setup_close();
+		}
+		break;
+	case GS_STATE_DEBRIEF:
+		if (new_state != GS_STATE_VIEW_MEDALS && new_state != GS_STATE_OPTIONS_MENU) {
+			debrief_close(false);
+			vtspeech_stop();
+			common_maybe_play_cutscene(CUTSCENE_POST_DEBRIEFING, false, 0);
+		}
+		break;
+	case GS_STATE_VIEW_CUTSCENES:
+		cutscenes_screen_close();
+		break;
+	case GS_STATE_MULTI_STD_WAIT:
+		multi_standalone_wait_close();
+		break;
+	case GS_STATE_STANDALONE_MAIN:
+		standalone_main_close();
+		if (new_state == GS_STATE_MULTI_STD_WAIT) {
+			init_multiplayer_stats();
+		}
+		break;
+	case GS_STATE_MULTI_PAUSED:
+		multi_pause_close(end_mission, false);
+		break;
+	case GS_STATE_TRAINING_PAUSED:
+		Training_num_lines = 0;
+		leave_pause(end_mission);
+		break;
+	case GS_STATE_INGAME_PRE_JOIN:
+		multi_ingame_select_close();
+		break;
+	case GS_STATE_STANDALONE_POSTGAME:
+		multi_standalone_postgame_close();
+		break;
+	case GS_STATE_INITIAL_PLAYER_SELECT:
+		player_select_close();
+		break;
+	case GS_STATE_MULTI_MISSION_SYNC:
+		leave_mission_sync(new_state);
+		break;
+	case GS_STATE_MULTI_START_GAME:
+		multi_start_game_close(false);
+		break;
+	case GS_STATE_MULTI_HOST_OPTIONS:
+		multi_host_options_close();
+		break;
+	case GS_STATE_MULTI_DOGFIGHT_DEBRIEF:
+		multi_df_debrief_close(false);
+		break;
+	case GS_STATE_CAMPAIGN_ROOM:
+		campaign_room_close();
+		break;
+	case GS_STATE_CMD_BRIEF:
+		if (new_state == GS_STATE_OPTIONS_MENU) {
+			cmd_brief_hold();
+		} else {
+			cmd_brief_close();
+			pre_mission_release(new_state);
+		}
+		break;
+	case GS_STATE_RED_ALERT:
+		red_alert_close();
+		pre_mission_release(new_state);
+		break;
+	case GS_STATE_END_OF_CAMPAIGN:
+		mission_campaign_end_close();
+		break;
+	case GS_STATE_LOOP_BRIEF:
+		loop_brief_close();
+		break;
+	case GS_STATE_KVN:
+		if (new_state != GS_STATE_KVN_HELP) {
+			multi_kvn_close(false);
+		}
+		break;
+	case GS_STATE_LAB:
+		lab_close(new_state != GS_STATE_OPTIONS_MENU);
+		restore_cursor();
+		break;
+	case GS_STATE_KVN_HELP:
+		multi_kvn_help_close();
+		break;
+	case GS_STATE_FICTION_VIEWER:
+		fiction_viewer_close();
+		pre_mission_release(new_state);
+		break;
+	case GS_STATE_SCRIPTING:
+	case GS_STATE_SCRIPTING_MISSION:
+		pre_mission_release(new_state);
+		scripting_state_close();
+		break;
+	case GS_STATE_INGAME_OPTIONS:
+		ingame_options_close();
+		restore_cursor();
+		break;
+	default:
+		break;
+	}
+}
+
+void enter_main_menu(bool pilot_just_committed)
+{
+	if (Game_mode & GM_MULTIPLAYER) {
+		Assertion(Net_player != nullptr, "Net_player != nullptr");
+		if (Net_player != nullptr) {
+			Net_player->flags &= ~NETINFO_FLAG_DO_NETWORKING;
+		}
+	}
+	Game_mode &= ~GM_MULTIPLAYER;
+	Assertion(Player != nullptr, "Player != nullptr");
+	const bool multi_pilot = Player != nullptr && (Player->flags & PLAYER_FLAGS_IS_MULTI);
+	Game_mode = multi_pilot ? GM_MULTIPLAYER : GM_NORMAL;
+
+	if (mission_load_up_campaign(pilot_just_committed) != 0) {
+		main_hall_init("");
+	} else {
+		const int next = Campaign.next_mission == -1 ? 0 : Campaign.next_mission;
+		const bool known = next >= 0 && next < static_cast<int>(Campaign.missions.size());
+		main_hall_init(known ? Campaign.missions[next].main_hall : TQX_string());
+	}
+
+	if ((Cmdline_start_netgame || Cmdline_connect_addr != nullptr) && !Main_hall_netgame_started) {
+		Main_hall_netgame_started = 1;
+		main_hall_do_multi_ready();
+		if (Cmdline_start_mission != nullptr) {
+			mprintf(("Ignoring the -start_mission commandline because it is incompatible with multiplayer.\n"));
+			Cmdline_start_mission = nullptr;
+		}
+	} else if (Cmdline_start_mission != nullptr) {
+		strncpy_s(Game_current_mission_filename, Cmdline_start_mission, MAX_FILENAME_LEN - 1);
+		mprintf(("Straight to mission '%s'\n", Game_current_mission_filename));
+		if (Game_mode & GM_MULTIPLAYER) {
+			Game_mode = GM_NORMAL;
+			mprintf(("Forcing to single player mode.  Multiplayer is not compatible with the -start_mission "
+			         "commandline.\n"));
+		}
+		gameseq_post_event(GS_EVENT_START_GAME);
+		// Acts once: a later return to the main menu stays there.
+		Cmdline_start_mission = nullptr;
+	}
 }
 
 void enter_play(int old_state)
 {
-	if (!(Game_mode & GM_MULTIPLAYER) &&
-	    (old_state == GS_STATE_MAIN_MENU || old_state == GS_STATE_GAME_PLAY || old_state == GS_STATE_DEATH_BLEW_UP)) {
+	const bool single = single_player();
+	if (state_in(old_state, {GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT, GS_STATE_RED_ALERT})) {
+		common_maybe_play_cutscene(CUTSCENE_PRE_GAME, false, 0);
+	}
+	if (state_in(old_state, {GS_STATE_GAME_PLAY, GS_STATE_BRIEFING, GS_STATE_DEBRIEF, GS_STATE_SHIP_SELECT,
+	                         GS_STATE_WEAPON_SELECT, GS_STATE_RED_ALERT})) {
+		Sexp_hud_display_warpout = 0;
+	}
+	if (!state_in(old_state, {GS_STATE_GAME_PAUSED, GS_STATE_MULTI_PAUSED, GS_STATE_MAIN_MENU})) {
+		if (!Is_standalone) {
+			radar_mission_init();
+		}
+		set_current_hud();
+		if (!Is_standalone) {
+			ship_init_cockpit_displays(Player_ship);
+		}
+	}
+	if (single && state_in(old_state, {GS_STATE_MAIN_MENU, GS_STATE_GAME_PLAY, GS_STATE_DEATH_BLEW_UP})) {
 		if (!game_start_mission()) {
 			return;
 		}
 	}
+	if (single && state_in(old_state, {GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT,
+	                                   GS_STATE_MAIN_MENU, GS_STATE_MULTI_STD_WAIT, GS_STATE_SIMULATOR_ROOM})) {
+		HUD_printf(XSTR("Skill level is set to ** %s **", 772), Skill_level_names(Game_skill_level, 1));
+		stop_main_hall_sounds();
+		event_music_first_pattern();
+	}
+	if (single && state_in(old_state, {GS_STATE_MAIN_MENU, GS_STATE_DEATH_BLEW_UP, GS_STATE_GAME_PLAY}) &&
+	    !stricmp(Player_loadout.filename, Game_current_mission_filename)) {
+		wss_direct_restore_loadout();
+	}
+	if (single && old_state == GS_STATE_DEATH_BLEW_UP) {
+		event_music_first_pattern();
+	}
 	if (!(Game_mode & GM_STANDALONE_SERVER) && old_state != GS_STATE_GAME_PAUSED &&
 	    old_state != GS_STATE_MULTI_PAUSED) {
-		event_music_set_start_delay();
+		event_music_first_pattern();
 	}
 	player_restore_target_and_weapon_link_prefs();
 	Game_mode |= GM_IN_MISSION;
+
+	mouse_force_pos(static_cast<float>(gr_screen.max_w) * 0.5f, static_cast<float>(gr_screen.max_h) * 0.5f);
 	game_flush();
 
-	const bool single = !(Game_mode & GM_MULTIPLAYER);
 	if ((single && old_state != GS_STATE_VIEW_CUTSCENES) ||
-	    (!single && (old_state == GS_STATE_MULTI_PAUSED || old_state == GS_STATE_MULTI_MISSION_SYNC ||
-	                 old_state == GS_STATE_INGAME_PRE_JOIN))) {
+	    (!single && state_in(old_state, {GS_STATE_MULTI_PAUSED, GS_STATE_MULTI_MISSION_SYNC,
+	                                     GS_STATE_INGAME_PRE_JOIN}))) {
 		game_start_time(false);
 	}
+
+	if (!single) {
+		if (old_state == GS_STATE_MULTI_PAUSED) {
+			multi_reset_timestamps();
+		}
+		const bool master = Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER);
+		if (!master || old_state == GS_STATE_MULTI_PAUSED || old_state == GS_STATE_MULTI_MISSION_SYNC) {
+			multi_oo_rate_init_all();
+		}
+		multi_ping_reset_players();
+	}
+
+	Game_subspace_effect = The_mission.flags[Mission::Mission_Flags::Subspace] ? 1 : 0;
+	sound_env_set(&Game_sound_env);
+
+	if (Player_ship != nullptr && Player_ship->ship_info_index >= 0 &&
+	    Player_ship->ship_info_index < static_cast<int>(Ship_info.size())) {
+		joy_ff_mission_init(Ship_info[Player_ship->ship_info_index].rotation_time);
+	}
+
+	memset(Multi_ship_status_bi, 0, sizeof(Multi_ship_status_bi));
+	show_cursor(false, true);
 	tracing::async::begin(tracing::MainFrame, tracing::MainFrameScope);
+}
+
+void enter_blew_up()
+{
+	if (!popupdead_is_active() && Player_ai != nullptr) {
+		Player_ai->target_objnum = -1;
+	}
+	emp_stop_local();
+	if (Player != nullptr) {
+		Player->flags &= ~PLAYER_FLAGS_AUTO_TARGETING;
+	}
+	Game_mode |= GM_DEAD_BLEW_UP;
+	Show_viewing_from_self = 0;
+	if (!popupdead_is_active()) {
+		Player_died_popup_wait = ui_timestamp(2500);
+	}
+}
+
+void enter_start_game()
+{
+	stop_main_hall_sounds();
+	if (single_player() && !game_start_mission()) {
+		return;
+	}
+	mission_campaign_maybe_play_movie(1);
+	if (mission_has_fiction()) {
+		gameseq_post_event(GS_EVENT_FICTION_VIEWER);
+	} else if (mission_has_cmd_brief()) {
+		gameseq_post_event(GS_EVENT_CMD_BRIEF);
+	} else if (red_alert_mission()) {
+		gameseq_post_event(GS_EVENT_RED_ALERT);
+	} else {
+		gameseq_post_event(GS_EVENT_START_BRIEFING);
+	}
+}
+
+void enter_mission_sync()
+{
+	switch (Multi_sync_mode) {
+	case MULTI_SYNC_PRE_BRIEFING:
+	case MULTI_SYNC_INGAME:
+		multi_sync_init(false);
+		break;
+	case MULTI_SYNC_POST_BRIEFING:
+		multi_sync_init(false);
+		Net_player->state = NETPLAYER_STATE_SLOT_ACK;
+		send_netplayer_update_packet(nullptr);
+		Net_player->state = NETPLAYER_STATE_POST_DATA_ACK;
+		send_netplayer_update_packet(nullptr);
+		break;
+	default:
+		break;
+	}
+}
+
+void enter_options_menu(int old_state)
+{
+	options_menu_init();
+	if (old_state != GS_STATE_CONTROL_CONFIG && old_state != GS_STATE_HUD_CONFIG && (Game_mode & GM_IN_MISSION)) {
+		weapon_pause_sounds();
+		audiostream_pause_all(false);
+		message_pause_all();
+		if (single_player()) {
+			game_stop_time(false);
+		}
+	}
+}
+
+void init_state(int old_state, int new_state, bool pilot_just_committed)
+{
+	switch (new_state) {
+	case GS_STATE_MAIN_MENU:
+		enter_main_menu(pilot_just_committed);
+		break;
+	case GS_STATE_GAME_PLAY:
+		enter_play(old_state);
+		break;
+	case GS_STATE_GAME_PAUSED:
+		game_stop_time(false);
+		pause_init();
+		break;
+	case GS_STATE_OPTIONS_MENU:
+		enter_options_menu(old_state);
+		break;
+	case GS_STATE_BARRACKS_MENU:
+		if (old_state != GS_STATE_VIEW_MEDALS) {
+			barracks_init();
+		}
+		break;
+	case GS_STATE_TECH_MENU:
+		techroom_init();
+		break;
+	case GS_STATE_LOAD_MISSION_MENU:
+		mission_load_menu_init();
+		break;
+	case GS_STATE_BRIEFING:
+		common_select_init(false);
+		if (!state_in(old_state, {GS_STATE_TEAM_SELECT, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT,
+		                          GS_STATE_OPTIONS_MENU, GS_STATE_GAMEPLAY_HELP})) {
+			common_maybe_play_cutscene(CUTSCENE_BRIEFING, false, 0);
+		}
+		brief_init(false);
+		break;
+	case GS_STATE_SHIP_SELECT:
+		ship_select_init();
+		break;
+	case GS_STATE_DEBUG_PAUSED:
+	case GS_STATE_TRAINING_PAUSED:
+		game_stop_time(false);
+		pause_debug_init();
+		break;
+	case GS_STATE_HUD_CONFIG:
+		hud_config_init(false, 0, 0, -1, -1);
+		break;
+	case GS_STATE_MULTI_JOIN_GAME:
+		multi_join_clear_game_list();
+		if (old_state != GS_STATE_OPTIONS_MENU) {
+			multi_join_game_init(false);
+		}
+		break;
+	case GS_STATE_CONTROL_CONFIG:
+		control_config_init(false);
+		break;
+	case GS_STATE_WEAPON_SELECT:
+		weapon_select_init();
+		break;
+	case GS_STATE_MISSION_LOG_SCROLLBACK:
+		hud_scrollback_init();
+		break;
+	case GS_STATE_DEATH_DIED:
+		if (single_player()) {
+			player_show_death_message();
+		}
+		Game_mode |= GM_DEAD_DIED;
+		break;
+	case GS_STATE_DEATH_BLEW_UP:
+		enter_blew_up();
+		break;
+	case GS_STATE_SIMULATOR_ROOM:
+		sim_room_init();
+		break;
+	case GS_STATE_CREDITS:
+		stop_main_hall_sounds();
+		credits_init();
+		break;
+	case GS_STATE_SHOW_GOALS:
+		mission_show_goals_init();
+		break;
+	case GS_STATE_HOTKEY_SCREEN:
+		mission_hotkey_init();
+		break;
+	case GS_STATE_VIEW_MEDALS:
+		medal_main_init(Player, 0);
+		break;
+	case GS_STATE_MULTI_HOST_SETUP:
+		if (old_state != GS_STATE_MULTI_HOST_OPTIONS && old_state != GS_STATE_OPTIONS_MENU) {
+			multi_create_game_init(false);
+		}
+		break;
+	case GS_STATE_MULTI_CLIENT_SETUP:
+		if (old_state != GS_STATE_OPTIONS_MENU) {
+			multi_game_client_setup_init(false);
+		}
+		break;
+	case GS_STATE_DEBRIEF:
+		game_stop_looped_sounds();
+		mission_goal_fail_incomplete();
+		hud_config_as_player();
+		if (old_state != GS_STATE_VIEW_MEDALS && old_state != GS_STATE_OPTIONS_MENU) {
+			common_maybe_play_cutscene(CUTSCENE_DEBRIEFING, false, 0);
+			debrief_init(false);
+		}
+		break;
+	case GS_STATE_VIEW_CUTSCENES:
+		cutscenes_screen_init();
+		break;
+	case GS_STATE_MULTI_STD_WAIT:
+		multi_standalone_wait_init();
+		break;
+	case GS_STATE_STANDALONE_MAIN:
+		if (old_state != GS_STATE_STANDALONE_POSTGAME || multi_endgame_ending()) {
+			standalone_main_init();
+		}
+		break;
+	case GS_STATE_MULTI_PAUSED:
+		multi_pause_init(false);
+		break;
+	case GS_STATE_TEAM_SELECT:
+		multi_ts_init();
+		break;
+	case GS_STATE_INGAME_PRE_JOIN:
+		multi_ingame_select_init(false);
+		break;
+	case GS_STATE_STANDALONE_POSTGAME:
+		multi_standalone_postgame_init();
+		break;
+	case GS_STATE_INITIAL_PLAYER_SELECT:
+		player_select_init();
+		break;
+	case GS_STATE_MULTI_MISSION_SYNC:
+		if (old_state != GS_STATE_OPTIONS_MENU) {
+			enter_mission_sync();
+		}
+		break;
+	case GS_STATE_MULTI_START_GAME:
+		multi_start_game_init(false);
+		break;
+	case GS_STATE_MULTI_HOST_OPTIONS:
+		multi_host_options_init();
+		break;
+	case GS_STATE_MULTI_DOGFIGHT_DEBRIEF:
+		multi_df_debrief_init(false);
+		break;
+	case GS_STATE_CAMPAIGN_ROOM:
+		campaign_room_init();
+		break;
+	case GS_STATE_CMD_BRIEF:
+		if (old_state == GS_STATE_OPTIONS_MENU) {
+			cmd_brief_unhold();
+		} else {
+			common_select_init(false);
+			common_maybe_play_cutscene(CUTSCENE_COMMAND_BRIEFING, false, 0);
+			cmd_brief_init(0);
+		}
+		break;
+	case GS_STATE_RED_ALERT:
+		common_select_init(false);
+		common_maybe_play_cutscene(CUTSCENE_BRIEFING, false, 0);
+		red_alert_init();
+		break;
+	case GS_STATE_END_OF_CAMPAIGN:
+		mission_campaign_end_init();
+		break;
+	case GS_STATE_GAMEPLAY_HELP:
+		gameplay_help_init();
+		break;
+	case GS_STATE_LOOP_BRIEF:
+		if (old_state == GS_STATE_MAIN_MENU) {
+			stop_main_hall_sounds();
+		}
+		loop_brief_init();
+		break;
+	case GS_STATE_KVN:
+		if (old_state != GS_STATE_KVN_HELP) {
+			multi_kvn_init(0, false);
+		}
+		break;
+	case GS_STATE_LAB:
+		lab_init();
+		break;
+	case GS_STATE_KVN_HELP:
+		multi_kvn_help_init();
+		break;
+	case GS_STATE_START_GAME:
+		enter_start_game();
+		break;
+	case GS_STATE_FICTION_VIEWER:
+		common_select_init(false);
+		common_maybe_play_cutscene(CUTSCENE_FICTION_VIEWER, false, 0);
+		fiction_viewer_init();
+		break;
+	case GS_STATE_SCRIPTING:
+	case GS_STATE_SCRIPTING_MISSION:
+		scripting_state_init();
+		break;
+	case GS_STATE_INGAME_OPTIONS:
+		ingame_options_init();
+		break;
+	default:
+		break;
+	}
 }
 } // namespace
 
 bool going_to_briefing_state(int new_state)
 {
-	switch (new_state) {
-	case GS_STATE_OPTIONS_MENU:
-	case GS_STATE_BRIEFING:
-	case GS_STATE_SHIP_SELECT:
-	case GS_STATE_WEAPON_SELECT:
-	case GS_STATE_HOTKEY_SCREEN:
-	case GS_STATE_TEAM_SELECT:
-	case GS_STATE_MULTI_MISSION_SYNC:
-	case GS_STATE_CMD_BRIEF:
-	case GS_STATE_RED_ALERT:
-	case GS_STATE_GAMEPLAY_HELP:
-	case GS_STATE_FICTION_VIEWER:
-		return true;
-	default:
-		return false;
-	}
+	return state_in(new_state, {GS_STATE_OPTIONS_MENU, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT,
+	                            GS_STATE_HOTKEY_SCREEN, GS_STATE_TEAM_SELECT, GS_STATE_MULTI_MISSION_SYNC,
+	                            GS_STATE_CMD_BRIEF, GS_STATE_RED_ALERT, GS_STATE_GAMEPLAY_HELP,
+	                            GS_STATE_FICTION_VIEWER});
 }
 
 bool going_to_menu_state(int new_state)
 {
-	switch (new_state) {
-	case GS_STATE_MAIN_MENU:
-	case GS_STATE_QUIT_GAME:
-	case GS_STATE_MULTI_JOIN_GAME:
-	case GS_STATE_STANDALONE_MAIN:
-	case GS_STATE_KVN:
-		return true;
-	default:
-		return false;
-	}
+	return state_in(new_state, {GS_STATE_MAIN_MENU, GS_STATE_QUIT_GAME, GS_STATE_MULTI_JOIN_GAME,
+	                            GS_STATE_STANDALONE_MAIN, GS_STATE_KVN});
 }
 
-// The screens of most states are not part of the engine yet; their rows are added with them.
 void game_leave_state(int old_state, int new_state)
 {
+	events::GameLeaveState(old_state, new_state);
+	model_clear_cached_ui_render_instances();
+
 	const bool end_mission = !keeps_mission(new_state);
 
 	if (old_state == GS_STATE_GAME_PLAY && new_state != GS_STATE_GAME_PLAY) {
 		photo_mode_set_active(false);
 	}
+	if (old_state == GS_STATE_OPTIONS_MENU && new_state != GS_STATE_CONTROL_CONFIG &&
+	    new_state != GS_STATE_HUD_CONFIG) {
+		options::OptionsManager::instance()->printValues();
+	}
 
 	using namespace scripting::hooks;
-	const auto params = state_hook_params(old_state, new_state);
+	const bool hooked = OnStateAboutToEnd->isActive() || OnStateEnd->isActive();
+	const auto params = hooked ? state_hook_params(old_state, new_state) : scripting::HookVariableList{};
 	if (OnStateAboutToEnd->isActive()) {
 		OnStateAboutToEnd->run(params);
 	}
@@ -185,34 +875,8 @@ void game_leave_state(int old_state, int new_state)
 		return;
 	}
 
-	switch (old_state) {
-	case GS_STATE_GAME_PLAY:
-		leave_play(new_state, end_mission);
-		break;
-	case GS_STATE_GAME_PAUSED:
-	case GS_STATE_TRAINING_PAUSED:
-	case GS_STATE_DEBUG_PAUSED:
-		game_start_time(false);
-		break;
-	case GS_STATE_DEATH_DIED:
-	case GS_STATE_DEATH_BLEW_UP:
-		if (end_mission) {
-			Game_mode &= ~(old_state == GS_STATE_DEATH_DIED ? GM_DEAD_DIED : GM_DEAD_BLEW_UP);
-			if (new_state != GS_STATE_DEATH_BLEW_UP) {
-				if (!(Game_mode & GM_MULTIPLAYER)) {
-					popupdead_close(false);
-					vantor_stop_mission();
-				} else if (new_state != GS_STATE_GAME_PLAY && new_state != GS_STATE_MULTI_PAUSED) {
-					game_stop_time(false);
-					popupdead_close(false);
-					vantor_stop_mission();
-				}
-			}
-		}
-		break;
-	default:
-		break;
-	}
+	Script_system.UnloadImages();
+	close_state(old_state, new_state, end_mission);
 
 	if (OnStateEnd->isActive()) {
 		OnStateEnd->run(params);
@@ -221,37 +885,22 @@ void game_leave_state(int old_state, int new_state)
 
 void game_enter_state(int old_state, int new_state)
 {
+	events::GameEnterState(old_state, new_state);
 	using namespace scripting::hooks;
 	const auto params = state_hook_params(old_state, new_state);
+
+	bool pilot_just_committed = false;
+	if (new_state == GS_STATE_MAIN_MENU) {
+		pilot_just_committed = Player_select_pilot_just_committed;
+		Player_select_pilot_just_committed = false;
+	}
+
 	if (OnStateStart->isActive() && OnStateStart->isOverride({}, params)) {
 		OnStateStart->run(params);
 		return;
 	}
 
-	switch (new_state) {
-	case GS_STATE_GAME_PLAY:
-		enter_play(old_state);
-		break;
-	case GS_STATE_GAME_PAUSED:
-	case GS_STATE_DEBUG_PAUSED:
-	case GS_STATE_TRAINING_PAUSED:
-		game_stop_time(false);
-		break;
-	case GS_STATE_DEATH_DIED:
-		Game_mode |= GM_DEAD_DIED;
-		break;
-	case GS_STATE_DEATH_BLEW_UP:
-		Game_mode |= GM_DEAD_BLEW_UP;
-		break;
-	case GS_STATE_START_GAME:
-		if (!(Game_mode & GM_MULTIPLAYER) && !game_start_mission()) {
-			break;
-		}
-		gameseq_post_event(GS_EVENT_START_BRIEFING);
-		break;
-	default:
-		break;
-	}
+	init_state(old_state, new_state, pilot_just_committed);
 
 	if (OnStateStart->isActive()) {
 		OnStateStart->run(params);
@@ -334,6 +983,99 @@ void game_do_frame(bool set_frametime)
 	game_frame(false);
 }
 
+namespace {
+// The screen frames of the states that measure their own frame time first.
+struct screen_frame {
+	int state;
+	void (*frame)();
+};
+
+const screen_frame Screen_frames[] = {
+	{GS_STATE_MAIN_MENU, [] { main_hall_do(flFrametime); }},
+	{GS_STATE_OPTIONS_MENU, [] { options_menu_do_frame(flFrametime); }},
+	{GS_STATE_BARRACKS_MENU, [] { barracks_do_frame(flFrametime); }},
+	{GS_STATE_TECH_MENU, [] { techroom_do_frame(flFrametime); }},
+	{GS_STATE_TRAINING_MENU, [] { training_menu_do_frame(flFrametime); }},
+	{GS_STATE_LOAD_MISSION_MENU, mission_load_menu_do},
+	{GS_STATE_BRIEFING, [] { brief_do_frame(flFrametime); }},
+	{GS_STATE_SHIP_SELECT, [] { ship_select_do(flFrametime); }},
+	{GS_STATE_DEBUG_PAUSED, pause_debug_do},
+	{GS_STATE_HUD_CONFIG, [] { hud_config_do_frame(flFrametime); }},
+	{GS_STATE_MULTI_JOIN_GAME, multi_join_game_do_frame},
+	{GS_STATE_CONTROL_CONFIG, [] { control_config_do_frame(flFrametime); }},
+	{GS_STATE_WEAPON_SELECT, [] { weapon_select_do(flFrametime); }},
+	{GS_STATE_MISSION_LOG_SCROLLBACK, [] { hud_scrollback_do_frame(flFrametime); }},
+	{GS_STATE_SIMULATOR_ROOM, [] { sim_room_do_frame(flFrametime); }},
+	{GS_STATE_CREDITS, [] { credits_do_frame(flFrametime); }},
+	{GS_STATE_SHOW_GOALS, [] { mission_show_goals_do_frame(flFrametime); }},
+	{GS_STATE_HOTKEY_SCREEN, [] { mission_hotkey_do_frame(flFrametime); }},
+	{GS_STATE_VIEW_MEDALS, medal_main_do},
+	{GS_STATE_MULTI_HOST_SETUP, multi_create_game_do},
+	{GS_STATE_MULTI_CLIENT_SETUP, multi_game_client_setup_do_frame},
+	{GS_STATE_DEBRIEF, [] { debrief_do_frame(flFrametime); }},
+	{GS_STATE_VIEW_CUTSCENES, cutscenes_screen_do_frame},
+	{GS_STATE_MULTI_STD_WAIT, multi_standalone_wait_do},
+	{GS_STATE_STANDALONE_MAIN, standalone_main_do},
+	{GS_STATE_MULTI_PAUSED, multi_pause_do},
+	{GS_STATE_TEAM_SELECT, multi_ts_do},
+	{GS_STATE_INGAME_PRE_JOIN, multi_ingame_select_do},
+	// The event debug screen belongs to the debug overlays; until they draw it the state only measures time.
+	{GS_STATE_EVENT_DEBUG, [] {}},
+	{GS_STATE_STANDALONE_POSTGAME, multi_standalone_postgame_do},
+	{GS_STATE_INITIAL_PLAYER_SELECT, player_select_do},
+	{GS_STATE_MULTI_MISSION_SYNC, multi_sync_do},
+	{GS_STATE_MULTI_START_GAME, multi_start_game_do},
+	{GS_STATE_MULTI_HOST_OPTIONS, multi_host_options_do},
+	{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, multi_df_debrief_do},
+	{GS_STATE_CAMPAIGN_ROOM, [] { campaign_room_do_frame(flFrametime); }},
+	{GS_STATE_CMD_BRIEF, [] { cmd_brief_do_frame(flFrametime); }},
+	{GS_STATE_RED_ALERT, [] { red_alert_do_frame(flFrametime); }},
+	{GS_STATE_GAMEPLAY_HELP, [] { gameplay_help_do_frame(flFrametime); }},
+	{GS_STATE_LOOP_BRIEF, [] { loop_brief_do(flFrametime); }},
+	{GS_STATE_KVN, multi_kvn_do},
+	{GS_STATE_LAB, [] { lab_do_frame(flFrametime); }},
+	{GS_STATE_KVN_HELP, multi_kvn_help_do},
+	{GS_STATE_FICTION_VIEWER, [] { fiction_viewer_do_frame(flFrametime); }},
+	{GS_STATE_SCRIPTING, [] { scripting_state_do_frame(flFrametime, true); }},
+	{GS_STATE_SCRIPTING_MISSION, [] { scripting_state_do_frame(flFrametime, false); }},
+	{GS_STATE_INGAME_OPTIONS, ingame_options_do_frame},
+};
+
+void state_frame(int state)
+{
+	switch (state) {
+	case GS_STATE_GAME_PLAY:
+	case GS_STATE_DEATH_DIED:
+	case GS_STATE_DEATH_BLEW_UP:
+		game_do_frame(true);
+		return;
+	case GS_STATE_GAME_PAUSED:
+		// The viewable pause keeps flying the mission behind the pause screen.
+		if (pause_get_type() == 1) {
+			read_player_controls(Player_obj, flFrametime);
+			game_frame(true);
+		}
+		pause_do();
+		return;
+	case GS_STATE_TRAINING_PAUSED:
+		game_training_pause_do();
+		return;
+	case GS_STATE_END_OF_CAMPAIGN:
+		mission_campaign_end_do();
+		return;
+	default:
+		break;
+	}
+	for (const auto& row : Screen_frames) {
+		if (row.state == state) {
+			game_set_frametime(state);
+			row.frame();
+			return;
+		}
+	}
+}
+} // namespace
+
 void game_do_state(int state)
 {
 	Game_do_state_should_skip = 0;
@@ -350,27 +1092,7 @@ void game_do_state(int state)
 		return;
 	}
 
-	switch (state) {
-	case GS_STATE_GAME_PLAY:
-	case GS_STATE_DEATH_DIED:
-	case GS_STATE_DEATH_BLEW_UP:
-		game_do_frame(true);
-		break;
-	case GS_STATE_GAME_PAUSED:
-		break;
-	case GS_STATE_TRAINING_PAUSED:
-		game_training_pause_do();
-		break;
-	case GS_STATE_END_OF_CAMPAIGN:
-	case GS_STATE_INVALID:
-	case GS_STATE_QUIT_GAME:
-	case GS_STATE_START_GAME:
-		break;
-	default:
-		// Screens that are not part of the engine yet: measure the frame and yield.
-		game_set_frametime(state);
-		break;
-	}
+	state_frame(state);
 
 	if (Cmdline_debug_window) {
 		outwnd_debug_window_do_frame(flFrametime);
@@ -441,16 +1163,6 @@ void game_screenshot()
 	mprintf(("Dumping screen to '%s'\n", name));
 	gr_request_screenshot(name);
 	os_config_write_uint(nullptr, "ScreenshotNum", counter);
-}
-
-bool state_in(int state, std::initializer_list<int> states)
-{
-	for (const int s : states) {
-		if (s == state) {
-			return true;
-		}
-	}
-	return false;
 }
 
 // The global keys; returns the key for the caller, or 0 when it was consumed.

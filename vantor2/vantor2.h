@@ -392,3 +392,12 @@ void game_tst_mark(const object* objp, const ship* shipp);
 // The sound timing test: 1 starts it at the next 3D frame.
 extern int Test_begin;
 void do_timing_test(float frametime);
+// ---------------------------------------------------------------------------------------------
+// Values of the state handlers and the event handler.
+
+extern int Main_hall_netgame_started; // the command-line network start has been acted on
+
+// The player's warp-out sequence.
+extern int Warpout_forced; // the sequence cannot be called off
+extern sound_handle Warpout_sound;
+extern float Warpout_time;

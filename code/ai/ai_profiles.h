@@ -15,6 +15,7 @@ enum class Profile_Flags {
 	Aspect_invulnerability_fix,
 	No_shield_damage_from_ship_collisions,
 	Debris_respects_big_damage,
+	No_warp_camera, // the player's warp-out keeps the current view
 	NUM_VALUES
 };
 } // namespace AI

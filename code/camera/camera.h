@@ -67,11 +67,14 @@ void subtitles_close();
 // camera stays fixed where the player left from.
 class warp_camera {
   public:
+	explicit warp_camera(object* objp = nullptr) : m_objp(objp) {}
+	object* get_object() const { return m_objp; }
 	void do_frame(float frametime);
 	void get_info(vec3d* position, matrix* orientation) const;
 	void set_position(const vec3d* position) { c_pos = *position; }
 
   private:
+	object* m_objp;
 	vec3d c_pos = vmd_zero_vector;
 	matrix c_ori = vmd_identity_matrix;
 };

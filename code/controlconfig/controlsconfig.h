@@ -49,3 +49,7 @@ extern bool Generate_controlconfig_table;
 void control_config_clear_used_status();
 // Shows the control-use indicator while a control has just been used.
 void control_check_indicate();
+// The control configuration screen; api_access: for the scripted interface instead of the screen.
+void control_config_init(bool api_access);
+void control_config_do_frame(float frametime);
+void control_config_close(bool api_access);

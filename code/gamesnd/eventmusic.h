@@ -9,3 +9,8 @@ void event_music_level_close();
 
 void event_music_init();
 void event_music_close();
+
+// Starts the first pattern of the mission's soundtrack.
+void event_music_first_pattern();
+// Switches the soundtrack to the player's death.
+void event_music_player_death();

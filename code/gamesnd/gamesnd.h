@@ -15,6 +15,7 @@ struct gamesnd_id {
 
 // Game sounds the engine plays by number.
 enum class GameSounds {
+	PLAYER_WARP_OUT = 0,
 	ABURN_ENGAGE = 21,
 	SHIP_SHIP_HEAVY = 51,
 	SHIP_SHIP_LIGHT = 52,

@@ -18,6 +18,7 @@ extern int Game_mode;
 // 0 (easiest) to 4.
 extern int Game_restoring; // tested by mission set-up; nothing sets it
 extern int Viewer_mode;
+#define VM_WARP_CHASE (1 << 6) // following the player out through the warp effect
 extern int Cutscene_bar_flags;
 extern float Cutscene_delta_time;
 extern float Cutscene_bars_progress;

@@ -71,3 +71,7 @@ void hud_vr_draw_panel(const fov& zoom);
 
 // Whether the HUD is drawn.
 extern int HUD_draw;
+// Tells the HUD that the player's warp-out was called off.
+void hud_subspace_notify_abort();
+// Builds the player's gauge list for the current ship class.
+void set_current_hud();

@@ -13,3 +13,8 @@
 // The text of the last HUD_printf, empty when none since the last clear.
 const TQX_string& hud_last_message();
 void hud_clear_last_message();
+
+// The message log screen.
+void hud_scrollback_init();
+void hud_scrollback_do_frame(float frametime);
+void hud_scrollback_close();

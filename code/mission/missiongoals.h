@@ -66,3 +66,19 @@ extern TQX_vector<mission_event> Mission_events;
 
 // Mission time at which the mission ends, -1 when it has no end time.
 extern fix Mission_end_time;
+// Fails every goal and event still undecided, as a mission that ends early leaves them.
+void mission_goal_fail_incomplete();
+void message_pause_all();
+void message_resume_all();
+// Training message lines on screen; cleared by the shell when the training pause ends.
+extern int Training_num_lines;
+
+// The mission goals screen.
+void mission_show_goals_init();
+void mission_show_goals_do_frame(float frametime);
+void mission_show_goals_close();
+
+// The hotkey assignment screen.
+void mission_hotkey_init();
+void mission_hotkey_do_frame(float frametime);
+void mission_hotkey_close();

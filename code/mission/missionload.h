@@ -11,3 +11,8 @@ void mission_parse_eval_stuff();
 void mission_parse_fixup_players();
 // Processes the mission's alternate ship types after load.
 void mission_process_alt_types();
+
+// The developer's mission load menu.
+void mission_load_menu_init();
+void mission_load_menu_do();
+void mission_load_menu_close();

@@ -19,6 +19,7 @@ enum class Mission_Flags {
 	Red_alert,
 	Neb2_fog_color_override,
 	Fullneb,
+	Subspace, // the mission takes place in subspace
 	NUM_VALUES
 };
 // The object flags a mission can give a ship; least list until the mission loader lands, holding

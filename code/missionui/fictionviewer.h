@@ -4,3 +4,8 @@
 
 void fiction_viewer_pause();
 void fiction_viewer_unpause();
+
+void fiction_viewer_init();
+void fiction_viewer_do_frame(float frametime);
+void fiction_viewer_close();
+bool mission_has_fiction();

@@ -4,3 +4,7 @@
 
 void debrief_pause();
 void debrief_unpause();
+
+void debrief_init(bool scripted);
+void debrief_do_frame(float frametime);
+void debrief_close(bool scripted);

@@ -5,3 +5,9 @@
 void red_alert_maybe_move_to_next_mission();
 void red_alert_voice_pause();
 void red_alert_voice_unpause();
+
+void red_alert_init();
+void red_alert_do_frame(float frametime);
+void red_alert_close();
+// Whether the loaded mission is a red-alert mission.
+bool red_alert_mission();

@@ -205,3 +205,5 @@ extern int modelstats_num_polys;
 extern int modelstats_num_polys_drawn;
 extern int modelstats_num_verts;
 
+// Frees every cached model instance drawn by interface screens.
+void model_clear_cached_ui_render_instances();

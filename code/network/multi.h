@@ -134,3 +134,38 @@ void multi_display_netinfo();
 void multi_rate_display(int np_index, int x, int y);
 void multi_handle_sudden_mission_end();
 void send_debrief_event();
+
+// Local network player states the shell sets.
+#define NETPLAYER_STATE_SLOT_ACK 7
+#define NETPLAYER_STATE_POST_DATA_ACK 8
+#define NETPLAYER_STATE_IN_MISSION 10
+
+// The control-button state a client sends with its ship status.
+#define MULTI_SHIP_STATUS_BI_SIZE 20
+extern ubyte Multi_ship_status_bi[MULTI_SHIP_STATUS_BI_SIZE];
+
+void multi_reset_timestamps();
+void multi_ping_reset_players();
+// Server: resets the object update rates of every connected player.
+void multi_oo_rate_init_all();
+
+// The multiplayer pause screen; end_mission: the mission ends instead of resuming.
+void multi_pause_init(bool api_access);
+void multi_pause_do();
+void multi_pause_close(bool end_mission, bool api_access);
+
+// The in-game join ship selection.
+void multi_ingame_select_init(bool api_access);
+void multi_ingame_select_do();
+void multi_ingame_select_close();
+
+// The headless server's states: main, waiting for the mission, after the mission.
+void standalone_main_init();
+void standalone_main_do();
+void standalone_main_close();
+void multi_standalone_wait_init();
+void multi_standalone_wait_do();
+void multi_standalone_wait_close();
+void multi_standalone_postgame_init();
+void multi_standalone_postgame_do();
+void multi_standalone_postgame_close();

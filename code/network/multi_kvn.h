@@ -10,3 +10,11 @@ extern int Multi_tracker_id; // -1: not logged in
 
 // Whether the tracker accepts the local table files.
 bool multi_vt_tracker_validate_game_data();
+
+// The tracker lobby and its help screen.
+void multi_kvn_init(int use_last_channel, bool api_access);
+void multi_kvn_do();
+void multi_kvn_close(bool api_access);
+void multi_kvn_help_init();
+void multi_kvn_help_do();
+void multi_kvn_help_close();

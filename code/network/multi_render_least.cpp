@@ -12,7 +12,3 @@ void multi_handle_sudden_mission_end()
 	least_calls::note("multi_handle_sudden_mission_end");
 }
 
-void send_debrief_event()
-{
-	least_calls::note("send_debrief_event");
-}

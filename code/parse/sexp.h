@@ -57,3 +57,6 @@ struct sexp_node {
 };
 
 extern TQX_vector<sexp_node> Sexp_nodes;
+
+// The mission language's switch of the HUD warp-out display.
+extern int Sexp_hud_display_warpout;

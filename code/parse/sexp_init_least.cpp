@@ -6,3 +6,4 @@ bool output_sexps(const char*)
 {
 	return false;
 }
+int Sexp_hud_display_warpout = 0;

@@ -14,6 +14,15 @@ struct scoring_struct {
 	int m_kill_count_ok = 0; // valid kills in the current mission
 };
 
+#define PLAYER_FLAGS_AUTO_TARGETING (1 << 2)
+#define PLAYER_FLAGS_IS_MULTI (1 << 6) // a multiplayer pilot
+
+// Control modes: normal flight, then the three stages of the warp-out sequence.
+#define PCM_NORMAL 0
+#define PCM_WARPOUT_STAGE1 1 // accelerating to warp speed
+#define PCM_WARPOUT_STAGE2 2 // the warp effect is running
+#define PCM_WARPOUT_STAGE3 3 // inside the warp effect
+
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
 	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
@@ -25,11 +34,14 @@ struct player {
 	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages
 	float damage_this_burst = 0.0f;
 	int objnum = -1;
+	int saved_viewer_mode = 0; // the view to restore after the warp-out sequence
 };
 
 #define PLAYER_FLAGS_IS_MULTI (1 << 6)
-#define PCM_WARPOUT_STAGE1 1
 
 extern player* Player;
 
 void player_init();
+
+// Shows on the HUD how the player died.
+void player_show_death_message();

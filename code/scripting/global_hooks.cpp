@@ -36,6 +36,8 @@ const std::shared_ptr<OverridableHook<>> OnStateEnd = OverridableHook<>::Factory
 	{{"OldState", "gamestate", "The state being left."}, {"NewState", "gamestate", "The state being entered."}});
 const std::shared_ptr<Hook<>> OnMissionStart = Hook<>::Factory(
 	"On Mission Start", "Called when a mission has been loaded.", {{"Player", "object", "The player object."}});
+const std::shared_ptr<Hook<>> OnGameplayStart = Hook<>::Factory(
+	"On Gameplay Start", "Called when play begins, after the mission start.", {{"Player", "object", "The player object."}});
 const std::shared_ptr<Hook<>> OnMissionAboutToEnd =
 	Hook<>::Factory("On Mission About To End", "Called before a mission is closed.");
 const std::shared_ptr<OverridableHook<>> OnMissionEnd =

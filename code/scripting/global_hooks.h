@@ -25,6 +25,7 @@ extern const std::shared_ptr<OverridableHook<>> OnStateStart;
 extern const std::shared_ptr<Hook<>> OnStateAboutToEnd;
 extern const std::shared_ptr<OverridableHook<>> OnStateEnd;
 extern const std::shared_ptr<Hook<>> OnMissionStart;
+extern const std::shared_ptr<Hook<>> OnGameplayStart;
 extern const std::shared_ptr<Hook<>> OnMissionAboutToEnd;
 extern const std::shared_ptr<OverridableHook<>> OnMissionEnd;
 extern const std::shared_ptr<Hook<>> OnLoadScreen;

@@ -23,6 +23,8 @@ class script_state {
 	void RunInitFunctions();
 	// Drops every script and hook variable.
 	void Clear();
+	// Releases the images scripts loaded.
+	void UnloadImages();
 
   private:
 	scripting::HookVariableList m_hookVariables;

@@ -13,3 +13,6 @@ void script_state::Clear()
 {
 	m_hookVariables.clear();
 }
+
+// Scripts load no images yet.
+void script_state::UnloadImages() {}

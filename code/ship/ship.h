@@ -116,6 +116,7 @@ struct ship_info {
 	float ship_shudder_modifier = 1.0f;
 	int species = 0;
 	vec3d max_vel = vmd_zero_vector;
+	vec3d rotation_time = vmd_zero_vector; // seconds to a full turn about each axis
 	float damp = 0.0f;
 	// -1: no minimum engine volume of its own.
 	float min_engine_vol = -1.0f;
@@ -363,3 +364,5 @@ const char* ship_get_display_name(const ship* shipp);
 void compute_slew_matrix(matrix* orient, const angles* a);
 void render_shields();
 void shield_point_multi_setup();
+// Creates the cockpit model instance of a ship and the render targets of its cockpit displays.
+void ship_init_cockpit_displays(ship* shipp);

@@ -54,6 +54,11 @@ sound_handle snd_play_3d(game_snd* gs, const vec3d*, const vec3d*, float, const 
 	return {static_cast<int>(Channels.size()) - 1};
 }
 
+sound_handle snd_play(game_snd* gs, float, float vol_scale, int, bool)
+{
+	return snd_play_3d(gs, nullptr, nullptr, 0.0f, nullptr, false, vol_scale);
+}
+
 void snd_stop(sound_handle handle)
 {
 	if (least_channel* ch = channel_of(handle)) {

@@ -25,6 +25,9 @@ sound_handle snd_play_3d(game_snd* gs, const vec3d* pos, const vec3d* listener_p
                          const vec3d* vel = nullptr, bool looping = false, float vol_scale = 1.0f,
                          int priority = 0, const vec3d* fvec = nullptr, float range_factor = 1.0f,
                          bool force = false, bool is_ambient = false);
+// A sound without a place in the world; pan -1 (left) to 1 (right).
+sound_handle snd_play(game_snd* gs, float pan = 0.0f, float vol_scale = 1.0f, int priority = 0,
+                      bool voice_message = false);
 void snd_stop(sound_handle handle);
 bool snd_is_playing(sound_handle handle);
 void snd_set_volume(sound_handle handle, float volume, bool is_voice = false);
@@ -67,3 +70,5 @@ struct sound_env {
 // The default environment preset, 0 when the sound system names none.
 extern int SND_ENV_DEFAULT;
 void sound_env_get(sound_env* env, int preset);
+int sound_env_set(sound_env* se);
+int sound_env_disable();

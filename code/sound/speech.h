@@ -7,3 +7,5 @@
 TQX_vector<TQX_string> speech_enumerate_voices();
 bool vtspeech_init();
 void vtspeech_deinit();
+// Stops the text being spoken, if any.
+void vtspeech_stop();

@@ -10,3 +10,4 @@ bool vtspeech_init()
 	return false;
 }
 void vtspeech_deinit() {}
+void vtspeech_stop() {}

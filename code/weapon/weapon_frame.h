@@ -20,3 +20,8 @@ void shockwave_level_init();
 void shockwave_level_close();
 void shockwave_page_in();
 void trail_level_close();
+// Ends the EMP effect on the player.
+void emp_stop_local();
+// Pause and resume the looping sounds of beams and of weapons in flight.
+void weapon_pause_sounds();
+void weapon_unpause_sounds();

@@ -5,6 +5,7 @@
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
 #include "object/object.h"
+#include "playerman/player.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ShellFlowTest : public ShellClockTest {
 	{
 		ShellClockTest::SetUp();
 		obj_init(); // start-up makes the object lists before any state runs
+		Player = &pilot_; // the main menu needs a pilot
 		gameseq_init();
 		static const gameseq_callbacks callbacks{[](int, int) {
 			                                         if (Pending_change) {
@@ -33,6 +35,7 @@ class ShellFlowTest : public ShellClockTest {
 		gameseq_set_callbacks(&previous_);
 		gameseq_init();
 		Game_mode = 0;
+		Player = nullptr;
 		ShellClockTest::TearDown();
 	}
 	static void run(std::function<void()> change)
@@ -45,6 +48,7 @@ class ShellFlowTest : public ShellClockTest {
 
   private:
 	gameseq_callbacks previous_{};
+	player pilot_;
 };
 
 TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)

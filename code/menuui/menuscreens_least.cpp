@@ -1,0 +1,56 @@
+// The front-end screens until they land: each call is noted and does nothing else.
+
+#include "menuui/barracks.h"
+#include "menuui/credits.h"
+#include "menuui/mainhall.h"
+#include "menuui/optionsmenu.h"
+#include "menuui/playermenu.h"
+#include "menuui/readyroom.h"
+#include "menuui/techmenu.h"
+#include "menuui/trainingmenu.h"
+#include "playerman/player.h"
+#include "globalincs/least_calls.h"
+
+bool Player_select_pilot_just_committed = false;
+
+void barracks_init() { least_calls::note("barracks_init"); }
+void barracks_do_frame(float) { least_calls::note("barracks_do_frame"); }
+void barracks_close() { least_calls::note("barracks_close"); }
+void techroom_init() { least_calls::note("techroom_init"); }
+void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
+void techroom_close() { least_calls::note("techroom_close"); }
+void training_menu_do_frame(float) { least_calls::note("training_menu_do_frame"); }
+void credits_init() { least_calls::note("credits_init"); }
+void credits_do_frame(float) { least_calls::note("credits_do_frame"); }
+void credits_close() { least_calls::note("credits_close"); }
+void options_menu_init() { least_calls::note("options_menu_init"); }
+void options_menu_do_frame(float) { least_calls::note("options_menu_do_frame"); }
+void options_menu_close() { least_calls::note("options_menu_close"); }
+void sim_room_init() { least_calls::note("sim_room_init"); }
+void sim_room_do_frame(float) { least_calls::note("sim_room_do_frame"); }
+void sim_room_close() { least_calls::note("sim_room_close"); }
+void campaign_room_init() { least_calls::note("campaign_room_init"); }
+void campaign_room_do_frame(float) { least_calls::note("campaign_room_do_frame"); }
+void campaign_room_close() { least_calls::note("campaign_room_close"); }
+void readyroom_continue_campaign() { least_calls::note("readyroom_continue_campaign"); }
+void player_select_init() { least_calls::note("player_select_init"); }
+void player_select_do() { least_calls::note("player_select_do"); }
+void player_select_close() { least_calls::note("player_select_close"); }
+
+void main_hall_init(const TQX_string& main_hall_name)
+{
+	least_calls::note("main_hall_init " + main_hall_name);
+}
+
+// Without a network layer multiplayer can never be entered.
+bool main_hall_do_multi_ready()
+{
+	least_calls::note("main_hall_do_multi_ready");
+	return false;
+}
+
+// Without pilot files the only pilot that can be picked is the one already loaded.
+bool player_select_try_auto_select()
+{
+	return player_select_auto_select_requested() && Player != nullptr;
+}

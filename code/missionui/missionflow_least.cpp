@@ -1,0 +1,59 @@
+// The mission-flow and loadout screens until they land: each call is noted and does nothing
+// else. No mission carries fiction, a command briefing or a red alert yet.
+
+#include "gamehelp/gameplayhelp.h"
+#include "missionui/fictionviewer.h"
+#include "missionui/missionbrief.h"
+#include "missionui/missioncmdbrief.h"
+#include "missionui/missiondebrief.h"
+#include "missionui/missionloopbrief.h"
+#include "missionui/missionpause.h"
+#include "missionui/missionscreencommon.h"
+#include "missionui/missionshipchoice.h"
+#include "missionui/missionweaponchoice.h"
+#include "missionui/redalert.h"
+#include "globalincs/least_calls.h"
+
+#include <string>
+
+loadout_data Player_loadout;
+
+void brief_init(bool) { least_calls::note("brief_init"); }
+void brief_do_frame(float) { least_calls::note("brief_do_frame"); }
+void brief_stop_voices() { least_calls::note("brief_stop_voices"); }
+void cmd_brief_init(int) { least_calls::note("cmd_brief_init"); }
+void cmd_brief_do_frame(float) { least_calls::note("cmd_brief_do_frame"); }
+void cmd_brief_close() { least_calls::note("cmd_brief_close"); }
+void cmd_brief_hold() { least_calls::note("cmd_brief_hold"); }
+void cmd_brief_unhold() { least_calls::note("cmd_brief_unhold"); }
+bool mission_has_cmd_brief() { return false; }
+void debrief_init(bool) { least_calls::note("debrief_init"); }
+void debrief_do_frame(float) { least_calls::note("debrief_do_frame"); }
+void debrief_close(bool) { least_calls::note("debrief_close"); }
+void fiction_viewer_init() { least_calls::note("fiction_viewer_init"); }
+void fiction_viewer_do_frame(float) { least_calls::note("fiction_viewer_do_frame"); }
+void fiction_viewer_close() { least_calls::note("fiction_viewer_close"); }
+bool mission_has_fiction() { return false; }
+void red_alert_init() { least_calls::note("red_alert_init"); }
+void red_alert_do_frame(float) { least_calls::note("red_alert_do_frame"); }
+void red_alert_close() { least_calls::note("red_alert_close"); }
+bool red_alert_mission() { return false; }
+void pause_debug_init() { least_calls::note("pause_debug_init"); }
+void pause_debug_do() { least_calls::note("pause_debug_do"); }
+void pause_debug_close() { least_calls::note("pause_debug_close"); }
+void common_select_init(bool) { least_calls::note("common_select_init"); }
+void common_select_close() { least_calls::note("common_select_close"); }
+void common_maybe_play_cutscene(int kind, bool, int)
+{
+	least_calls::note("cutscenes " + std::to_string(kind));
+}
+void wss_direct_restore_loadout() { least_calls::note("wss_direct_restore_loadout"); }
+void ship_select_init() { least_calls::note("ship_select_init"); }
+void ship_select_do(float) { least_calls::note("ship_select_do"); }
+void weapon_select_init() { least_calls::note("weapon_select_init"); }
+void weapon_select_do(float) { least_calls::note("weapon_select_do"); }
+void loop_brief_init() { least_calls::note("loop_brief_init"); }
+void loop_brief_do(float) { least_calls::note("loop_brief_do"); }
+void loop_brief_close() { least_calls::note("loop_brief_close"); }
+void gameplay_help_init() { least_calls::note("gameplay_help_init"); }
+void gameplay_help_do_frame(float) { least_calls::note("gameplay_help_do_frame"); }

@@ -1,0 +1,78 @@
+// The multiplayer screens and session calls of the shell until networking lands: screen calls
+// are noted and do nothing else.
+
+#include "gamesequence/gamesequence.h"
+#include "network/multi.h"
+#include "network/multi_kvn.h"
+#include "network/multimsgs.h"
+#include "network/multiui.h"
+#include "globalincs/least_calls.h"
+
+#include <string>
+
+ubyte Multi_ship_status_bi[MULTI_SHIP_STATUS_BI_SIZE] = {};
+int Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
+
+void send_debrief_event()
+{
+	const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT);
+	gameseq_post_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
+}
+void multi_reset_timestamps() { least_calls::note("multi_reset_timestamps"); }
+void multi_ping_reset_players() { least_calls::note("multi_ping_reset_players"); }
+void multi_oo_rate_init_all() { least_calls::note("multi_oo_rate_init_all"); }
+void send_netplayer_update_packet(net_player*)
+{
+	least_calls::note("send_netplayer_update_packet " + std::to_string(Net_player->state));
+}
+
+void multi_pause_init(bool) { least_calls::note("multi_pause_init"); }
+void multi_pause_do() { least_calls::note("multi_pause_do"); }
+void multi_pause_close(bool end_mission, bool)
+{
+	least_calls::note(end_mission ? "multi_pause_close end" : "multi_pause_close");
+}
+void multi_ingame_select_init(bool) { least_calls::note("multi_ingame_select_init"); }
+void multi_ingame_select_do() { least_calls::note("multi_ingame_select_do"); }
+void multi_ingame_select_close() { least_calls::note("multi_ingame_select_close"); }
+void standalone_main_init() { least_calls::note("standalone_main_init"); }
+void standalone_main_do() { least_calls::note("standalone_main_do"); }
+void standalone_main_close() { least_calls::note("standalone_main_close"); }
+void multi_standalone_wait_init() { least_calls::note("multi_standalone_wait_init"); }
+void multi_standalone_wait_do() { least_calls::note("multi_standalone_wait_do"); }
+void multi_standalone_wait_close() { least_calls::note("multi_standalone_wait_close"); }
+void multi_standalone_postgame_init() { least_calls::note("multi_standalone_postgame_init"); }
+void multi_standalone_postgame_do() { least_calls::note("multi_standalone_postgame_do"); }
+void multi_standalone_postgame_close() { least_calls::note("multi_standalone_postgame_close"); }
+
+void multi_kvn_init(int, bool) { least_calls::note("multi_kvn_init"); }
+void multi_kvn_do() { least_calls::note("multi_kvn_do"); }
+void multi_kvn_close(bool) { least_calls::note("multi_kvn_close"); }
+void multi_kvn_help_init() { least_calls::note("multi_kvn_help_init"); }
+void multi_kvn_help_do() { least_calls::note("multi_kvn_help_do"); }
+void multi_kvn_help_close() { least_calls::note("multi_kvn_help_close"); }
+
+void multi_join_game_init(bool) { least_calls::note("multi_join_game_init"); }
+void multi_join_game_do_frame() { least_calls::note("multi_join_game_do_frame"); }
+void multi_join_game_close(bool) { least_calls::note("multi_join_game_close"); }
+void multi_join_clear_game_list() { least_calls::note("multi_join_clear_game_list"); }
+void multi_create_game_init(bool) { least_calls::note("multi_create_game_init"); }
+void multi_create_game_do() { least_calls::note("multi_create_game_do"); }
+void multi_create_game_close() { least_calls::note("multi_create_game_close"); }
+void multi_game_client_setup_init(bool) { least_calls::note("multi_game_client_setup_init"); }
+void multi_game_client_setup_do_frame() { least_calls::note("multi_game_client_setup_do_frame"); }
+void multi_game_client_setup_close() { least_calls::note("multi_game_client_setup_close"); }
+void multi_host_options_init() { least_calls::note("multi_host_options_init"); }
+void multi_host_options_do() { least_calls::note("multi_host_options_do"); }
+void multi_host_options_close() { least_calls::note("multi_host_options_close"); }
+void multi_start_game_init(bool) { least_calls::note("multi_start_game_init"); }
+void multi_start_game_do() { least_calls::note("multi_start_game_do"); }
+void multi_start_game_close(bool) { least_calls::note("multi_start_game_close"); }
+void multi_sync_init(bool) { least_calls::note("multi_sync_init"); }
+void multi_sync_do() { least_calls::note("multi_sync_do"); }
+void multi_sync_close(bool) { least_calls::note("multi_sync_close"); }
+void multi_ts_init() { least_calls::note("multi_ts_init"); }
+void multi_ts_do() { least_calls::note("multi_ts_do"); }
+void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }
+void multi_df_debrief_do() { least_calls::note("multi_df_debrief_do"); }
+void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close"); }

@@ -1,0 +1,41 @@
+#pragma once
+
+// The multiplayer screens: the least the game shell calls until they land. api_access: run for
+// the scripted interface instead of the screen.
+
+void multi_join_game_init(bool api_access);
+void multi_join_game_do_frame();
+void multi_join_game_close(bool api_access);
+void multi_join_clear_game_list();
+
+void multi_create_game_init(bool api_access);
+void multi_create_game_do();
+void multi_create_game_close();
+
+void multi_game_client_setup_init(bool api_access);
+void multi_game_client_setup_do_frame();
+void multi_game_client_setup_close();
+
+void multi_host_options_init();
+void multi_host_options_do();
+void multi_host_options_close();
+
+void multi_start_game_init(bool api_access);
+void multi_start_game_do();
+void multi_start_game_close(bool api_access);
+
+// The synchronisation screen, in the mode Multi_sync_mode gives.
+#define MULTI_SYNC_PRE_BRIEFING 0
+#define MULTI_SYNC_POST_BRIEFING 1
+#define MULTI_SYNC_INGAME 2
+extern int Multi_sync_mode;
+void multi_sync_init(bool api_access);
+void multi_sync_do();
+void multi_sync_close(bool api_access);
+
+void multi_ts_init();
+void multi_ts_do();
+
+void multi_df_debrief_init(bool api_access);
+void multi_df_debrief_do();
+void multi_df_debrief_close(bool api_access);

@@ -1,0 +1,414 @@
+#include "shell_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gamesequence/gamesequence.h"
+#include "menuui/playermenu.h"
+#include "mission/missioncampaign.h"
+#include "mission/missiongoals.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "network/multiui.h"
+#include "playerman/player.h"
+#include "globalincs/least_calls.h"
+
+namespace {
+
+using shelltest::ShellClockTest;
+using Trace = std::vector<std::string>;
+
+// Runs the shell's state handlers directly and records the screen calls they make.
+class ShellStateRowsTest : public ShellClockTest {
+  protected:
+	void SetUp() override
+	{
+		ShellClockTest::SetUp();
+		obj_init(); // closing a mission walks the object lists
+		Player = &pilot_;
+		// What closing a level and stopping its sounds note themselves: checked by the level tests,
+		// left out here so each row shows its screen calls only.
+		least_calls::record(&upkeep_);
+		game_stop_looped_sounds();
+		game_level_close();
+		least_calls::record(&calls_);
+	}
+	void TearDown() override
+	{
+		least_calls::record(nullptr);
+		Player = nullptr;
+		Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
+		Campaign = {};
+		Cmdline_start_mission = nullptr;
+		Cmdline_start_netgame = 0;
+		Main_hall_netgame_started = 0;
+		ShellClockTest::TearDown();
+	}
+
+	Trace take()
+	{
+		Trace out;
+		for (const auto& call : calls_) {
+			if (std::find(upkeep_.begin(), upkeep_.end(), call) == upkeep_.end()) {
+				out.push_back(call);
+			}
+		}
+		calls_.clear();
+		return out;
+	}
+	// The calls of one leave or enter, without the upkeep every change makes.
+	Trace leave(int old_state, int new_state)
+	{
+		calls_.clear();
+		game_leave_state(old_state, new_state);
+		return take();
+	}
+	Trace enter(int old_state, int new_state)
+	{
+		calls_.clear();
+		game_enter_state(old_state, new_state);
+		return take();
+	}
+
+	player pilot_;
+
+  private:
+	TQX_vector<TQX_string> calls_;
+	TQX_vector<TQX_string> upkeep_;
+};
+
+// One state change in a game mode and the screen calls it makes.
+struct ChangeRow {
+	int game_mode;
+	int old_state;
+	int new_state;
+	Trace calls;
+};
+
+TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
+{
+	const ChangeRow cases[] = {
+		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU, {"barracks_close"}},
+		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {}},
+		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, {"brief_stop_voices"}},
+		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_TECH_MENU, {"brief_stop_voices", "common_select_close"}},
+		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT, {}},
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_OPTIONS_MENU, {"cmd_brief_hold"}},
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"cmd_brief_close"}},
+		{GM_NORMAL, GS_STATE_RED_ALERT, GS_STATE_MAIN_MENU, {"red_alert_close", "common_select_close"}},
+		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_VIEW_MEDALS, {}},
+		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_MAIN_MENU, {"debrief_close", "cutscenes 5"}},
+		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_OPTIONS_MENU, {}},
+		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY, {"mission_hotkey_close"}},
+		{GM_NORMAL, GS_STATE_CREDITS, GS_STATE_MAIN_MENU, {"credits_close"}},
+		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME,
+		 {"multi_join_clear_game_list", "options_menu_close", "common_select_close"}},
+		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {"lab_close"}},
+		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
+		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close", "scripting_state_close"}},
+		{GM_NORMAL, GS_STATE_FICTION_VIEWER, GS_STATE_CMD_BRIEF, {"fiction_viewer_close"}},
+		{GM_NORMAL, GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU, {"player_select_close"}},
+		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {"mission_campaign_end_close"}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MULTI_HOST_OPTIONS, {}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MAIN_MENU, {"multi_create_game_close"}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_CLIENT_SETUP, GS_STATE_OPTIONS_MENU, {}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_OPTIONS_MENU, {}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_MAIN_MENU, {"multi_join_game_close"}},
+		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT,
+		 {"standalone_main_close", "init_multiplayer_stats"}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_PAUSED, GS_STATE_MAIN_MENU, {"multi_pause_close end"}},
+		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_KVN_HELP, {}},
+		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_MAIN_MENU, {"multi_kvn_close"}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_MISSION_SYNC, GS_STATE_OPTIONS_MENU, {}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_MISSION_SYNC, GS_STATE_MAIN_MENU, {"common_select_close", "multi_sync_close"}},
+	};
+	// Leaving the options logs every option, some of which have no value in a test run.
+	test::ReportCapture reports;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
+		Game_mode = c.game_mode;
+		EXPECT_EQ(leave(c.old_state, c.new_state), c.calls);
+	}
+}
+
+TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
+{
+	const ChangeRow cases[] = {
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"common_select_init", "cutscenes 2", "brief_init"}},
+		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_BRIEFING, {"common_select_init", "brief_init"}},
+		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_CMD_BRIEF, {"cmd_brief_unhold"}},
+		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_CMD_BRIEF, {"common_select_init", "cutscenes 1", "cmd_brief_init"}},
+		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_RED_ALERT, {"common_select_init", "cutscenes 2", "red_alert_init"}},
+		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_FICTION_VIEWER,
+		 {"common_select_init", "cutscenes 0", "fiction_viewer_init"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF,
+		 {"mission_goal_fail_incomplete", "hud_config_as_player", "cutscenes 4", "debrief_init"}},
+		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {"mission_goal_fail_incomplete", "hud_config_as_player"}},
+		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
+		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {"medal_main_init"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_HUD_CONFIG, {"hud_config_init"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {"player_show_death_message"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_SCRIPTING, {"scripting_state_init"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
+		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {"mission_campaign_end_init"}},
+		{GM_MULTIPLAYER, GS_STATE_DEATH_DIED, GS_STATE_DEATH_DIED, {}},
+		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME, {"multi_join_clear_game_list"}},
+		{GM_MULTIPLAYER, GS_STATE_MAIN_MENU, GS_STATE_MULTI_JOIN_GAME,
+		 {"multi_join_clear_game_list", "multi_join_game_init"}},
+		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_OPTIONS, GS_STATE_MULTI_HOST_SETUP, {}},
+		{GM_MULTIPLAYER, GS_STATE_STANDALONE_POSTGAME, GS_STATE_STANDALONE_MAIN, {}},
+		{GM_MULTIPLAYER, GS_STATE_INVALID, GS_STATE_STANDALONE_MAIN, {"standalone_main_init"}},
+		{GM_MULTIPLAYER, GS_STATE_KVN_HELP, GS_STATE_KVN, {}},
+		{GM_MULTIPLAYER, GS_STATE_MAIN_MENU, GS_STATE_KVN, {"multi_kvn_init"}},
+		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_MISSION_SYNC, {}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
+		Game_mode = c.game_mode;
+		EXPECT_EQ(enter(c.old_state, c.new_state), c.calls);
+	}
+}
+
+TEST_F(ShellStateRowsTest, MissionSyncAfterTheBriefingReportsBothAcknowledgements)
+{
+	Game_mode = GM_MULTIPLAYER;
+	Multi_sync_mode = MULTI_SYNC_POST_BRIEFING;
+	EXPECT_EQ(enter(GS_STATE_BRIEFING, GS_STATE_MULTI_MISSION_SYNC),
+	          (Trace{"multi_sync_init", "send_netplayer_update_packet 7", "send_netplayer_update_packet 8"}));
+	Multi_sync_mode = 5;
+	EXPECT_EQ(enter(GS_STATE_BRIEFING, GS_STATE_MULTI_MISSION_SYNC), Trace{});
+
+	// Handing over to play puts the local player in the mission.
+	Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
+	EXPECT_EQ(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY),
+	          (Trace{"common_select_close", "multi_sync_close", "send_netplayer_update_packet 10"}));
+	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
+	Game_mode = GM_NORMAL;
+	EXPECT_THROW(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
+	Net_player->state = 0;
+}
+
+TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationScreens)
+{
+	Game_mode = GM_NORMAL | GM_IN_MISSION;
+	EXPECT_EQ(enter(GS_STATE_GAME_PLAY, GS_STATE_OPTIONS_MENU),
+	          (Trace{"options_menu_init", "weapon_pause_sounds", "message_pause_all"}));
+	EXPECT_TRUE(game_time_is_stopped());
+
+	test::ReportCapture reports; // leaving the options logs options without a value in a test run
+	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_CONTROL_CONFIG), Trace{"options_menu_close"});
+	EXPECT_EQ(enter(GS_STATE_CONTROL_CONFIG, GS_STATE_OPTIONS_MENU), Trace{"options_menu_init"});
+	EXPECT_TRUE(game_time_is_stopped());
+
+	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_GAME_PLAY),
+	          (Trace{"options_menu_close", "weapon_unpause_sounds", "message_resume_all"}));
+	EXPECT_FALSE(game_time_is_stopped());
+
+	// Outside a mission the options screen touches neither time nor sounds.
+	Game_mode = GM_NORMAL;
+	EXPECT_EQ(enter(GS_STATE_MAIN_MENU, GS_STATE_OPTIONS_MENU), Trace{"options_menu_init"});
+	EXPECT_FALSE(game_time_is_stopped());
+}
+
+TEST_F(ShellStateRowsTest, PausesStopTimeUntilTheirLeave)
+{
+	const int pauses[] = {GS_STATE_GAME_PAUSED, GS_STATE_DEBUG_PAUSED, GS_STATE_TRAINING_PAUSED};
+	for (const int state : pauses) {
+		SCOPED_TRACE(GS_state_text[state]);
+		Game_mode = GM_NORMAL | GM_IN_MISSION;
+		Training_num_lines = 3;
+		enter(GS_STATE_GAME_PLAY, state);
+		EXPECT_TRUE(game_time_is_stopped());
+		leave(state, GS_STATE_GAME_PLAY);
+		EXPECT_FALSE(game_time_is_stopped());
+		EXPECT_EQ(Training_num_lines, state == GS_STATE_TRAINING_PAUSED ? 0 : 3);
+	}
+	Training_num_lines = 0;
+}
+
+TEST_F(ShellStateRowsTest, DeathStatesKeepTheirBitsUntilTheMissionEnds)
+{
+	Game_mode = GM_NORMAL | GM_IN_MISSION;
+	pilot_.flags = PLAYER_FLAGS_AUTO_TARGETING | PLAYER_FLAGS_IS_MULTI;
+	enter(GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED);
+	EXPECT_TRUE(Game_mode & GM_DEAD_DIED);
+	Show_viewing_from_self = 1;
+	EXPECT_EQ(enter(GS_STATE_DEATH_DIED, GS_STATE_DEATH_BLEW_UP), Trace{"emp_stop_local"});
+	EXPECT_TRUE(Game_mode & GM_DEAD_BLEW_UP);
+	EXPECT_EQ(pilot_.flags, PLAYER_FLAGS_IS_MULTI);
+	EXPECT_EQ(Show_viewing_from_self, 0);
+	EXPECT_TRUE(Player_died_popup_wait.isValid());
+
+	// Dying further clears only the first bit and stops nothing.
+	leave(GS_STATE_DEATH_DIED, GS_STATE_DEATH_BLEW_UP);
+	EXPECT_FALSE(Game_mode & GM_DEAD_DIED);
+	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
+	EXPECT_TRUE(Game_mode & GM_DEAD_BLEW_UP);
+	Game_mode = 0;
+}
+
+TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
+{
+	struct Case {
+		int state;
+		const char* frame;
+	};
+	const Case cases[] = {
+		{GS_STATE_OPTIONS_MENU, "options_menu_do_frame"},
+		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
+		{GS_STATE_TECH_MENU, "techroom_do_frame"},
+		{GS_STATE_TRAINING_MENU, "training_menu_do_frame"},
+		{GS_STATE_LOAD_MISSION_MENU, "mission_load_menu_do"},
+		{GS_STATE_BRIEFING, "brief_do_frame"},
+		{GS_STATE_SHIP_SELECT, "ship_select_do"},
+		{GS_STATE_DEBUG_PAUSED, "pause_debug_do"},
+		{GS_STATE_HUD_CONFIG, "hud_config_do_frame"},
+		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
+		{GS_STATE_CONTROL_CONFIG, "control_config_do_frame"},
+		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
+		{GS_STATE_MISSION_LOG_SCROLLBACK, "hud_scrollback_do_frame"},
+		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
+		{GS_STATE_CREDITS, "credits_do_frame"},
+		{GS_STATE_SHOW_GOALS, "mission_show_goals_do_frame"},
+		{GS_STATE_HOTKEY_SCREEN, "mission_hotkey_do_frame"},
+		{GS_STATE_VIEW_MEDALS, "medal_main_do"},
+		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
+		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
+		{GS_STATE_DEBRIEF, "debrief_do_frame"},
+		{GS_STATE_VIEW_CUTSCENES, "cutscenes_screen_do_frame"},
+		{GS_STATE_MULTI_STD_WAIT, "multi_standalone_wait_do"},
+		{GS_STATE_STANDALONE_MAIN, "standalone_main_do"},
+		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},
+		{GS_STATE_TEAM_SELECT, "multi_ts_do"},
+		{GS_STATE_INGAME_PRE_JOIN, "multi_ingame_select_do"},
+		{GS_STATE_STANDALONE_POSTGAME, "multi_standalone_postgame_do"},
+		{GS_STATE_INITIAL_PLAYER_SELECT, "player_select_do"},
+		{GS_STATE_MULTI_MISSION_SYNC, "multi_sync_do"},
+		{GS_STATE_MULTI_START_GAME, "multi_start_game_do"},
+		{GS_STATE_MULTI_HOST_OPTIONS, "multi_host_options_do"},
+		{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, "multi_df_debrief_do"},
+		{GS_STATE_CAMPAIGN_ROOM, "campaign_room_do_frame"},
+		{GS_STATE_CMD_BRIEF, "cmd_brief_do_frame"},
+		{GS_STATE_RED_ALERT, "red_alert_do_frame"},
+		{GS_STATE_END_OF_CAMPAIGN, "mission_campaign_end_do"},
+		{GS_STATE_GAMEPLAY_HELP, "gameplay_help_do_frame"},
+		{GS_STATE_LOOP_BRIEF, "loop_brief_do"},
+		{GS_STATE_KVN, "multi_kvn_do"},
+		{GS_STATE_LAB, "lab_do_frame"},
+		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
+		{GS_STATE_FICTION_VIEWER, "fiction_viewer_do_frame"},
+		{GS_STATE_SCRIPTING, "scripting_state_do_frame keys"},
+		{GS_STATE_SCRIPTING_MISSION, "scripting_state_do_frame"},
+		{GS_STATE_INGAME_OPTIONS, "ingame_options_do_frame"},
+	};
+	Game_mode = GM_NORMAL;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(GS_state_text[c.state]);
+		take();
+		game_do_state(c.state);
+		EXPECT_EQ(take(), Trace{c.frame});
+	}
+	const int quiet[] = {GS_STATE_INVALID, GS_STATE_QUIT_GAME, GS_STATE_START_GAME, GS_STATE_GAME_PAUSED};
+	for (const int state : quiet) {
+		game_do_state(state);
+		EXPECT_EQ(take(), Trace{}) << GS_state_text[state];
+	}
+}
+
+TEST_F(ShellStateRowsTest, MainMenuStartsAFreshGameModeFromThePilot)
+{
+	struct Case {
+		int game_mode;
+		int pilot_flags;
+		int expected;
+	};
+	const Case cases[] = {
+		{GM_MULTIPLAYER | GM_IN_MISSION | GM_CAMPAIGN_MODE, 0, GM_NORMAL},
+		{GM_NORMAL | GM_DEAD_DIED, PLAYER_FLAGS_IS_MULTI, GM_MULTIPLAYER},
+		{GM_MULTIPLAYER | GM_STANDALONE_SERVER, PLAYER_FLAGS_IS_MULTI, GM_MULTIPLAYER},
+	};
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	for (const auto& c : cases) {
+		Game_mode = c.game_mode;
+		pilot_.flags = c.pilot_flags;
+		Net_player->flags = NETINFO_FLAG_DO_NETWORKING;
+		game_enter_state(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU);
+		EXPECT_EQ(Game_mode, c.expected) << c.game_mode;
+		EXPECT_EQ(Net_player->flags, (c.game_mode & GM_MULTIPLAYER) ? 0 : NETINFO_FLAG_DO_NETWORKING);
+	}
+	Net_player->flags = 0;
+	Player = nullptr;
+	EXPECT_THROW(game_enter_state(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), os::dialogs::AssertException);
+	Game_mode = 0;
+}
+
+TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
+{
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	Player_select_pilot_just_committed = true;
+	EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU),
+	          (Trace{"mission_load_up_campaign", "main_hall_init "}));
+	EXPECT_FALSE(Player_select_pilot_just_committed) << "the main menu takes the flag";
+
+	Campaign.missions = {{"hall one"}, {"hall two"}};
+	Campaign.next_mission = 1;
+	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
+	          (Trace{"mission_load_up_campaign", "main_hall_init hall two"}));
+	Campaign.next_mission = -1;
+	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
+	          (Trace{"mission_load_up_campaign", "main_hall_init hall one"}));
+	Game_mode = 0;
+}
+
+TEST_F(ShellStateRowsTest, StartMissionSwitchGoesStraightToTheMissionOnce)
+{
+	char mission[] = "straight.vt2";
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+
+	Cmdline_start_mission = mission;
+	pilot_.flags = PLAYER_FLAGS_IS_MULTI;
+	logged([this] { enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU); });
+	EXPECT_STREQ(Game_current_mission_filename, "straight.vt2");
+	EXPECT_TRUE(log_contains("Straight to mission 'straight.vt2'"));
+	EXPECT_TRUE(log_contains("Forcing to single player mode."));
+	EXPECT_EQ(Game_mode, GM_NORMAL);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_GAME);
+	EXPECT_EQ(Cmdline_start_mission, nullptr);
+
+	enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU);
+	EXPECT_EQ(gameseq_get_event(), -1) << "the switch acts only once";
+
+	// A network start from the command line wins, once, and the switch is forgotten.
+	Cmdline_start_mission = mission;
+	Cmdline_start_netgame = 1;
+	logged([this] {
+		EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU),
+		          (Trace{"mission_load_up_campaign", "main_hall_init ", "main_hall_do_multi_ready"}));
+	});
+	EXPECT_TRUE(log_contains("Ignoring the -start_mission commandline because it is incompatible with multiplayer."));
+	EXPECT_EQ(Cmdline_start_mission, nullptr);
+	EXPECT_EQ(gameseq_get_event(), -1);
+	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
+	          (Trace{"mission_load_up_campaign", "main_hall_init "}));
+	Game_current_mission_filename[0] = '\0';
+	Game_mode = 0;
+}
+
+TEST_F(ShellStateRowsTest, StartOfAMissionLeadsToTheBriefingInMultiplayer)
+{
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	Game_mode = GM_MULTIPLAYER;
+	EXPECT_EQ(enter(GS_STATE_MAIN_MENU, GS_STATE_START_GAME), Trace{"mission_campaign_maybe_play_movie 1"});
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_BRIEFING);
+	Game_mode = 0;
+}
+
+} // namespace
