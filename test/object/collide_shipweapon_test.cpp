@@ -163,6 +163,29 @@ TEST_F(ShipWeaponTest, ProximityDetonation)
 	Missiontime = 0;
 }
 
+// Inside a big ship's radius a weapon no faster than the ship has no look-ahead horizon: the pair
+// is checked this frame and again the next, never with an infinite or negative wait.
+TEST_F(ShipWeaponTest, BigShipLookAheadWithASlowWeaponChecksEveryFrame)
+{
+	model.shield = shield_info();
+	for (const float ship_speed : {5.0f, 50.0f}) {
+		SCOPED_TRACE(ship_speed);
+		ship()->phys_info.max_vel = vm_vec_new(0, 0, ship_speed);
+		weap()->phys_info.max_vel = vm_vec_new(0, 0, 5.0f);
+		weap()->phys_info.vel = vm_vec_new(0, 0, 0);
+		// Near the hull but missing it this frame.
+		weap()->last_pos = vm_vec_new(-5, 11, 0);
+		weap()->pos = vm_vec_new(-4, 11, 0);
+		obj_pair pair{ship(), weap(), 0};
+		pair.next_check_time = 1;
+		bool never = true;
+		const ship_weapon_check c = check_inside_radius_for_big_ships(ship(), weap(), &pair, &never);
+		EXPECT_TRUE(c.no_hit);
+		EXPECT_FALSE(never);
+		EXPECT_EQ(pair.next_check_time, 1);
+	}
+}
+
 // Behind its warp portal a departing ship cannot be hit; in front of it, it can.
 TEST_F(ShipWeaponTest, WarpPortalClipsHits)
 {
