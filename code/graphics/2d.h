@@ -303,16 +303,7 @@ void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = fal
 extern bool Gr_enable_vsync;
 
 // Post-process antialiasing; the numbers are those of the "Graphics.AAMode" option.
-enum class AntiAliasMode {
-	None = 0,
-	FXAA_Low = 1,
-	FXAA_Medium = 2,
-	FXAA_High = 3,
-	SMAA_Low = 4,
-	SMAA_Medium = 5,
-	SMAA_High = 6,
-	SMAA_Ultra = 7,
-};
+enum class AntiAliasMode { None, FXAA_Low, FXAA_Medium, FXAA_High, SMAA_Low, SMAA_Medium, SMAA_High, SMAA_Ultra };
 extern AntiAliasMode Gr_aa_mode;
 
 // Effects that distort the frame buffer.
