@@ -4,6 +4,7 @@
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/systemvars.h"
+#include "graphics/2d.h"
 #include "hud/hud.h"
 #include "io/timer.h"
 #include "menuui/mainhall.h"
@@ -115,6 +116,7 @@ void enter_game(int current_state)
 
 	Start_time = static_cast<float>(timer_get_approx_seconds()) / 65536.0f;
 	mprintf(("Entering game at time = %7.3f\n", Start_time));
+	openxr_start_mission();
 }
 
 void warpout_start(bool forced)

@@ -30,6 +30,7 @@
 #include "object/objectsnd.h"
 #include "particle/particle.h"
 #include "playerman/playercontrol.h"
+#include "render/3d.h"
 #include "popup/popup.h"
 #include "radar/radar.h"
 #include "scripting/global_hooks.h"
@@ -188,6 +189,8 @@ void game_simulation_frame()
 		if (!Pre_player_entry) {
 			obj_snd_do_frame();
 			game_maybe_update_sound_environment();
+			const vec3d player_vel = Player_obj != nullptr ? Player_obj->phys_info.vel : vmd_zero_vector;
+			snd_update_listener(&Eye_position, &player_vel, &Eye_matrix);
 			if (Game_subspace_effect) {
 				game_start_subspace_ambient_sound();
 			}

@@ -24,6 +24,8 @@
 #include "math/staticrand.h"
 #include "mission/missionbriefcommon.h"
 #include "mission/missioncampaign.h"
+#include "missionui/missionscreencommon.h"
+#include "missionui/redalert.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "nebula/neb.h"
@@ -58,6 +60,7 @@
 #include "particle/particle.h"
 #include "playerman/playercontrol.h"
 #include "popup/popup.h"
+#include "render/3d.h"
 #include "scripting/global_hooks.h"
 #include "ship/ship_frame.h"
 #include "sound/sound.h"
@@ -88,6 +91,7 @@ void game_level_init()
 	}
 
 	Framecount = 0;
+	game_reset_view_clip();
 	game_reset_shade_frame();
 
 	Key_normal_game = (Game_mode & GM_NORMAL) ? 1 : 0;
@@ -101,6 +105,7 @@ void game_level_init()
 	Perspective_locked = false;
 	Slew_locked = false;
 	game_set_photo_mode_allowed(true);
+	batch_reset();
 
 	game_time_level_init();
 	Multi_ping_timestamp = UI_TIMESTAMP::invalid();
@@ -141,6 +146,7 @@ void game_level_init()
 	key_level_init();
 	asteroid_level_init();
 	control_config_clear_used_status();
+	collide_ship_ship_sounds_init();
 
 	Pre_player_entry = true;
 	Entry_delay_time = 0;
@@ -160,6 +166,7 @@ void game_level_init()
 	neb2_level_init();
 	nebl_level_init();
 
+	Last_view_target = nullptr;
 	Campaign_ending_via_supernova = 0;
 
 	mprintf(("Game_level_init took %ld seconds\n", static_cast<long>(SDL_GetTicks64() / 1000 - start_seconds)));
@@ -182,6 +189,7 @@ void game_post_level_init()
 	neb2_post_level_init(The_mission.flags[Mission::Mission_Flags::Neb2_fog_color_override]);
 
 	decals::initializeMission();
+	game_event_debug_init();
 	training_mission_init();
 
 	Asteroids_enabled = 1;
@@ -190,6 +198,9 @@ void game_post_level_init()
 	gr_set_ambient_light(The_mission.ambient_light_level & 0xff, (The_mission.ambient_light_level >> 8) & 0xff,
 	                     (The_mission.ambient_light_level >> 16) & 0xff);
 
+	if ((Game_mode & GM_CAMPAIGN_MODE) && red_alert_mission()) {
+		red_alert_bash_ship_status();
+	}
 	vantor_mission_load_stuff();
 	mission_process_alt_types();
 
@@ -452,6 +463,7 @@ void game_loading_callback_close()
 	if (Game_loading_background >= 0) {
 		bm_release(Game_loading_background);
 	}
+	common_free_interface_palette();
 	Game_loading_background = -1;
 	font::set_font(0);
 	if (scripting::hooks::OnLoadComplete->isActive()) {
@@ -489,6 +501,9 @@ bool game_start_mission()
 		const Uint64 post_start = SDL_GetTicks64() / 1000;
 		game_post_level_init();
 		load_post_level_init = static_cast<float>(SDL_GetTicks64() / 1000 - post_start);
+		if (Time_models) {
+			Do_model_timings_test();
+		}
 		bm_print_bitmaps();
 		if (Game_mode & GM_MULTIPLAYER) {
 			multi_ts_common_level_init();
@@ -562,7 +577,9 @@ void game_level_close()
 		ship_level_close();
 		hud_level_close();
 		hud_escort_clear_all(false);
+		common_select_level_close();
 		model_instance_free_all();
+		batch_render_close();
 		set_time_compression(1.0f, 0.0f);
 		lock_time_compression(false);
 		audiostream_unpause_all();

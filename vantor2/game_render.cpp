@@ -7,6 +7,7 @@
 
 #include "anim/animplay.h"
 #include "camera/camera.h"
+#include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "hud/hud.h"
@@ -451,7 +452,9 @@ void game_render_frame(camid cid, const vec3d* offset, const matrix* rot_offset,
 	if (MULTIPLAYER_CLIENT) {
 		shield_point_multi_setup();
 	}
-	stars_setup_environment_mapping(cid);
+	if (Cmdline_env) {
+		stars_setup_environment_mapping(cid);
+	}
 
 	gr_zbuffer_clear(1);
 	gr_scene_texture_begin();

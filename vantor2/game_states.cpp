@@ -1019,8 +1019,7 @@ const screen_frame Screen_frames[] = {
 	{GS_STATE_MULTI_PAUSED, multi_pause_do},
 	{GS_STATE_TEAM_SELECT, multi_ts_do},
 	{GS_STATE_INGAME_PRE_JOIN, multi_ingame_select_do},
-	// The event debug screen belongs to the debug overlays; until they draw it the state only measures time.
-	{GS_STATE_EVENT_DEBUG, [] {}},
+	{GS_STATE_EVENT_DEBUG, [] { game_show_event_debug(flFrametime); }},
 	{GS_STATE_STANDALONE_POSTGAME, multi_standalone_postgame_do},
 	{GS_STATE_INITIAL_PLAYER_SELECT, player_select_do},
 	{GS_STATE_MULTI_MISSION_SYNC, multi_sync_do},

@@ -3,6 +3,7 @@
 #include "io/joy.h"
 #include "options/OptionsManager.h"
 #include "controlconfig/controlsconfig.h"
+#include "graphics/2d.h"
 #include "hud/hud.h"
 #include "mod_table/mod_table.h"
 #include "playerman/playercontrol.h"
@@ -733,12 +734,6 @@ void cmdline_override(const char* key, const TQX_string& value, const char* reas
 	options::OptionsManager::instance()->setOverride(key, value, reason, options::OverrideSource::CommandLine);
 }
 
-// Anti-aliasing modes and frame-buffer effect bits as the renderer numbers them in its options.
-constexpr int AA_FXAA_LOW = 1;
-constexpr int AA_SMAA_LOW = 4;
-constexpr int FB_EFFECT_THRUSTERS = 0;
-constexpr int FB_EFFECT_SHOCKWAVES = 1;
-
 TQX_string json_real(float value)
 {
 	char text[32];
@@ -1018,7 +1013,9 @@ bool SetCmdlineParams()
 		Cmdline_fullscreen_window = false;
 		Cmdline_window = true;
 		cmdline_override("Graphics.WindowMode", "0", "-vr");
+		Gr_enable_vsync = false;
 		cmdline_override("Graphics.VSync", "false", "-vr");
+		openxr_prepare();
 	}
 	if (orbradar_arg.found()) {
 		Cmdline_orb_radar = 1;
@@ -1030,25 +1027,30 @@ bool SetCmdlineParams()
 		Cmdline_emissive_power = 0.3f;
 	}
 	if (no_vsync_arg.found()) {
+		Gr_enable_vsync = false;
 		cmdline_override("Graphics.VSync", "false", "-no_vsync");
 	}
 	if (aa_arg.found() || aa_preset_arg.found()) {
-		int mode = AA_SMAA_LOW;
+		Gr_aa_mode = AntiAliasMode::SMAA_Low;
 		if (aa_preset_arg.found()) {
 			const int preset = aa_preset_arg.get_int();
 			if (preset >= 0 && preset <= 6) {
-				mode = AA_FXAA_LOW + preset;
+				Gr_aa_mode = static_cast<AntiAliasMode>(static_cast<int>(AntiAliasMode::FXAA_Low) + preset);
 			}
 		}
-		cmdline_override("Graphics.AAMode", std::to_string(mode), aa_preset_arg.found() ? "-aa_preset" : "-aa");
+		cmdline_override("Graphics.AAMode", std::to_string(static_cast<int>(Gr_aa_mode)),
+		                 aa_preset_arg.found() ? "-aa_preset" : "-aa");
 	}
 	if (fsr_arg.found()) {
 		const int fsr = fsr_arg.get_int();
 		if (fsr >= 0 && fsr <= 2) {
+			Gr_fsr_mode = fsr;
+			Gr_fsr_major_version = 0;
 			cmdline_override("Graphics.FSR", std::to_string(fsr), "-fsr");
 		}
 	}
 	if (native_res_hud_arg.found()) {
+		Gr_native_res_hud = true;
 		cmdline_override("Graphics.NativeResHUD", "true", "-native_res_hud");
 	}
 	if (msaa_arg.found()) {
@@ -1073,19 +1075,19 @@ bool SetCmdlineParams()
 		cmdline_override("Graphics.SoftParticles", "true", "-soft_particles");
 	}
 	if (fb_explosions_arg.found() || fb_thrusters_arg.found()) {
-		uint64_t effects = 0;
 		if (fb_thrusters_arg.found()) {
-			effects |= uint64_t(1) << FB_EFFECT_THRUSTERS;
+			Gr_framebuffer_effects.set(FramebufferEffects::Thrusters);
 		}
 		if (fb_explosions_arg.found()) {
-			effects |= uint64_t(1) << FB_EFFECT_SHOCKWAVES;
+			Gr_framebuffer_effects.set(FramebufferEffects::Shockwaves);
 		}
 		const char* reason = !fb_thrusters_arg.found()  ? "-fb_explosions"
 		                     : !fb_explosions_arg.found() ? "-fb_thrusters"
 		                                                  : "-fb_explosions -fb_thrusters";
-		cmdline_override("Graphics.FramebufferEffects", std::to_string(effects), reason);
+		cmdline_override("Graphics.FramebufferEffects", std::to_string(Gr_framebuffer_effects.to_u64()), reason);
 	}
 	if (no_post_process_arg.found()) {
+		Gr_post_processing_enabled = false;
 		cmdline_override("Graphics.PostProcessing", "false", "-no_post_process");
 	}
 	if (enable_shadows_arg.found()) {
@@ -1126,6 +1128,25 @@ bool SetCmdlineParams()
 	} else if (opengl_arg.found()) {
 		Cmdline_graphics_api = 2;
 		cmdline_override("Graphics.RenderAPI", "2", "-opengl");
+	}
+	if (fxaa_arg.found()) {
+		Gr_aa_mode = AntiAliasMode::FXAA_Medium;
+		if (fxaa_preset_arg.found()) {
+			const int preset = fxaa_preset_arg.get_int();
+			Gr_aa_mode = preset > 6    ? AntiAliasMode::FXAA_High
+			             : preset >= 4 ? AntiAliasMode::FXAA_Medium
+			                           : AntiAliasMode::FXAA_Low;
+		}
+	}
+	if (smaa_arg.found()) {
+		Gr_aa_mode = AntiAliasMode::SMAA_Medium;
+		if (smaa_preset_arg.found()) {
+			const int preset = smaa_preset_arg.get_int();
+			Gr_aa_mode = preset == 0   ? AntiAliasMode::SMAA_Low
+			             : preset == 1 ? AntiAliasMode::SMAA_Medium
+			             : preset == 2 ? AntiAliasMode::SMAA_High
+			                           : AntiAliasMode::SMAA_Ultra;
+		}
 	}
 	if (prefer_ipv6_arg.found()) {
 		Cmdline_prefer_ipv6 = true;

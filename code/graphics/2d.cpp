@@ -22,6 +22,12 @@
 screen gr_screen;
 
 bool Gr_enable_vsync = true;
+AntiAliasMode Gr_aa_mode = AntiAliasMode::None;
+flagset<FramebufferEffects> Gr_framebuffer_effects;
+int Gr_fsr_mode = 0;
+int Gr_fsr_major_version = 0;
+bool Gr_native_res_hud = false;
+bool Gr_post_processing_enabled = true;
 
 namespace {
 bool Gr_active = false;
@@ -224,6 +230,8 @@ const char* gr_render_api_name(GraphicsAPI api)
 }
 
 void openxr_poll() {}
+void openxr_prepare() {}
+bool openxr_start_mission() { return false; }
 
 void gr_set_color(int, int, int) {}
 void gr_line(int, int, int, int, int) {}

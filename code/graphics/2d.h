@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 #include "osapi/osapi.h"
 
@@ -301,6 +302,21 @@ void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = fal
 // Whether the renderer waits for vertical sync.
 extern bool Gr_enable_vsync;
 
+// Post-process antialiasing; the numbers are those of the "Graphics.AAMode" option.
+enum class AntiAliasMode { None, FXAA_Low, FXAA_Medium, FXAA_High, SMAA_Low, SMAA_Medium, SMAA_High, SMAA_Ultra };
+extern AntiAliasMode Gr_aa_mode;
+
+// Effects that distort the frame buffer.
+enum class FramebufferEffects { Thrusters = 0, Shockwaves = 1, NUM_VALUES };
+extern flagset<FramebufferEffects> Gr_framebuffer_effects;
+
+// Upscaler mode (0 off, 1 antialiasing only, 2 upscaling) and its major version.
+extern int Gr_fsr_mode;
+extern int Gr_fsr_major_version;
+// The HUD is drawn at window resolution rather than render resolution.
+extern bool Gr_native_res_hud;
+extern bool Gr_post_processing_enabled;
+
 // ---- Render-frame operations of the screen ----------------------------------------------------
 // Least versions until the renderer lands: state calls are accepted and nothing is drawn.
 
@@ -333,5 +349,9 @@ void gr_end_view_matrix();
 
 // Head-mounted display output; no headset in this build.
 bool openxr_in_stereo_frame();
+// Readies the headset interface before the renderer starts.
+void openxr_prepare();
+// Readies headset output for a mission; false while there is no headset.
+bool openxr_start_mission();
 
 extern color Wireframe_color;

@@ -1,5 +1,5 @@
 // The mission-flow and loadout screens until they land: each call is noted and does nothing
-// else. No mission carries fiction, a command briefing or a red alert yet.
+// else. No mission carries fiction or a command briefing yet.
 
 #include "gamehelp/gameplayhelp.h"
 #include "missionui/fictionviewer.h"
@@ -12,6 +12,7 @@
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
 #include "missionui/redalert.h"
+#include "mission/missionparse.h"
 #include "globalincs/least_calls.h"
 
 #include <string>
@@ -37,12 +38,18 @@ bool mission_has_fiction() { return false; }
 void red_alert_init() { least_calls::note("red_alert_init"); }
 void red_alert_do_frame(float) { least_calls::note("red_alert_do_frame"); }
 void red_alert_close() { least_calls::note("red_alert_close"); }
-bool red_alert_mission() { return false; }
+bool red_alert_mission()
+{
+	return The_mission.flags[Mission::Mission_Flags::Red_alert];
+}
+void red_alert_bash_ship_status() { LEAST_CALL(); }
 void pause_debug_init() { least_calls::note("pause_debug_init"); }
 void pause_debug_do() { least_calls::note("pause_debug_do"); }
 void pause_debug_close() { least_calls::note("pause_debug_close"); }
 void common_select_init(bool) { least_calls::note("common_select_init"); }
 void common_select_close() { least_calls::note("common_select_close"); }
+void common_select_level_close() { LEAST_CALL(); }
+void common_free_interface_palette() { LEAST_CALL(); }
 void common_maybe_play_cutscene(int kind, bool, int)
 {
 	least_calls::note("cutscenes " + std::to_string(kind));

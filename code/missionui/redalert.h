@@ -11,3 +11,5 @@ void red_alert_do_frame(float frametime);
 void red_alert_close();
 // Whether the loaded mission is a red-alert mission.
 bool red_alert_mission();
+// Gives the mission's ships the state they had when the previous mission ended.
+void red_alert_bash_ship_status();

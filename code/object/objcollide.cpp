@@ -15,6 +15,7 @@
 #include "tracing/categories.h"
 #include "tracing/tracing.h"
 #include "utils/threading.h"
+#include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
 TQX_vector<int> Collision_sort_list;
@@ -306,7 +307,6 @@ void obj_reset_colliders()
 {
 	Collision_sort_list.clear();
 	Collision_cached_pairs.clear();
-	collide_ship_ship_sounds_init();
 }
 
 void obj_collide_obj_cache_stale(object* objp)
@@ -489,6 +489,8 @@ void obj_collide_pair(object* A, object* B)
 		}
 	}
 
+	// Counted for the statistics overlay: the pairs that reach their handler this frame.
+	++Num_pairs_checked;
 	formed_pair fp;
 	fp.key = key;
 	fp.pair = obj_pair{A, B, entry.next_check_time};

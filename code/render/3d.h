@@ -58,6 +58,8 @@ void shadows_render_all(fov zoom, matrix* eye_orient, vec3d* eye_pos, const vec3
 
 void gr_reset_lighting();
 void batching_render_all(bool distortion);
+void batch_reset();
+void batch_render_close();
 
 namespace debug_sphere {
 void render();

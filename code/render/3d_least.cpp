@@ -140,6 +140,16 @@ void batching_render_all(bool distortion)
 	least_calls::notef("batching_render_all %d", distortion ? 1 : 0);
 }
 
+void batch_reset()
+{
+	LEAST_CALL();
+}
+
+void batch_render_close()
+{
+	LEAST_CALL();
+}
+
 namespace debug_sphere {
 void render() {}
 } // namespace debug_sphere

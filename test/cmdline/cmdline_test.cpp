@@ -10,6 +10,7 @@
 #include "cmdline/cmdline.h"
 #include "cmdline/launcher_export.h"
 #include "controlconfig/controlsconfig.h"
+#include "graphics/2d.h"
 #include "hud/hud.h"
 #include "libs/jansson.h"
 #include "mod_table/mod_table.h"
@@ -234,6 +235,7 @@ TEST_F(Cmdline, MultiEffectSwitchesEnforceTheirOptions)
 		const std::string label = c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : "");
 		reset_cmdline_parms();
 		options->clearOverrides();
+		Gr_framebuffer_effects.reset(); // one run of the translation starts from no effects
 		gather(c.args);
 		ASSERT_TRUE(SetCmdlineParams()) << label;
 		for (const auto& o : c.overrides) {
@@ -278,6 +280,74 @@ TEST_F(Cmdline, MultiEffectSwitchesSetValuesOfOtherSubsystems)
 	ASSERT_TRUE(SetCmdlineParams());
 	EXPECT_EQ(Shadow_quality, ShadowQuality::Medium);
 	EXPECT_TRUE(Shadow_quality_uses_mod_option);
+	options::OptionsManager::instance()->clearOverrides();
+}
+
+TEST_F(Cmdline, GraphicsSwitchesSetTheRendererValues)
+{
+	using AA = AntiAliasMode;
+	const struct {
+		std::vector<std::string> args;
+		bool vsync;
+		AA aa;
+		int fsr_mode;
+		bool native_res_hud;
+		uint64_t fb_effects;
+		bool post_processing;
+	} cases[] = {
+		{{"-window"}, true, AA::None, 0, false, 0, true},
+		{{"-no_vsync"}, false, AA::None, 0, false, 0, true},
+		{{"-vr"}, false, AA::None, 0, false, 0, true},
+		{{"-aa"}, true, AA::SMAA_Low, 0, false, 0, true},
+		{{"-aa_preset", "0"}, true, AA::FXAA_Low, 0, false, 0, true},
+		{{"-aa_preset", "6"}, true, AA::SMAA_Ultra, 0, false, 0, true},
+		{{"-aa_preset", "9"}, true, AA::SMAA_Low, 0, false, 0, true},
+		{{"-fxaa"}, true, AA::FXAA_Medium, 0, false, 0, true},
+		{{"-fxaa", "-fxaa_preset", "7"}, true, AA::FXAA_High, 0, false, 0, true},
+		{{"-fxaa", "-fxaa_preset", "4"}, true, AA::FXAA_Medium, 0, false, 0, true},
+		{{"-fxaa", "-fxaa_preset", "3"}, true, AA::FXAA_Low, 0, false, 0, true},
+		{{"-fxaa_preset", "7"}, true, AA::None, 0, false, 0, true},
+		{{"-smaa"}, true, AA::SMAA_Medium, 0, false, 0, true},
+		{{"-smaa", "-smaa_preset", "0"}, true, AA::SMAA_Low, 0, false, 0, true},
+		{{"-smaa", "-smaa_preset", "2"}, true, AA::SMAA_High, 0, false, 0, true},
+		{{"-smaa", "-smaa_preset", "5"}, true, AA::SMAA_Ultra, 0, false, 0, true},
+		{{"-aa", "-fxaa"}, true, AA::FXAA_Medium, 0, false, 0, true},
+		{{"-fxaa", "-smaa"}, true, AA::SMAA_Medium, 0, false, 0, true},
+		{{"-fsr", "2"}, true, AA::None, 2, false, 0, true},
+		{{"-fsr", "3"}, true, AA::None, 0, false, 0, true},
+		{{"-native_res_hud"}, true, AA::None, 0, true, 0, true},
+		{{"-fb_thrusters"}, true, AA::None, 0, false, 1, true},
+		{{"-fb_explosions"}, true, AA::None, 0, false, 2, true},
+		{{"-fb_explosions", "-fb_thrusters"}, true, AA::None, 0, false, 3, true},
+		{{"-no_post_process"}, true, AA::None, 0, false, 0, false},
+	};
+	for (const auto& c : cases) {
+		std::string label;
+		for (const auto& a : c.args) {
+			label += a + " ";
+		}
+		Gr_enable_vsync = true;
+		Gr_aa_mode = AA::None;
+		Gr_fsr_mode = 0;
+		Gr_fsr_major_version = 7;
+		Gr_native_res_hud = false;
+		Gr_framebuffer_effects.reset();
+		Gr_post_processing_enabled = true;
+		reset_cmdline_parms();
+		gather(c.args);
+		ASSERT_TRUE(SetCmdlineParams()) << label;
+		EXPECT_EQ(Gr_enable_vsync, c.vsync) << label;
+		EXPECT_EQ(Gr_aa_mode, c.aa) << label;
+		EXPECT_EQ(Gr_fsr_mode, c.fsr_mode) << label;
+		EXPECT_EQ(Gr_fsr_major_version, c.fsr_mode != 0 ? 0 : 7) << label;
+		EXPECT_EQ(Gr_native_res_hud, c.native_res_hud) << label;
+		EXPECT_EQ(Gr_framebuffer_effects.to_u64(), c.fb_effects) << label;
+		EXPECT_EQ(Gr_post_processing_enabled, c.post_processing) << label;
+	}
+	Gr_enable_vsync = true;
+	Gr_aa_mode = AA::None;
+	Gr_fsr_major_version = 0;
+	Gr_framebuffer_effects.reset();
 	options::OptionsManager::instance()->clearOverrides();
 }
 

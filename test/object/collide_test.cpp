@@ -4,6 +4,7 @@
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "utils/threading.h"
+#include "vantor2/vantor2.h"
 
 #include <map>
 
@@ -130,6 +131,33 @@ TEST_F(CollideTest, PassSwitchesAndColliderList)
 	obj_remove_collider(a);
 	EXPECT_EQ(Collision_sort_list, TQX_vector<int>{b});
 	EXPECT_TRUE(Objects[a].flags[Object::Object_Flags::Not_in_coll]);
+}
+
+// The statistics count a pair each time it reaches its handler, not when the cache or a rule holds it back.
+TEST_F(CollideTest, PairsCheckedCountsHandlerCalls)
+{
+	const int a = add_ship(vm_vec_new(0, 0, 0));
+	const int b = add_ship(vm_vec_new(5, 0, 0));
+	obj_merge_created_list();
+	Num_pairs_checked = 0;
+	obj_sort_and_collide(nullptr);
+	EXPECT_EQ(Num_pairs_checked, 1);
+
+	ASSERT_EQ(Collision_cached_pairs.size(), 1u);
+	collider_pair& entry = Collision_cached_pairs.begin()->second;
+	entry.next_check_time = -1;
+	obj_sort_and_collide(nullptr);
+	EXPECT_EQ(Num_pairs_checked, 1) << "a retired pair is not checked";
+	entry.next_check_time = timestamp(0);
+	obj_sort_and_collide(nullptr);
+	EXPECT_EQ(Num_pairs_checked, 2);
+
+	Objects[a].flags.set(Object::Object_Flags::Immobile);
+	Objects[b].flags.set(Object::Object_Flags::Immobile);
+	Collision_cached_pairs.begin()->second.next_check_time = timestamp(0);
+	obj_sort_and_collide(nullptr);
+	EXPECT_EQ(Num_pairs_checked, 2) << "two objects fixed in space are never checked";
+	Num_pairs_checked = 0;
 }
 
 // Touching ships bounce apart and take damage; the pair stays cached.

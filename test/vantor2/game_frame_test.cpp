@@ -1,12 +1,15 @@
 #include "game_level_fixture.h"
 
+#include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
+#include "render/3d.h"
 #include "ship/ship.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -102,6 +105,35 @@ TEST_F(ShellFrameTest, DogfightCleanUpNeedsServerAndDogfight)
 		EXPECT_EQ(dogfight_blown, 0) << c.game_mode << " " << c.net_flags << " " << c.type_flags;
 	}
 	EXPECT_FALSE(Objects[traitor].flags[Object::Object_Flags::Should_be_dead]);
+}
+
+// 3D sounds are heard from the eye once the player has entered, not before.
+TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
+{
+	game_snd near_sound;
+	near_sound.min = 10;
+	near_sound.max = 100;
+	const vec3d origin = vmd_zero_vector;
+	auto volume_at = [&](const vec3d& pos) {
+		float vol = 0.0f, pan = 0.0f;
+		snd_get_3d_vol_and_pan(&near_sound, &pos, &vol, &pan);
+		return vol;
+	};
+	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
+	const vec3d saved_eye = Eye_position;
+	Eye_position = vm_vec_new(5000.0f, 0.0f, 0.0f);
+
+	Pre_player_entry = true;
+	game_simulation_frame();
+	EXPECT_EQ(volume_at(origin), 1.0f) << "before entry the listener stays";
+
+	Pre_player_entry = false;
+	game_simulation_frame();
+	EXPECT_EQ(volume_at(Eye_position), 1.0f);
+	EXPECT_EQ(volume_at(origin), 0.0f);
+
+	Eye_position = saved_eye;
+	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
 }
 
 TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)

@@ -1,6 +1,8 @@
 #include "game_level_fixture.h"
 
+#include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 
@@ -31,7 +33,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	Framecount = 40;
 	dogfight_blown = 1;
 	game_level_init();
-	expect_in_order({"model_page_in_start", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
+	expect_in_order({"batch_reset", "model_page_in_start", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
 	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "ship_level_init", "player_level_init", "shipfx_flash_init", "fireball_init", "debris_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
@@ -44,6 +46,35 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
 	EXPECT_TRUE(game_time_is_stopped());
+	game_level_close();
+}
+
+TEST_F(ShellLevelTest, LevelInitClearsTheScreenEffectsOfTheLastMission)
+{
+	game_flash(0.5f, -0.5f, 0.25f);
+	big_explosion_flash(0.8f);
+	game_shudder_apply(1000, 3.0f, true, true);
+	Fade_type = 2;
+	Viewer_shader = {10, 20, 30, 200};
+	Cutscene_bar_flags = CUB_CUTSCENE | CUB_GRADUAL;
+	Cutscene_bars_progress = 0.3f;
+	const int objnum = obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false);
+	Last_view_target = &Objects[objnum];
+
+	game_level_init();
+	EXPECT_EQ(Game_flash_red, 0.0f);
+	EXPECT_EQ(Game_flash_green, 0.0f);
+	EXPECT_EQ(Game_flash_blue, 0.0f);
+	EXPECT_EQ(Big_expl_flash.max_flash_intensity, 0.0f);
+	EXPECT_FALSE(Big_expl_flash.flash_start.isValid());
+	EXPECT_FALSE(Game_shudder_time.isValid());
+	EXPECT_FALSE(Game_shudder_perpetual);
+	EXPECT_FALSE(Game_shudder_everywhere);
+	EXPECT_EQ(Fade_type, 0);
+	EXPECT_EQ(Viewer_shader.c, 0);
+	EXPECT_EQ(Cutscene_bar_flags, CUB_NONE);
+	EXPECT_EQ(Cutscene_bars_progress, 1.0f);
+	EXPECT_EQ(Last_view_target, nullptr);
 	game_level_close();
 }
 
@@ -72,8 +103,8 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close", "stopAnimations", "ParticleManager::clearSources", "trail_level_close",
-	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "model_instance_free_all",
-	                 "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
+	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
+	                 "model_instance_free_all", "batch_render_close", "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_EQ(Desired_time_compression, 65536);
 	EXPECT_EQ(Time_compression_change_rate, 0);
@@ -97,6 +128,45 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "message_pagein_mission_messages", "model_page_in_stop", "bm_page_in_stop", "tex_cache_prune",
 	                 "mission_process_alt_types"});
 	game_level_close();
+}
+
+TEST_F(ShellLevelTest, PostLoadRebuildsTheEventDebugList)
+{
+	ED_count = 99;
+	game_level_init();
+	Mission_events.resize(2); // as the mission file gives them
+	game_post_level_init();
+	EXPECT_EQ(ED_count, 2);
+	game_level_close();
+	Mission_events.clear();
+	ED_count = 0;
+}
+
+TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
+{
+	const struct {
+		int game_mode;
+		bool red_alert;
+		bool carried;
+	} cases[] = {
+		{GM_NORMAL | GM_CAMPAIGN_MODE, true, true},
+		{GM_NORMAL, true, false},
+		{GM_NORMAL | GM_CAMPAIGN_MODE, false, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.game_mode);
+		Game_mode = c.game_mode;
+		The_mission.flags.set(Mission::Mission_Flags::Red_alert, c.red_alert);
+		game_level_init();
+		calls.clear();
+		game_post_level_init();
+		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
+		if (c.carried) {
+			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "event_music_level_start"});
+		}
+		game_level_close();
+	}
+	Game_mode = 0;
 }
 
 TEST_F(ShellLevelTest, SoundEnvironmentComesFromTheMissionOrTheDefault)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "gamesequence/gamesequence.h"
 #include "graphics/2d.h"
 #include "io/key.h"
 #include "io/timer.h"
@@ -110,6 +111,15 @@ TEST_F(EventDebug, ScrollingKeepsWithinTheList)
 	press(KEY_PAGEDOWN);
 	EXPECT_EQ(Shown.size(), 1u) << "past the end the list is empty";
 	press(KEY_PAGEUP);
+}
+
+TEST_F(EventDebug, ItsGameStateShowsTheScreen)
+{
+	game_event_debug_init();
+	game_do_state(GS_STATE_EVENT_DEBUG);
+	ASSERT_FALSE(Shown.empty());
+	EXPECT_EQ(Shown[0], "EVENT DEBUG VIEW");
+	EXPECT_EQ(Shown[1], "* Arrive (True) x 1 -1");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/ai.h"
+#include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "io/timer.h"
@@ -124,6 +125,16 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	    << rec.dump();
 	EXPECT_EQ(Scripting_didnt_draw_hud, 1);
 	EXPECT_NE(std::string(transfer_text).find(" MB/s"), std::string::npos);
+}
+
+TEST_F(RenderFrameTest, EnvironmentMapIsSkippedWhenSwitchedOff)
+{
+	Cmdline_env = 0;
+	CallRecorder rec;
+	full_frame();
+	Cmdline_env = 1;
+	EXPECT_EQ(rec.count("stars_setup_environment_mapping"), 0);
+	EXPECT_EQ(rec.count("gr_scene_texture_begin"), 1) << "the rest of the scene still draws";
 }
 
 TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass)
