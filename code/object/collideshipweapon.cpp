@@ -333,16 +333,16 @@ ship_weapon_check check_inside_radius_for_big_ships(const object* big_objp, cons
 	Assertion(!gravity_applies(weapon_objp), "check_inside_radius_for_big_objects being used for a ballistic weapon");
 	const float dist = vm_vec_dist(&big_objp->pos, &weapon_objp->pos);
 	// A weapon no faster than the ship may never leave its radius: the look-ahead has no finite
-	// horizon, so the pair is checked frame by frame instead.
+	// horizon, so the pair is checked frame by frame instead. When only the ship's top speed
+	// outruns the weapon, its speed is estimated over the weapon's remaining life.
 	const auto check_this_frame = [&] {
 		*never_recheck = false;
 		return big_objp->type == OBJ_PROP ? prop_weapon_check_collision(big_objp, weapon_objp, 0.0f, nullptr)
 		                                  : ship_weapon_check_collision(big_objp, weapon_objp, 0.0f, nullptr);
 	};
-	if (wmax - big_objp->phys_info.max_vel.xyz.z <= 0.0f) {
-		return check_this_frame();
-	}
-	float time_to_exit = (big_objp->radius + dist) / (wmax - big_objp->phys_info.max_vel.xyz.z);
+	const float top_speed_margin = wmax - big_objp->phys_info.max_vel.xyz.z;
+	float time_to_exit = top_speed_margin > 0.0f ? (big_objp->radius + dist) / top_speed_margin
+	                                             : Weapons[weapon_objp->instance].lifeleft;
 	const float ship_speed = estimate_ship_speed_upper_limit(big_objp, time_to_exit);
 	if (wmax - ship_speed <= 0.0f) {
 		return check_this_frame();

@@ -171,6 +171,7 @@ TEST_F(ShipWeaponTest, BigShipLookAheadWithASlowWeaponChecksEveryFrame)
 	for (const float ship_speed : {5.0f, 50.0f}) {
 		SCOPED_TRACE(ship_speed);
 		ship()->phys_info.max_vel = vm_vec_new(0, 0, ship_speed);
+		ship()->phys_info.speed = ship_speed;
 		weap()->phys_info.max_vel = vm_vec_new(0, 0, 5.0f);
 		weap()->phys_info.vel = vm_vec_new(0, 0, 0);
 		// Near the hull but missing it this frame.
