@@ -9,6 +9,8 @@ class object;
 void hud_start_text_flash(const char* txt, int duration, int interval);
 // Lights the shield gauge section of a hit quadrant (-1: the hull). Least version: nothing is drawn.
 void hud_shield_quadrant_hit(object* objp, int quadrant);
+// Flashes a wingman's entry on the wingman status gauge. Least version: noted only.
+void hud_wingman_status_start_flash(int wing_index, int wing_pos);
 void HUD_init();
 void ssm_process();
 void hud_stop_looped_locking_sounds();

@@ -2,7 +2,12 @@
 
 // Multiplayer game messages: the least the game shell calls until they land.
 
+#include "math/vecmat.h"
+
 struct net_player;
 
 // Sends the state of every connected player to one player, or to all when pl is null.
 void send_netplayer_update_packet(net_player* pl);
+// Tells a client its ship was hit, so it can show the hit. Least version: noted only.
+void send_player_pain_packet(net_player* pl, int weapon_info_index, float damage, const vec3d* force,
+                             const vec3d* hitpos, int quadrant_num);

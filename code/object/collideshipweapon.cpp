@@ -6,6 +6,9 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
+#include "hud/hud.h"
+#include "playerman/player.h"
 #include "ai/ai.h"
 #include "scripting/collision_hooks.h"
 
@@ -390,13 +393,22 @@ collision_result collide_ship_weapon_check(obj_pair* pair)
 	const object* weapon_objp = pair->b;
 	Assertion(ship_objp->type == OBJ_SHIP, "ship_objp->type == OBJ_SHIP");
 	Assertion(weapon_objp->type == OBJ_WEAPON, "weapon_objp->type == OBJ_WEAPON");
+	// A rollback re-simulates weapons: a ship never meets its own shots again.
+	if ((Game_mode & GM_MULTIPLAYER) && multi_ship_record_get_rollback_wep_mode() &&
+	    weapon_objp->parent_sig == ship_objp->signature) {
+		return {};
+	}
+	// From the warp effect on, the player's ship is out of the fight.
+	if (ship_objp == Player_obj && Player != nullptr && Player->control_mode > PCM_WARPOUT_STAGE1) {
+		return {};
+	}
 	if (reject_due_collision_groups(ship_objp, weapon_objp)) {
 		return {};
 	}
 	const ship_info* sip = ship_class(ship_objp);
 	const float dist2 = vm_vec_dist_squared(&ship_objp->pos, &weapon_objp->pos);
 	if (sip != nullptr && sip->is_big_or_huge() && (weapon_objp->phys_info.flags & PHYS_CONST_VEL) &&
-	    dist2 < 1.2f * ship_objp->radius * ship_objp->radius) {
+	    !sip->flags[Ship::Info_Flags::Auto_spread_shields] && dist2 < 1.2f * ship_objp->radius * ship_objp->radius) {
 		bool never = false;
 		const ship_weapon_check c = check_inside_radius_for_big_ships(ship_objp, weapon_objp, pair, &never);
 		return as_result(never, c, ship_weapon_process_collision);
@@ -485,11 +497,26 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
 	    wip.mass * wip.weapon_hit_curves.get_output(HitOut::MASS_MULT, host, &wp.modular_curves_instance);
 	vec3d force;
 	vm_vec_copy_scale(&force, &weapon_objp->phys_info.vel, blast);
+
+	// The server tells a client whose ship a primary struck, with the class damage as scaled for
+	// the target, not the damage worked out above.
+	if (MULTIPLAYER_MASTER && !shipp->flags[Ship::Ship_Flags::Dying] && wip.subtype == WP_LASER) {
+		const int np = multi_find_player_by_object(ship_objp);
+		if (np >= 0 && &Net_players[np] != Net_player) {
+			send_player_pain_packet(&Net_players[np], wp.weapon_info_index,
+			                        wip.damage * weapon_get_damage_scale(&wip, weapon_objp, ship_objp), &force,
+			                        world_hitpos, quadrant_num);
+		}
+	}
 	ship_apply_local_damage(ship_objp, weapon_objp, world_hitpos, damage, wip.damage_type_idx, quadrant_num, true,
 	                        submodel_num, &world_normal, dot, hitpos, DamageSource::Inferred);
-	if (vm_vec_mag_squared(&force) > 0.0f) {
-		physics_calculate_and_apply_whack(&force, world_hitpos, &ship_objp->phys_info, &ship_objp->orient,
-		                                  &ship_objp->phys_info.I_body_inv);
+	hud_shield_quadrant_hit(ship_objp, quadrant_num);
+	if (shipp->wing_status_wing_index >= 0 && shipp->wing_status_wing_pos >= 0) {
+		hud_wingman_status_start_flash(shipp->wing_status_wing_index, shipp->wing_status_wing_pos);
+	}
+	// A client's primary hits are pushed by the server's word.
+	if (!(MULTIPLAYER_CLIENT && wip.subtype == WP_LASER)) {
+		ship_apply_whack(&force, world_hitpos, ship_objp);
 	}
 }
 
@@ -512,7 +539,7 @@ weapon_hit_params(object* target, object* weapon_objp, const char* target_name, 
 	// Submodel handles are the model number and submodel; without one the variable is left unset.
 	if (mc.hit_submodel >= 0) {
 		const TQX_string name = TQX_string(target_name) + "Submodel";
-		target_side.push_back(hook_param(name.c_str(), 'i', mc.hit_submodel));
+		target_side.push_back(hook_param(name.c_str(), 'u', api::submodel_h(mc.model_num, mc.hit_submodel)));
 	}
 	return {std::move(weapon_side), std::move(target_side)};
 }

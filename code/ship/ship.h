@@ -323,6 +323,8 @@ extern TQX_vector<ArmorType> Armor_types;
 // Damage without a hit point. Least version: the hull takes it all.
 void ship_apply_global_damage(object* ship_objp, object* other_obj, const vec3d* force_center, float damage,
                               int damage_type_idx, DamageSource source = DamageSource::Inferred);
+// Pushes the ship by a hit's force at a world point.
+void ship_apply_whack(const vec3d* force, const vec3d* hit_pos, object* objp);
 // The ship class's own variant of a game sound.
 gamesnd_id ship_get_sound(const object* objp, GameSounds id);
 // Hits of a quick model test of ship_obj's model against other_obj's path this frame; writes

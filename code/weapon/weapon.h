@@ -445,6 +445,8 @@ void weapon_get_laser_color(color* c, object* objp);
 // The weapon's own impact on other, at hitpos; true when it was armed. Least version: the weapon
 // ends (it is flagged for deletion) and counts as armed.
 bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
+// The scale of the class's damage against this target (difficulty and big-ship rules).
+float weapon_get_damage_scale(const weapon_info* wip, const object* wep, const object* target);
 
 // What an impact struck, for the weapon class's conditional impact effects.
 enum class SpecialImpactCondition { DEBRIS = 0, ASTEROID = 1, EMPTY_SPACE = 2 };

@@ -124,6 +124,8 @@ class CollideTest : public PoolTest {
 		Props.emplace_back(prop{0, -1});
 		const int objnum = add(OBJ_PROP, pos, radius, static_cast<int>(Props.size()) - 1);
 		Objects[objnum].flags.set(Object::Object_Flags::Immobile);
+		// Scenery never moves: no top speed of the flight model's defaults.
+		Objects[objnum].phys_info.max_vel = vmd_zero_vector;
 		return objnum;
 	}
 

@@ -5,7 +5,11 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "scripting/collision_hooks.h"
+#include "globalincs/least_calls.h"
+#include "playerman/player.h"
 #include "vantor2/vantor2.h"
+
+#include <algorithm>
 
 namespace object_test {
 
@@ -267,6 +271,78 @@ TEST_F(ShipWeaponTest, CollisionHookOverrides)
 		const bool overridden = c.weapon_override || c.ship_override;
 		EXPECT_FLOAT_EQ(ship()->hull_strength, overridden ? 100.0f : 90.0f);
 	}
+}
+
+} // namespace object_test
+
+namespace object_test {
+
+// From warp-out stage 2 on, the player's ship is out of reach of weapons; before, it is hit.
+TEST_F(ShipWeaponTest, PlayerLeavingByWarpIsNotHit)
+{
+	player pilot;
+	player* const saved_player = Player;
+	object* const saved_obj = Player_obj;
+	Player = &pilot;
+	Player_obj = ship();
+	for (const auto& [mode, hit] : {std::pair{0, true}, {1, true}, {2, false}, {3, false}}) {
+		pilot.control_mode = mode;
+		obj_pair pair{ship(), weap(), 0};
+		EXPECT_EQ(collide_ship_weapon_check(&pair).collision_data.has_value(), hit) << "control mode " << mode;
+	}
+	Player = saved_player;
+	Player_obj = saved_obj;
+}
+
+// A big ship's look-ahead finishes a pair hit this frame; an auto-spread shield keeps the pair
+// on the per-frame test, whose hit leaves it to be tested again.
+TEST_F(ShipWeaponTest, BigShipLookAheadSkipsAutoSpreadShields)
+{
+	Ship_info[0].big_or_huge = true;
+	weap()->phys_info.flags |= PHYS_CONST_VEL;
+	for (const bool auto_spread : {false, true}) {
+		Ship_info[0].flags.set(Ship::Info_Flags::Auto_spread_shields, auto_spread);
+		obj_pair pair{ship(), weap(), 0};
+		const collision_result r = collide_ship_weapon_check(&pair);
+		EXPECT_TRUE(r.collision_data.has_value()) << auto_spread;
+		EXPECT_EQ(r.never_recheck, !auto_spread) << auto_spread;
+	}
+	Ship_info[0].big_or_huge = false;
+	Ship_info[0].flags.remove(Ship::Info_Flags::Auto_spread_shields);
+}
+
+// A hit lights the struck shield quadrant, flashes the ship's wingman entry and pushes the ship
+// at the hit point; a client leaves the push of a primary to the server.
+TEST_F(ShipWeaponTest, HitFlashesGaugesAndPushesTheShip)
+{
+	Ships[ship()->instance].wing_status_wing_index = 1;
+	Ships[ship()->instance].wing_status_wing_pos = 2;
+	Weapon_info[0].mass = 5.0f;
+	const int saved_mode = Game_mode;
+	for (const bool client : {false, true}) {
+		Game_mode = client ? GM_MULTIPLAYER : saved_mode;
+		ship()->phys_info.vel = vmd_zero_vector;
+		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
+		std::vector<std::string> calls;
+		least_calls::record(&calls);
+		const ship_weapon_check c = check();
+		process(c);
+		least_calls::record(nullptr);
+		ASSERT_GE(c.data.quadrant_num, 0);
+		EXPECT_NE(std::find(calls.begin(), calls.end(),
+		                    "hud_shield_quadrant_hit " + std::to_string(c.data.quadrant_num)),
+		          calls.end());
+		EXPECT_NE(std::find(calls.begin(), calls.end(), "hud_wingman_status_start_flash 1 2"), calls.end());
+		if (client) {
+			EXPECT_EQ(ship()->phys_info.vel, vmd_zero_vector);
+		} else {
+			EXPECT_GT(ship()->phys_info.vel.xyz.x, 0.0f);
+		}
+	}
+	Game_mode = saved_mode;
+	Weapon_info[0].mass = 0.0f;
+	Ships[ship()->instance].wing_status_wing_index = -1;
+	Ships[ship()->instance].wing_status_wing_pos = -1;
 }
 
 } // namespace object_test

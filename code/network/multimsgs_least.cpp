@@ -1,0 +1,9 @@
+#include "network/multimsgs.h"
+
+#include "globalincs/least_calls.h"
+
+void send_player_pain_packet(net_player*, int weapon_info_index, float damage, const vec3d*, const vec3d*,
+                             int quadrant_num)
+{
+	least_calls::notef("send_player_pain_packet %d %g %d", weapon_info_index, damage, quadrant_num);
+}
