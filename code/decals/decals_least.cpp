@@ -10,3 +10,8 @@ void decals::initializeMission()
 {
 	least_calls::note("decals::initializeMission");
 }
+
+void decals::addDecal(const creation_info& info, const object*, int submodel, const vec3d&, const matrix&)
+{
+	least_calls::notef("decals::addDecal %d %d", info.definition_handle, submodel);
+}

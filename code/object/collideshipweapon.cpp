@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include "object/objcollide.h"
+
+#include "decals/decals.h"
 #include "vantor2/vantor2.h"
 #include "object/object.h"
 #include "physics/physics.h"
@@ -517,6 +519,27 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
 	// A client's primary hits are pushed by the server's word.
 	if (!(MULTIPLAYER_CLIENT && wip.subtype == WP_LASER)) {
 		ship_apply_whack(&force, world_hitpos, ship_objp);
+	}
+
+	// Only the hull keeps a mark of the hit.
+	if (quadrant_num == -1 && wip.impact_decal.definition_handle >= 0) {
+		const ship_info* sip = ship_class(ship_objp);
+		vec3d weapon_up = weapon_objp->orient.vec.uvec;
+		if (sip != nullptr && shipp->model_instance_num >= 0) {
+			model_instance_global_to_local_dir(&weapon_up, &weapon_objp->orient.vec.uvec, model_get(sip->model_num),
+			                                   model_get_instance(shipp->model_instance_num), submodel_num,
+			                                   &ship_objp->orient);
+		}
+		matrix orient;
+		vm_vector_2_matrix_norm(&orient, hit_dir, &weapon_up);
+		if (wip.impact_decal.random_rotation) {
+			const angles bank{0.0f, frand() * PI2, 0.0f};
+			matrix rot, turned;
+			vm_angles_2_matrix(&rot, &bank);
+			vm_matrix_x_matrix(&turned, &orient, &rot);
+			orient = turned;
+		}
+		decals::addDecal(wip.impact_decal, ship_objp, submodel_num, *hitpos, orient);
 	}
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decals/decals.h"
+
 // Least version of the weapons layer: the calls and fields the object layer uses. The weapons
 // subsystem fills in the rest in place.
 
@@ -399,6 +401,8 @@ struct weapon_info {
 	float damage_time = -1.0f;
 	float atten_damage = -1.0f;
 	float mass = 0.0f;
+	// The decal a hull hit leaves.
+	decals::creation_info impact_decal;
 	float lssm_stage5_vel = 0.0f;
 	// Seconds until the weapon reaches its full speed; 0 or less: at once.
 	float acceleration_time = 0.0f;

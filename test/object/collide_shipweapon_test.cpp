@@ -1,6 +1,7 @@
 #include "collide_fixture.h"
 
 #include "ai/ai.h"
+#include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
@@ -102,6 +103,43 @@ TEST_F(ShipWeaponTest, HitOnShieldEndsTheWeaponAndDamages)
 	EXPECT_TRUE(weap()->flags[Object::Object_Flags::Should_be_dead]);
 	ASSERT_NE(wp().collisionInfo, nullptr);
 	EXPECT_NEAR(wp().collisionInfo->hit_point_world.xyz.x, -12.0f, 1e-3f);
+}
+
+// A hull hit leaves the weapon's decal; a shield hit and a weapon without a decal leave none.
+TEST_F(ShipWeaponTest, OnlyHullHitsLeaveDecals)
+{
+	struct Case {
+		bool shield;
+		int decal;
+		std::vector<std::string> decals;
+	};
+	const Case cases[] = {
+	    {false, 3, {"decals::addDecal 3 0"}},
+	    {true, 3, {}},
+	    {false, -1, {}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.shield << " " << c.decal);
+		model.shield = c.shield ? shield_info{} : shield_info();
+		if (c.shield) {
+			model.shield.ntris = 1;
+			model.shield.rad = 12.0f;
+		}
+		Weapon_info[0].impact_decal.definition_handle = c.decal;
+		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
+		std::vector<std::string> calls;
+		least_calls::record(&calls);
+		process(check());
+		least_calls::record(nullptr);
+		std::vector<std::string> decals;
+		for (const auto& call : calls) {
+			if (call.rfind("decals::addDecal", 0) == 0) {
+				decals.push_back(call);
+			}
+		}
+		EXPECT_EQ(decals, c.decals);
+	}
+	Weapon_info[0].impact_decal = decals::creation_info();
 }
 
 // Damage fading with life, then the friendly and self caps by skill level.
