@@ -30,6 +30,7 @@
 #include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "sound/sound.h"
 #include "starfield/starfield.h"
 #include "starfield/supernova.h"
 #include "tracing/categories.h"
@@ -509,6 +510,8 @@ void game_render_frame(camid cid, const vec3d* offset, const matrix* rot_offset,
 	}
 
 	debug_sphere::render();
+	ai_debug_render_stuff();
+	snd_spew_debug_info();
 	game_sunspot_process(flFrametime);
 
 	end_scene_matrices();

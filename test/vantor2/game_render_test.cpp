@@ -115,6 +115,8 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_override_fog 1",
 	                          "ship_render_player_ship " + player,
 	                          "gr_override_fog 0",
+	                          "ai_debug_render_stuff",
+	                          "snd_spew_debug_info",
 	                          "gr_scene_texture_end",
 	                          "g3_end_frame",
 	                          "hud_render_preprocess",
