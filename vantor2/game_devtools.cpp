@@ -187,7 +187,7 @@ void Time_model(int modelnum, FILE* timings, FILE* textures, int* too_big, int* 
 		model_clear_instance(modelnum);
 		model_render_params render_info;
 		render_info.set_detail_level_lock(0);
-		render_info.set_flags(MR_NO_LIGHTING | MR_NO_TEXTURING);
+		render_info.set_flags(MR_SHOW_OUTLINE | MR_SKYBOX);
 		model_render_immediate(&render_info, modelnum, &model_orient, &origin);
 		g3_end_frame();
 		++frames;

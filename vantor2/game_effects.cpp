@@ -229,7 +229,8 @@ void game_flash_draw()
 	int r = to_channel(Game_flash_red);
 	int g = to_channel(Game_flash_green);
 	int b = to_channel(Game_flash_blue);
-	if (Sun_spot > 0.0f) {
+	// With light shafts the renderer shows the sun itself; the flash would count it twice.
+	if (Sun_spot > 0.0f && gr_sunglare_enabled() && !gr_lightshafts_enabled()) {
 		const int glare = to_channel(Sun_spot);
 		r += glare;
 		g += glare;

@@ -313,7 +313,7 @@ void game_show_event_debug(float)
 	const char* title = "EVENT DEBUG VIEW";
 	int title_w = 0;
 	gr_get_string_size(&title_w, nullptr, title);
-	overlay_text((gr_screen.max_w - title_w) / 2, y0 + 15, "%s", title);
+	overlay_text((gr_screen.clip_width_unscaled - title_w) / 2, y0 + 15, "%s", title);
 
 	gr_set_color_fast(&Color_normal);
 	const int fh = font_height();

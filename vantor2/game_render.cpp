@@ -28,7 +28,9 @@
 #include "ai/ai.h"
 #include "render/3d.h"
 #include "scripting/render_hooks.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "sound/sound.h"
 #include "starfield/starfield.h"
 #include "starfield/supernova.h"
 #include "tracing/categories.h"
@@ -104,9 +106,7 @@ float view_frametime()
 
 void set_scene_matrices()
 {
-	const float aspect =
-	    gr_screen.max_h > 0 ? static_cast<float>(gr_screen.max_w) / static_cast<float>(gr_screen.max_h) : 1.0f;
-	gr_set_proj_matrix(Proj_fov, aspect, Min_draw_distance, Max_draw_distance);
+	gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
 	gr_set_view_matrix(&Eye_position, &Eye_matrix);
 }
 
@@ -124,7 +124,14 @@ void dead_view_eye(vec3d* eye_pos, matrix* eye_orient)
 		if (Viewer_mode & VM_OTHER_SHIP) {
 			Viewer_obj = target;
 			object_get_eye(eye_pos, eye_orient, Viewer_obj, true);
+		}
+		// Without the other-ship view this is still last frame's viewer.
+		if (Viewer_obj != nullptr) {
+			Script_system.SetHookVar("Viewer", 'o', Viewer_obj);
 		} else {
+			Script_system.RemHookVar("Viewer");
+		}
+		if (!(Viewer_mode & VM_OTHER_SHIP)) {
 			Viewer_obj = nullptr;
 			*eye_pos = Player_obj->pos;
 			look_at(eye_orient, *eye_pos, target->pos);
@@ -245,10 +252,10 @@ void topdown_eye(vec3d* eye_pos, matrix* eye_orient)
 	Viewer_obj = nullptr;
 }
 
-void run_camera_set_up_hook()
+void run_camera_set_up_hook(camid cam)
 {
 	if (scripting::hooks::OnCameraSetUp->isActive()) {
-		scripting::hooks::OnCameraSetUp->run();
+		scripting::hooks::OnCameraSetUp->run(scripting::hook_param_list(scripting::hook_param("Camera", 'c', cam)));
 	}
 }
 
@@ -382,8 +389,9 @@ camid game_render_frame_setup()
 
 		if (Viewer_mode & VM_FREECAMERA) {
 			Viewer_obj = nullptr;
-			run_camera_set_up_hook();
-			return cam_get_current();
+			const camid current = cam_get_current();
+			run_camera_set_up_hook(current);
+			return current;
 		}
 		if (Viewer_obj != nullptr) {
 			if (Viewer_mode & VM_EXTERNAL) {
@@ -406,7 +414,7 @@ camid game_render_frame_setup()
 
 	main_cam->set_position(&eye_pos);
 	main_cam->set_rotation(&eye_orient);
-	run_camera_set_up_hook();
+	run_camera_set_up_hook(Main_camera);
 	neb2_render_setup(Main_camera);
 	return Main_camera;
 }
@@ -502,6 +510,8 @@ void game_render_frame(camid cid, const vec3d* offset, const matrix* rot_offset,
 	}
 
 	debug_sphere::render();
+	ai_debug_render_stuff();
+	snd_spew_debug_info();
 	game_sunspot_process(flFrametime);
 
 	end_scene_matrices();

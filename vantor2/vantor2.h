@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "globalincs/pstypes.h"
 
 // The game shell: start function, start-up and shutdown, the main loop and the state handlers.
@@ -374,6 +376,9 @@ void game_tst_frame();
 // Frame-rate test of every ship class's model, written to "ShipTimings.txt" and "ShipTextures.txt"
 // in the current folder; ends the program with exit code 1.
 void Do_model_timings_test();
+// Times one model for the test above, adding to its counts of too-big textures and of models that
+// have them.
+void Time_model(int modelnum, FILE* timings, FILE* textures, int* too_big, int* needing_splitting);
 
 // The hidden slide-in picture: tst is 0 idle, 3 a kill to check, 2 start a picture, 1 running.
 #include <ctime>

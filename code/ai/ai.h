@@ -68,3 +68,5 @@ float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
 // Per-level AI reset, and a support ship's repair of the given ship for a frame.
 void ai_level_init();
 void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);
+// The AI's debug drawing of the 3D frame (paths, targets) while its console switch is on.
+void ai_debug_render_stuff();

@@ -19,10 +19,22 @@ int gr_zbuffer_set(int mode)
 	return mode;
 }
 
-void gr_zbias(int) {}
-void gr_set_cull(int) {}
-void gr_set_fill_mode(int) {}
-void gr_clear_states() {}
+void gr_zbias(int bias)
+{
+	least_calls::notef("gr_zbias %d", bias);
+}
+void gr_set_cull(int cull)
+{
+	least_calls::notef("gr_set_cull %d", cull);
+}
+void gr_set_fill_mode(int mode)
+{
+	least_calls::notef("gr_set_fill_mode %d", mode);
+}
+void gr_clear_states()
+{
+	least_calls::note("gr_clear_states");
+}
 
 void gr_deferred_lighting_begin(bool)
 {
@@ -62,7 +74,10 @@ int gr_bytes_per_pixel()
 	return 4;
 }
 
-void gr_set_proj_matrix(fov, float, float, float) {}
+void gr_set_proj_matrix(fov, float aspect, float, float)
+{
+	least_calls::notef("gr_set_proj_matrix %.3f", aspect);
+}
 void gr_end_proj_matrix() {}
 void gr_set_view_matrix(const vec3d*, const matrix*) {}
 void gr_end_view_matrix() {}

@@ -2,6 +2,7 @@
 
 #include "model/model.h"
 #include "model/modelrender.h"
+#include "globalincs/least_calls.h"
 #include "parse/string_utils.h"
 
 // Least version until the model reader lands: the loader finds models already placed in a slot,
@@ -110,6 +111,8 @@ void model_render_immediate(const model_render_params* render_info, int model_nu
 	if (root < 0 || root >= static_cast<int>(pm->submodel.size())) {
 		return;
 	}
+	least_calls::notef("model_render_immediate %d flags %u", model_num,
+	                   render_info != nullptr ? render_info->get_model_flags() : 0u);
 	const int polys = pm->submodel[root].num_polies + subtree_polys(pm, pm->submodel[root].first_child);
 	modelstats_num_polys += polys;
 	modelstats_num_polys_drawn += polys;

@@ -8,6 +8,8 @@
 #include "graphics/2d.h"
 #include "math/vecmat.h"
 
+#define MR_SHOW_OUTLINE (1 << 0)
+#define MR_SKYBOX (1 << 1)
 #define MR_NO_LIGHTING (1 << 8)
 #define MR_NO_POLYS (1 << 9)
 #define MR_SHOW_OUTLINE_HTL (1 << 7)

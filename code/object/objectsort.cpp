@@ -83,14 +83,20 @@ bool has_shader_effect(const object* objp)
 	return shipp != nullptr && shipp->shader_effect_timestamp.isValid();
 }
 
-// Full depth-read state with no bias, culling or wireframe left over from the draws.
-void reset_render_state()
+// Depth-read state with no bias, culling or wireframe left over from the draws. Between the
+// deferred draws and the lighting pass the backend's state clear comes before the fill mode.
+void reset_render_state(bool clear_before_fill)
 {
 	gr_zbuffer_set(ZBUFFER_TYPE_READ);
 	gr_zbias(0);
 	gr_set_cull(0);
+	if (clear_before_fill) {
+		gr_clear_states();
+	}
 	gr_set_fill_mode(2);
-	gr_clear_states();
+	if (!clear_before_fill) {
+		gr_clear_states();
+	}
 }
 
 // The model an object draws with, -1 when it has none; groups draws of one model together.
@@ -315,7 +321,11 @@ void obj_render(object* objp)
 	scene.init_render(true);
 	scene.render_all(ZBUFFER_TYPE_DEFAULT);
 
-	reset_render_state();
+	gr_zbias(0);
+	gr_set_cull(0);
+	gr_zbuffer_set(ZBUFFER_TYPE_READ);
+	gr_set_fill_mode(2);
+	gr_clear_states();
 	gr_reset_lighting();
 }
 
@@ -351,7 +361,7 @@ void obj_render_queue_all()
 		shadow_cascade_params_bind(Num_cockpit_shadow_cascades, Num_shadow_cascades);
 	}
 	scene.render_all(ZBUFFER_TYPE_FULL);
-	reset_render_state();
+	reset_render_state(true);
 
 	gr_deferred_lighting_msaa();
 	decals::renderAll();
@@ -367,7 +377,7 @@ void obj_render_queue_all()
 	scene.render_insignias();
 	scene.render_arcs();
 
-	reset_render_state();
+	reset_render_state(false);
 }
 
 void obj_render_all(const std::function<void(object*)>& render_function, bool* draw_viewer_last)

@@ -68,6 +68,9 @@ void render();
 // Whether the renderer draws sun glare, and light shafts (which then replace the glare flash).
 bool gr_sunglare_enabled();
 bool gr_lightshafts_enabled();
+// Least version until the scene pipeline owns these settings: what the two answers above return.
+extern bool Sunglare_enabled;
+extern bool Lightshafts_enabled;
 
 // A point of the 3D frame: its view-space position and, once projected, its screen position.
 #define PF_PROJECTED 1

@@ -11,15 +11,18 @@ namespace {
 constexpr ubyte Clip_behind = 0x10;
 } // namespace
 
+bool Sunglare_enabled = true;
+// Light shafts need the post-processing pipeline.
+bool Lightshafts_enabled = false;
+
 bool gr_sunglare_enabled()
 {
-	return true;
+	return Sunglare_enabled;
 }
 
 bool gr_lightshafts_enabled()
 {
-	// Light shafts need the post-processing pipeline.
-	return false;
+	return Lightshafts_enabled;
 }
 
 ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos)

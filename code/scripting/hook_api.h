@@ -4,6 +4,7 @@
 // they run. Least version until the scripting system lands: actions are native callbacks, and
 // with none bound no hook is active.
 
+#include "camera/camera.h"
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 #include "scripting/api/objs/submodel.h"
@@ -20,9 +21,10 @@ namespace scripting {
 
 struct HookVariable {
 	TQX_string name;
-	// 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector, 'u' submodel
+	// 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector, 'u' submodel,
+	// 'c' camera
 	char format;
-	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h> value;
+	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid> value;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -53,6 +55,11 @@ inline HookVariable hook_param(const char* name, char format, const vec3d& value
 }
 
 inline HookVariable hook_param(const char* name, char format, const api::submodel_h& value)
+{
+	return {name, format, value};
+}
+
+inline HookVariable hook_param(const char* name, char format, camid value)
 {
 	return {name, format, value};
 }

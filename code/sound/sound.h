@@ -72,3 +72,5 @@ extern int SND_ENV_DEFAULT;
 void sound_env_get(sound_env* env, int preset);
 int sound_env_set(sound_env* se);
 int sound_env_disable();
+// The sound layer's debug listing of the playing channels, drawn over the 3D frame.
+void snd_spew_debug_info();

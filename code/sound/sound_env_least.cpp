@@ -13,3 +13,7 @@ int sound_env_disable()
 	least_calls::note("sound_env_disable");
 	return 0;
 }
+void snd_spew_debug_info()
+{
+	least_calls::note("snd_spew_debug_info");
+}

@@ -261,3 +261,42 @@ TEST_F(RenderQueueTest, SortedPassGroupsByModelFarthestFirstAndEffectsLast)
 }
 
 } // namespace
+
+namespace {
+
+// The renderer state calls of a recording, in order.
+std::vector<std::string> state_calls(const CallRecorder& rec)
+{
+	std::vector<std::string> out;
+	for (const auto& c : rec.calls) {
+		for (const char* prefix : {"gr_zbuffer_set", "gr_zbias", "gr_set_cull", "gr_set_fill_mode", "gr_clear_states"}) {
+			if (c.rfind(prefix, 0) == 0) {
+				out.push_back(c);
+			}
+		}
+	}
+	return out;
+}
+
+TEST_F(RenderQueueTest, StateResetsKeepTheirOrder)
+{
+	const std::string read = "gr_zbuffer_set " + std::to_string(ZBUFFER_TYPE_READ);
+	{
+		CallRecorder rec;
+		obj_render_queue_all();
+		const std::vector<std::string> expected = {
+			read, "gr_zbias 0", "gr_set_cull 0", "gr_clear_states", "gr_set_fill_mode 2", // after the opaque draws
+			read,                                                                        // before lighting reset
+			read, "gr_zbias 0", "gr_set_cull 0", "gr_set_fill_mode 2", "gr_clear_states", // at the end
+		};
+		EXPECT_EQ(state_calls(rec), expected) << rec.dump();
+	}
+	object& ship = add(OBJ_SHIP, vm_vec_new(0, 0, 50), 1, 0);
+	CallRecorder rec;
+	obj_render(&ship);
+	const std::vector<std::string> expected = {"gr_zbias 0", "gr_set_cull 0", read, "gr_set_fill_mode 2",
+	                                           "gr_clear_states"};
+	EXPECT_EQ(state_calls(rec), expected) << rec.dump();
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 #include "model/model.h"
 #include "ship/ship.h"
 #include "test_util.h"
+
+#include "../render/call_recorder.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -194,6 +196,21 @@ TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 	const std::string timings = test::TempConfigFolder::read(folder.file("ShipTimings.txt"));
 	EXPECT_TRUE(contains(timings, "\"fighter.qmf\"\t")) << timings;
 	EXPECT_TRUE(contains(timings, "\t0\t19\t0\t0\n")) << "polygons of LOD 0 per frame: " << timings;
+}
+
+TEST_F(ModelFiles, ModelTimingDrawsAsOutlinedBackgroundModelAtFullDetail)
+{
+	place_model("models/fighter.qmf");
+	build_tree();
+	FILE* timings = std::tmpfile();
+	FILE* textures = std::tmpfile();
+	int too_big = 0;
+	int splitting = 0;
+	render_test::CallRecorder rec;
+	Time_model(5, timings, textures, &too_big, &splitting);
+	std::fclose(timings);
+	std::fclose(textures);
+	EXPECT_EQ(rec.count("model_render_immediate 5 flags 3"), 63) << "heading 0 to 2 pi in steps of 0.1";
 }
 
 } // namespace

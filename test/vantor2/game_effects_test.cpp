@@ -5,6 +5,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "io/timer.h"
+#include "render/3d.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -102,6 +103,27 @@ TEST_F(ScreenEffects, FlashGlareAndExplosionAddUpAndSaturate)
 	game_flash_draw();
 	EXPECT_EQ(Flashes.size(), 1u);
 	Use_palette_flash = 1;
+}
+
+TEST_F(ScreenEffects, GlareFlashOnlyWhenTheRendererShowsNoShafts)
+{
+	struct Case {
+		bool sunglare;
+		bool lightshafts;
+		int expected; // red channel drawn
+	};
+	const Case cases[] = {{true, false, 64}, {false, false, 0}, {true, true, 0}};
+	Sun_spot = 0.5f;
+	for (const auto& c : cases) {
+		Sunglare_enabled = c.sunglare;
+		Lightshafts_enabled = c.lightshafts;
+		Flashes.clear();
+		game_flash_draw();
+		const int drawn = Flashes.empty() ? 0 : Flashes[0].r;
+		EXPECT_EQ(drawn, c.expected) << c.sunglare << c.lightshafts;
+	}
+	Sunglare_enabled = true;
+	Lightshafts_enabled = false;
 }
 
 TEST_F(ScreenEffects, ShakeFollowsTheShudderTent)

@@ -122,4 +122,21 @@ TEST_F(EventDebug, ItsGameStateShowsTheScreen)
 	EXPECT_EQ(Shown[1], "* Arrive (True) x 1 -1");
 }
 
+TEST_F(EventDebug, TitleIsCentredOnTheClipWidth)
+{
+	static float title_x = -1.0f;
+	gr_screen.gf_string = [](float x, float, const char* text, int) {
+		if (std::strcmp(text, "EVENT DEBUG VIEW") == 0) {
+			title_x = x;
+		}
+	};
+	gr_screen.max_w = 800;
+	gr_screen.clip_width_unscaled = 400; // a clip narrower than the screen
+	game_event_debug_init();
+	game_show_event_debug(0.0f);
+	int w = 0;
+	gr_get_string_size(&w, nullptr, "EVENT DEBUG VIEW");
+	EXPECT_EQ(title_x, static_cast<float>((400 - w) / 2));
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "render/3d.h"
 #include "scripting/render_hooks.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
@@ -114,6 +115,8 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_override_fog 1",
 	                          "ship_render_player_ship " + player,
 	                          "gr_override_fog 0",
+	                          "ai_debug_render_stuff",
+	                          "snd_spew_debug_info",
 	                          "gr_scene_texture_end",
 	                          "g3_end_frame",
 	                          "hud_render_preprocess",
@@ -377,6 +380,68 @@ TEST_F(RenderFrameTest, StandaloneFramerateStartsAt30AndUsesTheRing)
 		EXPECT_EQ(rec.calls, std::vector<std::string>{s.reported});
 	}
 	EXPECT_EQ(Framecount, 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RenderFrameTest, SceneProjectionUsesTheClipAspect)
+{
+	gr_screen.clip_aspect = 2.0f; // a clip wider than the 4:3 screen
+	CallRecorder rec;
+	game_render_frame(game_render_frame_setup(), nullptr, nullptr, nullptr);
+	EXPECT_GE(rec.count("gr_set_proj_matrix 2.000"), 1) << rec.dump();
+	EXPECT_EQ(rec.count("gr_set_proj_matrix 1.333"), 0) << rec.dump();
+}
+
+TEST_F(RenderFrameTest, CameraSetUpHookGetsTheCameraOfTheFrame)
+{
+	camid seen;
+	scripting::hooks::OnCameraSetUp->addAction([&seen](const auto&, const scripting::HookVariableList& vars) {
+		ASSERT_EQ(vars.size(), 1u);
+		EXPECT_EQ(vars[0].name, "Camera");
+		seen = std::get<camid>(vars[0].value);
+	});
+	const camid used = game_render_frame_setup();
+	EXPECT_EQ(seen.getCamera(), Main_camera.getCamera());
+	EXPECT_EQ(used.getCamera(), Main_camera.getCamera());
+
+	vec3d script_pos = vm_vec_new(1, 2, 3);
+	const camid script_cam = cam_create("Script camera", &script_pos);
+	cam_set_camera(script_cam);
+	Viewer_mode = VM_FREECAMERA;
+	game_render_frame_setup();
+	EXPECT_EQ(seen.getCamera(), script_cam.getCamera());
+	scripting::hooks::OnCameraSetUp->clearActions();
+	cam_delete(script_cam);
+}
+
+TEST_F(RenderFrameTest, DeadViewShowsItsViewerToScripts)
+{
+	ai_info player_ai;
+	Player_ai = &player_ai;
+	const int target = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
+	player_ai.target_objnum = target;
+	Game_mode |= GM_DEAD_DIED;
+	Script_system.RemHookVar("Viewer");
+
+	Viewer_mode = VM_OTHER_SHIP;
+	game_render_frame_setup();
+	const scripting::HookVariable* viewer = Script_system.GetHookVar("Viewer");
+	ASSERT_NE(viewer, nullptr);
+	EXPECT_EQ(std::get<object*>(viewer->value), &Objects[target]);
+
+	// Without the other-ship view the viewer left from that frame is shown, then cleared.
+	Viewer_mode = 0;
+	game_render_frame_setup();
+	viewer = Script_system.GetHookVar("Viewer");
+	ASSERT_NE(viewer, nullptr);
+	EXPECT_EQ(std::get<object*>(viewer->value), &Objects[target]);
+	EXPECT_EQ(Viewer_obj, nullptr);
+	game_render_frame_setup();
+	EXPECT_EQ(Script_system.GetHookVar("Viewer"), nullptr);
+	Player_ai = nullptr;
 }
 
 } // namespace
