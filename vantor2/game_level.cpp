@@ -207,7 +207,7 @@ void game_post_level_init()
 	if (scripting::hooks::OnMissionStart->isActive()) {
 		Game_mode |= GM_IN_MISSION;
 		scripting::hooks::OnMissionStart->run(scripting::hook_param_list(
-			scripting::hook_param("Player", 'i', Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1)));
+			scripting::hook_param("Player", 'o', Player_obj, Player_obj != nullptr)));
 		Game_mode &= ~GM_IN_MISSION;
 	}
 }

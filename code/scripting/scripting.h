@@ -15,6 +15,7 @@ class script_state {
 	}
 
 	void RemHookVar(const char* name);
+	void SetHookObject(const char* name, object* objp) { SetHookVar(name, 'o', objp); }
 
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
