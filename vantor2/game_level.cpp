@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +63,7 @@
 #include "popup/popup.h"
 #include "render/3d.h"
 #include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
 #include "ship/ship_frame.h"
 #include "sound/sound.h"
 #include "starfield/supernova.h"
@@ -497,6 +499,10 @@ bool game_start_mission()
 	stop_parse();
 
 	if (loaded) {
+		if (lua_State* L = Script_system.GetLuaSession()) {
+			game_busy("** cleaning up Lua objects **");
+			lua_gc(L, LUA_GCCOLLECT, 0);
+		}
 		game_busy("** starting game_post_level_init() **");
 		const Uint64 post_start = SDL_GetTicks64() / 1000;
 		game_post_level_init();

@@ -5,6 +5,8 @@
 
 #include "scripting/hook_api.h"
 
+struct lua_State;
+
 class script_state {
   public:
 	template <typename T>
@@ -19,6 +21,9 @@ class script_state {
 
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
+
+	// The Lua state, or null while none exists (always, until the framework lands).
+	lua_State* GetLuaSession() const { return nullptr; }
 
 	// Runs the init functions of the loaded scripts.
 	void RunInitFunctions();
