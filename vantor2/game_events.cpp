@@ -124,8 +124,10 @@ void warpout_start(bool forced)
 	if (Player == nullptr) {
 		return;
 	}
-	Warpout_forced = forced ? 1 : 0;
-	if (!forced && Player->control_mode != PCM_NORMAL) {
+	if (forced) {
+		Warpout_forced = 1;
+	} else if (Player->control_mode != PCM_NORMAL) {
+		// A refused start leaves a running (possibly forced) warp-out as it is.
 		mprintf(("Player isn't in normal mode; cannot warp out.\n"));
 		return;
 	}

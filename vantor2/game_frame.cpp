@@ -21,6 +21,7 @@
 #include "io/key.h"
 #include "io/timer.h"
 #include "lighting/lighting.h"
+#include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "mission/missionload.h"
 #include "missionui/redalert.h"
@@ -34,6 +35,7 @@
 #include "popup/popup.h"
 #include "radar/radar.h"
 #include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
 #include "ship/ship_frame.h"
 #include "sound/sound.h"
 #include "starfield/supernova.h"
@@ -212,6 +214,12 @@ void game_frame(bool paused)
 	}
 
 	tracing::complete::ScopedCompleteEvent trace_scope(tracing::MainFrame);
+
+	if (Player_obj != nullptr) {
+		Script_system.SetHookObject("Player", Player_obj);
+	} else {
+		Script_system.RemHookVar("Player");
+	}
 
 	const fix total_time1 = timer_get_fixed_seconds();
 	fix clear_time1 = 0;
@@ -392,7 +400,15 @@ void game_maybe_do_dead_popup(float frametime)
 			popupdead_close(false);
 			break;
 		case 2:
+			gameseq_post_event(GS_EVENT_START_GAME);
+			popupdead_close(false);
+			break;
 		case 3:
+			Assertion(red_alert_mission(),
+			          "VNO tried to replay the previous mission without first being in a Red_alert mission.");
+			if (red_alert_mission()) {
+				mission_campaign_previous_mission();
+			}
 			gameseq_post_event(GS_EVENT_START_GAME);
 			popupdead_close(false);
 			break;
@@ -403,14 +419,19 @@ void game_maybe_do_dead_popup(float frametime)
 		switch (choice) {
 		case 0:
 			multi_respawn_normal();
+			event_music_player_respawn();
 			popupdead_close(false);
 			break;
 		case 1:
 			multi_respawn_observer();
+			event_music_player_respawn_as_observer();
 			popupdead_close(false);
 			break;
 		case 2:
-			multi_quit_game(true);
+			// A refused quit keeps the popup open for another choice.
+			if (!multi_quit_game(true)) {
+				Popupdead_choice = -1;
+			}
 			break;
 		default:
 			break;

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +63,7 @@
 #include "popup/popup.h"
 #include "render/3d.h"
 #include "scripting/global_hooks.h"
+#include "scripting/scripting.h"
 #include "ship/ship_frame.h"
 #include "sound/sound.h"
 #include "starfield/supernova.h"
@@ -207,7 +209,7 @@ void game_post_level_init()
 	if (scripting::hooks::OnMissionStart->isActive()) {
 		Game_mode |= GM_IN_MISSION;
 		scripting::hooks::OnMissionStart->run(scripting::hook_param_list(
-			scripting::hook_param("Player", 'i', Player_obj != nullptr ? OBJ_INDEX(Player_obj) : -1)));
+			scripting::hook_param("Player", 'o', Player_obj, Player_obj != nullptr)));
 		Game_mode &= ~GM_IN_MISSION;
 	}
 }
@@ -497,6 +499,10 @@ bool game_start_mission()
 	stop_parse();
 
 	if (loaded) {
+		if (lua_State* L = Script_system.GetLuaSession()) {
+			game_busy("** cleaning up Lua objects **");
+			lua_gc(L, LUA_GCCOLLECT, 0);
+		}
 		game_busy("** starting game_post_level_init() **");
 		const Uint64 post_start = SDL_GetTicks64() / 1000;
 		game_post_level_init();

@@ -42,6 +42,7 @@
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
 #include "missionui/redalert.h"
+#include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "network/multi_kvn.h"
@@ -1262,6 +1263,9 @@ bool pause_if_unfocused()
 {
 	if (Cmdline_noninteractive) {
 		return false;
+	}
+	if (Using_in_game_options) {
+		return UnfocusedPauseOption->getValue();
 	}
 	return !Cmdline_no_unfocus_pause;
 }

@@ -10,6 +10,9 @@
 
 namespace {
 bool Time_paused = false;
+// The stop came from the game (a pause screen, a menu), not from a focus change: only the game
+// lifts it.
+bool Time_paused_by_game = false;
 
 constexpr fix F1_0 = 65536;
 float f2fl(fix f)
@@ -170,15 +173,22 @@ void game_stop_time(bool by_os_focus)
 		}
 	}
 	Time_paused = true;
+	if (!by_os_focus) {
+		Time_paused_by_game = true;
+	}
 	timestamp_pause(!by_os_focus);
 }
 
 void game_start_time(bool by_os_focus)
 {
+	if (by_os_focus && Time_paused_by_game) {
+		return;
+	}
 	if (Time_paused) {
 		Last_time = timer_get_fixed_seconds() - Last_delta_time;
 	}
 	Time_paused = false;
+	Time_paused_by_game = false;
 	timestamp_unpause(!by_os_focus);
 }
 

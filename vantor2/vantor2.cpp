@@ -78,8 +78,9 @@ const char* vantor2_version_string()
 const char* get_exe_name(const char* argv0)
 {
 	if (Exe_name == nullptr && argv0 != nullptr) {
-		const char* slash = strrchr(argv0 + 1, '/');
-		Exe_name = (slash != nullptr && *argv0 != '\0') ? slash + 1 : argv0;
+		// An empty path has no second character to search from.
+		const char* slash = *argv0 != '\0' ? strrchr(argv0 + 1, '/') : nullptr;
+		Exe_name = slash != nullptr ? slash + 1 : argv0;
 	}
 	return Exe_name ? Exe_name : "";
 }

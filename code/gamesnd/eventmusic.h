@@ -14,3 +14,6 @@ void event_music_close();
 void event_music_first_pattern();
 // Switches the soundtrack to the player's death.
 void event_music_player_death();
+// Switches the soundtrack back after the player respawns, as a pilot or as an observer.
+void event_music_player_respawn();
+void event_music_player_respawn_as_observer();

@@ -5,3 +5,5 @@
 
 void event_music_first_pattern() { least_calls::note("event_music_first_pattern"); }
 void event_music_player_death() { least_calls::note("event_music_player_death"); }
+void event_music_player_respawn() { LEAST_CALL(); }
+void event_music_player_respawn_as_observer() { LEAST_CALL(); }

@@ -38,6 +38,8 @@ extern int Campaign_ending_via_supernova;
 int mission_load_up_campaign(bool fall_back_from_current = false);
 // The campaign's movie before the current mission, if any.
 void mission_campaign_maybe_play_movie(int type);
+// Steps the campaign back to the previous mission.
+void mission_campaign_previous_mission();
 
 // The end-of-campaign state.
 void mission_campaign_end_init();

@@ -6,3 +6,4 @@ int Campaign_ending_via_supernova = 0;
 
 void mission_campaign_store_variables(int, bool) { LEAST_CALL(); }
 void mission_campaign_store_containers(int, bool) { LEAST_CALL(); }
+void mission_campaign_previous_mission() { LEAST_CALL(); }

@@ -65,7 +65,8 @@ void multi_pause_do_frame();
 void multi_maybe_send_ship_status();
 bool multi_endgame_ending();
 void multi_do_client_warp(float frametime);
-void multi_quit_game(bool prompt, int notify_code = -1, int err_code = -1, int wsa_error = -1);
+// Leaves the network game; 0 when it refuses (a quit is already under way).
+int multi_quit_game(bool prompt, int notify_code = -1, int err_code = -1, int wsa_error = -1);
 void multi_log_process();
 bool multi_ignore_controls(int key = -1);
 void multi_respawn_normal();

@@ -22,7 +22,10 @@ bool multi_endgame_ending()
 	return false;
 }
 void multi_do_client_warp(float) {}
-void multi_quit_game(bool, int, int, int) {}
+int multi_quit_game(bool, int, int, int)
+{
+	return 1;
+}
 void multi_log_process() {}
 bool multi_ignore_controls(int)
 {

@@ -12,3 +12,5 @@ void popupdead_close(bool);
 // Non-zero while a popup runs its own frames (it draws and flips its own screens).
 int popup_running_state();
 void popupdead_start();
+// The death popup's choice, -1 while none is made.
+extern int Popupdead_choice;

@@ -5,8 +5,3 @@ int popup_running_state()
 {
 	return 0;
 }
-
-void popupdead_start()
-{
-	least_calls::note("popupdead_start");
-}

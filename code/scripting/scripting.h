@@ -5,6 +5,8 @@
 
 #include "scripting/hook_api.h"
 
+struct lua_State;
+
 class script_state {
   public:
 	template <typename T>
@@ -15,9 +17,13 @@ class script_state {
 	}
 
 	void RemHookVar(const char* name);
+	void SetHookObject(const char* name, object* objp) { SetHookVar(name, 'o', objp); }
 
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
+
+	// The Lua state, or null while none exists (always, until the framework lands).
+	lua_State* GetLuaSession() const { return nullptr; }
 
 	// Runs the init functions of the loaded scripts.
 	void RunInitFunctions();

@@ -7,6 +7,10 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "playerman/player.h"
+#include "popup/popup.h"
+#include "mission/missionparse.h"
+#include "gamesequence/gamesequence.h"
+#include "scripting/scripting.h"
 #include "render/3d.h"
 #include "ship/ship.h"
 #include "sound/sound.h"
@@ -205,6 +209,81 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	EXPECT_TRUE(called("gamesnd_play_iface"));
 
 	Player_obj = saved_player_obj;
+}
+
+TEST_F(ShellFrameTest, FlightFrameExposesThePlayerObjectToScripts)
+{
+	object* const saved_player_obj = Player_obj;
+	Script_system.SetHookVar("Player", 'i', 5); // left over from elsewhere
+	Player_obj = nullptr;
+	game_frame(true);
+	EXPECT_EQ(Script_system.GetHookVar("Player"), nullptr);
+
+	Player_obj = &Objects[obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false)];
+	game_frame(true);
+	const auto* var = Script_system.GetHookVar("Player");
+	ASSERT_NE(var, nullptr);
+	EXPECT_EQ(var->format, 'o');
+	EXPECT_EQ(std::get<object*>(var->value), Player_obj);
+	Player_obj = saved_player_obj;
+	Script_system.RemHookVar("Player");
+}
+
+TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
+{
+	struct Case {
+		int game_mode;
+		bool red_alert;
+		int choice;
+		int posted; // -1: nothing
+		const char* call;
+		bool stays_open;
+	};
+	const Case cases[] = {
+		{GM_NORMAL, false, 0, GS_EVENT_ENTER_GAME, nullptr, false},
+		{GM_NORMAL, false, 1, GS_EVENT_END_GAME, nullptr, false},
+		{GM_NORMAL, true, 2, GS_EVENT_START_GAME, nullptr, false},
+		{GM_NORMAL, true, 3, GS_EVENT_START_GAME, "mission_campaign_previous_mission", false},
+		{GM_NORMAL, false, -1, -1, nullptr, true},
+		{GM_MULTIPLAYER, false, 0, -1, "event_music_player_respawn", false},
+		{GM_MULTIPLAYER, false, 1, -1, "event_music_player_respawn_as_observer", false},
+		{GM_MULTIPLAYER, false, 2, -1, nullptr, true},
+	};
+	test::ScopedStateMachine machine;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.game_mode << " choice " << c.choice);
+		Game_mode = c.game_mode;
+		The_mission.flags.set(Mission::Mission_Flags::Red_alert, c.red_alert);
+		popupdead_start();
+		Popupdead_choice = c.choice;
+		calls.clear();
+		int posted = -1;
+		bool done = false;
+		test::ScopedStateMachine::run([&] {
+			if (!done) {
+				done = true;
+				game_maybe_do_dead_popup(0.1f);
+				posted = gameseq_get_event();
+			}
+		});
+		EXPECT_EQ(posted, c.posted);
+		if (c.call != nullptr) {
+			EXPECT_TRUE(called(c.call));
+		}
+		EXPECT_EQ(called("mission_campaign_previous_mission"), c.choice == 3 && c.game_mode == GM_NORMAL);
+		EXPECT_EQ(popupdead_is_active(), c.stays_open);
+		popupdead_close(false);
+	}
+
+	// Replaying the previous mission is offered only in a red-alert mission.
+	Game_mode = GM_NORMAL;
+	The_mission.flags.remove(Mission::Mission_Flags::Red_alert);
+	popupdead_start();
+	Popupdead_choice = 3;
+	EXPECT_THROW(game_maybe_do_dead_popup(0.1f), os::dialogs::AssertException);
+	popupdead_close(false);
+	The_mission = mission{};
+	Game_mode = 0;
 }
 
 } // namespace

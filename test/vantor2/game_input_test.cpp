@@ -5,6 +5,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "io/key.h"
+#include "mod_table/mod_table.h"
 #include "osapi/osregistry.h"
 
 namespace {
@@ -19,13 +20,20 @@ class ShellPollTest : public ShellClockTest {
 		key_init();
 		key_flush();
 		// The test window is never in the foreground; the focus pause has its own case.
-		Cmdline_no_unfocus_pause = true;
+		allow_focus_pause(false);
 	}
 	void TearDown() override
 	{
 		key_flush();
-		Cmdline_no_unfocus_pause = false;
+		allow_focus_pause(true);
 		ShellClockTest::TearDown();
+	}
+
+	// The unfocused pause as the player's option and the switch both set it.
+	static void allow_focus_pause(bool on)
+	{
+		Allow_unfocused_pause = on;
+		Cmdline_no_unfocus_pause = !on;
 	}
 
 	static void enter(int state)
@@ -121,9 +129,33 @@ TEST_F(ShellPollTest, ScreenshotsCountOnInTheStoreAndRestartAfter9999)
 	EXPECT_EQ(os_config_read_uint(nullptr, "ScreenshotNum", 0), 1u);
 }
 
+TEST_F(ShellPollTest, UnfocusedPauseFollowsTheOptionWhenInGameOptionsAreUsed)
+{
+	const struct {
+		bool noninteractive, in_game_options, option, no_unfocus_switch, pauses;
+	} cases[] = {
+		{true, true, true, false, false},
+		{false, true, false, false, false},
+		{false, true, true, true, true}, // the option decides, not the switch
+		{false, false, false, false, true},
+		{false, false, true, true, false},
+	};
+	for (const auto& c : cases) {
+		Cmdline_noninteractive = c.noninteractive;
+		Using_in_game_options = c.in_game_options;
+		Allow_unfocused_pause = c.option;
+		Cmdline_no_unfocus_pause = c.no_unfocus_switch;
+		EXPECT_EQ(pause_if_unfocused(), c.pauses)
+		    << c.noninteractive << c.in_game_options << c.option << c.no_unfocus_switch;
+	}
+	Cmdline_noninteractive = false;
+	Using_in_game_options = true;
+	Allow_unfocused_pause = true;
+}
+
 TEST_F(ShellPollTest, UnfocusedPollYieldsWithoutLiftingTheGamesOwnStop)
 {
-	Cmdline_no_unfocus_pause = false;
+	allow_focus_pause(true);
 	test::ScopedStateMachine machine;
 	enter(GS_STATE_MAIN_MENU);
 	Game_mode = GM_NORMAL;
@@ -143,7 +175,7 @@ TEST_F(ShellPollTest, FocusChangesReachEveryScreenAndTheEmptyStackSafely)
 	// With no state yet and with every branch reaching only screens that do not exist, the check is
 	// that none of them runs into the empty stack.
 	test::ScopedStateMachine machine;
-	Cmdline_no_unfocus_pause = false;
+	allow_focus_pause(true);
 	game_pause();
 	game_unpause();
 	const int states[] = {GS_STATE_MAIN_MENU, GS_STATE_OPTIONS_MENU, GS_STATE_BRIEFING, GS_STATE_FICTION_VIEWER,

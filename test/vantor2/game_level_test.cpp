@@ -5,6 +5,7 @@
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
+#include "scripting/global_hooks.h"
 
 namespace {
 
@@ -128,6 +129,29 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "message_pagein_mission_messages", "model_page_in_stop", "bm_page_in_stop", "tex_cache_prune",
 	                 "mission_process_alt_types"});
 	game_level_close();
+}
+
+TEST_F(ShellLevelTest, MissionStartHookSeesThePlayerObjectInMission)
+{
+	object* const saved_player_obj = Player_obj;
+	Player_obj = &Objects[obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false)];
+	int runs = 0;
+	scripting::hooks::OnMissionStart->addAction(
+		[&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
+			++runs;
+			ASSERT_EQ(vars.size(), 1u);
+			EXPECT_EQ(vars[0].name, "Player");
+			EXPECT_EQ(vars[0].format, 'o');
+			EXPECT_EQ(std::get<object*>(vars[0].value), Player_obj);
+			EXPECT_TRUE(Game_mode & GM_IN_MISSION);
+		});
+	game_level_init();
+	game_post_level_init();
+	scripting::hooks::OnMissionStart->clearActions();
+	EXPECT_EQ(runs, 1);
+	EXPECT_FALSE(Game_mode & GM_IN_MISSION);
+	game_level_close();
+	Player_obj = saved_player_obj;
 }
 
 TEST_F(ShellLevelTest, PostLoadRebuildsTheEventDebugList)

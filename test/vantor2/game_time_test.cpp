@@ -164,6 +164,25 @@ TEST_F(TimeCompressionTest, StoppedTimeNeverShowsAsFrameTime)
 	EXPECT_NEAR(flRealframetime, 0.020f, 0.002f);
 }
 
+TEST_F(TimeCompressionTest, FocusResumeLeavesTheGamesStopInPlace)
+{
+	Framerate_cap = 0;
+	game_set_frametime(GS_STATE_GAME_PLAY);
+	advance_ms(10);
+	game_stop_time(false);
+	advance_ms(1000);
+	// The unfocused poll's own short stop and start while a pause screen holds the time.
+	game_stop_time(true);
+	game_start_time(true);
+	EXPECT_TRUE(game_time_is_stopped());
+	advance_ms(3000);
+	game_start_time(false);
+	EXPECT_FALSE(game_time_is_stopped());
+	advance_ms(10);
+	game_set_frametime(GS_STATE_GAME_PLAY);
+	EXPECT_NEAR(flRealframetime, 0.020f, 0.002f) << "the paused span is not frame time";
+}
+
 TEST_F(TimeCompressionTest, LevelInitStopsTimeAndZeroesMissionTime)
 {
 	Missiontime = 12345;

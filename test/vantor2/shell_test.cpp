@@ -19,6 +19,17 @@ TEST(ShellExeName, RemembersTheFirstName)
 	EXPECT_STREQ(get_exe_name("other"), "vt2_open");
 }
 
+TEST(ShellExeName, EmptyPathIsRememberedWhole)
+{
+	if (*get_exe_name(nullptr) != '\0') {
+		GTEST_SKIP() << "a name was already remembered in this process";
+	}
+	// Nothing is read past the terminator of an empty path (exactly one byte here).
+	static char empty[1] = {};
+	EXPECT_STREQ(get_exe_name(empty), "");
+	EXPECT_STREQ(get_exe_name("/opt/games/vt2_open"), "");
+}
+
 TEST(ShellEvents, QuitEventEndsTheMainLoop)
 {
 	// Every state's frame measures its time.
