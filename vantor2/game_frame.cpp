@@ -41,6 +41,8 @@
 #include "starfield/supernova.h"
 #include "tracing/tracing.h"
 #include "vantor2/vantor2.h"
+#include "utils/Random.h"
+#include "starfield/starfield.h"
 #include "weapon/weapon_frame.h"
 
 int dogfight_blown = 0;
@@ -205,6 +207,29 @@ void game_simulation_frame()
 	}
 }
 
+// A headset frame draws the scene once per eye. Both renders draw the same random numbers, and the
+// second starts from the lights as they were before the first.
+void game_render_stereo_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2, fix* render3_time1,
+                              fix* render3_time2, fix* flip_time1, fix* flip_time2)
+{
+	const unsigned int seed = static_cast<unsigned int>(util::Random::next()) + 1;
+	const TQX_vector<light> saved_lights = Lights;
+	const TQX_vector<global_light> saved_static_lights = Static_light;
+	const std::array<openxr_eye, 2> eyes = openxr_start_stereo_frame();
+
+	util::Random::seed(seed);
+	game_do_full_frame(clear_time2, render2_time1, render2_time2, render3_time1, render3_time2, flip_time1,
+	                   flip_time2, &eyes[0].offset, &eyes[0].orient, &eyes[0].zoom);
+
+	std::swap(Stars, Stars_XRBuffer);
+	Lights = saved_lights;
+	Static_light = saved_static_lights;
+	util::Random::seed(seed);
+	game_do_full_frame(clear_time2, render2_time1, render2_time2, render3_time1, render3_time2, flip_time1,
+	                   flip_time2, &eyes[1].offset, &eyes[1].orient, &eyes[1].zoom);
+	std::swap(Stars, Stars_XRBuffer);
+}
+
 void game_frame(bool paused)
 {
 	if (Framerate_delay != 0) {
@@ -276,8 +301,13 @@ void game_frame(bool paused)
 			game_show_standalone_framerate();
 		} else {
 			clear_time1 = timer_get_fixed_seconds();
-			game_do_full_frame(&clear_time2, &render2_time1, &render2_time2, &render3_time1, &render3_time2,
-			                   &flip_time1, &flip_time2);
+			if (openxr_enabled()) {
+				game_render_stereo_frame(&clear_time2, &render2_time1, &render2_time2, &render3_time1,
+				                         &render3_time2, &flip_time1, &flip_time2);
+			} else {
+				game_do_full_frame(&clear_time2, &render2_time1, &render2_time2, &render3_time1, &render3_time2,
+				                   &flip_time1, &flip_time2);
+			}
 		}
 	}
 

@@ -91,6 +91,10 @@ void game_do_full_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2
                         fix* render3_time2, fix* flip_time1, fix* flip_time2, const vec3d* offset = nullptr,
                         const matrix* rot_offset = nullptr, const fov* fov_override = nullptr);
 void game_show_standalone_framerate();
+// The render frame of a head-mounted display: once per eye, with the same random numbers and the
+// same starting lights for both.
+void game_render_stereo_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2, fix* render3_time1,
+                              fix* render3_time2, fix* flip_time1, fix* flip_time2);
 
 // ---------------------------------------------------------------------------------------------
 // Per-state frame dispatch, the work common to all states and the keyboard poll.

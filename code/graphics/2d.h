@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The graphics core's interface as far as the platform layer uses it. Until the graphics core
 // lands there is no renderer: output activation is only recorded and no viewport can be created.
 
@@ -353,5 +355,21 @@ bool openxr_in_stereo_frame();
 void openxr_prepare();
 // Readies headset output for a mission; false while there is no headset.
 bool openxr_start_mission();
+// Whether a head-mounted display is in use.
+bool openxr_enabled();
+// One eye of a stereo frame: its offset from the view, its turn and its field of view.
+struct openxr_eye {
+	vec3d offset = vmd_zero_vector;
+	matrix orient = vmd_identity_matrix;
+	fov zoom = 0.75f;
+};
+// Starts a stereo frame and gives both eyes.
+std::array<openxr_eye, 2> openxr_start_stereo_frame();
+// No headset exists in this build; tests stand one in to drive the stereo path.
+struct openxr_stand_in {
+	bool enabled = false;
+	std::array<openxr_eye, 2> eyes;
+};
+extern openxr_stand_in Openxr_stand_in;
 
 extern color Wireframe_color;

@@ -86,3 +86,16 @@ bool openxr_in_stereo_frame()
 {
 	return false;
 }
+
+openxr_stand_in Openxr_stand_in;
+
+bool openxr_enabled()
+{
+	return Openxr_stand_in.enabled;
+}
+
+std::array<openxr_eye, 2> openxr_start_stereo_frame()
+{
+	least_calls::note("openxr_start_stereo_frame");
+	return Openxr_stand_in.eyes;
+}

@@ -5,6 +5,17 @@
 // Model instance of the background model, -1 for none.
 extern int Nmodel_instance_num;
 
+#include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+
+// A background star; the second eye of a stereo frame draws from its own copy of the array.
+struct star {
+	vec3d pos = vmd_zero_vector;
+	vec3d last_star_pos = vmd_zero_vector;
+};
+extern TQX_vector<star> Stars;
+extern TQX_vector<star> Stars_XRBuffer;
+
 // Stars and backgrounds: the least the start-up and shutdown sequences call.
 
 void stars_init();

@@ -5,6 +5,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "io/timer.h"
+#include "lighting/lighting.h"
 #include "mission/missionparse.h"
 #include "object/object.h"
 #include "object/objectsort.h"
@@ -13,7 +14,9 @@
 #include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "starfield/starfield.h"
 #include "test_util.h"
+#include "utils/Random.h"
 #include "vantor2/vantor2.h"
 
 #include "../render/call_recorder.h"
@@ -90,6 +93,43 @@ class RenderFrameTest : public ::testing::Test {
 		return objnum;
 	}
 };
+
+// A headset draws the scene once per eye: the second eye gets its own stars and the lights as they
+// were before the first, and both replay the same random numbers.
+TEST_F(RenderFrameTest, StereoFrameDrawsEachEyeFromTheSameStart)
+{
+	CallRecorder mono;
+	full_frame();
+	const int frames_per_render = mono.count("g3_start_frame");
+	mono.calls.clear();
+
+	Openxr_stand_in.enabled = true;
+	Openxr_stand_in.eyes[0].offset = vm_vec_new(-0.03f, 0, 0);
+	Openxr_stand_in.eyes[1].offset = vm_vec_new(0.03f, 0, 0);
+	Stars.assign(1, star{});
+	Stars_XRBuffer.assign(2, star{});
+	Lights.assign(1, light{});
+	util::Random::seed(777);
+	fix t[7] = {};
+	game_render_stereo_frame(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], &t[6]);
+	const int after_stereo = util::Random::next();
+
+	EXPECT_EQ(mono.count("openxr_start_stereo_frame"), 1);
+	EXPECT_EQ(mono.count("g3_start_frame"), 2 * frames_per_render);
+	EXPECT_EQ(Stars.size(), 1u) << "the star arrays are swapped back";
+	EXPECT_EQ(Stars_XRBuffer.size(), 2u);
+
+	// The same draws as one eye rendered from the reseeded generator.
+	util::Random::seed(777);
+	util::Random::seed(static_cast<unsigned int>(util::Random::next()) + 1);
+	full_frame();
+	EXPECT_EQ(util::Random::next(), after_stereo);
+
+	Openxr_stand_in = openxr_stand_in();
+	Stars.clear();
+	Stars_XRBuffer.clear();
+	Lights.clear();
+}
 
 TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 {
