@@ -92,7 +92,8 @@ piece_hooks make_piece_hooks(object* piece, object* other, const vec3d& hitpos, 
 	                              hook_param("Hitpos", 'v', hitpos)),
 	              {{other, piece}}};
 	if (cis.heavy == other && cis.heavy_submodel_num >= 0) {
-		h.secondary_params.push_back(hook_param(ship ? "ShipSubmodel" : "PropSubmodel", 'i', cis.heavy_submodel_num));
+		h.secondary_params.push_back(hook_param(ship ? "ShipSubmodel" : "PropSubmodel", 'u',
+		                                        api::submodel_h(cis.heavy_model_num, cis.heavy_submodel_num)));
 	}
 	return h;
 }

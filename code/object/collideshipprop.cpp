@@ -69,12 +69,34 @@ float scale_player_damage(const object* S, float damage)
 	if (!S->flags[Object::Object_Flags::Player_ship]) {
 		return damage;
 	}
-	// The host's per-player collision timing needs the network player records, which do not
-	// exist yet; until then the host applies the damage as it comes.
-	if (MULTIPLAYER_MASTER) {
-		return damage;
+	const float skill = static_cast<float>(Game_skill_level);
+	const float skill_scale = (skill * skill + 1.0f) / 6.0f;
+	if (!MULTIPLAYER_MASTER) {
+		return damage * skill_scale;
 	}
-	return damage * (static_cast<float>(Game_skill_level * Game_skill_level) + 1.0f) / 6.0f;
+	// On the host, a client's ship is hurt by scenery at most every 200 ms.
+	for (net_player& np : Net_players) {
+		if (np.m_player == nullptr || (np.flags & NETINFO_FLAG_AM_MASTER)) {
+			continue;
+		}
+		const int objnum = np.m_player->objnum;
+		if (objnum < 1 || objnum >= MAX_OBJECTS || objnum != OBJ_INDEX(S) || &Objects[objnum] == Player_obj) {
+			continue;
+		}
+		oo_interp_record* rec = multi_oo_interp_record(objnum);
+		Assertion(rec != nullptr,
+		          "Somehow the collision code thinks there is not a player ship interp record in multi when "
+		          "there really *should* be.  This is a coder mistake, please report!");
+		if (rec != nullptr) {
+			rec->force_interpolation_mode = true;
+		}
+		if (!timestamp_elapsed(np.s_info.player_collision_timestamp)) {
+			return 0.0f;
+		}
+		np.s_info.player_collision_timestamp = timestamp(200);
+		return damage * skill_scale;
+	}
+	return damage;
 }
 
 // The bounce and everything that follows it.
@@ -124,8 +146,9 @@ bool prop_ship_overridden(object* P, object* S, const vec3d& W, const collision_
 	                    hook_param("Prop", 'o', P), hook_param("Hitpos", 'v', W));
 	if (cis.heavy_submodel_num >= 0) {
 		const char* name = cis.heavy == P ? "PropSubmodel" : "ShipSubmodel";
-		ship_params.push_back(hook_param(name, 'i', cis.heavy_submodel_num));
-		prop_params.push_back(hook_param(name, 'i', cis.heavy_submodel_num));
+		const api::submodel_h sub(cis.heavy_model_num, cis.heavy_submodel_num);
+		ship_params.push_back(hook_param(name, 'u', sub));
+		prop_params.push_back(hook_param(name, 'u', sub));
 	}
 	const hooks::CollisionConditions conditions{{P, S}};
 	return collision_hooks_ask(*hooks::OnShipCollision, ship_params, *hooks::OnPropCollision, prop_params,

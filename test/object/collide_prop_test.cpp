@@ -3,6 +3,7 @@
 #include "collide_fixture.h"
 
 #include "io/timer.h"
+#include "network/multi.h"
 #include "globalincs/systemvars.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
@@ -129,6 +130,62 @@ TEST_F(PropTest, ExtraBounceOfLargeShips)
 	SetUp();
 	// The relative velocity was along -x: the bounce adds +7 m/s.
 	EXPECT_NEAR(vel_x[1] - vel_x[0], 7.0f, 1e-3f);
+}
+
+// On the host, a client's ship takes scenery damage scaled by skill at most every 200 ms; a
+// player ship no client flies takes it as it comes.
+TEST_F(PropTest, HostScalesClientDamage)
+{
+	struct Case {
+		const char* name;
+		bool client_flies_it;
+		bool timer_pending;
+		float damage_ratio;
+	};
+	const Case cases[] = {
+	    {"client ship, timer passed", true, false, 5.0f / 6.0f},
+	    {"client ship, timer pending", true, true, 0.0f},
+	    {"player ship of no client", false, false, 1.0f},
+	};
+	SetUp();
+	make();
+	collide();
+	const float base = ship_loss();
+	ASSERT_GT(base, 0.0f);
+	TearDown();
+	const int saved_mode = Game_mode;
+	net_player* const saved_net_player = Net_player;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		SetUp();
+		make();
+		Game_skill_level = 2;
+		Objects[s].flags.set(Object::Object_Flags::Player_ship);
+		net_player host;
+		host.flags = NETINFO_FLAG_AM_MASTER;
+		Game_mode = GM_MULTIPLAYER;
+		Net_player = &host;
+		player client;
+		client.objnum = c.client_flies_it ? s : -1;
+		Net_players[1] = net_player();
+		Net_players[1].m_player = &client;
+		Net_players[1].s_info.player_collision_timestamp = c.timer_pending ? timestamp(100000) : timestamp(0);
+		oo_interp_record* rec = multi_oo_interp_record(s);
+		rec->force_interpolation_mode = false;
+		collide();
+		EXPECT_NEAR(ship_loss(), c.damage_ratio * base, 1e-3f * base);
+		EXPECT_GT(Objects[s].phys_info.vel.xyz.x, -50.0f);
+		EXPECT_EQ(rec->force_interpolation_mode, c.client_flies_it);
+		if (c.client_flies_it) {
+			// Whether applied or held back, the next damage waits for the timer.
+			EXPECT_FALSE(timestamp_elapsed(Net_players[1].s_info.player_collision_timestamp));
+		}
+		Net_players[1] = net_player();
+		Game_mode = saved_mode;
+		Net_player = saved_net_player;
+		TearDown();
+	}
+	SetUp();
 }
 
 TEST_F(PropTest, ScheduleWhileApart)
