@@ -83,13 +83,7 @@ float scale_player_damage(const object* S, float damage)
 		if (objnum < 1 || objnum >= MAX_OBJECTS || objnum != OBJ_INDEX(S) || &Objects[objnum] == Player_obj) {
 			continue;
 		}
-		oo_interp_record* rec = multi_oo_interp_record(objnum);
-		Assertion(rec != nullptr,
-		          "Somehow the collision code thinks there is not a player ship interp record in multi when "
-		          "there really *should* be.  This is a coder mistake, please report!");
-		if (rec != nullptr) {
-			rec->force_interpolation_mode = true;
-		}
+		collide_force_player_interpolation(objnum);
 		if (!timestamp_elapsed(np.s_info.player_collision_timestamp)) {
 			return 0.0f;
 		}

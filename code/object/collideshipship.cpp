@@ -604,13 +604,7 @@ float scale_player_ram_damage(object* heavy, object* light, float damage)
 			continue;
 		}
 		if (&Objects[objnum] != Player_obj) {
-			oo_interp_record* rec = multi_oo_interp_record(objnum);
-			Assertion(rec != nullptr,
-			          "Somehow the collision code thinks there is not a player ship interp record in multi when "
-			          "there really *should* be.  This is a coder mistake, please report!");
-			if (rec != nullptr) {
-				rec->force_interpolation_mode = true;
-			}
+			collide_force_player_interpolation(objnum);
 		}
 		// A client's ship takes ram damage at most every 200 ms.
 		if (timestamp_elapsed(np.s_info.player_collision_timestamp)) {

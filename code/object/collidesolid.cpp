@@ -425,6 +425,17 @@ float compress_collision_damage(float damage)
 	return damage > 5.0f ? 5.0f + (damage - 5.0f) / 2.0f : damage;
 }
 
+void collide_force_player_interpolation(int objnum)
+{
+	oo_interp_record* rec = multi_oo_interp_record(objnum);
+	Assertion(rec != nullptr,
+	          "Somehow the collision code thinks there is not a player ship interp record in multi when "
+	          "there really *should* be.  This is a coder mistake, please report!");
+	if (rec != nullptr) {
+		rec->force_interpolation_mode = true;
+	}
+}
+
 float ship_top_speed_estimate(const object* ship_objp)
 {
 	float speed = ship_get_max_speed(&Ships[ship_objp->instance]);

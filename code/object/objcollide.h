@@ -233,6 +233,8 @@ bool collide_weapon_weapon(obj_pair* pair);
 float compress_collision_damage(float damage);
 // The ship's top speed, or its warp-out speed when greater while it speeds up for a warp-out.
 float ship_top_speed_estimate(const object* ship_objp);
+// On the host, a client's ship that collided is moved by interpolation until the client reports.
+void collide_force_player_interpolation(int objnum);
 // The shield quadrant of a world point.
 int get_ship_quadrant_from_global(const vec3d* global_pos, const object* objp);
 // Collision sounds of two objects meeting at world_hit_pos.
