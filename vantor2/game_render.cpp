@@ -70,22 +70,6 @@ object* player_target()
 	return target->type != OBJ_NONE ? target : nullptr;
 }
 
-ship* ship_of(const object* objp)
-{
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS
-	           ? &Ships[objp->instance]
-	           : nullptr;
-}
-
-const ship_info* ship_info_of(const object* objp)
-{
-	const ship* shipp = ship_of(objp);
-	if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
-		return nullptr;
-	}
-	return &Ship_info[shipp->ship_info_index];
-}
-
 void look_at(matrix* orient, const vec3d& from, const vec3d& to, const vec3d* up = nullptr)
 {
 	vec3d dir;

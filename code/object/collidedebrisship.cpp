@@ -19,12 +19,6 @@
 
 namespace {
 
-const ship_info* class_of_ship(const object* ship_objp)
-{
-	const int si = Ships[ship_objp->instance].ship_info_index;
-	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? &Ship_info[si] : nullptr;
-}
-
 const debris* debris_of(const object* objp)
 {
 	const int num = objp->instance;
@@ -132,7 +126,7 @@ void debris_ship_damage(object* D, object* S, const vec3d& hitpos, const collisi
 {
 	const debris* dp = debris_of(D);
 	const ship& shipp = Ships[S->instance];
-	const ship_info* sip = class_of_ship(S);
+	const ship_info* sip = ship_info_of(S);
 	float ship_damage = compress_collision_damage(0.005f * cis.impulse);
 	const float debris_damage = std::max(cis.impulse / D->phys_info.mass, ship_damage);
 	ship_damage *= dp != nullptr ? dp->damage_mult : 1.0f;

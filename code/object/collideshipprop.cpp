@@ -20,12 +20,6 @@
 
 namespace {
 
-const ship_info* class_of_ship(const object* ship_objp)
-{
-	const int si = Ships[ship_objp->instance].ship_info_index;
-	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? &Ship_info[si] : nullptr;
-}
-
 int player_control_mode()
 {
 	return Player != nullptr ? Player->control_mode : 0;
@@ -35,7 +29,7 @@ int player_control_mode()
 // is the lighter object is slowed against its motion.
 void extra_bounce(object* S, const collision_info_struct& cis)
 {
-	const ship_info* sip = class_of_ship(S);
+	const ship_info* sip = ship_info_of(S);
 	if (sip == nullptr) {
 		return;
 	}
@@ -184,7 +178,7 @@ bool collide_prop_ship(obj_pair* pair)
 		}
 		return false;
 	}
-	const ship_info* sip = class_of_ship(S);
+	const ship_info* sip = ship_info_of(S);
 	if (ship_is_arriving(&Ships[S->instance], ship_arrival_stage::STAGE1, false) && sip != nullptr &&
 	    sip->is_big_or_huge()) {
 		pair->next_check_time = timestamp(0);

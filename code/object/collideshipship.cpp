@@ -40,33 +40,27 @@ namespace {
 // Read and written by the check; the check runs on the game thread only.
 bool Warned_about_fast_rotational_collisions = false;
 
-const ship_info* class_of(const object* ship_objp)
-{
-	const int si = Ships[ship_objp->instance].ship_info_index;
-	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? &Ship_info[si] : nullptr;
-}
-
 int class_model(const object* ship_objp)
 {
-	const ship_info* sip = class_of(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	return sip != nullptr ? sip->model_num : -1;
 }
 
 bool class_has(const object* ship_objp, Ship::Info_Flags flag)
 {
-	const ship_info* sip = class_of(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	return sip != nullptr && sip->flags[flag];
 }
 
 bool class_big_or_huge(const object* ship_objp)
 {
-	const ship_info* sip = class_of(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	return sip != nullptr && sip->is_big_or_huge();
 }
 
 bool class_small(const object* ship_objp)
 {
-	const ship_info* sip = class_of(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	return sip != nullptr && sip->is_small_ship();
 }
 
@@ -300,7 +294,7 @@ int ship_ship_check_collision(collision_info_struct* hit)
 		return 0;
 	}
 
-	const ship_info* heavy_sip = class_of(heavy);
+	const ship_info* heavy_sip = ship_info_of(heavy);
 	vec3d p0, p1;
 	vm_vec_sub(&p1, &light->pos, &heavy->pos);
 	// pi/2 squared: the heavy ship cannot turn a quarter turn in 0.2 s.
@@ -391,7 +385,7 @@ int ship_ship_check_collision(collision_info_struct* hit)
 
 	if (player_involved) {
 		const object* other = heavy == Player_obj ? light : heavy;
-		const ship_info* other_sip = class_of(other);
+		const ship_info* other_sip = ship_info_of(other);
 		const ai_info* aip = ai_of(other);
 		if (other_sip != nullptr && other_sip->is_fighter_bomber() && aip != nullptr) {
 			const char* mode = aip->mode >= 0 && aip->mode < Num_mode_text ? Mode_text[aip->mode] : "";
@@ -519,8 +513,8 @@ void do_kamikaze_crash(object* obj1, object* obj2)
 void maybe_push_little_ship_from_fast_big_ship(object* big_obj, object* small_obj, float impulse,
                                                const vec3d* normal)
 {
-	const ship_info* big_sip = class_of(big_obj);
-	const ship_info* small_sip = class_of(small_obj);
+	const ship_info* big_sip = ship_info_of(big_obj);
+	const ship_info* small_sip = ship_info_of(small_obj);
 	if (big_sip == nullptr || small_sip == nullptr) {
 		return;
 	}
@@ -643,8 +637,8 @@ bool apply_ship_ship_effects(object* A, object* B, collision_info_struct* hit, c
 	}
 	calculate_ship_ship_collision_physics(hit);
 
-	const ship_info* heavy_sip = class_of(heavy);
-	const ship_info* light_sip = class_of(light);
+	const ship_info* heavy_sip = ship_info_of(heavy);
+	const ship_info* light_sip = ship_info_of(light);
 	const float mass_sum = std::max(heavy->phys_info.mass + light->phys_info.mass, FLT_MIN);
 	const bool both_small = class_small(heavy) && class_small(light);
 	if (same_team && both_small) {
@@ -782,7 +776,7 @@ gamesnd_id choose_collision_sound(GameSounds default_snd, const object* A, const
 	auto own_sound = [default_snd](const object* objp) -> gamesnd_id {
 		const ship_info* sip = nullptr;
 		if (objp->type == OBJ_SHIP) {
-			sip = class_of(objp);
+			sip = ship_info_of(objp);
 		} else if (objp->type == OBJ_DEBRIS && default_snd != GameSounds::SHIP_SHIP_SHIELD) {
 			sip = debris_source_class(objp);
 			if (sip != nullptr) {

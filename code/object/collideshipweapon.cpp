@@ -57,12 +57,6 @@ int ship_model_num(const object* ship_objp)
 	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? Ship_info[si].model_num : -1;
 }
 
-const ship_info* ship_class(const object* ship_objp)
-{
-	const int si = Ships[ship_objp->instance].ship_info_index;
-	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? &Ship_info[si] : nullptr;
-}
-
 // Milliseconds from now to the hit along a path that starts one frame ago and ends time_limit ahead.
 int hit_time_ms(float hit_dist, float time_limit)
 {
@@ -87,7 +81,7 @@ float estimate_ship_speed_upper_limit(const object* objp, float time)
 	if (objp->type != OBJ_SHIP) {
 		return objp->phys_info.speed;
 	}
-	const ship_info* sip = ship_class(objp);
+	const ship_info* sip = ship_info_of(objp);
 	const float max_z = sip != nullptr ? sip->max_vel.xyz.z : objp->phys_info.max_vel.xyz.z;
 	const float delta_v = max_z - objp->phys_info.speed;
 	if (objp->phys_info.forward_accel_time_const == 0.0f) {
@@ -190,7 +184,7 @@ ship_weapon_check ship_weapon_check_collision(const object* ship_objp, const obj
 	if (profile->flags[AI::Profile_Flags::Fixed_ship_weapon_collision]) {
 		vm_vec_scale_add2(&start, &ship_objp->phys_info.vel, frame_seconds());
 	}
-	const ship_info* sip = ship_class(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	mc_info hull;
 	hull.model_instance_num = shipp->model_instance_num;
 	hull.model_num = ship_model_num(ship_objp);
@@ -407,7 +401,7 @@ collision_result collide_ship_weapon_check(obj_pair* pair)
 	if (reject_due_collision_groups(ship_objp, weapon_objp)) {
 		return {};
 	}
-	const ship_info* sip = ship_class(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	const float dist2 = vm_vec_dist_squared(&ship_objp->pos, &weapon_objp->pos);
 	if (sip != nullptr && sip->is_big_or_huge() && (weapon_objp->phys_info.flags & PHYS_CONST_VEL) &&
 	    !sip->flags[Ship::Info_Flags::Auto_spread_shields] && dist2 < 1.2f * ship_objp->radius * ship_objp->radius) {
@@ -523,7 +517,7 @@ void ship_weapon_do_hit_stuff(object* ship_objp, object* weapon_objp, const vec3
 
 	// Only the hull keeps a mark of the hit.
 	if (quadrant_num == -1 && wip.impact_decal.definition_handle >= 0) {
-		const ship_info* sip = ship_class(ship_objp);
+		const ship_info* sip = ship_info_of(ship_objp);
 		vec3d weapon_up = weapon_objp->orient.vec.uvec;
 		if (sip != nullptr && shipp->model_instance_num >= 0) {
 			model_instance_global_to_local_dir(&weapon_up, &weapon_objp->orient.vec.uvec, model_get(sip->model_num),

@@ -75,15 +75,6 @@ void apply_collision_damage(object* ship_or_prop, object* other, float impulse)
 
 namespace {
 
-const ship_info* class_of_ship(const object* objp)
-{
-	if (objp->type != OBJ_SHIP) {
-		return nullptr;
-	}
-	const int si = Ships[objp->instance].ship_info_index;
-	return (si >= 0 && si < static_cast<int>(Ship_info.size())) ? &Ship_info[si] : nullptr;
-}
-
 int model_instance_of(const object* objp)
 {
 	if (objp->instance < 0) {
@@ -220,7 +211,7 @@ int check_special_cruiser_asteroid_collision(const object* heavy, const object* 
 	} else {
 		return 0;
 	}
-	const ship_info* sip = class_of_ship(ship_objp);
+	const ship_info* sip = ship_info_of(ship_objp);
 	if (sip == nullptr || !sip->is_big_or_huge()) {
 		return 0;
 	}
@@ -252,8 +243,8 @@ void calculate_ship_ship_collision_physics(collision_info_struct* hit)
 	              lighter->type == OBJ_PROP,
 	          "lighter->type == OBJ_SHIP || lighter->type == OBJ_ASTEROID || lighter->type == OBJ_DEBRIS || "
 	          "lighter->type == OBJ_PROP");
-	const ship_info* heavy_sip = class_of_ship(heavy);
-	const ship_info* light_sip = class_of_ship(lighter);
+	const ship_info* heavy_sip = ship_info_of(heavy);
+	const ship_info* light_sip = ship_info_of(lighter);
 
 	// A big ship meets an asteroid as if it weighed a multiple of the rock, when that is more.
 	float cruiser_mass = 0.0f;

@@ -11,14 +11,6 @@
 
 namespace {
 
-const ship* ship_of(const object* objp)
-{
-	if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-		return nullptr;
-	}
-	return &Ships[objp->instance];
-}
-
 float hull_fraction(const object* objp, float value, const ship* shipp, bool allow_negative)
 {
 	Assertion(objp && shipp, "objp && shipp");

@@ -35,12 +35,6 @@ ubyte Obj_weapon_group_id_used[256];
 namespace {
 tracing::Monitor<int> mon_NumObjects("NumObjects", 0);
 
-ship* ship_of(const object* objp)
-{
-	return objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS ? &Ships[objp->instance]
-	                                                                                  : nullptr;
-}
-
 void add_arc_lights(const object* objp, const TQX_vector<ship_electrical_arc>& arcs)
 {
 	if (!Arc_light || Detail.lighting <= 3) {

@@ -209,12 +209,6 @@ void obj_snd_delete_all()
 
 namespace {
 
-const ship* ship_of(const object* objp)
-{
-	return objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS ? &Ships[objp->instance]
-	                                                                                      : nullptr;
-}
-
 const ship_info* class_of(const ship* shipp)
 {
 	return shipp != nullptr && shipp->ship_info_index >= 0 &&

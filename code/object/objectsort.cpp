@@ -62,12 +62,6 @@ float eye_depth(const object* objp)
 	return vm_vec_dot(&rel, &Eye_matrix.vec.fvec);
 }
 
-ship* ship_of(const object* objp)
-{
-	return objp->type == OBJ_SHIP && objp->instance >= 0 && objp->instance < MAX_SHIPS ? &Ships[objp->instance]
-	                                                                                    : nullptr;
-}
-
 weapon_info* weapon_info_of(const object* objp)
 {
 	if (objp->type != OBJ_WEAPON || objp->instance < 0 || objp->instance >= MAX_WEAPONS) {

@@ -31,14 +31,6 @@ inline const object* attached_object(const effects::EffectAttachment& attachment
 	return attached ? object_at(attached->objnum) : nullptr;
 }
 
-inline const ship* ship_of(const object* objp)
-{
-	if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
-		return nullptr;
-	}
-	return &Ships[objp->instance];
-}
-
 inline std::optional<float> divide_or_one(float a, float b)
 {
 	return b == 0.0f ? 1.0f : a / b;

@@ -84,7 +84,7 @@ struct vertex {
 	ubyte flags = 0;
 };
 
-// Transforms a world point into the view; returns the clip codes (0 when in front of the eye).
+// Transforms a world point into the view; returns its clip codes (0 when inside the view).
 ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos);
 // Projects a rotated point onto the screen; PF_OVERFLOW when it cannot be.
 void g3_project_vertex(vertex* p);

@@ -6,11 +6,6 @@
 // Least version until the scene pipeline lands: points are projected through a pinhole of the
 // current field of view.
 
-namespace {
-// Clip code of a point behind the eye.
-constexpr ubyte Clip_behind = 0x10;
-} // namespace
-
 bool Sunglare_enabled = true;
 // Light shafts need the post-processing pipeline.
 bool Lightshafts_enabled = false;
@@ -27,11 +22,8 @@ bool gr_lightshafts_enabled()
 
 ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos)
 {
-	vec3d rel;
-	vm_vec_sub(&rel, pos, &Eye_position);
-	vm_vec_rotate(&dest->world, &rel, &Eye_matrix);
 	dest->flags = 0;
-	dest->codes = dest->world.xyz.z > 0.0f ? 0 : Clip_behind;
+	dest->codes = g3_rotate_vector(&dest->world, pos);
 	return dest->codes;
 }
 

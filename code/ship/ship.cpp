@@ -79,3 +79,20 @@ int ship_launch_countermeasure(object*, int)
 }
 void afterburners_start(object*) {}
 void afterburners_stop(object*, int) {}
+
+ship* ship_of(const object* objp)
+{
+	if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+		return nullptr;
+	}
+	return &Ships[objp->instance];
+}
+
+const ship_info* ship_info_of(const object* objp)
+{
+	const ship* shipp = ship_of(objp);
+	if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+		return nullptr;
+	}
+	return &Ship_info[shipp->ship_info_index];
+}

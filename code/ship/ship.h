@@ -249,6 +249,10 @@ extern ship Ships[MAX_SHIPS];
 // The local player's ship record; null outside a mission.
 extern ship* Player_ship;
 
+// The ship record of a ship object, and its class; null for anything else or an unknown class.
+ship* ship_of(const object* objp);
+const ship_info* ship_info_of(const object* objp);
+
 // A ship known by name to the mission, live or not.
 struct ship_registry_entry {
 	int objnum = -1;
