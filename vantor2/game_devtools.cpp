@@ -13,6 +13,7 @@
 #include "model/modelrender.h"
 #include "render/3d.h"
 #include "ship/ship.h"
+#include "utils/string_utils.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -116,17 +117,6 @@ namespace {
 constexpr int Max_texture_side = 512;
 constexpr int Model_timing_buckets = MAX_POLYGON_MODELS;
 
-const char* short_model_name(const char* filename)
-{
-	const char* name = filename;
-	for (const char* p = filename; *p != '\0'; ++p) {
-		if (*p == '/' || *p == '\\' || *p == ':') {
-			name = p + 1;
-		}
-	}
-	return name;
-}
-
 } // namespace
 
 void Time_model(int modelnum, FILE* timings, FILE* textures, int* too_big, int* needing_splitting)
@@ -135,7 +125,7 @@ void Time_model(int modelnum, FILE* timings, FILE* textures, int* too_big, int* 
 	if (pm == nullptr) {
 		return;
 	}
-	const char* name = short_model_name(pm->filename);
+	const char* name = util::get_file_part(pm->filename);
 
 	bool model_too_big = false;
 	for (int i = 0; i < pm->n_textures && i < MAX_MODEL_TEXTURES; ++i) {

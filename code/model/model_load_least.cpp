@@ -4,6 +4,7 @@
 #include "model/modelrender.h"
 #include "globalincs/least_calls.h"
 #include "parse/string_utils.h"
+#include "utils/string_utils.h"
 
 // Least version until the model reader lands: the loader finds models already placed in a slot,
 // and immediate drawing only adds to the frame's statistics.
@@ -22,21 +23,10 @@ size_t stem_length(const char* name)
 }
 
 // Models are found by name wherever they lie in the models path.
-const char* base_name(const char* name)
-{
-	const char* base = name;
-	for (const char* p = name; *p != '\0'; ++p) {
-		if (*p == '/' || *p == '\\' || *p == ':') {
-			base = p + 1;
-		}
-	}
-	return base;
-}
-
 bool same_model_file(const char* a, const char* b)
 {
-	a = base_name(a);
-	b = base_name(b);
+	a = util::get_file_part(a);
+	b = util::get_file_part(b);
 	const size_t len = stem_length(a);
 	return len == stem_length(b) && strnicmp(a, b, len) == 0;
 }

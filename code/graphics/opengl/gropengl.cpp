@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <unordered_map>
 
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
@@ -26,9 +27,9 @@ GLint Loc_screen = -1;
 GLint Loc_color = -1;
 GLint Loc_textured = -1;
 
-// The texture of the last bitmap drawn; the title screen draws the same two bitmaps every frame.
-GLuint Bitmap_texture = 0;
-int Bitmap_texture_handle = -1;
+// Textures of the bitmaps drawn so far, by bitmap handle: screens that draw several bitmaps a frame
+// upload each once.
+std::unordered_map<int, GLuint> Bitmap_textures;
 
 const char* const Quad_vertex_shader = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
@@ -157,23 +158,35 @@ void gr_opengl_flash_alpha(int r, int g, int b, int a)
 	          {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}, false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void release_bitmap_texture()
+void release_bitmap_textures()
 {
-	if (Bitmap_texture != 0) {
-		glDeleteTextures(1, &Bitmap_texture);
+	for (auto& entry : Bitmap_textures) {
+		glDeleteTextures(1, &entry.second);
 	}
-	Bitmap_texture = 0;
-	Bitmap_texture_handle = -1;
+	Bitmap_textures.clear();
+}
+
+// Textures of bitmaps that were released since they were drawn.
+void release_stale_bitmap_textures()
+{
+	for (auto it = Bitmap_textures.begin(); it != Bitmap_textures.end();) {
+		if (!bm_is_valid(it->first)) {
+			glDeleteTextures(1, &it->second);
+			it = Bitmap_textures.erase(it);
+		} else {
+			++it;
+		}
+	}
 }
 
 // False when the bitmap has no pixels to show.
 bool bind_bitmap_texture(int handle)
 {
-	if (handle == Bitmap_texture_handle && Bitmap_texture != 0 && bm_is_valid(handle)) {
-		glBindTexture(GL_TEXTURE_2D, Bitmap_texture);
+	release_stale_bitmap_textures();
+	if (const auto it = Bitmap_textures.find(handle); it != Bitmap_textures.end()) {
+		glBindTexture(GL_TEXTURE_2D, it->second);
 		return true;
 	}
-	release_bitmap_texture();
 	SDL_Surface* pixels = bm_to_sdl_surface(handle);
 	if (pixels == nullptr) {
 		return false;
@@ -184,8 +197,9 @@ bool bind_bitmap_texture(int handle)
 	if (rgba == nullptr) {
 		return false;
 	}
-	glGenTextures(1, &Bitmap_texture);
-	glBindTexture(GL_TEXTURE_2D, Bitmap_texture);
+	GLuint texture = 0;
+	glGenTextures(1, &texture);
+	glBindTexture(GL_TEXTURE_2D, texture);
 	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
@@ -195,7 +209,7 @@ bool bind_bitmap_texture(int handle)
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	SDL_FreeSurface(rgba);
-	Bitmap_texture_handle = handle;
+	Bitmap_textures[handle] = texture;
 	return true;
 }
 
@@ -237,7 +251,7 @@ void gr_opengl_cleanup()
 {
 	if (GL_context != nullptr && Main_viewport != nullptr) {
 		Graphic_operations->makeOpenGLContextCurrent(Main_viewport.get(), GL_context.get());
-		release_bitmap_texture();
+		release_bitmap_textures();
 		glDeleteBuffers(1, &Quad_vbo);
 		glDeleteVertexArrays(1, &Quad_vao);
 		glDeleteProgram(Quad_program);
