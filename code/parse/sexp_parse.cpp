@@ -1,0 +1,271 @@
+// The formula parser: mission and campaign text at Mp into the node pool. Formula text comes from
+// mission files that players download, so every malformed element is reported with file and line
+// and turned into the locked false node; loading goes on.
+
+#include "parse/parselo.h"
+#include "parse/sexp.h"
+
+namespace {
+
+constexpr int Max_token = TOKEN_LENGTH - 1;
+
+struct rename {
+	const char* old_name;
+	const char* new_name;
+};
+constexpr rename Renamed_operators[] = {
+	{"set-ship-position", "set-object-position"},
+	{"set-ship-facing", "set-object-facing"},
+	{"set-ship-facing-object", "set-object-facing-object"},
+	{"ai-chase-any-except", "ai-chase-any"},
+	{"change-ship-model", "change-ship-class"},
+	{"radar-set-max-range", "hud-set-max-targeting-range"},
+	{"ship-subsys-vanished", "ship-subsys-vanish"},
+	{"directive-is-variable", "directive-value"},
+	{"variable-array-get", "get-variable-by-index"},
+	{"variable-array-set", "set-variable-by-index"},
+	{"distance-ship-subsystem", "distance-center-to-subsystem"},
+	{"remove-weapons", "clear-weapons"},
+	{"hud-set-retail-gauge-active", "hud-set-builtin-gauge-active"},
+	{"perform-actions", "perform-actions-bool-first"},
+	{"add-to-collision-group2", "add-to-collision-group-new"},
+	{"remove-from-collision-group2", "remove-from-collision-group-new"},
+};
+
+// The source from p, cut for a report.
+TQX_string context_text(const char* p)
+{
+	TQX_string text = p != nullptr ? p : "";
+	if (text.size() >= 512) {
+		text.resize(506);
+		text += "[...]";
+	}
+	return text;
+}
+
+bool is_token_end(char c)
+{
+	return c == '\0' || is_white_space(c) || c == '(' || c == ')';
+}
+
+// Length of the unquoted token at Mp; -1 when the text ends inside it.
+int token_length()
+{
+	int len = 0;
+	while (!is_token_end(Mp[len])) {
+		++len;
+	}
+	return Mp[len] == '\0' ? -1 : len;
+}
+
+int fail_list(const char* list_start, bool within_quotes)
+{
+	(void)list_start;
+	skip_sexp(within_quotes);
+	return Locked_sexp_false;
+}
+
+bool is_locked_node(int n)
+{
+	return n >= 0 && (n == Locked_sexp_true || n == Locked_sexp_false);
+}
+
+int wrap_in_list(int node)
+{
+	return alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, node, -1);
+}
+
+} // namespace
+
+void skip_sexp(bool within_quotes)
+{
+	int depth = 1;
+	bool in_quotes = within_quotes;
+	for (; *Mp != '\0'; ++Mp) {
+		if (*Mp == '"') {
+			in_quotes = !in_quotes;
+		} else if (!in_quotes) {
+			if (*Mp == '(') {
+				++depth;
+			} else if (*Mp == ')' && --depth == 0) {
+				++Mp;
+				return;
+			}
+		}
+	}
+}
+
+int alloc_sexp_variable_node(int index, bool quoted)
+{
+	char text[TOKEN_LENGTH];
+	get_sexp_text_for_variable(text, index);
+	const bool is_number = (Sexp_variables[index].type & SEXP_VARIABLE_NUMBER) != 0;
+	const int node =
+	    alloc_sexp(text, SEXP_ATOM | SEXP_FLAG_VARIABLE, is_number ? SEXP_ATOM_NUMBER : SEXP_ATOM_STRING, -1, -1);
+	if (quoted == is_number) {
+		Sexp_nodes[node].flags |= SEXP_NODE_VAR_TYPE_MISMATCH;
+	}
+	return node;
+}
+
+int get_sexp_main()
+{
+	ignore_white_space();
+	if (*Mp != '(') {
+		error_display(0, "Expected to find an open parenthesis in the following sexp:\n%s", context_text(Mp).c_str());
+		return -1;
+	}
+	++Mp;
+	const int start = get_sexp();
+	if (start >= 0 && get_operator_index(start) < 0) {
+		error_display(0, "Can't find operator %s in operator list!\n", Sexp_nodes[start].text);
+		return -1;
+	}
+	return start;
+}
+
+int get_sexp()
+{
+	Assertion(*(Mp - 1) == '(', "*(Mp-1) == '('");
+	const char* list_start = Mp - 1;
+	int start = -1, last = -1;
+	bool prune_extra_args = false;
+	char token[TOKEN_LENGTH];
+
+	while (true) {
+		ignore_white_space();
+		if (*Mp == ')') {
+			break;
+		}
+		if (*Mp == '\0') {
+			error_display(0, "Unexpected end of sexp!\n%s", context_text(list_start).c_str());
+			return Locked_sexp_false;
+		}
+
+		int node = -1;
+		if (*Mp == '(') {
+			++Mp;
+			const int nested = get_sexp();
+			node = alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, nested, -1);
+		} else if (*Mp == '"') {
+			const char* close = strchr(Mp + 1, '"');
+			if (close == nullptr) {
+				error_display(0, "Unexpected end of quoted string embedded in sexp!\n%s", context_text(list_start).c_str());
+				++Mp;
+				return fail_list(list_start, true);
+			}
+			const int len = static_cast<int>(close - (Mp + 1));
+			const int var = check_string_for_sexp_variable(Mp + 1, len);
+			if (var >= 0) {
+				node = alloc_sexp_variable_node(var, true);
+			} else {
+				TQX_string text(Mp + 1, static_cast<size_t>(len));
+				if (len > Max_token) {
+					error_display(0, "Token is too long. Needs to be %d characters or shorter:\n%s", Max_token, text.c_str());
+					text.resize(Max_token);
+				}
+				node = alloc_sexp(text.c_str(), SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+			}
+			Mp = const_cast<char*>(close) + 1;
+		} else if (*Mp == '&') {
+			const int len = token_length();
+			if (len < 0) {
+				error_display(0, "Unexpected end of sexp!\n%s", context_text(list_start).c_str());
+				return Locked_sexp_false;
+			}
+			TQX_string tok(Mp, static_cast<size_t>(len));
+			if (len > Max_token) {
+				error_display(0, "Token is too long. Needs to be %d characters or shorter:\n%s", Max_token, tok.c_str());
+				return fail_list(list_start, false);
+			}
+			Mp += len;
+			if (tok.size() > 1 && tok[1] == '&') {
+				const TQX_string name = tok.substr(2);
+				if (get_sexp_container(name.c_str()) == nullptr) {
+					error_display(0, "Attempt to use unknown container '%s'", tok.c_str());
+					return fail_list(list_start, false);
+				}
+				node = alloc_sexp(name.c_str(), SEXP_ATOM, SEXP_ATOM_CONTAINER_NAME, -1, -1);
+			} else {
+				if (tok.size() < 2 || tok.back() != '&') {
+					error_display(0, "Malformed container data token: %s", tok.c_str());
+					return fail_list(list_start, false);
+				}
+				const TQX_string name = tok.substr(1, tok.size() - 2);
+				if (get_sexp_container(name.c_str()) == nullptr) {
+					error_display(0, "Attempt to use data from unknown container '%s'", name.c_str());
+					return fail_list(list_start, false);
+				}
+				ignore_gray_space();
+				// Without its modifier list the token would swallow the next character; it is a
+				// malformed element like the others.
+				if (*Mp != '(') {
+					error_display(0, "Malformed container data token: %s", tok.c_str());
+					return fail_list(list_start, false);
+				}
+				++Mp;
+				const int modifiers = get_sexp();
+				node = alloc_sexp(name.c_str(), SEXP_ATOM, SEXP_ATOM_CONTAINER_DATA, modifiers, -1);
+			}
+		} else {
+			const int len = token_length();
+			if (len < 0) {
+				error_display(0, "Unexpected end of sexp!\n%s", context_text(list_start).c_str());
+				return Locked_sexp_false;
+			}
+			const int var = check_string_for_sexp_variable(Mp, len);
+			if (var >= 0) {
+				node = alloc_sexp_variable_node(var, false);
+			} else {
+				if (len > Max_token) {
+					error_display(0, "Token is too long. Needs to be %d characters or shorter:\n%s", Max_token,
+					              TQX_string(Mp, static_cast<size_t>(len)).c_str());
+					return fail_list(list_start, false);
+				}
+				memcpy(token, Mp, static_cast<size_t>(len));
+				token[len] = '\0';
+				for (const auto& r : Renamed_operators) {
+					if (!stricmp(token, r.old_name)) {
+						if (!strcmp(r.old_name, "ai-chase-any-except")) {
+							prune_extra_args = true;
+						}
+						strcpy_s(token, r.new_name);
+						break;
+					}
+				}
+				const bool is_operator = get_operator_index(token) >= 0;
+				node = alloc_sexp(token, SEXP_ATOM, is_operator ? SEXP_ATOM_OPERATOR : SEXP_ATOM_NUMBER, -1, -1);
+			}
+			Mp += len;
+		}
+
+		if (start == -1) {
+			start = last = node;
+			continue;
+		}
+		const char* repair = nullptr;
+		if (start == last && is_locked_node(start)) {
+			start = last = wrap_in_list(start);
+			repair = "Found true or false operator at the start of a list, likely in a handwritten SEXP.";
+		}
+		if (is_locked_node(node)) {
+			node = wrap_in_list(node);
+			repair = "Found true or false operator in non-operator position, likely in a handwritten SEXP.";
+		}
+		Sexp_nodes[last].rest = node;
+		last = node;
+		if (repair != nullptr) {
+			Warning(LOCATION, "%s\n\nCurrently parsed SEXP, with fixed operator:\n%s\n", repair,
+			        context_text(list_start).c_str());
+		}
+	}
+	++Mp;
+
+	if (start >= 0 && prune_extra_args && get_operator_const(start) == OP_AI_CHASE_ANY) {
+		const int first_arg = Sexp_nodes[start].rest;
+		if (first_arg >= 0 && Sexp_nodes[first_arg].rest >= 0) {
+			free_sexp2(Sexp_nodes[first_arg].rest, first_arg);
+		}
+	}
+	return start;
+}
