@@ -13,6 +13,55 @@
 #include "parse_fixture.h"
 #include "test_util.h"
 
+// Stand-in operator bodies for the tests of the core: they give the core something to evaluate.
+namespace sexp_test {
+inline std::vector<std::string> Recorded;
+inline int Probe_calls = 0;
+inline int Probe_result = SEXP_TRUE;
+
+// "debug": records the text of its second argument.
+inline int record_debug(int n, int, int)
+{
+	Recorded.push_back(CTEXT(Sexp_nodes[n].rest));
+	return SEXP_TRUE;
+}
+// "string-equals": the first text against each other.
+inline int string_equals(int n, int, int)
+{
+	const std::string first = CTEXT(n);
+	for (int m = Sexp_nodes[n].rest; m >= 0; m = Sexp_nodes[m].rest) {
+		if (first != CTEXT(m)) {
+			return SEXP_FALSE;
+		}
+	}
+	return SEXP_TRUE;
+}
+// "has-arrived": answers Probe_result and counts its calls.
+inline int probe(int, int, int)
+{
+	++Probe_calls;
+	return Probe_result;
+}
+inline int plus(int n, int, int)
+{
+	int sum = 0;
+	for (; n >= 0; n = Sexp_nodes[n].rest) {
+		bool nan, forever;
+		sum += eval_num(n, nan, forever);
+	}
+	return sum;
+}
+inline int minus(int n, int, int)
+{
+	bool nan, forever;
+	int value = eval_num(n, nan, forever);
+	for (n = Sexp_nodes[n].rest; n >= 0; n = Sexp_nodes[n].rest) {
+		value -= eval_num(n, nan, forever);
+	}
+	return value;
+}
+} // namespace sexp_test
+
 // A fresh formula system per test: pool reset, variables free, operator rows as built. Tests may
 // give rows without a body a stand-in through set_row; the rows are restored afterwards.
 class SexpTest : public ::testing::Test {
@@ -22,6 +71,14 @@ class SexpTest : public ::testing::Test {
 		sexp_nodes_close();
 		init_sexp();
 		Missiontime = 0;
+		sexp_test::Recorded.clear();
+		sexp_test::Probe_calls = 0;
+		sexp_test::Probe_result = SEXP_TRUE;
+		set_row(OP_DEBUG, sexp_test::record_debug);
+		set_row(OP_STRING_EQUALS, sexp_test::string_equals);
+		set_row(OP_HAS_ARRIVED, sexp_test::probe);
+		set_row(OP_PLUS, sexp_test::plus);
+		set_row(OP_MINUS, sexp_test::minus);
 	}
 	void TearDown() override
 	{

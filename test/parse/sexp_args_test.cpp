@@ -1,0 +1,162 @@
+#include "mod_table/mod_table.h"
+#include "sexp_fixture.h"
+
+using SexpArgs = SexpTest;
+using sexp_test::Recorded;
+using strings = std::vector<std::string>;
+
+TEST_F(SexpArgs, WhenArgumentRunsActionsPerTrueCandidate)
+{
+	const int root = parse("(when-argument (any-of \"a\" \"b\" \"c\") (not (string-equals \"<argument>\" \"b\"))"
+	                       " (debug (true) \"<argument>\") (debug (true) \"plain\"))");
+	sexp_test::Probe_result = SEXP_TRUE;
+	set_row(OP_NOT, [](int n, int, int) { return eval_sexp(n) ? SEXP_FALSE : SEXP_TRUE; });
+	EXPECT_EQ(eval_sexp(root), SEXP_TRUE);
+	EXPECT_EQ(Recorded, (strings{"a", "c", "plain"}));
+	EXPECT_TRUE(Sexp_replacement_arguments.empty());
+	EXPECT_EQ(Sexp_current_argument_nesting_level, 0);
+
+	Recorded.clear();
+	const bool saved = True_loop_argument_sexps;
+	True_loop_argument_sexps = true;
+	eval_sexp(root);
+	True_loop_argument_sexps = saved;
+	EXPECT_EQ(Recorded, (strings{"a", "plain", "c"}));
+}
+
+TEST_F(SexpArgs, NestedWhenArgumentSeesItsOwnCandidates)
+{
+	const int root = parse("(when-argument (any-of \"outer\") (true)"
+	                       " (when-argument (any-of \"inner1\" \"inner2\") (true) (debug (true) \"<argument>\"))"
+	                       " (debug (true) \"<argument>\"))");
+	eval_sexp(root);
+	EXPECT_EQ(Recorded, (strings{"inner1", "inner2", "outer"}));
+}
+
+TEST_F(SexpArgs, IfThenElse)
+{
+	sexp_test::Probe_result = SEXP_FALSE;
+	EXPECT_EQ(eval_sexp(parse("(if-then-else (has-arrived \"a\") (debug (true) \"then\") (debug (true) \"else\"))")),
+	          SEXP_TRUE);
+	sexp_test::Probe_result = SEXP_KNOWN_FALSE;
+	const int known = parse("(if-then-else (has-arrived \"a\") (debug (true) \"then\") (debug (true) \"else2\"))");
+	eval_sexp(known);
+	EXPECT_EQ(Sexp_nodes[known].value, SEXP_KNOWN_FALSE);
+	EXPECT_EQ(Recorded, (strings{"else", "else2"}));
+}
+
+TEST_F(SexpArgs, ExplicitProviderResults)
+{
+	// Condition per candidate: the candidate's text names the probe result.
+	set_row(OP_HAS_ARRIVED, [](int n, int, int) {
+		const std::string t = CTEXT(n);
+		return t == "T" ? SEXP_TRUE : t == "KF" ? SEXP_KNOWN_FALSE : t == "KT" ? SEXP_KNOWN_TRUE : SEXP_FALSE;
+	});
+	struct {
+		const char* provider;
+		int result;
+		strings applicable;
+	} cases[] = {
+	    {"(number-of 2 \"T\" \"F\" \"KF\")", SEXP_FALSE, {"T"}},
+	    {"(number-of 2 \"T\" \"KF\" \"KF\")", SEXP_KNOWN_FALSE, {"T"}},
+	    {"(number-of 2 \"T\" \"KT\")", SEXP_TRUE, {"T", "KT"}},
+	    {"(first-of 1 \"T\" \"KT\")", SEXP_TRUE, {"T"}},
+	    {"(any-of \"KF\" \"KF\")", SEXP_KNOWN_FALSE, {}},
+	    {"(every-of \"T\" \"KF\")", SEXP_KNOWN_FALSE, {"T"}},
+	    {"(every-of \"T\" \"KT\")", SEXP_TRUE, {"T", "KT"}},
+	    {"(in-sequence \"F\" \"T\")", SEXP_FALSE, {}},
+	};
+	for (const auto& c : cases) {
+		const int provider = parse(c.provider);
+		const int condition = parse("(has-arrived \"<argument>\")");
+		++Sexp_current_argument_nesting_level;
+		EXPECT_EQ(eval_sexp(provider, condition), c.result == SEXP_KNOWN_FALSE ? 0 : c.result) << c.provider;
+		if (c.result == SEXP_KNOWN_FALSE) {
+			EXPECT_EQ(Sexp_nodes[provider].value, SEXP_KNOWN_FALSE) << c.provider;
+		}
+		strings seen;
+		for (const auto* item : Sexp_applicable_argument_list.visible()) {
+			seen.push_back(item->text);
+		}
+		EXPECT_EQ(seen, c.applicable) << c.provider;
+		Sexp_applicable_argument_list.clear_nesting_level();
+		--Sexp_current_argument_nesting_level;
+	}
+}
+
+TEST_F(SexpArgs, RandomOfKeepsItsChoiceAndInvalidationEndsIt)
+{
+	const int root = parse("(every-time-argument (random-of \"a\" \"b\" \"c\") (true) (debug (true) \"<argument>\")"
+	                       " (invalidate-argument \"<argument>\"))");
+	eval_sexp(root);
+	ASSERT_EQ(Recorded.size(), 1u);
+	const std::string choice = Recorded[0];
+	eval_sexp(root);
+	EXPECT_EQ(Recorded, (strings{choice}));
+	const int provider = Sexp_nodes[Sexp_nodes[root].rest].first;
+	EXPECT_EQ(query_sexp_args_count(provider, true), 2);
+}
+
+TEST_F(SexpArgs, ValidityOperators)
+{
+	const int root = parse("(when-argument (any-of \"x\" \"y\" \"x\") (true) (invalidate-argument \"x\")"
+	                       " (debug (true) \"<argument>\"))");
+	eval_sexp(root);
+	const int provider = Sexp_nodes[Sexp_nodes[root].rest].first;
+	EXPECT_EQ(query_sexp_args_count(provider, true), 2); // only the first "x" is invalidated
+	sexp_add_variable("0", "Count", SEXP_VARIABLE_NUMBER, 0);
+	const int counted = parse("(when-argument (any-of \"x\" \"y\" \"x\") (true) (invalidate-all-arguments)"
+	                          " (validate-argument \"x\") (modify-variable @Count (num-valid-arguments)))");
+	eval_sexp(counted);
+	EXPECT_STREQ(Sexp_variables[0].text, "1");
+}
+
+TEST_F(SexpArgs, ForCounter)
+{
+	const int root = parse("(when-argument (for-counter 1 10 3) (true) (debug (true) \"<argument>\"))");
+	eval_sexp(root);
+	EXPECT_EQ(Recorded, (strings{"1", "4", "7", "10"}));
+
+	test::ReportCapture capture;
+	for (const char* bad : {"(for-counter 10 1 1)", "(for-counter 5 5)", "(for-counter 1 5 0)"}) {
+		const int provider = parse(bad);
+		EXPECT_EQ(eval_sexp(provider, Locked_sexp_true), 0) << bad;
+		EXPECT_EQ(Sexp_nodes[provider].value, SEXP_KNOWN_FALSE) << bad;
+	}
+	const std::string reports = capture.reports();
+	EXPECT_NE(reports.find("The counter cannot complete with the given values!  (start=10, stop=1, increment=1)"),
+	          std::string::npos);
+	EXPECT_NE(reports.find("The counter start and stop values are identical!"), std::string::npos);
+	EXPECT_NE(reports.find("A counter increment of 0 is illegal!"), std::string::npos);
+}
+
+TEST_F(SexpArgs, CandidateTextsSurvivePoolGrowth)
+{
+	const int root = parse("(when-argument (any-of \"first\" \"second\") (true) (debug (true) \"<argument>\"))");
+	// Each action allocates enough nodes to move the pool while the candidates are held.
+	set_row(OP_DO_NOTHING, [](int, int, int) {
+		for (int i = 0; i < 600; ++i) {
+			alloc_sexp("filler", SEXP_ATOM, SEXP_ATOM_STRING, -1, -1);
+		}
+		return SEXP_TRUE;
+	});
+	set_row(OP_DEBUG, [](int n, int, int) {
+		eval_sexp(parse("(do-nothing)"));
+		sexp_test::Recorded.push_back(CTEXT(Sexp_nodes[n].rest));
+		return SEXP_TRUE;
+	});
+	eval_sexp(root);
+	EXPECT_EQ(Recorded, (strings{"first", "second"}));
+}
+
+TEST_F(SexpArgs, TreeQueriesAreCached)
+{
+	const int root = parse("(when-argument (any-of \"a\") (true) (debug (true) \"<argument>\"))");
+	const int action = Sexp_nodes[Sexp_nodes[Sexp_nodes[root].rest].rest].rest;
+	EXPECT_TRUE(special_argument_appears_in_sexp_tree(Sexp_nodes[action].first));
+	EXPECT_TRUE(Sexp_nodes[Sexp_nodes[action].first].flags & SEXP_NODE_ARG_IN_TREE);
+	EXPECT_FALSE(special_argument_appears_in_sexp_tree(root));
+	EXPECT_TRUE(is_descendant_of_when_argument_op(Sexp_nodes[action].first));
+	EXPECT_FALSE(is_descendant_of_when_argument_op(parse("(when (true) (do-nothing))")));
+	EXPECT_EQ(find_argument_provider(Sexp_nodes[action].first), Sexp_nodes[Sexp_nodes[root].rest].first);
+}
