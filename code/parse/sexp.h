@@ -10,6 +10,9 @@
 
 #include "globalincs/pstypes.h"
 
+struct vec3d;
+struct angles;
+
 #define TOKEN_LENGTH 32
 
 // ---- Value and argument types -----------------------------------------------------------------
@@ -258,6 +261,10 @@ extern bool Assume_event_is_current;
 int eval_sexp(int cur_node, int referenced_node = -1);
 int eval_num(int n, bool& is_nan, bool& is_nan_forever);
 int sexp_atoi(int node);
+// Three numeric arguments from the chain at n (advanced past them); missing ones are 0. The count read.
+int eval_vec3d(vec3d* vec, int& n, bool& is_nan, bool& is_nan_forever);
+// Three integers in degrees as pitch, bank and heading in radians; the count read.
+int eval_angles(angles* a, int& n, bool& is_nan, bool& is_nan_forever);
 bool is_node_opf_positive(int node);
 void ensure_opf_positive_is_positive(int node, int& value);
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "math/vecmat.h"
 #include "parse/sexp.h"
 
 TQX_vector<int> Current_sexp_operator;
@@ -440,4 +441,54 @@ void ensure_opf_positive_is_positive(int node, int& value)
 		        Sexp_nodes[node].text, value);
 	}
 	value = 0;
+}
+
+namespace {
+// Reads up to three numbers from n, merging their not-a-number flags.
+int eval_three(int* out, int& n, bool& is_nan, bool& is_nan_forever)
+{
+	is_nan = is_nan_forever = false;
+	int count = 0;
+	for (int i = 0; i < 3; ++i) {
+		out[i] = 0;
+		if (n == -1) {
+			continue;
+		}
+		bool nan, forever;
+		out[i] = eval_num(n, nan, forever);
+		is_nan |= nan;
+		is_nan_forever |= forever;
+		n = Sexp_nodes[n].rest;
+		++count;
+	}
+	return count;
+}
+} // namespace
+
+int eval_vec3d(vec3d* vec, int& n, bool& is_nan, bool& is_nan_forever)
+{
+	Assertion(vec != nullptr, "Vec must not be null!");
+	int values[3];
+	const int count = eval_three(values, n, is_nan, is_nan_forever);
+	if (vec != nullptr) {
+		vec->xyz.x = static_cast<float>(values[0]);
+		vec->xyz.y = static_cast<float>(values[1]);
+		vec->xyz.z = static_cast<float>(values[2]);
+	}
+	return count;
+}
+
+int eval_angles(angles* a, int& n, bool& is_nan, bool& is_nan_forever)
+{
+	Assertion(a != nullptr, "a must not be null!");
+	int values[3];
+	const int count = eval_three(values, n, is_nan, is_nan_forever);
+	// The float nearest pi/180, as stored missions expect it.
+	constexpr float degrees_to_radians = 0.0174532924f;
+	if (a != nullptr) {
+		a->p = static_cast<float>(values[0] % 360) * degrees_to_radians;
+		a->b = static_cast<float>(values[1] % 360) * degrees_to_radians;
+		a->h = static_cast<float>(values[2] % 360) * degrees_to_radians;
+	}
+	return count;
 }

@@ -1,3 +1,4 @@
+#include "math/vecmat.h"
 #include "sexp_fixture.h"
 
 using SexpEval = SexpTest;
@@ -114,4 +115,34 @@ TEST_F(SexpEval, NumberLiteralsAreCachedButDynamicValuesAreNot)
 	strcpy(Sexp_variables[0].text, "2");
 	EXPECT_EQ(eval_sexp(root), 32);
 	EXPECT_EQ(eval_ship(literal), -1); // cached as a number, not a ship
+}
+
+TEST_F(SexpEval, VectorAndAngleReaders)
+{
+	int n = Sexp_nodes[parse("(when 450 -90 0)")].rest;
+	angles a;
+	bool nan, forever;
+	EXPECT_EQ(eval_angles(&a, n, nan, forever), 3);
+	EXPECT_FLOAT_EQ(a.p, 90 * 0.0174532924f);
+	EXPECT_FLOAT_EQ(a.b, -90 * 0.0174532924f);
+	EXPECT_EQ(a.h, 0.0f);
+	EXPECT_EQ(n, -1);
+	n = Sexp_nodes[parse("(when 10)")].rest;
+	EXPECT_EQ(eval_angles(&a, n, nan, forever), 1);
+	EXPECT_FLOAT_EQ(a.p, 10 * 0.0174532924f);
+	vec3d v;
+	n = Sexp_nodes[parse("(when 1 2)")].rest;
+	EXPECT_EQ(eval_vec3d(&v, n, nan, forever), 2);
+	EXPECT_EQ(v.xyz.y, 2.0f);
+	EXPECT_EQ(v.xyz.z, 0.0f);
+}
+
+TEST_F(SexpEval, TableValuesNameMissionVariables)
+{
+	sexp_add_variable("17", "Wave", SEXP_VARIABLE_NUMBER, 12);
+	load_table_text("@Wave", "test.tbl");
+	int value = 0, index = -1;
+	stuff_int_or_variable(&value, &index, true);
+	EXPECT_EQ(value, 17);
+	EXPECT_EQ(index, 12);
 }
