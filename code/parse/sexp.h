@@ -252,6 +252,12 @@ int get_sexp();
 void skip_sexp(bool within_quotes);
 int alloc_sexp_variable_node(int index, bool quoted);
 void localize_sexp(int text_node, int id_node);
+// Runs a preloader on the argument's text, or on each candidate of a handler for the placeholder.
+void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node);
+void preload_change_ship_class(const char* name);
+void preload_turret_change_weapon(const char* name);
+void preload_texture(const char* name);
+void sexp_set_skybox_model_preload(const char* name);
 
 // ---- Evaluation -------------------------------------------------------------------------------
 

@@ -307,7 +307,7 @@ int find_sexp_list(int num)
 
 int find_parent_operator(int node)
 {
-	Assertion((node >= 0) && (node < Num_sexp_nodes), "(node >= 0) && (node < Num_sexp_nodes)");
+	Assertion(in_pool(node), "(node >= 0) && (node < Num_sexp_nodes)");
 	if (!in_pool(node)) {
 		return -1;
 	}

@@ -2,8 +2,13 @@
 // mission files that players download, so every malformed element is reported with file and line
 // and turned into the locked false node; loading goes on.
 
+#include "bmpman/bmpman.h"
+#include "localization/localize.h"
+#include "model/model.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
+#include "ship/ship.h"
+#include "weapon/weapon.h"
 
 namespace {
 
@@ -75,7 +80,168 @@ int wrap_in_list(int node)
 	return alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, node, -1);
 }
 
+// File names in formulas come from downloaded missions: only bare names resolved through the game
+// folders may reach the loaders, never a path.
+bool is_bare_file_name(const char* name)
+{
+	if (*name == '\0' || strstr(name, "..") != nullptr) {
+		return false;
+	}
+	for (const char* c = name; *c != '\0'; ++c) {
+		if (*c == '/' || *c == '\\' || *c == ':') {
+			return false;
+		}
+	}
+	return true;
+}
+
+int nth_argument(int op_node, int n)
+{
+	int arg = Sexp_nodes[op_node].rest;
+	for (int i = 1; i < n && arg >= 0; ++i) {
+		arg = Sexp_nodes[arg].rest;
+	}
+	return arg;
+}
+
+// Runs the preloader over every argument from position n on.
+void preload_from(void (*preloader)(const char*), int op_node, int n)
+{
+	for (int arg = nth_argument(op_node, n); arg >= 0; arg = Sexp_nodes[arg].rest) {
+		do_preload_for_arguments(preloader, arg, -1);
+	}
+}
+
+// The preloads of a finished list, by its operator.
+void preload_for_operator(int start)
+{
+	if (start < 0 || Sexp_nodes[start].subtype != SEXP_ATOM_OPERATOR) {
+		return;
+	}
+	switch (get_operator_const(start)) {
+	case OP_CHANGE_SHIP_CLASS:
+		do_preload_for_arguments(preload_change_ship_class, nth_argument(start, 1), -1);
+		break;
+	case OP_SHIP_CREATE:
+		do_preload_for_arguments(preload_change_ship_class, nth_argument(start, 2), -1);
+		break;
+	case OP_WEAPON_CREATE:
+		do_preload_for_arguments(preload_turret_change_weapon, nth_argument(start, 2), -1);
+		break;
+	case OP_TURRET_CHANGE_WEAPON:
+		do_preload_for_arguments(preload_turret_change_weapon, nth_argument(start, 3), -1);
+		break;
+	case OP_BEAM_CREATE:
+		do_preload_for_arguments(preload_turret_change_weapon, nth_argument(start, 1), -1);
+		break;
+	case OP_REPLACE_TEXTURE:
+	case OP_REPLACE_SKYBOX_TEXTURE:
+		do_preload_for_arguments(preload_texture, nth_argument(start, 2), -1);
+		break;
+	case OP_SET_SKYBOX_MODEL:
+		do_preload_for_arguments(sexp_set_skybox_model_preload, nth_argument(start, 1), -1);
+		break;
+	case OP_TECH_ADD_INTEL_XSTR:
+	case OP_TECH_REMOVE_INTEL_XSTR:
+		for (int text = nth_argument(start, 1); text >= 0 && Sexp_nodes[text].rest >= 0;
+		     text = Sexp_nodes[Sexp_nodes[text].rest].rest) {
+			localize_sexp(text, Sexp_nodes[text].rest);
+		}
+		break;
+	case OP_MODIFY_VARIABLE_XSTR:
+		localize_sexp(nth_argument(start, 2), nth_argument(start, 3));
+		break;
+	default:
+		break;
+	}
+}
+
 } // namespace
+
+void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node)
+{
+	if (arg_node < 0) {
+		return;
+	}
+	if (!(Sexp_nodes[arg_node].flags & SEXP_NODE_ARG_PLACEHOLDER)) {
+		// A copy: the preloader may load files that allocate nodes.
+		const TQX_string name = CTEXT(arg_node);
+		preloader(name.c_str());
+		return;
+	}
+	if (arg_handler_node >= 0) {
+		for (int arg = Sexp_nodes[arg_handler_node].rest; arg >= 0; arg = Sexp_nodes[arg].rest) {
+			const TQX_string name = CTEXT(arg);
+			preloader(name.c_str());
+		}
+	}
+}
+
+void preload_change_ship_class(const char* name)
+{
+	const int index = ship_info_lookup(name);
+	if (index < 0) {
+		return;
+	}
+	ship_info& sip = Ship_info[index];
+	if (sip.model_num < 0) {
+		sip.model_num = model_load(sip.pof_file, &sip);
+	}
+}
+
+void preload_turret_change_weapon(const char* name)
+{
+	// Marking the class used for page-in lands with the weapon tables; the lookup stands.
+	(void)weapon_info_lookup(name);
+}
+
+void preload_texture(const char* name)
+{
+	if (!stricmp(name, "invisible")) {
+		return;
+	}
+	if (!is_bare_file_name(name)) {
+		Warning(LOCATION, "Could not preload texture %s", name);
+		return;
+	}
+	int handle = bm_load_animation(name);
+	if (handle < 0) {
+		handle = bm_load(name);
+	}
+	if (handle < 0) {
+		Warning(LOCATION, "Could not preload texture %s", name);
+	}
+}
+
+void sexp_set_skybox_model_preload(const char* name)
+{
+	// "default" names the mission's own skybox, which the mission loader pages in itself.
+	if (*name == '\0' || !stricmp(name, "none") || !stricmp(name, "default")) {
+		return;
+	}
+	if (!is_bare_file_name(name)) {
+		Warning(LOCATION, "Skybox model %s is not a file name of the game folders; it is not loaded.", name);
+		return;
+	}
+	model_load(name, nullptr, ErrorType::WARNING);
+}
+
+void localize_sexp(int text_node, int id_node)
+{
+	if (text_node < 0 || id_node < 0) {
+		return;
+	}
+	const int id = atoi(Sexp_nodes[id_node].text);
+	Assertion(id < 10000000, "id < 10000000");
+	char xstr[TOKEN_LENGTH * 2 + 32];
+	snprintf(xstr, sizeof(xstr), "XSTR(\"%s\", %d)", Sexp_nodes[text_node].text, id);
+	TQX_string out;
+	lcl_ext_localize(TQX_string(xstr), out);
+	if (out.size() >= TOKEN_LENGTH) {
+		out.resize(TOKEN_LENGTH - 1);
+	}
+	strcpy_s(Sexp_nodes[text_node].text, out.c_str());
+}
 
 void skip_sexp(bool within_quotes)
 {
@@ -267,5 +433,6 @@ int get_sexp()
 			free_sexp2(Sexp_nodes[first_arg].rest, first_arg);
 		}
 	}
+	preload_for_operator(start);
 	return start;
 }

@@ -118,6 +118,16 @@ class SexpTest : public ::testing::Test {
 		return out;
 	}
 
+	// The node of argument n (from 1) of an operator node.
+	static int nth_arg(int op_node, int n)
+	{
+		int arg = Sexp_nodes[op_node].rest;
+		for (int i = 1; i < n && arg >= 0; ++i) {
+			arg = Sexp_nodes[arg].rest;
+		}
+		return arg;
+	}
+
   private:
 	std::map<int, sexp_operator_function> saved_rows_;
 };

@@ -183,3 +183,21 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 		}
 	}
 }
+
+TEST_F(SexpParse, PreloadsRefusePathsFromMissions)
+{
+	test::ReportCapture capture;
+	parse("(replace-texture \"old\" \"../../secret\" \"Alpha 1\")");
+	parse("(replace-texture \"old\" \"invisible\" \"Alpha 1\")");
+	parse("(set-skybox-model \"/abs/sky.qmf\")");
+	const std::string reports = capture.reports();
+	EXPECT_NE(reports.find("Could not preload texture ../../secret"), std::string::npos);
+	EXPECT_EQ(reports.find("Could not preload texture invisible"), std::string::npos);
+	EXPECT_NE(reports.find("Skybox model /abs/sky.qmf is not a file name"), std::string::npos);
+}
+
+TEST_F(SexpParse, XstrArgumentsAreLocalised)
+{
+	const int root = parse("(modify-variable-xstr @v \"Hello\" -1)");
+	EXPECT_STREQ(Sexp_nodes[nth_arg(root, 2)].text, "Hello");
+}
