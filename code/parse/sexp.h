@@ -440,6 +440,8 @@ int sexp_is_true_for_duration(int op_node, int n);
 
 // ---- Services of the operators (their bodies land with the operator set) ----------------------
 
+// The colour the fade operators fade to; black at mission start.
+extern int Fade_out_r, Fade_out_g, Fade_out_b;
 // Evaluates the node and tells whether it is true now or for ever.
 bool is_sexp_true(int node);
 int rand_internal(int low, int high, int seed = 0);

@@ -674,8 +674,15 @@ int eval_for_ship_collection(int handler, int condition, int op_const, bool just
 		case OP_FOR_SHIP_SPECIES:
 			wanted = species_info_lookup(name.c_str());
 			break;
+		case OP_FOR_SHIP_TYPE:
+			for (size_t t = 0; t < Ship_types.size(); ++t) {
+				if (!stricmp(Ship_types[t].name, name.c_str())) {
+					wanted = static_cast<int>(t);
+					break;
+				}
+			}
+			break;
 		default:
-			// Ship types land with the ship class tables.
 			break;
 		}
 		if (wanted < 0) {
@@ -690,6 +697,10 @@ int eval_for_ship_collection(int handler, int condition, int op_const, bool just
 				value = shipp.ship_info_index;
 			} else if (op_const == OP_FOR_SHIP_TEAM) {
 				value = shipp.team;
+			} else if (op_const == OP_FOR_SHIP_TYPE) {
+				if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
+					value = Ship_info[shipp.ship_info_index].class_type;
+				}
 			} else if (shipp.ship_info_index >= 0 && shipp.ship_info_index < static_cast<int>(Ship_info.size())) {
 				value = Ship_info[shipp.ship_info_index].species;
 			}

@@ -182,6 +182,7 @@ void init_sexp()
 	Sexp_nodes[Locked_sexp_true].type = SEXP_ATOM;
 	Sexp_nodes[Locked_sexp_true].value = SEXP_KNOWN_TRUE;
 
+	Fade_out_r = Fade_out_g = Fade_out_b = 0;
 	Sexp_is_true_for_duration_times.clear();
 }
 

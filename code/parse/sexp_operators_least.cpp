@@ -5,6 +5,8 @@
 #include "parse/sexp.h"
 #include "utils/Random.h"
 
+int Fade_out_r = 0, Fade_out_g = 0, Fade_out_b = 0;
+
 int sexp_operator_least(int op_code, int first_arg)
 {
 	(void)first_arg;

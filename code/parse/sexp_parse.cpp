@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int Max_token = TOKEN_LENGTH - 1;
+// Deeper nesting than any hand-made or editor-made formula; beyond it a damaged file would only
+// exhaust the stack.
+constexpr int Max_nesting = 256;
+int Nesting = 0;
 
 struct rename {
 	const char* old_name;
@@ -310,7 +314,15 @@ int get_sexp()
 
 		int node = -1;
 		if (*Mp == '(') {
+			if (Nesting >= Max_nesting) {
+				error_display(0, "Formula nested deeper than %d levels:\n%s", Max_nesting, context_text(list_start).c_str());
+				return fail_list(list_start, false);
+			}
 			++Mp;
+			struct nesting_guard {
+				nesting_guard() { ++Nesting; }
+				~nesting_guard() { --Nesting; }
+			} guard;
 			const int nested = get_sexp();
 			node = alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, nested, -1);
 		} else if (*Mp == '"') {

@@ -1,4 +1,6 @@
 #include "mod_table/mod_table.h"
+#include "object/object.h"
+#include "ship/ship.h"
 #include "sexp_fixture.h"
 
 using SexpArgs = SexpTest;
@@ -159,4 +161,36 @@ TEST_F(SexpArgs, TreeQueriesAreCached)
 	EXPECT_TRUE(is_descendant_of_when_argument_op(Sexp_nodes[action].first));
 	EXPECT_FALSE(is_descendant_of_when_argument_op(parse("(when (true) (do-nothing))")));
 	EXPECT_EQ(find_argument_provider(Sexp_nodes[action].first), Sexp_nodes[Sexp_nodes[root].rest].first);
+}
+
+TEST_F(SexpArgs, ShipCollectionsOfferMatchingShips)
+{
+	const auto saved_types = Ship_types;
+	const auto saved_info = Ship_info;
+	Ship_types.resize(2);
+	strcpy(Ship_types[0].name, "Fighter");
+	strcpy(Ship_types[1].name, "Bomber");
+	Ship_info.resize(2);
+	strcpy(Ship_info[0].name, "Falcon");
+	Ship_info[0].class_type = 0;
+	strcpy(Ship_info[1].name, "Hammer");
+	Ship_info[1].class_type = 1;
+	const char* names[] = {"Alpha 1", "Beta 1", "Alpha 2"};
+	const int classes[] = {0, 1, 0};
+	for (int i = 0; i < 3; ++i) {
+		Ships[i].objnum = i;
+		Ships[i].ship_info_index = classes[i];
+		strcpy(Ships[i].ship_name, names[i]);
+		Objects[i].flags.remove(Object::Object_Flags::Should_be_dead);
+	}
+	eval_sexp(parse("(when-argument (for-ship-type \"fighter\") (true) (debug (true) \"<argument>\"))"));
+	EXPECT_EQ(Recorded, (strings{"Alpha 1", "Alpha 2"}));
+	Recorded.clear();
+	eval_sexp(parse("(when-argument (for-ship-class \"hammer\" \"nothing\") (true) (debug (true) \"<argument>\"))"));
+	EXPECT_EQ(Recorded, (strings{"Beta 1"}));
+	for (int i = 0; i < 3; ++i) {
+		Ships[i] = ship();
+	}
+	Ship_types = saved_types;
+	Ship_info = saved_info;
 }

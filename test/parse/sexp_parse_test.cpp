@@ -201,3 +201,14 @@ TEST_F(SexpParse, XstrArgumentsAreLocalised)
 	const int root = parse("(modify-variable-xstr @v \"Hello\" -1)");
 	EXPECT_STREQ(Sexp_nodes[nth_arg(root, 2)].text, "Hello");
 }
+
+TEST_F(SexpParse, RunawayNestingIsRefused)
+{
+	test::ReportCapture capture;
+	const std::string deep = "(not " + std::string(5000, '(') + std::string(5000, ')') + ") (true)";
+	load_table_text(deep, "test.vt2");
+	const int root = get_sexp_main();
+	ASSERT_GE(root, 0);
+	EXPECT_NE(capture.reports().find("Formula nested deeper than 256 levels"), std::string::npos);
+	EXPECT_STREQ(Mp, " (true)"); // the damaged formula is skipped whole, the text after it stays
+}
