@@ -349,6 +349,7 @@ class arg_list {
 	void add_data_set_dup(const char* text, int node) { add_data(text, node); }
 	// The entries visible at the current nesting level, in list order.
 	TQX_vector<const arg_item*> visible() const;
+	bool has_visible() const;
 	void clear_nesting_level();
 	void expunge();
 	bool empty() const { return items_.empty(); }
@@ -426,6 +427,8 @@ int audio_volume_option_lookup(const char* text);
 int sexp_sound_environment_option_lookup(const char* text);
 int sexp_explosion_option_lookup(const char* text);
 int sexp_functional_when_eval_type_lookup(const char* text);
+// The gauge type number of a HUD gauge type name (any case), else -1.
+int hud_gauge_type_lookup(const char* name);
 
 // ---- Conditional and functional operators -----------------------------------------------------
 

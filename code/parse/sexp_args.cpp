@@ -28,6 +28,11 @@ TQX_vector<const arg_item*> arg_list::visible() const
 	return out;
 }
 
+bool arg_list::has_visible() const
+{
+	return !items_.empty() && items_.back().nesting_level >= Sexp_current_argument_nesting_level;
+}
+
 void arg_list::clear_nesting_level()
 {
 	while (!items_.empty() && items_.back().nesting_level >= Sexp_current_argument_nesting_level) {
@@ -102,7 +107,7 @@ void eval_when_do_one_exp(int action)
 	const int op = op_of(operator_of_argument(action));
 	if (is_plain_conditional(op)) {
 		if (special_argument_appears_in_sexp_tree(operator_of_argument(action)) &&
-		    !Sexp_applicable_argument_list.visible().empty()) {
+		    Sexp_applicable_argument_list.has_visible()) {
 			eval_for_each_visible(action, true);
 		} else {
 			eval_sexp(action);
@@ -615,9 +620,19 @@ int eval_for_counter(int handler, int condition, bool just_count)
 		Warning(LOCATION, "The counter cannot complete with the given values!  (start=%d, stop=%d, increment=%d)", start, stop, step);
 		return SEXP_KNOWN_FALSE;
 	}
+	// A counter over millions of values would stall the mission every frame; such a range is a
+	// mistake in the mission, reported and cut.
+	constexpr long long Max_counter_values = 65536;
+	const long long span = (static_cast<long long>(stop) - start) / step + 1;
+	if (span > Max_counter_values) {
+		Warning(LOCATION, "The counter offers %lld values; only the first %lld are used.  (start=%d, stop=%d, increment=%d)",
+		        span, Max_counter_values, start, stop, step);
+	}
 	TQX_vector<std::pair<TQX_string, int>> candidates;
 	// 64-bit so a step past INT_MAX ends the loop instead of wrapping.
-	for (long long i = start; step > 0 ? i <= stop : i >= stop; i += step) {
+	for (long long i = start; (step > 0 ? i <= stop : i >= stop) &&
+	                          static_cast<long long>(candidates.size()) < Max_counter_values;
+	     i += step) {
 		candidates.emplace_back(std::to_string(i), -1);
 	}
 	if (just_count) {

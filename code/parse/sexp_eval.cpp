@@ -258,6 +258,20 @@ int dispatch_builtin(int op, int cur, int first_arg, int referenced)
 
 bool Warned_negative_positive = false;
 
+// The leading integer of a text (white space, sign, digits); 0 without digits. Numbers from
+// mission files can be anything, so values beyond int are clamped instead of overflowing.
+int text_to_int(const char* text)
+{
+	const long long v = strtoll(text, nullptr, 10);
+	if (v > INT_MAX) {
+		return INT_MAX;
+	}
+	if (v < INT_MIN) {
+		return INT_MIN;
+	}
+	return static_cast<int>(v);
+}
+
 } // namespace
 
 sexp_operator_function Sexp_operator_functions[LAST_BUILTIN_OP - FIRST_OP + 1] = {};
@@ -305,7 +319,8 @@ int eval_sexp(int cur_node, int referenced_node)
 		return result;
 	}
 
-	const int op = get_operator_const(cur_node);
+	// Only operator atoms run: a quoted "when" is a string, whatever its text.
+	const int op = cur.subtype == SEXP_ATOM_OPERATOR ? get_operator_const(cur_node) : 0;
 	if (op == 0) {
 		return sexp_atoi(cur_node);
 	}
@@ -391,7 +406,7 @@ int sexp_atoi(int node)
 	    Sexp_replacement_arguments.back().second >= 0) {
 		return sexp_atoi(Sexp_replacement_arguments.back().second);
 	}
-	int value = atoi(CTEXT(node));
+	int value = text_to_int(CTEXT(node));
 	ensure_opf_positive_is_positive(node, value);
 	sexp_node& after = Sexp_nodes[node];
 	const bool dynamic = (after.type & SEXP_FLAG_VARIABLE) || (after.flags & SEXP_NODE_ARG_PLACEHOLDER) ||

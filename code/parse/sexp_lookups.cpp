@@ -1,5 +1,6 @@
 // Argument lookups with their node caches, and the small fixed name lists of operator arguments.
 
+#include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
@@ -163,6 +164,16 @@ int sexp_functional_when_eval_type_lookup(const char* text)
 	for (int i = 0; i < Num_functional_when_eval_types; ++i) {
 		if (!stricmp(Functional_when_eval_type[i], text)) {
 			return i;
+		}
+	}
+	return -1;
+}
+
+int hud_gauge_type_lookup(const char* name)
+{
+	for (int i = 0; i < Num_hud_gauge_types; ++i) {
+		if (!stricmp(Hud_gauge_types[i].name, name)) {
+			return Hud_gauge_types[i].type;
 		}
 	}
 	return -1;

@@ -125,7 +125,9 @@ TEST_F(SexpArgs, ForCounter)
 		EXPECT_EQ(eval_sexp(provider, Locked_sexp_true), 0) << bad;
 		EXPECT_EQ(Sexp_nodes[provider].value, SEXP_KNOWN_FALSE) << bad;
 	}
+	EXPECT_EQ(eval_for_counter(parse("(for-counter 1 100000000)"), Locked_sexp_true, true), 65536);
 	const std::string reports = capture.reports();
+	EXPECT_NE(reports.find("The counter offers 100000000 values; only the first 65536 are used."), std::string::npos);
 	EXPECT_NE(reports.find("The counter cannot complete with the given values!  (start=10, stop=1, increment=1)"),
 	          std::string::npos);
 	EXPECT_NE(reports.find("The counter start and stop values are identical!"), std::string::npos);

@@ -78,6 +78,9 @@ TEST_F(SexpConditionals, NameLookups)
 	EXPECT_EQ(audio_volume_option_lookup("voice"), -1);
 	EXPECT_EQ(sexp_explosion_option_lookup("death roll time"), 5);
 	EXPECT_EQ(sexp_functional_when_eval_type_lookup("RETURN-VALUE-LAST"), 1);
+	EXPECT_EQ(hud_gauge_type_lookup("radar"), 25);
+	EXPECT_EQ(hud_gauge_type_lookup("Scripting"), 56);
+	EXPECT_EQ(hud_gauge_type_lookup("Radar dish"), -1);
 	EXPECT_EQ(get_generic_subsys("<all turrets>"), 2);
 	EXPECT_EQ(get_generic_subsys("<ALL SUBSYSTEMS>"), 100);
 	EXPECT_EQ(get_generic_subsys("<all wings>"), 0);

@@ -146,3 +146,13 @@ TEST_F(SexpEval, TableValuesNameMissionVariables)
 	EXPECT_EQ(value, 17);
 	EXPECT_EQ(index, 12);
 }
+
+TEST_F(SexpEval, OnlyOperatorAtomsRun)
+{
+	// A quoted operator name is data: reading it as a truth must not run the operator.
+	const int root = parse("(when \"true\" (debug (true) \"ran\"))");
+	const int quoted = Sexp_nodes[root].rest;
+	EXPECT_EQ(eval_sexp(quoted), 0);
+	EXPECT_EQ(Sexp_nodes[quoted].value, SEXP_UNKNOWN);
+	EXPECT_EQ(sexp_atoi(Sexp_nodes[parse("(when 99999999999 1)")].rest), INT_MAX);
+}
