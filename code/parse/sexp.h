@@ -221,6 +221,12 @@ struct sexp_node {
 
 extern TQX_vector<sexp_node> Sexp_nodes;
 extern int Num_sexp_nodes;
+
+// The next node of an argument chain; -1 after the end, so malformed formulas walk off safely.
+inline int CDR_or_none(int n)
+{
+	return (n >= 0 && n < static_cast<int>(Sexp_nodes.size())) ? Sexp_nodes[n].rest : -1;
+}
 extern int Locked_sexp_true;
 extern int Locked_sexp_false;
 
@@ -240,6 +246,7 @@ int find_parent_operator(int node);
 int is_sexp_top_level(int node);
 int find_argnum(int parent, int arg);
 int query_sexp_args_count(int node, bool only_valid_args = false);
+
 void clear_cache(int node);
 // The node's text with variable, container and special-argument references resolved. Valid only
 // until the next allocation: growth moves the pool.

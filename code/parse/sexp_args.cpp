@@ -72,7 +72,7 @@ int operator_of_argument(int node)
 
 bool stored_forever_false(int node)
 {
-	return Sexp_nodes[node].value == SEXP_KNOWN_FALSE || Sexp_nodes[node].value == SEXP_NAN_FOREVER;
+	return node >= 0 && Sexp_nodes[node].value == SEXP_KNOWN_FALSE || Sexp_nodes[node].value == SEXP_NAN_FOREVER;
 }
 
 void eval_for_each_visible(int action, bool as_level)
@@ -169,9 +169,10 @@ void eval_when_do_all_exp(int actions, int op)
 void classify(int condition_node, int value, int* num_true, int* num_false, int* num_known_true,
               int* num_known_false, bool& is_true)
 {
-	if (Sexp_nodes[condition_node].value == SEXP_KNOWN_TRUE || Sexp_nodes[condition_node].value == SEXP_KNOWN_FALSE) {
-		value = Sexp_nodes[condition_node].value;
-	} else if (Sexp_nodes[condition_node].value == SEXP_NAN_FOREVER) {
+	const int stored = condition_node >= 0 ? Sexp_nodes[condition_node].value : SEXP_UNKNOWN;
+	if (stored == SEXP_KNOWN_TRUE || stored == SEXP_KNOWN_FALSE) {
+		value = stored;
+	} else if (stored == SEXP_NAN_FOREVER) {
 		value = SEXP_KNOWN_FALSE;
 	}
 	is_true = false;
@@ -210,15 +211,15 @@ int eval_when(int n, int op)
 	const bool when_arg = is_when_argument_op(op);
 	if (when_arg) {
 		const int handler = operator_of_argument(n);
-		const int condition = operator_of_argument(Sexp_nodes[n].rest);
-		actions = Sexp_nodes[Sexp_nodes[n].rest].rest;
+		const int condition = operator_of_argument(CDR_or_none(n));
+		actions = CDR_or_none(CDR_or_none(n));
 		++Sexp_current_argument_nesting_level;
 		sexp_container_set_special_arg_status(handler, true);
 		value = eval_sexp(handler, condition);
 		short_circuit = handler;
 	} else {
 		const int condition = operator_of_argument(n);
-		actions = Sexp_nodes[n].rest;
+		actions = CDR_or_none(n);
 		value = eval_sexp(n);
 		short_circuit = condition;
 	}
@@ -382,7 +383,7 @@ bool have_handler_and_condition(int handler, int condition)
 
 int first_of_provider(int handler)
 {
-	return Sexp_nodes[handler].rest;
+	return CDR_or_none(handler);
 }
 
 // Tests one chosen candidate as random-of and in-sequence do.
@@ -445,7 +446,7 @@ int eval_number_of(int handler, int condition)
 	bool is_nan, is_nan_forever;
 	const int wanted = eval_num(count_node, is_nan, is_nan_forever);
 	int t, f, kt, kf;
-	const int count = test_argument_nodes_for_condition(Sexp_nodes[count_node].rest, condition, &t, &f, &kt, &kf);
+	const int count = test_argument_nodes_for_condition(CDR_or_none(count_node), condition, &t, &f, &kt, &kf);
 	if (is_nan) {
 		return SEXP_FALSE;
 	}
@@ -470,7 +471,7 @@ int eval_first_of(int handler, int condition)
 	bool is_nan, is_nan_forever;
 	const int wanted = eval_num(count_node, is_nan, is_nan_forever);
 	int t, f, kt, kf;
-	const int count = test_argument_nodes_for_condition(Sexp_nodes[count_node].rest, condition, &t, &f, &kt, &kf,
+	const int count = test_argument_nodes_for_condition(CDR_or_none(count_node), condition, &t, &f, &kt, &kf,
 	                                                    (is_nan || is_nan_forever) ? -1 : wanted);
 	if (is_nan) {
 		return SEXP_FALSE;

@@ -371,10 +371,10 @@ int sexp_modify_variable(int n)
 	}
 	const int var = sexp_get_variable_index(n);
 	if (var < 0) {
-		Warning(LOCATION, "modify-variable: Variable %s does not exist!", Sexp_nodes[n].text);
+		Warning(LOCATION, "modify-variable: Variable %s does not exist!", n >= 0 ? Sexp_nodes[n].text : "");
 		return SEXP_TRUE;
 	}
-	const int value_node = Sexp_nodes[n].rest;
+	const int value_node = CDR_or_none(n);
 	char new_text[TOKEN_LENGTH * 2];
 	if (Sexp_variables[var].type & SEXP_VARIABLE_NUMBER) {
 		sprintf(new_text, "%d", eval_sexp(value_node));
@@ -475,7 +475,7 @@ void sexp_set_variable_by_index(int n)
 	if (!eval_variable_index(n, "set-variable-by-index", index)) {
 		return;
 	}
-	const int value_node = Sexp_nodes[n].rest;
+	const int value_node = CDR_or_none(n);
 	if (!(Sexp_variables[index].type & SEXP_VARIABLE_SET)) {
 		sexp_add_array_block_variable(index, node_is_numeric(value_node));
 	}
@@ -507,7 +507,7 @@ void sexp_copy_variable_from_index(int n)
 		return;
 	}
 	log_source_slot(source);
-	const int dest_node = Sexp_nodes[n].rest;
+	const int dest_node = CDR_or_none(n);
 	const int dest = sexp_get_variable_index(dest_node);
 	if (dest < 0) {
 		Warning(LOCATION, "copy-variable-from-index: Variable %s does not exist!", dest_node >= 0 ? Sexp_nodes[dest_node].text : "");
@@ -530,7 +530,7 @@ void sexp_copy_variable_between_indexes(int n)
 	}
 	int source, dest;
 	if (!eval_variable_index(n, "copy-variable-between-indexes", source) ||
-	    !eval_variable_index(Sexp_nodes[n].rest, "copy-variable-between-indexes", dest)) {
+	    !eval_variable_index(CDR_or_none(n), "copy-variable-between-indexes", dest)) {
 		return;
 	}
 	log_source_slot(source);

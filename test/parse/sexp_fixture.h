@@ -22,7 +22,7 @@ inline int Probe_result = SEXP_TRUE;
 // "debug": records the text of its second argument.
 inline int record_debug(int n, int, int)
 {
-	Recorded.push_back(CTEXT(Sexp_nodes[n].rest));
+	Recorded.push_back(CTEXT(CDR_or_none(n)));
 	return SEXP_TRUE;
 }
 // "string-equals": the first text against each other.
@@ -55,7 +55,7 @@ inline int minus(int n, int, int)
 {
 	bool nan, forever;
 	int value = eval_num(n, nan, forever);
-	for (n = Sexp_nodes[n].rest; n >= 0; n = Sexp_nodes[n].rest) {
+	for (n = CDR_or_none(n); n >= 0; n = Sexp_nodes[n].rest) {
 		value -= eval_num(n, nan, forever);
 	}
 	return value;

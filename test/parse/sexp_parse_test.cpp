@@ -139,11 +139,14 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 	    "(when (and (has-arrived-delay 0 \"Alpha 1\") (< @Kills[3] 5)) (modify-variable @Kills (+ @Kills 1)))",
 	    "(when-argument (any-of \"a\" \"b\" &list& (get_first)) (string-equals \"<argument>\" \"a\") (do-nothing))",
 	    "(every-time (is-true-for-duration 2000 (true)) (switch 1 (do-nothing) (do-nothing)))",
+	    "(when-argument (for-counter 1 5 2) (true) (modify-variable @Kills \"<argument>\") (invalidate-argument \"3\"))",
+	    "(cond ((true) (functional-if-then-else (false) 1 2)) ((false) (perform-actions-bool-last (true) (do-nothing))))",
+	    "(if-then-else (number-of 1 \"a\" \"b\") (random-of \"x\" \"y\") (functional-when (true) \"return-value-first\" (true)))",
 	};
 	const char alphabet[] = "()\"&@[] \t\nabz019-<>";
 	std::mt19937 rng(1234);
-	for (int round = 0; round < 1500; ++round) {
-		std::string text = seeds[round % 3];
+	for (int round = 0; round < 3000; ++round) {
+		std::string text = seeds[round % 6];
 		const int edits = 1 + static_cast<int>(rng() % 6);
 		for (int e = 0; e < edits; ++e) {
 			const size_t pos = rng() % (text.size() + 1);
@@ -163,8 +166,11 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 				break;
 			}
 		}
-		test::ReportCapture capture;
-		const int root = parse(text);
+		int root;
+		{
+			test::ReportCapture capture;
+			root = parse(text);
+		}
 		ASSERT_GE(root, -1);
 		ASSERT_LT(root, Num_sexp_nodes);
 		for (int i = 0; i < Num_sexp_nodes; ++i) {
@@ -178,6 +184,19 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 		}
 		EXPECT_EQ(Sexp_nodes[Locked_sexp_true].rest, -1);
 		EXPECT_EQ(Sexp_nodes[Locked_sexp_false].rest, -1);
+		// Whatever survived parsing evaluates to a value or to one of the engine's own reports (an
+		// ill-typed formula the type check would refuse), never to a crash.
+		if (root >= 0) {
+			try {
+				eval_sexp(root);
+				EXPECT_TRUE(Current_sexp_operator.empty());
+				EXPECT_TRUE(Sexp_replacement_arguments.empty());
+				EXPECT_EQ(Sexp_current_argument_nesting_level, 0);
+			} catch (const os::dialogs::DialogException&) {
+				Current_sexp_operator.clear();
+				init_sexp_special_arguments();
+			}
+		}
 		if (round % 100 == 99) {
 			init_sexp();
 		}
