@@ -150,8 +150,10 @@ int op_num_valid_arguments(int, int op_node, int)
 }
 int op_do_for_valid_arguments(int, int, int)
 {
+	// Only the argument conditionals run it; met anywhere else it has no meaning, and a stray
+	// operator in a mission is no reason to end the game.
 	Warning(LOCATION, "do-for-valid-arguments was encountered in eval_sexp()!");
-	return UNINITIALIZED;
+	return SEXP_FALSE;
 }
 int op_modify_variable(int n, int, int)
 {
@@ -328,7 +330,9 @@ int eval_sexp(int cur_node, int referenced_node)
 	Current_sexp_operator.push_back(op);
 	const int first_arg = Sexp_nodes[cur_node].rest;
 	int result = UNINITIALIZED;
-	if (op >= FIRST_OP && op <= LAST_BUILTIN_OP) {
+	const int index = Sexp_nodes[cur_node].op_index;
+	const bool never_evaluated = op == OP_GOALS || (index >= 0 && Operators[index].type == sexp_oper_type::GOAL);
+	if (op >= FIRST_OP && op <= LAST_BUILTIN_OP && !never_evaluated) {
 		result = dispatch_builtin(op, cur_node, first_arg, referenced_node);
 	} else if (auto* dynamic = sexp::get_dynamic_sexp(op)) {
 		result = dynamic->execute(first_arg, cur_node);

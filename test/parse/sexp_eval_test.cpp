@@ -75,6 +75,9 @@ TEST_F(SexpEval, UnknownCodeIsFatal)
 	}
 	Operators.pop_back();
 	Current_sexp_operator.clear();
+	// AI goals are orders, handed to the AI; they have no value of their own.
+	EXPECT_THROW(eval_sexp(parse("(ai-chase \"Alpha 1\" 50)")), os::dialogs::ErrorException);
+	Current_sexp_operator.clear();
 }
 
 TEST_F(SexpEval, EveryTimeNeverSettles)
