@@ -264,6 +264,8 @@ void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int 
 void preload_change_ship_class(const char* name);
 void preload_turret_change_weapon(const char* name);
 void preload_texture(const char* name);
+void preload_asteroid_class(const char* name);
+void preload_debris_class(const char* name);
 void sexp_set_skybox_model_preload(const char* name);
 
 // ---- Evaluation -------------------------------------------------------------------------------

@@ -2,12 +2,17 @@
 // mission files that players download, so every malformed element is reported with file and line
 // and turned into the locked false node; loading goes on.
 
+#include "asteroid/asteroid.h"
 #include "bmpman/bmpman.h"
+#include "fireball/fireballs.h"
 #include "localization/localize.h"
+#include "mission/missionparse.h"
 #include "model/model.h"
+#include "nebula/neb.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
+#include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 namespace {
@@ -145,6 +150,40 @@ void preload_for_operator(int start)
 	case OP_SET_SKYBOX_MODEL:
 		do_preload_for_arguments(sexp_set_skybox_model_preload, nth_argument(start, 1), -1);
 		break;
+	case OP_CONFIG_ASTEROID_FIELD:
+		preload_from(preload_asteroid_class, start, 17);
+		break;
+	case OP_CONFIG_DEBRIS_FIELD:
+		preload_from(preload_debris_class, start, 10);
+		break;
+	case OP_ADD_BACKGROUND_BITMAP:
+	case OP_ADD_BACKGROUND_BITMAP_NEW:
+		do_preload_for_arguments(stars_preload_background_bitmap, nth_argument(start, 1), -1);
+		break;
+	case OP_ADD_SUN_BITMAP:
+	case OP_ADD_SUN_BITMAP_NEW:
+		do_preload_for_arguments(stars_preload_sun_bitmap, nth_argument(start, 1), -1);
+		break;
+	case OP_CHANGE_BACKGROUND:
+		do_preload_for_arguments(stars_preload_background, nth_argument(start, 1), -1);
+		break;
+	case OP_SPECIAL_WARPOUT_NAME:
+		Orvath_warp_ani_used = true;
+		break;
+	case OP_WARP_EFFECT: {
+		const int arg = nth_argument(start, 11);
+		if (arg >= 0 && (Sexp_nodes[arg].subtype == SEXP_ATOM_LIST || (Sexp_nodes[arg].flags & SEXP_NODE_ARG_PLACEHOLDER) ||
+		                 atoi(CTEXT(arg)) != 0)) {
+			Orvath_warp_ani_used = true;
+		}
+		break;
+	}
+	case OP_MISSION_SET_SUBSPACE:
+		The_mission.flags.set(Mission::Mission_Flags::Preload_subspace);
+		break;
+	case OP_MISSION_SET_NEBULA:
+		Nebula_sexp_used = true;
+		break;
 	case OP_TECH_ADD_INTEL_XSTR:
 	case OP_TECH_REMOVE_INTEL_XSTR:
 		for (int text = nth_argument(start, 1); text >= 0 && Sexp_nodes[text].rest >= 0;
@@ -197,6 +236,31 @@ void preload_turret_change_weapon(const char* name)
 {
 	// Marking the class used for page-in lands with the weapon tables; the lookup stands.
 	(void)weapon_info_lookup(name);
+}
+
+void preload_asteroid_class(const char* name)
+{
+	bool valid = false;
+	for (const auto& subtype : get_list_valid_asteroid_subtypes()) {
+		if (!stricmp(subtype.c_str(), name)) {
+			valid = true;
+			break;
+		}
+	}
+	if (!valid) {
+		return;
+	}
+	for (int type = 0; type < NUM_ASTEROID_POFS; ++type) {
+		asteroid_load(type, get_asteroid_subtype_index_by_name(name, type));
+	}
+}
+
+void preload_debris_class(const char* name)
+{
+	const int index = get_asteroid_index(name);
+	if (index >= 0) {
+		asteroid_load(index, 0);
+	}
 }
 
 void preload_texture(const char* name)

@@ -1,5 +1,10 @@
 #include <random>
 
+#include "fireball/fireballs.h"
+#include "globalincs/least_calls.h"
+#include "mission/missionparse.h"
+#include "nebula/neb.h"
+
 #include "sexp_fixture.h"
 
 using SexpParse = SexpTest;
@@ -230,4 +235,28 @@ TEST_F(SexpParse, RunawayNestingIsRefused)
 	ASSERT_GE(root, 0);
 	EXPECT_NE(capture.reports().find("Formula nested deeper than 256 levels"), std::string::npos);
 	EXPECT_STREQ(Mp, " (true)"); // the damaged formula is skipped whole, the text after it stays
+}
+
+TEST_F(SexpParse, PreloadStepMarksWhatMissionsMayUse)
+{
+	Orvath_warp_ani_used = false;
+	Nebula_sexp_used = false;
+	The_mission.flags.remove(Mission::Mission_Flags::Preload_subspace);
+	parse("(warp-effect 0 0 0 0 0 0 10 10 1 1 0 0)"); // argument 11 reads 0: no warp animation
+	EXPECT_FALSE(Orvath_warp_ani_used);
+	parse("(warp-effect 0 0 0 0 0 0 10 10 1 1 1 0)");
+	EXPECT_TRUE(Orvath_warp_ani_used);
+	parse("(mission-set-nebula 1)");
+	EXPECT_TRUE(Nebula_sexp_used);
+	parse("(mission-set-subspace 1)");
+	EXPECT_TRUE(The_mission.flags[Mission::Mission_Flags::Preload_subspace]);
+
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	parse("(add-background-bitmap \"nebula01\" 0 0 0 1 1 0 0 @none)");
+	parse("(config-debris-field 1 1 0 0 0 0 0 0 0)"); // nine arguments: nothing to preload
+	least_calls::record(nullptr);
+	EXPECT_EQ(calls, (std::vector<std::string>{"stars_preload_background_bitmap"}));
+	Orvath_warp_ani_used = Nebula_sexp_used = false;
+	The_mission.flags.remove(Mission::Mission_Flags::Preload_subspace);
 }
