@@ -262,6 +262,7 @@ void localize_sexp(int text_node, int id_node);
 // Runs a preloader on the argument's text, or on each candidate of a handler for the placeholder.
 void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node);
 void preload_change_ship_class(const char* name);
+void preload_change_prop_class(const char* name);
 void preload_turret_change_weapon(const char* name);
 void preload_texture(const char* name);
 void preload_asteroid_class(const char* name);
@@ -414,6 +415,9 @@ enum class ProcessSubsystemType { SUBSYSTEM = 0, HULL, SIM_HULL, SHIELDS };
 // The ship a node names, as an index into Ships; -1 when none is there (yet). The answer is cached
 // in the node once found, so a formula evaluated every frame looks the name up only until then.
 int eval_ship(int node);
+// The live prop a node names, or null; cached like ships.
+struct prop;
+prop* eval_prop(int node);
 int sexp_determine_team(const char* subj);
 int get_generic_subsys(const char* subsys_name);
 const char* special_subsystem_string(ProcessSubsystemType type);

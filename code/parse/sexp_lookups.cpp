@@ -3,6 +3,7 @@
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
 #include "parse/sexp.h"
+#include "prop/prop.h"
 #include "ship/ship.h"
 
 namespace {
@@ -58,6 +59,33 @@ int eval_ship(int node)
 		found.cache->ship_registry_index = ship;
 	}
 	return ship;
+}
+
+prop* eval_prop(int node)
+{
+	if (node < 0) {
+		return nullptr;
+	}
+	sexp_node& n = Sexp_nodes[node];
+	if (n.cache) {
+		return n.cache->sexp_node_data_type == OPF_PROP ? prop_id_lookup(n.cache->ship_registry_index) : nullptr;
+	}
+	if ((n.flags & SEXP_NODE_ARG_PLACEHOLDER) && !Sexp_replacement_arguments.empty() &&
+	    Sexp_replacement_arguments.back().second >= 0) {
+		return eval_prop(Sexp_replacement_arguments.back().second);
+	}
+	const int index = prop_name_lookup(CTEXT(node));
+	if (index < 0) {
+		return nullptr;
+	}
+	sexp_node& found = Sexp_nodes[node];
+	if (!is_dynamic(found)) {
+		found.cache = std::make_unique<sexp_cached_data>();
+		found.cache->sexp_node_data_type = OPF_PROP;
+		found.cache->numeric_literal = -1;
+		found.cache->ship_registry_index = index;
+	}
+	return prop_id_lookup(index);
 }
 
 int sexp_determine_team(const char* subj)

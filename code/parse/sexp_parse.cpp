@@ -11,6 +11,7 @@
 #include "nebula/neb.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
+#include "prop/prop.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
@@ -134,6 +135,9 @@ void preload_for_operator(int start)
 	case OP_SHIP_CREATE:
 		do_preload_for_arguments(preload_change_ship_class, nth_argument(start, 2), -1);
 		break;
+	case OP_PROP_CREATE:
+		do_preload_for_arguments(preload_change_prop_class, nth_argument(start, 2), -1);
+		break;
 	case OP_WEAPON_CREATE:
 		do_preload_for_arguments(preload_turret_change_weapon, nth_argument(start, 2), -1);
 		break;
@@ -230,6 +234,12 @@ void preload_change_ship_class(const char* name)
 	if (sip.model_num < 0) {
 		sip.model_num = model_load(sip.pof_file, &sip);
 	}
+}
+
+void preload_change_prop_class(const char* name)
+{
+	// Prop classes name no model file until the prop tables land; only the lookup stands.
+	(void)prop_info_lookup(name);
 }
 
 void preload_turret_change_weapon(const char* name)
