@@ -8,7 +8,9 @@
 #include "parse/parselo.h"
 #include "parse/sexp.h"
 
-// Counts heap allocations so a steady evaluation frame can show that it makes none.
+// Counts heap allocations so a steady evaluation frame can show that it makes none. The
+// replacements pair malloc with free, which the compiler cannot see through the inlined calls.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> Allocations{0};
 }

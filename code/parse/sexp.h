@@ -294,10 +294,8 @@ extern sexp_operator_function Sexp_operator_functions[LAST_BUILTIN_OP - FIRST_OP
 #define MAX_SEXP_VARIABLES 250
 
 #define SEXP_VARIABLE_BLOCK (1 << 0)
-// SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE (1 << 3) is shared with the campaign store.
-#ifndef SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE
+// Also named by the campaign store, which keeps persistent variables between missions.
 #define SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE (1 << 3)
-#endif
 #define SEXP_VARIABLE_NUMBER (1 << 4)
 #define SEXP_VARIABLE_STRING (1 << 5)
 #define SEXP_VARIABLE_NOT_USED (1 << 7)
@@ -473,7 +471,7 @@ sexp_container* get_sexp_container(const char* name);
 void init_sexp_containers();
 const char* sexp_container_CTEXT(int node);
 void sexp_container_set_special_arg_status(int arg_handler_node, bool status);
-int sexp_container_query_sexp_args_count(int node, TQX_vector<int>& cumulative_arg_countss, bool only_valid_args);
+int sexp_container_query_sexp_args_count(int node, TQX_vector<int>& cumulative_arg_counts, bool only_valid_args);
 int sexp_container_collect_data_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
                                           bool just_count);
 int sexp_container_collect_map_key_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,

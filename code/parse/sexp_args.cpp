@@ -72,7 +72,7 @@ int operator_of_argument(int node)
 
 bool stored_forever_false(int node)
 {
-	return node >= 0 && Sexp_nodes[node].value == SEXP_KNOWN_FALSE || Sexp_nodes[node].value == SEXP_NAN_FOREVER;
+	return node >= 0 && (Sexp_nodes[node].value == SEXP_KNOWN_FALSE || Sexp_nodes[node].value == SEXP_NAN_FOREVER);
 }
 
 void eval_for_each_visible(int action, bool as_level)
