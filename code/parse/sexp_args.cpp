@@ -3,7 +3,9 @@
 // the validity operators.
 
 #include "iff_defs/iff_defs.h"
+#include "globalincs/systemvars.h"
 #include "mod_table/mod_table.h"
+#include "network/multi.h"
 #include "object/object.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
@@ -648,8 +650,14 @@ int eval_for_players(int handler, int condition, bool just_count)
 {
 	(void)handler;
 	TQX_vector<std::pair<TQX_string, int>> candidates;
-	// Multiplayer player slots land with the network session; the local player's ship meanwhile.
-	if (Player_ship != nullptr) {
+	if (Game_mode & GM_MULTIPLAYER) {
+		for (int slot = 0; slot < MAX_PLAYERS; ++slot) {
+			const int shipnum = multi_get_player_ship(slot);
+			if (shipnum >= 0 && shipnum < MAX_SHIPS) {
+				candidates.emplace_back(Ships[shipnum].ship_name, -1);
+			}
+		}
+	} else if (Player_ship != nullptr) {
 		candidates.emplace_back(Player_ship->ship_name, -1);
 	}
 	if (just_count) {

@@ -1,4 +1,7 @@
+#include "globalincs/systemvars.h"
 #include "mod_table/mod_table.h"
+#include "network/multi.h"
+#include "playerman/player.h"
 #include "object/object.h"
 #include "ship/ship.h"
 #include "sexp_fixture.h"
@@ -195,4 +198,30 @@ TEST_F(SexpArgs, ShipCollectionsOfferMatchingShips)
 	}
 	Ship_types = saved_types;
 	Ship_info = saved_info;
+}
+
+TEST_F(SexpArgs, ForPlayersOffersTheShipsOfConnectedPlayers)
+{
+	player pilots[2];
+	const char* names[] = {"Alpha 1", "Beta 2"};
+	for (int i = 0; i < 2; ++i) {
+		Objects[10 + i].type = OBJ_SHIP;
+		Objects[10 + i].instance = 20 + i;
+		strcpy(Ships[20 + i].ship_name, names[i]);
+		pilots[i].objnum = 10 + i;
+		Net_players[3 * i].m_player = &pilots[i];
+		Net_players[3 * i].flags = NETINFO_FLAG_CONNECTED;
+	}
+	Net_players[3].flags = 0; // a slot that disconnected keeps its record but offers nothing
+	const int saved_mode = Game_mode;
+	Game_mode |= GM_MULTIPLAYER;
+	eval_sexp(parse("(when-argument (for-players) (true) (debug (true) \"<argument>\"))"));
+	Game_mode = saved_mode;
+	EXPECT_EQ(Recorded, (strings{"Alpha 1"}));
+	for (int i = 0; i < 2; ++i) {
+		Net_players[3 * i] = net_player();
+		Objects[10 + i].type = OBJ_NONE;
+		Objects[10 + i].instance = -1;
+		Ships[20 + i] = ship();
+	}
 }
