@@ -26,6 +26,13 @@ struct asteroid {
 };
 
 extern TQX_vector<asteroid_info> Asteroid_info;
+
+// Subtype and type lookups of the formula preloads; no name is known until the table lands.
+TQX_vector<TQX_string> get_list_valid_asteroid_subtypes();
+int get_asteroid_subtype_index_by_name(const TQX_string& name, int asteroid_idx);
+int get_asteroid_index(const char* asteroid_name);
+// Loads the model of that subtype of that asteroid type.
+void asteroid_load(int asteroid_info_index, int asteroid_subtype);
 extern asteroid Asteroids[MAX_ASTEROIDS];
 
 void asteroid_delete(object* objp);

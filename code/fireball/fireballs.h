@@ -18,6 +18,10 @@ struct fireball {
 // Fireball instances by object instance number.
 extern TQX_vector<fireball> Fireballs;
 
+// Set by the formula parser when a mission may show the jump-gate warp: the page-in then loads
+// its animation too.
+extern bool Orvath_warp_ani_used;
+
 void fireball_delete(object* objp);
 void fireball_process_post(object* objp, float frametime);
 // Whether the fireball may be removed early to make room in the object pool.

@@ -20,6 +20,7 @@ enum class Mission_Flags {
 	Neb2_fog_color_override,
 	Fullneb,
 	Subspace, // the mission takes place in subspace
+	Preload_subspace, // a formula may switch to subspace: its effects are paged in
 	NUM_VALUES
 };
 // The object flags a mission can give a ship; least list until the mission loader lands, holding

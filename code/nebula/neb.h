@@ -6,6 +6,9 @@ void neb2_init();
 
 // Per-level setup, page-in and close of the nebula and the volumetric nebula.
 void neb2_level_init();
+// Set by the formula parser when a mission may switch the nebula on: the level start, page-in
+// and close then prepare the nebula even outside a full-nebula mission.
+extern bool Nebula_sexp_used;
 void neb2_post_level_init(bool fog_color_override);
 void neb2_page_in();
 void neb2_level_close();

@@ -111,6 +111,9 @@ void ml_string(const char* text, int add_time = 0);
 
 // The slot of the network player flying the object, or -1.
 int multi_find_player_by_object(const object* objp);
+// The ship index of the connected player in that slot (0 to 11), or -1: a free slot, an
+// observer, no ship.
+int multi_get_player_ship(int np_index);
 // Network signature of the standalone server's placeholder object.
 #define STANDALONE_SHIP_SIG 8176
 // Ping timing, invalidated at level start.

@@ -1,6 +1,8 @@
 #include "network/multi.h"
 
 #include "globalincs/least_calls.h"
+#include "object/object.h"
+#include "playerman/player.h"
 
 void multi_init_oo_and_ship_tracker() { LEAST_CALL(); }
 void multi_close_oo_and_ship_tracker() { LEAST_CALL(); }
@@ -19,4 +21,20 @@ int multi_find_player_by_object(const object*)
 void multiplayer_turret_manager::reset()
 {
 	least_calls::note("multiplayer_turret_manager::reset");
+}
+
+int multi_get_player_ship(int np_index)
+{
+	if (np_index < 0 || np_index >= MAX_PLAYERS) {
+		return -1;
+	}
+	const net_player& np = Net_players[np_index];
+	if (!(np.flags & NETINFO_FLAG_CONNECTED) || np.m_player == nullptr) {
+		return -1;
+	}
+	const int objnum = np.m_player->objnum;
+	if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_SHIP) {
+		return -1;
+	}
+	return Objects[objnum].instance;
 }

@@ -1,62 +1,505 @@
 #pragma once
 
-// The mission language's variable table as far as the table readers use it: "@name" values name a
-// mission variable. The mission language core fills the table; until it does, no variable exists.
+// The mission language core: the operator table, the formula node pool, the parser, the evaluator,
+// mission variables, the special argument with its providers, argument lookups and the
+// conditional operators. Formulas are trees of nodes addressed by index into one pool.
+
+#include <climits>
+#include <memory>
+#include <utility>
 
 #include "globalincs/pstypes.h"
 
-#define MAX_SEXP_VARIABLES 250
-
-#define SEXP_VARIABLE_NUMBER (1 << 4)
-#define SEXP_VARIABLE_SET (1 << 8)
+struct vec3d;
+struct angles;
 
 #define TOKEN_LENGTH 32
 
-struct sexp_variable {
-	int type = 0;
-	char text[TOKEN_LENGTH] = {};
-	char variable_name[TOKEN_LENGTH] = {};
+// ---- Value and argument types -----------------------------------------------------------------
+
+enum sexp_opf_t : int {
+	OPF_UNUSED = 0, OPF_NONE, OPF_NULL, OPF_BOOL, OPF_NUMBER, OPF_SHIP, OPF_PROP, OPF_WING, OPF_SUBSYSTEM,
+	OPF_POINT, OPF_IFF, OPF_AI_GOAL, OPF_DOCKER_POINT, OPF_DOCKEE_POINT, OPF_MESSAGE, OPF_WHO_FROM,
+	OPF_PRIORITY, OPF_WAYPOINT_PATH, OPF_POSITIVE, OPF_MISSION_NAME, OPF_SHIP_POINT, OPF_GOAL_NAME,
+	OPF_SHIP_WING, OPF_SHIP_PROP, OPF_SHIP_WING_WHOLETEAM, OPF_SHIP_WING_SHIPONTEAM_POINT, OPF_SHIP_WING_POINT,
+	OPF_SHIP_WING_POINT_OR_NONE, OPF_SHIP_TYPE, OPF_KEYPRESS, OPF_EVENT_NAME, OPF_AI_ORDER, OPF_SKILL_LEVEL,
+	OPF_MEDAL_NAME, OPF_WEAPON_NAME, OPF_SHIP_CLASS_NAME, OPF_PROP_CLASS_NAME, OPF_CUSTOM_HUD_GAUGE,
+	OPF_HUGE_WEAPON, OPF_SHIP_NOT_PLAYER, OPF_JUMP_NODE_NAME, OPF_VARIABLE_NAME, OPF_AMBIGUOUS,
+	OPF_AWACS_SUBSYSTEM, OPF_CARGO, OPF_AI_CLASS, OPF_SUPPORT_SHIP_CLASS, OPF_ARRIVAL_LOCATION,
+	OPF_ARRIVAL_ANCHOR_ALL, OPF_DEPARTURE_LOCATION, OPF_SHIP_WITH_BAY, OPF_SOUNDTRACK_NAME, OPF_INTEL_NAME,
+	OPF_STRING, OPF_ROTATING_SUBSYSTEM, OPF_NAV_POINT, OPF_SSM_CLASS, OPF_FLEXIBLE_ARGUMENT, OPF_ANYTHING,
+	OPF_SKYBOX_MODEL_NAME, OPF_SHIP_OR_NONE, OPF_BACKGROUND_BITMAP, OPF_SUN_BITMAP, OPF_NEBULA_STORM_TYPE,
+	OPF_NEBULA_POOF, OPF_TURRET_TARGET_ORDER, OPF_SUBSYSTEM_OR_NONE, OPF_PERSONA, OPF_SUBSYS_OR_GENERIC,
+	OPF_ORDER_RECIPIENT, OPF_SUBSYSTEM_TYPE, OPF_POST_EFFECT, OPF_TARGET_PRIORITIES, OPF_ARMOR_TYPE, OPF_FONT,
+	OPF_HUD_ELEMENT, OPF_SOUND_ENVIRONMENT, OPF_SOUND_ENVIRONMENT_OPTION, OPF_EXPLOSION_OPTION,
+	OPF_AUDIO_VOLUME_OPTION, OPF_WEAPON_BANK_NUMBER, OPF_MESSAGE_OR_STRING, OPF_BUILTIN_HUD_GAUGE,
+	OPF_DAMAGE_TYPE, OPF_SHIP_EFFECT, OPF_ANIMATION_TYPE, OPF_MISSION_MOOD, OPF_SHIP_FLAG, OPF_TEAM_COLOR,
+	OPF_NEBULA_PATTERN, OPF_SKYBOX_FLAGS, OPF_GAME_SND, OPF_FIREBALL, OPF_SPECIES, OPF_LANGUAGE,
+	OPF_FUNCTIONAL_WHEN_EVAL_TYPE, OPF_CONTAINER_NAME, OPF_LIST_CONTAINER_NAME, OPF_MAP_CONTAINER_NAME,
+	OPF_ANIMATION_NAME, OPF_CONTAINER_VALUE, OPF_DATA_OR_STR_CONTAINER, OPF_TRANSLATING_SUBSYSTEM,
+	OPF_ANY_HUD_GAUGE, OPF_WING_FLAG, OPF_ASTEROID_TYPES, OPF_DEBRIS_TYPES, OPF_WING_FORMATION,
+	OPF_MOTION_DEBRIS, OPF_TURRET_TYPE, OPF_BOLT_TYPE, OPF_TRAITOR_OVERRIDE, OPF_LUA_GENERAL_ORDER,
+	OPF_CHILD_LUA_ENUM, OPF_MISSION_CUSTOM_STRING, OPF_MESSAGE_TYPE,
+	First_available_opf_id
+};
+static_assert(OPF_MESSAGE_TYPE == 115, "argument type numbers are stored in tables and scripts");
+
+enum sexp_opr_t : int {
+	OPR_NONE = 0, OPR_NUMBER, OPR_BOOL, OPR_NULL, OPR_AI_GOAL, OPR_POSITIVE, OPR_STRING, OPR_AMBIGUOUS,
+	OPR_FLEXIBLE_ARGUMENT
 };
 
-extern sexp_variable Sexp_variables[MAX_SEXP_VARIABLES];
+// ---- Operator table ---------------------------------------------------------------------------
 
-int get_index_sexp_variable_name(const char* text);
-int get_index_sexp_variable_name(const TQX_string& text);
+enum class sexp_oper_type : int { NONE = 0, CONDITIONAL, ARGUMENT, ACTION, ARITHMETIC, BOOLEAN, INTEGER, GOAL };
+
+struct sexp_oper {
+	TQX_string text;
+	int value = 0;
+	int min = 0;
+	int max = 0;
+	sexp_oper_type type = sexp_oper_type::NONE;
+};
+
+// Operator codes: wherever one int names an operator, 1024 and up is a code, below it a row index.
+enum : int {
+	OP_NOT_AN_OP = 0,
+#define SEXP_OPERATOR(id, name, code, ...) id = code,
+#include "parse/sexp_operators.def"
+#undef SEXP_OPERATOR
+	OP_CHANGE_AI_LEVEL = 1317, // retired: no row, no name
+	First_available_operator_id = 1711,
+};
+
+constexpr int FIRST_OP = 1024;
+constexpr int LAST_BUILTIN_OP = 1710;
+constexpr int MAX_OPERATORS = 1024;
+
+enum : int {
+	OP_CATEGORY_NONE = 0, OP_CATEGORY_OBJECTIVE, OP_CATEGORY_TIME, OP_CATEGORY_LOGICAL, OP_CATEGORY_ARITHMETIC,
+	OP_CATEGORY_STATUS, OP_CATEGORY_CHANGE, OP_CATEGORY_CONDITIONAL, OP_CATEGORY_AI, OP_CATEGORY_TRAINING,
+	OP_CATEGORY_UNLISTED, OP_CATEGORY_GOAL_EVENT, First_available_category_id
+};
+
+enum : int {
+	OP_SUBCATEGORY_NONE = 0,
+	CHANGE_SUBCATEGORY_MESSAGING, CHANGE_SUBCATEGORY_AI_CONTROL, CHANGE_SUBCATEGORY_SHIP_STATUS,
+	CHANGE_SUBCATEGORY_SHIELDS_ENGINES_AND_WEAPONS, CHANGE_SUBCATEGORY_SUBSYSTEMS, CHANGE_SUBCATEGORY_CARGO,
+	CHANGE_SUBCATEGORY_ARMOR_AND_DAMAGE_TYPES, CHANGE_SUBCATEGORY_BEAMS_AND_TURRETS,
+	CHANGE_SUBCATEGORY_MODELS_AND_TEXTURES, CHANGE_SUBCATEGORY_COORDINATE_MANIPULATION,
+	CHANGE_SUBCATEGORY_MISSION_AND_CAMPAIGN, CHANGE_SUBCATEGORY_MUSIC_AND_SOUND, CHANGE_SUBCATEGORY_HUD,
+	CHANGE_SUBCATEGORY_NAV, CHANGE_SUBCATEGORY_CUTSCENES, CHANGE_SUBCATEGORY_BACKGROUND_AND_NEBULA,
+	CHANGE_SUBCATEGORY_JUMP_NODES, CHANGE_SUBCATEGORY_SPECIAL_EFFECTS, CHANGE_SUBCATEGORY_VARIABLES,
+	CHANGE_SUBCATEGORY_CONTAINERS, CHANGE_SUBCATEGORY_OTHER,
+	STATUS_SUBCATEGORY_MISSION, STATUS_SUBCATEGORY_CUTSCENES, STATUS_SUBCATEGORY_PLAYER,
+	STATUS_SUBCATEGORY_MULTIPLAYER, STATUS_SUBCATEGORY_SHIP_STATUS, STATUS_SUBCATEGORY_SHIELDS_ENGINES_AND_WEAPONS,
+	STATUS_SUBCATEGORY_CARGO, STATUS_SUBCATEGORY_DAMAGE, STATUS_SUBCATEGORY_DISTANCE_AND_COORDINATES,
+	STATUS_SUBCATEGORY_VARIABLES, STATUS_SUBCATEGORY_CONTAINERS, STATUS_SUBCATEGORY_OTHER,
+	First_available_subcategory_id
+};
+
+struct op_menu_struct {
+	TQX_string name;
+	int id = 0;
+};
+
+struct sexp_help_struct {
+	int id = 0;
+	TQX_string help;
+};
+
+extern TQX_vector<sexp_oper> Operators;
+extern TQX_vector<op_menu_struct> op_menu;
+extern TQX_vector<op_menu_struct> op_submenu;
+extern TQX_vector<sexp_help_struct> Sexp_help;
+
+int get_operator_index(const char* name);
+int get_operator_index(int node);
+int get_operator_const(const char* name);
+int get_operator_const(int node);
+int get_category(int op_id);
+int get_subcategory(int op_id);
+int category_of_subcategory(int subcategory_id);
 
 void sexp_startup();
 void sexp_shutdown();
 // Writes the mission-language reference as HTML.
 bool output_sexps(const char* filepath);
-// Closes music started by mission operators.
-void sexp_music_close();
 
-// The field of view a mission operator set; 0 or less: none.
-extern float Sexp_fov;
+// ---- Operator types ---------------------------------------------------------------------------
+
+enum class ArgCountCheck { CORRECT = 0, INCORRECT_BENIGN, INCORRECT_FATAL };
+
+int query_operator_return_type(int op);
+int query_operator_argument_type(int op_index, int argnum);
+ArgCountCheck check_operator_argument_count(int count, int op_index);
+bool map_opf_to_opr(int opf, int& opr);
+
+struct dynamic_sexp_enum_list {
+	TQX_string name;
+	TQX_vector<TQX_string> list;
+};
+struct dynamic_sexp_parameter_list {
+	TQX_string operator_name;
+	TQX_vector<std::pair<int, int>> parameter_map;
+};
+extern TQX_vector<dynamic_sexp_enum_list> Dynamic_enums;
+extern TQX_vector<dynamic_sexp_parameter_list> Dynamic_parameters;
+
+int get_dynamic_parameter_index(const TQX_string& op_name, int argnum);
+int get_dynamic_enum_position(const TQX_string& enum_name);
 
 // ---- Formula nodes ----------------------------------------------------------------------------
 
+// Node kinds in the low 8 bits of type, and its two flag bits.
+#define SEXP_NOT_USED 0
+#define SEXP_LIST 1
+#define SEXP_ATOM 2
+#define SEXP_NODE_TYPE(n) (Sexp_nodes[n].type & 0xff)
+#define SEXP_FLAG_PERSISTENT (int)0x80000000u
+#define SEXP_FLAG_VARIABLE 0x40000000
+
 #define SEXP_ATOM_LIST 0
 #define SEXP_ATOM_OPERATOR 1
+#define SEXP_ATOM_NUMBER 2
+#define SEXP_ATOM_STRING 3
+#define SEXP_ATOM_CONTAINER_NAME 4
+#define SEXP_ATOM_CONTAINER_DATA 5
 
-// Node values beside 1 (true) and 0 (false).
+#define SEXP_NODE_ARG_VALID 0x001
+#define SEXP_NODE_ARG_CHOSEN 0x002
+#define SEXP_NODE_ARG_PLACEHOLDER 0x004
+#define SEXP_NODE_ARG_IN_TREE 0x008
+#define SEXP_NODE_ARG_NOT_IN_TREE 0x010
+#define SEXP_NODE_ARG_VAR_CACHED 0x020
+#define SEXP_NODE_POSITIVE_CHECKED 0x040
+#define SEXP_NODE_POSITIVE 0x080
+#define SEXP_NODE_UNDER_WHEN_ARG 0x100
+#define SEXP_NODE_NOT_UNDER_WHEN_ARG 0x200
+#define SEXP_NODE_VAR_TYPE_MISMATCH 0x400
+
+// Evaluation values beside 1 (true) and 0 (false); they sit at the bottom of the int range so no
+// ordinary number collides with them.
 #define SEXP_TRUE 1
 #define SEXP_FALSE 0
-#define SEXP_KNOWN_TRUE (-32767)
-#define SEXP_KNOWN_FALSE (-32766)
-#define SEXP_NAN (-32765)
-#define SEXP_NAN_FOREVER (-32764)
-#define SEXP_CANT_EVAL (-32763)
+#define SEXP_KNOWN_FALSE ((int)0x8000000a)
+#define SEXP_KNOWN_TRUE ((int)0x8000000b)
+#define SEXP_UNKNOWN ((int)0x8000000c)
+#define SEXP_NAN ((int)0x8000000d)
+#define SEXP_NAN_FOREVER ((int)0x8000000e)
+#define SEXP_CANT_EVAL ((int)0x8000000f)
+#define SEXP_NUM_EVAL ((int)0x80000010)
 
-// One node of the formula pool; first and rest link lists, -1 ends them.
+// What an argument node resolves to, filled on first use.
+struct sexp_cached_data {
+	int sexp_node_data_type = OPF_NONE;
+	int numeric_literal = 0;
+	int ship_registry_index = -1;
+	int other_index = -1;
+	char container_CTEXT_result[TOKEN_LENGTH] = {};
+};
+
 struct sexp_node {
 	char text[TOKEN_LENGTH] = {};
+	int op_index = -2;
+	int type = SEXP_NOT_USED;
 	int subtype = SEXP_ATOM_LIST;
 	int first = -1;
 	int rest = -1;
-	int value = SEXP_FALSE;
+	int value = SEXP_UNKNOWN;
+	int flags = 0;
+	std::unique_ptr<sexp_cached_data> cache;
+	int cached_variable_index = -1;
+	int duration_index = -1;
+
+	sexp_node() = default;
+	sexp_node(const sexp_node& other);
+	sexp_node& operator=(const sexp_node& other);
+	sexp_node(sexp_node&&) noexcept = default;
+	sexp_node& operator=(sexp_node&&) noexcept = default;
 };
 
 extern TQX_vector<sexp_node> Sexp_nodes;
+extern int Num_sexp_nodes;
 
+// The next node of an argument chain; -1 after the end, so malformed formulas walk off safely.
+inline int CDR_or_none(int n)
+{
+	return (n >= 0 && n < static_cast<int>(Sexp_nodes.size())) ? Sexp_nodes[n].rest : -1;
+}
+extern int Locked_sexp_true;
+extern int Locked_sexp_false;
+
+int alloc_sexp(const char* text, int type, int subtype, int first, int rest);
+int find_free_sexp();
+void init_sexp();
+void sexp_nodes_init();
+void sexp_nodes_close();
+void sexp_mark_persistent(int n);
+void sexp_unmark_persistent(int n);
+int free_sexp(int num, int calling_node = -1);
+int free_sexp2(int num, int calling_node = -1);
+void flush_sexp_tree(int node);
+int query_node_in_sexp(int node, int sexp);
+int find_sexp_list(int num);
+int find_parent_operator(int node);
+int is_sexp_top_level(int node);
+int find_argnum(int parent, int arg);
+int query_sexp_args_count(int node, bool only_valid_args = false);
+
+void clear_cache(int node);
+// The node's text with variable, container and special-argument references resolved. Valid only
+// until the next allocation: growth moves the pool.
+const char* CTEXT(int n);
+
+// ---- Parser -----------------------------------------------------------------------------------
+
+int get_sexp_main();
+int get_sexp();
+void skip_sexp(bool within_quotes);
+int alloc_sexp_variable_node(int index, bool quoted);
+void localize_sexp(int text_node, int id_node);
+// Runs a preloader on the argument's text, or on each candidate of a handler for the placeholder.
+void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node);
+void preload_change_ship_class(const char* name);
+void preload_change_prop_class(const char* name);
+void preload_turret_change_weapon(const char* name);
+void preload_texture(const char* name);
+void preload_asteroid_class(const char* name);
+void preload_debris_class(const char* name);
+void sexp_set_skybox_model_preload(const char* name);
+
+// ---- Evaluation -------------------------------------------------------------------------------
+
+extern TQX_vector<int> Current_sexp_operator;
+extern bool Assume_event_is_current;
+
+int eval_sexp(int cur_node, int referenced_node = -1);
+int eval_num(int n, bool& is_nan, bool& is_nan_forever);
+int sexp_atoi(int node);
+// Three numeric arguments from the chain at n (advanced past them); missing ones are 0. The count read.
+int eval_vec3d(vec3d* vec, int& n, bool& is_nan, bool& is_nan_forever);
+// Three integers in degrees as pitch, bank and heading in radians; the count read.
+int eval_angles(angles* a, int& n, bool& is_nan, bool& is_nan_forever);
+bool is_node_opf_positive(int node);
+void ensure_opf_positive_is_positive(int node, int& value);
+
+// An operator's evaluation: its first argument node (-1 for none), its own node and, for argument
+// providers, the condition to test. A null row falls back to the not-yet-built operator form.
+using sexp_operator_function = int (*)(int first_arg, int op_node, int referenced_node);
+extern sexp_operator_function Sexp_operator_functions[LAST_BUILTIN_OP - FIRST_OP + 1];
+
+// ---- Mission variables ------------------------------------------------------------------------
+
+#define MAX_SEXP_VARIABLES 250
+
+#define SEXP_VARIABLE_BLOCK (1 << 0)
+// Also named by the campaign store, which keeps persistent variables between missions.
+#define SEXP_VARIABLE_SAVE_ON_MISSION_CLOSE (1 << 3)
+#define SEXP_VARIABLE_NUMBER (1 << 4)
+#define SEXP_VARIABLE_STRING (1 << 5)
+#define SEXP_VARIABLE_NOT_USED (1 << 7)
+#define SEXP_VARIABLE_SET (1 << 8)
+#define SEXP_VARIABLE_MODIFIED (1 << 9)
+#define SEXP_VARIABLE_SAVE_TO_PLAYER_FILE (1 << 27)
+#define SEXP_VARIABLE_NETWORK (1 << 28)
+#define SEXP_VARIABLE_SAVE_ON_MISSION_PROGRESS (1 << 29)
+
+struct sexp_variable {
+	int type = SEXP_VARIABLE_NOT_USED;
+	char text[TOKEN_LENGTH] = {};
+	char variable_name[TOKEN_LENGTH] = {};
+};
+
+extern sexp_variable Sexp_variables[MAX_SEXP_VARIABLES];
+extern sexp_variable Block_variables[MAX_SEXP_VARIABLES];
+
+void init_sexp_vars();
+int stuff_sexp_variable_list();
+int sexp_add_variable(const char* text, const char* name, int type, int index = -1);
+void add_block_variable(const char* text, const char* name, int type, int index);
+void sexp_add_array_block_variable(int index, bool is_numeric);
+int sexp_variable_count();
+void sexp_variable_delete(int index);
+int get_index_sexp_variable_name(const char* text);
+int get_index_sexp_variable_name(const TQX_string& text);
+int get_index_sexp_variable_name_special(const char* text);
+int get_index_sexp_variable_name_special(const TQX_string& text, size_t pos);
+bool get_unformatted_sexp_variable_name(char* unformatted, const char* text);
+int check_string_for_sexp_variable(const char* text, int length);
+int check_sexp_node_text_for_sexp_variable(const char* text);
+void get_sexp_text_for_variable(char* text, int index);
+int sexp_get_variable_index(int node);
+bool sexp_replace_variable_names_with_values(char* text, int max_len);
+bool sexp_replace_variable_names_with_values(TQX_string& text);
+
+int sexp_modify_variable(int n);
+int sexp_get_variable_by_index(int n);
+void sexp_set_variable_by_index(int n);
+void sexp_copy_variable_from_index(int n);
+void sexp_copy_variable_between_indexes(int n);
+
+// ---- Special arguments ------------------------------------------------------------------------
+
+// An applicable argument. Entries own their text (or read it through their node) so that pool
+// growth during the actions cannot leave them pointing into moved memory.
+struct arg_item {
+	TQX_string text;
+	int node = -1;
+	int nesting_level = 0;
+};
+
+// The applicable arguments, most recent first; entries of outer levels stay behind inner ones.
+class arg_list {
+  public:
+	void add_data(const char* text, int node);
+	void add_data_dup(const char* text, int node) { add_data(text, node); }
+	void add_data_set_dup(const char* text, int node) { add_data(text, node); }
+	// The entries visible at the current nesting level, in list order.
+	TQX_vector<const arg_item*> visible() const;
+	bool has_visible() const;
+	void clear_nesting_level();
+	void expunge();
+	bool empty() const { return items_.empty(); }
+
+  private:
+	TQX_vector<arg_item> items_; // front of the list at the back of the vector
+};
+
+extern arg_list Sexp_applicable_argument_list;
+extern int Sexp_current_argument_nesting_level;
+// The current special argument is on top: (text, node), node -1 when no node holds the value.
+extern TQX_vector<std::pair<TQX_string, int>> Sexp_replacement_arguments;
+
+enum STRDUP_STATUS { ALREADY_DUPPED = 0, DUP_NEEDED, DUP_NOT_NEEDED };
+
+void init_sexp_special_arguments();
+int eval_when(int n, int op);
+int test_argument_nodes_for_condition(int n, int condition_node, int* num_true, int* num_false,
+                                      int* num_known_true, int* num_known_false, int threshold = -1);
+int test_argument_vector_for_condition(const TQX_vector<std::pair<TQX_string, int>>& argument_vector,
+                                       STRDUP_STATUS status, int condition_node, int* num_true, int* num_false,
+                                       int* num_known_true, int* num_known_false);
+int copy_node_to_replacement_args(int node, int container_value_index = -1);
+bool special_argument_appears_in_sexp_tree(int node);
+bool is_when_argument_op(int op);
+bool is_descendant_of_when_argument_op(int node);
+
+// ---- Argument providers and validity ----------------------------------------------------------
+
+int eval_any_of(int arg_handler_node, int condition_node);
+int eval_every_of(int arg_handler_node, int condition_node);
+int eval_number_of(int arg_handler_node, int condition_node);
+int eval_first_of(int arg_handler_node, int condition_node);
+int eval_random_of(int arg_handler_node, int condition_node);
+int eval_random_multiple_of(int arg_handler_node, int condition_node);
+int eval_in_sequence(int arg_handler_node, int condition_node);
+int eval_for_counter(int arg_handler_node, int condition_node, bool just_count = false);
+int eval_for_players(int arg_handler_node, int condition_node, bool just_count = false);
+int eval_for_subsystems(int arg_handler_node, int condition_node, bool just_count = false);
+int eval_for_ship_collection(int arg_handler_node, int condition_node, int op_const, bool just_count = false);
+int eval_for_container(int arg_handler_node, int condition_node, int op_const, bool just_count = false);
+void sexp_change_argument_validity(int n, bool invalidate);
+void sexp_change_all_argument_validity(int n, bool invalidate);
+int sexp_num_valid_arguments(int n);
+bool is_argument_provider_op(int op);
+bool is_implicit_argument_provider_op(int op);
+int find_argument_provider(int node);
+
+// ---- Argument lookups -------------------------------------------------------------------------
+
+enum class ProcessSubsystemType { SUBSYSTEM = 0, HULL, SIM_HULL, SHIELDS };
+
+// The ship a node names, as an index into Ships; -1 when none is there (yet). The answer is cached
+// in the node once found, so a formula evaluated every frame looks the name up only until then.
+int eval_ship(int node);
+// The live prop a node names, or null; cached like ships.
+struct prop;
+prop* eval_prop(int node);
+int sexp_determine_team(const char* subj);
+int get_generic_subsys(const char* subsys_name);
+const char* special_subsystem_string(ProcessSubsystemType type);
+bool sexp_can_construe_as_integer(int node);
+
+// ---- Name lookups -----------------------------------------------------------------------------
+
+extern const char* Adjust_audio_options[];
+extern const int Num_adjust_audio_options;
+extern const char* Sound_environment_option[];
+extern const int Num_sound_environment_options;
+extern const char* Explosion_option[];
+extern const int Num_explosion_options;
+extern const char* Functional_when_eval_type[];
+extern const int Num_functional_when_eval_types;
+extern const char* Skybox_flags[];
+extern const int Num_skybox_flags;
+
+int audio_volume_option_lookup(const char* text);
+int sexp_sound_environment_option_lookup(const char* text);
+int sexp_explosion_option_lookup(const char* text);
+int sexp_functional_when_eval_type_lookup(const char* text);
+// The gauge type number of a HUD gauge type name (any case), else -1.
+int hud_gauge_type_lookup(const char* name);
+
+// ---- Conditional and functional operators -----------------------------------------------------
+
+extern TQX_vector<fix> Sexp_is_true_for_duration_times;
+
+int eval_cond(int n);
+int eval_switch(int n);
+int eval_perform_actions(int n, int op);
+int sexp_functional_if_then_else(int n);
+int sexp_functional_switch(int n);
+int sexp_is_true_for_duration(int op_node, int n);
+
+// ---- Services of the operators (their bodies land with the operator set) ----------------------
+
+// The colour the fade operators fade to; black at mission start.
+extern int Fade_out_r, Fade_out_g, Fade_out_b;
+// Evaluates the node and tells whether it is true now or for ever.
+bool is_sexp_true(int node);
+int rand_internal(int low, int high, int seed = 0);
+// Assigns a new value text to a set variable, expanding references and cutting it to fit.
+void sexp_modify_variable(const char* text, int index, bool sexp_callback = true);
+// Reads up to count numbers from the argument chain at n into out, advancing n; the count read.
+int eval_nums(int& n, bool& is_nan, bool& is_nan_forever, int* out, int count);
+
+// ---- Mission containers (land with the container operators) -----------------------------------
+
+struct sexp_container;
+sexp_container* get_sexp_container(const char* name);
+void init_sexp_containers();
+const char* sexp_container_CTEXT(int node);
+void sexp_container_set_special_arg_status(int arg_handler_node, bool status);
+int sexp_container_query_sexp_args_count(int node, TQX_vector<int>& cumulative_arg_counts, bool only_valid_args);
+int sexp_container_collect_data_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
+                                          bool just_count);
+int sexp_container_collect_map_key_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
+                                             bool just_count);
+
+// ---- Script-defined operators (land with the script operator set) -----------------------------
+
+namespace sexp {
+class DynamicSEXP {
+  public:
+	virtual ~DynamicSEXP() = default;
+	virtual int execute(int node, int parent_node) = 0;
+	virtual int getArgumentType(int argnum) const = 0;
+	virtual int getReturnType() = 0;
+	virtual int getCategory() const = 0;
+	virtual int getSubcategory() const = 0;
+};
+DynamicSEXP* get_dynamic_sexp(int operator_const);
+int get_category_of_subcategory(int subcategory_id);
+void dynamic_sexp_init();
+void dynamic_sexp_shutdown();
+} // namespace sexp
+
+// ---- State of operators that other modules read -----------------------------------------------
+
+// Closes music started by mission operators.
+void sexp_music_close();
+// The field of view a mission operator set; 0 or less: none.
+extern float Sexp_fov;
 // The mission language's switch of the HUD warp-out display.
 extern int Sexp_hud_display_warpout;

@@ -1,7 +1,6 @@
 #include "parse/sexp.h"
 
-void sexp_startup() {}
-void sexp_shutdown() {}
+// Least version until the operator help lands: no list is written.
 bool output_sexps(const char*)
 {
 	return false;

@@ -23,6 +23,12 @@ extern TQX_vector<std::optional<prop>> Props;
 
 void prop_delete(object* objp);
 
+// Name lookups of the mission language: a prop class, a live prop by name (its index into Props),
+// and the prop of such an index. No name is known until the prop tables land.
+int prop_info_lookup(const char* name);
+int prop_name_lookup(const char* name);
+prop* prop_id_lookup(int index);
+
 struct collision_info_struct;
 struct vec3d;
 // Tests other against the prop's model; on a hit writes the world hit point and fills the

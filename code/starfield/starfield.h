@@ -25,6 +25,10 @@ void stars_close();
 void stars_pre_level_init(bool clear_backgrounds);
 void stars_post_level_init();
 void stars_page_in();
+// Loads what a later formula may add, so that it is paged in with the mission.
+void stars_preload_background_bitmap(const char* name);
+void stars_preload_sun_bitmap(const char* name);
+void stars_preload_background(const char* name);
 void stars_level_close();
 class camid;
 
