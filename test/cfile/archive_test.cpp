@@ -8,6 +8,7 @@
 #include "cfile/cfilearchive.h"
 #include "cfile/data_fixtures.h"
 #include "cmdline/cmdline.h"
+#include "test_util.h"
 
 using namespace data_fixtures;
 
@@ -204,6 +205,43 @@ TEST_F(ArchiveTest, DeepFolderTreesIndexInLinearMemory)
 	EXPECT_LT(peak_rss_kb() - before_kb, 64 * 1024);
 	// Coming back up 20,000 levels lands in the tables folder again.
 	EXPECT_EQ(read_all("ships.tbl", CF_TYPE_TABLES), "top");
+}
+
+TEST_F(ArchiveTest, MutatedPackagesMountAndReadWithinTheirBytes)
+{
+	// The whole road: walk, indexing by folder type, opening entries and LZ41 set-up inside them.
+	const auto valid = make_qp({
+		QpEntry::folder("data"),
+		QpEntry::folder("tables"),
+		QpEntry::file("ships.tbl", std::string(60, 's')),
+		QpEntry::folder("deep"),
+		QpEntry::folder("deeper"),
+		QpEntry::file("sub.tbl", std::string(30, 'd')),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder("models"),
+		QpEntry::file("packed.qmf", make_lz41(sample_bytes(600, 31), 64)),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+	});
+	test::ReportCapture reports;
+	std::mt19937 rng(4242);
+	for (int round = 0; round < 150; ++round) {
+		auto bytes = valid;
+		const int mutations = 1 + static_cast<int>(rng() % 4);
+		for (int m = 0; m < mutations; ++m) {
+			bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
+		}
+		m_dir.write("fuzz.qp", bytes);
+		mount();
+		for (const char* name : {"ships.tbl", "sub.tbl", "packed.qmf"}) {
+			read_all(name, CF_TYPE_ANY);
+		}
+		cfile_close();
+		ASSERT_EQ(chdir(m_old_cwd.c_str()), 0);
+	}
 }
 
 TEST(ArchiveWalkTest, ShortDirectoryKeepsWhatWasRead)
