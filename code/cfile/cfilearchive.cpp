@@ -49,6 +49,51 @@ TQX_string pack_sub_path(int type, const TQX_string& folder)
 	return folder.substr(base + 1) + "/";
 }
 
+// The current folder of a package walk, kept so that each step costs time in proportion to its
+// own name, not to the depth of the tree.
+struct PackFolder {
+	TQX_string path;
+	TQX_vector<size_t> ends; // where each component of path ends
+
+	void enter(const TQX_string& name)
+	{
+		if (!path.empty()) {
+			path += '/';
+		}
+		path += name;
+		ends.push_back(path.size());
+	}
+
+	void leave()
+	{
+		if (ends.empty()) {
+			return;
+		}
+		ends.pop_back();
+		path.erase(ends.empty() ? 0 : ends.back());
+	}
+
+	// A path type's folder has only a few components, so the type of a deeper folder is that of
+	// its first few: one more than the deepest type folder keeps the whole-name match exact.
+	int path_type() const
+	{
+		static const size_t significant = [] {
+			size_t deepest = 0;
+			for (int i = CF_TYPE_ROOT; i < CF_MAX_PATH_TYPES; ++i) {
+				const char* p = Pathtypes[i].path;
+				if (p != nullptr && *p != '\0') {
+					deepest = std::max<size_t>(deepest, 1 + static_cast<size_t>(std::count(p, p + strlen(p), '/')));
+				}
+			}
+			return deepest + 1;
+		}();
+		if (ends.size() <= significant) {
+			return cfile_get_path_type(path);
+		}
+		return cfile_get_path_type(path.substr(0, ends[significant - 1]));
+	}
+};
+
 } // namespace
 
 bool cf_packfile_sort_func(const cf_root_sort& a, const cf_root_sort& b)
@@ -145,17 +190,18 @@ bool cf_read_pack_walk(FILE* fp, const char* pack_path, TQX_vector<qp_walk_step>
 		if (step.size == 0) {
 			if (stricmp(name, "..") == 0) {
 				leave_folder(folder);
+				step.name = "..";
 			} else if (is_plain_component(name)) {
 				if (!folder.empty()) {
 					folder += '/';
 				}
 				folder += name;
+				step.name = name;
 			} else {
 				// The walk cannot go on in step with the tree: keep what lies before.
 				note_problem(problem, problems, TQX_string("a folder entry named '") + name + "'");
 				break;
 			}
-			step.folder = folder;
 			steps.push_back(step);
 			continue;
 		}
@@ -170,7 +216,6 @@ bool cf_read_pack_walk(FILE* fp, const char* pack_path, TQX_vector<qp_walk_step>
 			continue;
 		}
 		step.is_file = true;
-		step.folder = folder;
 		step.name = name;
 		steps.push_back(step);
 	}
@@ -203,18 +248,26 @@ void cf_search_root_pack(int root_index)
 	mprintf(("Searching root pack '%s' ... ", pack_path.c_str()));
 	TQX_vector<_file_list_t> batch;
 	batch.reserve(256);
+	PackFolder folder;
 	int type = CF_TYPE_INVALID;
 	TQX_string sub_path;
+	bool sub_path_stale = false;
 	int made = 0;
 	for (const auto& step : steps) {
 		if (!step.is_file) {
-			const int folder_type = cfile_get_path_type(step.folder);
+			if (step.name == "..") {
+				folder.leave();
+			} else {
+				folder.enter(step.name);
+			}
+			const int folder_type = folder.path_type();
 			if (folder_type != type) {
 				made += cf_add_pack_files(root_index, batch);
 				batch.clear();
 			}
 			type = folder_type;
-			sub_path = pack_sub_path(type, step.folder);
+			// Only files need it; building it for every folder step would be quadratic in depth.
+			sub_path_stale = true;
 			continue;
 		}
 		if (type == CF_TYPE_INVALID) {
@@ -223,6 +276,10 @@ void cf_search_root_pack(int root_index)
 		const char* dot = strrchr(step.name.c_str(), '.');
 		if (dot == nullptr || !is_ext_in_list(Pathtypes[type].extensions, dot)) {
 			continue;
+		}
+		if (sub_path_stale) {
+			sub_path = pack_sub_path(type, folder.path);
+			sub_path_stale = false;
 		}
 		_file_list_t item;
 		item.name = step.name;

@@ -22,11 +22,12 @@ void cf_build_pack_list(cf_root* folder_root);
 void cf_search_root_pack(int root_index);
 int cf_add_pack_files(int root_index, TQX_vector<_file_list_t>& batch);
 
-// One step of a package's directory walk after checking: a folder step leaves `folder` as the
-// folder now current; a file step names a file of `folder` whose data lies inside the package.
+// One step of a package's directory walk after checking: a folder step enters the sub-folder
+// `name` of the current folder, or leaves the current folder when `name` is ".."; a file step
+// names a file of the current folder whose data lies inside the package. Steps carry no paths,
+// so a deep tree costs memory in proportion to its entries.
 struct qp_walk_step {
 	bool is_file = false;
-	TQX_string folder;
 	TQX_string name;
 	int offset = 0;
 	int size = 0;

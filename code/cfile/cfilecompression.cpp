@@ -41,9 +41,20 @@ int decode_capacity(const COMPRESSION_INFO& ci, size_t uncompressed)
 	return static_cast<int>(std::min<size_t>(static_cast<size_t>(ci.block_size), uncompressed));
 }
 
-bool lz41_load_offsets(CFILE* cf)
+// An LZ4 block never expands by more than this: a match-length byte of 255 is its densest code.
+constexpr long long Lz4_max_ratio = 255;
+
+bool lz41_load_offsets(CFILE* cf, size_t uncompressed)
 {
 	auto& ci = cf->compression_info;
+	// The trailer's count must be the block count plus the closing entry; anything else means the
+	// sizes disagree and a later read would trust the wrong one.
+	const size_t block_size = static_cast<size_t>(ci.block_size);
+	const size_t blocks = (uncompressed + block_size - 1) / block_size;
+	if (static_cast<size_t>(ci.num_offsets) != blocks + 1) {
+		refuse(cf, "Invalid number of offsets, compressed file is possibly in the wrong format or corrupted.");
+		return false;
+	}
 	ci.offsets = new int[static_cast<size_t>(ci.num_offsets)];
 	vno_fseek(cf, -(Trailer_bytes + 4 * ci.num_offsets), CF_SEEK_END);
 	for (int i = 0; i < ci.num_offsets; ++i) {
@@ -52,8 +63,8 @@ bool lz41_load_offsets(CFILE* cf)
 			return false;
 		}
 	}
-	// Every block must lie between the magic and the table, in order, and fit the read buffer:
-	// the reads below trust these numbers.
+	// Every block must lie between the magic and the table, in order, fit the read buffer and be
+	// able to hold the bytes it stands for: the reads below trust these numbers.
 	const long long table_start = static_cast<long long>(ci.compressed_size) - Trailer_bytes - 4LL * ci.num_offsets;
 	const int max_stored = LZ4_compressBound(ci.block_size);
 	for (int i = 0; i < ci.num_offsets; ++i) {
@@ -63,6 +74,15 @@ bool lz41_load_offsets(CFILE* cf)
 		if (!in_range || !ordered) {
 			refuse(cf, "Invalid offset list, compressed file is possibly in the wrong format or corrupted.");
 			return false;
+		}
+		if (i > 0) {
+			const size_t block = static_cast<size_t>(i - 1);
+			const size_t wanted = std::min(block_size, uncompressed - block * block_size);
+			const long long stored = static_cast<long long>(off) - ci.offsets[i - 1];
+			if (static_cast<long long>(wanted) > stored * Lz4_max_ratio) {
+				refuse(cf, "Invalid offset list, compressed file is possibly in the wrong format or corrupted.");
+				return false;
+			}
 		}
 	}
 	return true;
@@ -98,7 +118,10 @@ int lz41_create_ci(CFILE* cf)
 		refuse(cf, "Invalid number of offsets, compressed file is possibly in the wrong format or corrupted.");
 		return 0;
 	}
-	if (size <= 4 || size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+	// The stored bytes bound what they can decode to; a length beyond that is a lie of the trailer.
+	const long long payload = static_cast<long long>(ci.compressed_size) - Trailer_bytes - 4LL * num_offsets - 4;
+	if (size <= 4 || size > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+	    static_cast<long long>(size) > payload * Lz4_max_ratio) {
 		refuse(cf, "Invalid filesize, compressed file is possibly in the wrong format or corrupted.");
 		return 0;
 	}
@@ -108,12 +131,14 @@ int lz41_create_ci(CFILE* cf)
 	}
 	ci.num_offsets = num_offsets;
 	ci.block_size = block_size;
-	ci.decoder_buffer = new char[static_cast<size_t>(decode_capacity(ci, size))];
 	ci.last_decoded_block_pos = 0;
 	ci.last_decoded_block_bytes = 0;
-	if (!lz41_load_offsets(cf)) {
+	// The table is checked against the file first, so the decoder buffer below is bounded by what
+	// the stored bytes can really decode to.
+	if (!lz41_load_offsets(cf, size)) {
 		return 0;
 	}
+	ci.decoder_buffer = new char[static_cast<size_t>(decode_capacity(ci, size))];
 	cf->size = size;
 	cf->raw_position = 0;
 	return 1;

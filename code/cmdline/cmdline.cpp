@@ -10,12 +10,14 @@
 #include "scripting/scripting.h"
 
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <memory>
+#include <thread>
 
 #include "globalincs/systemvars.h"
 #include "osapi/osapi.h"
@@ -72,6 +74,10 @@ cmdline_parm::~cmdline_parm() noexcept
 }
 
 namespace {
+// Oversubscribing a machine a few times over is a valid experiment; thousands of threads are not.
+constexpr uint32_t Threads_per_hardware_thread = 8;
+constexpr uint32_t Min_thread_limit = 64;
+
 // The decimal number at the start of the text; atof would also take hexadecimal, "inf" and "nan".
 double decimal_prefix_value(const char* text)
 {
@@ -109,6 +115,28 @@ double decimal_prefix_value(const char* text)
 		}
 	}
 	return strtod(number.c_str(), nullptr);
+}
+
+// |value| without the overflow std::abs has for INT_MIN.
+uint32_t magnitude(int value)
+{
+	return value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
+// The thread count of -threads: its magnitude, or 0 (the machine's own default) with a warning
+// when the machine could not run that many threads side by side.
+int usable_thread_count(int value)
+{
+	const unsigned hardware = std::thread::hardware_concurrency();
+	const uint32_t most = std::max<uint32_t>(Min_thread_limit, Threads_per_hardware_thread * hardware);
+	const uint32_t wanted = magnitude(value);
+	if (wanted > most) {
+		Warning(LOCATION, "-threads %d asks for more threads than this machine can run (at most %u); using the default "
+		                  "thread count instead.",
+		        value, most);
+		return 0;
+	}
+	return static_cast<int>(wanted);
 }
 
 [[noreturn]] void missing_argument(const char* name)
@@ -152,7 +180,9 @@ float cmdline_parm::get_float()
 	if (args == nullptr) {
 		missing_argument(name);
 	}
-	return static_cast<float>(decimal_prefix_value(args));
+	// A double beyond the float range has no float value; it saturates like the integers do.
+	const double value = decimal_prefix_value(args);
+	return static_cast<float>(std::clamp<double>(value, -FLT_MAX, FLT_MAX));
 }
 
 
@@ -1157,7 +1187,7 @@ bool SetCmdlineParams()
 		Cmdline_prefer_ipv6 = false;
 	}
 	if (seed_arg.found()) {
-		Cmdline_rng_seed = static_cast<uint32_t>(std::abs(seed_arg.get_int()));
+		Cmdline_rng_seed = magnitude(seed_arg.get_int());
 		if (Cmdline_rng_seed != 0) {
 			Cmdline_reuse_rng_seed = true;
 		} else {
@@ -1165,7 +1195,7 @@ bool SetCmdlineParams()
 		}
 	}
 	if (threads_arg.found()) {
-		Cmdline_multithreading = std::abs(threads_arg.get_int());
+		Cmdline_multithreading = usable_thread_count(threads_arg.get_int());
 	}
 	return true;
 }

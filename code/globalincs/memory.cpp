@@ -64,10 +64,9 @@ char* vm_strndup(const char* str, size_t len)
 	if (copy == nullptr) {
 		return nullptr;
 	}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-truncation"
-	std::strncpy(copy, str, len);
-#pragma GCC diagnostic pop
-	copy[len] = '\0';
+	// As strncpy would: the text up to len bytes, the rest of the block zeroed.
+	const size_t n = strnlen(str, len);
+	std::memcpy(copy, str, n);
+	std::memset(copy + n, 0, len + 1 - n);
 	return copy;
 }

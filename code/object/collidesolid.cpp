@@ -24,53 +24,6 @@ bool may_move(const object* objp)
 	       !objp->flags[Object::Object_Flags::Immobile];
 }
 
-// A sphere-sphere contact filled into the record: the normal from heavy towards light.
-bool sphere_contact(collision_info_struct* cis)
-{
-	object* heavy = cis->heavy;
-	object* light = cis->light;
-	vec3d normal;
-	const float dist = vm_vec_normalized_dir(&normal, &light->pos, &heavy->pos);
-	if (dist >= heavy->radius + light->radius) {
-		return false;
-	}
-	cis->collision_normal = normal;
-	vm_vec_copy_scale(&cis->hit_pos, &normal, heavy->radius);
-	cis->r_heavy = cis->hit_pos;
-	vm_vec_sub(&cis->light_collision_cm_pos, &light->pos, &heavy->pos);
-	vec3d hit_world;
-	vm_vec_add(&hit_world, &heavy->pos, &cis->hit_pos);
-	vm_vec_sub(&cis->r_light, &hit_world, &light->pos);
-	vm_vec_sub(&cis->light_rel_vel, &light->phys_info.vel, &heavy->phys_info.vel);
-	cis->collide_rotate = false;
-	cis->submodel_move_hit = false;
-	cis->edge_hit = false;
-	cis->hit_time = 0.0f;
-	cis->heavy_model_num = -1;
-	cis->heavy_submodel_num = -1;
-	return true;
-}
-
-void order_by_mass(collision_info_struct* cis, object* a, object* b)
-{
-	// On equal masses the second object is the heavy one.
-	if (a->phys_info.mass > b->phys_info.mass) {
-		cis->heavy = a;
-		cis->light = b;
-	} else {
-		cis->heavy = b;
-		cis->light = a;
-	}
-}
-
-void apply_collision_damage(object* ship_or_prop, object* other, float impulse)
-{
-	const float damage = compress_collision_damage(0.005f * impulse);
-	if (ship_or_prop->type == OBJ_SHIP) {
-		ship_apply_local_damage(ship_or_prop, other, &ship_or_prop->pos, damage, -1, -1);
-	}
-}
-
 } // namespace
 
 namespace {

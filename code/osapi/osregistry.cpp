@@ -19,16 +19,36 @@ namespace {
 
 const char* const Default_section = "Default";
 
+// Frees a list node by node: the default chain of destructors recurses once per node, and a
+// file of many thousand keys would run out of stack.
+template <typename T>
+void drop_chain(std::unique_ptr<T>& head)
+{
+	while (head) {
+		head = std::move(head->next);
+	}
+}
+
 struct KeyValue {
 	TQX_string key;
 	TQX_string value;
 	std::unique_ptr<KeyValue> next;
+
+	KeyValue() = default;
+	KeyValue(const KeyValue&) = delete;
+	KeyValue& operator=(const KeyValue&) = delete;
+	~KeyValue() { drop_chain(next); }
 };
 
 struct IniSection {
 	TQX_string name;
 	std::unique_ptr<KeyValue> pairs;
 	std::unique_ptr<IniSection> next;
+
+	IniSection() = default;
+	IniSection(const IniSection&) = delete;
+	IniSection& operator=(const IniSection&) = delete;
+	~IniSection() { drop_chain(next); }
 };
 
 struct Profile {
@@ -67,7 +87,13 @@ T* append(std::unique_ptr<T>& head, std::unique_ptr<T> item)
 
 void parse_profile_text(Profile* profile, const TQX_string& text)
 {
+	// The ends of both lists, so each line is added in constant time (the file's order is kept).
+	std::unique_ptr<IniSection>* section_end = &profile->sections;
+	while (*section_end) {
+		section_end = &(*section_end)->next;
+	}
 	IniSection* current = nullptr;
+	std::unique_ptr<KeyValue>* pair_end = nullptr;
 	size_t pos = 0;
 	while (pos <= text.size()) {
 		size_t eol = text.find('\n', pos);
@@ -92,7 +118,10 @@ void parse_profile_text(Profile* profile, const TQX_string& text)
 			}
 			auto section = std::make_unique<IniSection>();
 			section->name = line.substr(1, close - 1);
-			current = append(profile->sections, std::move(section));
+			*section_end = std::move(section);
+			current = section_end->get();
+			section_end = &current->next;
+			pair_end = &current->pairs;
 			continue;
 		}
 
@@ -103,7 +132,8 @@ void parse_profile_text(Profile* profile, const TQX_string& text)
 		auto pair = std::make_unique<KeyValue>();
 		pair->key = line.substr(0, eq);
 		pair->value = line.substr(eq + 1);
-		append(current->pairs, std::move(pair));
+		*pair_end = std::move(pair);
+		pair_end = &(*pair_end)->next;
 	}
 }
 

@@ -107,8 +107,9 @@ void read_raw_file_text(const char* filename, int mode, char* raw_text)
 	}
 
 	const int probe = std::min(file_len, 10);
-	cfread(raw_text, 1, probe, mf.get());
-	const bool scrambled = is_encrypted(raw_text) != 0;
+	// The signature test reads four bytes: a shorter file cannot carry one.
+	const int probed = cfread(raw_text, 1, probe, mf.get());
+	const bool scrambled = probed >= 4 && is_encrypted(raw_text) != 0;
 	cfseek(mf.get(), 0, CF_SEEK_SET);
 
 	const int text_len = std::max(util::check_encoding_and_skip_bom(mf.get(), filename), 0);

@@ -326,6 +326,11 @@ void find_and_stuff_or_add(const char* id, int* addr, int f_type, char* strlist[
 	if (*addr >= 0) {
 		return;
 	}
+	// Lookups take an empty slot for a broken list, so an empty name never joins one.
+	if (token[0] == '\0') {
+		error_display(0, "Unable to add an empty name to the %s list.", description ? description : "unnamed");
+		return;
+	}
 	// A full list cannot take the name; writing past it would corrupt the owner's memory.
 	if (*total >= max) {
 		error_display(0, "Unable to add \"%s\" to the %s list; it already holds %d names.", token,

@@ -478,6 +478,27 @@ char* next_tokens(bool terminate_before_parenthesis_or_comma)
 	return Error_str;
 }
 
+namespace {
+// Where the last line count stopped, so reports moving forward through a text count only the
+// lines since the previous one: thousands of reports on a big table stay linear.
+struct LineScan {
+	const char* text = nullptr; // the Parse_text the scan ran on
+	const char* asked = nullptr; // the cursor it counted up to
+	const char* p = nullptr;
+	ptrdiff_t comment_bytes = 0; // comment bytes met, each moving the stop one further
+	int count = 1;
+	bool in_quote = false;
+	bool in_line_comment = false;
+	bool in_block_comment = false;
+};
+LineScan Line_scan;
+} // namespace
+
+void parse_forget_line_scan()
+{
+	Line_scan = LineScan{};
+}
+
 int get_line_num()
 {
 	if (Parse_text == nullptr || Mp == nullptr) {
@@ -488,36 +509,46 @@ int get_line_num()
 		return 1;
 	}
 
-	int count = 1;
-	bool in_quote = false, in_line_comment = false, in_block_comment = false;
-	const char* stop = Mp;
-	const char* p = Parse_text;
-	while (p < stop) {
+	// Resuming is exact for a cursor at or after the last one: a scan from the start would pass
+	// every byte the last scan passed, in the same state.
+	LineScan s = Line_scan;
+	if (s.text != Parse_text || s.asked == nullptr || Mp < s.asked) {
+		s = LineScan{};
+		s.text = Parse_text;
+		s.p = Parse_text;
+	}
+	s.asked = Mp;
+	const char* p = s.p;
+	while (p < Mp + s.comment_bytes) {
 		if (*p == '\0') {
+			s.p = p;
+			Line_scan = s;
 			Warning(LOCATION, "Unexpected end-of-file while looking for line number!");
-			break;
+			return s.count;
 		}
-		if (in_block_comment || in_line_comment) {
-			++stop;
+		if (s.in_block_comment || s.in_line_comment) {
+			++s.comment_bytes;
 		}
-		if (!in_block_comment && !in_line_comment) {
+		if (!s.in_block_comment && !s.in_line_comment) {
 			if (*p == '"') {
-				in_quote = !in_quote;
-			} else if (!in_quote && *p == ';') {
-				in_line_comment = true;
+				s.in_quote = !s.in_quote;
+			} else if (!s.in_quote && *p == ';') {
+				s.in_line_comment = true;
 			} else if (p[0] == '/' && p[1] == '*') {
-				in_block_comment = true;
+				s.in_block_comment = true;
 			}
-		} else if (in_block_comment && p > Parse_text && p[-1] == '*' && p[0] == '/') {
-			in_block_comment = false;
+		} else if (s.in_block_comment && p > Parse_text && p[-1] == '*' && p[0] == '/') {
+			s.in_block_comment = false;
 		}
 		if (*p == EOLN) {
-			in_line_comment = false;
-			++count;
+			s.in_line_comment = false;
+			++s.count;
 		}
 		++p;
 	}
-	return count;
+	s.p = p;
+	Line_scan = s;
+	return s.count;
 }
 
 void error_display(int error_level, const char* format, ...)

@@ -29,6 +29,7 @@ bool Exit_hook_registered = false;
 void allocate_parse_text(size_t size)
 {
 	Assert(size > 0);
+	parse_forget_line_scan();
 	size += 1;
 	if (size <= Parse_text_size) {
 		memset(Parse_text, 0, Parse_text_size);
@@ -69,6 +70,7 @@ void stop_parse()
 	Parse_text_size = 0;
 	Mp = nullptr;
 	Current_filename[0] = '\0';
+	parse_forget_line_scan();
 }
 
 void reset_parse(char* text)
@@ -339,6 +341,7 @@ void process_raw_file_text(char* processed_text, char* raw_text)
 		}
 	}
 	*mp = '\0';
+	parse_forget_line_scan();
 }
 
 void debug_show_mission_text()

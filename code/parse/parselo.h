@@ -144,6 +144,8 @@ int skip_to_start_of_string_one_of(const TQX_vector<TQX_string>& pstr_list, cons
 
 char* next_tokens(bool terminate_before_parenthesis_or_comma = false);
 int get_line_num();
+// Drops what get_line_num keeps of the shared text; for whatever rewrites that text.
+void parse_forget_line_scan();
 [[gnu::format(printf, 2, 3)]] void error_display(int error_level, const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void diag_printf(const char* format, ...);
 void display_parse_diagnostics();

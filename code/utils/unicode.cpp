@@ -1,5 +1,7 @@
 #include "utils/unicode.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 namespace unicode {
@@ -291,7 +293,8 @@ bool convert_encoding(TQX_string& buffer, const char* src, Encoding encoding_src
 		if (result != SDL_ICONV_E2BIG) {
 			return false;
 		}
-		out_size += 10;
+		// Doubling keeps the retries of a large text linear in total.
+		out_size = std::max<size_t>(out_size * 2, 16);
 	}
 }
 

@@ -2,11 +2,13 @@
 
 #include <random>
 #include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "cfile/cfilearchive.h"
 #include "cfile/data_fixtures.h"
 #include "cmdline/cmdline.h"
+#include "test_util.h"
 
 using namespace data_fixtures;
 
@@ -54,6 +56,13 @@ class ArchiveTest : public ::testing::Test {
 	TempFolder m_dir;
 	std::string m_old_cwd;
 };
+
+long peak_rss_kb()
+{
+	rusage usage{};
+	getrusage(RUSAGE_SELF, &usage);
+	return usage.ru_maxrss;
+}
 
 } // namespace
 
@@ -175,6 +184,66 @@ TEST_F(ArchiveTest, DamagedPackagesKeepTheirSoundEntries)
 	EXPECT_EQ(read_all("passwd", CF_TYPE_ANY), "<missing>");
 }
 
+TEST_F(ArchiveTest, DeepFolderTreesIndexInLinearMemory)
+{
+	constexpr int depth = 20000;
+	std::vector<QpEntry> walk = {QpEntry::folder("data"), QpEntry::folder("tables")};
+	for (int i = 0; i < depth; ++i) {
+		walk.push_back(QpEntry::folder("nest"));
+	}
+	walk.push_back(QpEntry::file("deep.tbl", "deep"));
+	for (int i = 0; i < depth; ++i) {
+		walk.push_back(QpEntry::folder(".."));
+	}
+	walk.push_back(QpEntry::file("ships.tbl", "top"));
+	m_dir.write("deep.qp", make_qp(walk));
+
+	// A walk that copied the current path into every step would hold about a gigabyte here.
+	const long before_kb = peak_rss_kb();
+	mount();
+	ASSERT_TRUE(cfile_inited);
+	EXPECT_LT(peak_rss_kb() - before_kb, 64 * 1024);
+	// Coming back up 20,000 levels lands in the tables folder again.
+	EXPECT_EQ(read_all("ships.tbl", CF_TYPE_TABLES), "top");
+}
+
+TEST_F(ArchiveTest, MutatedPackagesMountAndReadWithinTheirBytes)
+{
+	// The whole road: walk, indexing by folder type, opening entries and LZ41 set-up inside them.
+	const auto valid = make_qp({
+		QpEntry::folder("data"),
+		QpEntry::folder("tables"),
+		QpEntry::file("ships.tbl", std::string(60, 's')),
+		QpEntry::folder("deep"),
+		QpEntry::folder("deeper"),
+		QpEntry::file("sub.tbl", std::string(30, 'd')),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder("models"),
+		QpEntry::file("packed.qmf", make_lz41(sample_bytes(600, 31), 64)),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+	});
+	test::ReportCapture reports;
+	std::mt19937 rng(4242);
+	for (int round = 0; round < 150; ++round) {
+		auto bytes = valid;
+		const int mutations = 1 + static_cast<int>(rng() % 4);
+		for (int m = 0; m < mutations; ++m) {
+			bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
+		}
+		m_dir.write("fuzz.qp", bytes);
+		mount();
+		for (const char* name : {"ships.tbl", "sub.tbl", "packed.qmf"}) {
+			read_all(name, CF_TYPE_ANY);
+		}
+		cfile_close();
+		ASSERT_EQ(chdir(m_old_cwd.c_str()), 0);
+	}
+}
+
 TEST(ArchiveWalkTest, ShortDirectoryKeepsWhatWasRead)
 {
 	auto cut = make_qp({QpEntry::folder("data"), QpEntry::folder("missions"), QpEntry::file("tail.txt", "t")});
@@ -185,7 +254,7 @@ TEST(ArchiveWalkTest, ShortDirectoryKeepsWhatWasRead)
 	EXPECT_TRUE(cf_read_pack_walk(fp, "cut.qp", steps, problem));
 	fclose(fp);
 	ASSERT_EQ(steps.size(), 2u);
-	EXPECT_EQ(steps[1].folder, "data/missions");
+	EXPECT_EQ(steps[1].name, "missions");
 	EXPECT_FALSE(problem.empty());
 
 	std::vector<uint8_t> tiny(27, 0);
@@ -208,6 +277,14 @@ TEST(ArchiveWalkTest, MutatedPackagesNeverLeaveTheFile)
 		QpEntry::folder(".."),
 		QpEntry::folder("maps"),
 		QpEntry::file("c.png", std::string(70, 'c')),
+		// Nested folders and more leaves than entries, so mutations reach the folder stack.
+		QpEntry::folder("x"),
+		QpEntry::folder("y"),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
+		QpEntry::folder(".."),
 	});
 	std::mt19937 rng(77);
 	for (int round = 0; round < 4000; ++round) {
@@ -229,10 +306,9 @@ TEST(ArchiveWalkTest, MutatedPackagesNeverLeaveTheFile)
 		cf_read_pack_walk(fp, "fuzz.qp", steps, problem);
 		fclose(fp);
 		for (const auto& step : steps) {
-			std::stringstream parts(step.folder);
-			for (std::string part; std::getline(parts, part, '/');) {
-				ASSERT_TRUE(part != ".." && part != "." && !part.empty()) << step.folder;
-			}
+			ASSERT_FALSE(step.name.empty());
+			ASSERT_EQ(step.name.find_first_of("/\\:"), std::string::npos) << step.name;
+			ASSERT_NE(step.name, ".");
 			if (step.is_file) {
 				ASSERT_GE(step.offset, 16);
 				ASSERT_GE(step.size, 0);

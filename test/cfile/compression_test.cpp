@@ -131,43 +131,52 @@ TEST(CompressionTest, EntryInsideAContainer)
 	EXPECT_EQ(h.read(300), plain);
 }
 
-TEST(CompressionTest, TableOneShortFailsTheLastBlock)
-{
-	const auto plain = sample_bytes(200, 14);
-	auto stored = make_lz41(plain, 50);
-	put_le32(stored, stored.size() - 12, 4); // five entries stored, four claimed
-	CompressedHandle h(stored, 0, stored.size());
-	ASSERT_EQ(h.setup(), 1);
-	comp_fseek(&h.cf, 199, CF_SEEK_SET);
-	EXPECT_TRUE(h.read(1).empty());
-}
-
 TEST(CompressionTest, DamagedTrailersAndTablesAreRefused)
 {
 	const auto plain = sample_bytes(400, 15);
 	const auto valid = make_lz41(plain, 64);
 	const size_t trailer = valid.size() - 12;
 	const size_t table = trailer - 4 * 8; // seven blocks, eight entries
+	const auto patched = [&valid](size_t at, uint32_t value) {
+		auto bytes = valid;
+		put_le32(bytes, at, value);
+		return bytes;
+	};
+	// One block claiming 0x7FFFFFF0 bytes in a 32-byte file: refused before any buffer is sized.
+	std::vector<uint8_t> tiny(32, 0);
+	put_le32(tiny, 0, 0x31345A4C);
+	put_le32(tiny, 12, 4);
+	put_le32(tiny, 16, 12);
+	put_le32(tiny, 20, 2);
+	put_le32(tiny, 24, 0x7FFFFFF0);
+	put_le32(tiny, 28, 0x7E000000);
+	// Block 0 moved to one stored byte while it stands for 4096: more than LZ4 decodes it to.
+	auto squeezed = make_lz41(std::vector<uint8_t>(3 * 4096, 'a'), 4096);
+	put_le32(squeezed, squeezed.size() - 12 - 4 * 4 + 4, 5);
+
 	const struct {
 		const char* what;
-		size_t at;
-		uint32_t value;
+		std::vector<uint8_t> bytes;
 		const char* message;
 	} cases[] = {
-		{"no offsets", trailer, 0, "Invalid number of offsets"},
-		{"more offsets than the file holds", trailer, 0x40000000, "Invalid number of offsets"},
-		{"tiny file size", trailer + 4, 4, "Invalid filesize"},
-		{"block size 16", trailer + 8, 16, "Invalid block size"},
-		{"huge block size", trailer + 8, 0x7FFFFFFF, "Invalid block size"},
-		{"offset into the magic", table, 0, "Invalid offset list"},
-		{"offset past the table", table + 8, static_cast<uint32_t>(valid.size()), "Invalid offset list"},
-		{"offsets out of order", table + 4, 5, "Invalid offset list"},
-		{"negative offset", table + 12, 0xFFFFFFF0, "Invalid offset list"},
+		{"no offsets", patched(trailer, 0), "Invalid number of offsets"},
+		{"more offsets than the file holds", patched(trailer, 0x40000000), "Invalid number of offsets"},
+		{"tiny file size", patched(trailer + 4, 4), "Invalid filesize"},
+		{"block size 16", patched(trailer + 8, 16), "Invalid block size"},
+		{"huge block size", patched(trailer + 8, 0x7FFFFFFF), "Invalid block size"},
+		{"offset into the magic", patched(table, 0), "Invalid offset list"},
+		{"offset past the table", patched(table + 8, static_cast<uint32_t>(valid.size())), "Invalid offset list"},
+		{"offsets out of order", patched(table + 4, 5), "Invalid offset list"},
+		{"negative offset", patched(table + 12, 0xFFFFFFF0), "Invalid offset list"},
+		// The table holds one entry past the last block, so no read can run off its end.
+		{"table one short", patched(trailer, 7), "Invalid number of offsets"},
+		{"table one long", patched(trailer, 9), "Invalid number of offsets"},
+		{"length beyond what the blocks can hold", patched(trailer + 4, 0x7FFFFFF0), "Invalid filesize"},
+		{"one block claiming 2 GiB", tiny, "Invalid filesize"},
+		{"block too small for its bytes", squeezed, "Invalid offset list"},
 	};
 	for (const auto& c : cases) {
-		auto bytes = valid;
-		put_le32(bytes, c.at, c.value);
-		CompressedHandle h(bytes, 0, bytes.size());
+		CompressedHandle h(c.bytes, 0, c.bytes.size());
 		try {
 			h.setup();
 			ADD_FAILURE() << c.what << " was accepted";
@@ -177,6 +186,7 @@ TEST(CompressionTest, DamagedTrailersAndTablesAreRefused)
 		}
 		EXPECT_EQ(h.cf.compression_info.header, 0) << c.what;
 		EXPECT_EQ(h.cf.compression_info.offsets, nullptr) << c.what;
+		EXPECT_EQ(h.cf.compression_info.decoder_buffer, nullptr) << c.what;
 	}
 
 	// A block whose bytes are not LZ4 delivers nothing.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -357,7 +358,8 @@ TEST_F(Cmdline, NumericValuesReadTheirDecimalPrefix)
 		const char* text;
 		float as_float;
 	} floats[] = {{"1.5", 1.5f}, {"  -2.5x", -2.5f}, {".5", 0.5f}, {"1e2", 100.0f}, {"3e", 3.0f}, {"abc", 0.0f},
-	              {"nan", 0.0f}, {"inf", 0.0f}, {"0x10", 0.0f}};
+	              {"nan", 0.0f}, {"inf", 0.0f}, {"0x10", 0.0f}, {"1e300", FLT_MAX}, {" -1e300", -FLT_MAX},
+	              {"1e99999", FLT_MAX}, {"1e-300", 0.0f}};
 	for (const auto& c : floats) {
 		reset_cmdline_parms();
 		gather({"-ambient", c.text});
@@ -366,12 +368,42 @@ TEST_F(Cmdline, NumericValuesReadTheirDecimalPrefix)
 	const struct {
 		const char* text;
 		int as_int;
-	} ints[] = {{"42", 42}, {" +7z", 7}, {"x1", 0}, {"99999999999", INT_MAX}};
+	} ints[] = {{"42", 42},           {" +7z", 7},           {"x1", 0},
+	            {"99999999999", INT_MAX}, {" -2147483648", INT_MIN}, {" -99999999999999999999", INT_MIN},
+	            {"2147483647", INT_MAX}, {"+", 0},             {" ", 0}};
 	for (const auto& c : ints) {
 		reset_cmdline_parms();
 		gather({"-port", c.text});
 		EXPECT_EQ(cmdline_find_parm("-port")->get_int(), c.as_int) << c.text;
 	}
+}
+
+TEST_F(Cmdline, ThreadAndSeedMagnitudesNeverOverflow)
+{
+	const struct {
+		const char* value;
+		int threads;
+		bool warns;
+	} cases[] = {{"9", 9, false},         {" -3", 3, false},         {"0", 0, false},
+	             {"64", 64, false},       {" -2147483648", 0, true}, {"-2147483648", 0, true},
+	             {"2147483647", 0, true}, {"99999999999", 0, true}};
+	for (const auto& c : cases) {
+		reset_cmdline_parms();
+		// A value starting with a dash reads as the next switch; only a blank in front lets it through,
+		// so that form reaches the value parser from a configuration file as well.
+		gather({"-threads", c.value[0] == '-' ? std::string(" ") + c.value : std::string(c.value)});
+		test::ReportCapture reports;
+		ASSERT_TRUE(SetCmdlineParams()) << c.value;
+		const std::string said = reports.reports();
+		EXPECT_EQ(Cmdline_multithreading, c.threads) << c.value;
+		EXPECT_EQ(said.find("asks for more threads than this machine can run") != std::string::npos, c.warns)
+		    << c.value << ": " << said;
+	}
+
+	reset_cmdline_parms();
+	gather({"-seed", " -2147483648"});
+	ASSERT_TRUE(SetCmdlineParams());
+	EXPECT_EQ(Cmdline_rng_seed, 2147483648u);
 }
 
 } // namespace

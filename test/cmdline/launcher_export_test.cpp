@@ -205,7 +205,7 @@ TEST_F(LauncherExport, JsonContent)
 
 TEST_F(LauncherExport, EarlyVersion2Entry)
 {
-	auto run = [this](std::vector<std::string> args) {
+	auto run = [](std::vector<std::string> args) {
 		auto argv = argv_of(args);
 		return cmdline_handle_get_flags_json_v2(static_cast<int>(argv.size()), argv.data());
 	};

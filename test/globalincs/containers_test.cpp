@@ -133,7 +133,9 @@ TEST(Containers, PolymorphicHolderCopiesRealType)
 	EXPECT_FALSE(empty_copy);
 	empty_copy = radar;
 	EXPECT_EQ(empty_copy->value, 5);
-	empty_copy = empty_copy;
+	// Through a reference, so the compiler takes the self-assignment as meant.
+	const TQX_polymorphic<Gauge>& same = empty_copy;
+	empty_copy = same;
 	EXPECT_EQ(empty_copy->value, 5);
 
 	TQX_polymorphic<Gauge> moved = std::move(radar);

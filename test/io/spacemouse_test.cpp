@@ -42,7 +42,7 @@ uint64 counter()
 
 TEST(SpaceMouseReports, DecodeByProtocolAndReportId)
 {
-	const SpaceMouseMovement before{{{0.5f, 0.5f, 0.5f}}, {0.25f, 0.25f, 0.25f}};
+	const SpaceMouseMovement before{{{{0.5f, 0.5f, 0.5f}}}, {0.25f, 0.25f, 0.25f}};
 	const struct {
 		Protocol protocol;
 		std::vector<uint8_t> bytes;
@@ -80,7 +80,7 @@ TEST(SpaceMouseReports, DecodeByProtocolAndReportId)
 
 TEST(SpaceMouseReports, NonlinearitiesKeepTheSign)
 {
-	SpaceMouseMovement m{{{-0.5f, 0.5f, -0.25f}}, {0.0f, 1.0f, -1.0f}};
+	SpaceMouseMovement m{{{{-0.5f, 0.5f, -0.25f}}}, {0.0f, 1.0f, -1.0f}};
 	m.handleNonlinearities({{{2.0f, 0.5f}, {2.0f, 0.5f}, {1.5f, 1.0f}, {3.0f, 2.0f}, {1.0f, -2.0f}, {0.5f, 1.0f}}});
 	EXPECT_FLOAT_EQ(m.translation.xyz.x, -0.125f);
 	EXPECT_FLOAT_EQ(m.translation.xyz.y, 0.125f);

@@ -96,6 +96,28 @@ TEST_F(ConfigStore, SavingKeepsOrderAndDropsComments)
 	EXPECT_EQ(read_file(ini()), "[Default]\nB=changed\n\n[Other]\nX=y\nZ=new\n\n[Default]\nC=3\n\n[Fresh]\nCount=42\n\n");
 }
 
+TEST_F(ConfigStore, HugeFilesReadInOrderAndCloseCleanly)
+{
+	// 100,000 keys and as many sections: appending at the end of each list must not walk it, and
+	// freeing the lists must not recurse once per entry.
+	std::string text = "[Default]\n";
+	for (int i = 0; i < 100000; ++i) {
+		text += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+	}
+	text += "K5=duplicate\n";
+	for (int i = 0; i < 100000; ++i) {
+		text += "[S" + std::to_string(i) + "]\nV=" + std::to_string(i) + "\n";
+	}
+	write_file(ini(), text);
+	start();
+	EXPECT_EQ(read("Default", "K0"), "0");
+	EXPECT_EQ(read("Default", "K99999"), "99999");
+	EXPECT_EQ(read("Default", "K5"), "5");
+	EXPECT_EQ(read("S99999", "V"), "99999");
+	os_config_write_string("S99999", "W", "added");
+	EXPECT_EQ(read("S99999", "W"), "added");
+}
+
 TEST_F(ConfigStore, SectionCaseDiffersBetweenReadAndWrite)
 {
 	write_file(ini(), "[Default]\nKey=old\n");

@@ -56,6 +56,15 @@ void run_reader(int k)
 	case 16: skip_to_string("$Name:", "#End"); break;
 	case 17: stuff_string_line(buf, sizeof(buf)); break;
 	case 18: stuff_int_optional(&i); break;
+	case 19: {
+		// Twice, so that the second lookup walks whatever the first one added.
+		char slots[3][NAME_LENGTH] = {"Cargo", "", ""};
+		char* names[] = {slots[0], slots[1], slots[2]};
+		int total = 1;
+		find_and_stuff_or_add("$Name:", &i, STRING_TYPE_NAME, names, &total, 3, "cargo");
+		find_and_stuff_or_add("$Name:", &i, STRING_TYPE_NAME, names, &total, 3, "cargo");
+		break;
+	}
 	default: get_line_num(); break;
 	}
 }
@@ -69,7 +78,7 @@ TEST_F(ParseFuzz, RandomTablesNeverReadOutOfBounds)
 	stderr = std::fopen("/dev/null", "w");
 
 	std::mt19937 rng(20261221);
-	std::uniform_int_distribution<int> reader(0, 19);
+	std::uniform_int_distribution<int> reader(0, 20);
 	for (int t = 0; t < 400; ++t) {
 		// An exact-size heap copy lets the address sanitizer catch any read past the terminator.
 		const std::string text = random_text(rng);

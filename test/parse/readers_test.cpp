@@ -329,6 +329,19 @@ TEST_F(ListReaders, LookupsAndFlagLists)
 	EXPECT_THROW(find_and_stuff_or_add("$Cargo:", &addr, STRING_TYPE_NAME, list, &total, 2, "cargo"),
 	             os::dialogs::WarningException);
 	EXPECT_EQ(total, 2);
+
+	// An empty slot would break every later lookup in the list.
+	slot1[0] = '\0';
+	total = 1;
+	load("$Cargo: \n");
+	try {
+		find_and_stuff_or_add("$Cargo:", &addr, STRING_TYPE_NAME, list, &total, 2, "cargo");
+		ADD_FAILURE() << "an empty name was added";
+	} catch (const os::dialogs::WarningException& e) {
+		EXPECT_NE(std::string(e.what()).find("empty name to the cargo list"), std::string::npos) << e.what();
+	}
+	EXPECT_EQ(total, 1);
+	EXPECT_EQ(addr, -1);
 }
 
 namespace {

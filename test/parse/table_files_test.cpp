@@ -91,6 +91,23 @@ TEST_F(TableFilesTest, TextLoadingSkipsTheMarkOnlyInUnicodeMode)
 	EXPECT_EQ(used_blocks(), 0);
 }
 
+TEST_F(TableFilesTest, FilesShorterThanTheScrambleSignatureReadInBounds)
+{
+	const char* const texts[] = {"A", "$\n", "#E\n"};
+	for (const char* text : texts) {
+		table("short.tbl", text);
+	}
+	start();
+	for (const char* text : texts) {
+		table("short.tbl", text);
+		// Exactly the size the caller must give, so the sanitizer sees any read past it.
+		const size_t len = strlen(text);
+		const auto raw = std::make_unique<char[]>(len + 1);
+		read_raw_file_text("short.tbl", CF_TYPE_TABLES, raw.get());
+		EXPECT_STREQ(raw.get(), text);
+	}
+}
+
 TEST_F(TableFilesTest, Latin1TextIsConvertedOnlyInTheSharedBuffer)
 {
 	const std::string latin = "$Name: Caf\xE9 cr\xE8me\n";

@@ -88,6 +88,34 @@ TEST_F(Tokens, ErrorDisplayNamesFileLineAndCounts)
 	EXPECT_EQ(Error_count, 1);
 }
 
+TEST_F(Tokens, LineNumbersCarryOverOnlyWhileTheCursorMovesOn)
+{
+	// Quotes and comments left in the text move the counter's stop; resuming must agree with a
+	// count from the start wherever the cursor goes.
+	const std::string text = "one\ntwo\n\"a;b\nc\" x\n;note\nthree\n/* x\ny */ four\nfive\n";
+	load(std::string(text.size(), 'x'));
+	memcpy(Parse_text, text.c_str(), text.size() + 1);
+	parse_forget_line_scan();
+	const size_t visits[] = {0, 5, 12, 12, 22, 8, 30, 33, 3, 28};
+	std::vector<int> fresh;
+	for (const size_t at : visits) {
+		parse_forget_line_scan();
+		Mp = Parse_text + at;
+		fresh.push_back(get_line_num());
+	}
+	for (size_t i = 0; i < std::size(visits); ++i) {
+		Mp = Parse_text + visits[i];
+		EXPECT_EQ(get_line_num(), fresh[i]) << "at " << visits[i];
+	}
+
+	// A new text in the same buffer is counted afresh.
+	Mp = Parse_text + 33;
+	get_line_num();
+	load("a\nb\nc\nd\n");
+	Mp = strchr(Parse_text, 'c');
+	EXPECT_EQ(get_line_num(), 3);
+}
+
 TEST_F(Tokens, CursorHelpers)
 {
 	load("  \"a b\"(x\n");

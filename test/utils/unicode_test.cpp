@@ -239,14 +239,22 @@ TEST(UnicodeConvert, ConvertsBetweenLatin1AndUtf8)
 
 TEST(UnicodeConvert, GrowsOutputForLongAccentedText)
 {
-	const TQX_string latin1(100, '\xE9');
-	TQX_string expected;
-	for (int i = 0; i < 100; ++i) {
-		expected += "\xC3\xA9";
+	// Output from twice the input down to one byte more, across several growth steps.
+	for (const size_t accents : {1, 9, 100, 5000}) {
+		const TQX_string latin1 = TQX_string(accents, '\xE9') + "ab";
+		TQX_string expected;
+		for (size_t i = 0; i < accents; ++i) {
+			expected += "\xC3\xA9";
+		}
+		expected += "ab";
+		TQX_string buffer;
+		ASSERT_TRUE(
+		    unicode::convert_encoding(buffer, latin1.c_str(), unicode::Encoding_iso8859_1, unicode::Encoding_utf8));
+		EXPECT_EQ(buffer, expected) << accents;
 	}
 	TQX_string buffer;
-	ASSERT_TRUE(unicode::convert_encoding(buffer, latin1.c_str(), unicode::Encoding_iso8859_1, unicode::Encoding_utf8));
-	EXPECT_EQ(buffer, expected);
+	ASSERT_TRUE(unicode::convert_encoding(buffer, "x\xE9", unicode::Encoding_iso8859_1, unicode::Encoding_utf8));
+	EXPECT_EQ(buffer, "x\xC3\xA9");
 }
 
 TEST(UnicodeConvert, CurrentFollowsTextModeAndFailureKeepsBuffer)

@@ -54,6 +54,7 @@ class ShellFrameTest : public shelltest::ShellRecordingTest {
 	}
 
 	player* saved_player_ = Player;
+	player pilot_; // outlives every frame a test runs
 };
 
 TEST_F(ShellFrameTest, DogfightTraitorsAreDestroyedOnceAtTwoSeconds)
@@ -142,7 +143,7 @@ TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
 
 TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)
 {
-	player pilot;
+	player& pilot = pilot_;
 	Player = &pilot;
 	game_simulation_frame();
 	EXPECT_FALSE(called("warp_camera::do_frame"));
@@ -153,7 +154,7 @@ TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)
 
 TEST_F(ShellFrameTest, DamageBurstDecaysOnlyOutsideNetworkGames)
 {
-	player pilot;
+	player& pilot = pilot_;
 	Player = &pilot;
 	flFrametime = 0.25f;
 	struct Case {

@@ -21,7 +21,7 @@ class FFmpegException : public std::runtime_error {
 };
 
 struct MemFileCursor {
-	const TQX_vector<uint8_t> snddata;
+	const TQX_vector<uint8_t> snddata{};
 	size_t cursor_pos = 0;
 };
 
