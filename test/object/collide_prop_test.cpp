@@ -254,7 +254,7 @@ TEST_F(PropTest, WeaponHits)
 // before the predicted hit, and nothing is applied meanwhile.
 TEST_F(PropTest, BigPropLookAhead)
 {
-	model.rad = 600.0f;
+	model().rad = 600.0f;
 	prop_obj = add_prop(vm_vec_new(0, 0, 0), 600.0f);
 	// 60 m/s along +x, 50 m from the surface.
 	const int w = add_weapon(vm_vec_new(-651, 0, 0), vm_vec_new(-650, 0, 0));

@@ -614,7 +614,7 @@ TEST_F(ShipShipTest, PathCollideMatchesBruteForce)
 		if (std::fabs(nearest - 15.0f) < 0.2f) {
 			continue;
 		}
-		const bool expected = nearest < model.rad + radius;
+		const bool expected = nearest < model().rad + radius;
 		hits += expected;
 		EXPECT_EQ(pp_collide(&p0, &p1, &Objects[s], radius) != 0, expected) << i;
 	}
@@ -638,7 +638,7 @@ TEST_F(ShipShipTest, PredictLargeShip)
 		const float t = std::clamp(Objects[big].pos.xyz.z, 0.0f, distance);
 		const vec3d closest = vm_vec_new(0, 0, t);
 		const float gap = vm_vec_dist(&closest, &Objects[big].pos);
-		const float reach = model.rad + std::min(1.5f * 4.0f, 70.0f);
+		const float reach = model().rad + std::min(1.5f * 4.0f, 70.0f);
 		if (std::fabs(gap - reach) < 0.1f) {
 			continue;
 		}
