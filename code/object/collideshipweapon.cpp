@@ -139,8 +139,9 @@ bool auto_spread_shield_query(const object* weapon_objp, const ship_info* sip, c
 		}
 	}
 	if (!hit && min_span < flown + this_range) {
-		mc->flags = MC_TEST_MODEL | MC_MOVING_SPHERE;
 		mc->radius = sip->auto_shield_spread;
+		// A sphere of no size is the segment itself; the query refuses it as a sphere.
+		mc->flags = MC_TEST_MODEL | (mc->radius > 0.0f ? MC_MOVING_SPHERE : 0);
 		mc->p0 = &shield_start;
 		mc->p1 = &end;
 		if (sip->auto_shield_spread_from_lod > -1) {

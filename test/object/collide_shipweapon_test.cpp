@@ -69,7 +69,8 @@ TEST_F(ShipWeaponTest, ShieldQuadrantRules)
 	ASSERT_TRUE(up.data.mc.has_value());
 	EXPECT_EQ(up.data.quadrant_num, 3);
 	EXPECT_NEAR(up.data.mc->hit_point_world.xyz.x, -12.0f, 1e-3f);
-	EXPECT_EQ(up.data.shield_tri_hit, 0);
+	// The shield box's -x face is triangles 8 and 9; the ray on their shared edge ends on 9.
+	EXPECT_EQ(up.data.shield_tri_hit, 9);
 	EXPECT_EQ(up.data.notify_ai_shield_down, -1);
 
 	ship()->shield_quadrant[3] = 0.0f;
@@ -91,7 +92,7 @@ TEST_F(ShipWeaponTest, ShieldQuadrantRules)
 	const ship_weapon_check pierce = check();
 	EXPECT_EQ(pierce.data.quadrant_num, -1);
 	EXPECT_NEAR(pierce.data.mc->hit_point_world.xyz.x, -10.0f, 1e-3f);
-	EXPECT_EQ(pierce.data.shield_tri_hit, 0);
+	EXPECT_EQ(pierce.data.shield_tri_hit, 9);
 }
 
 // A shield hit ends the weapon, damages the ship and keeps the hit record for scripts.
