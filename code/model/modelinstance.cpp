@@ -288,17 +288,20 @@ class chain {
 		if (!in_model(pm, submodel_num)) {
 			return;
 		}
-		const int depth = pm->submodel[submodel_num].depth + 1;
-		if (depth > Inline) {
-			m_heap = std::make_unique<chain_entry[]>(static_cast<size_t>(depth));
-			m_capacity = depth;
+		// The levels plus the object entry: the submodel's depth in a well-formed tree.
+		int needed = 1;
+		for (int mn = submodel_num; mn >= 0 && mn < pm->n_models && pm->submodel[mn].parent >= 0 && needed <= pm->n_models;
+		     mn = pm->submodel[mn].parent) {
+			++needed;
+		}
+		if (needed > Inline) {
+			m_heap = std::make_unique<chain_entry[]>(static_cast<size_t>(needed));
+			m_capacity = needed;
 			Transform_heap_allocations.fetch_add(1, std::memory_order_relaxed);
 		}
-		for (int mn = submodel_num; mn >= 0 && mn < pm->n_models && pm->submodel[mn].parent >= 0;
+		for (int mn = submodel_num; mn >= 0 && mn < pm->n_models && pm->submodel[mn].parent >= 0 &&
+		                            m_size < m_capacity - 1;
 		     mn = pm->submodel[mn].parent) {
-			if (m_size >= m_capacity - 1) {
-				break;
-			}
 			chain_entry& e = data()[m_size++];
 			const submodel_instance* smi = smi_of(pmi, mn);
 			e.orient = smi == nullptr ? vmd_identity_matrix
@@ -320,9 +323,9 @@ class chain {
 
   private:
 	static constexpr int Inline = 5;
-	chain_entry m_inline[Inline + 1];
+	chain_entry m_inline[Inline];
 	std::unique_ptr<chain_entry[]> m_heap;
-	int m_capacity = Inline + 1;
+	int m_capacity = Inline;
 	int m_size = 0;
 };
 
