@@ -530,7 +530,6 @@ extern uint Model_signature;
 void model_init();
 int model_load(const char* filename, ship_info* sip = nullptr, ErrorType error_type = ErrorType::FATAL_ERROR,
                bool allow_redundant_load = false);
-int model_load(ship_info* sip, bool prefer_tech_model);
 polymodel* model_get(int model_num);
 void model_unload(int modelnum, int force = 0);
 void model_free_all();

@@ -9,6 +9,10 @@ namespace model_test {
 polymodel* install_mesh_model(int slot, const qmf::mesh& hull, float shield_half)
 {
 	const qmf::bytes bsp = qmf::bsp_new(hull);
+	// A fixture set up twice replaces its model rather than leaking it.
+	if (Polygon_models[slot] != nullptr) {
+		model_unload(slot, 1);
+	}
 	auto* pm = new polymodel();
 	pm->id = slot;
 	pm->version = 2200;
