@@ -362,3 +362,97 @@ TEST_F(ModelFileTest, MutatedFilesNeverBreakTheReader)
 }
 
 } // namespace
+
+namespace {
+
+qmf::bytes path_chunk(const std::vector<std::string>& names)
+{
+	qmf::writer w;
+	w.i32(static_cast<int>(names.size()));
+	for (const std::string& name : names) {
+		w.str(name);
+		w.str("$hull");
+		w.i32(2);
+		for (int v = 0; v < 2; ++v) {
+			w.v3({0, 0, static_cast<float>(v)});
+			w.f32(1.0f);
+			w.i32(0);
+		}
+	}
+	return w.out;
+}
+
+qmf::bytes dock_chunk(const std::vector<std::string>& props)
+{
+	qmf::writer w;
+	w.i32(static_cast<int>(props.size()));
+	for (const std::string& p : props) {
+		w.str(p);
+		w.i32(0);
+		w.i32(2);
+		w.v3({0, 0, 0});
+		w.v3({0, 1, 0});
+		w.v3({1, 0, 0});
+		w.v3({0, 1, 0});
+	}
+	return w.out;
+}
+
+TEST_F(ModelFileTest, DocksBayPathsAndEyesAreReadAndFound)
+{
+	qmf::model m = qmf::single(qmf::box(10.0f));
+	m.extra.push_back({"PATH", path_chunk({"$bay01", "$bay02", "$bay04", "dock", "DOCK"})});
+	m.extra.push_back({"DOCK", dock_chunk({"$name=Cargo Bay", "$name=Repair", ""})});
+	qmf::writer eye;
+	eye.i32(1);
+	eye.i32(7);
+	eye.v3({1, 2, 3});
+	eye.v3({0, 0, 0});
+	m.extra.push_back({"EYE ", eye.out});
+	std::string reports;
+	const int id = load_recorded("docks.qmf", qmf::write(m), &reports);
+	ASSERT_GE(id, 0) << reports;
+	EXPECT_NE(reports.find("Path 'DOCK' in model docks.qmf has a name that is not unique!"), std::string::npos);
+	EXPECT_NE(reports.find("does not have a '$bay03' path specified"), std::string::npos) << reports;
+	const polymodel* pm = model_get(id);
+	EXPECT_EQ(pm->paths[0].parent_submodel, 0) << "$hull names the hull";
+	EXPECT_STREQ(pm->paths[0].parent_name, "hull");
+	EXPECT_EQ(pm->ship_bay->num_paths, 3);
+	EXPECT_EQ(pm->ship_bay->path_indexes[2], 0) << "the gap maps to path 0";
+	EXPECT_EQ(model_find_bay_path(id, "$bay02"), 1);
+	EXPECT_EQ(model_find_bay_path(id, "$bay04"), -1) << "only the counted bays are searched";
+	EXPECT_TRUE(model_has_hangar_bay(id));
+
+	EXPECT_EQ(pm->docking_bays[0].type_flags, 1);
+	EXPECT_EQ(pm->docking_bays[1].type_flags, 6);
+	EXPECT_STREQ(pm->docking_bays[2].name, "<unnamed bay C>");
+	EXPECT_EQ(model_find_dock_name_index(id, "REARM"), 1);
+	EXPECT_EQ(model_find_dock_name_index(id, "Repair"), 1);
+	EXPECT_EQ(model_find_dock_name_index(id, "<unnamed bay C>"), 2);
+	EXPECT_EQ(model_find_dock_name_index(id, "<unnamed bay D>"), -1);
+	EXPECT_EQ(model_find_dock_index(pm, 1, 1), -1);
+	EXPECT_EQ(model_get_dock_types(id), 7);
+
+	EXPECT_EQ(pm->n_view_positions, 1);
+	EXPECT_EQ(pm->view_positions[0].parent, 0) << "a parent outside the model is repaired";
+	EXPECT_FLOAT_EQ(pm->view_positions[0].norm.xyz.z, 1.0f);
+	EXPECT_FLOAT_EQ(pm->core_radius, 10.0f);
+}
+
+TEST(ModelLookups, PolygonCountsWalkTheBlock)
+{
+	const qmf::bytes fresh = qmf::bsp_new(qmf::box(1.0f));
+	EXPECT_EQ(submodel_get_num_polys_sub(fresh.data(), fresh.data() + fresh.size()), 6);
+	int dsize;
+	const qmf::bytes old = qmf::bsp_old(qmf::grid(3, 1.0f));
+	qmf::bytes aligned(align_bsp_data(old.data(), nullptr, static_cast<uint>(old.size())));
+	align_bsp_data(old.data(), aligned.data(), static_cast<uint>(old.size()));
+	EXPECT_EQ(submodel_get_num_polys_sub(aligned.data(), aligned.data() + aligned.size()), 18);
+	// A corrupt kind counts that list as empty.
+	std::memcpy(&dsize, aligned.data() + 4, 4);
+	const int bad = 9;
+	std::memcpy(aligned.data() + dsize, &bad, 4);
+	EXPECT_EQ(submodel_get_num_polys_sub(aligned.data(), aligned.data() + aligned.size()), 0);
+}
+
+} // namespace
