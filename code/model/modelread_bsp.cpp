@@ -348,7 +348,7 @@ struct bsp_checker {
 
 bool model_validate_bsp_data(const ubyte* data, int size, int version, const char* filename, const char* subname)
 {
-	bsp_checker check{data, size, version, filename, subname};
+	bsp_checker check{data, size, version, filename, subname, 0, 0, {}};
 	return check.run();
 }
 
