@@ -22,6 +22,7 @@ void build_scene(int count)
 	obj_init();
 	The_mission = mission();
 	Bench_model.rad = 10.0f;
+	Bench_model.id = 1;
 	Polygon_models[1] = &Bench_model;
 	Ship_info.assign(1, ship_info());
 	Ship_info[0].model_num = 1;

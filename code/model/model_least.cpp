@@ -1,93 +1,45 @@
+// Least forms of the model work later pieces own: submodel motion, subsystem matching, vertex
+// buffers, virtual models, detail boxes, the glow point table and the renderer's model notices.
+
 #include "model/model.h"
 
-polymodel* Polygon_models[MAX_POLYGON_MODELS];
-TQX_vector<polymodel_instance*> Polygon_model_instances;
-
-polymodel* model_get(int model_num)
-{
-	Assertion(model_num >= 0, "Invalid model number %d", model_num);
-	if (model_num < 0) {
-		return nullptr;
-	}
-	return Polygon_models[model_num % MAX_POLYGON_MODELS];
-}
-
-polymodel_instance* model_get_instance(int model_instance_num)
-{
-	Assertion(model_instance_num >= 0, "Invalid model instance number %d", model_instance_num);
-	if (model_instance_num < 0 || model_instance_num >= static_cast<int>(Polygon_model_instances.size())) {
-		return nullptr;
-	}
-	return Polygon_model_instances[model_instance_num];
-}
-
-void model_instance_snapshot_prev_all() {}
-
+// Submodel motion has not landed, so nothing moves on its own and no submodel sweeps.
 void model_do_intrinsic_motions(object*) {}
 
-float model_get_core_radius(int model_num)
-{
-	const polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
-	if (pm == nullptr) {
-		return 0.0f;
-	}
-	return pm->core_radius > 0.0f ? pm->core_radius : pm->rad;
-}
-
-// Least models have no submodel motion yet, so nothing can move.
 void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object*)
 {
 	submodel_vector.clear();
 }
 
-namespace {
+// Models are not yet matched with ship-class subsystems; the collected work is dropped.
+void model_do_deferred_subsystem_tasks(polymodel*, int, model_subsystem*, model_read_deferred_tasks&) {}
 
-// Least submodel frames keep the object's axes: a submodel is only offset from the model origin.
-vec3d submodel_origin(const polymodel* pm, int submodel_num)
+void model_set_subsys_path_nums(polymodel*, int, model_subsystem*) {}
+
+// No geometry buffers are built until the buffer builder lands.
+void create_vertex_buffer(polymodel*, const model_read_deferred_tasks&) {}
+
+// No virtual model table yet: every name is a model file.
+modelread_status read_virtual_model_file(polymodel*, const char*, std::map<std::string, int>&, ErrorType,
+                                         model_read_deferred_tasks&)
 {
-	vec3d origin = vmd_zero_vector;
-	if (pm == nullptr) {
-		return origin;
-	}
-	const int n = static_cast<int>(pm->submodel.size());
-	for (int sm = submodel_num, depth = 0; sm >= 0 && sm < n && depth < n; sm = pm->submodel[sm].parent, ++depth) {
-		vm_vec_add2(&origin, &pm->submodel[sm].offset);
-	}
-	return origin;
+	return modelread_status::FAIL;
 }
 
-} // namespace
-
-void model_instance_local_to_global_point(vec3d* outpnt, const vec3d* mpnt, const polymodel* pm,
-                                          const polymodel_instance*, int submodel_num, const matrix* objorient,
-                                          const vec3d* objpos, bool)
+bool model_is_virtual(const char*)
 {
-	const vec3d origin = submodel_origin(pm, submodel_num);
-	vec3d model_pnt, rotated;
-	vm_vec_add(&model_pnt, mpnt, &origin);
-	vm_vec_unrotate(&rotated, &model_pnt, objorient);
-	vm_vec_add(outpnt, &rotated, objpos);
+	return false;
 }
 
-void model_instance_global_to_local_point(vec3d* outpnt, const vec3d* world_pnt, const polymodel* pm,
-                                          const polymodel_instance*, int submodel_num, const matrix* objorient,
-                                          const vec3d* objpos, bool)
+void virtual_qmf_purge_cache() {}
+void virtual_qmf_init() {}
+void glowpoint_init() {}
+
+// Without detail boxes every submodel is drawn.
+bool model_render_check_detail_box(const vec3d*, const polymodel*, int, uint64)
 {
-	const vec3d origin = submodel_origin(pm, submodel_num);
-	vec3d rel, model_pnt;
-	vm_vec_sub(&rel, world_pnt, objpos);
-	vm_vec_rotate(&model_pnt, &rel, objorient);
-	vm_vec_sub(outpnt, &model_pnt, &origin);
+	return true;
 }
 
-void model_instance_local_to_global_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel*,
-                                        const polymodel_instance*, int, const matrix* objorient)
-{
-	vm_vec_unrotate(out_dir, in_dir, objorient);
-}
-
-void model_instance_global_to_local_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel*,
-                                        const polymodel_instance*, int, const matrix* objorient, bool)
-{
-	vm_vec_rotate(out_dir, in_dir, objorient);
-}
+void gr_model_loaded(polymodel*) {}
+void gr_model_unloaded(polymodel*) {}

@@ -317,7 +317,7 @@ int pp_collide(const vec3d* curpos, const vec3d* goalpos, const object* goalobjp
 	mc.p0 = curpos;
 	mc.p1 = goalpos;
 	mc.radius = radius;
-	mc.flags = MC_CHECK_MODEL | MC_CHECK_SPHERELINE;
+	mc.flags = MC_TEST_MODEL | MC_MOVING_SPHERE;
 	model_collide(&mc);
 	return mc.num_hits;
 }

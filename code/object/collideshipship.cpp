@@ -128,8 +128,7 @@ void check_moving_submodels(collision_info_struct* hit, mc_info base, const poly
 	if (moving.empty() || pm == nullptr || pmi == nullptr) {
 		return;
 	}
-	const size_t n_sub = std::max<size_t>(pm->submodel.size(), static_cast<size_t>(pm->n_models));
-	TQX_vector<ubyte> checked(n_sub + 1, 0);
+	TQX_vector<char> checked(static_cast<size_t>(pm->n_models), 0);
 	for (const int sm : moving) {
 		if (sm >= 0 && static_cast<size_t>(sm) < checked.size()) {
 			checked[sm] = 1;
@@ -147,12 +146,12 @@ void check_moving_submodels(collision_info_struct* hit, mc_info base, const poly
 		checked[sm] = 0;
 		mc_info mc = base;
 		mc.submodel_num = sm;
-		mc.flags |= MC_SUBMODEL_INSTANCE;
+		mc.flags |= MC_SUBMODEL_TREE;
 		mc.orient = &vmd_identity_matrix;
 		mc.pos = &vmd_zero_vector;
 		mc.p0 = &p0;
 		mc.p1 = &p1;
-		mc.collision_checked = checked.data();
+		mc.collision_checked = checked;
 		if (lod >= 0) {
 			mc.lod = lod;
 		}
@@ -330,11 +329,11 @@ int ship_ship_check_collision(collision_info_struct* hit)
 	mc.p1 = &p1;
 	const int light_model = class_model(light);
 	mc.radius = model_get_core_radius(light_model);
-	int flags = MC_CHECK_MODEL | MC_CHECK_SPHERELINE;
+	int flags = MC_TEST_MODEL | MC_MOVING_SPHERE;
 	if (!Ships[heavy->instance].flags[Ship::Ship_Flags::Dont_collide_invis] &&
 	    (heavy->flags[Object::Object_Flags::Player_ship] || light->flags[Object::Object_Flags::Player_ship] ||
 	     !same_team)) {
-		flags |= MC_CHECK_INVISIBLE_FACES;
+		flags |= MC_INVISIBLE_FACES;
 	}
 
 	const polymodel* light_pm = light_model >= 0 ? model_get(light_model) : nullptr;
@@ -346,7 +345,7 @@ int ship_ship_check_collision(collision_info_struct* hit)
 		}
 	}
 
-	mc.flags = MC_ONLY_SPHERE | MC_CHECK_SPHERELINE;
+	mc.flags = MC_SPHERE_ONLY | MC_MOVING_SPHERE;
 	if (mc.model_num < 0 || model_collide(&mc) == 0) {
 		return 0;
 	}

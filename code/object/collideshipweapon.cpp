@@ -130,7 +130,7 @@ bool auto_spread_shield_query(const object* weapon_objp, const ship_info* sip, c
 	bool hit = false;
 	bool swept = false;
 	if (ignored_range > 0.0f) {
-		mc->flags = MC_CHECK_MODEL;
+		mc->flags = MC_TEST_MODEL;
 		mc->p1 = &shield_start;
 		hit = model_collide(mc) != 0;
 		mc->p1 = &end;
@@ -139,8 +139,9 @@ bool auto_spread_shield_query(const object* weapon_objp, const ship_info* sip, c
 		}
 	}
 	if (!hit && min_span < flown + this_range) {
-		mc->flags = MC_CHECK_MODEL | MC_CHECK_SPHERELINE;
 		mc->radius = sip->auto_shield_spread;
+		// A sphere of no size is the segment itself; the query refuses it as a sphere.
+		mc->flags = MC_TEST_MODEL | (mc->radius > 0.0f ? MC_MOVING_SPHERE : 0);
 		mc->p0 = &shield_start;
 		mc->p1 = &end;
 		if (sip->auto_shield_spread_from_lod > -1) {
@@ -212,30 +213,30 @@ ship_weapon_check ship_weapon_check_collision(const object* ship_objp, const obj
 			}
 		} else if (sip->flags[Ship::Info_Flags::Surface_shields]) {
 			if (model_has_shield(hull.model_num)) {
-				shield.flags = MC_CHECK_SHIELD;
+				shield.flags = MC_TEST_SHIELD;
 				shield_hit = model_collide(&shield) != 0;
 			}
 			if (!shield_hit) {
-				shield.flags = MC_CHECK_MODEL;
+				shield.flags = MC_TEST_MODEL;
 				shield_hit = model_collide(&shield) != 0;
 				if (shield_hit) {
 					shield.hit_point = to_model_frame(ship_objp, shield.hit_point_world);
 				}
 			}
 		} else if (model_has_shield(hull.model_num)) {
-			shield.flags = MC_CHECK_SHIELD;
+			shield.flags = MC_TEST_SHIELD;
 			shield_hit = model_collide(&shield) != 0;
 		}
 	}
 
-	if (shield_hit && shield.flags == MC_CHECK_MODEL) {
+	if (shield_hit && shield.flags == MC_TEST_MODEL) {
 		hull = shield;
 		hull_hit = true;
 		if (sip->auto_shield_spread_bypass) {
 			shield_hit = false;
 		}
 	} else {
-		hull.flags = MC_CHECK_MODEL;
+		hull.flags = MC_TEST_MODEL;
 		hull_hit = model_collide(&hull) != 0;
 	}
 
@@ -672,7 +673,7 @@ ship_weapon_check prop_weapon_check_collision(const object* prop_objp, const obj
 	mc.pos = &prop_objp->pos;
 	mc.p0 = &start;
 	mc.p1 = &end;
-	mc.flags = MC_CHECK_MODEL;
+	mc.flags = MC_TEST_MODEL;
 	const bool hit = model_collide(&mc) != 0;
 	ship_weapon_check out;
 	if (next_hit != nullptr && hit) {

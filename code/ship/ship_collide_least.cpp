@@ -62,7 +62,7 @@ int ship_check_collision_fast(const object* ship_obj, const object* other_obj, v
 	mc.pos = &ship_obj->pos;
 	mc.p0 = &other_obj->last_pos;
 	mc.p1 = &other_obj->pos;
-	mc.flags = MC_CHECK_MODEL;
+	mc.flags = MC_TEST_MODEL;
 	model_collide(&mc);
 	if (mc.num_hits > 0 && hitpos != nullptr) {
 		*hitpos = mc.hit_point_world;

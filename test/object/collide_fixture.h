@@ -10,19 +10,19 @@
 #include "object/objcollide.h"
 #include "prop/prop.h"
 #include "object_fixture.h"
+#include "model/model_helpers.h"
 #include "weapon/weapon.h"
 
 namespace object_test {
 
-// A pool with one ship class (a sphere model of radius 10) and two weapon classes: a laser and a
-// shootable bomb.
+// A pool with one ship class (a box model of half extent 10 inside a bounding sphere of radius
+// 10) and two weapon classes: a laser and a shootable bomb.
 class CollideTest : public PoolTest {
   protected:
 	void SetUp() override
 	{
 		PoolTest::SetUp();
-		model.rad = 10.0f;
-		Polygon_models[1] = &model;
+		model_test::install_mesh_model(1, qmf::box(10.0f))->rad = 10.0f;
 		Ship_info.assign(1, ship_info());
 		Ship_info[0].model_num = 1;
 		Weapon_info.assign(2, weapon_info());
@@ -41,7 +41,7 @@ class CollideTest : public PoolTest {
 	{
 		PoolTest::TearDown();
 		obj_reset_colliders();
-		Polygon_models[1] = nullptr;
+		model_unload(1, 1);
 		Ship_info.clear();
 		Weapon_info.clear();
 		Debris.clear();
@@ -140,7 +140,14 @@ class CollideTest : public PoolTest {
 		return out;
 	}
 
-	polymodel model;
+	// A shield box of half extent h (radius h on the axes); 0 removes it.
+	void set_shield(float h)
+	{
+		model_test::set_box_shield(&model(), h);
+		model().rad = std::max(10.0f, h);
+	}
+
+	polymodel& model() { return *Polygon_models[1]; }
 	int next_ship = 0;
 	int next_asteroid = 0;
 };

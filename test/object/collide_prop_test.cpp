@@ -254,7 +254,9 @@ TEST_F(PropTest, WeaponHits)
 // before the predicted hit, and nothing is applied meanwhile.
 TEST_F(PropTest, BigPropLookAhead)
 {
-	model.rad = 600.0f;
+	// A prop hull of half extent 600.
+	model_unload(1, 1);
+	model_test::install_mesh_model(1, qmf::box(600.0f))->rad = 600.0f;
 	prop_obj = add_prop(vm_vec_new(0, 0, 0), 600.0f);
 	// 60 m/s along +x, 50 m from the surface.
 	const int w = add_weapon(vm_vec_new(-651, 0, 0), vm_vec_new(-650, 0, 0));

@@ -28,6 +28,8 @@ class ShipShipTest : public CollideTest {
 	void SetUp() override
 	{
 		CollideTest::SetUp();
+		// A light ship's sphere (its model's core) must start clear of the box hull to meet it.
+		model().core_radius = 6.0f;
 		Ship_info[0].collision_physics.rotation_factor = 0.0f;
 		Ship_info.push_back(Ship_info[0]);
 		Ship_info[1].small_ship = false;
@@ -593,6 +595,35 @@ TEST_F(ShipShipTest, KamikazeAndWarpPush)
 }
 
 // pp_collide against a sampled sweep of the sphere along the path.
+// Distance from p to the fixture's box hull (half extent 10) around centre c.
+float box_distance(const vec3d& p, const vec3d& c)
+{
+	float sq = 0.0f;
+	for (int a = 0; a < 3; ++a) {
+		const float d = std::max(0.0f, std::fabs(p.a1d[a] - c.a1d[a]) - 10.0f);
+		sq += d * d;
+	}
+	return std::sqrt(sq);
+}
+
+// Nearest approach of the segment p0-p1 to the box and to its centre, by sampling.
+std::pair<float, float> nearest_approach(const vec3d& p0, const vec3d& p1, const vec3d& c)
+{
+	float box = FLT_MAX, centre = FLT_MAX;
+	for (int k = 0; k <= 2000; ++k) {
+		vec3d p;
+		vm_vec_sub(&p, &p1, &p0);
+		vm_vec_scale_add(&p, &p0, &p, k / 2000.0f);
+		box = std::min(box, box_distance(p, c));
+		centre = std::min(centre, vm_vec_dist(&p, &c));
+	}
+	return {box, centre};
+}
+
+// A sphere moving along a path meets the hull where the path passes within its radius of the box,
+// once the path enters the model's bounding sphere grown by that radius. Paths starting in
+// contact, and near misses (the edge test and the sphere prefilter allow a fifth of the radius),
+// are left out.
 TEST_F(ShipShipTest, PathCollideMatchesBruteForce)
 {
 	const int s = add_ship(vm_vec_new(40, -20, 10));
@@ -604,21 +635,16 @@ TEST_F(ShipShipTest, PathCollideMatchesBruteForce)
 		const vec3d p0 = vm_vec_new(c.xyz.x + coord(rng), c.xyz.y + coord(rng), c.xyz.z + coord(rng));
 		const vec3d p1 = vm_vec_new(c.xyz.x + coord(rng), c.xyz.y + coord(rng), c.xyz.z + coord(rng));
 		const float radius = 5.0f;
-		float nearest = FLT_MAX;
-		for (int k = 0; k <= 2000; ++k) {
-			vec3d p;
-			vm_vec_sub(&p, &p1, &p0);
-			vm_vec_scale_add(&p, &p0, &p, k / 2000.0f);
-			nearest = std::min(nearest, vm_vec_dist(&p, &Objects[s].pos));
-		}
-		if (std::fabs(nearest - 15.0f) < 0.2f) {
+		const auto [box, centre] = nearest_approach(p0, p1, c);
+		if (box_distance(p0, c) < radius + 0.2f || std::fabs(box - radius) < 0.2f * radius ||
+		    std::fabs(centre - (model().rad + radius)) < 0.2f * radius) {
 			continue;
 		}
-		const bool expected = nearest < model.rad + radius;
+		const bool expected = box < radius && centre < model().rad + radius;
 		hits += expected;
 		EXPECT_EQ(pp_collide(&p0, &p1, &Objects[s], radius) != 0, expected) << i;
 	}
-	EXPECT_GT(hits, 50);
+	EXPECT_GT(hits, 30);
 	EXPECT_LT(hits, 350);
 }
 
@@ -634,15 +660,14 @@ TEST_F(ShipShipTest, PredictLargeShip)
 	for (int i = 0; i < 200; ++i) {
 		Objects[big].pos = vm_vec_new(coord(rng) / 4.0f, coord(rng) / 4.0f, coord(rng));
 		const float distance = 120.0f;
-		// Nearest approach of the course to the big ship's centre.
-		const float t = std::clamp(Objects[big].pos.xyz.z, 0.0f, distance);
-		const vec3d closest = vm_vec_new(0, 0, t);
-		const float gap = vm_vec_dist(&closest, &Objects[big].pos);
-		const float reach = model.rad + std::min(1.5f * 4.0f, 70.0f);
-		if (std::fabs(gap - reach) < 0.1f) {
+		const float reach = std::min(1.5f * 4.0f, 70.0f);
+		const auto [box, centre] = nearest_approach(vmd_zero_vector, vm_vec_new(0, 0, distance), Objects[big].pos);
+		if (box_distance(vmd_zero_vector, Objects[big].pos) < reach + 0.1f || std::fabs(box - reach) < 0.1f ||
+		    std::fabs(centre - (model().rad + reach)) < 0.1f) {
 			continue;
 		}
-		EXPECT_EQ(collide_predict_large_ship(&Objects[me], distance), gap < reach ? 1 : 0) << i;
+		EXPECT_EQ(collide_predict_large_ship(&Objects[me], distance), box < reach && centre < model().rad + reach)
+		    << i;
 	}
 	Objects[big].pos = vm_vec_new(0, 0, 60);
 	EXPECT_EQ(collide_predict_large_ship(&Objects[me], 100.0f), 1);

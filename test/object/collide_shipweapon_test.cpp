@@ -23,8 +23,7 @@ class ShipWeaponTest : public CollideTest {
 	void SetUp() override
 	{
 		CollideTest::SetUp();
-		model.shield.ntris = 1;
-		model.shield.rad = 12.0f;
+		set_shield(12.0f);
 		Frametime = 65536 / 60;
 		The_mission.profile = ai_profile_t();
 		ship_obj = add_ship(vm_vec_new(0, 0, 0));
@@ -40,7 +39,7 @@ class ShipWeaponTest : public CollideTest {
 		scripting::hooks::OnShipCollision->clearActions();
 		The_mission.profile = ai_profile_t();
 		Game_skill_level = saved_skill;
-		model.shield = shield_info();
+		set_shield(0.0f);
 		CollideTest::TearDown();
 	}
 	int saved_skill = Game_skill_level;
@@ -70,7 +69,8 @@ TEST_F(ShipWeaponTest, ShieldQuadrantRules)
 	ASSERT_TRUE(up.data.mc.has_value());
 	EXPECT_EQ(up.data.quadrant_num, 3);
 	EXPECT_NEAR(up.data.mc->hit_point_world.xyz.x, -12.0f, 1e-3f);
-	EXPECT_EQ(up.data.shield_tri_hit, 0);
+	// The shield box's -x face is triangles 8 and 9; the ray on their shared edge ends on 9.
+	EXPECT_EQ(up.data.shield_tri_hit, 9);
 	EXPECT_EQ(up.data.notify_ai_shield_down, -1);
 
 	ship()->shield_quadrant[3] = 0.0f;
@@ -92,7 +92,7 @@ TEST_F(ShipWeaponTest, ShieldQuadrantRules)
 	const ship_weapon_check pierce = check();
 	EXPECT_EQ(pierce.data.quadrant_num, -1);
 	EXPECT_NEAR(pierce.data.mc->hit_point_world.xyz.x, -10.0f, 1e-3f);
-	EXPECT_EQ(pierce.data.shield_tri_hit, 0);
+	EXPECT_EQ(pierce.data.shield_tri_hit, 9);
 }
 
 // A shield hit ends the weapon, damages the ship and keeps the hit record for scripts.
@@ -120,11 +120,7 @@ TEST_F(ShipWeaponTest, OnlyHullHitsLeaveDecals)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.shield << " " << c.decal);
-		model.shield = c.shield ? shield_info{} : shield_info();
-		if (c.shield) {
-			model.shield.ntris = 1;
-			model.shield.rad = 12.0f;
-		}
+		set_shield(c.shield ? 12.0f : 0.0f);
 		Weapon_info[0].impact_decal.definition_handle = c.decal;
 		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
 		std::vector<std::string> calls;
@@ -177,7 +173,7 @@ TEST_F(ShipWeaponTest, DamageFadesAndFriendlyFireIsCapped)
 // unless it is too young or the fixed-detonation setting is on.
 TEST_F(ShipWeaponTest, ProximityDetonation)
 {
-	model.shield = shield_info();
+	set_shield(0.0f);
 	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Homing);
 	Weapon_info[0].shockwave.inner_rad = 30.0f;
 	// Past the ship along +x, missing its hull.
@@ -209,7 +205,7 @@ TEST_F(ShipWeaponTest, ProximityDetonation)
 // is checked this frame and again the next, never with an infinite or negative wait.
 TEST_F(ShipWeaponTest, BigShipLookAheadWithASlowWeaponChecksEveryFrame)
 {
-	model.shield = shield_info();
+	set_shield(0.0f);
 	for (const float ship_speed : {5.0f, 50.0f}) {
 		SCOPED_TRACE(ship_speed);
 		ship()->phys_info.max_vel = vm_vec_new(0, 0, ship_speed);
@@ -255,7 +251,7 @@ TEST_F(ShipWeaponTest, ArrivingShipIsNeverHit)
 // where a bypassing class takes the shot on the hull.
 TEST_F(ShipWeaponTest, AutoSpreadShields)
 {
-	model.shield = shield_info();
+	set_shield(0.0f);
 	Ship_info[0].flags.set(Ship::Info_Flags::Auto_spread_shields);
 	Ship_info[0].auto_shield_spread = 3.0f;
 	wp().start_pos = vm_vec_new(-40, 0, 0);

@@ -166,6 +166,8 @@ TEST_F(CollideTest, ShipsBounceApart)
 	const int a = add_ship(vm_vec_new(0, 0, 0));
 	const int b = add_ship(vm_vec_new(15, 0, 0));
 	Objects[a].phys_info.vel = vm_vec_new(10, 0, 0);
+	// a flew into b this frame: a path that stands still meets nothing.
+	Objects[a].last_pos = vm_vec_new(-8, 0, 0);
 	// Ships of one team collide only when one of them is in view.
 	Objects[a].flags.set(Object::Object_Flags::Was_rendered);
 	obj_merge_created_list();

@@ -280,6 +280,7 @@ TEST_F(MoveStepTest, ObserverMovesOnlyForAnObservingNetworkPlayer)
 TEST_F(MoveStepTest, DockedGroupBoxAndAxisSizes)
 {
 	polymodel pm;
+	pm.id = 0;
 	pm.mins = vm_vec_new(-1.0f, -2.0f, 1.0f);
 	pm.maxs = vm_vec_new(1.0f, 2.0f, 3.0f);
 	Polygon_models[0] = &pm;

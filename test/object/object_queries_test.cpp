@@ -147,6 +147,7 @@ TEST_F(QueryTest, ModelNumbersByType)
 	EXPECT_EQ(object_get_model_instance_num(nullptr), -1);
 
 	polymodel pm;
+	pm.id = 7;
 	polymodel_instance pmi;
 	Polygon_models[7] = &pm;
 	Polygon_model_instances.assign(5, nullptr);

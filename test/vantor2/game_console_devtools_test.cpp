@@ -84,6 +84,8 @@ class ModelFiles : public ::testing::Test {
 	void SetUp() override
 	{
 		timer_init();
+		// The loader starts its slots on first use; start them now so placed models stay.
+		model_free_all();
 		saved_slot = Polygon_models[5];
 		std::filesystem::create_directories(folder.file("data/models"));
 		ASSERT_EQ(cfile_init(nullptr), 0);
@@ -91,14 +93,19 @@ class ModelFiles : public ::testing::Test {
 	void TearDown() override
 	{
 		cfile_close();
+		if (Polygon_models[5] != nullptr) {
+			model_unload(5, 1);
+		}
 		Polygon_models[5] = saved_slot;
 	}
 	void place_model(const char* filename)
 	{
 		test::TempConfigFolder::write(folder.file(std::string("data/models/") + filename), "");
-		std::strcpy(model.filename, filename);
-		model.id = 5;
-		Polygon_models[5] = &model;
+		// The loader keys models by file name without folders, and frees them on unload.
+		pm = new polymodel();
+		std::strcpy(pm->filename, std::filesystem::path(filename).filename().c_str());
+		pm->id = 5;
+		Polygon_models[5] = pm;
 	}
 	// hull (10) with children gun (4, child barrel 2) and gun-destroyed (3); LOD 1 is a lone 6-face hull.
 	void build_tree()
@@ -111,19 +118,19 @@ class ModelFiles : public ::testing::Test {
 		for (const auto& p : parts) {
 			bsp_info sub;
 			std::strcpy(sub.name, p.name);
-			sub.num_polies = p.polys;
+			sub.num_polys = p.polys;
 			sub.parent = p.parent;
 			sub.first_child = p.first_child;
 			sub.next_sibling = p.next_sibling;
-			model.submodel.push_back(sub);
+			pm->submodel.push_back(sub);
 		}
-		model.n_models = static_cast<int>(model.submodel.size());
-		model.n_detail_levels = 2;
-		model.detail[0] = 0;
-		model.detail[1] = 4;
+		pm->n_models = static_cast<int>(pm->submodel.size());
+		pm->n_detail_levels = 2;
+		pm->detail[0] = 0;
+		pm->detail[1] = 4;
 	}
 	test::TempConfigFolder folder;
-	polymodel model;
+	polymodel* pm = nullptr;
 	polymodel* saved_slot = nullptr;
 };
 
@@ -180,9 +187,9 @@ TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 	bm_set_source(&bitmaps);
 	place_model("models/fighter.qmf");
 	build_tree();
-	model.n_textures = 2;
-	model.maps[0].textures[0].bitmap = bm_load("huge");
-	model.maps[1].textures[3].bitmap = bm_load("fits");
+	pm->n_textures = 2;
+	pm->maps[0].textures[0].SetTexture(bm_load("huge"));
+	pm->maps[1].textures[3].SetTexture(bm_load("fits"));
 	ship_info sip;
 	std::strcpy(sip.pof_file, "fighter.qmf");
 	Ship_info = {sip, sip};

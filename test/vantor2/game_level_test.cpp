@@ -34,7 +34,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	Framecount = 40;
 	dogfight_blown = 1;
 	game_level_init();
-	expect_in_order({"batch_reset", "model_page_in_start", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
+	expect_in_order({"batch_reset", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
 	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "ship_level_init", "player_level_init", "shipfx_flash_init", "fireball_init", "debris_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
@@ -105,7 +105,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close", "stopAnimations", "ParticleManager::clearSources", "trail_level_close",
 	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "model_instance_free_all", "batch_render_close", "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
+	                 "batch_render_close", "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_EQ(Desired_time_compression, 65536);
 	EXPECT_EQ(Time_compression_change_rate, 0);
@@ -126,7 +126,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "gamesnd_load_gameplay_sounds", "ship_assign_sound_all", "ship_page_in", "weapons_page_in",
 	                 "fireballs_page_in", "particle::page_in", "debris_page_in", "hud_page_in", "stars_page_in",
 	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
-	                 "message_pagein_mission_messages", "model_page_in_stop", "bm_page_in_stop", "tex_cache_prune",
+	                 "message_pagein_mission_messages", "bm_page_in_stop", "tex_cache_prune",
 	                 "mission_process_alt_types"});
 	game_level_close();
 }

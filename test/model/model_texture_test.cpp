@@ -1,0 +1,124 @@
+#include "model_fixture.h"
+
+#include <set>
+
+#include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/systemvars.h"
+
+namespace {
+
+// Bitmaps by name: each known name gets its own handle; "anim" is 10 frames at 10 fps.
+class NamedBitmaps : public bm_source {
+  public:
+	explicit NamedBitmaps(std::set<std::string> names) : known(std::move(names)) {}
+	int load(const char* filename, bool animation, int* nframes, int* fps) override
+	{
+		loads.push_back(filename);
+		if (known.count(filename) == 0 || (animation && std::string(filename) != "anim")) {
+			return -1;
+		}
+		const int handle = 100 + static_cast<int>(std::distance(known.begin(), known.find(filename))) * 20;
+		if (nframes != nullptr) {
+			*nframes = std::string(filename) == "anim" ? 10 : 1;
+		}
+		if (fps != nullptr) {
+			*fps = 10;
+		}
+		return handle;
+	}
+	bool is_valid(int handle) override { return handle >= 100; }
+	void get_info(int handle, int* w, int* h, int* nframes, int* fps) override
+	{
+		if (w != nullptr) {
+			*w = 4;
+		}
+		if (h != nullptr) {
+			*h = 4;
+		}
+		const bool anim = handle == 100 + static_cast<int>(std::distance(known.begin(), known.find("anim"))) * 20;
+		if (nframes != nullptr) {
+			*nframes = anim ? 10 : 1;
+		}
+		if (fps != nullptr) {
+			*fps = 10;
+		}
+	}
+	void release(int) override {}
+	int anim_frame(int first, float, bool) override { return first; }
+	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
+
+	std::set<std::string> known;
+	std::vector<std::string> loads;
+};
+
+TEST_F(ModelFileTest, TexturesLoadWithCompanionMapsAndMakeFacesSolid)
+{
+	NamedBitmaps bitmaps({"hull01-trans", "hull01-trans-glow", "hull01-trans-ao", "nameplate", "anim"});
+	bm_set_source(&bitmaps);
+	const int saved_glow = Cmdline_glow;
+	Cmdline_glow = 1;
+	qmf::model m = qmf::single(qmf::box(10.0f));
+	m.textures = {"Hull01-Trans", "thruster01", "nameplate", "nameplate2", "anim"};
+	std::string reports;
+	const int id = load_recorded("tex.qmf", qmf::write(m), &reports);
+	ASSERT_GE(id, 0) << reports;
+	const polymodel* pm = model_get(id);
+	EXPECT_EQ(pm->n_textures, 5);
+	EXPECT_GE(pm->maps[0].textures[TM_BASE].GetTexture(), 100) << "found under its lower-case name";
+	EXPECT_TRUE(pm->maps[0].is_transparent);
+	EXPECT_GE(pm->maps[0].textures[TM_GLOW].GetTexture(), 100);
+	EXPECT_GE(pm->maps[0].textures[TM_AMBIENT_OCCLUSION].GetTexture(), 100);
+	EXPECT_EQ(pm->maps[0].textures[TM_NORMAL].GetTexture(), -1);
+	EXPECT_EQ(pm->maps[1].textures[TM_BASE].GetTexture(), -1) << "thrusters are never loaded";
+	EXPECT_NE(std::find(bitmaps.loads.begin(), bitmaps.loads.end(), "thruster01-ao"), bitmaps.loads.end())
+	    << "their ambient occlusion map is still tried";
+	EXPECT_TRUE(pm->maps[2].is_transparent);
+	EXPECT_FALSE(pm->maps[3].is_transparent);
+	EXPECT_NE(reports.find("Couldn't open texture 'nameplate2'"), std::string::npos) << reports;
+
+	// The file's faces use texture 0, which loaded: they collide without any flag.
+	const vec3d a = vm_vec_new(-20, 0, 0), b = vm_vec_new(20, 0, 0), pos = vmd_zero_vector;
+	mc_info mc;
+	mc.model_num = id;
+	mc.orient = &vmd_identity_matrix;
+	mc.pos = &pos;
+	mc.p0 = &a;
+	mc.p1 = &b;
+	mc.flags = MC_TEST_MODEL;
+	EXPECT_EQ(model_collide(&mc), 1);
+	EXPECT_EQ(mc.hit_bitmap, pm->maps[0].textures[TM_BASE].GetTexture());
+
+	const texture_info& anim = pm->maps[4].textures[TM_BASE];
+	EXPECT_EQ(anim.GetNumFrames(), 10);
+	EXPECT_EQ(model_interp_get_texture(&anim, 950), anim.GetTexture() + 9);
+	EXPECT_EQ(model_interp_get_texture(&anim, 1000), anim.GetTexture());
+	EXPECT_EQ(model_interp_get_texture(&pm->maps[2].textures[TM_BASE], 500), pm->maps[2].textures[TM_BASE].GetTexture());
+
+	model_unload(id, 1);
+	bm_set_source(nullptr);
+	Cmdline_glow = saved_glow;
+}
+
+TEST(ModelTeamColors, FadesFromOneTeamToAnother)
+{
+	team_color red, blue;
+	red.base.r = red.stripe.r = 1.0f;
+	blue.base.b = blue.stripe.b = 1.0f;
+	Team_Colors = {{"Red", red}, {"Blue", blue}};
+	const fix saved = Missiontime;
+	Missiontime = 65536 * 11;
+	team_color out;
+	ASSERT_TRUE(model_get_team_color(&out, "Red", "Blue", 65536 * 10, 2000));
+	EXPECT_FLOAT_EQ(out.base.r, 0.5f);
+	EXPECT_FLOAT_EQ(out.stripe.b, 0.5f);
+	ASSERT_TRUE(model_get_team_color(&out, "Red", "Blue", 65536 * 10, 0));
+	EXPECT_FLOAT_EQ(out.base.r, 1.0f) << "no fade time: the first team";
+	ASSERT_TRUE(model_get_team_color(&out, "Green", "Blue", 65536 * 10, 2000));
+	EXPECT_FLOAT_EQ(out.base.b, 0.5f) << "an unknown first team fades from black";
+	EXPECT_FALSE(model_get_team_color(&out, "Green", "none", 0, 0));
+	Missiontime = saved;
+	Team_Colors.clear();
+}
+
+} // namespace
