@@ -40,6 +40,8 @@ struct bsp_info {
 	int next_sibling = -1;
 	int rotation_type = -1;
 	flagset<Model::Submodel_flags> flags;
+	// The submodel's own axes as stored in the model.
+	matrix frame_of_reference = vmd_identity_matrix;
 };
 
 // The shield mesh of a model. Least version: a sphere of radius rad around the model's centre,
@@ -100,6 +102,9 @@ extern TQX_vector<polymodel_instance*> Polygon_model_instances;
 
 polymodel* model_get(int model_num);
 polymodel_instance* model_get_instance(int model_instance_num);
+// A new instance of the model for the object; its number. Least version: no submodel state yet.
+int model_create_instance(int objnum, int model_num);
+void model_delete_instance(int model_instance_num);
 float model_get_core_radius(int model_num);
 // The submodels of the object's model that can move.
 void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object* objp);
@@ -114,6 +119,19 @@ void model_instance_global_to_local_point(vec3d* outpnt, const vec3d* world_pnt,
 // A direction of a submodel's frame in world axes, and the inverse.
 void model_instance_local_to_global_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel* pm,
                                         const polymodel_instance* pmi, int submodel_num, const matrix* objorient);
+// A point and an orientation of a submodel's frame carried into the frame of objorient/objpos
+// (both null: the model's frame); and a point with a direction the same way.
+void model_instance_local_to_global_point_orient(vec3d* outpnt, matrix* outorient, const vec3d* submodel_pnt,
+                                                 const matrix* submodel_orient, const polymodel* pm,
+                                                 const polymodel_instance* pmi, int submodel_num,
+                                                 const matrix* objorient = nullptr, const vec3d* objpos = nullptr);
+void model_instance_local_to_global_point_dir(vec3d* outpnt, vec3d* outdir, const vec3d* submodel_pnt,
+                                              const vec3d* submodel_dir, const polymodel* pm,
+                                              const polymodel_instance* pmi, int submodel_num,
+                                              const matrix* objorient = nullptr, const vec3d* objpos = nullptr);
+// Screen pixels covered by an object of that diameter at that distance.
+float convert_distance_and_diameter_to_pixel_size(float distance, float diameter, float field_of_view,
+                                                  int screen_width);
 void model_instance_global_to_local_dir(vec3d* out_dir, const vec3d* in_dir, const polymodel* pm,
                                         const polymodel_instance* pmi, int submodel_num, const matrix* objorient,
                                         bool use_last_frame = false);
