@@ -203,7 +203,8 @@ std::pair<vec3d, matrix> EffectHostTurret::getPositionAndOrientation(bool relati
 	const ship* shipp = ship_of(&obj);
 	const polymodel_instance* pmi = object_get_model_instance(&obj);
 	const polymodel* pm = pmi != nullptr ? model_get(pmi->model_num) : nullptr;
-	if (pm == nullptr && shipp != nullptr && shipp->ship_info_index >= 0) {
+	if (pm == nullptr && shipp != nullptr && shipp->ship_info_index >= 0 &&
+	    Ship_info[shipp->ship_info_index].model_num >= 0) {
 		pm = model_get(Ship_info[shipp->ship_info_index].model_num);
 	}
 
