@@ -6,6 +6,9 @@
 #include "parse/parse_fixture.h"
 #include "test_util.h"
 #include "tracing/Monitor.h"
+#include "model/model.h"
+#include "ship/ship.h"
+#include "weapon/beam.h"
 #include "weapon/weapon.h"
 
 using namespace particletest;
@@ -167,6 +170,101 @@ TEST_F(ProgramTest, ActionsOutsideTheirContextAreReportedButKept)
 	const auto set = actions::ProgramSet::parseProgramSet("$On Beam Warmdown:", {actions::ProgramContextFlags::HasObject});
 	EXPECT_NE(capture.reports().find("'+Move To Subobject:' is not available in the current context"), std::string::npos);
 	EXPECT_EQ(set.getPrograms()[0].getActions().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A ship with a small model: root "hull", its child "turrets" (plural), and that one's "barrel".
+class SubobjectProgramTest : public ProgramTest {
+  protected:
+	void SetUp() override
+	{
+		ProgramTest::SetUp();
+		model.id = 7;
+		strcpy(model.filename, "test.qmf");
+		model.submodel.resize(3);
+		strcpy(model.submodel[0].name, "hull");
+		strcpy(model.submodel[1].name, "turrets");
+		model.submodel[1].parent = 0;
+		strcpy(model.submodel[2].name, "barrel");
+		model.submodel[2].parent = 1;
+		Polygon_models[7] = &model;
+		Ship_info.assign(1, ship_info());
+		Ship_info[0].model_num = 7;
+		Ships[0] = ship();
+		Ships[0].ship_info_index = 0;
+		shipObj = obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {}, true);
+		Ships[0].objnum = shipObj;
+		Ships[0].model_instance_num = model_create_instance(shipObj, 7);
+	}
+	void TearDown() override
+	{
+		model_delete_instance(Ships[0].model_instance_num);
+		Ships[0] = ship();
+		Ship_info.clear();
+		Polygon_models[7] = nullptr;
+		ProgramTest::TearDown();
+	}
+
+	// Runs one program from the table text on the ship's submodel start until it stops.
+	actions::ProgramState run(const std::string& text, int start, int* endSubobject)
+	{
+		load_table_text(text, "test-shp.tbm");
+		const auto set = actions::ProgramSet::parseProgramSet(
+		    "$On Beam Warmdown:", {actions::ProgramContextFlags::HasObject, actions::ProgramContextFlags::HasSubobject});
+		auto instance = set.getPrograms().at(0).newInstance();
+		instance.locals().host = object_h(shipObj);
+		instance.locals().hostSubobject = start;
+		instance.locals().variables = actions::getDefaultTableVariables();
+		const auto state = instance.step();
+		*endSubobject = instance.locals().hostSubobject;
+		return state;
+	}
+
+	polymodel model;
+	int shipObj = -1;
+};
+
+TEST_F(SubobjectProgramTest, MoveToSubobjectClimbsAndFindsNamesLikeSubsystems)
+{
+	int end = -1;
+	EXPECT_EQ(run("$On Beam Warmdown:\n+Move To Subobject: \"<parent>\"\n+Move To Subobject: \"<parent>\"\n", 2, &end),
+	          actions::ProgramState::Done);
+	EXPECT_EQ(end, 0);
+	EXPECT_EQ(run("$On Beam Warmdown:\n+Move To Subobject: \"TURRET\"\n", 0, &end), actions::ProgramState::Done);
+	EXPECT_EQ(end, 1);
+
+	test::ReportCapture capture;
+	EXPECT_EQ(run("$On Beam Warmdown:\n+Move To Subobject: \"<parent>\"\n", 0, &end), actions::ProgramState::Errored);
+	EXPECT_EQ(run("$On Beam Warmdown:\n+Move To Subobject: \"wing\"\n", 0, &end), actions::ProgramState::Errored);
+	const auto reports = capture.reports();
+	EXPECT_NE(reports.find("Current program subobject hull on model test.qmf has no parent!"), std::string::npos);
+	EXPECT_NE(reports.find("Could not find subobject wing in model test.qmf!"), std::string::npos);
+}
+
+TEST_F(SubobjectProgramTest, BeamWarmdownStartsTheSubsystemsPrograms)
+{
+	model_subsystem turret;
+	turret.subobj_num = 1;
+	load_table_text("$On Beam Warmdown:\n+Set Position: (0 0 3)\n+Start Particle Effect: \"Puff\"\n", "test-shp.tbm");
+	turret.beam_warmdown_program = actions::ProgramSet::parseProgramSet(
+	    "$On Beam Warmdown:", {actions::ProgramContextFlags::HasObject, actions::ProgramContextFlags::HasSubobject});
+	ship_subsys ss;
+	ss.system_info = &turret;
+
+	beam b;
+	b.objp = &Objects[shipObj];
+	b.subsys = &ss;
+	const int before = running();
+	beam_start_warmdown(&b);
+	EXPECT_EQ(b.weapon_state, WeaponState::WARMDOWN);
+	EXPECT_EQ(running(), before + 1);
+	frame(0);
+	EXPECT_EQ(running(), before);
+	ASSERT_EQ(particle::Particles.size(), 1u);
+	EXPECT_FLOAT_EQ(particle::Particles[0].pos.xyz.z, 3.0f);
 }
 
 } // namespace
