@@ -173,6 +173,34 @@ TEST_F(SourcesTest, SourcesMadeDuringTheFrameWaitForTheNext)
 	EXPECT_EQ(manager().getSourceCount(), 0u);
 }
 
+TEST_F(SourcesTest, SpawnedVelocitiesCombineNoiseOffsetsAndDirectionalScaling)
+{
+	auto noisy = still_effect("noisy");
+	noisy.m_particleNum = ::util::UniformFloatRange(4.0f);
+	noisy.m_velocityNoise = std::make_shared<const noise::NoiseProgram>(*noise::NoiseProgram::compile("simplex"));
+	bind_constant(noisy, PO::VELOCITY_NOISE_SEED, 0.37f);
+	bind_constant(noisy, PO::VELOCITY_NOISE_MULT, 10.0f);
+	start(manager().addEffect(std::move(noisy)));
+	manager().doFrame(0.1f);
+	ASSERT_EQ(particle::Particles.size(), 4u);
+	// The noise is sampled once per event and shared by its particles.
+	EXPECT_GT(vm_vec_mag(&particle::Particles[0].velocity), 0.0f);
+	for (const auto& part : particle::Particles) {
+		EXPECT_EQ(part.velocity, particle::Particles[0].velocity);
+	}
+	particle::close();
+
+	// A sideways offset under inverse dot scaling grows a thousandfold.
+	auto sideways = still_effect("sideways");
+	sideways.m_manual_velocity_offset = vec(1, 0, 0);
+	sideways.m_velocity_directional_scaling = particle::ParticleEffect::VelocityScaling::DOT_INVERSE;
+	start(manager().addEffect(std::move(sideways)));
+	manager().doFrame(0.1f);
+	ASSERT_EQ(particle::Particles.size(), 1u);
+	EXPECT_NEAR(particle::Particles[0].velocity.xyz.x, 1000.0f, 0.01f);
+	EXPECT_NEAR(particle::Particles[0].pos.xyz.z, 10.0f, 1e-4f);
+}
+
 TEST_F(SourcesTest, TurretFiringPointWrapsAndBeamMultiplierFollowsItsLength)
 {
 	obj_init();
