@@ -2,6 +2,7 @@
 
 #include "actions/Program.h"
 #include "executor/executor.h"
+#include "gamesnd/gamesnd.h"
 #include "object/object.h"
 #include "parse/parse_fixture.h"
 #include "test_util.h"
@@ -265,6 +266,21 @@ TEST_F(SubobjectProgramTest, BeamWarmdownStartsTheSubsystemsPrograms)
 	EXPECT_EQ(running(), before);
 	ASSERT_EQ(particle::Particles.size(), 1u);
 	EXPECT_FLOAT_EQ(particle::Particles[0].pos.xyz.z, 3.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SubobjectProgramTest, SoundsPlayWhetherOrNotTheNameIsKnown)
+{
+	Snds.assign(1, game_snd());
+	Snds[0].name = "Boom";
+	int end = -1;
+	// An unknown name must not reach the sound table with the invalid id.
+	EXPECT_EQ(run("$On Beam Warmdown:\n+Play 3D Sound: \"boom\"\n+Play 3D Sound: \"hiss\"\n", 1, &end),
+	          actions::ProgramState::Done);
+	Snds.clear();
 }
 
 } // namespace
