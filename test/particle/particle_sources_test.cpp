@@ -244,6 +244,64 @@ TEST_F(SourcesTest, TurretFiringPointWrapsAndBeamMultiplierFollowsItsLength)
 	obj_init();
 }
 
+TEST_F(SourcesTest, PersistentSpawningReturnsEveryParticleInOrder)
+{
+	auto effect = still_effect("scripted");
+	effect.m_particleNum = ::util::UniformFloatRange(3.0f);
+	effect.m_manual_velocity_offset = vec(0, 0, 1);
+	const auto handle = manager().addEffect(std::move(effect));
+	auto* source = start(handle);
+	const auto& record = manager().getEffect(handle)[0];
+	const auto made = record.processSourcePersistent(0.0f, *source, 0, vmd_zero_vector, {}, -1.0f, 1.0f, 1.0f);
+	ASSERT_EQ(made.size(), 3u);
+	for (size_t i = 0; i < made.size(); ++i) {
+		EXPECT_EQ(made[i].lock(), particle::Persistent_particles[i]);
+	}
+	EXPECT_TRUE(particle::Particles.empty());
+}
+
+TEST_F(SourcesTest, AttachmentsConvertThroughTheirParentUntilItIsGone)
+{
+	obj_init();
+	matrix turned;
+	const vec3d right = vec(1, 0, 0);
+	vm_vector_2_matrix_norm(&turned, &right);
+	const int objnum = obj_create(OBJ_SHIP, -1, 0, &turned, &vmd_zero_vector, 10.0f, {}, true);
+	Objects[objnum].pos = vec(0, 0, 100);
+	Objects[objnum].last_pos = vec(0, 0, 90);
+	const effects::EffectAttachment onObject(effects::attachment_object{objnum, Objects[objnum].signature});
+
+	const vec3d ahead = vec(0, 0, 2);
+	const vec3d world = onObject.local_pos_to_global(ahead, 0.5f);
+	EXPECT_NEAR(world.xyz.x, 2.0f, 1e-4f);
+	EXPECT_NEAR(world.xyz.z, 95.0f, 1e-4f);
+	const vec3d back = onObject.global_pos_to_local(onObject.local_pos_to_global(ahead, 0.0f));
+	EXPECT_NEAR(back.xyz.z, 2.0f, 1e-4f);
+	EXPECT_TRUE(onObject.is_valid());
+	EXPECT_TRUE(onObject.extract_object().has_value());
+
+	// A particle that carries its own position: its frame sits there, oriented like its parent.
+	auto carrier = still_effect("carrier");
+	carrier.m_parent_is_transitive = false;
+	const auto carrierHandle = manager().addEffect(std::move(carrier));
+	auto part = at(vec(0, 0, 2), carrierHandle);
+	part.attachment = onObject;
+	auto weak = particle::createPersistent(std::move(part));
+	ASSERT_FALSE(weak.expired());
+	const effects::EffectAttachment onParticle(effects::attachment_particle{weak});
+	const auto [framePos, frameOrient] = onParticle.get_frame(0.0f);
+	EXPECT_NEAR(framePos.xyz.x, 2.0f, 1e-4f);
+	EXPECT_NEAR(frameOrient.vec.fvec.xyz.x, 1.0f, 1e-5f);
+
+	particle::close();
+	EXPECT_FALSE(onParticle.is_valid());
+	const vec3d same = onParticle.local_pos_to_global(ahead, 0.0f);
+	EXPECT_EQ(same, ahead);
+	const auto [gonePos, goneOrient] = onParticle.get_frame(0.0f);
+	EXPECT_EQ(gonePos, vmd_zero_vector);
+	obj_init();
+}
+
 TEST_F(SourcesTest, VectorHostCarriesTheTabledOffsetAlongItsOrientation)
 {
 	matrix turned;
