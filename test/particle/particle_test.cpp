@@ -1,5 +1,6 @@
 #include "particle/particle_fixture.h"
 
+#include "lighting/lighting.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "particle/hosts/EffectHosts.h"
@@ -172,6 +173,37 @@ TEST_F(ParticleTest, MissingLegacyArtIsReported)
 		          std::string::npos);
 	}
 	EXPECT_LT(particle::Anim_bitmap_id_fire, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParticleTest, LitParticlesAddTheirLightOnlyAtHighLightingDetail)
+{
+	using Mode = particle::ParticleEffect::LightInformation::LightSourceMode;
+	auto glowing = still_effect("glow");
+	particle::ParticleEffect::LightInformation light;
+	light.light_radius = 20.0f;
+	light.intensity = 2.0f;
+	light.r = light.g = light.b = 1.0f;
+	light.light_source_mode = Mode::AS_PARTICLE;
+	glowing.m_light_source = light;
+	const auto handle = manager().addEffect(std::move(glowing));
+	auto part = at(vec(0, 0, 10), handle);
+	part.max_life = 5.0f;
+	particle::create(std::move(part));
+
+	Lights.clear();
+	particle::move_all(0.1f);
+	EXPECT_TRUE(Lights.empty());
+
+	Detail.lighting = 4;
+	particle::move_all(0.1f);
+	ASSERT_EQ(Lights.size(), 1u);
+	EXPECT_FLOAT_EQ(Lights[0].rada, 20.0f);
+	EXPECT_FALSE(Lights[0].is_laser);
+	Lights.clear();
 }
 
 } // namespace
