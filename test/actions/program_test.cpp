@@ -5,6 +5,7 @@
 #include "gamesnd/gamesnd.h"
 #include "object/object.h"
 #include "parse/parse_fixture.h"
+#include "particle/hosts/EffectHosts.h"
 #include "test_util.h"
 #include "tracing/Monitor.h"
 #include "model/model.h"
@@ -281,6 +282,40 @@ TEST_F(SubobjectProgramTest, SoundsPlayWhetherOrNotTheNameIsKnown)
 	EXPECT_EQ(run("$On Beam Warmdown:\n+Play 3D Sound: \"boom\"\n+Play 3D Sound: \"hiss\"\n", 1, &end),
 	          actions::ProgramState::Done);
 	Snds.clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgramTest, WeaponHostsEndWhenTheWeaponChangesStage)
+{
+	const int objnum = fire();
+	const EffectHostObject host(&Objects[objnum], vmd_zero_vector);
+	EXPECT_TRUE(host.isValid());
+	Weapons[Objects[objnum].instance].weapon_state = WeaponState::FREEFLIGHT;
+	EXPECT_FALSE(host.isValid());
+
+	obj_init();
+	const int ship = obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {}, true);
+	const EffectHostObject onShip(&Objects[ship], vec(0, 0, 4));
+	EXPECT_TRUE(onShip.isValid());
+	EXPECT_FLOAT_EQ(onShip.getPositionAndOrientation(true, 0.0f, vec(0, 0, 1)).first.xyz.z, 5.0f);
+	// A new object in the slot is another object.
+	Objects[ship].signature += 1000;
+	EXPECT_FALSE(onShip.isValid());
+}
+
+TEST_F(SubobjectProgramTest, SubmodelHostsFollowTheirModel)
+{
+	const EffectHostSubmodel host(&Objects[shipObj], 1, vec(0, 0, 2));
+	EXPECT_TRUE(host.isValid());
+	EXPECT_EQ(host.getParentSubmodel(), 1);
+	EXPECT_FLOAT_EQ(host.getPositionAndOrientation(false, 0.0f, std::nullopt).first.xyz.z, 2.0f);
+	// Another model on the ship ends effects placed on the old one's submodels.
+	Ship_info[0].model_num = 8;
+	EXPECT_FALSE(host.isValid());
+	Ship_info[0].model_num = 7;
 }
 
 } // namespace
