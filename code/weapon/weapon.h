@@ -31,7 +31,6 @@
 #define WRT_MODEL 2
 
 #define WP_LASER 0
-#define WP_MISSILE 1
 
 // The stage a weapon or beam is in; effects started for one stage end when it changes.
 enum class WeaponState : uint32_t {
