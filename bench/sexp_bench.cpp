@@ -1,35 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "alloc_counter.h"
+
 #include <string>
 
 #include "parse/parselo.h"
 #include "parse/sexp.h"
-
-// Counts heap allocations so a steady evaluation frame can show that it makes none. The
-// replacements pair malloc with free, which the compiler cannot see through the inlined calls.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> Allocations{0};
-}
-void* operator new(std::size_t size)
-{
-	++Allocations;
-	if (void* p = std::malloc(size == 0 ? 1 : size)) {
-		return p;
-	}
-	throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-	std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-	std::free(p);
-}
 
 namespace {
 
@@ -100,13 +76,13 @@ void BM_EvalFrame(benchmark::State& state)
 		eval_sexp(root); // first frame settles what can settle and fills the caches
 	}
 
-	long allocations = 0;
+	size_t allocations = 0;
 	for (auto _ : state) {
-		const long before = Allocations.load();
+		const size_t before = bench_allocation_count();
 		for (int root : roots) {
 			benchmark::DoNotOptimize(eval_sexp(root));
 		}
-		allocations += Allocations.load() - before;
+		allocations += bench_allocation_count() - before;
 	}
 	state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 	state.counters["formulas"] = 2000;

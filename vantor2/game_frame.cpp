@@ -29,6 +29,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectsnd.h"
+#include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "playerman/playercontrol.h"
 #include "render/3d.h"

@@ -63,6 +63,7 @@
 #include "parse/encrypt.h"
 #include "parse/generic_log.h"
 #include "parse/sexp.h"
+#include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"

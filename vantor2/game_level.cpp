@@ -58,6 +58,7 @@
 #include "object/object.h"
 #include "object/objectsnd.h"
 #include "parse/parselo.h"
+#include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "playerman/playercontrol.h"
 #include "popup/popup.h"

@@ -43,6 +43,7 @@
 #include "osapi/outwnd.h"
 #include "parse/generic_log.h"
 #include "parse/sexp.h"
+#include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"

@@ -61,6 +61,8 @@ void tex_cache_disable_option();
 
 // Per-level page-in of bitmaps, the texture cache upkeep and the bitmap table log.
 void bm_page_in_start();
+// Marks a bitmap (or the frames of an animation) for loading at page-in. Least version: nothing to do.
+void bm_page_in_texture(int bitmapnum, int nframes = 0);
 void bm_page_in_stop();
 void tex_cache_prune();
 void bm_print_bitmaps();

@@ -15,3 +15,11 @@ void decals::addDecal(const creation_info& info, const object*, int submodel, co
 {
 	least_calls::notef("decals::addDecal %d %d", info.definition_handle, submodel);
 }
+
+namespace decals {
+void addSingleFrameDecal(Decal&&) {}
+bool decalSystemActive()
+{
+	return false;
+}
+} // namespace decals

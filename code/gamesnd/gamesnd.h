@@ -56,6 +56,8 @@ struct game_snd {
 extern TQX_vector<game_snd> Snds;
 
 game_snd* gamesnd_get_game_sound(gamesnd_id handle);
+// The sound of that name, ignoring case; invalid when none. Least version: searches the filled table.
+gamesnd_id gamesnd_get_by_name(const char* name);
 
 // Game sounds table ("sounds.tbl"): the least the start-up sequence calls until the sound tables land.
 

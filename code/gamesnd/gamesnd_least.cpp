@@ -14,3 +14,13 @@ game_snd* gamesnd_get_game_sound(gamesnd_id handle)
 
 void gamesnd_parse_soundstbl(bool) {}
 void gamesnd_close() {}
+
+gamesnd_id gamesnd_get_by_name(const char* name)
+{
+	for (size_t i = 0; i < Snds.size(); ++i) {
+		if (!stricmp(Snds[i].name.c_str(), name)) {
+			return gamesnd_id{static_cast<int>(i)};
+		}
+	}
+	return gamesnd_id{};
+}

@@ -39,6 +39,12 @@ void light_add_point(const vec3d* pos, float r1, float r2, float intensity, floa
                      float source_radius, bool is_laser);
 void light_add_point(const vec3d* pos, float r1, float r2, const hdr_color* light_color, float source_radius,
                      bool is_laser);
+// A light along the segment p0..p1, and a cone light at pos shining along dir (angles in radians).
+// Least version: kept on the frame's list as a point light at p0 and pos.
+void light_add_tube(const vec3d* p0, const vec3d* p1, float r1, float r2, float intensity, float r, float g, float b,
+                    float source_radius);
+void light_add_cone(const vec3d* pos, const vec3d* dir, float angle, float inner_angle, bool dual_cone, float r1,
+                    float r2, float intensity, float r, float g, float b, float source_radius);
 bool light_deferred_enabled();
 
 // ---- Global (directional) lights ------------------------------------------------------------

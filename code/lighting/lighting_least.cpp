@@ -47,3 +47,15 @@ const profile* current()
 }
 
 } // namespace lighting_profiles
+
+void light_add_tube(const vec3d* p0, const vec3d*, float r1, float r2, float intensity, float r, float g, float b,
+                    float source_radius)
+{
+	light_add_point(p0, r1, r2, intensity, r, g, b, source_radius, true);
+}
+
+void light_add_cone(const vec3d* pos, const vec3d*, float, float, bool, float r1, float r2, float intensity, float r,
+                    float g, float b, float source_radius)
+{
+	light_add_point(pos, r1, r2, intensity, r, g, b, source_radius, false);
+}

@@ -783,6 +783,9 @@ void gr_model_unloaded(polymodel* pm);
 
 void virtual_qmf_init();
 void glowpoint_init();
+// Screen pixels covered by an object of that diameter at that distance.
+float convert_distance_and_diameter_to_pixel_size(float distance, float diameter, float field_of_view,
+                                                  int screen_width);
 
 // Per-frame drawing statistics, reset by their reader.
 extern int modelstats_num_polys;

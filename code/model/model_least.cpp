@@ -3,6 +3,8 @@
 
 #include "model/model.h"
 
+#include <cmath>
+
 // Submodel motion has not landed, so nothing moves on its own and no submodel sweeps.
 void model_do_intrinsic_motions(object*) {}
 
@@ -43,3 +45,10 @@ bool model_render_check_detail_box(const vec3d*, const polymodel*, int, uint64)
 
 void gr_model_loaded(polymodel*) {}
 void gr_model_unloaded(polymodel*) {}
+
+// Until the glow-point renderer lands: the plain pinhole estimate, without its minimum-size clamp.
+float convert_distance_and_diameter_to_pixel_size(float distance, float diameter, float field_of_view,
+                                                  int screen_width)
+{
+	return diameter * static_cast<float>(screen_width) / (distance * std::tan(field_of_view));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "math/vecmat.h"
+
 // Nebulae: the least the start-up sequence calls until the space background lands.
 
 void neb2_init();
@@ -17,6 +19,10 @@ void volumetrics_level_close();
 
 class camid;
 class object;
+
+// The alpha of something at pos after the fog, with the fog distance scaled by distance_mult.
+// Least version until the nebula lands: no fog, alpha unchanged.
+float nebula_handle_alpha(float alpha, const vec3d* pos, float distance_mult);
 
 // 0: no nebula is drawn.
 extern int Neb2_render_mode;

@@ -1,3 +1,8 @@
 #include "nebula/neb.h"
 
 void neb2_init() {}
+
+float nebula_handle_alpha(float alpha, const vec3d*, float)
+{
+	return alpha;
+}

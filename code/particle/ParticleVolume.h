@@ -1,19 +1,46 @@
 #pragma once
 
-// Least versions of the spawn volumes: each one's curve definition and set, with the random
-// identity it takes when constructed. The particle subsystem fills in the rest in place.
+// Spawn volumes: where, relative to the emitter, a new particle goes or which way it flies. Five
+// are read from the particle tables; the axis-aligned cuboid is built by code for legacy effects.
+// Each volume owns its curves, drawn once when it is made, so their random scale stays fixed.
 
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 #include "particle/particle_curve_inputs.h"
+#include "utils/RandomRange.h"
+
+class EffectHost;
 
 namespace particle {
 
 // (source, effect index, position, fraction of the particles spawned so far)
 using volume_curve_host = std::tuple<const ParticleSource&, size_t, const vec3d&, float>;
 
-class ConeVolume {
+class ParticleVolume {
+  public:
+	// (source, sub-effect index, emitter position)
+	using source_host = std::tuple<const ParticleSource&, size_t, const vec3d&>;
+
+	virtual ~ParticleVolume() = default;
+
+	// An offset in the frame of orientation's parent (world), unless a volume says otherwise.
+	virtual vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                                const EffectHost& host) const = 0;
+	virtual void parse() = 0;
+
+	std::optional<vec3d> posOffset;
+	std::optional<vec3d> rotOffset;
+
+  protected:
+	// "+Volume Position Offset:" and "+Volume Point Towards:".
+	void parseCommon();
+	vec3d pointCompensateForOffsetAndRotOffset(const vec3d& point, const matrix& orientation, float posOffsetRot,
+	                                           float rotOffsetRot) const;
+};
+
+class ConeVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		DEVIATION,
@@ -38,11 +65,19 @@ class ConeVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// Reads the volume's "$Volume Curve:" blocks at the current position.
-	void parse() { m_modular_curves.parse("$Volume Curve:"); }
+	ConeVolume() = default;
+	ConeVolume(::util::ParsedRandomFloatRange deviation, float length);
+	ConeVolume(::util::ParsedRandomFloatRange deviation, ::util::ParsedRandomFloatRange length);
+
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	void parse() override;
+
+	::util::ParsedRandomFloatRange m_deviation = ::util::UniformFloatRange(0.0f);
+	::util::ParsedRandomFloatRange m_length = ::util::UniformFloatRange(1.0f);
 };
 
-class LegacyAACuboidVolume {
+class LegacyAACuboidVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		VARIANCE,
@@ -61,10 +96,19 @@ class LegacyAACuboidVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// No table key: the owner converts older settings into bindings with add_curve.
+	LegacyAACuboidVolume(float normalVariance, float size, bool normalize);
+
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	// Built by code only.
+	void parse() override;
+
+	float m_normalVariance;
+	float m_size;
+	bool m_normalize;
 };
 
-class ModelSurfaceVolume {
+class ModelSurfaceVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		SCALE_MULT,
@@ -87,11 +131,16 @@ class ModelSurfaceVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// Reads the volume's "$Volume Curve:" blocks at the current position.
-	void parse() { m_modular_curves.parse("$Volume Curve:"); }
+	ModelSurfaceVolume();
+
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	void parse() override;
+
+	::util::ParsedRandomFloatRange m_modelScale = ::util::UniformFloatRange(1.0f);
 };
 
-class PointVolume {
+class PointVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		OFFSET_ROT,
@@ -112,11 +161,12 @@ class PointVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// Reads the volume's "$Volume Curve:" blocks at the current position.
-	void parse() { m_modular_curves.parse("$Volume Curve:"); }
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	void parse() override;
 };
 
-class RingVolume {
+class RingVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		RADIUS,
@@ -139,11 +189,18 @@ class RingVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// Reads the volume's "$Volume Curve:" blocks at the current position.
-	void parse() { m_modular_curves.parse("$Volume Curve:"); }
+	RingVolume() = default;
+	RingVolume(float radius, bool onEdge);
+
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	void parse() override;
+
+	float m_radius = 1.0f;
+	bool m_onEdge = false;
 };
 
-class SpheroidVolume {
+class SpheroidVolume : public ParticleVolume {
   public:
 	enum class VolumeModularCurveOutput : uint8_t {
 		BIAS,
@@ -170,8 +227,16 @@ class SpheroidVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
-	// Reads the volume's "$Volume Curve:" blocks at the current position.
-	void parse() { m_modular_curves.parse("$Volume Curve:"); }
+	SpheroidVolume() = default;
+	SpheroidVolume(float bias, float stretch, float radius);
+
+	vec3d sampleRandomPoint(const matrix& orientation, const source_host& source, float particlesFraction,
+	                        const EffectHost& host) const override;
+	void parse() override;
+
+	float m_bias = 1.0f;
+	float m_stretch = 1.0f;
+	float m_radius = 1.0f;
 };
 
 } // namespace particle

@@ -88,3 +88,17 @@ struct vertex {
 ubyte g3_rotate_vertex(vertex* dest, const vec3d* pos);
 // Projects a rotated point onto the screen; PF_OVERFLOW when it cannot be.
 void g3_project_vertex(vertex* p);
+// Fills the vertex with the untransformed world point (no clip codes).
+void g3_transfer_vertex(vertex* dest, const vec3d* src);
+
+// The field of view of the current eye.
+extern fov Eye_fov;
+
+// Batched effects: a camera-facing bitmap rotated in the view plane, and a streak between two
+// points. Least version until batching lands: queued draws are only counted, and the count is
+// cleared by batching_render_all.
+void batching_add_volume_bitmap_rotated(int texture, vertex* pnt, float angle, float rad, float alpha, float depth,
+                                        const vec3d* motion);
+void batching_add_laser(int texture, const vec3d* p0, float width1, const vec3d* p1, float width2, int r, int g,
+                        int b, const vec3d* motion);
+size_t batching_queued_count();

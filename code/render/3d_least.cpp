@@ -12,6 +12,7 @@ vec3d View_position = vmd_zero_vector;
 vec3d Eye_position = vmd_zero_vector;
 matrix Eye_matrix = vmd_identity_matrix;
 fov Proj_fov = VIEWER_ZOOM_DEFAULT;
+fov Eye_fov = VIEWER_ZOOM_DEFAULT;
 
 namespace {
 
@@ -64,6 +65,7 @@ void g3_set_view_matrix(const vec3d* view_pos, const matrix* view_matrix, fov zo
 	Eye_matrix = *view_matrix;
 	View_zoom = zoom;
 	Proj_fov = zoom;
+	Eye_fov = zoom;
 }
 
 void g3_set_view(camera* cam)
@@ -153,3 +155,29 @@ void batch_render_close()
 namespace debug_sphere {
 void render() {}
 } // namespace debug_sphere
+
+namespace {
+size_t Batched_draws = 0;
+}
+
+void g3_transfer_vertex(vertex* dest, const vec3d* src)
+{
+	dest->world = *src;
+	dest->codes = 0;
+	dest->flags = 0;
+}
+
+void batching_add_volume_bitmap_rotated(int, vertex*, float, float, float, float, const vec3d*)
+{
+	++Batched_draws;
+}
+
+void batching_add_laser(int, const vec3d*, float, const vec3d*, float, int, int, int, const vec3d*)
+{
+	++Batched_draws;
+}
+
+size_t batching_queued_count()
+{
+	return Batched_draws;
+}

@@ -9,6 +9,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 #include "gamesnd/gamesnd.h"
+#include "actions/Program.h"
 
 #include <memory>
 
@@ -74,6 +75,13 @@ struct model_subsystem {
 	int subobj_num = -1;
 	float turret_base_rotation_snd_mult = 1.0f;
 	float turret_gun_rotation_snd_mult = 1.0f;
+	// A turret's gun submodel, its firing direction and firing points in that submodel's frame.
+	int turret_gun_sobj = -1;
+	vec3d turret_norm = vmd_z_vector;
+	int turret_num_firing_points = 0;
+	TQX_vector<vec3d> turret_firing_point;
+	// Started when a beam fired from this subsystem enters its warm-down.
+	actions::ProgramSet beam_warmdown_program;
 };
 
 // How a class bounces, lands and sounds in collisions with other solid objects.
@@ -243,9 +251,16 @@ struct ship {
 	// Valid while a shader effect runs on the ship; such ships are drawn after the deferred pass.
 	TIMESTAMP shader_effect_timestamp;
 	TQX_string display_name;
+	// The ship's subsystems. Least version until ship subsystems land: filled by their creators.
+	TQX_vector<ship_subsys> subsys_list;
+	// The turret data of a fighter's beam weapon.
+	model_subsystem beam_sys_info;
 };
 
 extern ship Ships[MAX_SHIPS];
+
+// The subsystem sitting on the submodel, null for none.
+ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel);
 // The local player's ship record; null outside a mission.
 extern ship* Player_ship;
 

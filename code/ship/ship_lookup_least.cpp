@@ -26,3 +26,16 @@ int parse_warp_params(int inherit_index, WarpDirection /*direction*/, const char
 {
 	return inherit_index;
 }
+
+ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel)
+{
+	if (shipp == nullptr || submodel < 0) {
+		return nullptr;
+	}
+	for (auto& ss : shipp->subsys_list) {
+		if (ss.system_info != nullptr && ss.system_info->subobj_num == submodel) {
+			return &ss;
+		}
+	}
+	return nullptr;
+}

@@ -8,8 +8,16 @@
 
 #define MAX_BEAMS 500
 
+enum class WeaponState : uint32_t;
+
 struct beam {
 	int objnum = -1;
+	WeaponState weapon_state{};
+	// The firing ship and, for a turret, its subsystem.
+	class object* objp = nullptr;
+	class ship_subsys* subsys = nullptr;
+	float range = 0.0f;
+	float beam_light_width = 0.0f;
 	int weapon_info_index = -1;
 	float life_left = 0.0f;
 	float life_total = 0.0f;
@@ -47,3 +55,7 @@ float beam_get_warmdown_age(const beam* b);
 void beam_init();
 
 void beam_render_all();
+
+// The beam enters its warm-down: a beam fired from a subsystem starts that subsystem's warm-down
+// programs. Least version until beam firing lands: only that, and the state change.
+void beam_start_warmdown(beam* b);

@@ -1,6 +1,7 @@
 #include "weapon/weapon.h"
 
 #include "object/object.h"
+#include "model/model.h"
 #include "globalincs/systemvars.h"
 
 weapon Weapons[MAX_WEAPONS];
@@ -11,7 +12,12 @@ int Cmeasures_homing_check = 0;
 void weapon_delete(object* objp)
 {
 	if (objp->instance >= 0 && objp->instance < MAX_WEAPONS) {
-		Weapons[objp->instance].objnum = -1;
+		weapon& wp = Weapons[objp->instance];
+		if (wp.model_instance_num >= 0) {
+			model_delete_instance(wp.model_instance_num);
+			wp.model_instance_num = -1;
+		}
+		wp.objnum = -1;
 	}
 }
 

@@ -18,6 +18,7 @@
 #include "object/object.h"
 #include "utils/modular_curves_builders.h"
 #include "weapon/beam.h"
+#include "actions/Program.h"
 #include "math/vecmat.h"
 #include "model/model.h"
 
@@ -30,6 +31,20 @@
 #define WRT_MODEL 2
 
 #define WP_LASER 0
+
+// The stage a weapon or beam is in; effects started for one stage end when it changes.
+enum class WeaponState : uint32_t {
+	INVALID,
+	NORMAL,
+	FREEFLIGHT,
+	IGNITION,
+	HOMED_FLIGHT,
+	UNHOMED_FLIGHT,
+	WARMUP,
+	FIRING,
+	PAUSED,
+	WARMDOWN
+};
 
 namespace Weapon {
 enum class Weapon_Flags {
@@ -55,6 +70,7 @@ enum class Info_Flags {
 
 struct weapon {
 	int objnum = -1;
+	WeaponState weapon_state = WeaponState::INVALID;
 	int weapon_info_index = -1;
 	int model_instance_num = -1;
 	// Stamp of the countermeasure's next homing check.
@@ -398,6 +414,9 @@ struct weapon_info {
 	bool trigger_lock = false;
 	// WP_LASER (0) for primaries.
 	int subtype = 0;
+	float max_speed = 0.0f;
+	// Started on every weapon of the class when it is created.
+	actions::ProgramSet on_create_program;
 	float damage_time = -1.0f;
 	float atten_damage = -1.0f;
 	float mass = 0.0f;
@@ -472,6 +491,11 @@ void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const o
                                     const vec3d* hit_normal = nullptr);
 
 void weapon_init();
+
+// Creates a weapon of class weapon_type and its object, in NORMAL state, and starts the class's
+// creation programs on it. Least version until weapon creation lands: no physics, homing, sounds
+// or trails. Returns the object number, -1 when no slot is free.
+int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_obj, int group_id = -1);
 
 // ---- Drawing weapons --------------------------------------------------------------------------
 

@@ -10,6 +10,11 @@ const char* const Identity = "(0 0) -- (1024 1024)";
 class AttachedHost : public EffectHost {
   public:
 	explicit AttachedHost(int objnum) : m_objnum(objnum) {}
+	std::pair<vec3d, matrix> getPositionAndOrientation(bool, float, const std::optional<vec3d>&) const override
+	{
+		return {vmd_zero_vector, vmd_identity_matrix};
+	}
+	vec3d getVelocity() const override { return vmd_zero_vector; }
 	float getVelocityMagnitude() const override { return 12.0f; }
 	effects::EffectAttachment getParentAttachment() const override
 	{

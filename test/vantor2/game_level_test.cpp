@@ -103,7 +103,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "shield_hit_close", "props_level_close", "asteroid_level_close", "jumpnode_level_close",
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
-	                 "subtitles_close", "stopAnimations", "ParticleManager::clearSources", "trail_level_close",
+	                 "subtitles_close", "stopAnimations", "trail_level_close",
 	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
 	                 "batch_render_close", "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
@@ -124,7 +124,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
 	                 "event_music_level_start", "gamesnd_unload_interface_sounds", "gamesnd_preload_common_sounds",
 	                 "gamesnd_load_gameplay_sounds", "ship_assign_sound_all", "ship_page_in", "weapons_page_in",
-	                 "fireballs_page_in", "particle::page_in", "debris_page_in", "hud_page_in", "stars_page_in",
+	                 "fireballs_page_in", "debris_page_in", "hud_page_in", "stars_page_in",
 	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
 	                 "message_pagein_mission_messages", "bm_page_in_stop", "tex_cache_prune",
 	                 "mission_process_alt_types"});

@@ -146,7 +146,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "ship_render " + player,
 	                          "render_shields",
 	                          "trail_render_all",
-	                          "particle::render_all",
 	                          "beam_render_all",
 	                          "nebl_render_all",
 	                          "neb2_render_poofs",

@@ -3,6 +3,8 @@
 // A hand-driven clock for the shell's frame timing: the timer reads a counter the test moves.
 
 #include <gtest/gtest.h>
+#include "particle/ParticleManager.h"
+#include "particle/particle.h"
 
 #include <string>
 
@@ -47,9 +49,14 @@ class ShellClockTest : public ::testing::Test {
 			outwnd_init();
 		}
 		outwnd_clear_log_history();
+		// The shell tests have no data folder: the legacy particle art counts as loaded.
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
+		particle::ParticleManager::init();
 	}
 	void TearDown() override
 	{
+		particle::ParticleManager::shutdown();
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
 		reset_shell_time();
 		Cmdline_NoFPSCap = 0;
 		timer_close();
