@@ -107,6 +107,6 @@ void BM_LookupAnyType(benchmark::State& state)
 	}
 	state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LookupAnyType)->Arg(20000);
+BENCHMARK(BM_LookupAnyType)->Arg(1000)->Arg(100000);
 
 } // namespace
