@@ -291,8 +291,32 @@ void BM_DogfightVsBullet(benchmark::State& state)
 	}
 }
 
+// The broad phase alone on the same scene: sorts, sweeps and the pairs in sweep order.
+void BM_DogfightBroadPhase(benchmark::State& state)
+{
+	timer_init();
+	Dogfight d(static_cast<int>(state.range(0)));
+	TQX_vector<int> objnums;
+	dogfight_scene(d, objnums);
+	TQX_vector<std::pair<int, int>> pairs;
+	for (auto _ : state) {
+		d.step();
+		for (size_t i = 0; i < objnums.size(); ++i) {
+			Objects[objnums[i]].pos = d.pos[i];
+		}
+		obj_find_collision_pairs(Collision_sort_list, pairs);
+		benchmark::DoNotOptimize(pairs.data());
+	}
+	state.counters["pairs"] = static_cast<double>(pairs.size());
+	obj_delete_all();
+	obj_reset_colliders();
+	Debris.clear();
+	Polygon_models[1] = nullptr;
+}
+
 } // namespace
 
+BENCHMARK(BM_DogfightBroadPhase)->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollisionPass)
 	->ArgsProduct({{500, 1000, 2000, 5000}, {0}})
 	->Complexity(benchmark::oNLogN)
