@@ -339,9 +339,9 @@ bool cache_entry_spent(const collider_pair& e)
 
 } // namespace
 
-void obj_collide_prune_cache()
+void obj_collide_prune_cache(bool always)
 {
-	if (Collision_cached_pairs.size() < Prune_at) {
+	if (!always && Collision_cached_pairs.size() < Prune_at) {
 		return;
 	}
 	for (auto it = Collision_cached_pairs.begin(); it != Collision_cached_pairs.end();) {

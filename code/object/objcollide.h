@@ -117,8 +117,9 @@ void obj_collide_pair(object* A, object* B);
 void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs);
 // Dispatches pairs in order through the cache and their handlers, as the pass does.
 void obj_collide_pairs(const TQX_vector<std::pair<int, int>>& pairs);
-// Drops the cache entries that behave as missing ones; runs when the cache has doubled.
-void obj_collide_prune_cache();
+// Drops the cache entries that behave as missing ones; unless always, only once the cache has
+// doubled since the last time.
+void obj_collide_prune_cache(bool always = false);
 
 // ---- Worker threads ----------------------------------------------------------------------------
 
