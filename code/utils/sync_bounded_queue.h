@@ -102,8 +102,11 @@ class sync_bounded_queue {
 	}
 
   private:
-	// Wake-ups are counted so that only a waiting thread is notified, one at a time, after the
-	// lock is released. A waiter woken by close() or spuriously gives up its count itself.
+	// Wake-ups are counted so that only a waiting thread is notified, after the lock is released.
+	// Pushers blocked on a full queue are woken together once it has drained to half, not one per
+	// pulled element: one wake-up per element made every element cost a context switch, and many
+	// pushers then moved fewer elements than one. A waiter woken by close() or spuriously counts
+	// itself again when it waits again.
 	void push_locked(T&& elem, std::unique_lock<std::mutex>& lk)
 	{
 		size_t next;
@@ -131,10 +134,10 @@ class sync_bounded_queue {
 	{
 		elem = std::move(data_[out_]);
 		out_ = (out_ + 1) % capacity_;
-		if (waiting_full_ > 0) {
-			--waiting_full_;
+		if (waiting_full_ > 0 && 2 * ((in_ + capacity_ - out_) % capacity_) <= capacity_ - 1) {
+			waiting_full_ = 0;
 			lk.unlock();
-			not_full_.notify_one();
+			not_full_.notify_all();
 		}
 	}
 
