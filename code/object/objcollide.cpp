@@ -610,6 +610,93 @@ void sort_on_axis(TQX_vector<int>& list, int axis, bool nearly_sorted)
 	}
 }
 
+// The y and z sorts take lists in x order, far from sorted on their own axis. Every collider is
+// also kept in last pass's order on y and on z; put right by insertion, such an order filtered to a
+// list's members is that list sorted, the same as the quicksort's when no two keys are equal.
+struct kept_order {
+	TQX_vector<int> objs;
+	TQX_vector<uint> present = TQX_vector<uint>(MAX_OBJECTS, 0);
+};
+kept_order Kept_y, Kept_z, Kept_z_upper;
+TQX_vector<uint> Member_stamp(MAX_OBJECTS, 0), Subset_stamp(MAX_OBJECTS, 0);
+uint Pass_stamp = 0;
+uint Subset_mark = 0;
+
+// A fresh mark for Subset_stamp, one per subset taken.
+uint next_subset_mark()
+{
+	if (++Subset_mark == 0) {
+		std::fill(Subset_stamp.begin(), Subset_stamp.end(), 0u);
+		Subset_mark = 1;
+	}
+	return Subset_mark;
+}
+
+// Brings the order up to date with this pass's colliders (marked with Pass_stamp) and sorts it on
+// the lower (or upper) end on axis. False when the keys hold a tie or the order was far off.
+bool refresh_kept_order(kept_order& k, const TQX_vector<int>& list, int axis, bool upper, bool ties_matter)
+{
+	size_t w = 0;
+	for (const int obj : k.objs) {
+		if (Member_stamp[obj] == Pass_stamp) {
+			k.present[obj] = Pass_stamp;
+			k.objs[w++] = obj;
+		}
+	}
+	k.objs.resize(w);
+	for (const int obj : list) {
+		if (k.present[obj] != Pass_stamp) {
+			k.present[obj] = Pass_stamp;
+			k.objs.push_back(obj);
+		}
+	}
+	auto key = [axis, upper](int obj) { return upper ? Boxes[obj].hi[axis] : Boxes[obj].lo[axis]; };
+	const size_t n = k.objs.size();
+	const size_t budget = 8 * n + 64;
+	size_t moves = 0;
+	bool tie = false;
+	for (size_t i = 1; i < n; ++i) {
+		const int v = k.objs[i];
+		const float kv = key(v);
+		size_t j = i;
+		while (j > 0 && key(k.objs[j - 1]) > kv) {
+			k.objs[j] = k.objs[j - 1];
+			--j;
+			if (++moves > budget) {
+				k.objs[j] = v;
+				std::sort(k.objs.begin(), k.objs.end(), [&key](int a, int b) { return key(a) < key(b); });
+				for (size_t t = 1; t < n && !tie; ++t) {
+					tie = key(k.objs[t - 1]) == key(k.objs[t]);
+				}
+				return !(tie && ties_matter);
+			}
+		}
+		k.objs[j] = v;
+		tie = tie || (j > 0 && key(k.objs[j - 1]) == kv);
+	}
+	return !(tie && ties_matter);
+}
+
+// Sorts list (a subset of this pass's colliders) on the lower end of axis through the kept order.
+void sort_through_kept(kept_order& k, TQX_vector<int>& list, const TQX_vector<int>& all, int axis)
+{
+	tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+	if (!refresh_kept_order(k, all, axis, false, true)) {
+		sort_on_axis(list, axis, false);
+		return;
+	}
+	const uint mark = next_subset_mark();
+	for (const int obj : list) {
+		Subset_stamp[obj] = mark;
+	}
+	list.clear();
+	for (const int obj : k.objs) {
+		if (Subset_stamp[obj] == mark) {
+			list.push_back(obj);
+		}
+	}
+}
+
 // What the sweep keeps of a sorted list: every object that overlaps another on this axis, in
 // order. An earlier object overlaps when the farthest upper end so far reaches it, a later one when
 // it reaches the next lower end.
@@ -763,7 +850,7 @@ void find_touching(const TQX_vector<int>& zl)
 // The z sweep's pairs in the order its walk meets them. The walk's active list is replayed
 // exactly (objects leave it by moving the last one into their place), but only the objects that
 // leave are visited; each object's partners are then taken in their places in that list.
-void replay_z_sweep(const TQX_vector<int>& zl, TQX_vector<std::pair<int, int>>& pairs)
+void replay_z_sweep(const TQX_vector<int>& zl, const TQX_vector<int>& all, TQX_vector<std::pair<int, int>>& pairs)
 {
 	const int m = static_cast<int>(zl.size());
 	Partner_start.assign(m + 1, 0);
@@ -781,15 +868,20 @@ void replay_z_sweep(const TQX_vector<int>& zl, TQX_vector<std::pair<int, int>>& 
 			Partners[fill[t.first]++] = t.second;
 		}
 	}
-	static TQX_vector<std::pair<float, int>> uppers;
-	uppers.resize(m);
+	// Only the set of objects that end below each lower end matters, so ties may fall either way.
+	static TQX_vector<int> place;
+	place.resize(MAX_OBJECTS);
+	const uint mark = next_subset_mark();
 	for (int i = 0; i < m; ++i) {
-		uppers[i] = {Boxes[zl[i]].hi[2], i};
+		place[zl[i]] = i;
+		Subset_stamp[zl[i]] = mark;
 	}
-	std::sort(uppers.begin(), uppers.end());
-	By_upper.resize(m);
-	for (int i = 0; i < m; ++i) {
-		By_upper[i] = uppers[i].second;
+	refresh_kept_order(Kept_z_upper, all, 2, true, false);
+	By_upper.clear();
+	for (const int obj : Kept_z_upper.objs) {
+		if (Subset_stamp[obj] == mark) {
+			By_upper.push_back(place[obj]);
+		}
 	}
 	Active.clear();
 	Active_at.assign(m, -1);
@@ -849,6 +941,19 @@ void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, i
 			exact = exact && Boxes[objnum].lo[axis] <= Boxes[objnum].hi[axis];
 		}
 	}
+	// One stamp a pass marks its colliders; an object listed twice takes the plain sorts.
+	if (++Pass_stamp == 0) {
+		std::fill(Member_stamp.begin(), Member_stamp.end(), 0u);
+		for (kept_order* k : {&Kept_y, &Kept_z, &Kept_z_upper}) {
+			std::fill(k->present.begin(), k->present.end(), 0u);
+			k->objs.clear();
+		}
+		Pass_stamp = 1;
+	}
+	for (const int objnum : list) {
+		exact = exact && Member_stamp[objnum] != Pass_stamp;
+		Member_stamp[objnum] = Pass_stamp;
+	}
 	const int last = static_cast<int>(list.size()) - 1;
 	sort_list_y.clear();
 	sort_list_z.clear();
@@ -874,14 +979,14 @@ void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, i
 	}
 	sort_on_axis(list, 0, true);
 	keep_overlapping(sort_list_y, list, 0);
-	sort_on_axis(sort_list_y, 1, false);
+	sort_through_kept(Kept_y, sort_list_y, list, 1);
 	keep_overlapping(sort_list_z, sort_list_y, 1);
-	sort_on_axis(sort_list_z, 2, false);
+	sort_through_kept(Kept_z, sort_list_z, list, 2);
 	sort_list_y.clear();
 	keep_overlapping(sort_list_y, sort_list_z, 2);
 	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
 	find_touching(sort_list_z);
-	replay_z_sweep(sort_list_z, pairs);
+	replay_z_sweep(sort_list_z, list, pairs);
 }
 
 void obj_collide_pair(object* A, object* B)

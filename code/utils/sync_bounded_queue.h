@@ -105,8 +105,9 @@ class sync_bounded_queue {
 	// Wake-ups are counted so that only a waiting thread is notified, after the lock is released.
 	// Pushers blocked on a full queue are woken together once it has drained to half, not one per
 	// pulled element: one wake-up per element made every element cost a context switch, and many
-	// pushers then moved fewer elements than one. A waiter woken by close() or spuriously counts
-	// itself again when it waits again.
+	// pushers then moved fewer elements than one. A pusher may so wait while a few slots are free,
+	// but only as long as the puller has stopped pulling, when it would soon block on a full queue
+	// all the same. A waiter woken by close() or spuriously counts itself again when it waits again.
 	void push_locked(T&& elem, std::unique_lock<std::mutex>& lk)
 	{
 		size_t next;
