@@ -731,14 +731,20 @@ void find_touching(const TQX_vector<int>& zl)
 	if (m < 2) {
 		return;
 	}
+	// The boxes in list order, so the tests below read them side by side.
+	static TQX_vector<collider_box> zb;
+	zb.resize(m);
+	for (int i = 0; i < m; ++i) {
+		zb[i] = Boxes[zl[i]];
+	}
 	float origin[3];
 	static TQX_vector<float> ext;
 	ext.resize(m);
 	for (int a = 0; a < 3; ++a) {
-		origin[a] = Boxes[zl[0]].lo[a];
+		origin[a] = zb[0].lo[a];
 	}
 	for (int i = 0; i < m; ++i) {
-		const collider_box& b = Boxes[zl[i]];
+		const collider_box& b = zb[i];
 		float e = 0.0f;
 		for (int a = 0; a < 3; ++a) {
 			origin[a] = std::min(origin[a], b.lo[a]);
@@ -758,7 +764,7 @@ void find_touching(const TQX_vector<int>& zl)
 	Grid_entries.clear();
 	Big_positions.clear();
 	for (int i = 0; i < m; ++i) {
-		const collider_box& b = Boxes[zl[i]];
+		const collider_box& b = zb[i];
 		float c0[3], c1[3];
 		bool big = ext[i] > 4.0f * cell || i > static_cast<int>(Grid_pos_mask);
 		for (int a = 0; a < 3 && !big; ++a) {
@@ -789,8 +795,12 @@ void find_touching(const TQX_vector<int>& zl)
 	}
 	const uint mask = buckets - 1;
 	Grid_start.assign(buckets + 1, 0);
-	for (const grid_entry& e : Grid_entries) {
-		++Grid_start[(grid_hash(e.cx, e.cy, e.cz) & mask) + 1];
+	static TQX_vector<uint> bucket_of;
+	bucket_of.resize(Grid_entries.size());
+	for (size_t i = 0; i < Grid_entries.size(); ++i) {
+		const grid_entry& e = Grid_entries[i];
+		bucket_of[i] = grid_hash(e.cx, e.cy, e.cz) & mask;
+		++Grid_start[bucket_of[i] + 1];
 	}
 	for (uint b = 0; b < buckets; ++b) {
 		Grid_start[b + 1] += Grid_start[b];
@@ -799,8 +809,8 @@ void find_touching(const TQX_vector<int>& zl)
 	{
 		static TQX_vector<uint> fill;
 		fill.assign(Grid_start.begin(), Grid_start.end() - 1);
-		for (const grid_entry& e : Grid_entries) {
-			Grid_sorted[fill[grid_hash(e.cx, e.cy, e.cz) & mask]++] = e;
+		for (size_t i = 0; i < Grid_entries.size(); ++i) {
+			Grid_sorted[fill[bucket_of[i]]++] = Grid_entries[i];
 		}
 	}
 	// Two objects share a run of cells; the pair is looked at only in the first of them, the one
@@ -818,8 +828,8 @@ void find_touching(const TQX_vector<int>& zl)
 				}
 				const int pi = static_cast<int>(ei.pos_first & Grid_pos_mask);
 				const int pj = static_cast<int>(ej.pos_first & Grid_pos_mask);
-				const collider_box& bi = Boxes[zl[pi]];
-				const collider_box& bj = Boxes[zl[pj]];
+				const collider_box& bi = zb[pi];
+				const collider_box& bj = zb[pj];
 				if (overlap_on(bi, bj, 0) && overlap_on(bi, bj, 1) && overlap_on(bi, bj, 2)) {
 					Touching.emplace_back(std::max(pi, pj), std::min(pi, pj));
 				}
@@ -828,7 +838,7 @@ void find_touching(const TQX_vector<int>& zl)
 	}
 	for (size_t k = 0; k < Big_positions.size(); ++k) {
 		const int p = Big_positions[k];
-		const collider_box& bp = Boxes[zl[p]];
+		const collider_box& bp = zb[p];
 		size_t next_big = 0;
 		for (int q = 0; q < m; ++q) {
 			// Two big ones meet once, from the earlier of the two.
@@ -839,7 +849,7 @@ void find_touching(const TQX_vector<int>& zl)
 			if (q == p || (q_big && q < p)) {
 				continue;
 			}
-			const collider_box& bq = Boxes[zl[q]];
+			const collider_box& bq = zb[q];
 			if (overlap_on(bp, bq, 0) && overlap_on(bp, bq, 1) && overlap_on(bp, bq, 2)) {
 				Touching.emplace_back(std::max(p, q), std::min(p, q));
 			}
