@@ -3,7 +3,9 @@
 
 #include "collide_fixture.h"
 
+#include "cmdline/cmdline.h"
 #include "io/timer.h"
+#include "utils/threading.h"
 #include "vantor2/vantor2.h"
 #include "weapon/beam.h"
 
@@ -364,6 +366,65 @@ TEST_F(CollideSweepOrderTest, PassMatchesTheLiteralPassOverFrames)
 		}
 	}
 	EXPECT_GT(dropped, 0u) << "the scene never leaves a spent entry";
+}
+
+// Workers are woken only for a pass with enough ship-weapon checks; such a pass gives the
+// single-threaded results bit for bit, cache timings included.
+TEST_F(CollideSweepOrderTest, WorkersTakeABusyPassWithTheSameResults)
+{
+	auto run = [this](bool threaded) {
+		obj_delete_all();
+		obj_reset_colliders();
+		obj_init();
+		next_ship = 0;
+		for (auto& w : Weapons) {
+			w = weapon();
+		}
+		const int saved = Cmdline_multithreading;
+		if (threaded) {
+			Cmdline_multithreading = 5;
+			threading::init_task_pool();
+			collide_init();
+		}
+		std::mt19937 rng(21);
+		std::uniform_real_distribution<float> coord(0.0f, 120.0f);
+		std::uniform_real_distribution<float> step(-6.0f, 6.0f);
+		// Few ships, so nearly all the pairs are ship-weapon checks.
+		for (int i = 0; i < 40; ++i) {
+			add_ship(vm_vec_new(coord(rng), coord(rng), coord(rng)));
+		}
+		for (int i = 0; i < 1500; ++i) {
+			const vec3d p = vm_vec_new(coord(rng), coord(rng), coord(rng));
+			add_weapon(vm_vec_new(p.xyz.x + step(rng), p.xyz.y + step(rng), p.xyz.z + step(rng)), p);
+		}
+		obj_merge_created_list();
+		const int before = Num_pairs_checked;
+		obj_sort_and_collide(nullptr);
+		const int checked = Num_pairs_checked - before;
+		TQX_vector<uint32_t> state;
+		for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
+			for (const float v : {o->pos.xyz.x, o->pos.xyz.y, o->pos.xyz.z, o->phys_info.vel.xyz.x, o->hull_strength}) {
+				state.push_back(bits_of(v));
+			}
+			state.push_back(o->flags[Object::Object_Flags::Should_be_dead] ? 1u : 0u);
+		}
+		for (const auto& kv : std::map<uint, collider_pair>(Collision_cached_pairs.begin(), Collision_cached_pairs.end())) {
+			state.push_back(kv.first);
+			const int t = kv.second.next_check_time;
+			state.push_back(t == -1 ? 0u : (t == 1 ? 1u : static_cast<uint32_t>(timestamp_until(t))));
+		}
+		if (threaded) {
+			threading::shut_down_task_pool();
+			collide_close();
+			Cmdline_multithreading = saved;
+		}
+		return std::make_pair(checked, state);
+	};
+	const auto single = run(false);
+	const auto threaded = run(true);
+	EXPECT_GE(single.first, 400) << "too few checks to wake the workers";
+	EXPECT_EQ(single.first, threaded.first);
+	EXPECT_EQ(single.second, threaded.second);
 }
 
 } // namespace object_test
