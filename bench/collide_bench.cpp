@@ -173,6 +173,9 @@ void dogfight_scene(const Dogfight& d, TQX_vector<int>& objnums)
 		object* objp = &Objects[objnum];
 		objp->last_pos = d.pos[i];
 		objp->phys_info.mass = 10.0f;
+		// One collision group: every handler leaves at its first test, so the figure is the
+		// pass's own (sorts, sweeps, dispatch and cache), not the response to each contact.
+		objp->collision_group_id = 1;
 		if (is_ship) {
 			Ships[slot] = ship();
 			Ships[slot].ship_info_index = 0;
