@@ -98,6 +98,9 @@ BENCHMARK(BM_OpenByName)->Arg(1000)->Arg(20000);
 void BM_LookupAnyType(benchmark::State& state)
 {
 	FileTree tree(static_cast<int>(state.range(0)));
+	// Indexes are filled on the first lookup, as at start-up; that is not a lookup's cost.
+	int warm_type = 0;
+	benchmark::DoNotOptimize(cf_find_file_location(tree.name(0, warm_type).c_str(), CF_TYPE_ANY).found);
 	size_t i = 0;
 	for (auto _ : state) {
 		int type = 0;
@@ -107,6 +110,6 @@ void BM_LookupAnyType(benchmark::State& state)
 	}
 	state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_LookupAnyType)->Arg(20000);
+BENCHMARK(BM_LookupAnyType)->Arg(1000)->Arg(100000);
 
 } // namespace

@@ -12,6 +12,7 @@ PACKAGES=(
   libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libantlr4-runtime-dev antlr4
+  libbullet-dev
 )
 
 missing=()

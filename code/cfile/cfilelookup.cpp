@@ -266,8 +266,12 @@ CFileLocation cf_find_file_location(const char* filespec, int type, uint32_t loc
 	TQX_string search_sub_path, filename;
 	split_sub_path(filespec, search_sub_path, filename);
 
-	for (uint i = 0; i < Num_files; ++i) {
-		const cf_file* f = cf_get_file(static_cast<int>(i));
+	const TQX_vector<int>* named = cf_files_named(filename.c_str());
+	if (named == nullptr) {
+		return CFileLocation(false);
+	}
+	for (const int i : *named) {
+		const cf_file* f = cf_get_file(i);
 		if (type != CF_TYPE_ANY && type != f->pathtype_index) {
 			continue;
 		}
@@ -344,8 +348,28 @@ CFileLocationExt cf_find_file_location_ext(const char* filename, const int ext_c
 	int found_root = -1;
 	int found_type = -1;
 
-	for (uint i = 0; i < Num_files; ++i) {
-		const cf_file* f = cf_get_file(static_cast<int>(i));
+	// When neither the base nor the extensions can put a dot anywhere but at the extension, the
+	// records that pass the test below are exactly those named base + one of the extensions: take
+	// them from the name index, in index order, instead of walking every record.
+	bool by_name = base.find('.') == TQX_string::npos;
+	for (int e = 0; e < ext_count && by_name; ++e) {
+		const char* ext = ext_list[e];
+		by_name = ext[0] == '.' && strchr(ext + 1, '.') == nullptr && strlen(ext) == strlen(ext_list[0]);
+	}
+	TQX_vector<int> named;
+	if (by_name) {
+		for (int e = 0; e < ext_count; ++e) {
+			if (const TQX_vector<int>* list = cf_files_named((base + ext_list[e]).c_str())) {
+				named.insert(named.end(), list->begin(), list->end());
+			}
+		}
+		std::sort(named.begin(), named.end());
+		named.erase(std::unique(named.begin(), named.end()), named.end());
+	}
+	const uint scan_count = by_name ? static_cast<uint>(named.size()) : Num_files;
+
+	for (uint k = 0; k < scan_count; ++k) {
+		const cf_file* f = cf_get_file(by_name ? named[k] : static_cast<int>(k));
 		if (single && f->pathtype_index != type) {
 			continue;
 		}

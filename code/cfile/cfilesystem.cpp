@@ -3,6 +3,8 @@
 
 #include "cfile/cfilesystem.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -84,6 +86,21 @@ TQX_vector<TQX_string> critical_shadowed;
 // check stays linear in the number of files instead of rescanning the whole index per file.
 TQX_unordered_map<TQX_string, TQX_vector<int>> Shadow_candidates;
 uint Shadow_indexed_upto = 0;
+
+// Records by name folded as the lookups compare it, each list in index order, so a lookup by name
+// visits only the records of that name and still meets them in the order of the roots. Extended
+// lazily, since a record's name is filled in after it is created.
+TQX_unordered_map<TQX_string, TQX_vector<int>> Name_index;
+uint Name_indexed_upto = 0;
+
+TQX_string folded_name(const char* name)
+{
+	TQX_string key(name);
+	for (char& c : key) {
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	}
+	return key;
+}
 
 void add_trailing_slash(TQX_string& path)
 {
@@ -326,6 +343,20 @@ cf_file* cf_create_file()
 	return file;
 }
 
+const TQX_vector<int>* cf_files_named(const char* name_ext)
+{
+	if (Name_indexed_upto > Num_files) {
+		Name_index.clear();
+		Name_indexed_upto = 0;
+	}
+	for (; Name_indexed_upto < Num_files; ++Name_indexed_upto) {
+		const cf_file* f = cf_get_file(static_cast<int>(Name_indexed_upto));
+		Name_index[folded_name(f->name_ext.c_str())].push_back(static_cast<int>(Name_indexed_upto));
+	}
+	const auto it = Name_index.find(folded_name(name_ext));
+	return it == Name_index.end() ? nullptr : &it->second;
+}
+
 cf_file* cf_get_file(int i)
 {
 	const size_t block = static_cast<size_t>(i / CF_NUM_FILES_PER_BLOCK);
@@ -343,6 +374,8 @@ void cf_free_secondary_filelist()
 	Num_files = 0;
 	Shadow_candidates.clear();
 	Shadow_indexed_upto = 0;
+	Name_index.clear();
+	Name_indexed_upto = 0;
 }
 
 void cf_build_secondary_filelist(const char* extra_folder)
@@ -357,6 +390,8 @@ void cf_build_secondary_filelist(const char* extra_folder)
 void cf_build_file_list()
 {
 	Num_files = 0;
+	Name_index.clear();
+	Name_indexed_upto = 0;
 	Shadow_candidates.clear();
 	Shadow_indexed_upto = 0;
 

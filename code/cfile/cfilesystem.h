@@ -76,6 +76,8 @@ extern uint Num_files;
 
 cf_file* cf_create_file();
 cf_file* cf_get_file(int i);
+// The records whose name equals name_ext but for letter case, in index order; null when none.
+const TQX_vector<int>* cf_files_named(const char* name_ext);
 
 void cf_build_secondary_filelist(const char* extra_folder);
 void cf_free_secondary_filelist();

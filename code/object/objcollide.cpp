@@ -1,6 +1,8 @@
 #include "object/objcollide.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -36,6 +38,7 @@ using collision_handler = bool (*)(obj_pair*);
 // it: the threaded and the single-threaded pass agree bit for bit and no check races a handler.
 struct formed_pair {
 	uint key = 0;
+	uint ctype = 0;
 	obj_pair pair;
 	collision_handler handler = nullptr;
 	bool checked = false;
@@ -43,6 +46,13 @@ struct formed_pair {
 };
 
 TQX_vector<formed_pair> Pass_pairs;
+
+// Below this many ship-weapon checks in a pass, waking the workers costs more than it saves.
+constexpr size_t Collision_worker_min_checks = 256;
+
+// The cache is swept of spent entries whenever it has doubled since the last sweep.
+constexpr size_t Prune_floor = 4096;
+size_t Prune_at = Prune_floor;
 bool In_pass = false;
 bool Pass_threaded = false;
 
@@ -77,6 +87,8 @@ struct collision_thread_data {
 std::unique_ptr<collision_thread_data[]> collision_thread_data_buffer;
 size_t collision_thread_count = 0;
 std::atomic<bool> collision_processing_done{true};
+
+void queue_collision_item(uint ctype, const obj_pair& pair, size_t seq);
 
 uint pair_key(const object* a, const object* b)
 {
@@ -307,6 +319,35 @@ void obj_reset_colliders()
 {
 	Collision_sort_list.clear();
 	Collision_cached_pairs.clear();
+	Prune_at = Prune_floor;
+}
+
+namespace {
+
+// An entry that behaves exactly as a missing one: the next lookup would make it fresh anyway (its
+// objects are gone or its slots reused), or it is due and its pair has no first-contact rule, so a
+// fresh entry would be tested at once just the same.
+bool cache_entry_spent(const collider_pair& e)
+{
+	if (!e.initialized || e.a == nullptr || e.b == nullptr || e.a->type == OBJ_NONE || e.b->type == OBJ_NONE ||
+	    e.a->signature != e.signature_a || e.b->signature != e.signature_b) {
+		return true;
+	}
+	const bool first_contact_rule = e.b->type == OBJ_WEAPON && (e.a->type == OBJ_SHIP || e.a->type == OBJ_DEBRIS);
+	return !first_contact_rule && e.next_check_time != -1 && timestamp_elapsed(e.next_check_time);
+}
+
+} // namespace
+
+void obj_collide_prune_cache(bool always)
+{
+	if (!always && Collision_cached_pairs.size() < Prune_at) {
+		return;
+	}
+	for (auto it = Collision_cached_pairs.begin(); it != Collision_cached_pairs.end();) {
+		it = cache_entry_spent(it->second) ? Collision_cached_pairs.erase(it) : std::next(it);
+	}
+	Prune_at = std::max(Prune_floor, 2 * Collision_cached_pairs.size());
 }
 
 void obj_collide_obj_cache_stale(object* objp)
@@ -401,10 +442,47 @@ void obj_quicksort_colliders(TQX_vector<int>* list, int left, int right, int axi
 	}
 }
 
-void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis,
-                                bool collide)
+namespace {
+
+// Both endpoints of an object on each axis, read once per pass.
+struct collider_box {
+	float lo[3];
+	float hi[3];
+};
+
+collider_box collider_box_of(int objnum)
 {
-	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+	collider_box b;
+	for (int axis = 0; axis < 3; ++axis) {
+		b.lo[axis] = obj_get_collider_endpoint(objnum, axis, true);
+		b.hi[axis] = obj_get_collider_endpoint(objnum, axis, false);
+	}
+	return b;
+}
+
+// Written so that a not-a-number endpoint counts as overlapping, as in the sweeps' own test.
+bool overlap_on(const collider_box& a, const collider_box& b, int axis)
+{
+	return !(a.hi[axis] < b.lo[axis]) && !(b.hi[axis] < a.lo[axis]);
+}
+
+bool overlap_off_axis(int x, int y, int axis)
+{
+	for (int other = 0; other < 3; ++other) {
+		if (other != axis &&
+		    (obj_get_collider_endpoint(y, other, false) < obj_get_collider_endpoint(x, other, true) ||
+		     obj_get_collider_endpoint(x, other, false) < obj_get_collider_endpoint(y, other, true))) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// The sweep walk itself. A pair the walk meets is formed only when the two also overlap on the
+// other two axes: pairs that the x and y extents already prove apart never reach the cache.
+void sweep_walk(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis, bool collide,
+                TQX_vector<std::pair<int, int>>* pairs)
+{
 	TQX_vector<int> active;
 	bool first_not_added = true;
 	for (const int x : list) {
@@ -423,8 +501,12 @@ void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vec
 				first_not_added = false;
 				overlap_list_out.push_back(y);
 			}
-			if (collide) {
-				obj_collide_pair(&Objects[x], &Objects[y]);
+			if ((collide || pairs != nullptr) && overlap_off_axis(x, y, axis)) {
+				if (pairs != nullptr) {
+					pairs->emplace_back(x, y);
+				} else {
+					obj_collide_pair(&Objects[x], &Objects[y]);
+				}
 			}
 			++i;
 		}
@@ -436,6 +518,485 @@ void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vec
 		}
 		active.push_back(x);
 	}
+}
+
+// Scratch of the fast broad phase, kept between passes so a pass allocates nothing.
+TQX_vector<collider_box> Boxes(MAX_OBJECTS);
+TQX_vector<std::pair<float, int>> Sort_keys;
+
+struct grid_entry {
+	uint cx, cy, cz;
+	// Low 29 bits: place in the list; bit 29 + axis: this is the object's first cell on that axis.
+	uint pos_first;
+};
+constexpr uint Grid_pos_mask = (1u << 29) - 1;
+TQX_vector<grid_entry> Grid_entries, Grid_sorted;
+TQX_vector<uint> Grid_start;
+TQX_vector<int> Big_positions;
+TQX_vector<std::pair<int, int>> Touching;
+TQX_vector<int> Partner_start, Partners;
+TQX_vector<int> By_upper, Active, Active_at, Removed;
+TQX_vector<char> Expired;
+
+// obj_quicksort_colliders on keys read once: the same partitions, so the same order, ties included.
+void quicksort_keys(std::pair<float, int>* v, int left, int right)
+{
+	while (left < right) {
+		const int pivot_index = left + (right - left) / 2;
+		std::swap(v[pivot_index], v[right]);
+		const float pivot = v[right].first;
+		int store = left;
+		for (int i = left; i < right; ++i) {
+			if (v[i].first <= pivot) {
+				std::swap(v[i], v[store]);
+				++store;
+			}
+		}
+		std::swap(v[store], v[right]);
+		if (store - left < right - store) {
+			quicksort_keys(v, left, store - 1);
+			left = store + 1;
+		} else {
+			quicksort_keys(v, store + 1, right);
+			right = store - 1;
+		}
+	}
+}
+
+// Lists that are nearly sorted already (the collider list keeps last frame's x order) take an
+// insertion sort. Without equal keys every sort gives the one order; with them, the quicksort's own
+// arrangement of the ties is kept by running it on the original order.
+void sort_on_axis(TQX_vector<int>& list, int axis, bool nearly_sorted)
+{
+	tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+	const int n = static_cast<int>(list.size());
+	Sort_keys.resize(n);
+	for (int i = 0; i < n; ++i) {
+		Sort_keys[i] = {Boxes[list[i]].lo[axis], list[i]};
+	}
+	bool tie = false;
+	if (nearly_sorted) {
+		// Gives up once the list proves far from sorted.
+		size_t moves = 0;
+		const size_t budget = 8 * static_cast<size_t>(n) + 64;
+		for (int i = 1; i < n && moves <= budget; ++i) {
+			const std::pair<float, int> v = Sort_keys[i];
+			int j = i - 1;
+			while (j >= 0 && Sort_keys[j].first > v.first) {
+				Sort_keys[j + 1] = Sort_keys[j];
+				--j;
+				++moves;
+			}
+			Sort_keys[j + 1] = v;
+			tie = tie || (j >= 0 && Sort_keys[j].first == v.first);
+		}
+		if (moves > budget) {
+			nearly_sorted = false;
+		}
+	}
+	if (!nearly_sorted) {
+		for (int i = 0; i < n; ++i) {
+			Sort_keys[i] = {Boxes[list[i]].lo[axis], list[i]};
+		}
+		quicksort_keys(Sort_keys.data(), 0, n - 1);
+	} else if (tie) {
+		for (int i = 0; i < n; ++i) {
+			Sort_keys[i] = {Boxes[list[i]].lo[axis], list[i]};
+		}
+		quicksort_keys(Sort_keys.data(), 0, n - 1);
+	}
+	for (int i = 0; i < n; ++i) {
+		list[i] = Sort_keys[i].second;
+	}
+}
+
+// The y and z sorts take lists in x order, far from sorted on their own axis. Every collider is
+// also kept in last pass's order on y and on z; put right by insertion, such an order filtered to a
+// list's members is that list sorted, the same as the quicksort's when no two keys are equal.
+struct kept_order {
+	TQX_vector<int> objs;
+	TQX_vector<uint> present = TQX_vector<uint>(MAX_OBJECTS, 0);
+};
+kept_order Kept_y, Kept_z, Kept_z_upper;
+TQX_vector<uint> Member_stamp(MAX_OBJECTS, 0), Subset_stamp(MAX_OBJECTS, 0);
+uint Pass_stamp = 0;
+uint Subset_mark = 0;
+
+// A fresh mark for Subset_stamp, one per subset taken.
+uint next_subset_mark()
+{
+	if (++Subset_mark == 0) {
+		std::fill(Subset_stamp.begin(), Subset_stamp.end(), 0u);
+		Subset_mark = 1;
+	}
+	return Subset_mark;
+}
+
+// Brings the order up to date with this pass's colliders (marked with Pass_stamp) and sorts it on
+// the lower (or upper) end on axis. False when the keys hold a tie or the order was far off.
+bool refresh_kept_order(kept_order& k, const TQX_vector<int>& list, int axis, bool upper, bool ties_matter)
+{
+	size_t w = 0;
+	for (const int obj : k.objs) {
+		if (Member_stamp[obj] == Pass_stamp) {
+			k.present[obj] = Pass_stamp;
+			k.objs[w++] = obj;
+		}
+	}
+	k.objs.resize(w);
+	for (const int obj : list) {
+		if (k.present[obj] != Pass_stamp) {
+			k.present[obj] = Pass_stamp;
+			k.objs.push_back(obj);
+		}
+	}
+	auto key = [axis, upper](int obj) { return upper ? Boxes[obj].hi[axis] : Boxes[obj].lo[axis]; };
+	const size_t n = k.objs.size();
+	const size_t budget = 8 * n + 64;
+	size_t moves = 0;
+	bool tie = false;
+	for (size_t i = 1; i < n; ++i) {
+		const int v = k.objs[i];
+		const float kv = key(v);
+		size_t j = i;
+		while (j > 0 && key(k.objs[j - 1]) > kv) {
+			k.objs[j] = k.objs[j - 1];
+			--j;
+			if (++moves > budget) {
+				k.objs[j] = v;
+				std::sort(k.objs.begin(), k.objs.end(), [&key](int a, int b) { return key(a) < key(b); });
+				for (size_t t = 1; t < n && !tie; ++t) {
+					tie = key(k.objs[t - 1]) == key(k.objs[t]);
+				}
+				return !(tie && ties_matter);
+			}
+		}
+		k.objs[j] = v;
+		tie = tie || (j > 0 && key(k.objs[j - 1]) == kv);
+	}
+	return !(tie && ties_matter);
+}
+
+// Sorts list (a subset of this pass's colliders) on the lower end of axis through the kept order.
+void sort_through_kept(kept_order& k, TQX_vector<int>& list, const TQX_vector<int>& all, int axis)
+{
+	tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+	if (!refresh_kept_order(k, all, axis, false, true)) {
+		sort_on_axis(list, axis, false);
+		return;
+	}
+	const uint mark = next_subset_mark();
+	for (const int obj : list) {
+		Subset_stamp[obj] = mark;
+	}
+	list.clear();
+	for (const int obj : k.objs) {
+		if (Subset_stamp[obj] == mark) {
+			list.push_back(obj);
+		}
+	}
+}
+
+// What the sweep keeps of a sorted list: every object that overlaps another on this axis, in
+// order. An earlier object overlaps when the farthest upper end so far reaches it, a later one when
+// it reaches the next lower end.
+void keep_overlapping(TQX_vector<int>& out, const TQX_vector<int>& sorted, int axis)
+{
+	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+	const size_t n = sorted.size();
+	float reach = 0.0f;
+	for (size_t i = 0; i < n; ++i) {
+		const collider_box& b = Boxes[sorted[i]];
+		const bool earlier = i > 0 && reach >= b.lo[axis];
+		const bool later = i + 1 < n && b.hi[axis] >= Boxes[sorted[i + 1]].lo[axis];
+		if (earlier || later) {
+			out.push_back(sorted[i]);
+		}
+		reach = i == 0 ? b.hi[axis] : std::max(reach, b.hi[axis]);
+	}
+}
+
+uint grid_hash(uint cx, uint cy, uint cz)
+{
+	return (cx * 73856093u) ^ (cy * 19349663u) ^ (cz * 83492791u);
+}
+
+// Every two places of the z-sorted list whose boxes overlap on all three axes, as (later, earlier).
+// A hashed grid finds them in time linear in objects and contacts; objects much larger than the
+// cells are tested against everything instead.
+void find_touching(const TQX_vector<int>& zl)
+{
+	Touching.clear();
+	const int m = static_cast<int>(zl.size());
+	if (m < 2) {
+		return;
+	}
+	// The boxes in list order, so the tests below read them side by side.
+	static TQX_vector<collider_box> zb;
+	zb.resize(m);
+	for (int i = 0; i < m; ++i) {
+		zb[i] = Boxes[zl[i]];
+	}
+	float origin[3];
+	static TQX_vector<float> ext;
+	ext.resize(m);
+	for (int a = 0; a < 3; ++a) {
+		origin[a] = zb[0].lo[a];
+	}
+	for (int i = 0; i < m; ++i) {
+		const collider_box& b = zb[i];
+		float e = 0.0f;
+		for (int a = 0; a < 3; ++a) {
+			origin[a] = std::min(origin[a], b.lo[a]);
+			e = std::max(e, b.hi[a] - b.lo[a]);
+		}
+		ext[i] = e;
+	}
+	static TQX_vector<float> med;
+	med = ext;
+	// Cells as large as three objects in four: most objects then cover one to eight cells.
+	const int rank = m / 2;
+	std::nth_element(med.begin(), med.begin() + rank, med.end());
+	const float cell = std::max(med[rank], 1.0f);
+	const float inv = 1.0f / cell;
+	constexpr float max_coord = 1.0e9f;
+
+	Grid_entries.clear();
+	Big_positions.clear();
+	for (int i = 0; i < m; ++i) {
+		const collider_box& b = zb[i];
+		float c0[3], c1[3];
+		bool big = ext[i] > 4.0f * cell || i > static_cast<int>(Grid_pos_mask);
+		for (int a = 0; a < 3 && !big; ++a) {
+			// Offsets from the lowest corner are never negative: truncation is the floor.
+			c0[a] = static_cast<float>(static_cast<int64_t>((b.lo[a] - origin[a]) * inv));
+			c1[a] = static_cast<float>(static_cast<int64_t>((b.hi[a] - origin[a]) * inv));
+			big = !(c1[a] < max_coord);
+		}
+		if (big) {
+			Big_positions.push_back(i);
+			continue;
+		}
+		const uint x0 = static_cast<uint>(c0[0]), y0 = static_cast<uint>(c0[1]), z0 = static_cast<uint>(c0[2]);
+		for (uint x = x0; x <= static_cast<uint>(c1[0]); ++x) {
+			for (uint y = y0; y <= static_cast<uint>(c1[1]); ++y) {
+				for (uint z = z0; z <= static_cast<uint>(c1[2]); ++z) {
+					const uint first = (x == x0 ? 1u << 29 : 0u) | (y == y0 ? 1u << 30 : 0u) | (z == z0 ? 1u << 31 : 0u);
+					Grid_entries.push_back({x, y, z, static_cast<uint>(i) | first});
+				}
+			}
+		}
+	}
+
+	// Counting sort of the entries by bucket.
+	uint buckets = 64;
+	while (buckets < Grid_entries.size()) {
+		buckets <<= 1;
+	}
+	const uint mask = buckets - 1;
+	Grid_start.assign(buckets + 1, 0);
+	static TQX_vector<uint> bucket_of;
+	bucket_of.resize(Grid_entries.size());
+	for (size_t i = 0; i < Grid_entries.size(); ++i) {
+		const grid_entry& e = Grid_entries[i];
+		bucket_of[i] = grid_hash(e.cx, e.cy, e.cz) & mask;
+		++Grid_start[bucket_of[i] + 1];
+	}
+	for (uint b = 0; b < buckets; ++b) {
+		Grid_start[b + 1] += Grid_start[b];
+	}
+	Grid_sorted.resize(Grid_entries.size());
+	{
+		static TQX_vector<uint> fill;
+		fill.assign(Grid_start.begin(), Grid_start.end() - 1);
+		for (size_t i = 0; i < Grid_entries.size(); ++i) {
+			Grid_sorted[fill[bucket_of[i]]++] = Grid_entries[i];
+		}
+	}
+	// Two objects share a run of cells; the pair is looked at only in the first of them, the one
+	// where, on each axis, one of the two starts.
+	constexpr uint all_first = 7u << 29;
+	for (uint b = 0; b < buckets; ++b) {
+		const uint end = Grid_start[b + 1];
+		for (uint i = Grid_start[b]; i < end; ++i) {
+			const grid_entry& ei = Grid_sorted[i];
+			for (uint j = i + 1; j < end; ++j) {
+				const grid_entry& ej = Grid_sorted[j];
+				if (((ei.pos_first | ej.pos_first) & all_first) != all_first || ej.cx != ei.cx || ej.cy != ei.cy ||
+				    ej.cz != ei.cz) {
+					continue;
+				}
+				const int pi = static_cast<int>(ei.pos_first & Grid_pos_mask);
+				const int pj = static_cast<int>(ej.pos_first & Grid_pos_mask);
+				const collider_box& bi = zb[pi];
+				const collider_box& bj = zb[pj];
+				if (overlap_on(bi, bj, 0) && overlap_on(bi, bj, 1) && overlap_on(bi, bj, 2)) {
+					Touching.emplace_back(std::max(pi, pj), std::min(pi, pj));
+				}
+			}
+		}
+	}
+	for (size_t k = 0; k < Big_positions.size(); ++k) {
+		const int p = Big_positions[k];
+		const collider_box& bp = zb[p];
+		size_t next_big = 0;
+		for (int q = 0; q < m; ++q) {
+			// Two big ones meet once, from the earlier of the two.
+			while (next_big < Big_positions.size() && Big_positions[next_big] < q) {
+				++next_big;
+			}
+			const bool q_big = next_big < Big_positions.size() && Big_positions[next_big] == q;
+			if (q == p || (q_big && q < p)) {
+				continue;
+			}
+			const collider_box& bq = zb[q];
+			if (overlap_on(bp, bq, 0) && overlap_on(bp, bq, 1) && overlap_on(bp, bq, 2)) {
+				Touching.emplace_back(std::max(p, q), std::min(p, q));
+			}
+		}
+	}
+}
+
+// The z sweep's pairs in the order its walk meets them. The walk's active list is replayed
+// exactly (objects leave it by moving the last one into their place), but only the objects that
+// leave are visited; each object's partners are then taken in their places in that list.
+void replay_z_sweep(const TQX_vector<int>& zl, const TQX_vector<int>& all, TQX_vector<std::pair<int, int>>& pairs)
+{
+	const int m = static_cast<int>(zl.size());
+	Partner_start.assign(m + 1, 0);
+	for (const auto& t : Touching) {
+		++Partner_start[t.first + 1];
+	}
+	for (int i = 0; i < m; ++i) {
+		Partner_start[i + 1] += Partner_start[i];
+	}
+	Partners.resize(Touching.size());
+	{
+		static TQX_vector<int> fill;
+		fill.assign(Partner_start.begin(), Partner_start.end() - 1);
+		for (const auto& t : Touching) {
+			Partners[fill[t.first]++] = t.second;
+		}
+	}
+	// Only the set of objects that end below each lower end matters, so ties may fall either way.
+	static TQX_vector<int> place;
+	place.resize(MAX_OBJECTS);
+	const uint mark = next_subset_mark();
+	for (int i = 0; i < m; ++i) {
+		place[zl[i]] = i;
+		Subset_stamp[zl[i]] = mark;
+	}
+	refresh_kept_order(Kept_z_upper, all, 2, true, false);
+	By_upper.clear();
+	for (const int obj : Kept_z_upper.objs) {
+		if (Subset_stamp[obj] == mark) {
+			By_upper.push_back(place[obj]);
+		}
+	}
+	Active.clear();
+	Active_at.assign(m, -1);
+	Expired.assign(m, 0);
+	size_t next_out = 0;
+	for (int x = 0; x < m; ++x) {
+		const float lower = Boxes[zl[x]].lo[2];
+		// Whatever ends below this lower end came earlier in the list, so it is in the active list.
+		Removed.clear();
+		while (next_out < By_upper.size() && Boxes[zl[By_upper[next_out]]].hi[2] < lower) {
+			Expired[By_upper[next_out]] = 1;
+			Removed.push_back(Active_at[By_upper[next_out]]);
+			++next_out;
+		}
+		std::sort(Removed.begin(), Removed.end());
+		for (const int at : Removed) {
+			if (at >= static_cast<int>(Active.size())) {
+				continue;
+			}
+			while (static_cast<int>(Active.size()) - 1 > at && Expired[Active.back()]) {
+				Active.pop_back();
+			}
+			if (static_cast<int>(Active.size()) - 1 > at) {
+				Active[at] = Active.back();
+				Active_at[Active[at]] = at;
+			}
+			Active.pop_back();
+		}
+		int* first = Partners.data() + Partner_start[x];
+		int* last = Partners.data() + Partner_start[x + 1];
+		std::sort(first, last, [](int a, int b) { return Active_at[a] < Active_at[b]; });
+		for (int* y = first; y != last; ++y) {
+			pairs.emplace_back(zl[x], zl[*y]);
+		}
+		Active_at[x] = static_cast<int>(Active.size());
+		Active.push_back(x);
+	}
+}
+
+} // namespace
+
+void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis,
+                                bool collide)
+{
+	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+	sweep_walk(overlap_list_out, list, axis, collide, nullptr);
+}
+
+void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs)
+{
+	pairs.clear();
+	bool exact = true;
+	for (const int objnum : list) {
+		Boxes[objnum] = collider_box_of(objnum);
+		for (int axis = 0; axis < 3; ++axis) {
+			// Not-a-number and inverted extents: the sweeps' own comparisons decide.
+			exact = exact && Boxes[objnum].lo[axis] <= Boxes[objnum].hi[axis];
+		}
+	}
+	// One stamp a pass marks its colliders; an object listed twice takes the plain sorts.
+	if (++Pass_stamp == 0) {
+		std::fill(Member_stamp.begin(), Member_stamp.end(), 0u);
+		for (kept_order* k : {&Kept_y, &Kept_z, &Kept_z_upper}) {
+			std::fill(k->present.begin(), k->present.end(), 0u);
+			k->objs.clear();
+		}
+		Pass_stamp = 1;
+	}
+	for (const int objnum : list) {
+		exact = exact && Member_stamp[objnum] != Pass_stamp;
+		Member_stamp[objnum] = Pass_stamp;
+	}
+	const int last = static_cast<int>(list.size()) - 1;
+	sort_list_y.clear();
+	sort_list_z.clear();
+	if (!exact) {
+		{
+			tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+			obj_quicksort_colliders(&list, 0, last, 0);
+		}
+		obj_find_overlap_colliders(sort_list_y, list, 0, false);
+		{
+			tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+			obj_quicksort_colliders(&sort_list_y, 0, static_cast<int>(sort_list_y.size()) - 1, 1);
+		}
+		obj_find_overlap_colliders(sort_list_z, sort_list_y, 1, false);
+		{
+			tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
+			obj_quicksort_colliders(&sort_list_z, 0, static_cast<int>(sort_list_z.size()) - 1, 2);
+		}
+		sort_list_y.clear();
+		tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+		sweep_walk(sort_list_y, sort_list_z, 2, false, &pairs);
+		return;
+	}
+	sort_on_axis(list, 0, true);
+	keep_overlapping(sort_list_y, list, 0);
+	sort_through_kept(Kept_y, sort_list_y, list, 1);
+	keep_overlapping(sort_list_z, sort_list_y, 1);
+	sort_through_kept(Kept_z, sort_list_z, list, 2);
+	sort_list_y.clear();
+	keep_overlapping(sort_list_y, sort_list_z, 2);
+	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+	find_touching(sort_list_z);
+	replay_z_sweep(sort_list_z, list, pairs);
 }
 
 void obj_collide_pair(object* A, object* B)
@@ -495,64 +1056,47 @@ void obj_collide_pair(object* A, object* B)
 	fp.key = key;
 	fp.pair = obj_pair{A, B, entry.next_check_time};
 	fp.handler = handler;
+	fp.ctype = ctype;
 	if (!In_pass) {
 		run_handler(fp);
 		return;
 	}
-	if (is_ship_weapon(ctype)) {
-		fp.checked = true;
-		if (Pass_threaded) {
-			Pass_pairs.push_back(std::move(fp));
-			queue_mp_collision(ctype, Pass_pairs.back().pair);
-			return;
-		}
-		fp.result = collide_ship_weapon_check(&fp.pair);
-	}
+	// Checks only read the world, and no handler runs before the walk is over: they can wait
+	// until it is known whether there are enough of them to be worth the workers.
+	fp.checked = is_ship_weapon(ctype);
 	Pass_pairs.push_back(std::move(fp));
 }
 
-void obj_sort_and_collide(TQX_vector<int>* Collision_list)
+void obj_collide_pairs(const TQX_vector<std::pair<int, int>>& pairs)
 {
-	if (Cmdline_dis_collisions || !(Game_detail_flags & DETAIL_FLAG_COLLISION)) {
-		return;
-	}
-	Pass_threaded = threading::is_threading() && collision_thread_count > 0;
-	if (Pass_threaded) {
-		spin_up_mp_collision();
-	}
-	if (!Collision_cache_stale_objects.empty()) {
-		obj_collide_retime_stale_pairs();
-	}
-	TQX_vector<int>& list = Collision_list != nullptr ? *Collision_list : Collision_sort_list;
-	const int last = static_cast<int>(list.size()) - 1;
-
-	sort_list_y.clear();
-	{
-		tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
-		obj_quicksort_colliders(&list, 0, last, 0);
-	}
-	obj_find_overlap_colliders(sort_list_y, list, 0, false);
-
-	sort_list_z.clear();
-	{
-		tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
-		obj_quicksort_colliders(&sort_list_y, 0, static_cast<int>(sort_list_y.size()) - 1, 1);
-	}
-	obj_find_overlap_colliders(sort_list_z, sort_list_y, 1, false);
-
-	sort_list_y.clear();
-	{
-		tracing::complete::ScopedCompleteEvent trace(tracing::SortColliders);
-		obj_quicksort_colliders(&sort_list_z, 0, static_cast<int>(sort_list_z.size()) - 1, 2);
-	}
 	Pass_pairs.clear();
 	In_pass = true;
-	obj_find_overlap_colliders(sort_list_y, sort_list_z, 2, true);
+	for (const auto& p : pairs) {
+		obj_collide_pair(&Objects[p.first], &Objects[p.second]);
+	}
 	In_pass = false;
 
-	if (Pass_threaded) {
-		post_process_threaded_collisions();
+	size_t checks = 0;
+	for (const formed_pair& fp : Pass_pairs) {
+		checks += fp.checked ? 1 : 0;
 	}
+	Pass_threaded = threading::is_threading() && collision_thread_count > 0 && checks >= Collision_worker_min_checks;
+	if (Pass_threaded) {
+		spin_up_mp_collision();
+		for (size_t i = 0; i < Pass_pairs.size(); ++i) {
+			if (Pass_pairs[i].checked) {
+				queue_collision_item(Pass_pairs[i].ctype, Pass_pairs[i].pair, i);
+			}
+		}
+		post_process_threaded_collisions();
+	} else {
+		for (formed_pair& fp : Pass_pairs) {
+			if (fp.checked) {
+				fp.result = collide_ship_weapon_check(&fp.pair);
+			}
+		}
+	}
+	Pass_threaded = false;
 	for (formed_pair& fp : Pass_pairs) {
 		if (fp.checked) {
 			apply_checked(fp);
@@ -561,6 +1105,21 @@ void obj_sort_and_collide(TQX_vector<int>* Collision_list)
 		}
 	}
 	Pass_pairs.clear();
+}
+
+void obj_sort_and_collide(TQX_vector<int>* Collision_list)
+{
+	if (Cmdline_dis_collisions || !(Game_detail_flags & DETAIL_FLAG_COLLISION)) {
+		return;
+	}
+	if (!Collision_cache_stale_objects.empty()) {
+		obj_collide_retime_stale_pairs();
+	}
+	obj_collide_prune_cache();
+	TQX_vector<int>& list = Collision_list != nullptr ? *Collision_list : Collision_sort_list;
+	static TQX_vector<std::pair<int, int>> found;
+	obj_find_collision_pairs(list, found);
+	obj_collide_pairs(found);
 }
 
 // ---- Worker threads ----------------------------------------------------------------------------
@@ -598,7 +1157,10 @@ void spin_down_mp_collision()
 	threading::spin_down_wait_complete();
 }
 
-void queue_mp_collision(uint ctype, const obj_pair& pair)
+namespace {
+
+// The pass's own pairs carry their place in the sweep, so results can be put back in order.
+void queue_collision_item(uint ctype, const obj_pair& pair, size_t seq)
 {
 	size_t chosen = 0;
 	size_t best = SIZE_MAX;
@@ -615,10 +1177,16 @@ void queue_mp_collision(uint ctype, const obj_pair& pair)
 	}
 	collision_thread_data& data = collision_thread_data_buffer[chosen];
 	std::lock_guard<std::mutex> lk(data.queue_mutex);
-	// The pass's own pairs carry their place in the sweep, so results can be put back in order.
-	const size_t seq = In_pass && !Pass_pairs.empty() ? Pass_pairs.size() - 1 : SIZE_MAX;
 	data.queue_load->push_back(collision_queue_item{pair, ctype, seq});
 	data.queue_length.fetch_add(1, std::memory_order_release);
+}
+
+} // namespace
+
+void queue_mp_collision(uint ctype, const obj_pair& pair)
+{
+	// Not one of the pass's own pairs: its result is applied as it comes.
+	queue_collision_item(ctype, pair, SIZE_MAX);
 }
 
 void collide_mp_worker_thread(size_t threadIdx)

@@ -197,6 +197,23 @@ void outwnd_printf(const char* category, const char* format, ...)
 	va_end(args);
 }
 
+bool outwnd_may_print(const char* category)
+{
+	if (running_unittests || category == nullptr) {
+		return false;
+	}
+	std::lock_guard<std::recursive_mutex> guard(Log_mutex);
+	if (!outwnd_inited) {
+		return false;
+	}
+	if (Outwnd_no_filter_file == OUTWND_NO_FILTER_FILE) {
+		// The notice about the missing filter file is still to be written.
+		return true;
+	}
+	const auto* filter = find_filter(category);
+	return filter != nullptr ? filter->enabled : Outwnd_no_filter_file == OUTWND_FILTER_FILE_READ;
+}
+
 void outwnd_print(const char* category, const char* text)
 {
 	if (running_unittests || category == nullptr || text == nullptr) {

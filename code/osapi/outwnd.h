@@ -32,6 +32,9 @@ extern int Outwnd_no_filter_file;
 [[gnu::format(printf, 2, 3)]] void outwnd_printf(const char* category, const char* format, ...);
 [[gnu::format(printf, 1, 2)]] void outwnd_printf2(const char* format, ...);
 void outwnd_print(const char* category, const char* text);
+// False when outwnd_print of this category would do nothing at all, so a caller can skip
+// formatting a message nobody reads.
+bool outwnd_may_print(const char* category);
 
 void load_filter_info();
 void save_filter_info();

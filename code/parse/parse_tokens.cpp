@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cmdline/cmdline.h"
+#include "osapi/outwnd.h"
 #include "parse/parselo.h"
 
 char Error_str[64];
@@ -590,6 +591,10 @@ void error_display(int error_level, const char* format, ...)
 
 void diag_printf(const char* format, ...)
 {
+	// Every token read writes one of these; most runs discard the category.
+	if (!outwnd_may_print("Parse")) {
+		return;
+	}
 	va_list args;
 	va_start(args, format);
 	const std::string msg = vformat_string(format, args);

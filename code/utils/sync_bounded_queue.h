@@ -3,11 +3,13 @@
 // A fixed-capacity first-in-first-out queue for handing values between threads, with blocking and
 // non-blocking push and pull and a closed state.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 enum class queue_op_status { success = 0, empty = 1, full = 2, closed = 3, busy = 4 };
@@ -102,11 +104,16 @@ class sync_bounded_queue {
 	}
 
   private:
-	// Wake-ups are counted so that only a waiting thread is notified, one at a time, after the
-	// lock is released. A waiter woken by close() or spuriously gives up its count itself.
+	// Wake-ups are counted so that only a waiting thread is notified, after the lock is released.
+	// Pushers blocked on a full queue are woken together once it has drained to half, not one per
+	// pulled element: one wake-up per element made every element cost a context switch, and many
+	// pushers then moved fewer elements than one. A pusher may so wait while a few slots are free,
+	// but only as long as the puller has stopped pulling, when it would soon block on a full queue
+	// all the same. A waiter woken by close() or spuriously counts itself again when it waits again.
 	void push_locked(T&& elem, std::unique_lock<std::mutex>& lk)
 	{
 		size_t next;
+		int yields = 0;
 		for (;;) {
 			if (closed_) {
 				throw sync_queue_is_closed();
@@ -115,11 +122,23 @@ class sync_bounded_queue {
 			if (next != out_) {
 				break;
 			}
+			// A short wait for room costs less than a sleep and a wake-up; it watches the count
+			// without the lock, so that the puller is not kept from it.
+			if (yields < Full_yields) {
+				lk.unlock();
+				while (yields < Full_yields && count_.load(std::memory_order_relaxed) + 1 >= capacity_) {
+					++yields;
+					std::this_thread::yield();
+				}
+				lk.lock();
+				continue;
+			}
 			++waiting_full_;
 			not_full_.wait(lk);
 		}
 		data_[in_] = std::move(elem);
 		in_ = next;
+		count_.fetch_add(1, std::memory_order_relaxed);
 		if (waiting_empty_ > 0) {
 			--waiting_empty_;
 			lk.unlock();
@@ -131,13 +150,15 @@ class sync_bounded_queue {
 	{
 		elem = std::move(data_[out_]);
 		out_ = (out_ + 1) % capacity_;
-		if (waiting_full_ > 0) {
-			--waiting_full_;
+		count_.fetch_sub(1, std::memory_order_relaxed);
+		if (waiting_full_ > 0 && 2 * ((in_ + capacity_ - out_) % capacity_) <= capacity_ - 1) {
+			waiting_full_ = 0;
 			lk.unlock();
-			not_full_.notify_one();
+			not_full_.notify_all();
 		}
 	}
 
+	static constexpr int Full_yields = 32;
 	mutable std::mutex mtx_;
 	std::condition_variable not_empty_;
 	std::condition_variable not_full_;
@@ -147,5 +168,7 @@ class sync_bounded_queue {
 	size_t in_ = 0;
 	size_t out_ = 0;
 	size_t capacity_;
+	// Elements held, readable without the lock; only a hint for the waiting pushers.
+	std::atomic<size_t> count_{0};
 	bool closed_ = false;
 };

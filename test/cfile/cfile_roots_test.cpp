@@ -478,3 +478,35 @@ TEST_F(CFileTest, PackagesFollowTheirFolderRoot)
 	EXPECT_EQ(cf_exists_full("packed.tbl", CF_TYPE_TABLES), 1);
 	EXPECT_EQ(cf_exists("weapons.tbl", CF_TYPE_TABLES), 1);
 }
+
+// The name index behind the lookups: rebuilt with the file index, folded for letter case like the
+// name comparison, and a name held under several path types answers each type with its own file.
+TEST_F(CFileTest, NameIndexFollowsTheFileIndex)
+{
+	game_file("data/maps/Hull.PNG", "maps");
+	game_file("data/hud/hull.png", "hud");
+	start();
+	const char* exts[] = {".dds", ".png"};
+	const CFileLocationExt maps = cf_find_file_location_ext("HULL", 2, exts, CF_TYPE_MAPS);
+	ASSERT_TRUE(maps.found);
+	EXPECT_EQ(maps.name_ext, "Hull.PNG");
+	const CFileLocationExt hud = cf_find_file_location_ext("hull", 2, exts, CF_TYPE_HUD);
+	ASSERT_TRUE(hud.found);
+	EXPECT_EQ(hud.full_name, game_dir() + "data/hud/hull.png");
+	EXPECT_FALSE(cf_find_file_location_ext("hull", 2, exts, CF_TYPE_TABLES).found);
+
+	// A dotted base name takes the full walk and finds the same record.
+	game_file("data/maps/a.b.dds", "dotted");
+	cf_build_secondary_filelist(nullptr);
+	const CFileLocationExt dotted = cf_find_file_location_ext("a.b", 2, exts, CF_TYPE_MAPS);
+	ASSERT_TRUE(dotted.found);
+	EXPECT_EQ(dotted.name_ext, "a.b.dds");
+
+	std::filesystem::remove(game() / "data/maps/Hull.PNG");
+	game_file("data/maps/fresh.dds", "fresh");
+	cf_build_secondary_filelist(nullptr);
+	EXPECT_EQ(cf_find_file_location_ext("hull", 2, exts, CF_TYPE_MAPS).found, false);
+	const CFileLocationExt fresh = cf_find_file_location_ext("FRESH", 2, exts, CF_TYPE_MAPS);
+	ASSERT_TRUE(fresh.found);
+	EXPECT_EQ(fresh.name_ext, "fresh.dds");
+}

@@ -2,6 +2,9 @@
 
 #include "osapi/debugwindow.h"
 #include "osapi/outwnd.h"
+#include "parse/parselo.h"
+
+#include <cstring>
 #include "test_util.h"
 
 namespace {
@@ -163,3 +166,36 @@ TEST(DebugWindow, KeysMoveTheViewWithinTheLines)
 }
 
 } // namespace
+
+namespace {
+void parse_one_token(const char* text, const char* token)
+{
+	const size_t len = strlen(text);
+	allocate_parse_text(len + 1);
+	memcpy(Parse_text_raw, text, len + 1);
+	process_raw_file_text();
+	reset_parse();
+	required_string(token);
+	stop_parse();
+}
+} // namespace
+
+// The parser's own diagnostics are skipped, unformatted, only where the log would drop them.
+TEST_F(DebugLog, ParseDiagnosticsFollowTheirCategory)
+{
+	test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+general\n");
+	start();
+	// A category the filter file does not know yet: its first message is still written.
+	parse_one_token("#First\n", "#First");
+	parse_one_token("#Second\n", "#Second");
+	outwnd_set_filter_enabled("Parse", true);
+	parse_one_token("#Third\n", "#Third");
+	outwnd_set_filter_enabled("Parse", false);
+	parse_one_token("#Fourth\n", "#Fourth");
+
+	const std::string log = logText();
+	EXPECT_NE(log.find("Found required string [#First]"), std::string::npos);
+	EXPECT_EQ(log.find("[#Second]"), std::string::npos);
+	EXPECT_NE(log.find("Found required string [#Third]"), std::string::npos);
+	EXPECT_EQ(log.find("[#Fourth]"), std::string::npos);
+}

@@ -1,0 +1,430 @@
+// The pass against a plain rendering of its three sorts and sweeps: the same pairs in the same
+// order, the same cache timings and the same effects of the handlers, frame after frame.
+
+#include "collide_fixture.h"
+
+#include "cmdline/cmdline.h"
+#include "io/timer.h"
+#include "utils/threading.h"
+#include "vantor2/vantor2.h"
+#include "weapon/beam.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace object_test {
+
+namespace {
+
+using pair_list = TQX_vector<std::pair<int, int>>;
+
+// The sort as written: pivot in the middle, moved to the right end, "<=" goes left, both sides
+// sorted by recursion.
+void literal_quicksort(TQX_vector<int>& v, int left, int right, int axis)
+{
+	if (left >= right) {
+		return;
+	}
+	std::swap(v[left + (right - left) / 2], v[right]);
+	const float pivot = obj_get_collider_endpoint(v[right], axis, true);
+	int store = left;
+	for (int i = left; i < right; ++i) {
+		if (obj_get_collider_endpoint(v[i], axis, true) <= pivot) {
+			std::swap(v[i], v[store++]);
+		}
+	}
+	std::swap(v[store], v[right]);
+	literal_quicksort(v, left, store - 1, axis);
+	literal_quicksort(v, store + 1, right, axis);
+}
+
+bool meet_off_axis(int x, int y, int axis)
+{
+	for (int a = 0; a < 3; ++a) {
+		if (a != axis && (obj_get_collider_endpoint(y, a, false) < obj_get_collider_endpoint(x, a, true) ||
+		                  obj_get_collider_endpoint(x, a, false) < obj_get_collider_endpoint(y, a, true))) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// The sweep as written, with its active list, its latch and its out list. Pairs go to `pairs` on
+// the z sweep, when the two meet on x and y as well.
+void literal_sweep(TQX_vector<int>& out, const TQX_vector<int>& list, int axis, pair_list* pairs)
+{
+	TQX_vector<int> active;
+	bool latch = true;
+	for (const int x : list) {
+		const float lower = obj_get_collider_endpoint(x, axis, true);
+		bool overlapped = false;
+		for (size_t i = 0; i < active.size();) {
+			const int y = active[i];
+			if (obj_get_collider_endpoint(y, axis, false) < lower) {
+				active[i] = active.back();
+				active.pop_back();
+				continue;
+			}
+			overlapped = true;
+			if (active.size() == 1 && latch) {
+				latch = false;
+				out.push_back(y);
+			}
+			if (pairs != nullptr && meet_off_axis(x, y, axis)) {
+				pairs->emplace_back(x, y);
+			}
+			++i;
+		}
+		if (active.empty()) {
+			latch = true;
+		}
+		if (overlapped) {
+			out.push_back(x);
+		}
+		active.push_back(x);
+	}
+}
+
+pair_list literal_pairs(TQX_vector<int>& list)
+{
+	TQX_vector<int> y, z, rest;
+	literal_quicksort(list, 0, static_cast<int>(list.size()) - 1, 0);
+	literal_sweep(y, list, 0, nullptr);
+	literal_quicksort(y, 0, static_cast<int>(y.size()) - 1, 1);
+	literal_sweep(z, y, 1, nullptr);
+	literal_quicksort(z, 0, static_cast<int>(z.size()) - 1, 2);
+	pair_list pairs;
+	literal_sweep(rest, z, 2, &pairs);
+	return pairs;
+}
+
+uint64 Fake_clock = 0;
+uint64 fake_clock()
+{
+	return Fake_clock;
+}
+
+uint32_t bits_of(float v)
+{
+	uint32_t b;
+	std::memcpy(&b, &v, sizeof b);
+	return b;
+}
+
+} // namespace
+
+class CollideSweepOrderTest : public CollideTest {
+  protected:
+	void SetUp() override
+	{
+		CollideTest::SetUp();
+		for (auto& b : Beams) {
+			b = beam();
+		}
+	}
+	void TearDown() override
+	{
+		for (auto& b : Beams) {
+			b = beam();
+		}
+		CollideTest::TearDown();
+	}
+
+	int add_beam(const vec3d& from, const vec3d& to)
+	{
+		int slot = 0;
+		while (Beams[slot].objnum >= 0) {
+			++slot;
+		}
+		const int objnum = add(OBJ_BEAM, from, 0.0f, slot);
+		Beams[slot].objnum = objnum;
+		Beams[slot].last_start = from;
+		Beams[slot].last_shot = to;
+		return objnum;
+	}
+
+	// Every kind of collider at a density where each meets a few others, with exact ties (copies of
+	// another object's place and size) and a few objects far larger than the rest.
+	void build_scene(std::mt19937& rng, int count)
+	{
+		obj_delete_all();
+		obj_reset_colliders();
+		obj_init();
+		next_ship = 0;
+		next_asteroid = 0;
+		Debris.clear();
+		Props.clear();
+		for (auto& w : Weapons) {
+			w = weapon();
+		}
+		for (auto& b : Beams) {
+			b = beam();
+		}
+		const float side = 25.0f * std::cbrt(static_cast<float>(std::max(count, 1)));
+		std::uniform_real_distribution<float> coord(0.0f, side);
+		std::uniform_real_distribution<float> size(2.0f, 9.0f);
+		std::uniform_real_distribution<float> step(-8.0f, 8.0f);
+		std::uniform_int_distribution<int> kind(0, 19);
+		TQX_vector<vec3d> places;
+		for (int i = 0; i < count; ++i) {
+			vec3d p = vm_vec_new(coord(rng), coord(rng), coord(rng));
+			if (!places.empty() && kind(rng) == 0) {
+				p = places[rng() % places.size()];
+			}
+			places.push_back(p);
+			const int k = kind(rng);
+			int objnum;
+			if (k < 4 && next_ship < MAX_SHIPS) {
+				objnum = add_ship(p, k == 0 && i % 7 == 0 ? 40.0f * size(rng) : size(rng));
+			} else if (k < 12) {
+				const vec3d last = vm_vec_new(p.xyz.x + step(rng), p.xyz.y + step(rng), p.xyz.z + step(rng));
+				objnum = add_weapon(last, p, k % 3 == 0 ? 1 : 0);
+			} else if (k < 14) {
+				objnum = add_debris(p, size(rng) / 2.0f);
+			} else if (k < 16) {
+				objnum = add_asteroid(p, size(rng));
+			} else if (k < 17) {
+				objnum = add_beam(p, vm_vec_new(p.xyz.x + 8.0f * step(rng), p.xyz.y + step(rng), p.xyz.z));
+			} else if (k < 18) {
+				objnum = add_prop(p, size(rng));
+			} else {
+				objnum = add_debris(p, 9.0f);
+			}
+			Objects[objnum].phys_info.vel = vm_vec_new(step(rng), step(rng), step(rng));
+		}
+		obj_merge_created_list();
+	}
+
+	static void move_all(float dt)
+	{
+		for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
+			o->last_pos = o->pos;
+			vm_vec_scale_add2(&o->pos, &o->phys_info.vel, dt);
+			if (o->type == OBJ_BEAM) {
+				beam& b = Beams[o->instance];
+				vm_vec_scale_add2(&b.last_start, &o->phys_info.vel, dt);
+				vm_vec_scale_add2(&b.last_shot, &o->phys_info.vel, dt);
+			}
+		}
+	}
+};
+
+// Moving random scenes: the broad phase gives the literal sweeps' pairs in their order, and leaves
+// the collider list in the literal x order, ties, huge objects and beams included.
+TEST_F(CollideSweepOrderTest, BroadPhaseMatchesTheLiteralSweeps)
+{
+	for (const int count : {0, 1, 2, 60, 700, 2500}) {
+		std::mt19937 rng(static_cast<unsigned>(count) + 11u);
+		build_scene(rng, count);
+		for (int frame = 0; frame < 4; ++frame) {
+			TQX_vector<int> literal_list = Collision_sort_list;
+			const pair_list expected = literal_pairs(literal_list);
+			pair_list got;
+			obj_find_collision_pairs(Collision_sort_list, got);
+			ASSERT_EQ(got, expected) << count << " objects, frame " << frame;
+			ASSERT_EQ(Collision_sort_list, literal_list) << count << " objects, frame " << frame;
+			if (count > 60) {
+				EXPECT_GT(expected.size(), static_cast<size_t>(count) / 10);
+			}
+			move_all(1.0f / 30.0f);
+		}
+	}
+}
+
+// Endpoints that are not numbers, and inverted extents, take the sweeps' own comparisons.
+TEST_F(CollideSweepOrderTest, BroadPhaseKeepsTheSweepsAnswerForBrokenExtents)
+{
+	std::mt19937 rng(5);
+	build_scene(rng, 300);
+	for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -30.0f}) {
+		const int victim = Collision_sort_list[17];
+		if (std::isnan(bad)) {
+			Objects[victim].pos.xyz.y = bad;
+		} else {
+			Objects[victim].radius = bad;
+		}
+		TQX_vector<int> literal_list = Collision_sort_list;
+		const pair_list expected = literal_pairs(literal_list);
+		pair_list got;
+		obj_find_collision_pairs(Collision_sort_list, got);
+		EXPECT_EQ(got, expected);
+		EXPECT_EQ(Collision_sort_list, literal_list);
+		Objects[victim].pos.xyz.y = 10.0f;
+		Objects[victim].radius = 3.0f;
+	}
+}
+
+// Many frames of the whole pass, with weapons dying and new ones taking their slots, objects made
+// stale and the cache swept of spent entries every frame, against the literal sweeps feeding the
+// same dispatch: the same pairs reach their handlers, the handlers leave the same world, and every
+// cache entry the pass keeps holds what the literal pass holds, while every entry it dropped is one
+// that behaves as a missing one.
+TEST_F(CollideSweepOrderTest, PassMatchesTheLiteralPassOverFrames)
+{
+	struct frame_record {
+		int pairs_checked = 0;
+		TQX_vector<uint32_t> world;
+		std::map<uint, collider_pair> cache;
+		TQX_vector<int> list;
+	};
+	// What the literal pass still holds and the pass dropped must behave as a missing entry.
+	auto spent = [](const collider_pair& e) {
+		if (!e.initialized || e.a->type == OBJ_NONE || e.b->type == OBJ_NONE || e.a->signature != e.signature_a ||
+		    e.b->signature != e.signature_b) {
+			return true;
+		}
+		const bool first_contact = e.b->type == OBJ_WEAPON && (e.a->type == OBJ_SHIP || e.a->type == OBJ_DEBRIS);
+		return !first_contact && e.next_check_time != -1 && timestamp_elapsed(e.next_check_time);
+	};
+	size_t dropped = 0;
+	auto run = [&](const TQX_vector<frame_record>* literal) {
+		const bool fast = literal != nullptr;
+		Fake_clock = 1000000;
+		timer_set_counter_source(fake_clock, 1000000);
+		timer_close();
+		timer_init();
+		timer_start_frame();
+		std::mt19937 rng(99);
+		build_scene(rng, 900);
+		std::mt19937 churn(3);
+		TQX_vector<frame_record> frames;
+		for (int frame = 0; frame < 12; ++frame) {
+			// A few weapons die; as many new ones take free slots.
+			for (int k = 0; k < 6; ++k) {
+				const int pick = Collision_sort_list[churn() % Collision_sort_list.size()];
+				if (Objects[pick].type == OBJ_WEAPON) {
+					const int slot = Objects[pick].instance;
+					obj_delete(pick);
+					Weapons[slot] = weapon();
+					const vec3d p = vm_vec_new(static_cast<float>(churn() % 200), static_cast<float>(churn() % 200),
+					                           static_cast<float>(churn() % 200));
+					const int w = add_weapon(vm_vec_new(p.xyz.x - 3.0f, p.xyz.y, p.xyz.z), p, static_cast<int>(churn() % 2));
+					Objects[w].phys_info.vel = vm_vec_new(90.0f, 0.0f, 0.0f);
+				}
+			}
+			obj_merge_created_list();
+			if (frame == 5) {
+				obj_collide_obj_cache_stale(&Objects[Collision_sort_list[3]]);
+			}
+			const int before = Num_pairs_checked;
+			if (fast) {
+				obj_collide_prune_cache(true);
+				obj_sort_and_collide(nullptr);
+			} else {
+				if (!Collision_cache_stale_objects.empty()) {
+					obj_collide_retime_stale_pairs();
+				}
+				const pair_list pairs = literal_pairs(Collision_sort_list);
+				obj_collide_pairs(pairs);
+			}
+			frame_record r;
+			r.pairs_checked = Num_pairs_checked - before;
+			for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
+				for (const float v : {o->pos.xyz.x, o->pos.xyz.y, o->pos.xyz.z, o->phys_info.vel.xyz.x,
+				                      o->phys_info.vel.xyz.y, o->phys_info.vel.xyz.z, o->hull_strength}) {
+					r.world.push_back(bits_of(v));
+				}
+				r.world.push_back(o->flags[Object::Object_Flags::Should_be_dead] ? 1u : 0u);
+			}
+			r.cache.insert(Collision_cached_pairs.begin(), Collision_cached_pairs.end());
+			r.list = Collision_sort_list;
+			if (fast && frame < static_cast<int>(literal->size())) {
+				for (const auto& [key, e] : (*literal)[frame].cache) {
+					if (r.cache.count(key) == 0) {
+						EXPECT_TRUE(spent(e)) << "frame " << frame << " key " << key;
+						++dropped;
+					}
+				}
+			}
+			frames.push_back(std::move(r));
+			move_all(1.0f / 30.0f);
+			Fake_clock += 33333;
+			timer_start_frame();
+		}
+		timer_close();
+		timer_set_counter_source(nullptr, 0);
+		timer_init();
+		return frames;
+	};
+	const TQX_vector<frame_record> literal = run(nullptr);
+	const TQX_vector<frame_record> fast = run(&literal);
+	ASSERT_EQ(fast.size(), literal.size());
+	for (size_t f = 0; f < fast.size(); ++f) {
+		EXPECT_EQ(fast[f].pairs_checked, literal[f].pairs_checked) << "frame " << f;
+		ASSERT_EQ(fast[f].world, literal[f].world) << "frame " << f;
+		ASSERT_EQ(fast[f].list, literal[f].list) << "frame " << f;
+		for (const auto& [key, e] : fast[f].cache) {
+			const auto it = literal[f].cache.find(key);
+			ASSERT_NE(it, literal[f].cache.end()) << "frame " << f << " key " << key;
+			EXPECT_EQ(e.a, it->second.a);
+			EXPECT_EQ(e.b, it->second.b);
+			EXPECT_EQ(e.signature_a, it->second.signature_a);
+			EXPECT_EQ(e.signature_b, it->second.signature_b);
+			EXPECT_EQ(e.next_check_time, it->second.next_check_time) << "frame " << f << " key " << key;
+			EXPECT_EQ(e.initialized, it->second.initialized);
+		}
+	}
+	EXPECT_GT(dropped, 0u) << "the scene never leaves a spent entry";
+}
+
+// Workers are woken only for a pass with enough ship-weapon checks; such a pass gives the
+// single-threaded results bit for bit, cache timings included.
+TEST_F(CollideSweepOrderTest, WorkersTakeABusyPassWithTheSameResults)
+{
+	auto run = [this](bool threaded) {
+		obj_delete_all();
+		obj_reset_colliders();
+		obj_init();
+		next_ship = 0;
+		for (auto& w : Weapons) {
+			w = weapon();
+		}
+		const int saved = Cmdline_multithreading;
+		if (threaded) {
+			Cmdline_multithreading = 5;
+			threading::init_task_pool();
+			collide_init();
+		}
+		std::mt19937 rng(21);
+		std::uniform_real_distribution<float> coord(0.0f, 120.0f);
+		std::uniform_real_distribution<float> step(-6.0f, 6.0f);
+		// Few ships, so nearly all the pairs are ship-weapon checks.
+		for (int i = 0; i < 40; ++i) {
+			add_ship(vm_vec_new(coord(rng), coord(rng), coord(rng)));
+		}
+		for (int i = 0; i < 1500; ++i) {
+			const vec3d p = vm_vec_new(coord(rng), coord(rng), coord(rng));
+			add_weapon(vm_vec_new(p.xyz.x + step(rng), p.xyz.y + step(rng), p.xyz.z + step(rng)), p);
+		}
+		obj_merge_created_list();
+		const int before = Num_pairs_checked;
+		obj_sort_and_collide(nullptr);
+		const int checked = Num_pairs_checked - before;
+		TQX_vector<uint32_t> state;
+		for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
+			for (const float v : {o->pos.xyz.x, o->pos.xyz.y, o->pos.xyz.z, o->phys_info.vel.xyz.x, o->hull_strength}) {
+				state.push_back(bits_of(v));
+			}
+			state.push_back(o->flags[Object::Object_Flags::Should_be_dead] ? 1u : 0u);
+		}
+		for (const auto& kv : std::map<uint, collider_pair>(Collision_cached_pairs.begin(), Collision_cached_pairs.end())) {
+			state.push_back(kv.first);
+			const int t = kv.second.next_check_time;
+			state.push_back(t == -1 ? 0u : (t == 1 ? 1u : static_cast<uint32_t>(timestamp_until(t))));
+		}
+		if (threaded) {
+			threading::shut_down_task_pool();
+			collide_close();
+			Cmdline_multithreading = saved;
+		}
+		return std::make_pair(checked, state);
+	};
+	const auto single = run(false);
+	const auto threaded = run(true);
+	EXPECT_GE(single.first, 400) << "too few checks to wake the workers";
+	EXPECT_EQ(single.first, threaded.first);
+	EXPECT_EQ(single.second, threaded.second);
+}
+
+} // namespace object_test
