@@ -3,7 +3,11 @@
 // The game sound table. Least version until the sound tables land: the table is filled by its
 // owners only (no sounds.tbl is read yet).
 
+#include <limits>
+
 #include "globalincs/pstypes.h"
+#include "sound/sound.h"
+#include "utils/RandomRange.h"
 
 // A game sound of the sound table; negative is invalid.
 struct gamesnd_id {
@@ -32,28 +36,32 @@ constexpr gamesnd_id gamesnd_of(GameSounds id)
 }
 
 struct game_snd_entry {
-	TQX_string filename;
+	char filename[32] = {};
+	sound_load_id id;
+	int id_sig = -1; // load signature seen when id was stored
 };
 
-// The volume a sound plays at: a range drawn from on each play.
-struct game_snd_volume_range {
-	float low = 1.0f;
-	float high = 1.0f;
-	float max() const { return high; }
-	// Least version: no random draw, the top of the range.
-	float next() const { return high; }
-};
+enum class GameSoundCycleType { RandomCycle = 0, SequentialCycle = 1 };
 
 struct game_snd {
 	TQX_string name;
-	int min = 0;
+	TQX_vector<game_snd_entry> sound_entries;
+	int min = 0; // attenuation start and end distances of a 3D sound (metres)
 	int max = 0;
 	int flags = 0;
-	TQX_vector<game_snd_entry> sound_entries;
-	game_snd_volume_range volume_range;
+	GameSoundCycleType cycle_type = GameSoundCycleType::SequentialCycle;
+	size_t last_entry_index = std::numeric_limits<size_t>::max();
+	// A sound made in code plays at full volume and normal pitch until a table says otherwise.
+	util::ParsedRandomFloatRange pitch_range = util::UniformFloatRange(1.0f);
+	util::ParsedRandomFloatRange volume_range = util::UniformFloatRange(1.0f);
+	EnhancedSoundData enhanced_sound_data;
 };
 
 extern TQX_vector<game_snd> Snds;
+extern TQX_vector<game_snd> Snds_iface;
+
+// The entry to play next, by the sound's cycle type.
+game_snd_entry* gamesnd_choose_entry(game_snd* gs);
 
 game_snd* gamesnd_get_game_sound(gamesnd_id handle);
 

@@ -1,7 +1,5 @@
 #include "gamesnd/gamesnd.h"
 
-TQX_vector<game_snd> Snds;
-
 game_snd* gamesnd_get_game_sound(gamesnd_id handle)
 {
 	Assertion(handle.isValid() && handle.value < static_cast<int>(Snds.size()), "Invalid game sound %d",

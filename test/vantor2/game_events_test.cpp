@@ -12,6 +12,7 @@
 #include "scripting/global_hooks.h"
 #include "sound/sound.h"
 #include "globalincs/least_calls.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ TEST_F(ShellEventTest, EnteringPlayStartsTheGameplayHooksAndClearsTheShipStatus)
 
 TEST_F(ShellEventTest, WarpOutRunsItsStagesInOrderAndAbortsOutOfOrder)
 {
-	snd_init();
+	const sound_test::ScopedSoundFiles files({{"warp.ogg", sound_test::tone()}});
 	Snds.resize(1);
 	Snds[0].sound_entries = {{"warp.ogg"}};
 	test::ScopedStateMachine machine;

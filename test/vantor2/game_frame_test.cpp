@@ -1,5 +1,7 @@
 #include "game_level_fixture.h"
 
+#include <AL/al.h>
+
 #include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
@@ -14,6 +16,7 @@
 #include "render/3d.h"
 #include "ship/ship.h"
 #include "sound/sound.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -114,14 +117,13 @@ TEST_F(ShellFrameTest, DogfightCleanUpNeedsServerAndDogfight)
 // 3D sounds are heard from the eye once the player has entered, not before.
 TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
 {
-	game_snd near_sound;
-	near_sound.min = 10;
-	near_sound.max = 100;
+	const sound_test::ScopedSoundFiles sound;
 	const vec3d origin = vmd_zero_vector;
-	auto volume_at = [&](const vec3d& pos) {
-		float vol = 0.0f, pan = 0.0f;
-		snd_get_3d_vol_and_pan(&near_sound, &pos, &vol, &pan);
-		return vol;
+	// The library's frame mirrors z.
+	auto listener_x = [] {
+		ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
+		alGetListener3f(AL_POSITION, &x, &y, &z);
+		return x;
 	};
 	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
 	const vec3d saved_eye = Eye_position;
@@ -129,15 +131,13 @@ TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
 
 	Pre_player_entry = true;
 	game_simulation_frame();
-	EXPECT_EQ(volume_at(origin), 1.0f) << "before entry the listener stays";
+	EXPECT_EQ(listener_x(), 0.0f) << "before entry the listener stays";
 
 	Pre_player_entry = false;
 	game_simulation_frame();
-	EXPECT_EQ(volume_at(Eye_position), 1.0f);
-	EXPECT_EQ(volume_at(origin), 0.0f);
+	EXPECT_EQ(listener_x(), 5000.0f);
 
 	Eye_position = saved_eye;
-	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
 }
 
 TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)

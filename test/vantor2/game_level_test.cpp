@@ -40,7 +40,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
 	                 "shockwave_level_init", "afterburner_level_init", "asteroid_level_init",
 	                 "control_config_clear_used_status", "flak_level_init", "ct_level_init", "awacs_level_init",
-	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init", "snd_aav_init",
+	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init",
 	                 "shipfx_engine_wash_level_init", "stars_pre_level_init", "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
@@ -105,7 +105,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close", "stopAnimations", "ParticleManager::clearSources", "trail_level_close",
 	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "model_instance_free_all", "batch_render_close", "snd_aav_init", "gr_set_ambient_light 120 120 120", "stars_level_close",
+	                 "model_instance_free_all", "batch_render_close", "gr_set_ambient_light 120 120 120", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_EQ(Desired_time_compression, 65536);
 	EXPECT_EQ(Time_compression_change_rate, 0);

@@ -1,0 +1,5 @@
+#pragma once
+
+// Received voice of multiplayer games; recording is not offered.
+
+void dscap_close();

@@ -1,0 +1,3 @@
+#include "sound/rtvoice.h"
+
+void dscap_close() {}
