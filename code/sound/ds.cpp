@@ -396,6 +396,11 @@ void ds_try_reopen()
 
 namespace ds_internal {
 
+ALuint ds_channel_source(int channel_id)
+{
+	return valid_channel(channel_id) ? Channels[channel_id].source_id : 0;
+}
+
 void openal_error_print(const char* file, int line)
 {
 	if (const char* text = openal_error_string(false); text != nullptr) {

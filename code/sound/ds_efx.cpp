@@ -208,6 +208,10 @@ const auto EnableEFXOption = options::OptionBuilder<bool>("Audio.EnableEFX", TQX
 
 void ds_eax_add_builtin_presets()
 {
+	// A restart of the sound layer must not list them twice.
+	if (!EFX_presets.empty() && EFX_presets[0].name == EFX_Reverb_Defaults[0].name) {
+		return;
+	}
 	for (const auto& row : EFX_Reverb_Defaults) {
 		EFX_presets.push_back(from_row(row));
 	}

@@ -14,6 +14,9 @@ namespace ds_internal {
 // General library errors after a call: logged, and the operation goes on.
 void openal_error_print(const char* file, int line);
 
+// The source of a channel, 0 when it has none (for reverb, streams and checks).
+ALuint ds_channel_source(int channel_id);
+
 // EFX wish read at start-up, and the in-game option it is bound to.
 extern int Ds_efx_wanted;
 extern bool Ds_ingame_efx;

@@ -143,7 +143,7 @@ void update_looping_sound_volumes()
 
 void adjust_volume_on_frame(float* level, const aav* fade)
 {
-	if (Missiontime == 0) {
+	if (timestamp_get_mission_time() == 0) {
 		return;
 	}
 	const float end = fade->start_volume + fade->delta;
@@ -553,7 +553,8 @@ sound_handle snd_play_3d(game_snd* gs, const vec3d* source_pos, const vec3d* lis
 	if (distance > min_range) {
 		volume = max_range > 0.0f ? max_volume - max_volume * (distance / max_range) : 0.0f;
 	}
-	volume = std::min(volume, 1.0f);
+	// A forced sound beyond its range would come out negative, which the library refuses.
+	volume = std::clamp(volume, 0.0f, 1.0f);
 	if (priority == 0 && volume < 0.3f) {
 		priority = 2;
 	}

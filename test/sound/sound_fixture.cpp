@@ -184,6 +184,7 @@ ScopedSoundFiles::ScopedSoundFiles(const std::vector<std::pair<std::string, std:
 	Cmdline_portable_mode = false;
 	Cmdline_mod = nullptr;
 	os_config_path_reset_for_tests();
+	fs::create_directories(os_get_config_path());
 	for (const auto& [name, bytes] : files) {
 		add(name, bytes);
 	}
