@@ -219,8 +219,8 @@ TEST_F(ShellEventTest, EnteringPlayStartsTheGameplayHooksAndClearsTheShipStatus)
 TEST_F(ShellEventTest, WarpOutRunsItsStagesInOrderAndAbortsOutOfOrder)
 {
 	const sound_test::ScopedSoundFiles files({{"warp.ogg", sound_test::tone()}});
-	Snds.resize(1);
-	Snds[0].sound_entries = {{"warp.ogg"}};
+	Snds.resize(static_cast<size_t>(GameSounds::PLAYER_WARP_OUT) + 1);
+	Snds.back().sound_entries = {{"warp.ogg"}};
 	test::ScopedStateMachine machine;
 	Game_mode = GM_NORMAL;
 	Viewer_mode = 1;

@@ -192,6 +192,9 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	Training_context_distance = 10.0f;
 	Training_context_goal_waypoint = 0;
 	Training_context_at_waypoint = -1;
+	const sound_test::ScopedSoundFiles sound({{"reveal.wav", sound_test::tone()}});
+	Snds.resize(static_cast<size_t>(GameSounds::CARGO_REVEAL) + 1);
+	Snds.back().sound_entries = {{"reveal.wav"}};
 
 	for (const auto& c : speeds) {
 		Player_obj->phys_info.fspeed = c.fspeed;
@@ -201,12 +204,13 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	// The search from the goal finds the nearby second point; the goal stays until reached.
 	EXPECT_EQ(Training_context_at_waypoint, 1);
 	EXPECT_EQ(Training_context_goal_waypoint, 0);
-	EXPECT_FALSE(called("gamesnd_play_iface"));
+	EXPECT_EQ(snd_num_playing(), 0);
 
 	Training_context_goal_waypoint = 1;
 	game_do_training_checks();
 	EXPECT_EQ(Training_context_goal_waypoint, 2) << "reaching the goal advances it";
-	EXPECT_TRUE(called("gamesnd_play_iface"));
+	EXPECT_EQ(snd_num_playing(), 1) << "the goal sound plays";
+	Snds.clear();
 
 	Player_obj = saved_player_obj;
 }
