@@ -213,7 +213,9 @@ ScopedSoundFiles::~ScopedSoundFiles()
 
 std::string ScopedSoundFiles::add(const std::string& name, const std::vector<uint8_t>& bytes) const
 {
-	const fs::path path = m_root / "game" / "data" / "sounds" / name;
+	// A name with a folder ("tables/sounds.tbl") goes below data/ as it stands.
+	const fs::path path = m_root / "game" / "data" / (name.find('/') == std::string::npos ? "sounds/" + name : name);
+	fs::create_directories(path.parent_path());
 	std::ofstream out(path, std::ios::binary);
 	out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 	return path.string();

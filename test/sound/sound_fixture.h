@@ -29,7 +29,7 @@ class ScopedSoundFiles {
 	ScopedSoundFiles(const ScopedSoundFiles&) = delete;
 	ScopedSoundFiles& operator=(const ScopedSoundFiles&) = delete;
 
-	// Adds a file later (the file system finds it on the next lookup).
+	// Adds a file below data/sounds/, or below data/ when the name has a folder.
 	std::string add(const std::string& name, const std::vector<uint8_t>& bytes) const;
 	const std::filesystem::path& root() const { return m_root; }
 
