@@ -471,7 +471,7 @@ void parse_sound_environments()
 		skip_to_string("#Sound Environments End");
 		return;
 	}
-	while (required_string_either("#Sound Environments End", "$Name:") == 1) {
+	while (required_string_either("#Sound Environments End", "$Name:", false) == 1) {
 		required_string("$Name:");
 		char name[65] = {};
 		stuff_string(name, STRING_TYPE_NAME, sizeof(name));

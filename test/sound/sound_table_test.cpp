@@ -121,25 +121,32 @@ TEST_F(SoundTableTest, EntrySyntaxesAndModularChanges)
 
 TEST_F(SoundTableTest, BadEntriesWarnAndReadingGoesOn)
 {
-	test::ReportCapture capture;
-	read(game_section("$Name: A x.wav, 0, 1.0, 0\n$Name: A x.wav, 0, 1.0, 0\n"
-	                  "$Name: B\n+Filename: x.wav\n+Preload: no\n+Volume: 1\n+Priority: Loud\n+Limit: 0\n"
-	                  "$Name: C\n+Entry: x.wav\n+Cycle type: Sideways\n+Preload: no\n+Volume: 1\n"
-	                  "$Name: D empty, 0, 1.0, 0\n"));
-	const std::string reports = capture.reports();
-	EXPECT_NE(reports.find("Duplicate sound name \"A\" found!"), std::string::npos) << reports;
-	EXPECT_NE(reports.find("Unknown enhanced sound priority: Loud"), std::string::npos);
-	EXPECT_NE(reports.find("Invalid enhanced sound limit: 0"), std::string::npos);
-	EXPECT_NE(reports.find("Failed to parse sound cycle type."), std::string::npos);
+	{
+		test::ReportCapture capture;
+		read(game_section("$Name: A x.wav, 0, 1.0, 0\n$Name: A x.wav, 0, 1.0, 0\n"
+		                  "$Name: C\n+Entry: x.wav\n+Cycle type: Sideways\n+Preload: no\n+Volume: 1\n"
+		                  "$Name: D empty, 0, 1.0, 0\n"));
+		const std::string reports = capture.reports();
+		EXPECT_NE(reports.find("Duplicate sound name \"A\" found!"), std::string::npos) << reports;
+		EXPECT_NE(reports.find("Failed to parse sound cycle type."), std::string::npos);
+	}
 	const int d = gamesnd_lookup_name("D", Snds);
 	ASSERT_GE(d, 0);
 	EXPECT_EQ(Snds[d].flags & (SND_FLAG_EMPTY | SND_FLAG_UNUSABLE), SND_FLAG_EMPTY | SND_FLAG_UNUSABLE);
+
+	// Bad priorities and limits are parse errors, fatal like every table error.
+	for (const char* key : {"+Priority: Loud\n", "+Limit: 0\n"}) {
+		gamesnd_close();
+		EXPECT_THROW(read(game_section(std::string("$Name: B\n+Filename: x.wav\n+Preload: no\n+Volume: 1\n") + key)),
+		             os::dialogs::ErrorException)
+		    << key;
+	}
 }
 
 TEST_F(SoundTableTest, EnvironmentsAndInterfaceSounds)
 {
 	read("#Interface Sounds Start\n$Name: 0 x.wav, 0, 1.0, 0\n#Interface Sounds End\n"
-	     "#Sound Environments Start\n$Name: Deep\n$Template: Cave\n+Decay Time: 99\n+Gain: 0.5\n"
+	     "#Sound Environments Start\n$Name: Deep\n$Template: Cave\n+Gain: 0.5\n+Decay Time: 99\n"
 	     "$Name: default\n#Sound Environments End\n");
 	const int deep = ds_eax_get_preset_id("Deep");
 	ASSERT_GE(deep, 0) << "an environment exists without a running effect";
