@@ -665,6 +665,10 @@ int ds_lock_data(int sid, const ubyte* data, int size)
 	if (format == AL_INVALID_VALUE) {
 		return -1;
 	}
+	// The library refuses new data for a buffer still attached to a source.
+	if (entry.channel_id >= 0) {
+		ds_close_channel_fast(entry.channel_id);
+	}
 	alBufferData(entry.buf_id, format, data, size, entry.frequency);
 	if (AL_FAILED()) {
 		return -1;

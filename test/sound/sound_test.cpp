@@ -16,6 +16,7 @@
 #include "sound/ds_internal.h"
 #include "sound/ffmpeg/FFmpegWaveFile.h"
 #include "sound/openal.h"
+#include "sound/rtvoice.h"
 #include "sound/sound.h"
 #include "test_util.h"
 
@@ -409,4 +410,27 @@ TEST(SoundReverb, EnvironmentsOnARunningEffect)
 	EXPECT_EQ(sound_env_set(&se), 0);
 	EXPECT_EQ(sound_env_disable(), 0);
 	EXPECT_EQ(ds_eax_get_all(&er, -1), -1);
+}
+
+TEST(SoundVoice, ReceivedVoiceIsCutToItsBuffer)
+{
+	const ScopedSoundFiles files;
+	EXPECT_EQ(dscap_supported(), 0) << "no capture device here";
+	unsigned char raw[16];
+	EXPECT_EQ(dscap_get_raw_data(raw, sizeof(raw)), 0);
+	EXPECT_EQ(rtvoice_init_recording(0), -1);
+
+	ASSERT_EQ(rtvoice_init_playback(), 0);
+	const int index = rtvoice_create_playback_buffer();
+	ASSERT_EQ(index, 0);
+	// A peer claiming far more than 8 seconds of 11025 Hz 8-bit audio gets 88200 bytes.
+	std::vector<unsigned char> chunk(200000, 128);
+	const sound_handle h = rtvoice_play(index, chunk.data(), static_cast<int>(chunk.size()));
+	ASSERT_TRUE(h.isValid());
+	EXPECT_EQ(ds_get_channel_size(ds_get_channel(h)), 88200u);
+	const sound_handle again = rtvoice_play(index, chunk.data(), 1000);
+	ASSERT_TRUE(again.isValid());
+	EXPECT_EQ(ds_get_play_position(ds_get_channel(again)), 0u) << "a new chunk starts from its beginning";
+	rtvoice_free_playback_buffer(index);
+	rtvoice_close_playback();
 }

@@ -1,3 +1,0 @@
-#include "sound/rtvoice.h"
-
-void dscap_close() {}
