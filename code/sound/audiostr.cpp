@@ -4,6 +4,7 @@
 #include "sound/audiostr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -83,11 +84,12 @@ class Timer {
 
 class AudioStream {
   public:
-	int status = 0;
+	// Read by the timer before it takes the lock, to skip a slot being closed.
+	std::atomic<int> status{0};
 	int type = STREAM_TYPE_NONE;
 	bool paused_via_sexp_or_script = false;
 	// Guards the slot against the timer thread; recursive because a service may end in a stop.
-	std::recursive_mutex write_lock;
+	mutable std::recursive_mutex write_lock;
 
 	void Init_Data()
 	{
@@ -227,13 +229,13 @@ class AudioStream {
 		}
 	}
 
-	float Get_Volume() const { return m_lVolume; }
+	float Get_Volume() const { return locked([this] { return m_lVolume; }); }
 	void Set_Default_Volume(float vol) { m_lDefaultVolume = vol; }
 	float Get_Default_Volume() const { return m_lDefaultVolume; }
-	bool Is_Playing() const { return m_fPlaying; }
-	bool Is_Paused() const { return m_bIsPaused; }
-	bool Is_Past_Limit() const { return m_bPastLimit; }
-	bool Is_looping() const { return m_bLooping; }
+	bool Is_Playing() const { return locked([this] { return m_fPlaying; }); }
+	bool Is_Paused() const { return locked([this] { return m_bIsPaused; }); }
+	bool Is_Past_Limit() const { return locked([this] { return m_bPastLimit; }); }
+	bool Is_looping() const { return locked([this] { return m_bLooping; }); }
 	double Get_Duration() const { return m_fileProps.duration; }
 	uint32_t Buffer_Size() const { return m_cbBufSize; }
 	bool Has_File() const { return m_pwavefile != nullptr; }
@@ -261,6 +263,14 @@ class AudioStream {
 	static void TimerCallback(void* user) { static_cast<AudioStream*>(user)->ServiceBuffer(); }
 
   private:
+	// The timer thread changes these flags under the lock, so the game thread reads them under it too.
+	template <typename F>
+	auto locked(F read) const -> decltype(read())
+	{
+		std::lock_guard<std::recursive_mutex> guard(write_lock);
+		return read();
+	}
+
 	bool prepareOpened(const char* name)
 	{
 		m_fileProps = m_pwavefile->getFileProperties();
