@@ -11,6 +11,7 @@ PACKAGES=(
   libimgui-dev libfreetype-dev libpng-dev libepoxy-dev
   libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
+  libopenal-dev libespeak-ng-dev
   libantlr4-runtime-dev antlr4
   libbullet-dev
 )

@@ -354,7 +354,7 @@ void game_do_training_checks()
 					Training_context_at_waypoint = i;
 					if (Training_context_goal_waypoint == i) {
 						++Training_context_goal_waypoint;
-						gamesnd_play_iface(gamesnd_of(GameSounds::CARGO_REVEAL));
+						snd_play(gamesnd_get_game_sound(gamesnd_of(GameSounds::CARGO_REVEAL)));
 					}
 					break;
 				}

@@ -413,7 +413,7 @@ void game_tst_frame()
 		int h = 0;
 		bm_get_info(tst_bitmap, &w, &h);
 		tst_y = frand_range(0.0f, static_cast<float>(gr_screen.max_h - h));
-		gamesnd_play_iface(gamesnd_id{Tst_sound});
+		gamesnd_play_iface(interface_snd_id(Tst_sound));
 		tst_mode = Tst_slide_in;
 		tst_x = from_left ? static_cast<float>(-w) : static_cast<float>(gr_screen.max_w);
 		tst_offset_total = from_left ? static_cast<float>(w) : static_cast<float>(-w);

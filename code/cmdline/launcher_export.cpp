@@ -219,7 +219,11 @@ json_t* json_get_v1()
 	json_t* root = json_get_common();
 
 	json_object_set_new(root, "caps", json_string_array({"OpenAL", "No D3D", "New Sound", "SDL", "Multijoy"}));
-	json_object_set_new(root, "voices", json_string_array(speech_enumerate_voices()));
+	TQX_vector<TQX_string> voices;
+	for (const auto& voice : speech_enumerate_voices()) {
+		voices.push_back(voice.second);
+	}
+	json_object_set_new(root, "voices", json_string_array(voices));
 
 	json_t* displays = json_array();
 	for (const display_information& info : gr_enumerate_displays()) {

@@ -1,8 +1,39 @@
 #pragma once
 
-// Cutscenes ("cutscenes.tbl"): the least the start-up sequence calls until movies land.
+// The game's movies ("cutscenes.tbl" and "*-csn.tbm"): which the player has seen, for the tech
+// room's replay list, and the tech room's movie screen.
+
+#include "globalincs/flagset.h"
+#include "globalincs/pstypes.h"
+
+namespace Cutscene {
+enum class Cutscene_Flags { Viewable = 0, Always_viewable = 1, Never_viewable = 2, NUM_VALUES };
+}
+
+struct cutscene_info {
+	char filename[32] = {}; // the key, compared without case
+	char name[32] = {};
+	char* description = nullptr; // owned
+	flagset<Cutscene::Cutscene_Flags> flags;
+	TQX_map<TQX_string, TQX_string> custom_data;
+};
+
+extern TQX_vector<cutscene_info> Cutscenes;
+
+struct cutscene_type_data {
+	int value;
+	const char* label;
+	const char* desc;
+};
+// The seven points of a mission at which it may play a movie, in value order.
+extern const cutscene_type_data CutsceneMenuData[7];
 
 void cutscene_init();
+void parse_cutscene_table(const char* filename);
+void cutscene_close();
+int get_cutscene_index_by_name(const char* name);
+// Marks the first movie whose file name contains this one (before its extension) as seen.
+void cutscene_mark_viewable(const char* filename);
 
 // The cutscene viewing screen.
 void cutscenes_screen_init();

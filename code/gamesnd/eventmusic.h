@@ -2,6 +2,9 @@
 
 // Event music: the least the game shell calls until the music module lands.
 
+// Volume of event and menu music, 0..1.
+extern float Master_event_music_volume;
+
 void event_music_set_start_delay();
 void event_music_do_frame();
 void event_music_level_start(int force_soundtrack);

@@ -4,3 +4,5 @@
 
 void main_hall_table_init();
 void main_hall_close();
+// The ambient loop follows a new effects volume.
+void main_hall_reset_ambient_vol();

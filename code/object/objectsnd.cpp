@@ -7,6 +7,7 @@
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "render/3d.h"
+#include "sound/ds.h"
 #include "ship/ship.h"
 
 _obj_snd Objsnds[MAX_OBJ_SNDS];

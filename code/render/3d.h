@@ -13,6 +13,8 @@ class camera;
 extern vec3d View_position;
 extern vec3d Eye_position;
 extern matrix Eye_matrix;
+// Orientation of the frame's view.
+extern matrix View_matrix;
 
 // A field of view: a symmetric angle in radians, or the four half-angles of a head-mounted eye.
 struct asymmetric_fov {

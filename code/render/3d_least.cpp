@@ -11,6 +11,7 @@
 vec3d View_position = vmd_zero_vector;
 vec3d Eye_position = vmd_zero_vector;
 matrix Eye_matrix = vmd_identity_matrix;
+matrix View_matrix = vmd_identity_matrix;
 fov Proj_fov = VIEWER_ZOOM_DEFAULT;
 fov Eye_fov = VIEWER_ZOOM_DEFAULT;
 
@@ -63,6 +64,7 @@ void g3_set_view_matrix(const vec3d* view_pos, const matrix* view_matrix, fov zo
 	View_position = *view_pos;
 	Eye_position = *view_pos;
 	Eye_matrix = *view_matrix;
+	View_matrix = *view_matrix;
 	View_zoom = zoom;
 	Proj_fov = zoom;
 	Eye_fov = zoom;

@@ -5,6 +5,7 @@
 
 #include "asteroid/asteroid.h"
 #include "gamesnd/gamesnd.h"
+#include "sound/sound_fixture.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudmessage.h"
 #include "io/timer.h"
@@ -522,10 +523,12 @@ TEST_F(ShipShipTest, HookOverrideProtocol)
 
 TEST_F(ShipShipTest, CollisionSounds)
 {
-	snd_init();
+	const sound_test::ScopedSoundFiles files({{"tick.wav", sound_test::tone()}});
 	Snds.assign(60, game_snd());
 	for (auto& gs : Snds) {
 		gs.sound_entries.push_back({"tick.wav"});
+		gs.max = 1000;
+		gs.enhanced_sound_data = EnhancedSoundData(0, 8); // room for the player's and the AI's instances
 	}
 	Ship_info[1].collision_physics.collision_sound_light_idx = gamesnd_id{7};
 	const int a = add_ship(vm_vec_new(0, 0, 0));
@@ -563,7 +566,6 @@ TEST_F(ShipShipTest, CollisionSounds)
 	collide_ship_ship_do_sound(&at, &Objects[a], &Objects[b], true);
 	EXPECT_TRUE(snd_is_playing(Player_collide_shield_sound));
 	Snds.clear();
-	snd_close();
 }
 
 TEST_F(ShipShipTest, KamikazeAndWarpPush)

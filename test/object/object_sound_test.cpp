@@ -4,7 +4,9 @@
 #include "io/timer.h"
 #include "object/objectsnd.h"
 #include "render/3d.h"
+#include "sound/ds.h"
 #include "sound/sound.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -31,11 +33,12 @@ class ObjectSoundTest : public object_test::PoolTest {
 		for (auto& gs : Snds) {
 			gs.min = 0;
 			gs.max = 1000;
-			gs.sound_entries.resize(1);
+			gs.sound_entries.push_back({"tick.wav"});
 		}
 		Ship_info.assign(1, ship_info());
 		View_position = vmd_zero_vector;
-		snd_init();
+		files_ = std::make_unique<sound_test::ScopedSoundFiles>(
+		    std::vector<std::pair<std::string, std::vector<uint8_t>>>{{"tick.wav", sound_test::tone()}});
 		snd_update_listener(&View_position, &vmd_zero_vector, &vmd_identity_matrix);
 		Obj_snd_enabled = 1;
 		obj_snd_level_init();
@@ -43,7 +46,7 @@ class ObjectSoundTest : public object_test::PoolTest {
 	void TearDown() override
 	{
 		obj_snd_level_close();
-		snd_close();
+		files_.reset();
 		Obj_snd_enabled = 1;
 		MAX_OBJ_SOUNDS_PLAYING = -1;
 		Snds.clear();
@@ -52,6 +55,8 @@ class ObjectSoundTest : public object_test::PoolTest {
 		timer_close();
 		timer_set_counter_source(nullptr, 0);
 	}
+
+	std::unique_ptr<sound_test::ScopedSoundFiles> files_;
 
 	static void frame(uint64 ms = 21)
 	{
@@ -146,12 +151,12 @@ TEST_F(ObjectSoundTest, SilentEngineKeepsItsChannel)
 	_obj_snd* snd = &Objsnds[Objects[objnum].objsnd_num[0]];
 	frame();
 	ASSERT_TRUE(snd->instance.isValid());
-	EXPECT_EQ(snd_get_volume(snd->instance), 0.0f);
+	EXPECT_EQ(ds_get_volume(ds_get_channel(snd->instance)), 0.0f);
 
 	Ships[0].flags.set(Ship::Ship_Flags::Engine_sound_on);
 	Objects[objnum].phys_info.fspeed = 10.0f; // a fifth of top speed: 0.5 + 0.2
 	frame();
-	EXPECT_FLOAT_EQ(snd_get_volume(snd->instance), 0.7f);
+	EXPECT_FLOAT_EQ(ds_get_volume(ds_get_channel(snd->instance)), 0.7f);
 }
 
 TEST_F(ObjectSoundTest, FlyByNeedsAFastCloseSmallShip)

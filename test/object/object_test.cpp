@@ -5,6 +5,7 @@
 #include "object/objectsnd.h"
 #include "fireball/fireballs.h"
 #include "observer/observer.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(PoolTest, ObserversHaveSeventeenSlots)
 TEST_F(PoolTest, ObjectSoundsAttachDetachAndReuseEntries)
 {
 	timer_init();
-	snd_init();
+	const sound_test::ScopedSoundFiles files;
 	obj_snd_level_init();
 	const int objnum = make(OBJ_SHIP);
 	const vec3d offset = vmd_zero_vector;

@@ -12,6 +12,7 @@
 #include "scripting/global_hooks.h"
 #include "sound/sound.h"
 #include "globalincs/least_calls.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -217,9 +218,9 @@ TEST_F(ShellEventTest, EnteringPlayStartsTheGameplayHooksAndClearsTheShipStatus)
 
 TEST_F(ShellEventTest, WarpOutRunsItsStagesInOrderAndAbortsOutOfOrder)
 {
-	snd_init();
-	Snds.resize(1);
-	Snds[0].sound_entries = {{"warp.ogg"}};
+	const sound_test::ScopedSoundFiles files({{"warp.ogg", sound_test::tone()}});
+	Snds.resize(static_cast<size_t>(GameSounds::PLAYER_WARP_OUT) + 1);
+	Snds.back().sound_entries = {{"warp.ogg"}};
 	test::ScopedStateMachine machine;
 	Game_mode = GM_NORMAL;
 	Viewer_mode = 1;

@@ -1,5 +1,7 @@
 #include "game_level_fixture.h"
 
+#include <AL/al.h>
+
 #include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
@@ -14,6 +16,7 @@
 #include "render/3d.h"
 #include "ship/ship.h"
 #include "sound/sound.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -115,14 +118,13 @@ TEST_F(ShellFrameTest, DogfightCleanUpNeedsServerAndDogfight)
 // 3D sounds are heard from the eye once the player has entered, not before.
 TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
 {
-	game_snd near_sound;
-	near_sound.min = 10;
-	near_sound.max = 100;
+	const sound_test::ScopedSoundFiles sound;
 	const vec3d origin = vmd_zero_vector;
-	auto volume_at = [&](const vec3d& pos) {
-		float vol = 0.0f, pan = 0.0f;
-		snd_get_3d_vol_and_pan(&near_sound, &pos, &vol, &pan);
-		return vol;
+	// The library's frame mirrors z.
+	auto listener_x = [] {
+		ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
+		alGetListener3f(AL_POSITION, &x, &y, &z);
+		return x;
 	};
 	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
 	const vec3d saved_eye = Eye_position;
@@ -130,15 +132,13 @@ TEST_F(ShellFrameTest, ListenerFollowsTheEyeAfterEntry)
 
 	Pre_player_entry = true;
 	game_simulation_frame();
-	EXPECT_EQ(volume_at(origin), 1.0f) << "before entry the listener stays";
+	EXPECT_EQ(listener_x(), 0.0f) << "before entry the listener stays";
 
 	Pre_player_entry = false;
 	game_simulation_frame();
-	EXPECT_EQ(volume_at(Eye_position), 1.0f);
-	EXPECT_EQ(volume_at(origin), 0.0f);
+	EXPECT_EQ(listener_x(), 5000.0f);
 
 	Eye_position = saved_eye;
-	snd_update_listener(&origin, &origin, &vmd_identity_matrix);
 }
 
 TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)
@@ -193,6 +193,9 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	Training_context_distance = 10.0f;
 	Training_context_goal_waypoint = 0;
 	Training_context_at_waypoint = -1;
+	const sound_test::ScopedSoundFiles sound({{"reveal.wav", sound_test::tone()}});
+	Snds.resize(static_cast<size_t>(GameSounds::CARGO_REVEAL) + 1);
+	Snds.back().sound_entries = {{"reveal.wav"}};
 
 	for (const auto& c : speeds) {
 		Player_obj->phys_info.fspeed = c.fspeed;
@@ -202,12 +205,13 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	// The search from the goal finds the nearby second point; the goal stays until reached.
 	EXPECT_EQ(Training_context_at_waypoint, 1);
 	EXPECT_EQ(Training_context_goal_waypoint, 0);
-	EXPECT_FALSE(called("gamesnd_play_iface"));
+	EXPECT_EQ(snd_num_playing(), 0);
 
 	Training_context_goal_waypoint = 1;
 	game_do_training_checks();
 	EXPECT_EQ(Training_context_goal_waypoint, 2) << "reaching the goal advances it";
-	EXPECT_TRUE(called("gamesnd_play_iface"));
+	EXPECT_EQ(snd_num_playing(), 1) << "the goal sound plays";
+	Snds.clear();
 
 	Player_obj = saved_player_obj;
 }

@@ -13,6 +13,7 @@
 #include "ship/ship.h"
 #include "sound/sound.h"
 #include "vantor2/vantor2.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST(SoundTimingTest, LoopsSixteenSoundsForThreeHundredFrames)
 	for (auto& gs : Snds) {
 		gs.sound_entries.push_back({"loop.wav"});
 	}
-	snd_init();
+	const sound_test::ScopedSoundFiles files({{"loop.wav", sound_test::tone()}});
 	Test_begin = 1;
 	do_timing_test(0.01f);
 	EXPECT_EQ(Test_begin, 0);
@@ -176,7 +177,6 @@ TEST(SoundTimingTest, LoopsSixteenSoundsForThreeHundredFrames)
 	EXPECT_EQ(snd_num_playing(), 16);
 	do_timing_test(0.01f);
 	EXPECT_EQ(snd_num_playing(), 0);
-	snd_close();
 	Snds = saved;
 }
 

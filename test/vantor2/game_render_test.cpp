@@ -155,7 +155,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "ship_render_player_ship " + player,
 	                          "gr_override_fog 0",
 	                          "ai_debug_render_stuff",
-	                          "snd_spew_debug_info",
 	                          "gr_scene_texture_end",
 	                          "g3_end_frame",
 	                          "hud_render_preprocess",

@@ -1,3 +1,0 @@
-#include "cutscene/cutscenes.h"
-
-void cutscene_init() {}

@@ -1,6 +1,0 @@
-#include "sound/openal.h"
-
-OpenALInformation openal_get_platform_information()
-{
-	return {};
-}

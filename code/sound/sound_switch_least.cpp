@@ -1,3 +1,0 @@
-#include "sound/sound.h"
-
-int Sound_enabled = 1;
