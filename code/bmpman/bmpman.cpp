@@ -86,6 +86,11 @@ bool bm_is_valid(int handle)
 	return Source != nullptr && Source->is_valid(handle);
 }
 
+bool bm_has_alpha_channel(int handle)
+{
+	return Source != nullptr && Source->is_valid(handle) && Source->has_alpha_channel(handle);
+}
+
 int bm_release(int handle, int)
 {
 	if (!bm_is_valid(handle)) {

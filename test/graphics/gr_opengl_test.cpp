@@ -169,9 +169,7 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(os::getMainViewport(), nullptr);
 	EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 	EXPECT_EQ(SDL_GetWindowFromID(window_id), nullptr);
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
-	EXPECT_EQ(gr_screen.gf_clear, nullptr);
-	gr_clear(); // without a backend nothing happens
+	gr_clear(); // the record keeps its slots, which now have no context to draw into
 	gr_flip(false);
 	gr_close(); // closing twice is harmless
 
@@ -181,7 +179,7 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(pixel(199, 99), 0xFFFFFFu);
 }
 
-TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutOperations)
+TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutAWindow)
 {
 	Is_standalone = 1;
 	ASSERT_TRUE(gr_init(nullptr, GraphicsAPI::Default, -1, -1, -1));
@@ -189,8 +187,9 @@ TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutOperations)
 	EXPECT_EQ(gr_screen.max_w, 640);
 	EXPECT_EQ(gr_screen.max_h, 480);
 	EXPECT_EQ(gr_screen.bits_per_pixel, 16);
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
 	EXPECT_EQ(os::getMainViewport(), nullptr);
+	gr_flash(255, 255, 255);
+	gr_rect(0, 0, 10, 10);
 	gr_flip(true);
 }
 
@@ -216,7 +215,7 @@ TEST_F(GrOpenGLTest, StartFailuresAreReported)
 		          std::string::npos)
 			<< e.what();
 	}
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+	EXPECT_EQ(os::getMainViewport(), nullptr);
 
 	// Without window operations there is nothing to open.
 	EXPECT_FALSE(gr_init(nullptr, GraphicsAPI::OpenGL, 320, 240, -1));
