@@ -963,7 +963,8 @@ void gr_flip(bool execute_scripting)
 
 void gr_print_timestamp(int x, int y, fix timestamp, int resize_mode)
 {
-	const int seconds = timestamp >> 16;
+	// Read unsigned: past nine hours the 16.16 value no longer fits a signed int.
+	const auto seconds = static_cast<int>(static_cast<std::uint32_t>(timestamp) >> 16);
 	char text[32];
 	snprintf(text, sizeof(text), "%.1d:%.2d:%.2d", (seconds / 3600) % 10, (seconds / 60) % 60, seconds % 60);
 	gr_string(x, y, text, resize_mode, 1.0f, size_t(-1));

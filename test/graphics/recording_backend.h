@@ -23,6 +23,7 @@ struct recorded_draw {
 	primitive_type prim = PRIM_TYPE_TRIS;
 	int n_verts = 0;
 	std::vector<float> xy; // two floats a vertex, in render pixels
+	std::vector<float> uv; // two floats a vertex when the layout has texture coordinates
 	bool path = false;     // drawn through the vector-path slot
 
 	float min_x() const { return extreme(0, false); }
@@ -151,15 +152,21 @@ class RecordingBackend {
 		const auto& bytes = buffers_.at(static_cast<size_t>(h.value()));
 		for (size_t c = 0; c < layout.get_num_vertex_components(); ++c) {
 			const vertex_format_data* comp = layout.get_vertex_component(c);
-			if (comp->format_type != vertex_format_data::POSITION2 &&
-			    comp->format_type != vertex_format_data::POSITION3) {
+			std::vector<float>* into = nullptr;
+			if (comp->format_type == vertex_format_data::POSITION2 ||
+			    comp->format_type == vertex_format_data::POSITION3) {
+				into = &d.xy;
+			} else if (comp->format_type == vertex_format_data::TEX_COORD2) {
+				into = &d.uv;
+			} else {
 				continue;
 			}
 			for (int i = 0; i < n; ++i) {
-				float xy[2];
-				std::memcpy(xy, bytes.data() + buffer_offset + comp->offset + (offset + i) * comp->stride, sizeof(xy));
-				d.xy.push_back(xy[0]);
-				d.xy.push_back(xy[1]);
+				float pair[2];
+				std::memcpy(pair, bytes.data() + buffer_offset + comp->offset + (offset + i) * comp->stride,
+				            sizeof(pair));
+				into->push_back(pair[0]);
+				into->push_back(pair[1]);
 			}
 		}
 		draws.push_back(d);
