@@ -512,3 +512,73 @@ TEST_F(GraphicsCore, ThickPolylines)
 }
 
 } // namespace
+
+#include "graphics/uniforms.h"
+#include "lighting/lighting.h"
+
+namespace {
+
+class UniformTest : public GraphicsCore {
+  protected:
+	void TearDown() override
+	{
+		light_reset();
+		Cmdline_emissive = saved_emissive;
+		GraphicsCore::TearDown();
+	}
+	// Every byte 0x5A, so unwritten fields stand out.
+	static graphics::model_uniform_data poisoned()
+	{
+		graphics::model_uniform_data data;
+		std::memset(&data, 0x5A, sizeof(data));
+		return data;
+	}
+	int saved_emissive = Cmdline_emissive;
+};
+
+TEST_F(UniformTest, ModelConversion)
+{
+	gr_init_screen_geometry(800, 600, 32, -1.0f);
+	matrix4 model;
+	vm_matrix4_set_identity(&model);
+	model.vec.pos.xyzw.x = 5.0f;
+	const vec3d scale = {{{2.0f, 1.0f, 1.0f}}};
+
+	model_material plain;
+	auto data = poisoned();
+	int untouched;
+	std::memset(&untouched, 0x5A, sizeof(untouched));
+	graphics::uniforms::convert_model_material(&data, plain, model, scale, 0, model, 0);
+	EXPECT_FLOAT_EQ(data.modelMatrix.vec.rvec.xyzw.x, 2.0f) << "the first row doubles";
+	EXPECT_FLOAT_EQ(data.modelMatrix.vec.uvec.xyzw.y, 1.0f);
+	EXPECT_FLOAT_EQ(data.modelMatrix.vec.pos.xyzw.x, 5.0f) << "the translation stays";
+	EXPECT_EQ(data.sBasemapIndex, 0);
+	EXPECT_EQ(data.sMiscmapIndex, 0);
+	EXPECT_EQ(data.blend_alpha, untouched) << "no base map, no blend field";
+	EXPECT_EQ(data.effect_num, -1);
+	EXPECT_FLOAT_EQ(data.vpwidth, 1.0f / 800.0f);
+	EXPECT_FLOAT_EQ(data.defaultGloss, 0.6f);
+
+	for (int i = 0; i < 12; ++i) {
+		const vec3d pos = {{{static_cast<float>(i), 0.0f, 0.0f}}};
+		light_add_point(&pos, 1.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, false);
+	}
+	Cmdline_emissive = 1;
+	model_material lit;
+	lit.set_lighting(true);
+	lit.set_light_factor(0.25f);
+	lit.set_texture_map(TM_MISC_TYPE, 3); // a misc map without a team colour
+	data = poisoned();
+	graphics::uniforms::convert_model_material(&data, lit, model, scale, 0, model, 0);
+	EXPECT_EQ(data.n_lights, 8);
+	EXPECT_FLOAT_EQ(data.emissionFactor.xyz.x, 0.0f) << "a light factor of 0.25 emits nothing";
+	EXPECT_EQ(data.team_glow_enabled, untouched);
+	EXPECT_NE(data.flags & static_cast<int>(MODEL_SDR_FLAG_MISC), 0);
+
+	graphics::shadow_uniform_data shadow{};
+	graphics::uniforms::convert_shadow_material(&shadow, model, scale, 48);
+	EXPECT_EQ(shadow.buffer_matrix_offset, 48);
+	EXPECT_FLOAT_EQ(shadow.modelMatrix.vec.rvec.xyzw.x, 2.0f);
+}
+
+} // namespace
