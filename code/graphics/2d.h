@@ -192,6 +192,13 @@ struct color {
 	ubyte raw8 = 0;
 };
 
+// A team colour of models: base and stripe, each channel 0..1.
+struct team_color {
+	struct {
+		float r = 0.0f, g = 0.0f, b = 0.0f;
+	} base, stripe;
+};
+
 // The shade record of gr_shade: c is the alpha of the fill.
 struct shader {
 	ubyte r = 0, g = 0, b = 0, c = 0;

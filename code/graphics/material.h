@@ -7,12 +7,6 @@
 
 #include "graphics/2d.h"
 
-struct team_color {
-	struct {
-		float r = 0.0f, g = 0.0f, b = 0.0f;
-	} base, stripe;
-};
-
 enum gr_alpha_blend {
 	ALPHA_BLEND_NONE = 0,
 	ALPHA_BLEND_ADDITIVE = 1,
