@@ -46,7 +46,7 @@ int Gr_fsr_mode = 0;
 int Gr_fsr_major_version = 0;
 bool Gr_native_res_hud = false;
 bool Gr_post_processing_enabled = true;
-bool Gr_enable_soft_particles = false;
+bool Gr_enable_soft_particles = true;
 float Gr_gamma = 1.0f;
 char Gr_current_palette_name[128] = "none";
 ubyte Gr_current_palette[768];
