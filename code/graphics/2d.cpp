@@ -593,6 +593,7 @@ bool gr_init_sub(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, Graphics
 {
 	gr_screen.mode = api;
 	gr_init_screen_geometry(width, height, depth, center_aspect_ratio);
+	init_colors();
 	switch (api) {
 	case GraphicsAPI::Stub:
 		return gr_stub_init();

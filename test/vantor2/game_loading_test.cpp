@@ -84,6 +84,7 @@ class ShellLoadingTest : public ShellClockTest {
 	void TearDown() override
 	{
 		bm_set_source(nullptr);
+		Backend.reset();
 		gr_screen = saved_screen_;
 		ShellClockTest::TearDown();
 	}

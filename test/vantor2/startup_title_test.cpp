@@ -47,6 +47,7 @@ class TitleScreenTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		Backend.reset();
 		Splash_screens = saved_splashes;
 		Splash_fade_in_time = Splash_fade_out_time = 0;
 		Splash_logo_center = false;
