@@ -15,6 +15,8 @@ int bm_load_animation(const char* filename, int* nframes = nullptr, int* fps = n
 void bm_get_info(int handle, int* w = nullptr, int* h = nullptr, int* flags = nullptr, int* nframes = nullptr,
                  int* fps = nullptr);
 bool bm_is_valid(int handle);
+// A render-target bitmap of w x h; -1 while no backend makes render targets.
+int bm_make_render_target(int width, int height, int flags);
 // Whether the bitmap's pixels carry an alpha channel; false for an invalid handle.
 bool bm_has_alpha_channel(int handle);
 int bm_release(int handle, int clear_render_targets = 0);

@@ -6,6 +6,7 @@
 #include <jansson.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -969,6 +970,95 @@ void gr_print_timestamp(int x, int y, fix timestamp, int resize_mode)
 	char text[32];
 	snprintf(text, sizeof(text), "%.1d:%.2d:%.2d", (seconds / 3600) % 10, (seconds / 60) % 60, seconds % 60);
 	gr_string(x, y, text, resize_mode, 1.0f, size_t(-1));
+}
+
+float Gr_composition_scale = 1.0f;
+int Gr_max_output_size = 16384;
+
+namespace {
+int Screen_layer = -1;
+int Screen_layer_w = 0;
+int Screen_layer_h = 0;
+float Screen_layer_relative_scale = 0.0f;
+bool Screen_layer_active = false;
+float Screen_layer_saved_scale = 1.0f;
+} // namespace
+
+void gr_screen_layer_init(float relative_scale)
+{
+	Screen_layer_relative_scale = relative_scale;
+	gr_screen_layer_resize();
+}
+
+void gr_screen_layer_resize()
+{
+	if (Screen_layer_relative_scale <= 0.0f || gr_screen.max_w <= 0 || gr_screen.max_h <= 0) {
+		return;
+	}
+	const float largest = static_cast<float>(std::max(gr_screen.max_w, gr_screen.max_h));
+	const float scale = std::min(Gr_composition_scale * Screen_layer_relative_scale,
+	                             static_cast<float>(Gr_max_output_size) / largest);
+	const int w = static_cast<int>(std::lround(static_cast<float>(gr_screen.max_w) * scale));
+	const int h = static_cast<int>(std::lround(static_cast<float>(gr_screen.max_h) * scale));
+	if (Screen_layer >= 0 && Screen_layer_w == w && Screen_layer_h == h) {
+		return;
+	}
+	if (Screen_layer >= 0) {
+		bm_release(Screen_layer);
+	}
+	Screen_layer = bm_make_render_target(w, h, 50);
+	Screen_layer_w = w;
+	Screen_layer_h = h;
+}
+
+int gr_screen_layer_begin()
+{
+	Assertion(!Screen_layer_active, "Screen layers must not be nested!");
+	if (Screen_layer < 0 || !gr_screen.gf_screen_layer_begin || !gr_screen.gf_screen_layer_begin(Screen_layer)) {
+		return -1;
+	}
+	Screen_layer_saved_scale = Gr_composition_scale;
+	Gr_composition_scale = static_cast<float>(Screen_layer_w) / static_cast<float>(gr_screen.max_w);
+	Screen_layer_active = true;
+	return Screen_layer;
+}
+
+void gr_screen_layer_end()
+{
+	if (!Screen_layer_active) {
+		return;
+	}
+	Gr_composition_scale = Screen_layer_saved_scale;
+	Screen_layer_active = false;
+	call(gr_screen.gf_screen_layer_end);
+}
+
+void gr_get_post_process_effect_names(TQX_vector<TQX_string>& names)
+{
+	// The table-driven effects manager is not part of the engine yet.
+	names.clear();
+}
+
+std::uint32_t gr_get_preferred_display()
+{
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+		return 0;
+	}
+	const auto id = static_cast<std::uint32_t>(preferred_display_index() + 1);
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	return id;
+}
+
+void set_preferred_display(std::uint32_t display_id)
+{
+	if (display_id == 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+		return;
+	}
+	const int count = SDL_GetNumVideoDisplays();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	if (static_cast<int>(display_id) <= count) {
+		os_config_write_uint("Video", "Display", display_id - 1);
+	}
 }
 
 bool gr_imgui_frame_active()

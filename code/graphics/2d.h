@@ -725,6 +725,23 @@ bool gr_is_screenshot_requested();
 // Draws the hours (mod 10), minutes and seconds of a 16.16 fixed-point time.
 void gr_print_timestamp(int x, int y, fix timestamp, int resize_mode);
 
+// The screen layer: an off-screen target for 2D drawing at its own scale.
+extern float Gr_composition_scale;
+extern int Gr_max_output_size;
+void gr_screen_layer_init(float relative_scale);
+void gr_screen_layer_resize();
+// The layer's bitmap handle, or -1 when there is no layer or the backend refuses it.
+int gr_screen_layer_begin();
+void gr_screen_layer_end();
+
+// Names of the post-processing effects in table order; empty without the effects manager.
+void gr_get_post_process_effect_names(TQX_vector<TQX_string>& names);
+
+// The display the window opens on, as an id: the display's index plus one, so 0 means none.
+std::uint32_t gr_get_preferred_display();
+// Stores the display as the "Video"/"Display" setting; an id not connected changes nothing.
+void set_preferred_display(std::uint32_t display_id);
+
 // Starts the immediate-mode UI frame when none is active and the backend supports it.
 void gr_imgui_begin_frame();
 void gr_imgui_end_frame();

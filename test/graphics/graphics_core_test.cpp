@@ -582,3 +582,39 @@ TEST_F(UniformTest, ModelConversion)
 }
 
 } // namespace
+
+#include "osapi/osregistry.h"
+#include "test_util.h"
+
+namespace {
+
+TEST_F(GraphicsCore, ScreenLayerNeedsAScaleAndATarget)
+{
+	gr_init_screen_geometry(800, 600, 32, -1.0f);
+	static int begun = 0;
+	gr_screen.gf_screen_layer_begin = [](int) { return ++begun > 0; };
+	gr_screen_layer_init(0.0f);
+	EXPECT_EQ(gr_screen_layer_begin(), -1) << "no layer at scale 0";
+	EXPECT_EQ(begun, 0);
+	EXPECT_FLOAT_EQ(Gr_composition_scale, 1.0f);
+	gr_screen_layer_end(); // nothing to end
+
+	TQX_vector<TQX_string> names = {"stale"};
+	gr_get_post_process_effect_names(names);
+	EXPECT_TRUE(names.empty());
+}
+
+TEST(GraphicsDisplays, PreferredDisplayIdsCountFromOne)
+{
+	setenv("SDL_VIDEODRIVER", "offscreen", 0);
+	test::TempConfigFolder folder;
+	os_init_registry_stuff(nullptr, nullptr);
+	EXPECT_EQ(gr_get_preferred_display(), 1u) << "the primary display";
+	set_preferred_display(7); // not connected
+	EXPECT_FALSE(os_config_has_value("Video", "Display"));
+	set_preferred_display(1);
+	EXPECT_EQ(os_config_read_uint("Video", "Display", 99), 0u);
+	os_deinit_registry_stuff();
+}
+
+} // namespace
