@@ -438,9 +438,13 @@ void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type)
 	clr->is_alphacolor = 1;
 }
 
+// Unlike gr_set_color_fast this always sets the screen record's colour.
 void gr_set_color(int r, int g, int b)
 {
-	gr_init_color(gr_lua_context_active() ? &gr_lua_screen.current_color : &gr_screen.current_color, r, g, b);
+	Assertion((r >= 0) && (r < 256), "(r >= 0) && (r < 256)");
+	Assertion((g >= 0) && (g < 256), "(g >= 0) && (g < 256)");
+	Assertion((b >= 0) && (b < 256), "(b >= 0) && (b < 256)");
+	gr_init_color(&gr_screen.current_color, r, g, b);
 }
 
 void gr_set_color_fast(const color* dst)

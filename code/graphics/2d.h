@@ -788,8 +788,9 @@ bool gr_unsize_screen_posf(float* x, float* y, float* w = nullptr, float* h = nu
 
 void gr_init_color(color* c, int r, int g, int b);
 void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
-// Sets the script context's colour while that context is active, else the record's.
+// Sets the screen record's colour; components must lie in 0..255.
 void gr_set_color(int r, int g, int b);
+// Selects a prepared colour: the script context's while that context is active, else the record's.
 void gr_set_color_fast(const color* dst);
 void gr_create_shader(shader* shade, ubyte r, ubyte g, ubyte b, ubyte c);
 void gr_set_shader(shader* shade);
