@@ -17,7 +17,6 @@
 #include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
 #include "graphics/2d.h"
-#include "graphics/2d_loading.h"
 #include "graphics/software/font.h"
 #include "io/cursor.h"
 #include "io/key.h"

@@ -381,9 +381,9 @@ void game_tst_frame_pre()
 	vertex v;
 	g3_rotate_vertex(&v, &tst_pos);
 	g3_project_vertex(&v);
-	const bool on_screen = !(v.flags & PF_OVERFLOW) && v.screen_x >= 0.0f && v.screen_y >= 0.0f &&
-	                       v.screen_x <= static_cast<float>(gr_screen.max_w) &&
-	                       v.screen_y <= static_cast<float>(gr_screen.max_h);
+	const bool on_screen = !(v.flags & PF_OVERFLOW) && v.screen.x >= 0.0f && v.screen.y >= 0.0f &&
+	                       v.screen.x <= static_cast<float>(gr_screen.max_w) &&
+	                       v.screen.y <= static_cast<float>(gr_screen.max_h);
 	if (!on_screen) {
 		return;
 	}

@@ -257,9 +257,7 @@ struct big_expl_flash_info {
 	TIMESTAMP flash_start;
 };
 
-struct shader {
-	ubyte r = 0, g = 0, b = 0, c = 0; // c is the alpha
-};
+struct shader;
 
 extern float Game_flash_red, Game_flash_green, Game_flash_blue; // each in -1..1
 extern big_expl_flash_info Big_expl_flash;

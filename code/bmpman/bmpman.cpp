@@ -86,6 +86,16 @@ bool bm_is_valid(int handle)
 	return Source != nullptr && Source->is_valid(handle);
 }
 
+int bm_make_render_target(int, int, int)
+{
+	return -1;
+}
+
+bool bm_has_alpha_channel(int handle)
+{
+	return Source != nullptr && Source->is_valid(handle) && Source->has_alpha_channel(handle);
+}
+
 int bm_release(int handle, int)
 {
 	if (!bm_is_valid(handle)) {

@@ -15,6 +15,10 @@ int bm_load_animation(const char* filename, int* nframes = nullptr, int* fps = n
 void bm_get_info(int handle, int* w = nullptr, int* h = nullptr, int* flags = nullptr, int* nframes = nullptr,
                  int* fps = nullptr);
 bool bm_is_valid(int handle);
+// A render-target bitmap of w x h; -1 while no backend makes render targets.
+int bm_make_render_target(int width, int height, int flags);
+// Whether the bitmap's pixels carry an alpha channel; false for an invalid handle.
+bool bm_has_alpha_channel(int handle);
 int bm_release(int handle, int clear_render_targets = 0);
 int bm_get_anim_frame(int first_frame_handle, float elapsed_seconds, float divisor = 0.0f, bool loop = false);
 // A new 32-bit surface holding a copy of the bitmap's pixels, null on failure; the caller frees it.
@@ -30,6 +34,7 @@ class bm_source {
 	virtual void release(int handle) = 0;
 	virtual int anim_frame(int first_frame_handle, float elapsed_seconds, bool loop) = 0;
 	virtual SDL_Surface* to_sdl_surface(int handle) = 0;
+	virtual bool has_alpha_channel(int) { return false; }
 };
 
 // Null removes the source.

@@ -226,7 +226,7 @@ json_t* json_get_v1()
 	json_object_set_new(root, "voices", json_string_array(voices));
 
 	json_t* displays = json_array();
-	for (const display_information& info : gr_enumerate_displays()) {
+	for (const DisplayData& info : gr_enumerate_displays()) {
 		json_t* display = json_object();
 		json_object_set_new(display, "index", json_integer(info.index));
 		json_object_set_new(display, "name", json_string(info.name.c_str()));
@@ -235,11 +235,11 @@ json_t* json_get_v1()
 		json_object_set_new(display, "width", json_integer(info.width));
 		json_object_set_new(display, "height", json_integer(info.height));
 		json_t* modes = json_array();
-		for (const display_mode& mode : info.modes) {
+		for (const VideoModeData& mode : info.video_modes) {
 			json_t* entry = json_object();
 			json_object_set_new(entry, "x", json_integer(mode.width));
 			json_object_set_new(entry, "y", json_integer(mode.height));
-			json_object_set_new(entry, "bits", json_integer(mode.bits));
+			json_object_set_new(entry, "bits", json_integer(mode.bit_depth));
 			json_array_append_new(modes, entry);
 		}
 		json_object_set_new(display, "modes", modes);

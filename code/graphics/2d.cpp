@@ -1,16 +1,30 @@
-#include "bmpman/bmpman.h"
-#include "executor/executor.h"
-#include "io/mouse.h"
 #include "graphics/2d.h"
 
+#include <SDL.h>
 #include <imgui.h>
-
+#include <imgui_internal.h>
 #include <jansson.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
+#include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/alphacolors.h"
+#include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
+#include "graphics/grstub.h"
+#include "graphics/matrix.h"
 #include "graphics/opengl/gropengl.h"
+#include "graphics/paths/PathRenderer.h"
+#include "graphics/render.h"
+#include "io/mouse.h"
 #include "mod_table/mod_table.h"
 #include "options/OptionsManager.h"
 #include "osapi/osregistry.h"
@@ -20,6 +34,11 @@
 #include "tracing/tracing.h"
 
 screen gr_screen;
+lua_screen gr_lua_screen = [] {
+	lua_screen s;
+	s.current_color.red = s.current_color.green = s.current_color.blue = s.current_color.alpha = 255;
+	return s;
+}();
 
 bool Gr_enable_vsync = true;
 AntiAliasMode Gr_aa_mode = AntiAliasMode::None;
@@ -28,135 +47,215 @@ int Gr_fsr_mode = 0;
 int Gr_fsr_major_version = 0;
 bool Gr_native_res_hud = false;
 bool Gr_post_processing_enabled = true;
+bool Gr_enable_soft_particles = true;
+float Gr_gamma = 1.0f;
+char Gr_current_palette_name[128] = "none";
+ubyte Gr_current_palette[768];
+ubyte Gr_original_palette[768];
+bool Use_3D_shockwaves = true;
+color Wireframe_color;
+
+void gr_immediate_buffer_forget();
+
+const gr_capability_def gr_capabilities[] = {
+	{gr_capability::CAPABILITY_ENVIRONMENT_MAP, "ENVIRONMENT_MAP"},
+	{gr_capability::CAPABILITY_NORMAL_MAP, "NORMAL_MAP"},
+	{gr_capability::CAPABILITY_HEIGHT_MAP, "HEIGHT_MAP"},
+	{gr_capability::CAPABILITY_SOFT_PARTICLES, "SOFT_PARTICLES"},
+	{gr_capability::CAPABILITY_DISTORTION, "DISTORTION"},
+	{gr_capability::CAPABILITY_POST_PROCESSING, "POST_PROCESSING"},
+	{gr_capability::CAPABILITY_DEFERRED_LIGHTING, "DEFERRED_LIGHTING"},
+	{gr_capability::CAPABILITY_SHADOWS, "SHADOWS"},
+	{gr_capability::CAPABILITY_THICK_OUTLINE, "THICK_OUTLINE"},
+	{gr_capability::CAPABILITY_BATCHED_SUBMODELS, "BATCHED_SUBMODELS"},
+	{gr_capability::CAPABILITY_TIMESTAMP_QUERY, "TIMESTAMP_QUERY"},
+	{gr_capability::CAPABILITY_SEPARATE_BLEND_FUNCTIONS, "SEPARATE_BLEND_FUNCTIONS"},
+	{gr_capability::CAPABILITY_PERSISTENT_BUFFER_MAPPING, "PERSISTENT_BUFFER_MAPPING"},
+	{gr_capability::CAPABILITY_BPTC, "BPTC Texture Compression"},
+	{gr_capability::CAPABILITY_S3TC, "S3TC Texture Compression"},
+	{gr_capability::CAPABILITY_ETC2, "ETC2 Texture Compression"},
+	{gr_capability::CAPABILITY_LARGE_SHADER, "LARGE_SHADER"},
+	{gr_capability::CAPABILITY_INSTANCED_RENDERING, "INSTANCED_RENDERING"},
+	{gr_capability::CAPABILITY_FAST_SHADOWS, "FAST_SHADOWS"},
+	{gr_capability::CAPABILITY_RAYTRACED_SHADOWS, "RAYTRACED_SHADOWS"},
+	{gr_capability::CAPABILITY_SHADOW_CONTACT_HARDENING, "SHADOW_CONTACT_HARDENING"},
+	{gr_capability::CAPABILITY_FSR, "FSR"},
+};
+const size_t gr_capabilities_num = sizeof(gr_capabilities) / sizeof(gr_capabilities[0]);
+
+const char* gr_capability_to_human_readable_string(gr_capability capability)
+{
+	for (const auto& def : gr_capabilities) {
+		if (def.capability == capability) {
+			return def.parse_name;
+		}
+	}
+	return "Invalid Capability";
+}
+
+bool gr_lua_context_active()
+{
+	return gr_lua_screen.active && !gr_lua_screen.force_vno_context;
+}
+
+// ---- Wrappers ----------------------------------------------------------------------------------
+// An empty slot is not called: the test fixtures and the least backends fill only what they use.
 
 namespace {
-bool Gr_active = false;
-bool Gr_inited = false;
-TQX_string Pending_screenshot_filename;
 
-// Default mode: the render API and the size from the command line, then the configuration.
-struct video_mode {
-	GraphicsAPI api = GraphicsAPI::OpenGL;
-	int width = 1024;
-	int height = 768;
-	int depth = 32;
-	float center_aspect = -1.0f;
-};
-
-bool parse_size(const char* text, int& w, int& h)
+template <typename R, typename... Slot, typename... Args>
+R call_or(const std::function<R(Slot...)>& slot, R fallback, Args&&... args)
 {
-	int pw = 0;
-	int ph = 0;
-	if (text == nullptr || sscanf(text, "%dx%d", &pw, &ph) != 2 || pw <= 0 || ph <= 0) {
-		return false;
-	}
-	w = pw;
-	h = ph;
-	return true;
+	return slot ? slot(std::forward<Args>(args)...) : fallback;
 }
 
-void read_configured_mode(video_mode& mode, GraphicsAPI requested_api)
+template <typename... Slot, typename... Args>
+void call(const std::function<void(Slot...)>& slot, Args&&... args)
 {
-	auto* options = options::OptionsManager::instance();
-	if (Using_in_game_options) {
-		if (const json_ptr res = options->getValueFromConfig("Graphics.Resolution")) {
-			const json_t* w = json_object_get(res.get(), "width");
-			const json_t* h = json_object_get(res.get(), "height");
-			if (json_is_integer(w) && json_is_integer(h) && json_integer_value(w) > 0 && json_integer_value(h) > 0) {
-				mode.width = static_cast<int>(json_integer_value(w));
-				mode.height = static_cast<int>(json_integer_value(h));
-			}
-		}
-		if (requested_api == GraphicsAPI::Default) {
-			if (const json_ptr api = options->getValueFromConfig("Graphics.RenderAPI"); json_is_integer(api.get())) {
-				mode.api = static_cast<GraphicsAPI>(json_integer_value(api.get()));
-			}
-		}
-		return;
+	if (slot) {
+		slot(std::forward<Args>(args)...);
 	}
-	// "OGL -(1024x768)x32 bit": the API tag, then the size and colour depth from position 5.
-	const char* entry = os_config_read_string(nullptr, "VideocardVt2open", nullptr);
-	if (entry == nullptr) {
-		return;
-	}
-	int w = 0, h = 0, d = 0;
-	if (strlen(entry) < 5 || sscanf(entry + 5, "(%dx%d)x%d ", &w, &h, &d) != 3) {
-		Error(LOCATION, "Can't understand 'VideocardVt2open' config entry!");
-		return;
-	}
-	mode.width = w;
-	mode.height = h;
-	mode.depth = d;
-	if (strncmp(entry, "OGL ", 4) == 0) {
-		mode.api = GraphicsAPI::OpenGL;
-	} else if (strncmp(entry, "VK  ", 4) == 0) {
-		mode.api = GraphicsAPI::Vulkan;
-	} else {
-		Warning(LOCATION, "Unknown video API '%.4s'", entry);
-	}
-}
-
-video_mode choose_mode(GraphicsAPI requested_api, int width, int height, int depth)
-{
-	video_mode mode;
-	if (Is_standalone) {
-		mode.api = GraphicsAPI::Stub;
-		mode.width = 640;
-		mode.height = 480;
-		mode.depth = 16;
-		return mode;
-	}
-	read_configured_mode(mode, requested_api);
-	if (requested_api != GraphicsAPI::Default) {
-		mode.api = requested_api;
-	}
-	if (Cmdline_graphics_api != 0) {
-		mode.api = static_cast<GraphicsAPI>(Cmdline_graphics_api);
-	}
-	parse_size(Cmdline_res, mode.width, mode.height);
-	int cw = 0, ch = 0;
-	if (parse_size(Cmdline_center_res, cw, ch)) {
-		mode.center_aspect = static_cast<float>(cw) / static_cast<float>(ch);
-	}
-	if (width != -1 && height != -1) {
-		mode.width = width;
-		mode.height = height;
-	}
-	if (depth != -1) {
-		mode.depth = depth;
-	}
-	if (mode.center_aspect <= 0.0f) {
-		mode.center_aspect = static_cast<float>(mode.width) / static_cast<float>(mode.height);
-		// Three screens side by side: the interface belongs on the middle one.
-		if (mode.center_aspect > 3.5f) {
-			mode.center_aspect *= 0.3f;
-		}
-	}
-	if (mode.api == GraphicsAPI::Default) {
-		mode.api = GraphicsAPI::OpenGL;
-	}
-	return mode;
 }
 
 } // namespace
 
-void gr_activate(bool active)
+void gr_setup_frame()
 {
-	Gr_active = active;
+	call(gr_screen.gf_setup_frame);
 }
 
-bool gr_is_active()
+int gr_bm_set_render_target(int n, int face)
 {
-	return Gr_active;
+	return call_or(gr_screen.gf_bm_set_render_target, 0, n, face);
 }
 
-void gr_window_to_render_pos(float&, float&) {}
-void gr_render_to_window_pos(float&, float&) {}
-
-// Only the main window exists: no separate window size is kept.
-bool gr_is_viewport_window()
+gr_buffer_handle gr_create_buffer(BufferType type, BufferUsageHint usage, bool raytracing)
 {
-	return true;
+	return call_or(gr_screen.gf_create_buffer, gr_buffer_handle::invalid(), type, usage, raytracing);
+}
+
+void* gr_map_buffer(gr_buffer_handle handle)
+{
+	return call_or(gr_screen.gf_map_buffer, static_cast<void*>(nullptr), handle);
+}
+
+void gr_flush_mapped_buffer(gr_buffer_handle handle, size_t offset, size_t size)
+{
+	call(gr_screen.gf_flush_mapped_buffer, handle, offset, size);
+}
+
+void gr_model_loaded(int model_num)
+{
+	call(gr_screen.gf_model_loaded, model_num);
+}
+
+void gr_model_unloaded(int model_num)
+{
+	call(gr_screen.gf_model_unloaded, model_num);
+}
+
+void gr_render_model(model_material* material_info, indexed_vertex_source* vert_source, vertex_buffer* bufferp,
+                     size_t texi)
+{
+	call(gr_screen.gf_render_model, material_info, vert_source, bufferp, texi);
+}
+
+void gr_render_shadow_draw(gr_buffer_handle uniform_buffer, size_t offset, size_t size, vertex_buffer* bufferp,
+                           indexed_vertex_source* vert_source, size_t texi)
+{
+	call(gr_screen.gf_render_shadow_draw, uniform_buffer, offset, size, bufferp, vert_source, texi);
+}
+
+void gr_render_primitives(material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+                          int n_verts, gr_buffer_handle buffer_handle, size_t buffer_offset)
+{
+	call(gr_screen.gf_render_primitives, material_info, prim_type, layout, offset, n_verts, buffer_handle,
+	     buffer_offset);
+}
+
+void gr_render_primitives_particle(particle_material* material_info, primitive_type prim_type, vertex_layout* layout,
+                                   int offset, int n_verts, gr_buffer_handle buffer_handle)
+{
+	call(gr_screen.gf_render_primitives_particle, material_info, prim_type, layout, offset, n_verts, buffer_handle);
+}
+
+void gr_render_primitives_distortion(distortion_material* material_info, primitive_type prim_type,
+                                     vertex_layout* layout, int offset, int n_verts, gr_buffer_handle buffer_handle)
+{
+	call(gr_screen.gf_render_primitives_distortion, material_info, prim_type, layout, offset, n_verts,
+	     buffer_handle);
+}
+
+void gr_render_movie(movie_material* material_info, primitive_type prim_type, vertex_layout* layout, int n_verts,
+                     gr_buffer_handle buffer, size_t buffer_offset)
+{
+	call(gr_screen.gf_render_movie, material_info, prim_type, layout, n_verts, buffer, buffer_offset);
+}
+
+void gr_render_primitives_batched(batched_bitmap_material* material_info, primitive_type prim_type,
+                                  vertex_layout* layout, int offset, int n_verts, gr_buffer_handle buffer_handle)
+{
+	call(gr_screen.gf_render_primitives_batched, material_info, prim_type, layout, offset, n_verts, buffer_handle);
+}
+
+void gr_render_nanovg(nanovg_material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+                      int n_verts, gr_buffer_handle buffer_handle)
+{
+	call(gr_screen.gf_render_nanovg, material_info, prim_type, layout, offset, n_verts, buffer_handle);
+}
+
+void gr_render_rocket_primitives(interface_material* material_info, primitive_type prim_type, vertex_layout* layout,
+                                 int n_indices, gr_buffer_handle vertex_buffer, gr_buffer_handle index_buffer)
+{
+	if (gr_screen.gf_render_rocket_primitives != nullptr) {
+		gr_screen.gf_render_rocket_primitives(material_info, prim_type, layout, n_indices, vertex_buffer,
+		                                      index_buffer);
+	}
+}
+
+bool gr_is_capable(gr_capability capability)
+{
+	return gr_screen.gf_is_capable ? static_cast<bool>(gr_screen.gf_is_capable(capability)) : false;
+}
+
+bool gr_get_property(gr_property prop, void* destination)
+{
+	return gr_screen.gf_get_property ? static_cast<bool>(gr_screen.gf_get_property(prop, destination)) : false;
+}
+
+void gr_push_debug_group(const char* name)
+{
+	call(gr_screen.gf_push_debug_group, name);
+}
+
+void gr_pop_debug_group()
+{
+	call(gr_screen.gf_pop_debug_group);
+}
+
+int gr_create_query_object()
+{
+	return call_or(gr_screen.gf_create_query_object, -1);
+}
+
+void gr_query_value(int obj, QueryType type)
+{
+	call(gr_screen.gf_query_value, obj, type);
+}
+
+bool gr_query_value_available(int obj)
+{
+	return call_or(gr_screen.gf_query_value_available, false, obj);
+}
+
+std::uint64_t gr_get_query_value(int obj)
+{
+	return call_or(gr_screen.gf_get_query_value, std::uint64_t{0}, obj);
+}
+
+void gr_delete_query_object(int obj)
+{
+	call(gr_screen.gf_delete_query_object, obj);
 }
 
 std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props)
@@ -166,15 +265,666 @@ std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& p
 
 void gr_use_viewport(os::Viewport* view)
 {
-	if (gr_screen.gf_use_viewport != nullptr) {
-		gr_screen.gf_use_viewport(view);
+	call(gr_screen.gf_use_viewport, view);
+}
+
+void gr_bind_uniform_buffer(uniform_block_type bind_point, size_t offset, size_t size, gr_buffer_handle buffer)
+{
+	call(gr_screen.gf_bind_uniform_buffer, bind_point, offset, size, buffer);
+}
+
+gr_sync gr_sync_fence()
+{
+	return call_or(gr_screen.gf_sync_fence, static_cast<gr_sync>(nullptr));
+}
+
+bool gr_sync_wait(gr_sync sync, std::uint64_t timeoutns)
+{
+	return call_or(gr_screen.gf_sync_wait, false, sync, timeoutns);
+}
+
+void gr_sync_delete(gr_sync sync)
+{
+	call(gr_screen.gf_sync_delete, sync);
+}
+
+void gr_set_viewport(int x, int y, int width, int height)
+{
+	call(gr_screen.gf_set_viewport, x, y, width, height);
+}
+
+void gr_post_process_restore_zbuffer()
+{
+	call(gr_screen.gf_post_process_restore_zbuffer);
+}
+
+void gr_clear()
+{
+	call(gr_screen.gf_clear);
+}
+
+void gr_zbuffer_clear(int use_zbuffer)
+{
+	call(gr_screen.gf_zbuffer_clear, use_zbuffer);
+}
+
+int gr_zbuffer_set(int mode)
+{
+	return call_or(gr_screen.gf_zbuffer_set, GR_ZBUFF_NONE, mode);
+}
+
+int gr_zbuffer_get()
+{
+	return call_or(gr_screen.gf_zbuffer_get, GR_ZBUFF_NONE);
+}
+
+void gr_zbias(int bias)
+{
+	call(gr_screen.gf_zbias, bias);
+}
+
+int gr_set_cull(int cull)
+{
+	return call_or(gr_screen.gf_set_cull, 0, cull);
+}
+
+void gr_set_fill_mode(int mode)
+{
+	call(gr_screen.gf_set_fill_mode, mode);
+}
+
+void gr_clear_states()
+{
+	call(gr_screen.gf_clear_states);
+}
+
+void gr_deferred_lighting_begin(bool clear_non_color_bufs)
+{
+	call(gr_screen.gf_deferred_lighting_begin, clear_non_color_bufs);
+}
+
+void gr_deferred_lighting_msaa()
+{
+	call(gr_screen.gf_deferred_lighting_msaa);
+}
+
+void gr_deferred_lighting_end()
+{
+	call(gr_screen.gf_deferred_lighting_end);
+}
+
+void gr_deferred_lighting_finish()
+{
+	call(gr_screen.gf_deferred_lighting_finish);
+}
+
+void gr_scene_texture_begin()
+{
+	call(gr_screen.gf_scene_texture_begin);
+}
+
+void gr_scene_texture_end()
+{
+	call(gr_screen.gf_scene_texture_end);
+}
+
+void gr_copy_effect_texture()
+{
+	call(gr_screen.gf_copy_effect_texture);
+}
+
+void gr_override_fog(bool set_override)
+{
+	call(gr_screen.gf_override_fog, set_override);
+}
+
+void gr_post_process_set_defaults()
+{
+	call(gr_screen.gf_post_process_set_defaults);
+}
+
+void gr_set_line_width(float width)
+{
+	if (gr_screen.gf_set_line_width) {
+		gr_screen.gf_set_line_width(width);
+	} else if (gr_lua_context_active()) {
+		gr_lua_screen.line_width = width;
+	} else {
+		gr_screen.line_width = width;
 	}
 }
 
+int gr_bytes_per_pixel()
+{
+	return gr_screen.bytes_per_pixel > 0 ? gr_screen.bytes_per_pixel : 4;
+}
+
+namespace graphics {
+
+DebugScope::DebugScope(const char* name)
+{
+	gr_push_debug_group(name);
+}
+
+DebugScope::~DebugScope()
+{
+	gr_pop_debug_group();
+}
+
+} // namespace graphics
+
+// ---- Colours -----------------------------------------------------------------------------------
+
+void gr_init_color(color* c, int r, int g, int b)
+{
+	Assert(c != nullptr);
+	c->magic = 0xAC01;
+	c->red = static_cast<ubyte>(std::clamp(r, 0, 255));
+	c->green = static_cast<ubyte>(std::clamp(g, 0, 255));
+	c->blue = static_cast<ubyte>(std::clamp(b, 0, 255));
+	c->alpha = 255;
+	c->ac_type = AC_TYPE_NONE;
+	c->alphacolor = -1;
+	c->is_alphacolor = 0;
+	c->raw8 = 0;
+}
+
+void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type)
+{
+	gr_init_color(clr, r, g, b);
+	clr->alpha = static_cast<ubyte>(std::clamp(alpha, 0, 255));
+	clr->ac_type = static_cast<ubyte>(type);
+	clr->alphacolor = -1;
+	clr->is_alphacolor = 1;
+}
+
+// Unlike gr_set_color_fast this always sets the screen record's colour.
+void gr_set_color(int r, int g, int b)
+{
+	Assertion((r >= 0) && (r < 256), "(r >= 0) && (r < 256)");
+	Assertion((g >= 0) && (g < 256), "(g >= 0) && (g < 256)");
+	Assertion((b >= 0) && (b < 256), "(b >= 0) && (b < 256)");
+	gr_init_color(&gr_screen.current_color, r, g, b);
+}
+
+void gr_set_color_fast(const color* dst)
+{
+	Assert(dst != nullptr);
+	if (gr_lua_context_active()) {
+		gr_lua_screen.current_color = *dst;
+	} else {
+		gr_screen.current_color = *dst;
+	}
+}
+
+void gr_create_shader(shader* shade, ubyte r, ubyte g, ubyte b, ubyte c)
+{
+	shade->r = r;
+	shade->g = g;
+	shade->b = b;
+	shade->c = c;
+}
+
+void gr_set_shader(shader* shade)
+{
+	if (shade != nullptr) {
+		gr_screen.current_shader = *shade;
+	} else {
+		gr_create_shader(&gr_screen.current_shader, 0, 0, 0, 0);
+	}
+}
+
+// ---- Start-up and shutdown ---------------------------------------------------------------------
+
+namespace {
+
+bool Gr_inited = false;
+bool Gr_activated = true;
+TQX_string Pending_screenshot_filename;
+
+// Depth of a display mode: formats without alpha are counted at their padded size.
+int depth_of(Uint32 format)
+{
+	if (SDL_ISPIXELFORMAT_FOURCC(format)) {
+		return 0;
+	}
+	const int bits = static_cast<int>(SDL_BITSPERPIXEL(format));
+	if (SDL_ISPIXELFORMAT_ALPHA(format)) {
+		return bits;
+	}
+	if (bits == 24) {
+		return 32;
+	}
+	if (bits == 15) {
+		return 16;
+	}
+	return bits;
+}
+
+// Index of the preferred display in the system list.
+int preferred_display_index()
+{
+	const unsigned int configured = os_config_read_uint("Video", "Display", 0);
+	const int count = SDL_GetNumVideoDisplays();
+	return configured != 0 && static_cast<int>(configured) < count ? static_cast<int>(configured) : 0;
+}
+
+bool parse_size(const char* text, int& w, int& h)
+{
+	int pw = 0, ph = 0;
+	if (text == nullptr || sscanf(text, "%dx%d", &pw, &ph) != 2) {
+		return false;
+	}
+	w = pw;
+	h = ph;
+	return true;
+}
+
+void read_legacy_video_entry(int& width, int& height, int& depth, GraphicsAPI& api)
+{
+	const char* entry = os_config_read_string(nullptr, "VideocardVt2open", nullptr);
+	if (entry != nullptr) {
+		int w = 0, h = 0, d = 0;
+		if (strlen(entry) < 5 || sscanf(entry + 5, "(%dx%d)x%d ", &w, &h, &d) != 3) {
+			Error(LOCATION, "Can't understand 'VideocardVt2open' config entry!");
+			return;
+		}
+		width = w;
+		height = h;
+		depth = d;
+		if (strncmp(entry, "OGL ", 4) == 0) {
+			api = GraphicsAPI::OpenGL;
+		} else if (strncmp(entry, "VK  ", 4) == 0) {
+			api = GraphicsAPI::Vulkan;
+		} else {
+			char tag[5] = {};
+			strncpy(tag, entry, 4);
+			Warning(LOCATION, "Unknown video API '%s'", tag);
+		}
+	} else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+		SDL_DisplayMode mode;
+		if (SDL_GetDesktopDisplayMode(preferred_display_index(), &mode) == 0) {
+			width = mode.w;
+			height = mode.h;
+			depth = depth_of(mode.format);
+			char text[64];
+			snprintf(text, sizeof(text), "OGL -(%dx%d)x%d bit", width, height, depth);
+			os_config_write_string(nullptr, "VideocardVt2open", text);
+		}
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	}
+	Gr_enable_soft_particles = Cmdline_softparticles != 0;
+}
+
+void read_in_game_options(int& width, int& height, GraphicsAPI& api)
+{
+	auto* options = options::OptionsManager::instance();
+	const char* key = Cmdline_enable_vr ? "Graphics.ResolutionVR" : "Graphics.Resolution";
+	if (const json_ptr res = options->getValueFromConfig(key)) {
+		const json_t* w = json_object_get(res.get(), "width");
+		const json_t* h = json_object_get(res.get(), "height");
+		if (json_is_integer(w) && json_is_integer(h) && json_integer_value(w) > 0 && json_integer_value(h) > 0) {
+			width = static_cast<int>(json_integer_value(w));
+			height = static_cast<int>(json_integer_value(h));
+		}
+	}
+	if (api == GraphicsAPI::Default) {
+		if (const json_ptr value = options->getValueFromConfig("Graphics.RenderAPI"); json_is_integer(value.get())) {
+			api = static_cast<GraphicsAPI>(json_integer_value(value.get()));
+		}
+	}
+}
+
+// Only low-resolution interface art installed: the 1024x768 layouts have nothing to show.
+void check_interface_art(int& width, int& height, float& center_aspect)
+{
+	if (gr_get_resolution_class(width, height) != GR_1024) {
+		return;
+	}
+	if (!cf_exists_full("2_ChoosePilot-m.pcx", CF_TYPE_ANY) && cf_exists_full("ChoosePilot-m.pcx", CF_TYPE_ANY)) {
+		if (width == 1024 && height == 768) {
+			width = 640;
+			height = 480;
+		} else {
+			width = 800;
+			height = 600;
+		}
+		center_aspect = -1.0f;
+	}
+}
+
+bool gr_init_sub(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI api, int width, int height,
+                 int depth, float center_aspect_ratio)
+{
+	gr_screen.mode = api;
+	gr_init_screen_geometry(width, height, depth, center_aspect_ratio);
+	init_colors();
+	switch (api) {
+	case GraphicsAPI::Stub:
+		return gr_stub_init();
+	case GraphicsAPI::OpenGL:
+		return graphicsOps != nullptr && gr_opengl_init(std::move(graphicsOps));
+	default:
+		Int3();
+		return false;
+	}
+}
+
+} // namespace
+
+void gr_init_function_pointers(GraphicsAPI api)
+{
+	gr_screen = screen{};
+	switch (api) {
+	case GraphicsAPI::Stub:
+		gr_stub_init_function_pointers();
+		break;
+	case GraphicsAPI::OpenGL:
+		gr_opengl_init_function_pointers();
+		break;
+	default:
+		Error(LOCATION, "Invalid graphics mode requested");
+		break;
+	}
+}
+
+void gr_set_palette_internal(const char* name, ubyte* palette)
+{
+	if (palette != nullptr) {
+		memcpy(Gr_current_palette, palette, sizeof(Gr_current_palette));
+		memcpy(Gr_original_palette, palette, sizeof(Gr_original_palette));
+	} else {
+		for (int r = 0; r < 6; ++r) {
+			for (int g = 0; g < 6; ++g) {
+				for (int b = 0; b < 6; ++b) {
+					const int i = r * 36 + g * 6 + b;
+					Gr_current_palette[i * 3] = static_cast<ubyte>(r * 51);
+					Gr_current_palette[i * 3 + 1] = static_cast<ubyte>(g * 51);
+					Gr_current_palette[i * 3 + 2] = static_cast<ubyte>(b * 51);
+				}
+			}
+		}
+		for (int i = 216; i < 256; ++i) {
+			const auto grey = static_cast<ubyte>((i * 6 - 16) % 256);
+			Gr_current_palette[i * 3] = Gr_current_palette[i * 3 + 1] = Gr_current_palette[i * 3 + 2] = grey;
+		}
+		memcpy(Gr_original_palette, Gr_current_palette, sizeof(Gr_original_palette));
+	}
+	if (name != nullptr && name != Gr_current_palette_name) {
+		strncpy(Gr_current_palette_name, name, sizeof(Gr_current_palette_name) - 1);
+	}
+	if (Gr_inited && palette != nullptr) {
+		memcpy(palette, Gr_current_palette, sizeof(Gr_current_palette));
+	}
+}
+
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
+             int depth)
+{
+	int w = 1024, h = 768, d = 32;
+	GraphicsAPI api = requested_api;
+	float center_aspect = -1.0f;
+
+	if (Gr_inited) {
+		gr_close();
+	}
+
+	if (Using_in_game_options) {
+		read_in_game_options(w, h, api);
+	} else if (!Is_standalone) {
+		GraphicsAPI configured = GraphicsAPI::OpenGL;
+		read_legacy_video_entry(w, h, d, configured);
+		if (api == GraphicsAPI::Default) {
+			api = configured;
+		}
+	}
+
+	if (Cmdline_graphics_api != 0) {
+		api = static_cast<GraphicsAPI>(Cmdline_graphics_api);
+	}
+	parse_size(Cmdline_res, w, h);
+	int cw = 0, ch = 0;
+	if (parse_size(Cmdline_center_res, cw, ch) && cw > 0 && ch > 0) {
+		center_aspect = static_cast<float>(cw) / static_cast<float>(ch);
+	}
+
+	if (api == GraphicsAPI::Default) {
+		api = GraphicsAPI::OpenGL;
+	}
+	if (width != -1 && height != -1) {
+		w = width;
+		h = height;
+	}
+	if (depth != -1) {
+		d = depth;
+	}
+	if (Is_standalone) {
+		api = GraphicsAPI::Stub;
+		w = 640;
+		h = 480;
+		d = 16;
+		center_aspect = -1.0f;
+	}
+	if (api == GraphicsAPI::Vulkan) {
+		// The Vulkan backend is not part of the engine yet.
+		mprintf(("The Vulkan renderer is not available; using OpenGL.\n"));
+		api = GraphicsAPI::OpenGL;
+	}
+
+	gr_init_function_pointers(api);
+	if (api != GraphicsAPI::Stub) {
+		check_interface_art(w, h, center_aspect);
+	}
+
+	if (center_aspect <= 0.0f) {
+		center_aspect = static_cast<float>(w) / static_cast<float>(h);
+		// Three screens side by side: the interface belongs on the middle one.
+		if (center_aspect > 3.5f) {
+			center_aspect *= 0.3f;
+		}
+	}
+
+	if (!gr_init_sub(std::move(graphicsOps), api, w, h, d, center_aspect)) {
+		gr_screen = screen{};
+		return false;
+	}
+
+	gr_set_palette_internal(Gr_current_palette_name, nullptr);
+
+	mprintf(("Initializing path renderer...\n"));
+	graphics::paths::PathRenderer::init();
+	gr_reset_matrices();
+	gr_setup_viewport();
+
+	mprintf(("Checking graphics capabilities:\n"));
+	mprintf(("  Persistent buffer mapping: %s\n",
+	         gr_is_capable(gr_capability::CAPABILITY_PERSISTENT_BUFFER_MAPPING) ? "Enabled" : "Disabled"));
+	mprintf(("Checking mod required rendering features...\n"));
+	// The settings table keeps positions in its own name list, which has no row for capability 19.
+	const auto& feature_names = mod_table_render_feature_names();
+	for (const int required : Required_render_ext) {
+		if (required < 0 || static_cast<size_t>(required) >= feature_names.size()) {
+			continue;
+		}
+		gr_capability capability = gr_capability::CAPABILITY_ENVIRONMENT_MAP;
+		for (const auto& def : gr_capabilities) {
+			if (strcmp(def.parse_name, feature_names[static_cast<size_t>(required)]) == 0) {
+				capability = def.capability;
+			}
+		}
+		if (!gr_is_capable(capability)) {
+			Error(LOCATION, "Feature %s required by mod not supported by system.\n",
+			      gr_capability_to_human_readable_string(capability));
+		}
+	}
+	mprintf(("  All required features are supported.\n"));
+
+	mprintf(("GRAPHICS: Initializing default colors...\n"));
+	gr_set_color(0, 0, 0);
+	call(gr_screen.gf_set_clear_color, 0, 0, 0);
+	gr_init_color(&gr_screen.current_clear_color, 0, 0, 0);
+	gr_set_shader(nullptr);
+
+	if (!Is_standalone) {
+		if (Using_in_game_options) {
+			const json_ptr gamma = options::OptionsManager::instance()->getValueFromConfig("Graphics.Gamma");
+			if (json_is_number(gamma.get())) {
+				gr_set_gamma(static_cast<float>(json_number_value(gamma.get())));
+			}
+		} else {
+			const char* text = os_config_read_string(nullptr, "GammaD3D", "1.0");
+			gr_set_gamma(static_cast<float>(atof(text != nullptr ? text : "1.0")));
+		}
+	}
+
+	Gr_inited = true;
+	return true;
+}
+
+void gr_close()
+{
+	if (!Gr_inited) {
+		return;
+	}
+	graphics::paths::PathRenderer::shutdown();
+	Pending_screenshot_filename.clear();
+	switch (gr_screen.mode) {
+	case GraphicsAPI::OpenGL:
+		gr_opengl_shutdown(true);
+		break;
+	default:
+		break;
+	}
+	gr_immediate_buffer_forget();
+	Gr_inited = false;
+}
+
+void gr_activate(bool active)
+{
+	if (Gr_activated == active) {
+		return;
+	}
+	Gr_activated = active;
+	if (!Gr_inited) {
+		return;
+	}
+	os::Viewport* viewport = os::getMainViewport();
+	if (viewport == nullptr) {
+		return;
+	}
+	if (!active) {
+		viewport->minimize();
+	} else if (gr_is_viewport_window()) {
+		viewport->restore();
+	} else {
+		viewport->setState(os::ViewportState::Fullscreen);
+		gr_set_gamma(Gr_gamma);
+	}
+}
+
+bool gr_is_active()
+{
+	return Gr_activated;
+}
+
+bool gr_is_viewport_window()
+{
+	if (Cmdline_enable_vr) {
+		return true;
+	}
+	if (Using_in_game_options) {
+		const json_ptr mode = options::OptionsManager::instance()->getValueFromConfig("Graphics.WindowMode");
+		if (json_is_integer(mode.get())) {
+			const auto state = static_cast<os::ViewportState>(json_integer_value(mode.get()));
+			return state == os::ViewportState::Windowed || state == os::ViewportState::Borderless;
+		}
+	}
+	return Cmdline_window || Cmdline_fullscreen_window;
+}
+
+void gr_set_gamma(float gamma)
+{
+	if (gr_screen.mode == GraphicsAPI::Stub) {
+		return;
+	}
+	Gr_gamma = gamma;
+}
+
+const char* gr_render_api_name(GraphicsAPI api)
+{
+	switch (api) {
+	case GraphicsAPI::OpenGL:
+		return "OpenGL";
+	case GraphicsAPI::Vulkan:
+		return "Vulkan";
+	default:
+		return "Unknown???";
+	}
+}
+
+TQX_vector<DisplayData> gr_enumerate_displays()
+{
+	TQX_vector<DisplayData> displays;
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+		return displays;
+	}
+	const int count = SDL_GetNumVideoDisplays();
+	for (int i = 0; i < count; ++i) {
+		DisplayData data;
+		data.index = static_cast<std::uint32_t>(i);
+		SDL_Rect bounds;
+		if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+			data.x = bounds.x;
+			data.y = bounds.y;
+			data.width = bounds.w;
+			data.height = bounds.h;
+		}
+		if (const char* name = SDL_GetDisplayName(i)) {
+			data.name = name;
+		}
+		const int modes = SDL_GetNumDisplayModes(i);
+		for (int m = 0; m < modes; ++m) {
+			SDL_DisplayMode mode;
+			if (SDL_GetDisplayMode(i, m, &mode) == 0) {
+				data.video_modes.push_back({static_cast<std::uint32_t>(mode.w), static_cast<std::uint32_t>(mode.h),
+				                            static_cast<std::uint32_t>(depth_of(mode.format))});
+			}
+		}
+		displays.push_back(std::move(data));
+	}
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	return displays;
+}
+
+// ---- Frame flip --------------------------------------------------------------------------------
+
+namespace {
+
+// Script and console names must not leave the screenshot folder: only the last path component
+// survives, and names made only of dots are refused.
+TQX_string screenshot_base_name(const char* filename)
+{
+	TQX_string name(filename);
+	const size_t slash = name.find_last_of("/\\:");
+	if (slash != TQX_string::npos) {
+		name.erase(0, slash + 1);
+	}
+	if (name.find_first_not_of('.') == TQX_string::npos) {
+		return {};
+	}
+	return name;
+}
+
+} // namespace
+
 void gr_request_screenshot(const char* filename)
 {
-	if (filename != nullptr && Pending_screenshot_filename.empty()) {
-		Pending_screenshot_filename = filename;
+	if (filename == nullptr || !Pending_screenshot_filename.empty()) {
+		return;
+	}
+	Pending_screenshot_filename = screenshot_base_name(filename);
+	if (Pending_screenshot_filename.empty()) {
+		Warning(LOCATION, "Screenshot name '%s' is not a plain file name; no screenshot taken.", filename);
 	}
 }
 
@@ -196,142 +946,219 @@ void gr_flip(bool execute_scripting)
 		}
 	}
 
-	tracing::profiler_overlay_frame();
-	if (gr_imgui_frame_active()) {
-		ImGui::Render();
+	if (!openxr_in_stereo_frame()) {
+		tracing::profiler_overlay_frame();
+		gr_imgui_end_frame();
 	}
 
+	gr_reset_immediate_buffer();
+	gr_matrix_on_frame();
 	gr_reset_clip();
-	// Mouse deltas are per-frame values.
 	mouse_reset_deltas();
 
 	tracing::complete::ScopedCompleteEvent scope(tracing::PageFlip);
 	if (!Pending_screenshot_filename.empty()) {
-		if (gr_screen.gf_print_screen != nullptr) {
-			gr_screen.gf_print_screen(Pending_screenshot_filename.c_str());
-		}
+		call(gr_screen.gf_print_screen, Pending_screenshot_filename.c_str());
 		Pending_screenshot_filename.clear();
 	}
-	if (gr_screen.gf_flip != nullptr) {
-		gr_screen.gf_flip();
+	if (!call_or(gr_screen.gf_openxr_flip, false)) {
+		call(gr_screen.gf_flip);
+		gr_setup_frame();
 	}
 }
 
-const char* gr_render_api_name(GraphicsAPI api)
+void gr_print_timestamp(int x, int y, fix timestamp, int resize_mode)
 {
-	switch (api) {
-	case GraphicsAPI::OpenGL:
-		return "OpenGL";
-	case GraphicsAPI::Vulkan:
-		return "Vulkan";
-	default:
-		return "Unknown???";
+	// Read unsigned: past nine hours the 16.16 value no longer fits a signed int.
+	const auto seconds = static_cast<int>(static_cast<std::uint32_t>(timestamp) >> 16);
+	char text[32];
+	snprintf(text, sizeof(text), "%.1d:%.2d:%.2d", (seconds / 3600) % 10, (seconds / 60) % 60, seconds % 60);
+	gr_string(x, y, text, resize_mode, 1.0f, size_t(-1));
+}
+
+float Gr_composition_scale = 1.0f;
+int Gr_max_output_size = 16384;
+
+namespace {
+int Screen_layer = -1;
+int Screen_layer_w = 0;
+int Screen_layer_h = 0;
+float Screen_layer_relative_scale = 0.0f;
+bool Screen_layer_active = false;
+float Screen_layer_saved_scale = 1.0f;
+} // namespace
+
+void gr_screen_layer_init(float relative_scale)
+{
+	Screen_layer_relative_scale = relative_scale;
+	gr_screen_layer_resize();
+}
+
+void gr_screen_layer_resize()
+{
+	if (Screen_layer_relative_scale <= 0.0f || gr_screen.max_w <= 0 || gr_screen.max_h <= 0) {
+		return;
+	}
+	const float largest = static_cast<float>(std::max(gr_screen.max_w, gr_screen.max_h));
+	const float scale = std::min(Gr_composition_scale * Screen_layer_relative_scale,
+	                             static_cast<float>(Gr_max_output_size) / largest);
+	const int w = static_cast<int>(std::lround(static_cast<float>(gr_screen.max_w) * scale));
+	const int h = static_cast<int>(std::lround(static_cast<float>(gr_screen.max_h) * scale));
+	if (Screen_layer >= 0 && Screen_layer_w == w && Screen_layer_h == h) {
+		return;
+	}
+	if (Screen_layer >= 0) {
+		bm_release(Screen_layer);
+	}
+	Screen_layer = bm_make_render_target(w, h, 50);
+	Screen_layer_w = w;
+	Screen_layer_h = h;
+}
+
+int gr_screen_layer_begin()
+{
+	Assertion(!Screen_layer_active, "Screen layers must not be nested!");
+	if (Screen_layer < 0 || !gr_screen.gf_screen_layer_begin || !gr_screen.gf_screen_layer_begin(Screen_layer)) {
+		return -1;
+	}
+	Screen_layer_saved_scale = Gr_composition_scale;
+	Gr_composition_scale = static_cast<float>(Screen_layer_w) / static_cast<float>(gr_screen.max_w);
+	Screen_layer_active = true;
+	return Screen_layer;
+}
+
+void gr_screen_layer_end()
+{
+	if (!Screen_layer_active) {
+		return;
+	}
+	Gr_composition_scale = Screen_layer_saved_scale;
+	Screen_layer_active = false;
+	call(gr_screen.gf_screen_layer_end);
+}
+
+void gr_get_post_process_effect_names(TQX_vector<TQX_string>& names)
+{
+	// The table-driven effects manager is not part of the engine yet.
+	names.clear();
+}
+
+std::uint32_t gr_get_preferred_display()
+{
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+		return 0;
+	}
+	const auto id = static_cast<std::uint32_t>(preferred_display_index() + 1);
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	return id;
+}
+
+void set_preferred_display(std::uint32_t display_id)
+{
+	if (display_id == 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+		return;
+	}
+	const int count = SDL_GetNumVideoDisplays();
+	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	if (static_cast<int>(display_id) <= count) {
+		os_config_write_uint("Video", "Display", display_id - 1);
 	}
 }
 
-void openxr_poll() {}
+bool gr_imgui_frame_active()
+{
+	const ImGuiContext* context = ImGui::GetCurrentContext();
+	return context != nullptr && context->WithinFrameScope;
+}
+
+void gr_imgui_begin_frame()
+{
+	if (gr_imgui_frame_active() || !gr_screen.gf_imgui_new_frame || ImGui::GetCurrentContext() == nullptr) {
+		return;
+	}
+	gr_screen.gf_imgui_new_frame();
+	ImGui::NewFrame();
+}
+
+void gr_imgui_end_frame()
+{
+	if (!gr_imgui_frame_active()) {
+		return;
+	}
+	ImGui::Render();
+	call(gr_screen.gf_imgui_render_draw_data);
+}
+
+gr_debug_stats gr_get_debug_stats()
+{
+	gr_debug_stats stats;
+	if (Cmdline_graphics_debug_output) {
+		call(gr_screen.gf_get_debug_stats, stats);
+	}
+	return stats;
+}
+
+gr_memory_stats gr_get_memory_stats()
+{
+	gr_memory_stats stats;
+	stats.locked_bitmap_ram_valid = true;
+	call(gr_screen.gf_get_memory_stats, stats);
+	return stats;
+}
+
+DCF(clear_color, "set clear color r, g, b")
+{
+	ubyte r = 0, g = 0, b = 0;
+	dc_stuff_ubyte(&r);
+	dc_stuff_ubyte(&g);
+	dc_stuff_ubyte(&b);
+	call(gr_screen.gf_set_clear_color, static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+}
+
+// ---- Head-mounted display hooks: no headset support in this build ------------------------------
+
+openxr_stand_in Openxr_stand_in;
+
 void openxr_prepare() {}
-bool openxr_start_mission() { return false; }
+void openxr_init() {}
+void openxr_close() {}
+void openxr_poll() {}
+void openxr_request_recenter() {}
 
-void gr_set_color(int, int, int) {}
-void gr_line(int, int, int, int, int) {}
-void gr_string(float x, float y, const char* text, int resize_mode, float, size_t length)
+float openxr_preinit(float, float)
 {
-	if (gr_screen.gf_string != nullptr && text != nullptr) {
-		const TQX_string shown = length == size_t(-1) ? TQX_string(text) : TQX_string(text, strnlen(text, length));
-		gr_screen.gf_string(x, y, shown.c_str(), resize_mode);
-	}
+	mprintf(("Cannot create OpenXR session. Not built with OpenXR support.\n"));
+	return 0.0f;
 }
 
-void gr_flash(int r, int g, int b)
+bool openxr_start_mission()
 {
-	if (gr_screen.gf_flash != nullptr) {
-		gr_screen.gf_flash(r, g, b);
-	}
+	return false;
 }
 
-void gr_flash_alpha(int r, int g, int b, int a)
+// Tests stand a headset in to drive the stereo frame path of the render frame.
+bool openxr_enabled()
 {
-	if (gr_screen.gf_flash_alpha != nullptr) {
-		gr_screen.gf_flash_alpha(r, g, b, a);
-	}
+	return Openxr_stand_in.enabled;
 }
 
-void gr_set_bitmap(int bitmap_num, int alphablend_mode, int bitblt_mode, float alpha)
+bool openxr_requested()
 {
-	gr_screen.current_bitmap = bitmap_num;
-	gr_screen.current_alphablend_mode = alphablend_mode;
-	gr_screen.current_bitblt_mode = bitblt_mode;
-	gr_screen.current_alpha = alpha;
+	return false;
 }
 
-void gr_bitmap(int x, int y, int resize_mode, bool mirror, float scale_factor)
+bool openxr_in_stereo_frame()
 {
-	if (!bm_is_valid(gr_screen.current_bitmap)) {
-		return;
-	}
-	int w = 0;
-	int h = 0;
-	bm_get_info(gr_screen.current_bitmap, &w, &h);
-	w = static_cast<int>(static_cast<float>(w) * scale_factor);
-	h = static_cast<int>(static_cast<float>(h) * scale_factor);
-	gr_resize_screen_pos(&x, &y, &w, &h, resize_mode);
-	if (gr_screen.gf_bitmap != nullptr) {
-		gr_screen.gf_bitmap(x, y, w, h, mirror);
-	}
+	return false;
 }
 
-void gr_clear()
+int openxr_get_current_eye()
 {
-	if (gr_screen.gf_clear != nullptr) {
-		gr_screen.gf_clear();
-	}
+	return 0;
 }
 
-bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
-             int depth)
+std::array<openxr_eye, 2> openxr_start_stereo_frame()
 {
-	if (Gr_inited) {
-		gr_close();
-	}
-	video_mode mode = choose_mode(requested_api, width, height, depth);
-	if (mode.api == GraphicsAPI::Vulkan) {
-		// Only the OpenGL ES backend is part of the engine so far.
-		mprintf(("The Vulkan renderer is not available; using OpenGL.\n"));
-		mode.api = GraphicsAPI::OpenGL;
-	}
-	if (mode.api != GraphicsAPI::Stub && mode.api != GraphicsAPI::OpenGL) {
-		Error(LOCATION, "Invalid graphics mode requested");
-		return false;
-	}
-
-	gr_screen = screen{};
-	gr_screen.mode = mode.api;
-	gr_init_screen_geometry(mode.width, mode.height, mode.depth, mode.center_aspect);
-
-	// The headless server draws nothing: it has no backend operations at all.
-	if (mode.api == GraphicsAPI::OpenGL) {
-		if (!graphicsOps || !gr_opengl_init(std::move(graphicsOps))) {
-			gr_screen = screen{};
-			return false;
-		}
-	}
-
-	mprintf(("GRAPHICS: Initializing default colors...\n"));
-	gr_set_color(0, 0, 0);
-	Gr_inited = true;
-	return true;
-}
-
-void gr_close()
-{
-	if (!Gr_inited) {
-		return;
-	}
-	Pending_screenshot_filename.clear();
-	if (gr_screen.gf_cleanup != nullptr) {
-		gr_screen.gf_cleanup();
-	}
-	gr_screen = screen{};
-	Gr_inited = false;
+	least_calls::note("openxr_start_stereo_frame");
+	return Openxr_stand_in.eyes;
 }

@@ -1,20 +1,27 @@
 #pragma once
 
+// The graphics core: the screen record with its table of renderer operations, backend start and
+// shutdown, the frame flip, design-resolution scaling, colours, vertex data and the 2D drawing
+// entry points. Materials, matrices and the immediate drawing helpers have their own headers.
+
 #include <array>
-
-// The graphics core's interface as far as the platform layer uses it. Until the graphics core
-// lands there is no renderer: output activation is only recorded and no viewport can be created.
-
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 #include "osapi/osapi.h"
+#include "render/3d.h"
+#include "utils/id.h"
+
+// ---- Enumerations of the operation table -------------------------------------------------------
 
 // Default lets gr_init choose from the configuration and the command line.
-enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
+enum class GraphicsAPI : std::uint8_t { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 
 #define GR_RESIZE_NONE 0
 #define GR_RESIZE_FULL 1
@@ -22,6 +29,8 @@ enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 #define GR_RESIZE_MENU 3
 #define GR_RESIZE_MENU_ZOOMED 4
 #define GR_RESIZE_MENU_NO_OFFSET 5
+// Raw pixels: neither converted nor clamped by the clip operation.
+#define GR_RESIZE_REPLACE 6
 
 // Interface resolution classes: the 640x480 and the 1024x768 design layouts.
 #define GR_640 0
@@ -32,144 +41,172 @@ enum class GraphicsAPI : int { Default = 0, Stub = 1, OpenGL = 2, Vulkan = 3 };
 #define GR_ALPHABLEND_FILTER 1
 #define GR_BITBLT_MODE_NORMAL 0
 
-// Backend capabilities the platform layer asks about.
-enum class gr_capability { CAPABILITY_TIMESTAMP_QUERY, CAPABILITY_QUERIES_REUSABLE };
-
-enum class QueryType { Timestamp };
-
-struct screen {
-	int max_w = 0;
-	int max_h = 0;
-	// The design-space size 2D coordinates currently refer to.
-	int max_w_unscaled = 0;
-	int max_h_unscaled = 0;
-	int max_w_unscaled_zoomed = 0;
-	int max_h_unscaled_zoomed = 0;
-	int save_max_w = 0;
-	int save_max_h = 0;
-	int save_max_w_unscaled = 0;
-	int save_max_h_unscaled = 0;
-	int save_max_w_unscaled_zoomed = 0;
-	int save_max_h_unscaled_zoomed = 0;
-	int res = GR_640;
-	// The design space differs from the render size, so 2D coordinates are converted.
-	bool custom_size = false;
-	int bits_per_pixel = 0;
-	int bytes_per_pixel = 0;
-	// Bitmap handle of the texture being drawn into, -1 while drawing to the screen.
-	int rendering_to_texture = -1;
-	GraphicsAPI mode = GraphicsAPI::Stub;
-	// The clip rectangle: its origin in render pixels and its extent relative to that origin, in
-	// render pixels and in design space (the _unscaled twins).
-	int offset_x = 0;
-	int offset_y = 0;
-	int offset_x_unscaled = 0;
-	int offset_y_unscaled = 0;
-	int clip_left = 0;
-	int clip_top = 0;
-	int clip_right = 0;
-	int clip_bottom = 0;
-	int clip_left_unscaled = 0;
-	int clip_top_unscaled = 0;
-	int clip_right_unscaled = 0;
-	int clip_bottom_unscaled = 0;
-	int clip_width = 0;
-	int clip_height = 0;
-	int clip_width_unscaled = 0;
-	int clip_height_unscaled = 0;
-	float clip_aspect = 0.0f;
-	float clip_center_x = 0.0f;
-	float clip_center_y = 0.0f;
-	// The current bitmap and its blending, chosen by gr_set_bitmap.
-	int current_bitmap = -1;
-	int current_alphablend_mode = GR_ALPHABLEND_NONE;
-	int current_bitblt_mode = GR_BITBLT_MODE_NORMAL;
-	float current_alpha = 1.0f;
-	// Presents the finished frame.
-	void (*gf_flip)() = nullptr;
-	// Scissor to the clip rectangle of the screen record, or the whole screen again.
-	void (*gf_set_clip)(int x, int y, int w, int h, int resize_mode) = nullptr;
-	void (*gf_reset_clip)() = nullptr;
-	// Draws the current bitmap into the render-pixel rectangle at the current alpha.
-	void (*gf_bitmap)(int x, int y, int w, int h, bool mirror) = nullptr;
-	// Saves the frame about to be presented as an image named filename.
-	void (*gf_print_screen)(const char* filename) = nullptr;
-	// Windows and the current drawing target; without a backend there are no windows.
-	std::unique_ptr<os::Viewport> (*gf_create_viewport)(const os::ViewPortProperties& props) = nullptr;
-	void (*gf_use_viewport)(os::Viewport* view) = nullptr;
-	// Shuts the backend down and releases what its start acquired.
-	void (*gf_cleanup)() = nullptr;
-	// The centred drawing area inside the screen, where the 2D overlays are laid out.
-	int center_offset_x = 0;
-	int center_offset_y = 0;
-	int center_w = 0;
-	int center_h = 0;
-	void (*gf_clear)() = nullptr;
-	// Draws text in the current colour; without a backend text goes nowhere.
-	void (*gf_string)(float x, float y, const char* text, int resize_mode) = nullptr;
-	// Full-screen additive flash and alpha-blended shade; without a backend they draw nothing.
-	void (*gf_flash)(int r, int g, int b) = nullptr;
-	void (*gf_flash_alpha)(int r, int g, int b, int a) = nullptr;
-
-	// Backend operations for GPU timing, debug groups and the immediate-mode UI; a backend without
-	// them leaves them empty.
-	bool (*gf_is_capable)(gr_capability capability) = nullptr;
-	int (*gf_create_query_object)() = nullptr;
-	void (*gf_query_value)(int query, QueryType type) = nullptr;
-	bool (*gf_query_value_available)(int query) = nullptr;
-	std::uint64_t (*gf_get_query_value)(int query) = nullptr;
-	void (*gf_delete_query_object)(int query) = nullptr;
-	void (*gf_push_debug_group)(const char* name) = nullptr;
-	void (*gf_pop_debug_group)() = nullptr;
-	// Prepares the backend's part of a new immediate-mode frame (platform input, renderer state).
-	void (*gf_imgui_new_frame)() = nullptr;
+// Depth test and write of a material.
+enum gr_zbuffer_type {
+	ZBUFFER_TYPE_NONE = 0,
+	ZBUFFER_TYPE_READ = 1,
+	ZBUFFER_TYPE_WRITE = 2,
+	ZBUFFER_TYPE_FULL = 3,
+	ZBUFFER_TYPE_DEFAULT = 4,
 };
 
-extern screen gr_screen;
+// Depth-buffer modes of gf_zbuffer_set.
+#define GR_ZBUFF_NONE 0
+#define GR_ZBUFF_WRITE 1
+#define GR_ZBUFF_READ 2
+#define GR_ZBUFF_FULL 3
 
-void gr_activate(bool active);
-bool gr_is_active();
-void gr_screen_resize(int width, int height);
-void gr_window_to_render_pos(float& x, float& y);
-void gr_render_to_window_pos(float& x, float& y);
-// Converts a render-pixel position back to the 2D design resolution of the resize mode; false when
-// nothing changed.
-bool gr_unsize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_MENU);
-bool gr_is_viewport_window();
-std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
-void gr_use_viewport(os::Viewport* view);
-void gr_flip(bool execute_scripting = true);
-// Saves the next flipped frame as an image named filename (no extension) in the screenshot folder.
-// Ignored while another request is pending.
-void gr_request_screenshot(const char* filename);
-bool gr_is_screenshot_requested();
-const char* gr_render_api_name(GraphicsAPI api);
-void openxr_poll();
+// Stencil modes of gf_stencil_set.
+#define GR_STENCIL_NONE 0
+#define GR_STENCIL_READ 1
+#define GR_STENCIL_WRITE 2
 
-// GPU queries for tracing: timestamps in nanoseconds of the device's clock.
-bool gr_is_capable(gr_capability capability);
-int gr_create_query_object();
-void gr_query_value(int query, QueryType type);
-bool gr_query_value_available(int query);
-std::uint64_t gr_get_query_value(int query);
-void gr_delete_query_object(int query);
-
-namespace graphics {
-// A named debug group for graphics debuggers while the object lives.
-class DebugScope {
-  public:
-	explicit DebugScope(const char* name);
-	~DebugScope();
-	DebugScope(const DebugScope&) = delete;
-	DebugScope& operator=(const DebugScope&) = delete;
+enum class gr_capability {
+	CAPABILITY_ENVIRONMENT_MAP,
+	CAPABILITY_NORMAL_MAP,
+	CAPABILITY_HEIGHT_MAP,
+	CAPABILITY_SOFT_PARTICLES,
+	CAPABILITY_DISTORTION,
+	CAPABILITY_POST_PROCESSING,
+	CAPABILITY_DEFERRED_LIGHTING,
+	CAPABILITY_SHADOWS,
+	CAPABILITY_THICK_OUTLINE,
+	CAPABILITY_BATCHED_SUBMODELS,
+	CAPABILITY_TIMESTAMP_QUERY,
+	CAPABILITY_SEPARATE_BLEND_FUNCTIONS,
+	CAPABILITY_PERSISTENT_BUFFER_MAPPING,
+	CAPABILITY_BPTC,
+	CAPABILITY_S3TC,
+	CAPABILITY_ETC2,
+	CAPABILITY_LARGE_SHADER,
+	CAPABILITY_INSTANCED_RENDERING,
+	CAPABILITY_FAST_SHADOWS,
+	CAPABILITY_QUERIES_REUSABLE,
+	CAPABILITY_RAYTRACED_SHADOWS,
+	CAPABILITY_SHADOW_CONTACT_HARDENING,
+	CAPABILITY_FSR,
 };
-} // namespace graphics
 
-// Starts the immediate-mode UI frame when none is active and the backend supports it.
-void gr_imgui_begin_frame();
-bool gr_imgui_frame_active();
+struct gr_capability_def {
+	gr_capability capability;
+	const char* parse_name;
+};
+// The names the game settings table's "$Requires Rendering Feature:" list matches.
+extern const gr_capability_def gr_capabilities[];
+extern const size_t gr_capabilities_num;
+const char* gr_capability_to_human_readable_string(gr_capability capability);
 
-// Filled only with the graphics debug switch "-gr_debug"; the draw part comes from the backend.
+enum class gr_property { UNIFORM_BUFFER_OFFSET_ALIGNMENT = 0, UNIFORM_BUFFER_MAX_SIZE = 1, MAX_ANISOTROPY = 2 };
+
+enum class BufferType { Vertex = 0, Index = 1, Uniform = 2 };
+enum class BufferUsageHint { Static = 0, Dynamic = 1, Streaming = 2, PersistentMapping = 3 };
+
+enum primitive_type {
+	PRIM_TYPE_POINTS = 0,
+	PRIM_TYPE_LINES = 1,
+	PRIM_TYPE_LINESTRIP = 2,
+	PRIM_TYPE_TRIS = 3,
+	PRIM_TYPE_TRISTRIP = 4,
+	PRIM_TYPE_TRIFAN = 5,
+};
+
+enum class uniform_block_type {
+	Lights = 0,
+	ModelData = 1,
+	NanoVGData = 2,
+	DecalInfo = 3,
+	DecalGlobals = 4,
+	DeferredGlobals = 5,
+	Matrices = 6,
+	MovieData = 7,
+	GenericData = 8,
+	ShadowMapData = 9,
+	ShadowCascadeParams = 10,
+	NUM_BLOCK_TYPES = 11,
+};
+
+enum class QueryType { Timestamp = 0 };
+
+enum shader_type {
+	SDR_TYPE_NONE = -1,
+	SDR_TYPE_MODEL = 0,
+	SDR_TYPE_EFFECT_PARTICLE = 1,
+	SDR_TYPE_EFFECT_DISTORTION = 2,
+	SDR_TYPE_POST_PROCESS_MAIN = 3,
+	SDR_TYPE_POST_PROCESS_BLUR = 4,
+	SDR_TYPE_POST_PROCESS_BLOOM_COMP = 5,
+	SDR_TYPE_POST_PROCESS_BRIGHTPASS = 6,
+	SDR_TYPE_POST_PROCESS_FXAA = 7,
+	SDR_TYPE_POST_PROCESS_FXAA_PREPASS = 8,
+	SDR_TYPE_POST_PROCESS_LIGHTSHAFTS = 9,
+	SDR_TYPE_POST_PROCESS_TONEMAPPING = 10,
+	SDR_TYPE_DEFERRED_LIGHTING = 11,
+	SDR_TYPE_DEFERRED_CLEAR = 12,
+	SDR_TYPE_VIDEO_PROCESS = 13,
+	SDR_TYPE_PASSTHROUGH_RENDER = 14,
+	SDR_TYPE_SHIELD_DECAL = 15,
+	SDR_TYPE_BATCHED_BITMAP = 16,
+	SDR_TYPE_DEFAULT_MATERIAL = 17,
+	SDR_TYPE_NANOVG = 18,
+	SDR_TYPE_DECAL = 19,
+	SDR_TYPE_SCENE_FOG = 20,
+	SDR_TYPE_VOLUMETRIC_FOG = 21,
+	SDR_TYPE_ROCKET_UI = 22,
+	SDR_TYPE_COPY = 23,
+	SDR_TYPE_COPY_WORLD = 24,
+	SDR_TYPE_MSAA_RESOLVE = 25,
+	SDR_TYPE_POST_PROCESS_SMAA_EDGE = 26,
+	SDR_TYPE_POST_PROCESS_SMAA_BLENDING_WEIGHT = 27,
+	SDR_TYPE_POST_PROCESS_SMAA_NEIGHBORHOOD_BLENDING = 28,
+	SDR_TYPE_ENVMAP_SPHERE_WARP = 29,
+	SDR_TYPE_IRRADIANCE_MAP_GEN = 30,
+	SDR_TYPE_SHADOW_MAP = 31,
+	SDR_TYPE_POST_PROCESS_TAA = 32,
+	SDR_TYPE_POST_PROCESS_FSR = 33,
+	SDR_TYPE_MOTION_VECTORS = 34,
+	NUM_SHADER_TYPES = 35,
+};
+
+struct gr_buffer_handle_tag {};
+using gr_buffer_handle = util::ID<gr_buffer_handle_tag, int, -1>;
+
+// A backend's fence object; null for none.
+using gr_sync = void*;
+
+// ---- Colours ------------------------------------------------------------------------------------
+
+// Alpha-colour kinds: 1 for the interface colours and nearly all callers, 2 for background stars.
+#define AC_TYPE_NONE 0
+#define AC_TYPE_HUD 1
+#define AC_TYPE_BLEND 2
+
+struct color {
+	int is_alphacolor = 0;
+	int alphacolor = -1;
+	int magic = 0;
+	ubyte red = 0;
+	ubyte green = 0;
+	ubyte blue = 0;
+	ubyte alpha = 0;
+	ubyte ac_type = AC_TYPE_NONE;
+	ubyte raw8 = 0;
+};
+
+// A team colour of models: base and stripe, each channel 0..1.
+struct team_color {
+	struct {
+		float r = 0.0f, g = 0.0f, b = 0.0f;
+	} base, stripe;
+};
+
+// The shade record of gr_shade: c is the alpha of the fill.
+struct shader {
+	ubyte r = 0, g = 0, b = 0, c = 0;
+	ubyte lookup[256] = {};
+};
+
+// ---- Statistics filled through the slots --------------------------------------------------------
+
 struct gr_debug_stats {
 	bool uniform_buffer_valid = false;
 	size_t uniform_buffer_size = 0;
@@ -187,7 +224,6 @@ struct gr_debug_stats {
 	size_t pipeline_count = 0;
 	int on_demand_texture_uploads = 0;
 };
-gr_debug_stats gr_get_debug_stats();
 
 struct gr_memory_stats {
 	bool model_heap_valid = false;
@@ -195,72 +231,483 @@ struct gr_memory_stats {
 	size_t model_vertex_heap_size = 0;
 	size_t model_index_heap_used = 0;
 	size_t model_index_heap_size = 0;
-	bool locked_bitmap_ram_valid = true;
+	bool locked_bitmap_ram_valid = false;
 	size_t locked_bitmap_ram_bytes = 0;
 	bool gpu_purpose_valid = false;
 	size_t gpu_texture_bytes = 0;
 	size_t gpu_geometry_bytes = 0;
 	size_t gpu_render_target_bytes = 0;
 };
-gr_memory_stats gr_get_memory_stats();
 
-// 2D drawing in the current colour and font (resize mode 0 draws unscaled).
-void gr_set_color(int r, int g, int b);
-void gr_line(int x1, int y1, int x2, int y2, int resize_mode);
-void gr_string(float x, float y, const char* text, int resize_mode, float scale = 1.0f, size_t length = size_t(-1));
-// Text measuring in the current font: width and height in whole pixels of the first length bytes
-// (the largest size value: the whole text) at the scale factor. Until fonts exist every byte is
-// 16 pixels wide and lines are 16 high.
-void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
+// ---- Vertex data --------------------------------------------------------------------------------
+
+struct vertex_format_data {
+	enum vertex_format {
+		POSITION4 = 0,
+		POSITION3,
+		POSITION2,
+		COLOR3,
+		COLOR4,
+		COLOR4F,
+		TEX_COORD2,
+		TEX_COORD4,
+		NORMAL,
+		TANGENT,
+		MODEL_ID,
+		RADIUS,
+		UVEC,
+		MATRIX4,
+		MOTION4,
+	};
+
+	vertex_format format_type = POSITION3;
+	size_t stride = 0;
+	size_t offset = 0;
+	size_t divisor = 0;
+	size_t buffer_number = 0;
+
+	vertex_format_data(vertex_format format, size_t in_stride, size_t in_offset, size_t in_divisor,
+	                   size_t in_buffer_number)
+		: format_type(format), stride(in_stride), offset(in_offset), divisor(in_divisor),
+		  buffer_number(in_buffer_number)
+	{
+	}
+
+	static std::uint32_t mask(vertex_format format) { return 1u << format; }
+	// Divisor and buffer number stay out: backends cache their input state by format and placement.
+	bool operator==(const vertex_format_data& other) const;
+	size_t hash() const;
+};
+
+class vertex_layout {
+	TQX_vector<vertex_format_data> Vertex_components;
+	std::uint32_t Vertex_mask = 0;
+	std::unordered_map<size_t, size_t> Vertex_stride;
+
+  public:
+	vertex_layout() = default;
+
+	size_t get_num_vertex_components() const { return Vertex_components.size(); }
+	const vertex_format_data* get_vertex_component(size_t index) const { return &Vertex_components[index]; }
+	bool resident_vertex_format(vertex_format_data::vertex_format format_type) const;
+	// The first definition of a format wins; all components of one buffer share its stride.
+	void add_vertex_component(vertex_format_data::vertex_format format_type, size_t stride, size_t offset,
+	                          size_t divisor = 0, size_t buffer_number = 0);
+	size_t get_vertex_stride(size_t buffer_number = 0) const;
+
+	bool operator==(const vertex_layout& other) const;
+	size_t hash() const;
+};
+
+namespace std {
+template <>
+struct hash<vertex_format_data> {
+	size_t operator()(const vertex_format_data& data) const { return data.hash(); }
+};
+template <>
+struct hash<vertex_layout> {
+	size_t operator()(const vertex_layout& layout) const { return layout.hash(); }
+};
+} // namespace std
+
+struct tsb_t {
+	vec3d tangent = vmd_zero_vector;
+	float scaler = 1.0f;
+};
+
+// Triangle vertices of a model, compacted to unique vertices before they go to the GPU.
+class poly_list {
+  public:
+	poly_list() = default;
+	~poly_list();
+	poly_list(const poly_list&) = delete;
+	poly_list& operator=(const poly_list& other);
+
+	void allocate(int size);
+	void make_index_buffer(TQX_vector<int>& vertex_list);
+	void calculate_tangent();
+	void generate_sorted_index_list();
+	int find_index(poly_list* plist, int idx);
+	int find_index_fast(poly_list* plist, int idx);
+
+	int n_verts = 0;
+	vertex* vert = nullptr;
+	vec3d* norm = nullptr;
+	tsb_t* tsb = nullptr;
+	int* submodels = nullptr;
+	std::uint32_t* sorted_indices = nullptr;
+
+  private:
+	int currently_allocated = 0;
+	int find_first_vertex(int idx);
+	int find_first_vertex_fast(int idx);
+
+	// The vertex order of the sorted index; n_verts stands for the outside vertex searched for.
+	struct finder {
+		poly_list* search_list;
+		bool compare_indices;
+		const vertex* vert_to_find;
+		const vec3d* norm_to_find;
+
+		explicit finder(poly_list* list) : search_list(list), compare_indices(true), vert_to_find(nullptr),
+		                                   norm_to_find(nullptr)
+		{
+		}
+		finder(poly_list* list, const vertex* v, const vec3d* n)
+			: search_list(list), compare_indices(false), vert_to_find(v), norm_to_find(n)
+		{
+		}
+		bool operator()(std::uint32_t a, std::uint32_t b) const;
+	};
+};
+
+// Where the vertex and index data of a model lives, on the CPU and the GPU.
+struct indexed_vertex_source {
+	std::shared_ptr<ubyte[]> Vertex_list;
+	std::shared_ptr<ubyte[]> Index_list;
+	gr_buffer_handle Vbuffer_handle;
+	size_t Vertex_offset = 0;
+	size_t Base_vertex_offset = 0;
+	gr_buffer_handle Ibuffer_handle;
+	size_t Index_offset = 0;
+	std::uint32_t Vertex_list_size = 0;
+	std::uint32_t Index_list_size = 0;
+};
+
+// ---- The screen record --------------------------------------------------------------------------
+
+class material;
+class model_material;
+class particle_material;
+class distortion_material;
+class shield_material;
+class movie_material;
+class batched_bitmap_material;
+class nanovg_material;
+class decal_material;
+class interface_material;
+struct bitmap;
+struct bitmap_slot;
+struct vertex_buffer;
+
+struct screen {
+	// Geometry: render pixels, the design resolution and the zoomed design space.
+	int max_w = 0, max_h = 0;
+	int max_w_unscaled = 0, max_h_unscaled = 0;
+	int max_w_unscaled_zoomed = 0, max_h_unscaled_zoomed = 0;
+	int center_w = 0, center_h = 0;
+	int center_offset_x = 0, center_offset_y = 0;
+	int save_max_w = 0, save_max_h = 0;
+	int save_max_w_unscaled = 0, save_max_h_unscaled = 0;
+	int save_max_w_unscaled_zoomed = 0, save_max_h_unscaled_zoomed = 0;
+	int save_center_w = 0, save_center_h = 0;
+	int save_center_offset_x = 0, save_center_offset_y = 0;
+	int res = GR_640;
+	GraphicsAPI mode = GraphicsAPI::Default;
+	float aspect = 0.0f;
+	float clip_aspect = 0.0f;
+	int rowsize = 0;
+	int bits_per_pixel = 0;
+	int bytes_per_pixel = 0;
+	int offset_x = 0, offset_y = 0;
+	int offset_x_unscaled = 0, offset_y_unscaled = 0;
+	int clip_width = 0, clip_height = 0;
+	int clip_width_unscaled = 0, clip_height_unscaled = 0;
+	float clip_center_x = 0.0f, clip_center_y = 0.0f;
+	float fog_near = 0.0f, fog_far = 0.0f;
+	int clip_left = 0, clip_right = 0, clip_top = 0, clip_bottom = 0;
+	int clip_left_unscaled = 0, clip_right_unscaled = 0, clip_top_unscaled = 0, clip_bottom_unscaled = 0;
+
+	// Drawing state.
+	int current_alphablend_mode = 0;
+	int current_bitblt_mode = 0;
+	int current_bitmap = 0;
+	color current_color;
+	color current_fog_color;
+	color current_clear_color;
+	shader current_shader;
+	float current_alpha = 0.0f;
+	bool custom_size = false;
+	// -1 from the start: a fresh record draws to the screen, not into bitmap 0.
+	int rendering_to_texture = -1;
+	int rendering_to_face = 0;
+	int envmap_render_target = 0;
+	int irrmap_render_target = -1;
+	float line_width = 0.0f;
+
+	// The operation slots a backend fills; an empty slot is not called.
+	std::function<void()> gf_flip;
+	std::function<void()> gf_setup_frame;
+	std::function<void(int x, int y, int w, int h, int resize_mode)> gf_set_clip;
+	std::function<void()> gf_reset_clip;
+	std::function<void()> gf_clear;
+	std::function<void(const char* filename)> gf_print_screen;
+	std::function<TQX_string()> gf_blob_screen;
+	std::function<void(const char* filename)> gf_dump_envmap;
+	std::function<void()> gf_calculate_irrmap;
+	std::function<int()> gf_zbuffer_get;
+	std::function<int(int mode)> gf_zbuffer_set;
+	std::function<void(int use_zbuffer)> gf_zbuffer_clear;
+	std::function<int(int mode)> gf_stencil_set;
+	std::function<void()> gf_stencil_clear;
+	std::function<int(int mode, float alpha)> gf_alpha_mask_set;
+	std::function<int()> gf_save_screen;
+	std::function<void(int id)> gf_restore_screen;
+	std::function<void(int id)> gf_free_screen;
+	std::function<void(int front, int w, int h, ubyte* data)> gf_get_region;
+	std::function<int(int cull)> gf_set_cull;
+	std::function<int(int mode)> gf_set_color_buffer;
+	std::function<int(int bitmap_num, int is_aabitmap)> gf_preload;
+	std::function<void(int r, int g, int b)> gf_set_clear_color;
+	std::function<void(bitmap_slot* slot, bool release)> gf_bm_free_data;
+	std::function<void(bitmap_slot* slot)> gf_bm_create;
+	std::function<void(bitmap_slot* slot)> gf_bm_init;
+	std::function<void()> gf_bm_page_in_start;
+	std::function<void()> gf_bm_page_in_prepare;
+	std::function<bool(int handle, bitmap* bm)> gf_bm_data;
+	std::function<int(int handle, int* width, int* height, int* bpp, int* mm_lvl, int flags)> gf_bm_make_render_target;
+	std::function<int(int handle, int face)> gf_bm_set_render_target;
+	std::function<void(int mode)> gf_set_texture_addressing;
+	std::function<gr_buffer_handle(BufferType type, BufferUsageHint usage, bool raytracing)> gf_create_buffer;
+	std::function<void(gr_buffer_handle handle)> gf_delete_buffer;
+	std::function<void(int model_num)> gf_model_loaded = [](int) {};
+	std::function<void(int model_num)> gf_model_unloaded = [](int) {};
+	std::function<void(gr_buffer_handle handle, size_t size, const void* data)> gf_update_buffer_data;
+	std::function<void(gr_buffer_handle handle, size_t offset, size_t size, const void* data)>
+		gf_update_buffer_data_offset;
+	std::function<void*(gr_buffer_handle handle)> gf_map_buffer;
+	std::function<void(gr_buffer_handle handle, size_t offset, size_t size)> gf_flush_mapped_buffer;
+	std::function<void(void* data, size_t size)> gf_update_transform_buffer;
+	std::function<void(const char* name, int value, const vec3d* rgb)> gf_post_process_set_effect;
+	std::function<void()> gf_post_process_set_defaults;
+	std::function<void()> gf_post_process_begin;
+	std::function<void()> gf_post_process_end;
+	std::function<void()> gf_post_process_save_zbuffer;
+	std::function<void()> gf_post_process_restore_zbuffer;
+	std::function<void(bool clear_non_color_bufs)> gf_deferred_lighting_begin;
+	std::function<void()> gf_deferred_lighting_msaa;
+	std::function<void()> gf_deferred_lighting_end;
+	std::function<void()> gf_deferred_lighting_finish;
+	std::function<void()> gf_scene_texture_begin;
+	std::function<void()> gf_scene_texture_end;
+	std::function<void()> gf_copy_effect_texture;
+	std::function<void(int bias)> gf_zbias;
+	std::function<void(int mode)> gf_set_fill_mode;
+	std::function<void(float width)> gf_set_line_width;
+	std::function<void(material* material_def, float rad)> gf_sphere;
+	std::function<int(shader_type type, unsigned int flags)> gf_maybe_create_shader;
+	std::function<void(const std::function<void(size_t, size_t)>& progress)> gf_recompile_all_shaders;
+	std::function<void()> gf_clear_states;
+	std::function<void(int bitmap_handle, int bpp, const ubyte* data, int width, int height)> gf_update_texture;
+	std::function<void*(int bitmap_num, int* width, int* height)> gf_get_bitmap_from_texture;
+	std::function<void(matrix4* shadow_view_matrix, const matrix* light_matrix, vec3d* eye_pos, bool flag)>
+		gf_shadow_map_start;
+	std::function<void()> gf_shadow_map_end;
+	std::function<void()> gf_start_decal_pass;
+	std::function<void()> gf_stop_decal_pass;
+	std::function<void(model_material* material_info, indexed_vertex_source* vert_source, vertex_buffer* bufferp,
+	                   size_t texi)>
+		gf_render_model;
+	std::function<void(gr_buffer_handle uniform_buffer, size_t offset, size_t size, vertex_buffer* bufferp,
+	                   indexed_vertex_source* vert_source, size_t texi)>
+		gf_render_shadow_draw;
+	std::function<void(shield_material* material_info, primitive_type prim_type, vertex_layout* layout,
+	                   gr_buffer_handle buffer_handle, int n_verts)>
+		gf_render_shield_impact;
+	std::function<void(material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+	                   int n_verts, gr_buffer_handle buffer_handle, size_t buffer_offset)>
+		gf_render_primitives;
+	std::function<void(particle_material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+	                   int n_verts, gr_buffer_handle buffer_handle)>
+		gf_render_primitives_particle;
+	std::function<void(distortion_material* material_info, primitive_type prim_type, vertex_layout* layout,
+	                   int offset, int n_verts, gr_buffer_handle buffer_handle)>
+		gf_render_primitives_distortion;
+	std::function<void(movie_material* material_info, primitive_type prim_type, vertex_layout* layout, int n_verts,
+	                   gr_buffer_handle buffer, size_t buffer_offset)>
+		gf_render_movie;
+	std::function<void(batched_bitmap_material* material_info, primitive_type prim_type, vertex_layout* layout,
+	                   int offset, int n_verts, gr_buffer_handle buffer_handle)>
+		gf_render_primitives_batched;
+	std::function<void(nanovg_material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+	                   int n_verts, gr_buffer_handle buffer_handle)>
+		gf_render_nanovg;
+	std::function<void(decal_material* material_info, primitive_type prim_type, vertex_layout* layout,
+	                   int num_elements, const indexed_vertex_source& buffers, const gr_buffer_handle& instance_buffer,
+	                   int num_instances)>
+		gf_render_decals;
+	void (*gf_render_rocket_primitives)(interface_material* material_info, primitive_type prim_type,
+	                                    vertex_layout* layout, int n_indices, gr_buffer_handle vertex_buffer,
+	                                    gr_buffer_handle index_buffer) = nullptr;
+	std::function<bool(gr_capability capability)> gf_is_capable;
+	std::function<bool(gr_property property, void* destination)> gf_get_property;
+	std::function<void(const char* name)> gf_push_debug_group;
+	std::function<void()> gf_pop_debug_group;
+	std::function<void(gr_debug_stats& stats)> gf_get_debug_stats = [](gr_debug_stats&) {};
+	std::function<void(gr_memory_stats& stats)> gf_get_memory_stats = [](gr_memory_stats&) {};
+	std::function<int()> gf_create_query_object;
+	std::function<void(int obj, QueryType type)> gf_query_value;
+	std::function<bool(int obj)> gf_query_value_available;
+	std::function<std::uint64_t(int obj)> gf_get_query_value;
+	std::function<void(int obj)> gf_delete_query_object;
+	std::unique_ptr<os::Viewport> (*gf_create_viewport)(const os::ViewPortProperties& props) = nullptr;
+	std::function<void(os::Viewport* view)> gf_use_viewport;
+	std::function<void(uniform_block_type bind_point, size_t offset, size_t size, gr_buffer_handle buffer)>
+		gf_bind_uniform_buffer;
+	std::function<gr_sync()> gf_sync_fence;
+	std::function<bool(gr_sync sync, std::uint64_t timeoutns)> gf_sync_wait;
+	std::function<void(gr_sync sync)> gf_sync_delete;
+	std::function<void(int x, int y, int width, int height)> gf_set_viewport;
+	std::function<bool(int bitmap_handle)> gf_screen_layer_begin;
+	std::function<void()> gf_screen_layer_end;
+	std::function<void(bool set_override)> gf_override_fog;
+	std::function<void()> gf_imgui_new_frame;
+	std::function<void()> gf_imgui_render_draw_data;
+	std::function<TQX_vector<const char*>()> gf_openxr_get_extensions;
+	std::function<bool()> gf_openxr_test_capabilities;
+	std::function<bool()> gf_openxr_create_session;
+	std::function<std::int64_t(const TQX_vector<std::int64_t>& allowed)> gf_openxr_get_swapchain_format;
+	std::function<bool()> gf_openxr_acquire_swapchain_buffers;
+	std::function<bool()> gf_openxr_flip;
+};
+
+extern screen gr_screen;
+
+// The drawing state scripts use; while active its colour and line width stand in for the record's.
+struct lua_screen {
+	bool active = false;
+	bool force_vno_context = false;
+	color current_color;
+	float line_width = 1.0f;
+	int current_font_index = 0;
+};
+extern lua_screen gr_lua_screen;
+bool gr_lua_context_active();
+
+// ---- Wrappers of the slots ----------------------------------------------------------------------
+
+void gr_setup_frame();
+int gr_bm_set_render_target(int n, int face = -1);
+gr_buffer_handle gr_create_buffer(BufferType type, BufferUsageHint usage, bool raytracing = false);
+void* gr_map_buffer(gr_buffer_handle handle);
+void gr_flush_mapped_buffer(gr_buffer_handle handle, size_t offset, size_t size);
+void gr_model_loaded(int model_num);
+void gr_model_unloaded(int model_num);
+void gr_render_model(model_material* material_info, indexed_vertex_source* vert_source, vertex_buffer* bufferp,
+                     size_t texi);
+void gr_render_shadow_draw(gr_buffer_handle uniform_buffer, size_t offset, size_t size, vertex_buffer* bufferp,
+                           indexed_vertex_source* vert_source, size_t texi);
+void gr_render_primitives(material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+                          int n_verts, gr_buffer_handle buffer_handle = gr_buffer_handle::invalid(),
+                          size_t buffer_offset = 0);
+void gr_render_primitives_particle(particle_material* material_info, primitive_type prim_type, vertex_layout* layout,
+                                   int offset, int n_verts, gr_buffer_handle buffer_handle = gr_buffer_handle::invalid());
+void gr_render_primitives_distortion(distortion_material* material_info, primitive_type prim_type,
+                                     vertex_layout* layout, int offset, int n_verts,
+                                     gr_buffer_handle buffer_handle = gr_buffer_handle::invalid());
+void gr_render_movie(movie_material* material_info, primitive_type prim_type, vertex_layout* layout, int n_verts,
+                     gr_buffer_handle buffer, size_t buffer_offset = 0);
+void gr_render_primitives_batched(batched_bitmap_material* material_info, primitive_type prim_type,
+                                  vertex_layout* layout, int offset, int n_verts, gr_buffer_handle buffer_handle);
+void gr_render_nanovg(nanovg_material* material_info, primitive_type prim_type, vertex_layout* layout, int offset,
+                      int n_verts, gr_buffer_handle buffer_handle);
+void gr_render_rocket_primitives(interface_material* material_info, primitive_type prim_type, vertex_layout* layout,
+                                 int n_indices, gr_buffer_handle vertex_buffer, gr_buffer_handle index_buffer);
+bool gr_is_capable(gr_capability capability);
+bool gr_get_property(gr_property prop, void* destination);
+void gr_push_debug_group(const char* name);
+void gr_pop_debug_group();
+int gr_create_query_object();
+void gr_query_value(int obj, QueryType type);
+bool gr_query_value_available(int obj);
+std::uint64_t gr_get_query_value(int obj);
+void gr_delete_query_object(int obj);
+std::unique_ptr<os::Viewport> gr_create_viewport(const os::ViewPortProperties& props);
+void gr_use_viewport(os::Viewport* view);
+void gr_bind_uniform_buffer(uniform_block_type bind_point, size_t offset, size_t size, gr_buffer_handle buffer);
+gr_sync gr_sync_fence();
+bool gr_sync_wait(gr_sync sync, std::uint64_t timeoutns);
+void gr_sync_delete(gr_sync sync);
+void gr_set_viewport(int x, int y, int width, int height);
+void gr_post_process_restore_zbuffer();
+
+// Clip region in the coordinates of the resize mode, clamped to the screen unless raw (mode 6).
+void gr_set_clip(int x, int y, int w, int h, int resize_mode = GR_RESIZE_FULL);
+// Clip region back to the whole screen.
+void gr_reset_clip();
+
+// Render-state calls the frame code makes directly on the record.
 void gr_clear();
-void gr_flash(int r, int g, int b);
-void gr_flash_alpha(int r, int g, int b, int a);
+void gr_zbuffer_clear(int use_zbuffer);
+int gr_zbuffer_set(int mode);
+int gr_zbuffer_get();
+void gr_zbias(int bias);
+int gr_set_cull(int cull);
+// 1 wireframe, 2 solid.
+void gr_set_fill_mode(int mode);
+void gr_clear_states();
+void gr_deferred_lighting_begin(bool clear_non_color_bufs);
+void gr_deferred_lighting_msaa();
+void gr_deferred_lighting_end();
+void gr_deferred_lighting_finish();
+void gr_scene_texture_begin();
+void gr_scene_texture_end();
+void gr_copy_effect_texture();
+void gr_override_fog(bool set_override);
+void gr_post_process_set_defaults();
+void gr_set_line_width(float width);
 
-// Renderer start and end. The API and the render size come from the arguments when given (Default and
-// -1), else from the command line and the configuration; the headless server runs on the stub
-// backend, every other run on the OpenGL ES backend, which owns the graphics operations.
-bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api, int width, int height,
-             int depth);
+namespace graphics {
+// A named debug group for graphics debuggers while the object lives.
+class DebugScope {
+  public:
+	explicit DebugScope(const char* name);
+	~DebugScope();
+	DebugScope(const DebugScope&) = delete;
+	DebugScope& operator=(const DebugScope&) = delete;
+};
+} // namespace graphics
+
+// ---- Start-up and shutdown ----------------------------------------------------------------------
+
+// The headless server runs on the stub backend, every other run on the OpenGL ES backend. Width,
+// height and depth of -1 come from the configuration and the command line.
+bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI requested_api = GraphicsAPI::Default,
+             int width = -1, int height = -1, int depth = -1);
 void gr_close();
+// Empties the record and lets the backend of api fill its slots; an unknown api is fatal.
+void gr_init_function_pointers(GraphicsAPI api);
 
-// Colours as the 2D layer stores them. Alpha colours of type AC_TYPE_HUD blend additively over the
-// scene; the renderer reads ac_type when it draws.
-#define AC_TYPE_NONE 0
-#define AC_TYPE_HUD 1
-#define AC_TYPE_BLEND 2
+void gr_activate(bool active);
+bool gr_is_active();
+// Whether the game runs in a window rather than exclusive full screen.
+bool gr_is_viewport_window();
+extern float Gr_gamma;
+void gr_set_gamma(float gamma);
+const char* gr_render_api_name(GraphicsAPI api);
 
-struct color {
-	int is_alphacolor = 0;
-	int alphacolor = -1;
-	int magic = 0;
-	ubyte red = 0;
-	ubyte green = 0;
-	ubyte blue = 0;
-	ubyte alpha = 0;
-	ubyte ac_type = AC_TYPE_NONE;
-	int raw8 = 0;
+extern char Gr_current_palette_name[128];
+extern ubyte Gr_current_palette[768];
+extern ubyte Gr_original_palette[768];
+// Without palette data the fixed 6x6x6 cube and its greys become the palette.
+void gr_set_palette_internal(const char* name, ubyte* palette);
+
+// Displays the machine offers, with their modes.
+struct VideoModeData {
+	std::uint32_t width = 0;
+	std::uint32_t height = 0;
+	std::uint32_t bit_depth = 0;
 };
-
-void gr_init_color(color* c, int r, int g, int b);
-void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
-void gr_set_color_fast(const color* dst);
-
-// Displays the machine offers, with their modes, for the launcher's flag answer.
-struct display_mode {
-	int width = 0;
-	int height = 0;
-	int bits = 0;
-};
-struct display_information {
-	int index = 0;
+struct DisplayData {
+	std::uint32_t index = 0;
 	TQX_string name;
-	int x = 0;
-	int y = 0;
-	int width = 0;
-	int height = 0;
-	TQX_vector<display_mode> modes;
+	std::int32_t x = 0;
+	std::int32_t y = 0;
+	std::int32_t width = 0;
+	std::int32_t height = 0;
+	TQX_vector<VideoModeData> video_modes;
 };
-TQX_vector<display_information> gr_enumerate_displays();
+TQX_vector<DisplayData> gr_enumerate_displays();
 
 // Registers the configured TrueType font with the immediate-mode UI.
 void gr_init_imgui_font();
@@ -268,11 +715,47 @@ void gr_init_imgui_font();
 // The 3D-shockwave graphics switch; cleared on a headless server.
 extern bool Use_3D_shockwaves;
 
-// Clip region back to the whole screen.
-void gr_reset_clip();
-// Clip region in the coordinates of the resize mode, clamped to the screen.
-void gr_set_clip(int x, int y, int w, int h, int resize_mode = GR_RESIZE_FULL);
+// ---- Frame flip and screenshots ------------------------------------------------------------------
 
+void gr_flip(bool execute_scripting = true);
+// Saves the next flipped frame as an image named filename (no extension) in the screenshot folder.
+// Ignored while another request is pending.
+void gr_request_screenshot(const char* filename);
+bool gr_is_screenshot_requested();
+// Draws the hours (mod 10), minutes and seconds of a 16.16 fixed-point time.
+void gr_print_timestamp(int x, int y, fix timestamp, int resize_mode);
+
+// The screen layer: an off-screen target for 2D drawing at its own scale.
+extern float Gr_composition_scale;
+extern int Gr_max_output_size;
+void gr_screen_layer_init(float relative_scale);
+void gr_screen_layer_resize();
+// The layer's bitmap handle, or -1 when there is no layer or the backend refuses it.
+int gr_screen_layer_begin();
+void gr_screen_layer_end();
+
+// Names of the post-processing effects in table order; empty without the effects manager.
+void gr_get_post_process_effect_names(TQX_vector<TQX_string>& names);
+
+// The display the window opens on, as an id: the display's index plus one, so 0 means none.
+std::uint32_t gr_get_preferred_display();
+// Stores the display as the "Video"/"Display" setting; an id not connected changes nothing.
+void set_preferred_display(std::uint32_t display_id);
+
+// Starts the immediate-mode UI frame when none is active and the backend supports it.
+void gr_imgui_begin_frame();
+void gr_imgui_end_frame();
+bool gr_imgui_frame_active();
+
+// Filled only with the graphics debug switch "-gr_debug"; the draw part comes from the backend.
+gr_debug_stats gr_get_debug_stats();
+gr_memory_stats gr_get_memory_stats();
+
+// ---- Screen scaling -----------------------------------------------------------------------------
+
+void gr_screen_resize(int width, int height);
+void gr_window_to_render_pos(float& x, float& y);
+void gr_render_to_window_pos(float& x, float& y);
 // Design spaces: 1 when the size holds the 1024x768 layout (at least 1024 wide and 600 high), else 0.
 int gr_get_resolution_class(int width, int height);
 // Makes w x h the design space of the following 2D drawing, mapped onto the centred area.
@@ -294,12 +777,66 @@ extern float Gr_menu_offset_X, Gr_menu_offset_Y;
 extern float Gr_menu_zoomed_offset_X, Gr_menu_zoomed_offset_Y;
 // Design space to render pixels in place (any pointer may be null); false when nothing changed.
 bool gr_resize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_FULL);
+// Render pixels back to the design space of the resize mode; false when nothing changed.
+bool gr_unsize_screen_pos(int* x, int* y, int* w = nullptr, int* h = nullptr, int resize_mode = GR_RESIZE_MENU);
+bool gr_resize_screen_posf(float* x, float* y, float* w = nullptr, float* h = nullptr,
+                           int resize_mode = GR_RESIZE_FULL);
+bool gr_unsize_screen_posf(float* x, float* y, float* w = nullptr, float* h = nullptr,
+                           int resize_mode = GR_RESIZE_MENU);
 
-// Selects the bitmap the next gr_bitmap draws, with its blending.
+// ---- Colours --------------------------------------------------------------------------------------
+
+void gr_init_color(color* c, int r, int g, int b);
+void gr_init_alphacolor(color* clr, int r, int g, int b, int alpha, int type = AC_TYPE_HUD);
+// Sets the screen record's colour; components must lie in 0..255.
+void gr_set_color(int r, int g, int b);
+// Selects a prepared colour: the script context's while that context is active, else the record's.
+void gr_set_color_fast(const color* dst);
+void gr_create_shader(shader* shade, ubyte r, ubyte g, ubyte b, ubyte c);
+void gr_set_shader(shader* shade);
+
+// ---- 2D drawing ----------------------------------------------------------------------------------
+
+// Selects the bitmap the next bitmap draw uses, with its blending.
 void gr_set_bitmap(int bitmap_num, int alphablend_mode = GR_ALPHABLEND_NONE,
                    int bitblt_mode = GR_BITBLT_MODE_NORMAL, float alpha = 1.0f);
 // Draws the current bitmap with its top-left corner at (x, y) in the resize mode's coordinates.
 void gr_bitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = false, float scale_factor = 1.0f);
+void gr_bitmap_uv(int x, int y, int w, int h, float u0, float v0, float u1, float v1,
+                  int resize_mode = GR_RESIZE_FULL);
+void gr_bitmap_ex(int x, int y, int w, int h, int sx, int sy, int resize_mode = GR_RESIZE_FULL, bool mirror = false,
+                  float scale_factor = 1.0f);
+void gr_aabitmap(int x, int y, int resize_mode = GR_RESIZE_FULL, bool mirror = false, float scale_factor = 1.0f,
+                 bool use_original_size = false);
+void gr_aabitmap_ex(int x, int y, int w, int h, int sx, int sy, int resize_mode = GR_RESIZE_FULL, bool mirror = false,
+                    float scale_factor = 1.0f);
+
+void gr_string(float x, float y, const char* text, int resize_mode = GR_RESIZE_FULL, float scale = 1.0f,
+               size_t length = size_t(-1));
+void gr_string(int x, int y, const char* text, int resize_mode = GR_RESIZE_FULL, float scale = 1.0f,
+               size_t length = size_t(-1));
+// Text measuring in the current font: width and height in whole pixels of the first length bytes
+// (the largest size value: the whole text) at the scale factor.
+void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
+
+void gr_line(int x1, int y1, int x2, int y2, int resize_mode = GR_RESIZE_FULL);
+void gr_line(float x1, float y1, float x2, float y2, int resize_mode = GR_RESIZE_FULL);
+void gr_pixel(int x, int y, int resize_mode = GR_RESIZE_FULL);
+void gr_gradient(int x1, int y1, int x2, int y2, int resize_mode = GR_RESIZE_FULL);
+void gr_circle(int xc, int yc, int d, int resize_mode = GR_RESIZE_FULL);
+void gr_unfilled_circle(int xc, int yc, int d, int resize_mode = GR_RESIZE_FULL);
+void gr_arc(int xc, int yc, float r, float angle_start, float angle_end, bool fill,
+            int resize_mode = GR_RESIZE_FULL);
+void gr_curve(int xc, int yc, int r, int direction, int resize_mode = GR_RESIZE_FULL);
+void gr_rect(int x, int y, int w, int h, int resize_mode = GR_RESIZE_FULL, float angle = 0.0f);
+void gr_shade(int x, int y, int w, int h, int resize_mode = GR_RESIZE_FULL);
+void gr_2d_start_buffer();
+void gr_2d_stop_buffer();
+
+void gr_flash(int r, int g, int b);
+void gr_flash_alpha(int r, int g, int b, int a);
+
+// ---- Options and renderer settings -------------------------------------------------------------------
 
 // Whether the renderer waits for vertical sync.
 extern bool Gr_enable_vsync;
@@ -318,52 +855,33 @@ extern int Gr_fsr_major_version;
 // The HUD is drawn at window resolution rather than render resolution.
 extern bool Gr_native_res_hud;
 extern bool Gr_post_processing_enabled;
+extern bool Gr_enable_soft_particles;
 
-// ---- Render-frame operations of the screen ----------------------------------------------------
-// Least versions until the renderer lands: state calls are accepted and nothing is drawn.
+// ---- Scene-state calls of level start and the loading screen -----------------------------------
 
-void gr_rect(int x, int y, int w, int h, int resize_mode, float angle = 0.0f);
-void gr_zbuffer_clear(int use_zbuffer);
-int gr_zbuffer_set(int mode);
-void gr_zbias(int bias);
-void gr_set_cull(int cull);
-// 1 wireframe, 2 solid.
-void gr_set_fill_mode(int mode);
-void gr_clear_states();
-void gr_deferred_lighting_begin(bool clear_non_color_bufs);
-void gr_deferred_lighting_msaa();
-void gr_deferred_lighting_end();
-void gr_deferred_lighting_finish();
-void gr_scene_texture_begin();
-void gr_scene_texture_end();
-void gr_copy_effect_texture();
-void gr_override_fog(bool set_override);
-void gr_reset_temporal_history();
-void gr_capture_scene_camera();
+void gr_set_ambient_light(int red, int green, int blue);
 // Bytes per pixel of the frame buffer, for the flip's transfer figure.
 int gr_bytes_per_pixel();
 
-#include "render/3d.h"
-void gr_set_proj_matrix(fov zoom, float aspect, float z_near, float z_far);
-void gr_end_proj_matrix();
-void gr_set_view_matrix(const vec3d* pos, const matrix* orient);
-void gr_end_view_matrix();
+// ---- Head-mounted display (no headset support in this build) -------------------------------------
 
-// Head-mounted display output; no headset in this build.
-bool openxr_in_stereo_frame();
-// Readies the headset interface before the renderer starts.
 void openxr_prepare();
-// Readies headset output for a mission; false while there is no headset.
+void openxr_init();
+void openxr_close();
+void openxr_poll();
+void openxr_request_recenter();
+float openxr_preinit(float req_ipd, float req_scale);
 bool openxr_start_mission();
-// Whether a head-mounted display is in use.
 bool openxr_enabled();
+bool openxr_requested();
+bool openxr_in_stereo_frame();
+int openxr_get_current_eye();
 // One eye of a stereo frame: its offset from the view, its turn and its field of view.
 struct openxr_eye {
 	vec3d offset = vmd_zero_vector;
 	matrix orient = vmd_identity_matrix;
 	fov zoom = 0.75f;
 };
-// Starts a stereo frame and gives both eyes.
 std::array<openxr_eye, 2> openxr_start_stereo_frame();
 // No headset exists in this build; tests stand one in to drive the stereo path.
 struct openxr_stand_in {
@@ -373,3 +891,6 @@ struct openxr_stand_in {
 extern openxr_stand_in Openxr_stand_in;
 
 extern color Wireframe_color;
+
+// Projection, view and model matrices of 2D and 3D drawing.
+#include "graphics/matrix.h"

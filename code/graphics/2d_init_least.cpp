@@ -1,5 +1,4 @@
 #include "graphics/2d.h"
 
+// Least version until the font manager holds TrueType data: the immediate-mode UI keeps its own font.
 void gr_init_imgui_font() {}
-
-bool Use_3D_shockwaves = true;

@@ -174,9 +174,17 @@ void gr_init_screen_geometry(int width, int height, int depth, float center_aspe
 	s.center_offset_y = (height - s.center_h) / 2;
 	s.res = gr_get_resolution_class(s.center_w, s.center_h);
 	Save_custom_screen_size = s.custom_size;
+	s.save_center_w = s.center_w;
+	s.save_center_h = s.center_h;
+	s.save_center_offset_x = s.center_offset_x;
+	s.save_center_offset_y = s.center_offset_y;
 	s.bits_per_pixel = depth;
 	s.bytes_per_pixel = depth / 8;
 	s.rendering_to_texture = -1;
+	s.envmap_render_target = -1;
+	s.irrmap_render_target = -1;
+	s.line_width = 1.0f;
+	s.aspect = 1.0f;
 
 	const float base_w = s.res == GR_1024 ? 1024.0f : 640.0f;
 	const float base_h = s.res == GR_1024 ? 768.0f : 480.0f;
@@ -273,6 +281,61 @@ void gr_reset_screen_scale()
 	} else {
 		set_design_size(640, 480);
 	}
+}
+
+bool gr_resize_screen_posf(float* x, float* y, float* w, float* h, int resize_mode)
+{
+	mapping m{};
+	if (!mapping_for(resize_mode, m)) {
+		return false;
+	}
+	const auto pos = [](float* v, float factor, float offset) {
+		if (v != nullptr) {
+			*v = *v * factor + offset;
+		}
+	};
+	pos(x, m.factor_x, m.offset_x);
+	pos(y, m.factor_y, m.offset_y);
+	pos(w, m.factor_x, 0.0f);
+	pos(h, m.factor_y, 0.0f);
+	return true;
+}
+
+bool gr_unsize_screen_posf(float* x, float* y, float* w, float* h, int resize_mode)
+{
+	mapping m{};
+	if (!mapping_for(resize_mode, m)) {
+		return false;
+	}
+	const auto pos = [](float* v, float factor, float offset) {
+		if (v != nullptr) {
+			*v = (*v - offset) / factor;
+		}
+	};
+	pos(x, m.factor_x, m.offset_x);
+	pos(y, m.factor_y, m.offset_y);
+	pos(w, m.factor_x, 0.0f);
+	pos(h, m.factor_y, 0.0f);
+	return true;
+}
+
+// Mouse and cursor positions: only a separate window size makes the two spaces differ.
+void gr_window_to_render_pos(float& x, float& y)
+{
+	if (!Cmdline_window_res || Cmdline_window_res->first == 0 || Cmdline_window_res->second == 0) {
+		return;
+	}
+	x *= static_cast<float>(gr_screen.max_w) / static_cast<float>(Cmdline_window_res->first);
+	y *= static_cast<float>(gr_screen.max_h) / static_cast<float>(Cmdline_window_res->second);
+}
+
+void gr_render_to_window_pos(float& x, float& y)
+{
+	if (!Cmdline_window_res || gr_screen.max_w <= 0 || gr_screen.max_h <= 0) {
+		return;
+	}
+	x *= static_cast<float>(Cmdline_window_res->first) / static_cast<float>(gr_screen.max_w);
+	y *= static_cast<float>(Cmdline_window_res->second) / static_cast<float>(gr_screen.max_h);
 }
 
 bool gr_resize_screen_pos(int* x, int* y, int* w, int* h, int resize_mode)

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "globalincs/alphacolors.h"
 #include "globalincs/flagset.h"
 #include "graphics/2d.h"
 #include "globalincs/pstypes.h"
@@ -344,12 +345,6 @@ class texture_map {
 	void ResetToOriginal();
 };
 
-struct team_color {
-	struct {
-		float r = 0.0f, g = 0.0f, b = 0.0f;
-	} base, stripe;
-};
-extern std::map<std::string, team_color> Team_Colors;
 
 void model_load_texture(struct polymodel* pm, int i, const char* file);
 void model_page_in_textures(int modelnum, int ship_info_index = -1);

@@ -16,8 +16,6 @@ const std::map<int, const char*> MODEL_TEXTURE_SUFFIXES = {
     {TM_MISC, "-misc"},   {TM_SPEC_GLOSS, "-reflect"}, {TM_AMBIENT_OCCLUSION, "-ao"},
 };
 
-std::map<std::string, team_color> Team_Colors;
-
 const char* model_texture_longest_suffix()
 {
 	const char* longest = "";

@@ -36,11 +36,6 @@ extern fov Proj_fov;
 #define CC_OFF_TOP 8
 #define CC_BEHIND 0x80
 
-#define ZBUFFER_TYPE_NONE 0
-#define ZBUFFER_TYPE_READ 1
-#define ZBUFFER_TYPE_WRITE 2
-#define ZBUFFER_TYPE_FULL 3
-#define ZBUFFER_TYPE_DEFAULT 4
 
 void g3_start_frame(int zbuffer);
 void g3_end_frame();
@@ -78,12 +73,19 @@ extern bool Lightshafts_enabled;
 #define PF_PROJECTED 1
 #define PF_OVERFLOW 2
 
+struct screen3d {
+	float x = 0.0f, y = 0.0f, w = 0.0f;
+};
+
+// The engine's general vertex, shared by the 3D pipeline and the graphics core (40 bytes).
 struct vertex {
 	vec3d world = vmd_zero_vector;
-	float screen_x = 0.0f;
-	float screen_y = 0.0f;
+	screen3d screen;
+	uv_pair texture_position = {0.0f, 0.0f};
+	ubyte r = 0, g = 0, b = 0, a = 0;
 	ubyte codes = 0;
 	ubyte flags = 0;
+	ubyte pad[2] = {};
 };
 
 // Transforms a world point into the view; returns its clip codes (0 when inside the view).

@@ -42,7 +42,7 @@ void g3_project_vertex(vertex* p)
 	}
 	// The vertical field of view spans the screen height; x keeps the same pixel scale.
 	const float k = half_h / (scale * p->world.xyz.z);
-	p->screen_x = half_w + p->world.xyz.x * k;
-	p->screen_y = half_h - p->world.xyz.y * k;
+	p->screen.x = half_w + p->world.xyz.x * k;
+	p->screen.y = half_h - p->world.xyz.y * k;
 	p->flags |= PF_PROJECTED;
 }

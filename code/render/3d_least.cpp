@@ -158,6 +158,11 @@ namespace debug_sphere {
 void render() {}
 } // namespace debug_sphere
 
+void gr_set_ambient_light(int red, int green, int blue)
+{
+	least_calls::notef("gr_set_ambient_light %d %d %d", red, green, blue);
+}
+
 namespace {
 size_t Batched_draws = 0;
 }

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
@@ -158,6 +160,80 @@ TEST_F(GrOpenGLTest, ClearFlashClipBitmapAndFlip)
 	gr_flip(false);
 }
 
+TEST_F(GrOpenGLTest, FirstStartWritesTheDesktopMode)
+{
+	Using_in_game_options = false;
+	os_config_write_string(nullptr, "VideocardVt2open", nullptr);
+	ASSERT_TRUE(start());
+	const char* written = os_config_read_string(nullptr, "VideocardVt2open", nullptr);
+	ASSERT_NE(written, nullptr);
+	// The offscreen desktop is 1024x768 in a 24-bit format without alpha.
+	EXPECT_STREQ(written, "OGL -(1024x768)x32 bit");
+	EXPECT_EQ(gr_screen.max_w, 1024);
+}
+
+TEST_F(GrOpenGLTest, TwoDDrawingByPixels)
+{
+	ASSERT_TRUE(start(320, 240));
+	gr_clear();
+	gr_set_color(255, 0, 0);
+	gr_rect(10, 10, 20, 20, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(15, 15), 0xFF0000u);
+	EXPECT_EQ(pixel(29, 29), 0xFF0000u);
+	EXPECT_EQ(pixel(30, 30), 0x000000u);
+	EXPECT_EQ(pixel(9, 15), 0x000000u);
+
+	// An alpha mask draws only with an alpha colour.
+	graphicstest::FakeBitmaps bitmaps({{"mask", {8, 16, 16, 0xFFFFFFFFu}}});
+	const int mask = bm_load("mask");
+	gr_set_bitmap(mask);
+	gr_set_color(0, 255, 0);
+	gr_aabitmap(100, 100, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(105, 105), 0x000000u);
+	color green;
+	gr_init_alphacolor(&green, 0, 255, 0, 255);
+	gr_set_color_fast(&green);
+	gr_aabitmap(100, 100, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(105, 105), 0x00FF00u);
+
+	// A bitmap hanging 10 pixels over the left clip edge is cut there.
+	gr_clear();
+	gr_set_clip(50, 0, 100, 100, GR_RESIZE_NONE);
+	gr_bitmap_ex(-10, 0, 16, 16, 0, 0, GR_RESIZE_NONE);
+	EXPECT_EQ(pixel(49, 5), 0x000000u);
+	EXPECT_EQ(pixel(50, 5), 0xFFFFFFu);
+	EXPECT_EQ(pixel(55, 5), 0xFFFFFFu);
+	EXPECT_EQ(pixel(56, 5), 0x000000u);
+	gr_reset_clip();
+
+	gr_flash(255, 255, 255);
+	gr_flash(0, 0, 0);
+	EXPECT_EQ(pixel(0, 0), 0xFFFFFFu);
+	gr_flash_alpha(0, 0, 0, 1);
+	EXPECT_EQ(pixel(0, 0), 0xFEFEFEu) << "alpha 1 darkens by one step";
+}
+
+TEST_F(GrOpenGLTest, OneScreenshotAFrameInsideTheScreenshotFolder)
+{
+	char saved_dir[sizeof(Cfile_user_dir)];
+	memcpy(saved_dir, Cfile_user_dir, sizeof(saved_dir));
+	strncpy(Cfile_user_dir, folder.path().string().c_str(), sizeof(Cfile_user_dir) - 1);
+	ASSERT_TRUE(start(64, 32));
+	gr_flash(255, 0, 0);
+	gr_request_screenshot("../../outside/first");
+	gr_request_screenshot("second");
+	gr_flip(false);
+	memcpy(Cfile_user_dir, saved_dir, sizeof(saved_dir));
+
+	const auto shots = folder.path() / "screenshots";
+	ASSERT_TRUE(std::filesystem::exists(shots / "first.png"));
+	EXPECT_FALSE(std::filesystem::exists(shots / "second.png"));
+	EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path().parent_path() / "outside"));
+	const std::string png = test::TempConfigFolder::read((shots / "first.png").string());
+	ASSERT_GT(png.size(), 8u);
+	EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 {
 	ASSERT_TRUE(start(320, 240));
@@ -169,9 +245,7 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(os::getMainViewport(), nullptr);
 	EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
 	EXPECT_EQ(SDL_GetWindowFromID(window_id), nullptr);
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
-	EXPECT_EQ(gr_screen.gf_clear, nullptr);
-	gr_clear(); // without a backend nothing happens
+	gr_clear(); // the record keeps its slots, which now have no context to draw into
 	gr_flip(false);
 	gr_close(); // closing twice is harmless
 
@@ -181,7 +255,7 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(pixel(199, 99), 0xFFFFFFu);
 }
 
-TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutOperations)
+TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutAWindow)
 {
 	Is_standalone = 1;
 	ASSERT_TRUE(gr_init(nullptr, GraphicsAPI::Default, -1, -1, -1));
@@ -189,8 +263,9 @@ TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutOperations)
 	EXPECT_EQ(gr_screen.max_w, 640);
 	EXPECT_EQ(gr_screen.max_h, 480);
 	EXPECT_EQ(gr_screen.bits_per_pixel, 16);
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
 	EXPECT_EQ(os::getMainViewport(), nullptr);
+	gr_flash(255, 255, 255);
+	gr_rect(0, 0, 10, 10);
 	gr_flip(true);
 }
 
@@ -216,7 +291,7 @@ TEST_F(GrOpenGLTest, StartFailuresAreReported)
 		          std::string::npos)
 			<< e.what();
 	}
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
+	EXPECT_EQ(os::getMainViewport(), nullptr);
 
 	// Without window operations there is nothing to open.
 	EXPECT_FALSE(gr_init(nullptr, GraphicsAPI::OpenGL, 320, 240, -1));

@@ -1,3 +1,4 @@
+#include "graphics/recording_backend.h"
 #include "object_fixture.h"
 
 #include "cmdline/cmdline.h"
@@ -27,6 +28,7 @@ class RenderQueueTest : public PoolTest {
 		PoolTest::SetUp();
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
+		backend = std::make_unique<graphicstest::RecordingBackend>();
 		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, VIEWER_ZOOM_DEFAULT);
 		Weapon_info.assign(1, weapon_info());
 		Ship_info.assign(3, ship_info());
@@ -48,8 +50,11 @@ class RenderQueueTest : public PoolTest {
 		effect_ships.clear();
 		Viewer_obj = nullptr;
 		Qmf_objects.clear();
+		backend.reset();
 		PoolTest::TearDown();
 	}
+	// The render-state slots note their calls.
+	std::unique_ptr<graphicstest::RecordingBackend> backend;
 
 	static object& add(ubyte type, const vec3d& pos, float radius = 1.0f, int instance = -1)
 	{

@@ -4,6 +4,8 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/recording_backend.h"
+#include <memory>
 #include "io/timer.h"
 #include "render/3d.h"
 #include "vantor2/vantor2.h"
@@ -19,7 +21,18 @@ uint64 counter()
 struct flash_call {
 	int r, g, b, a;
 };
-std::vector<flash_call> Flashes;
+std::unique_ptr<graphicstest::RecordingBackend> Backend;
+
+// The flashes drawn so far: additive ones report alpha -1.
+std::vector<flash_call> flashes()
+{
+	std::vector<flash_call> out;
+	for (const auto& d : Backend->draws) {
+		const bool additive = d.mat.get_blend_mode() == ALPHA_BLEND_ALPHA_ADDITIVE;
+		out.push_back({d.channel(0), d.channel(1), d.channel(2), additive ? -1 : d.channel(3)});
+	}
+	return out;
+}
 
 class ScreenEffects : public ::testing::Test {
   protected:
@@ -31,14 +44,14 @@ class ScreenEffects : public ::testing::Test {
 		Counter += 10000000;
 		timer_start_frame();
 		saved = gr_screen;
-		gr_screen.gf_flash = [](int r, int g, int b) { Flashes.push_back({r, g, b, -1}); };
-		gr_screen.gf_flash_alpha = [](int r, int g, int b, int a) { Flashes.push_back({r, g, b, a}); };
-		Flashes.clear();
+		gr_init_screen_geometry(640, 480, 32, -1.0f);
+		Backend = std::make_unique<graphicstest::RecordingBackend>();
 		game_flash_reset();
 		game_reset_shade_frame();
 	}
 	void TearDown() override
 	{
+		Backend.reset();
 		gr_screen = saved;
 		game_flash_reset();
 		game_reset_shade_frame();
@@ -88,20 +101,20 @@ TEST_F(ScreenEffects, BigExplosionFlashRisesAndFalls)
 TEST_F(ScreenEffects, FlashGlareAndExplosionAddUpAndSaturate)
 {
 	game_flash_draw();
-	EXPECT_TRUE(Flashes.empty()) << "nothing to draw";
+	EXPECT_TRUE(flashes().empty()) << "nothing to draw";
 
 	game_flash(0.5f, 1.0f, -1.0f);
 	Sun_spot = 0.5f;
 	Big_expl_flash.cur_flash_intensity = 0.75f;
 	game_flash_draw();
-	ASSERT_EQ(Flashes.size(), 1u);
-	EXPECT_EQ(Flashes[0].r, 64 + 64 + 96);
-	EXPECT_EQ(Flashes[0].g, 255);
-	EXPECT_EQ(Flashes[0].b, 32);
+	ASSERT_EQ(flashes().size(), 1u);
+	EXPECT_EQ(flashes()[0].r, 64 + 64 + 96);
+	EXPECT_EQ(flashes()[0].g, 255);
+	EXPECT_EQ(flashes()[0].b, 32);
 
 	Use_palette_flash = 0;
 	game_flash_draw();
-	EXPECT_EQ(Flashes.size(), 1u);
+	EXPECT_EQ(flashes().size(), 1u);
 	Use_palette_flash = 1;
 }
 
@@ -117,9 +130,9 @@ TEST_F(ScreenEffects, GlareFlashOnlyWhenTheRendererShowsNoShafts)
 	for (const auto& c : cases) {
 		Sunglare_enabled = c.sunglare;
 		Lightshafts_enabled = c.lightshafts;
-		Flashes.clear();
+		Backend->draws.clear();
 		game_flash_draw();
-		const int drawn = Flashes.empty() ? 0 : Flashes[0].r;
+		const int drawn = flashes().empty() ? 0 : flashes()[0].r;
 		EXPECT_EQ(drawn, c.expected) << c.sunglare << c.lightshafts;
 	}
 	Sunglare_enabled = true;
@@ -150,7 +163,7 @@ TEST_F(ScreenEffects, FadesEndAtTheirFinalAlpha)
 		int end_alpha;
 	};
 	for (const Case& c : {Case{2, 127, 255}, Case{1, 127, 0}}) {
-		Flashes.clear();
+		Backend->draws.clear();
 		Fade_type = c.type;
 		Fade_start_timestamp = _timestamp();
 		Fade_end_timestamp = _timestamp(2000);
@@ -161,14 +174,19 @@ TEST_F(ScreenEffects, FadesEndAtTheirFinalAlpha)
 		game_shade_frame(0.0f);
 		EXPECT_EQ(Viewer_shader.c, c.end_alpha) << c.type;
 		EXPECT_EQ(Fade_type, 0);
+		Backend->draws.clear();
 		game_shade_frame(0.0f);
-		ASSERT_FALSE(Flashes.empty());
-		EXPECT_EQ(Flashes.back().a, c.end_alpha) << "the shade stays after the fade";
+		if (c.end_alpha == 0) {
+			EXPECT_TRUE(flashes().empty()) << "a clear shade draws nothing";
+		} else {
+			ASSERT_FALSE(flashes().empty());
+			EXPECT_EQ(flashes().back().a, c.end_alpha) << "the shade stays after the fade";
+		}
 	}
 	Game_mode = 0;
-	Flashes.clear();
+	Backend->draws.clear();
 	game_shade_frame(0.0f);
-	EXPECT_TRUE(Flashes.empty()) << "no shading outside a mission";
+	EXPECT_TRUE(flashes().empty()) << "no shading outside a mission";
 }
 
 } // namespace

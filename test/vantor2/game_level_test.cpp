@@ -118,8 +118,10 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	The_mission.ambient_light_level = 64 | (48 << 8) | (32 << 16);
 	game_level_init();
 	calls.clear();
+	gr_consume_temporal_reset();
 	game_post_level_init();
-	expect_in_order({"gr_reset_temporal_history", "HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
+	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
+	expect_in_order({"HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
 	                 "event_music_level_start",

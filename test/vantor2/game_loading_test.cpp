@@ -4,6 +4,7 @@
 
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
+#include "graphics/recording_backend.h"
 #include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 
@@ -49,8 +50,12 @@ class LoadingFrames : public bm_source {
 
 // Bitmap draws as the backend receives them: handle and position in screen pixels.
 std::vector<std::string> Drawn_bitmaps;
+// Untextured fills as "x y w h" in render pixels.
+std::vector<std::string> Drawn_fills;
 
-void record_bitmap(int x, int y, int, int, bool)
+std::unique_ptr<graphicstest::RecordingBackend> Backend;
+
+void record_bitmap(int x, int y)
 {
 	Drawn_bitmaps.push_back(std::to_string(gr_screen.current_bitmap) + " at " + std::to_string(x) + " " +
 	                        std::to_string(y));
@@ -63,12 +68,23 @@ class ShellLoadingTest : public ShellClockTest {
 		ShellClockTest::SetUp();
 		saved_screen_ = gr_screen;
 		gr_init_screen_geometry(640, 480, 32, -1.0f);
-		gr_screen.gf_bitmap = record_bitmap;
+		Backend = std::make_unique<graphicstest::RecordingBackend>();
+		Backend->on_draw = [](const graphicstest::recorded_draw& d) {
+			if (d.mat.get_texture_map(TM_BASE_TYPE) >= 0) {
+				record_bitmap(static_cast<int>(d.min_x()), static_cast<int>(d.min_y()));
+			} else {
+				Drawn_fills.push_back(std::to_string(static_cast<int>(d.min_x())) + " " +
+				                      std::to_string(static_cast<int>(d.min_y())) + " " +
+				                      std::to_string(static_cast<int>(d.max_x() - d.min_x())) + " " +
+				                      std::to_string(static_cast<int>(d.max_y() - d.min_y())));
+			}
+		};
 		Drawn_bitmaps.clear();
 	}
 	void TearDown() override
 	{
 		bm_set_source(nullptr);
+		Backend.reset();
 		gr_screen = saved_screen_;
 		ShellClockTest::TearDown();
 	}
@@ -120,17 +136,15 @@ TEST_F(ShellLoadingTest, WithoutBackgroundTheFrameIsDrawnAtTheTablePositionUnder
 	LoadingFrames frames(10);
 	bm_set_source(&frames);
 	game_loading_callback_init();
-	std::vector<std::string> calls;
-	least_calls::record(&calls);
 	Drawn_bitmaps.clear();
+	Drawn_fills.clear();
 	game_busy("mission.vt2");
 	game_loading_callback(400);
-	least_calls::record(nullptr);
 	const std::vector<std::string> drawn = Drawn_bitmaps;
 	game_loading_callback_close();
 
 	EXPECT_EQ(drawn, std::vector<std::string>{"106 at 63 316"});
-	EXPECT_EQ(calls, std::vector<std::string>{"gr_shade 0 0 640 17"});
+	EXPECT_EQ(Drawn_fills, std::vector<std::string>{"0 0 640 17"}) << "the file line's shade";
 	EXPECT_EQ(Processing_filename[0], '\0') << "the shown name is cleared";
 }
 

@@ -6,6 +6,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "graphics/2d.h"
+#include "graphics/paths/PathRenderer.h"
 #include "io/key.h"
 #include "io/timer.h"
 #include "mission/missiongoals.h"
@@ -13,6 +14,15 @@
 #include "vantor2/vantor2.h"
 
 namespace {
+
+// Text reaches the path renderer; the old string callback shape is kept for the checks below.
+template <typename F>
+void set_text_sink(F callback)
+{
+	graphics::paths::PathRenderer::instance()->text_sink = [callback](float x, float y, const TQX_string& text) {
+		callback(x, y, text.c_str(), 0);
+	};
+}
 
 std::vector<std::string> Shown;
 
@@ -35,7 +45,7 @@ class EventDebug : public ::testing::Test {
 		key_init();
 		key_flush();
 		saved = gr_screen;
-		gr_screen.gf_string = [](float, float, const char* text, int) { Shown.emplace_back(text); };
+		set_text_sink([](float, float, const char* text, int) { Shown.emplace_back(text); });
 		gr_screen.center_h = 121; // lines at y 45, 61, 77 and 93 end above 121 - 16 - 5
 		Shown.clear();
 		// ( when ( and ( is-true ) ( has-time ) ) ( do-nothing ) )
@@ -54,6 +64,7 @@ class EventDebug : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		graphics::paths::PathRenderer::instance()->text_sink = nullptr;
 		gr_screen = saved;
 		Sexp_nodes.clear();
 		Mission_events.clear();
@@ -125,11 +136,11 @@ TEST_F(EventDebug, ItsGameStateShowsTheScreen)
 TEST_F(EventDebug, TitleIsCentredOnTheClipWidth)
 {
 	static float title_x = -1.0f;
-	gr_screen.gf_string = [](float x, float, const char* text, int) {
+	set_text_sink([](float x, float, const char* text, int) {
 		if (std::strcmp(text, "EVENT DEBUG VIEW") == 0) {
 			title_x = x;
 		}
-	};
+	});
 	gr_screen.max_w = 800;
 	gr_screen.clip_width_unscaled = 400; // a clip narrower than the screen
 	game_event_debug_init();

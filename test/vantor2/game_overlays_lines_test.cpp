@@ -7,6 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/paths/PathRenderer.h"
 #include "hud/hud.h"
 #include "io/timer.h"
 #include "mission/missiongoals.h"
@@ -14,6 +15,15 @@
 #include "vantor2/vantor2.h"
 
 namespace {
+
+// Text reaches the path renderer; the old string callback shape is kept for the checks below.
+template <typename F>
+void set_text_sink(F callback)
+{
+	graphics::paths::PathRenderer::instance()->text_sink = [callback](float x, float y, const TQX_string& text) {
+		callback(x, y, text.c_str(), 0);
+	};
+}
 
 struct drawn_line {
 	float x, y;
@@ -27,7 +37,7 @@ class OverlayLines : public ::testing::Test {
 	{
 		timer_init();
 		saved = gr_screen;
-		gr_screen.gf_string = [](float x, float y, const char* text, int) { Lines.push_back({x, y, text}); };
+		set_text_sink([](float x, float y, const char* text, int) { Lines.push_back({x, y, text}); });
 		gr_screen.center_offset_x = 10;
 		gr_screen.center_offset_y = 5;
 		Lines.clear();
@@ -36,6 +46,7 @@ class OverlayLines : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		graphics::paths::PathRenderer::instance()->text_sink = nullptr;
 		gr_screen = saved;
 		Show_framerate = saved_show;
 		Show_player_pos = 0;

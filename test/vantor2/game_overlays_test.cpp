@@ -5,12 +5,22 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/paths/PathRenderer.h"
 #include "io/timer.h"
 #include "model/model.h"
 #include "object/objcollide.h"
 #include "vantor2/vantor2.h"
 
 namespace {
+
+// Text reaches the path renderer; the old string callback shape is kept for the checks below.
+template <typename F>
+void set_text_sink(F callback)
+{
+	graphics::paths::PathRenderer::instance()->text_sink = [callback](float x, float y, const TQX_string& text) {
+		callback(x, y, text.c_str(), 0);
+	};
+}
 
 struct drawn_text {
 	float x, y;
@@ -29,7 +39,7 @@ class Overlays : public ::testing::Test {
 	{
 		timer_init();
 		saved = gr_screen;
-		gr_screen.gf_string = record_string;
+		set_text_sink(record_string);
 		gr_screen.center_offset_x = 10;
 		gr_screen.center_offset_y = 5;
 		Drawn.clear();
@@ -40,6 +50,7 @@ class Overlays : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		graphics::paths::PathRenderer::instance()->text_sink = nullptr;
 		gr_screen = saved;
 		flRealframetime = saved_frame;
 		Show_framerate = saved_show;

@@ -4,6 +4,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/recording_backend.h"
 #include "io/timer.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
@@ -39,6 +40,7 @@ class RenderFrameTest : public ::testing::Test {
 		Ship_info.assign(1, ship_info());
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
+		backend = std::make_unique<graphicstest::RecordingBackend>();
 		// The clip rectangle as the backend receives it.
 		gr_screen.gf_set_clip = [](int x, int y, int w, int h, int resize_mode) {
 			least_calls::notef("gr_set_clip %d %d %d %d %d", x, y, w, h, resize_mode);
@@ -60,7 +62,7 @@ class RenderFrameTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
-		gr_screen.gf_set_clip = nullptr;
+		backend.reset();
 		scripting::hooks::OnHUDDraw->clearActions();
 		cam_set_camera(camid());
 		Player_obj = nullptr;
@@ -77,6 +79,7 @@ class RenderFrameTest : public ::testing::Test {
 		Sexp_fov = 0.0f;
 		timer_close();
 	}
+	std::unique_ptr<graphicstest::RecordingBackend> backend;
 
 	static void full_frame()
 	{
@@ -231,10 +234,11 @@ TEST_F(RenderFrameTest, EachViewChangeCutsOnceAndTheFreeCameraEveryFrame)
 	};
 	for (const auto& s : steps) {
 		Viewer_mode = s.viewer_mode;
+		gr_consume_temporal_reset();
 		CallRecorder rec;
 		game_render_frame_setup();
 		EXPECT_EQ(rec.count("stars_camera_cut"), s.cuts) << s.viewer_mode;
-		EXPECT_EQ(rec.count("gr_reset_temporal_history"), s.history_resets) << s.viewer_mode;
+		EXPECT_EQ(gr_consume_temporal_reset() ? 1 : 0, s.history_resets) << s.viewer_mode;
 	}
 }
 
@@ -334,7 +338,7 @@ TEST_F(RenderFrameTest, ViewClipAndLetterbox)
 		{1, GM_NORMAL, false, {"gr_set_clip 312 234 176 132 0"}, 5},
 		{100, GM_NORMAL, false, {}, 100},
 		{100, GM_DEAD_DIED, true, {"gr_set_clip 0 150 800 300 0"}, 100},
-		{50, GM_DEAD_BLEW_UP, false, {"gr_rect 0 0 800 150 0", "gr_rect 0 450 800 150 0"}, 50},
+		{50, GM_DEAD_BLEW_UP, false, {"fill 0 0 800 150", "fill 0 450 800 150"}, 50},
 	};
 	for (const auto& c : cases) {
 		View_percent = c.view_percent;
@@ -342,16 +346,25 @@ TEST_F(RenderFrameTest, ViewClipAndLetterbox)
 		if (c.in_3d) {
 			g3_start_frame(1);
 		}
+		gr_reset_clip(); // each case is a frame of its own
 		CallRecorder rec;
+		backend->draws.clear();
 		game_set_view_clip(0.0f);
 		if (c.in_3d) {
 			g3_end_frame();
 		}
 		std::vector<std::string> clip_calls;
 		for (const auto& call : rec.calls) {
-			if (call.rfind("gr_set_clip", 0) == 0 || call.rfind("gr_rect", 0) == 0) {
+			if (call.rfind("gr_set_clip", 0) == 0) {
 				clip_calls.push_back(call);
 			}
+		}
+		// The letterbox bars as drawn.
+		for (const auto& d : backend->draws) {
+			clip_calls.push_back("fill " + std::to_string(static_cast<int>(d.min_x())) + " " +
+			                     std::to_string(static_cast<int>(d.min_y())) + " " +
+			                     std::to_string(static_cast<int>(d.max_x() - d.min_x())) + " " +
+			                     std::to_string(static_cast<int>(d.max_y() - d.min_y())));
 		}
 		EXPECT_EQ(clip_calls, c.calls) << c.view_percent << " " << c.game_mode;
 		EXPECT_EQ(View_percent, c.view_percent_after);
@@ -427,10 +440,10 @@ namespace {
 TEST_F(RenderFrameTest, SceneProjectionUsesTheClipAspect)
 {
 	gr_screen.clip_aspect = 2.0f; // a clip wider than the 4:3 screen
-	CallRecorder rec;
 	game_render_frame(game_render_frame_setup(), nullptr, nullptr, nullptr);
-	EXPECT_GE(rec.count("gr_set_proj_matrix 2.000"), 1) << rec.dump();
-	EXPECT_EQ(rec.count("gr_set_proj_matrix 1.333"), 0) << rec.dump();
+	// The scene's projection is kept when the frame returns to 2D: its aspect is y scale over x scale.
+	const matrix4& proj = gr_last_projection_matrix;
+	EXPECT_NEAR(proj.vec.uvec.xyzw.y / proj.vec.rvec.xyzw.x, 2.0f, 1e-4f);
 }
 
 TEST_F(RenderFrameTest, CameraSetUpHookGetsTheCameraOfTheFrame)

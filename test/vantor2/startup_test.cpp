@@ -182,7 +182,6 @@ TEST_F(StartupTest, WindowedRunReachesTheMainLoopAndQuitsCleanly)
 	}
 	// Everything the graphics start made is gone again.
 	EXPECT_EQ(os::getMainViewport(), nullptr);
-	EXPECT_EQ(gr_screen.gf_flip, nullptr);
 	EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 	EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
 }

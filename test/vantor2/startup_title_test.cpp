@@ -9,6 +9,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/recording_backend.h"
 #include "graphics/fake_bitmaps.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
@@ -24,6 +25,7 @@ struct drawn {
 };
 std::vector<drawn> Drawn;
 int Flips = 0;
+std::unique_ptr<graphicstest::RecordingBackend> Backend;
 
 // Every read moves the clock by 5 ms, so fades take a known number of frames.
 uint64 Clock_us = 0;
@@ -45,6 +47,7 @@ class TitleScreenTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		Backend.reset();
 		Splash_screens = saved_splashes;
 		Splash_fade_in_time = Splash_fade_out_time = 0;
 		Splash_logo_center = false;
@@ -59,8 +62,11 @@ class TitleScreenTest : public ::testing::Test {
 	{
 		gr_screen = screen{};
 		gr_init_screen_geometry(w, h, 32, -1.0f);
-		gr_screen.gf_bitmap = [](int x, int y, int bw, int bh, bool) {
-			Drawn.push_back({gr_screen.current_bitmap, gr_screen.current_alpha, x, y, bw, bh});
+		Backend = std::make_unique<graphicstest::RecordingBackend>();
+		Backend->on_draw = [](const graphicstest::recorded_draw& d) {
+			const int x = static_cast<int>(d.min_x()), y = static_cast<int>(d.min_y());
+			Drawn.push_back({d.mat.get_texture_map(TM_BASE_TYPE), gr_screen.current_alpha, x, y,
+			                 static_cast<int>(d.max_x()) - x, static_cast<int>(d.max_y()) - y});
 		};
 		gr_screen.gf_flip = [] { ++Flips; };
 		Drawn.clear();

@@ -1,56 +1,90 @@
+// Least version of the OpenGL ES backend: what the 2D drawing of the graphics core uses (buffers,
+// unlit and interface primitives, clip, clear, viewport, screenshots and flip). The full renderer
+// replaces it in place.
+
 #include "graphics/opengl/gropengl.h"
 
 #include <epoxy/gl.h>
+#include <zlib.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
+#include "graphics/material.h"
+#include "graphics/matrix.h"
 #include "mod_table/mod_table.h"
 #include "options/OptionsManager.h"
 
 namespace {
 
-// Owned for the backend's lifetime and released in reverse order by the cleanup slot.
+// Owned for the backend's lifetime and released in reverse order at shutdown.
 std::unique_ptr<os::GraphicsOperations> Graphic_operations;
 std::unique_ptr<os::Viewport> Main_viewport;
 std::unique_ptr<os::OpenGLContext> GL_context;
 os::Viewport* Current_viewport = nullptr;
 
-// One program draws every 2D quad: a flat colour, or a texture tinted by it.
-GLuint Quad_program = 0;
-GLuint Quad_vao = 0;
-GLuint Quad_vbo = 0;
-GLint Loc_screen = -1;
+// One program draws every least primitive: vertex colour times material colour, optionally
+// textured (an alpha mask only takes the texture's alpha).
+GLuint Program = 0;
+GLuint Vao = 0;
+GLint Loc_proj = -1;
+GLint Loc_modelview = -1;
 GLint Loc_color = -1;
 GLint Loc_textured = -1;
+GLint Loc_alpha_mask = -1;
+
+struct gl_buffer {
+	GLuint name = 0;
+	GLenum target = GL_ARRAY_BUFFER;
+	size_t size = 0;
+};
+std::unordered_map<int, gl_buffer> Buffers;
+int Next_buffer = 0;
+
+float Clear_color[3] = {0.0f, 0.0f, 0.0f};
 
 // Textures of the bitmaps drawn so far, by bitmap handle: screens that draw several bitmaps a frame
 // upload each once.
 std::unordered_map<int, GLuint> Bitmap_textures;
 
-const char* const Quad_vertex_shader = R"(#version 300 es
-layout(location = 0) in vec2 a_pos;
+const char* const Vertex_shader = R"(#version 300 es
+layout(location = 0) in vec4 a_pos;
 layout(location = 1) in vec2 a_uv;
-uniform vec2 u_screen;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_proj;
+uniform mat4 u_modelview;
 out vec2 v_uv;
+out vec4 v_color;
 void main() {
 	v_uv = a_uv;
-	gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+	v_color = a_color;
+	gl_Position = u_proj * u_modelview * a_pos;
 }
 )";
 
-const char* const Quad_fragment_shader = R"(#version 300 es
+const char* const Fragment_shader = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
+in vec4 v_color;
 uniform vec4 u_color;
 uniform bool u_textured;
+uniform bool u_alpha_mask;
 uniform sampler2D u_tex;
 out vec4 frag;
 void main() {
-	frag = u_textured ? texture(u_tex, v_uv) * u_color : u_color;
+	vec4 c = v_color * u_color;
+	if (u_textured) {
+		vec4 t = texture(u_tex, v_uv);
+		c = u_alpha_mask ? vec4(c.rgb, c.a * t.a) : c * t;
+	}
+	frag = c;
 }
 )";
 
@@ -69,94 +103,78 @@ GLuint compile_shader(GLenum type, const char* source)
 	return shader;
 }
 
-void create_quad_program()
+void create_program()
 {
-	const GLuint vs = compile_shader(GL_VERTEX_SHADER, Quad_vertex_shader);
-	const GLuint fs = compile_shader(GL_FRAGMENT_SHADER, Quad_fragment_shader);
-	Quad_program = glCreateProgram();
-	glAttachShader(Quad_program, vs);
-	glAttachShader(Quad_program, fs);
-	glLinkProgram(Quad_program);
+	const GLuint vs = compile_shader(GL_VERTEX_SHADER, Vertex_shader);
+	const GLuint fs = compile_shader(GL_FRAGMENT_SHADER, Fragment_shader);
+	Program = glCreateProgram();
+	glAttachShader(Program, vs);
+	glAttachShader(Program, fs);
+	glLinkProgram(Program);
 	glDeleteShader(vs);
 	glDeleteShader(fs);
 	GLint ok = GL_FALSE;
-	glGetProgramiv(Quad_program, GL_LINK_STATUS, &ok);
+	glGetProgramiv(Program, GL_LINK_STATUS, &ok);
 	if (ok != GL_TRUE) {
 		std::array<char, 1024> log{};
-		glGetProgramInfoLog(Quad_program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+		glGetProgramInfoLog(Program, static_cast<GLsizei>(log.size()), nullptr, log.data());
 		Error(LOCATION, "Could not link the 2D shader: %s", log.data());
 	}
-	Loc_screen = glGetUniformLocation(Quad_program, "u_screen");
-	Loc_color = glGetUniformLocation(Quad_program, "u_color");
-	Loc_textured = glGetUniformLocation(Quad_program, "u_textured");
-
-	glGenVertexArrays(1, &Quad_vao);
-	glGenBuffers(1, &Quad_vbo);
-	glBindVertexArray(Quad_vao);
-	glBindBuffer(GL_ARRAY_BUFFER, Quad_vbo);
-	glBufferData(GL_ARRAY_BUFFER, 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-	glEnableVertexAttribArray(0);
-	glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-	glEnableVertexAttribArray(1);
-	glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
-	glBindVertexArray(0);
+	Loc_proj = glGetUniformLocation(Program, "u_proj");
+	Loc_modelview = glGetUniformLocation(Program, "u_modelview");
+	Loc_color = glGetUniformLocation(Program, "u_color");
+	Loc_textured = glGetUniformLocation(Program, "u_textured");
+	Loc_alpha_mask = glGetUniformLocation(Program, "u_alpha_mask");
+	glGenVertexArrays(1, &Vao);
 }
 
-// A quad in render pixels (y down), blended by the given factors.
-void draw_quad(float x, float y, float w, float h, float u0, float u1, const std::array<float, 4>& rgba, bool textured,
-               GLenum src_blend, GLenum dst_blend)
+// ---- Buffers -----------------------------------------------------------------------------------
+
+gr_buffer_handle gr_opengl_create_buffer(BufferType type, BufferUsageHint, bool)
 {
-	const float vertices[16] = {x, y, u0, 0.0f, x + w, y, u1, 0.0f, x, y + h, u0, 1.0f, x + w, y + h, u1, 1.0f};
-	glUseProgram(Quad_program);
-	glUniform2f(Loc_screen, static_cast<float>(gr_screen.max_w), static_cast<float>(gr_screen.max_h));
-	glUniform4f(Loc_color, rgba[0], rgba[1], rgba[2], rgba[3]);
-	glUniform1i(Loc_textured, textured ? 1 : 0);
-	glEnable(GL_BLEND);
-	glBlendFunc(src_blend, dst_blend);
-	glBindVertexArray(Quad_vao);
-	glBindBuffer(GL_ARRAY_BUFFER, Quad_vbo);
-	glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
-	glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-	glBindVertexArray(0);
-	glDisable(GL_BLEND);
+	gl_buffer buffer;
+	glGenBuffers(1, &buffer.name);
+	buffer.target = type == BufferType::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+	const int handle = Next_buffer++;
+	Buffers[handle] = buffer;
+	return gr_buffer_handle(handle);
 }
 
-void gr_opengl_clear()
+void gr_opengl_delete_buffer(gr_buffer_handle handle)
 {
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
-
-void gr_opengl_flip()
-{
-	if (Current_viewport != nullptr) {
-		Current_viewport->swapBuffers();
+	const auto it = Buffers.find(handle.value());
+	if (it != Buffers.end()) {
+		glDeleteBuffers(1, &it->second.name);
+		Buffers.erase(it);
 	}
 }
 
-void gr_opengl_set_clip(int x, int y, int w, int h, int)
+gl_buffer* find_buffer(gr_buffer_handle handle)
 {
-	glEnable(GL_SCISSOR_TEST);
-	// GL counts rows from the bottom.
-	glScissor(x, gr_screen.max_h - y - h, w, h);
+	const auto it = Buffers.find(handle.value());
+	return it == Buffers.end() ? nullptr : &it->second;
 }
 
-void gr_opengl_reset_clip()
+void gr_opengl_update_buffer_data(gr_buffer_handle handle, size_t size, const void* data)
 {
-	glDisable(GL_SCISSOR_TEST);
+	if (gl_buffer* buffer = find_buffer(handle)) {
+		glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+		glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), data, GL_DYNAMIC_DRAW);
+		buffer->size = size;
+	}
 }
 
-void gr_opengl_flash(int r, int g, int b)
+void gr_opengl_update_buffer_data_offset(gr_buffer_handle handle, size_t offset, size_t size, const void* data)
 {
-	draw_quad(0.0f, 0.0f, static_cast<float>(gr_screen.max_w), static_cast<float>(gr_screen.max_h), 0.0f, 1.0f,
-	          {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}, false, GL_ONE, GL_ONE);
+	gl_buffer* buffer = find_buffer(handle);
+	if (buffer == nullptr || offset + size > buffer->size) {
+		return;
+	}
+	glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+	glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(size), data);
 }
 
-void gr_opengl_flash_alpha(int r, int g, int b, int a)
-{
-	draw_quad(0.0f, 0.0f, static_cast<float>(gr_screen.max_w), static_cast<float>(gr_screen.max_h), 0.0f, 1.0f,
-	          {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}, false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
+// ---- Textures ----------------------------------------------------------------------------------
 
 void release_bitmap_textures()
 {
@@ -204,8 +222,9 @@ bool bind_bitmap_texture(int handle)
 	glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
 	glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	// Nearest sampling keeps interface art pixel-exact at its design size.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	SDL_FreeSurface(rgba);
@@ -213,17 +232,260 @@ bool bind_bitmap_texture(int handle)
 	return true;
 }
 
-void gr_opengl_bitmap(int x, int y, int w, int h, bool mirror)
+// ---- Drawing -----------------------------------------------------------------------------------
+
+void apply_blend(gr_alpha_blend mode)
 {
-	if (!bind_bitmap_texture(gr_screen.current_bitmap)) {
+	if (mode == ALPHA_BLEND_NONE) {
+		glDisable(GL_BLEND);
 		return;
 	}
-	const bool blend = gr_screen.current_alphablend_mode != GR_ALPHABLEND_NONE;
-	glActiveTexture(GL_TEXTURE0);
-	draw_quad(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-	          mirror ? 1.0f : 0.0f, mirror ? 0.0f : 1.0f, {1.0f, 1.0f, 1.0f, blend ? gr_screen.current_alpha : 1.0f},
-	          true, blend ? GL_SRC_ALPHA : GL_ONE, blend ? GL_ONE_MINUS_SRC_ALPHA : GL_ZERO);
+	glEnable(GL_BLEND);
+	switch (mode) {
+	case ALPHA_BLEND_ADDITIVE:
+		glBlendFunc(GL_ONE, GL_ONE);
+		break;
+	case ALPHA_BLEND_ALPHA_ADDITIVE:
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+		break;
+	case ALPHA_BLEND_ALPHA_BLEND_SRC_COLOR:
+		glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
+		break;
+	case ALPHA_BLEND_PREMULTIPLIED:
+		glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+		break;
+	case ALPHA_BLEND_ALPHA_BLEND_ALPHA:
+	default:
+		glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+		break;
+	}
+}
+
+GLenum gl_primitive(primitive_type prim)
+{
+	switch (prim) {
+	case PRIM_TYPE_POINTS:
+		return GL_POINTS;
+	case PRIM_TYPE_LINES:
+		return GL_LINES;
+	case PRIM_TYPE_LINESTRIP:
+		return GL_LINE_STRIP;
+	case PRIM_TYPE_TRISTRIP:
+		return GL_TRIANGLE_STRIP;
+	case PRIM_TYPE_TRIFAN:
+		return GL_TRIANGLE_FAN;
+	case PRIM_TYPE_TRIS:
+	default:
+		return GL_TRIANGLES;
+	}
+}
+
+// Attributes the layout lacks take constants: white, no texture coordinates.
+void bind_layout(const vertex_layout& layout, size_t base)
+{
+	glDisableVertexAttribArray(0);
+	glDisableVertexAttribArray(1);
+	glDisableVertexAttribArray(2);
+	glVertexAttrib4f(0, 0.0f, 0.0f, 0.0f, 1.0f);
+	glVertexAttrib4f(1, 0.0f, 0.0f, 0.0f, 1.0f);
+	glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+	for (size_t i = 0; i < layout.get_num_vertex_components(); ++i) {
+		const vertex_format_data* c = layout.get_vertex_component(i);
+		const auto stride = static_cast<GLsizei>(c->stride);
+		const void* at = reinterpret_cast<const void*>(base + c->offset);
+		switch (c->format_type) {
+		case vertex_format_data::POSITION2:
+		case vertex_format_data::POSITION3:
+		case vertex_format_data::POSITION4:
+			glEnableVertexAttribArray(0);
+			glVertexAttribPointer(0, c->format_type == vertex_format_data::POSITION2 ? 2
+			                         : c->format_type == vertex_format_data::POSITION3 ? 3 : 4,
+			                      GL_FLOAT, GL_FALSE, stride, at);
+			break;
+		case vertex_format_data::TEX_COORD2:
+			glEnableVertexAttribArray(1);
+			glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at);
+			break;
+		case vertex_format_data::COLOR4F:
+			glEnableVertexAttribArray(2);
+			glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at);
+			break;
+		case vertex_format_data::COLOR4:
+			glEnableVertexAttribArray(2);
+			glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+			break;
+		case vertex_format_data::COLOR3:
+			glEnableVertexAttribArray(2);
+			glVertexAttribPointer(2, 3, GL_UNSIGNED_BYTE, GL_TRUE, stride, at);
+			break;
+		default:
+			break;
+		}
+	}
+}
+
+void gr_opengl_render_primitives(material* mat, primitive_type prim, vertex_layout* layout, int offset, int n_verts,
+                                 gr_buffer_handle buffer_handle, size_t buffer_offset)
+{
+	const gl_buffer* buffer = find_buffer(buffer_handle);
+	if (mat == nullptr || layout == nullptr || buffer == nullptr || n_verts <= 0) {
+		return;
+	}
+	glUseProgram(Program);
+	glUniformMatrix4fv(Loc_proj, 1, GL_FALSE, gr_projection_matrix.a1d);
+	glUniformMatrix4fv(Loc_modelview, 1, GL_FALSE, gr_model_view_matrix.a1d);
+	const vec4& clr = mat->get_color();
+	glUniform4f(Loc_color, clr.xyzw.x, clr.xyzw.y, clr.xyzw.z, clr.xyzw.w);
+
+	const int texture = mat->get_texture_map(TM_BASE_TYPE);
+	const bool textured = texture >= 0 && bind_bitmap_texture(texture);
+	glUniform1i(Loc_textured, textured ? 1 : 0);
+	glUniform1i(Loc_alpha_mask, mat->get_texture_type() == TCACHE_TYPE_AABITMAP ? 1 : 0);
+	apply_blend(mat->get_blend_mode());
+	if (mat->get_depth_mode() == ZBUFFER_TYPE_NONE) {
+		glDisable(GL_DEPTH_TEST);
+	} else {
+		glEnable(GL_DEPTH_TEST);
+	}
+	const bvec4& mask = mat->get_color_mask();
+	glColorMask(mask.x, mask.y, mask.z, mask.w);
+
+	glBindVertexArray(Vao);
+	glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+	bind_layout(*layout, buffer_offset + static_cast<size_t>(offset) * layout->get_vertex_stride());
+	glDrawArrays(gl_primitive(prim), 0, n_verts);
+	glBindVertexArray(0);
 	glBindTexture(GL_TEXTURE_2D, 0);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDisable(GL_BLEND);
+}
+
+void gr_opengl_clear()
+{
+	glClearColor(Clear_color[0], Clear_color[1], Clear_color[2], 1.0f);
+	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void gr_opengl_set_clear_color(int r, int g, int b)
+{
+	Clear_color[0] = static_cast<float>(r) / 255.0f;
+	Clear_color[1] = static_cast<float>(g) / 255.0f;
+	Clear_color[2] = static_cast<float>(b) / 255.0f;
+	gr_init_color(&gr_screen.current_clear_color, r, g, b);
+}
+
+void gr_opengl_flip()
+{
+	if (Current_viewport != nullptr) {
+		Current_viewport->swapBuffers();
+	}
+}
+
+void gr_opengl_set_clip(int x, int y, int w, int h, int)
+{
+	glEnable(GL_SCISSOR_TEST);
+	// GL counts rows from the bottom.
+	glScissor(x, gr_screen.max_h - y - h, w, h);
+}
+
+void gr_opengl_reset_clip()
+{
+	glDisable(GL_SCISSOR_TEST);
+}
+
+void gr_opengl_set_viewport(int x, int y, int width, int height)
+{
+	glViewport(x, y, width, height);
+}
+
+// Rows top-down, four bytes R, G, B, A per pixel.
+void gr_opengl_get_region(int, int w, int h, ubyte* data)
+{
+	std::vector<ubyte> rows(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadPixels(0, gr_screen.max_h - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+	const size_t pitch = static_cast<size_t>(w) * 4;
+	for (int row = 0; row < h; ++row) {
+		memcpy(data + static_cast<size_t>(row) * pitch, rows.data() + static_cast<size_t>(h - 1 - row) * pitch, pitch);
+	}
+}
+
+// A minimal PNG writer over zlib: 8-bit RGBA, one IDAT chunk.
+bool write_png(const char* path, int w, int h, const std::vector<ubyte>& rgba)
+{
+	std::vector<ubyte> raw;
+	raw.reserve(static_cast<size_t>(h) * (static_cast<size_t>(w) * 4 + 1));
+	for (int row = 0; row < h; ++row) {
+		raw.push_back(0);
+		const ubyte* start = rgba.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
+		raw.insert(raw.end(), start, start + static_cast<size_t>(w) * 4);
+	}
+	uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+	std::vector<ubyte> packed(packed_size);
+	if (compress(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+		return false;
+	}
+	packed.resize(packed_size);
+
+	FILE* out = fopen(path, "wb");
+	if (out == nullptr) {
+		return false;
+	}
+	const auto be32 = [](std::vector<ubyte>& v, std::uint32_t n) {
+		for (int shift = 24; shift >= 0; shift -= 8) {
+			v.push_back(static_cast<ubyte>(n >> shift));
+		}
+	};
+	const auto chunk = [&](const char* type, const std::vector<ubyte>& data) {
+		std::vector<ubyte> bytes;
+		be32(bytes, static_cast<std::uint32_t>(data.size()));
+		bytes.insert(bytes.end(), type, type + 4);
+		bytes.insert(bytes.end(), data.begin(), data.end());
+		const uLong crc = crc32(crc32(0L, nullptr, 0), bytes.data() + 4, static_cast<uInt>(bytes.size() - 4));
+		be32(bytes, static_cast<std::uint32_t>(crc));
+		fwrite(bytes.data(), 1, bytes.size(), out);
+	};
+	static const ubyte signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+	fwrite(signature, 1, sizeof(signature), out);
+	std::vector<ubyte> header;
+	be32(header, static_cast<std::uint32_t>(w));
+	be32(header, static_cast<std::uint32_t>(h));
+	header.insert(header.end(), {8, 6, 0, 0, 0});
+	chunk("IHDR", header);
+	chunk("IDAT", packed);
+	chunk("IEND", {});
+	const bool ok = ferror(out) == 0;
+	return fclose(out) == 0 && ok;
+}
+
+// Screenshots land in the "screenshots" folder of the user folder; the name is a plain file name
+// (the flip's request already stripped any path from it).
+void gr_opengl_print_screen(const char* filename)
+{
+	const int w = gr_screen.max_w, h = gr_screen.max_h;
+	std::vector<ubyte> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+	gr_opengl_get_region(0, w, h, rgba.data());
+	const std::filesystem::path folder = std::filesystem::path(Cfile_user_dir) / "screenshots";
+	std::error_code ignored;
+	std::filesystem::create_directories(folder, ignored);
+	const TQX_string path = (folder / (TQX_string(filename) + ".png")).string();
+	if (!write_png(path.c_str(), w, h, rgba)) {
+		Warning(LOCATION, "Could not write screenshot '%s'", path.c_str());
+	}
+}
+
+bool gr_opengl_get_property(gr_property property, void* destination)
+{
+	switch (property) {
+	case gr_property::UNIFORM_BUFFER_OFFSET_ALIGNMENT:
+		glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, static_cast<GLint*>(destination));
+		return true;
+	case gr_property::UNIFORM_BUFFER_MAX_SIZE:
+		glGetIntegerv(GL_MAX_UNIFORM_BLOCK_SIZE, static_cast<GLint*>(destination));
+		return true;
+	default:
+		return false;
+	}
 }
 
 std::unique_ptr<os::Viewport> gr_opengl_create_viewport(const os::ViewPortProperties& props)
@@ -247,16 +509,25 @@ void gr_opengl_use_viewport(os::Viewport* view)
 	glViewport(0, 0, static_cast<GLsizei>(size.first), static_cast<GLsizei>(size.second));
 }
 
-void gr_opengl_cleanup()
+void release_gl_objects()
 {
 	if (GL_context != nullptr && Main_viewport != nullptr) {
 		Graphic_operations->makeOpenGLContextCurrent(Main_viewport.get(), GL_context.get());
 		release_bitmap_textures();
-		glDeleteBuffers(1, &Quad_vbo);
-		glDeleteVertexArrays(1, &Quad_vao);
-		glDeleteProgram(Quad_program);
+		for (auto& entry : Buffers) {
+			glDeleteBuffers(1, &entry.second.name);
+		}
+		glDeleteVertexArrays(1, &Vao);
+		glDeleteProgram(Program);
 	}
-	Quad_vbo = Quad_vao = Quad_program = 0;
+	Buffers.clear();
+	Bitmap_textures.clear();
+	Vao = Program = 0;
+}
+
+void gr_opengl_cleanup()
+{
+	release_gl_objects();
 	if (os::getMainViewport() == Main_viewport.get()) {
 		os::setMainViewPort(nullptr);
 	}
@@ -301,7 +572,70 @@ bool report_display_failure()
 	return false;
 }
 
+// The record keeps its slots after shutdown; without a context they do nothing.
+template <typename R, typename... Args>
+std::function<R(Args...)> live(R (*op)(Args...), R fallback = R())
+{
+	return [op, fallback](Args... args) -> R {
+		if (GL_context == nullptr) {
+			return fallback;
+		}
+		return op(args...);
+	};
+}
+
+template <typename... Args>
+std::function<void(Args...)> live(void (*op)(Args...))
+{
+	return [op](Args... args) {
+		if (GL_context != nullptr) {
+			op(args...);
+		}
+	};
+}
+
 } // namespace
+
+void gr_opengl_init_function_pointers()
+{
+	auto& s = gr_screen;
+	s.gf_flip = live(gr_opengl_flip);
+	s.gf_setup_frame = [] {};
+	s.gf_set_clip = live(gr_opengl_set_clip);
+	s.gf_reset_clip = live(gr_opengl_reset_clip);
+	s.gf_clear = live(gr_opengl_clear);
+	s.gf_set_clear_color = live(gr_opengl_set_clear_color);
+	s.gf_print_screen = live(gr_opengl_print_screen);
+	s.gf_get_region = live(gr_opengl_get_region);
+	s.gf_set_viewport = live(gr_opengl_set_viewport);
+	s.gf_create_buffer = live(gr_opengl_create_buffer, gr_buffer_handle::invalid());
+	s.gf_delete_buffer = live(gr_opengl_delete_buffer);
+	s.gf_update_buffer_data = live(gr_opengl_update_buffer_data);
+	s.gf_update_buffer_data_offset = live(gr_opengl_update_buffer_data_offset);
+	s.gf_render_primitives = live(gr_opengl_render_primitives);
+	// The vector-path material draws like any unlit material here.
+	s.gf_render_nanovg = [](nanovg_material* mat, primitive_type prim, vertex_layout* layout, int offset,
+	                        int n_verts, gr_buffer_handle handle) {
+		if (GL_context != nullptr) {
+			gr_opengl_render_primitives(mat, prim, layout, offset, n_verts, handle, 0);
+		}
+	};
+	s.gf_zbuffer_get = [] { return 0; };
+	s.gf_zbuffer_set = [](int) { return 0; };
+	s.gf_zbuffer_clear = [](int) {};
+	s.gf_stencil_set = [](int) { return 0; };
+	s.gf_stencil_clear = [] {};
+	s.gf_set_cull = [](int) { return 0; };
+	s.gf_set_color_buffer = [](int) { return 1; };
+	s.gf_zbias = [](int) {};
+	s.gf_set_fill_mode = [](int) {};
+	s.gf_clear_states = [] {};
+	s.gf_is_capable = [](gr_capability) { return false; };
+	s.gf_get_property = live(gr_opengl_get_property, false);
+	s.gf_create_viewport = gr_opengl_create_viewport;
+	s.gf_use_viewport = live(gr_opengl_use_viewport);
+	s.gf_openxr_flip = [] { return false; };
+}
 
 bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 {
@@ -357,17 +691,15 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 	GL_context->setSwapInterval(Gr_enable_vsync ? 1 : 0);
 	glViewport(0, 0, gr_screen.max_w, gr_screen.max_h);
 	glDisable(GL_DEPTH_TEST);
-	create_quad_program();
-
-	gr_screen.gf_clear = gr_opengl_clear;
-	gr_screen.gf_flip = gr_opengl_flip;
-	gr_screen.gf_set_clip = gr_opengl_set_clip;
-	gr_screen.gf_reset_clip = gr_opengl_reset_clip;
-	gr_screen.gf_flash = gr_opengl_flash;
-	gr_screen.gf_flash_alpha = gr_opengl_flash_alpha;
-	gr_screen.gf_bitmap = gr_opengl_bitmap;
-	gr_screen.gf_create_viewport = gr_opengl_create_viewport;
-	gr_screen.gf_use_viewport = gr_opengl_use_viewport;
-	gr_screen.gf_cleanup = gr_opengl_cleanup;
+	create_program();
 	return true;
+}
+
+void gr_opengl_shutdown(bool closing)
+{
+	if (closing) {
+		gr_opengl_cleanup();
+	} else {
+		release_gl_objects();
+	}
 }

@@ -1,3 +1,0 @@
-#include "globalincs/alphacolors.h"
-
-void alpha_colors_init() {}
