@@ -23,7 +23,11 @@ void build_scene(int count)
 	The_mission = mission();
 	Bench_model.rad = 10.0f;
 	Polygon_models[1] = &Bench_model;
-	Ship_info.assign(1, ship_info());
+	Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 	Ship_info[0].model_num = 1;
 	Weapon_info.assign(1, weapon_info());
 	Weapon_info[0].damage = 0.0f;

@@ -23,6 +23,33 @@ enum class GameSounds {
 	CARGO_REVEAL = 76,
 	SUBSPACE_LEFT_CHANNEL = 131,
 	SUBSPACE_RIGHT_CHANNEL = 132,
+	DEBRIS = 31,
+	MISSILE_IMPACT1 = 88,
+	// Slots a ship class may replace; numbered past the fixed sounds until the sound table lands.
+	ENGINE = 140,
+	FULL_THROTTLE,
+	ZERO_THROTTLE,
+	THROTTLE_UP,
+	THROTTLE_DOWN,
+	ABURN_LOOP,
+	ABURN_FAIL,
+	MISSILE_TRACKING,
+	MISSILE_LOCK,
+	PRIMARY_CYCLE,
+	SECONDARY_CYCLE,
+	TARGET_ACQUIRE,
+	OUT_OF_WEAPON_ENERGY,
+	OUT_OF_MISSLES,
+	HEATLOCK_WARN,
+	ASPECTLOCK_WARN,
+	THREAT_FLASH,
+	PROXIMITY_WARNING,
+	PROXIMITY_ASPECT_WARNING,
+	MISSILE_EVADED_POPUP,
+	CARGO_SCAN,
+	DEATH_ROLL,
+	SHIP_EXPLODE_1,
+	SUBSYS_EXPLODE,
 };
 
 // The table slot of a game sound played by number.
@@ -56,6 +83,10 @@ struct game_snd {
 extern TQX_vector<game_snd> Snds;
 
 game_snd* gamesnd_get_game_sound(gamesnd_id handle);
+// The sound of that name in the table, else the invalid handle.
+gamesnd_id gamesnd_get_by_name(const char* name);
+// When key is next, reads a sound name or table number into *idx_dest and returns true.
+bool parse_game_sound(const char* key, gamesnd_id* idx_dest);
 
 // Game sounds table ("sounds.tbl"): the least the start-up sequence calls until the sound tables land.
 

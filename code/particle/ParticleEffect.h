@@ -1,12 +1,16 @@
 #pragma once
 
 // Least version of the particle effect: its two curve definitions and sets, read from its table
-// entry. The particle subsystem fills in the rest in place.
+// entry, and the settings class tables hand over when they build an effect from older keys. The
+// particle subsystem fills in the rest in place.
 
 #include <cstdint>
+#include <memory>
 #include <tuple>
 
+#include "particle/ParticleVolume.h"
 #include "particle/particle_curve_inputs.h"
+#include "utils/RandomRange.h"
 
 namespace particle {
 
@@ -99,6 +103,25 @@ class ParticleEffect {
 	    modular_curves_definition.make_modular_curve_set();
 	modular_curves_set_for<decltype(modular_curves_lifetime_definition)> m_lifetime_curves =
 	    modular_curves_lifetime_definition.make_modular_curve_set();
+
+	enum class Duration : uint8_t { ONETIME, RANGE, ALWAYS };
+	enum class ShapeDirection : uint8_t { ALIGNED, HIT_NORMAL, REFLECTED, REVERSE };
+
+	TQX_string m_name;
+	::util::UniformFloatRange m_particleNum{1.0f};
+	Duration m_duration = Duration::ONETIME;
+	float m_particlesPerSecond = -1.0f;
+	ShapeDirection m_direction = ShapeDirection::ALIGNED;
+	float m_vel_inherit = 0.0f;
+	std::shared_ptr<LegacyAACuboidVolume> m_velocityVolume;
+	::util::UniformFloatRange m_velocity_scaling{1.0f};
+	float m_particleChance = 1.0f;
+	bool m_affectedByDetail = true;
+	float m_distanceCulled = -1.0f;
+	bool m_parentLocal = false;
+	::util::UniformFloatRange m_lifetime{0.0f};
+	::util::UniformFloatRange m_radius{1.0f};
+	int m_bitmap = -1;
 
 	// Reads the curve keys of the effect's table entry at the current position.
 	void parseCurves();

@@ -61,6 +61,10 @@ class LegacyAACuboidVolume {
 	    modular_curve_definition.make_modular_curve_set();
 	modular_curves_entry_instance m_modular_curve_instance = m_modular_curves.create_instance();
 
+	float normalVariance = 0.0f;
+	float size = 1.0f;
+	bool normalize = true;
+
 	// No table key: the owner converts older settings into bindings with add_curve.
 };
 

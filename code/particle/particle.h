@@ -35,7 +35,23 @@ float getPixelSize(const particle& part);
 
 } // namespace particle
 
+// The id of a registered particle effect; the default is the invalid id.
+struct ParticleEffectHandle {
+	int value = -1;
+	static ParticleEffectHandle invalid() { return {}; }
+	bool isValid() const { return value >= 0; }
+	bool operator==(const ParticleEffectHandle& other) const { return value == other.value; }
+	bool operator!=(const ParticleEffectHandle& other) const { return value != other.value; }
+};
+
 namespace particle {
+class ParticleEffect;
+
+// Legacy animations every effect may draw, loaded by the particle system's start.
+extern int Anim_bitmap_id_fire;
+extern int Anim_bitmap_id_smoke;
+extern int Anim_bitmap_id_smoke2;
+
 class ParticleManager {
   public:
 	static void init();
@@ -44,7 +60,17 @@ class ParticleManager {
 	// Advances the effect sources by the frame time.
 	void doFrame(float frametime);
 	void clearSources();
+	// Registers an effect and returns its id.
+	ParticleEffectHandle addEffect(ParticleEffect&& effect);
+	// The effect behind a valid id, else null.
+	const ParticleEffect* getEffect(ParticleEffectHandle handle) const;
+	ParticleEffectHandle getEffectByName(const char* name) const;
 };
+
+namespace util {
+// Reads an effect name at the parse position; an unknown name warns and gives the invalid id.
+ParticleEffectHandle parseEffect(const char* owner_name = nullptr);
+} // namespace util
 
 // Pages in the particle bitmaps the mission uses.
 void page_in();

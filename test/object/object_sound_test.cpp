@@ -33,7 +33,11 @@ class ObjectSoundTest : public object_test::PoolTest {
 			gs.max = 1000;
 			gs.sound_entries.resize(1);
 		}
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		View_position = vmd_zero_vector;
 		snd_init();
 		snd_update_listener(&View_position, &vmd_zero_vector, &vmd_identity_matrix);
@@ -157,7 +161,7 @@ TEST_F(ObjectSoundTest, SilentEngineKeepsItsChannel)
 TEST_F(ObjectSoundTest, FlyByNeedsAFastCloseSmallShip)
 {
 	Snds[2].max = 1000;
-	Ship_info[0].flyby_snd = 2;
+	Ship_info[0].flyby_snd = gamesnd_id{2};
 	const int player = make(OBJ_WEAPON);
 	Player_obj = &Objects[player];
 	Player_obj->phys_info.vel = vm_vec_new(0.0f, 0.0f, 150.0f);
