@@ -129,7 +129,7 @@ ArmorType::ArmorType(const char* in_name)
 {
 	const size_t len = strlen(in_name);
 	if (len >= NAME_LENGTH) {
-		Warning(LOCATION, "Armor name %s is %zu characters too long, and will be truncated", in_name,
+		table_warning("Armor name %s is %zu characters too long, and will be truncated", in_name,
 		        len - (NAME_LENGTH - 1));
 	}
 	strncpy(Name, in_name, NAME_LENGTH - 1);
@@ -310,7 +310,7 @@ void ArmorType::ParseData()
 			int alt = -1;
 			float literal = 0.0f;
 			if (calc < 0) {
-				Warning(LOCATION, "Armor '%s': Armor calculation type '%s' is invalid, and has been skipped", Name,
+				table_warning("Armor '%s': Armor calculation type '%s' is invalid, and has been skipped", Name,
 				        calc_name);
 				// The argument belongs to the skipped step.
 				if (optional_string("+Stored Value:")) {
@@ -370,8 +370,7 @@ void ArmorType::ParseData()
 			continue;
 		}
 		if (adt.Calculations.size() != adt.Arguments.size()) {
-			Warning(LOCATION,
-			        "Armor '%s', damage type %zu: Armor has a different number of calculation types than arguments "
+			table_warning("Armor '%s', damage type %zu: Armor has a different number of calculation types than arguments "
 			        "(%zu, %zu)",
 			        Name, DamageTypes.size(), adt.Calculations.size(), adt.Arguments.size());
 		}
@@ -436,7 +435,7 @@ int damage_type_add(const char* name)
 	DamageTypeStruct dts;
 	strncpy(dts.name, name, NAME_LENGTH - 1);
 	if (strlen(name) >= NAME_LENGTH) {
-		Warning(LOCATION, "Damage type name '%s' is too long and has been truncated to '%s'", name, dts.name);
+		table_warning("Damage type name '%s' is too long and has been truncated to '%s'", name, dts.name);
 	}
 	Damage_types.push_back(dts);
 	return static_cast<int>(Damage_types.size()) - 1;

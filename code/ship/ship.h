@@ -739,6 +739,9 @@ ParticleEffectHandle create_ship_legacy_particle_effect(LegacyShipParticleType t
 // The older shield hit animation key as an effect: one particle at the hit, sized by the hit.
 ParticleEffectHandle ship_shield_impact_effect_from_anim(const char* anim_name);
 
+// A warning about the table being read, naming its file and line the way parse reports do.
+[[gnu::format(printf, 1, 2)]] void table_warning(const char* format, ...);
+
 // ---- Ship table loading (ships.tbl and *-shp.tbm) ----------------------------------------------
 
 extern TQX_vector<ship_info> Ship_templates;

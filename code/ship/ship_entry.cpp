@@ -164,7 +164,7 @@ void parse_identity(ship_entry_context& ctx)
 		if (density >= 1) {
 			sip->vt2_effect_grid_density = density;
 		} else {
-			Warning(LOCATION, "The $VT2 effect grid density must be above 0.\n");
+			table_warning("The $VT2 effect grid density must be above 0.\n");
 		}
 	}
 	color_key("$VT2 effect wireframe color:", &sip->vt2_effect_wireframe_color);
@@ -213,9 +213,9 @@ void parse_cockpit(ship_entry_context& ctx)
 		required_string("+Display Name:");
 		stuff_string(display.name, STRING_TYPE_NAME, NAME_LENGTH);
 		if (display.offset[0] < 0 || display.offset[1] < 0) {
-			Warning(LOCATION, "Negative display offsets given for cockpit display on %s, skipping entry", sip->name);
+			table_warning("Negative display offsets given for cockpit display on %s, skipping entry", sip->name);
 		} else if (display.size[0] < 1 || display.size[1] < 1) {
-			Warning(LOCATION, "Negative or zero display size given for cockpit display on %s, skipping entry",
+			table_warning("Negative or zero display size given for cockpit display on %s, skipping entry",
 			        sip->name);
 		} else {
 			sip->displays.push_back(display);
@@ -291,7 +291,7 @@ void parse_model_options(ship_entry_context& ctx)
 			sip->default_team_name = team;
 			sip->uses_team_colors = true;
 		} else {
-			Warning(LOCATION, "Team name %s is invalid. Teams must be defined in colors.tbl.\n", team);
+			table_warning("Team name %s is invalid. Teams must be defined in colors.tbl.\n", team);
 		}
 	}
 	if (optional_string("$Show damage:")) {
@@ -303,7 +303,7 @@ void parse_model_options(ship_entry_context& ctx)
 		stuff_string(type, STRING_TYPE_NAME, NAME_LENGTH);
 		const int index = lightningtype_match(type);
 		if (index < 0) {
-			Warning(LOCATION, "Invalid lightning type '%s' specified for ship '%s'", type, sip->name);
+			table_warning("Invalid lightning type '%s' specified for ship '%s'", type, sip->name);
 			sip->damage_lightning_type = 1;
 		} else {
 			sip->damage_lightning_type = index;
@@ -344,8 +344,7 @@ void parse_flight(ship_entry_context& ctx)
 		stuff_vec3d(&sip->rotation_time);
 		const vec3d& t = sip->rotation_time;
 		if (t.xyz.x == 0.0f || t.xyz.y == 0.0f || t.xyz.z == 0.0f) {
-			Warning(LOCATION,
-			        "Rotation time must have non-zero values in each of the three variables.\nFix this in %s %s\n",
+			table_warning("Rotation time must have non-zero values in each of the three variables.\nFix this in %s %s\n",
 			        ctx.info_type_name, sip->name);
 		}
 		sip->srotation_time = (t.xyz.x + t.xyz.y) / 2.0f;
@@ -549,8 +548,7 @@ void parse_death(ship_entry_context& ctx)
 	} else if (optional_string("$Propagating Expl Radius Multiplier:")) {
 		stuff_float(&sip->prop_exp_rad_mult);
 		if (sip->prop_exp_rad_mult <= 0.0f) {
-			Warning(LOCATION,
-			        "Propagating explosion radius multiplier was set to non-positive value.\nDefaulting multiplier to "
+			table_warning("Propagating explosion radius multiplier was set to non-positive value.\nDefaulting multiplier to "
 			        "1.0 on %s '%s'.\n",
 			        ctx.info_type_name, sip->name);
 			sip->prop_exp_rad_mult = 1.0f;
@@ -632,7 +630,7 @@ void parse_death(ship_entry_context& ctx)
 		}
 		stuff_float(&sip->skip_deathroll_chance);
 		if (sip->skip_deathroll_chance < 0.0f || sip->skip_deathroll_chance > 100.0f) {
-			Warning(LOCATION, "%s should be between 0 and 100.0 (read %f) for ship class '%s'. Setting to 0.", key,
+			table_warning("%s should be between 0 and 100.0 (read %f) for ship class '%s'. Setting to 0.", key,
 			        sip->skip_deathroll_chance, sip->name);
 			sip->skip_deathroll_chance = 0.0f;
 		}
@@ -686,8 +684,7 @@ void parse_allowed_weapons(ship_info* sip, bool is_primary, bool is_dogfight, bo
 	int bank = 0;
 	while (check_first_non_whitespace_char(Mp, '(')) {
 		if (bank == max_banks) {
-			Warning(LOCATION,
-			        "%s bank-specific loadout for %s exceeds permissible number of %s banks.  Ignoring the rest...",
+			table_warning("%s bank-specific loadout for %s exceeds permissible number of %s banks.  Ignoring the rest...",
 			        key, sip->name, is_primary ? "primary" : "secondary");
 			break;
 		}
@@ -724,11 +721,11 @@ void parse_weapon_bank(ship_info* sip, bool is_primary, int* num_banks, int* ban
 	if (num_banks != nullptr && *num_banks != capacity_count) {
 		if (is_primary) {
 			if (capacity_count != 0) {
-				Warning(LOCATION, "Ship class '%s' has %d primary banks, but %d primary capacities... fix this!!",
+				table_warning("Ship class '%s' has %d primary banks, but %d primary capacities... fix this!!",
 				        sip->name, *num_banks, capacity_count);
 			}
 		} else {
-			Warning(LOCATION, "Ship class '%s' has %d secondary banks, but %d secondary capacities... fix this!!",
+			table_warning("Ship class '%s' has %d secondary banks, but %d secondary capacities... fix this!!",
 			        sip->name, *num_banks, capacity_count);
 		}
 	}
@@ -802,7 +799,7 @@ void parse_banks(ship_entry_context& ctx)
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "%s is not a valid firing pattern!", w.c_str());
+				table_warning("%s is not a valid firing pattern!", w.c_str());
 			}
 		}
 		if (list.empty()) {
@@ -820,10 +817,10 @@ void parse_countermeasures(ship_entry_context& ctx)
 		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
 		const int index = weapon_info_lookup(name);
 		if (index < 0) {
-			Warning(LOCATION, "Could not find weapon type '%s' to use as countermeasure on %s '%s'", name,
+			table_warning("Could not find weapon type '%s' to use as countermeasure on %s '%s'", name,
 			        ctx.info_type_name, sip->name);
 		} else if (Weapon_info[index].wi_flags[Weapon::Info_Flags::Beam]) {
-			Warning(LOCATION, "Attempt made to set a beam weapon as a countermeasure on %s '%s'", ctx.info_type_name,
+			table_warning("Attempt made to set a beam weapon as a countermeasure on %s '%s'", ctx.info_type_name,
 			        sip->name);
 		} else {
 			sip->cmeasure_type = index;
@@ -891,7 +888,7 @@ void parse_shields(ship_entry_context& ctx)
 			if (lod < sip->num_detail_levels) {
 				sip->auto_shield_spread_from_lod = lod;
 			} else {
-				Warning(LOCATION, "+Spread From LOD for %s was %i whereas ship only has %i detail levels, ignoring...",
+				table_warning("+Spread From LOD for %s was %i whereas ship only has %i detail levels, ignoring...",
 				        sip->name, lod, sip->num_detail_levels);
 			}
 		}
@@ -916,7 +913,7 @@ void parse_shields(ship_entry_context& ctx)
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "Unrecognized value \"%s\" passed to $Model Point Shield Controls, ignoring...",
+				table_warning("Unrecognized value \"%s\" passed to $Model Point Shield Controls, ignoring...",
 				        words[i].c_str());
 			}
 		}
@@ -946,7 +943,7 @@ void parse_shields(ship_entry_context& ctx)
 	if (optional_string("+Shield Regen Hit Delay:")) {
 		stuff_float(&sip->shield_regen_hit_delay);
 		if (sip->shield_regen_hit_delay < 0.0f) {
-			Warning(LOCATION, "Shield Regen Hit Delay on ship '%s' cannot be less than 0.\n", sip->name);
+			table_warning("Shield Regen Hit Delay on ship '%s' cannot be less than 0.\n", sip->name);
 			sip->shield_regen_hit_delay = 0.0f;
 		}
 	}
@@ -980,7 +977,7 @@ void armor_key(const char* key, int* field, const char* what, ship_entry_context
 	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
 	*field = armor_type_get_idx(name);
 	if (*field < 0) {
-		Warning(LOCATION, "Invalid armor name %s specified for %s in %s '%s'", name, what, ctx.info_type_name,
+		table_warning("Invalid armor name %s specified for %s in %s '%s'", name, what, ctx.info_type_name,
 		        ctx.sip->name);
 	}
 }
@@ -991,7 +988,7 @@ void parse_hull(ship_entry_context& ctx)
 	if (optional_string("$Hitpoints:")) {
 		stuff_float(&sip->max_hull_strength);
 		if (sip->max_hull_strength < 0.0f) {
-			Warning(LOCATION, "Max hull strength on %s '%s' cannot be less than 0.  Defaulting to 100.\n",
+			table_warning("Max hull strength on %s '%s' cannot be less than 0.  Defaulting to 100.\n",
 			        ctx.info_type_name, sip->name);
 			sip->max_hull_strength = 100.0f;
 		}
@@ -1114,7 +1111,7 @@ void parse_class_flags(ship_entry_context& ctx)
 				if (row->in_use) {
 					sip->flags.set(row->flag);
 				} else {
-					Warning(LOCATION, "Use of '%s' flag for %s '%s' - this flag is no longer needed.", row->name,
+					table_warning("Use of '%s' flag for %s '%s' - this flag is no longer needed.", row->name,
 					        ctx.info_type_name, sip->name);
 				}
 			}
@@ -1132,7 +1129,7 @@ void parse_class_flags(ship_entry_context& ctx)
 				}
 			}
 			if (!known) {
-				Warning(LOCATION, "Bogus string in ship flags: %s\n", word);
+				table_warning("Bogus string in ship flags: %s\n", word);
 			}
 		}
 		if (sip->flags[F::In_tech_database]) {
@@ -1192,7 +1189,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 			}
 		}
 		if (sip->afterburner_fuel_capacity == 0.0f) {
-			Warning(LOCATION, "%s '%s' has an afterburner but has no afterburner fuel. Setting fuel to 1",
+			table_warning("%s '%s' has an afterburner but has no afterburner fuel. Setting fuel to 1",
 			        ctx.info_type_name, sip->name);
 			sip->afterburner_fuel_capacity = 1.0f;
 		}
@@ -1206,7 +1203,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 		if (optional_string("+Bitmap Stretch:")) {
 			stuff_float(&sip->afterburner_trail_tex_stretch);
 			if (sip->afterburner_trail_tex_stretch == 0.0f) {
-				Warning(LOCATION, "Trail bitmap stretch of ship %s cannot be 0.  Setting to 1.\n", sip->name);
+				table_warning("Trail bitmap stretch of ship %s cannot be 0.  Setting to 1.\n", sip->name);
 				sip->afterburner_trail_tex_stretch = 1.0f;
 			}
 			any = true;
@@ -1226,7 +1223,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 		if (optional_string("+Alpha Decay Exponent:")) {
 			stuff_float(&sip->afterburner_trail_alpha_decay_exponent);
 			if (sip->afterburner_trail_alpha_decay_exponent < 0.0f) {
-				Warning(LOCATION, "Trail Alpha Decay Exponent of ship %s cannot be negative. Resetting to 1.\n",
+				table_warning("Trail Alpha Decay Exponent of ship %s cannot be negative. Resetting to 1.\n",
 				        sip->name);
 				sip->afterburner_trail_alpha_decay_exponent = 1.0f;
 			}
@@ -1244,7 +1241,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 			any = true;
 		}
 		if (!any) {
-			Warning(LOCATION, "%s %s entry has $Trails field specified, but no properties given.", ctx.info_type_name,
+			table_warning("%s %s entry has $Trails field specified, but no properties given.", ctx.info_type_name,
 			        sip->name);
 		}
 	}
@@ -1492,7 +1489,7 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "Unidentified target priority '%s' set for\nsubsystem '%s' in %s '%s'.", n.c_str(),
+				table_warning("Unidentified target priority '%s' set for\nsubsystem '%s' in %s '%s'.", n.c_str(),
 				        sp->subobj_name, ctx.info_type_name, sip->name);
 			}
 		}
@@ -1516,7 +1513,7 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 			}
 			sp->turret_rof_scaler = mult;
 		} else {
-			Warning(LOCATION, "RoF multiplier not set for subsystem\n'%s' in %s '%s'.", sp->subobj_name,
+			table_warning("RoF multiplier not set for subsystem\n'%s' in %s '%s'.", sp->subobj_name,
 			        ctx.info_type_name, sip->name);
 		}
 	}
@@ -1562,7 +1559,7 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 			sp->flags.set(Model::Subsystem_Flags::Rotates, rotates);
 		}
 		for (const auto& b : bogus) {
-			Warning(LOCATION, "Bogus string in subsystem flags: %s\n", b.c_str());
+			table_warning("Bogus string in subsystem flags: %s\n", b.c_str());
 		}
 		if (sp->flags[Model::Subsystem_Flags::Allow_landing]) {
 			sip->flags.set(Ship::Info_Flags::Allow_landings);
@@ -1579,7 +1576,7 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 	}
 	bool old_tags = false;
 	if (optional_string("+non-targetable")) {
-		Warning(LOCATION, "Grammar error in table file.  Please change \"+non-targetable\" to \"+untargetable\".");
+		table_warning("Grammar error in table file.  Please change \"+non-targetable\" to \"+untargetable\".");
 		sp->flags.set(Model::Subsystem_Flags::Untargetable);
 		old_tags = true;
 	}
@@ -1603,16 +1600,14 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 	}
 
 	if (sp->flags[Model::Subsystem_Flags::Turret_fixed_fp] && !sp->flags[Model::Subsystem_Flags::Use_multiple_guns]) {
-		Warning(LOCATION,
-		        "\"fixed firingpoints\" flag used without \"use multiple guns\" flag on a subsystem on %s '%s'.\n\"use "
+		table_warning("\"fixed firingpoints\" flag used without \"use multiple guns\" flag on a subsystem on %s '%s'.\n\"use "
 		        "multiple guns\" flags added by default\n",
 		        ctx.info_type_name, sip->name);
 		sp->flags.set(Model::Subsystem_Flags::Use_multiple_guns);
 	}
 	if (sp->flags[Model::Subsystem_Flags::Autorepair_if_disabled] &&
 	    sp->flags[Model::Subsystem_Flags::No_autorepair_if_disabled]) {
-		Warning(LOCATION,
-		        "\"autorepair if disabled\" flag used with \"don't autorepair if disabled\" flag on a subsystem on %s "
+		table_warning("\"autorepair if disabled\" flag used with \"don't autorepair if disabled\" flag on a subsystem on %s "
 		        "'%s'.\nWhichever flag would be default behavior anyway for this ship has been removed.\n",
 		        ctx.info_type_name, sip->name);
 		if (sip->flags[Ship::Info_Flags::Subsys_repair_when_disabled]) {
@@ -1712,8 +1707,7 @@ void parse_subsystems(ship_entry_context& ctx)
 	}
 
 	if (skipped > 0) {
-		Warning(LOCATION,
-		        "For %s '%s', number of existing subsystems (%d) plus additional subsystems (%d) exceeds max of %d; "
+		table_warning("For %s '%s', number of existing subsystems (%d) plus additional subsystems (%d) exceeds max of %d; "
 		        "only the first %d additional subsystems will be used",
 		        ctx.info_type_name, sip->name, existing_count, static_cast<int>(added.size()) + skipped,
 		        MAX_MODEL_SUBSYSTEMS, static_cast<int>(added.size()));

@@ -73,13 +73,11 @@ template <typename T>
 		}
 		if (value < T(0) || (value == T(0) && !min_can_be_0)) {
 			if constexpr (std::is_integral_v<T>) {
-				Warning(LOCATION,
-				        min_can_be_0 ? "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
+				table_warning(min_can_be_0 ? "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
 				                     : "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
 				        value, id_string, error_name, which, shipname);
 			} else {
-				Warning(LOCATION,
-				        min_can_be_0 ? "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
+				table_warning(min_can_be_0 ? "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
 				                     : "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
 				        static_cast<double>(value), id_string, error_name, which, shipname);
 			}
@@ -206,8 +204,7 @@ ParticleEffectHandle parse_ship_legacy_particle_effect(LegacyShipParticleType ty
 	if (optional_string("+Normal Variance:")) {
 		stuff_float(&variance);
 		if (variance < 0.0f || variance > 2.0f) {
-			Warning(LOCATION,
-			        "Bad value %f, defined as %s particle normal variance in ship '%s'.\nValue should be a float from "
+			table_warning("Bad value %f, defined as %s particle normal variance in ship '%s'.\nValue should be a float from "
 			        "0.0 to 2.0.\n",
 			        variance, id_string, shipname);
 			variance = 0.0f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 
 #include "cfile/cfile.h"
 #include "debugconsole/console.h"
@@ -100,7 +101,7 @@ void parse_ship(const char* filename, bool replace)
 	bool create_if_not_found = true;
 	if (optional_string("+nocreate")) {
 		if (!replace) {
-			Warning(LOCATION, "+nocreate flag used for ship in non-modular table");
+			table_warning("+nocreate flag used for ship in non-modular table");
 		}
 		create_if_not_found = false;
 	}
@@ -108,7 +109,7 @@ void parse_ship(const char* filename, bool replace)
 	bool remove = std::find(Removed_ships.begin(), Removed_ships.end(), TQX_string(name)) != Removed_ships.end();
 	if (optional_string("+remove")) {
 		if (!replace) {
-			Warning(LOCATION, "+remove flag used for ship in non-modular table");
+			table_warning("+remove flag used for ship in non-modular table");
 		}
 		if (!remove) {
 			Removed_ships.emplace_back(name);
@@ -141,7 +142,7 @@ void parse_ship(const char* filename, bool replace)
 		new_name = true;
 	} else {
 		if (!replace) {
-			Warning(LOCATION, "Error:  Ship name %s already exists in %s.  All ship class names must be unique.",
+			table_warning("Error:  Ship name %s already exists in %s.  All ship class names must be unique.",
 			        name, filename);
 			skip_entry("Missing [#End] or [$Name] after duplicate ship class %s", name);
 			return;
@@ -151,17 +152,18 @@ void parse_ship(const char* filename, bool replace)
 
 	if (optional_string("+Use Template:")) {
 		if (!create_if_not_found) {
-			Warning(LOCATION,
-			        "Both '+nocreate' and '+Use Template:' were specified for ship class '%s', ignoring '+Use "
+			table_warning("Both '+nocreate' and '+Use Template:' were specified for ship class '%s', ignoring '+Use "
 			        "Template:'\n",
 			        name);
+			// The ignored key's value must not be left for the entry body to trip over.
+			char ignored[NAME_LENGTH];
+			stuff_string(ignored, STRING_TYPE_NAME, NAME_LENGTH);
 		} else {
 			char template_name[NAME_LENGTH];
 			stuff_string(template_name, STRING_TYPE_NAME, NAME_LENGTH);
 			const int t = ship_template_lookup(template_name);
 			if (t < 0) {
-				Warning(LOCATION,
-				        "Unable to find ship template '%s' requested by ship class '%s', ignoring template request...",
+				table_warning("Unable to find ship template '%s' requested by ship class '%s', ignoring template request...",
 				        template_name, name);
 			} else {
 				sip->clone(Ship_templates[t]);
@@ -175,17 +177,18 @@ void parse_ship(const char* filename, bool replace)
 
 	if (optional_string("+Use Ship as Template:")) {
 		if (!create_if_not_found) {
-			Warning(LOCATION,
-			        "Either '+nocreate' or '+Use Template:' were specified with '+Use Ship as Template:' for ship "
+			table_warning("Either '+nocreate' or '+Use Template:' were specified with '+Use Ship as Template:' for ship "
 			        "class '%s', ignoring '+Use Ship as Template:'\n",
 			        name);
+			// The ignored key's value must not be left for the entry body to trip over.
+			char ignored[NAME_LENGTH];
+			stuff_string(ignored, STRING_TYPE_NAME, NAME_LENGTH);
 		} else {
 			char base_name[NAME_LENGTH];
 			stuff_string(base_name, STRING_TYPE_NAME, NAME_LENGTH);
 			const int base = ship_info_lookup_sub(base_name);
 			if (base < 0) {
-				Warning(LOCATION,
-				        "Unable to find ship class '%s' (name must be exact, check table loading order) requested by "
+				table_warning("Unable to find ship class '%s' (name must be exact, check table loading order) requested by "
 				        "ship class '%s', ignoring template request...",
 				        base_name, name);
 			} else {
@@ -218,14 +221,13 @@ void parse_ship_template()
 	required_string("$Template:");
 	stuff_string(name, STRING_TYPE_NAME, sizeof(name));
 	if (optional_string("+nocreate")) {
-		Warning(LOCATION,
-		        "+nocreate flag used on ship template. Ship templates can not be modified. Ignoring +nocreate.");
+		table_warning("+nocreate flag used on ship template. Ship templates can not be modified. Ignoring +nocreate.");
 	}
 	diag_printf("Ship template name -- %s\n", name);
 
 	const int existing = ship_template_lookup(name);
 	if (existing >= 0) {
-		Warning(LOCATION, "WARNING: Ship template %s already exists. All ship template names must be unique.",
+		table_warning("WARNING: Ship template %s already exists. All ship template names must be unique.",
 		        Ship_templates[existing].name);
 		skip_entry("Missing [#End] or [$Template] after duplicate ship template %s", name, "$Template:");
 		return;
@@ -241,8 +243,7 @@ void parse_ship_template()
 		stuff_string(template_name, STRING_TYPE_NAME, NAME_LENGTH);
 		const int t = ship_template_lookup(template_name);
 		if (t < 0) {
-			Warning(LOCATION,
-			        "Unable to find ship template '%s' requested by ship template '%s', ignoring template request...",
+			table_warning("Unable to find ship template '%s' requested by ship template '%s', ignoring template request...",
 			        template_name, name);
 		} else {
 			const TQX_string own = sip->name;
@@ -288,8 +289,7 @@ void ship_parse_post_cleanup()
 			has_capacity |= si.primary_bank_ammo_capacity[bank] > 0;
 		}
 		if (!has_capacity && can_carry_ballistic_primary(si)) {
-			Warning(LOCATION,
-			        "Pbank capacity not specified for ballistic-primary-enabled ship %s.\nDefaulting to capacity of 1 "
+			table_warning("Pbank capacity not specified for ballistic-primary-enabled ship %s.\nDefaulting to capacity of 1 "
 			        "per bank.\n",
 			        si.name);
 			for (int& cap : si.primary_bank_ammo_capacity) {
@@ -299,8 +299,7 @@ void ship_parse_post_cleanup()
 
 		if (si.shield_icon_index == 255 && si.flags[Ship::Info_Flags::Afterburner] &&
 		    si.flags[Ship::Info_Flags::Player_ship] && !si.flags[Ship::Info_Flags::Generate_hud_icon]) {
-			Warning(LOCATION,
-			        "Compatibility warning:\nNo shield icon specified for '%s' but the \"generate icon\" flag is not "
+			table_warning("Compatibility warning:\nNo shield icon specified for '%s' but the \"generate icon\" flag is not "
 			        "specified.\nEnabling flag by default.\n",
 			        si.name);
 			si.flags.set(Ship::Info_Flags::Generate_hud_icon);
@@ -309,15 +308,14 @@ void ship_parse_post_cleanup()
 		if (si.flags[Ship::Info_Flags::Ship_copy]) {
 			const char* hash = strchr(si.name, '#');
 			if (hash == nullptr) {
-				Warning(LOCATION,
-				        "Ship %s is defined as a copy (ship flag 'ship copy' is set), but is not named like one (no "
+				table_warning("Ship %s is defined as a copy (ship flag 'ship copy' is set), but is not named like one (no "
 				        "'#').\n",
 				        si.name);
 				si.flags.remove(Ship::Info_Flags::Ship_copy);
 			} else {
 				const TQX_string base(si.name, hash - si.name);
 				if (ship_info_lookup(base.c_str()) < 0) {
-					Warning(LOCATION, "Ship %s is a copy, but base ship %s couldn't be found.", si.name, base.c_str());
+					table_warning("Ship %s is a copy, but base ship %s couldn't be found.", si.name, base.c_str());
 					si.flags.remove(Ship::Info_Flags::Ship_copy);
 				}
 			}
@@ -325,8 +323,7 @@ void ship_parse_post_cleanup()
 
 		const double rx = si.max_rotvel.xyz.x, ry = si.max_rotvel.xyz.y, rz = si.max_rotvel.xyz.z;
 		if (!si.flags[Ship::Info_Flags::No_collide] && (rx * rx + ry * ry + rz * rz) * 0.04 >= 2.4674012660980225) {
-			Warning(LOCATION,
-			        "$Rotation time: too low; this will disable rotational collisions. All three variables should be "
+			table_warning("$Rotation time: too low; this will disable rotational collisions. All three variables should be "
 			        ">= 1.39.\nFix this in ship '%s'\n",
 			        si.name);
 		}
@@ -355,13 +352,27 @@ void ship_parse_post_cleanup()
 	for (const auto& group : Ai_tp_list) {
 		if (group.obj_flags == 0 && !group.sif_flags.any_set() && group.wif_flags.empty() && group.obj_type == -1 &&
 		    group.ship_class.empty() && group.ship_type.empty() && group.weapon_class.empty()) {
-			Warning(LOCATION, "Target priority group '%s' had no targeting rules issued for it.\n", group.name);
+			table_warning("Target priority group '%s' had no targeting rules issued for it.\n", group.name);
 		}
 	}
 	Ship_templates.clear();
 }
 
 } // namespace
+
+void table_warning(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	char text[2048];
+	vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	if (Mp != nullptr && Parse_text != nullptr) {
+		Warning(LOCATION, "%s(line %i):\n%s", Current_filename, get_line_num(), text);
+	} else {
+		Warning(LOCATION, "%s", text);
+	}
+}
 
 void parse_shiptbl(const char* filename)
 {
@@ -445,7 +456,7 @@ void ship_init()
 			if (index >= 0) {
 				species.support_ship_index = index;
 			} else {
-				Warning(LOCATION, "Could not find support ship class '%s' for species species '%s'",
+				table_warning("Could not find support ship class '%s' for species species '%s'",
 				        species.support_ship_name, species.species_name);
 			}
 			continue;
@@ -588,7 +599,7 @@ void parse_engine_wash(bool replace)
 	bool nocreate = false;
 	if (optional_string("+nocreate")) {
 		if (!replace) {
-			Warning(LOCATION, "+nocreate flag used for engine wash in non-modular table");
+			table_warning("+nocreate flag used for engine wash in non-modular table");
 		}
 		nocreate = true;
 	}

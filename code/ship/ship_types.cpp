@@ -169,7 +169,7 @@ void parse_ai_target_priorities()
 			if (index >= 0) {
 				group.weapon_class.push_back(index);
 			} else {
-				Warning(LOCATION, "Unidentified weapon class '%s' set for target priority group '%s'\n", n.c_str(),
+				table_warning("Unidentified weapon class '%s' set for target priority group '%s'\n", n.c_str(),
 				        group.name);
 			}
 		}
@@ -186,7 +186,7 @@ void parse_ai_target_priorities()
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "Unidentified object flag '%s' set for target priority group '%s'\n", n.c_str(),
+				table_warning("Unidentified object flag '%s' set for target priority group '%s'\n", n.c_str(),
 				        group.name);
 			}
 		}
@@ -203,7 +203,7 @@ void parse_ai_target_priorities()
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "Unidentified ship class flag '%s' set for target priority group '%s'\n",
+				table_warning("Unidentified ship class flag '%s' set for target priority group '%s'\n",
 				        n.c_str(), group.name);
 			}
 		}
@@ -220,7 +220,7 @@ void parse_ai_target_priorities()
 			if (flag >= 0) {
 				group.wif_flags.push_back(flag);
 			} else {
-				Warning(LOCATION, "Unidentified weapon class flag '%s' set for target priority group '%s'\n",
+				table_warning("Unidentified weapon class flag '%s' set for target priority group '%s'\n",
 				        n.c_str(), group.name);
 			}
 		}
@@ -316,7 +316,7 @@ void parse_ship_type(const char* filename, bool replace)
 	bool nocreate = false;
 	if (optional_string("+nocreate")) {
 		if (!replace) {
-			Warning(LOCATION, "+nocreate flag used for ship type '%s' in non-modular table", name);
+			table_warning("+nocreate flag used for ship type '%s' in non-modular table", name);
 		}
 		nocreate = true;
 	}
@@ -335,7 +335,7 @@ void parse_ship_type(const char* filename, bool replace)
 		first_time = true;
 	} else {
 		if (!replace) {
-			Warning(LOCATION, "ship type '%s' already exists in %s; ship type names must be unique.", name,
+			table_warning("ship type '%s' already exists in %s; ship type names must be unique.", name,
 			        filename);
 			skip_entry("Missing [#End] or [$Name] after duplicate ship type %s", name);
 			return;
@@ -345,8 +345,7 @@ void parse_ship_type(const char* filename, bool replace)
 	const int type_index = static_cast<int>(stp - Ship_types.data());
 
 	if (const char* renamed = renamed_type(stp->name)) {
-		Warning(LOCATION,
-		        "Bad ship type name in %s\n\nUsed ship type is redirected to another ship type.\nReplace \"%s\" with "
+		table_warning("Bad ship type name in %s\n\nUsed ship type is redirected to another ship type.\nReplace \"%s\" with "
 		        "\"%s\"\nin %s to fix this.\n",
 		        filename, stp->name, renamed, filename);
 	}
@@ -370,7 +369,7 @@ void parse_ship_type(const char* filename, bool replace)
 				}
 			}
 			if (!found) {
-				Warning(LOCATION, "Unidentified priority group '%s' set for ship type '%s' in %s\n", g.c_str(),
+				table_warning("Unidentified priority group '%s' set for ship type '%s' in %s\n", g.c_str(),
 				        stp->name, filename);
 			}
 		}
@@ -474,7 +473,7 @@ void parse_ship_type(const char* filename, bool replace)
 		float chance = 0.0f;
 		stuff_float(&chance);
 		if (chance < 0.0f || chance > 100.0f) {
-			Warning(LOCATION, "%s should be between 0 and 100.0 (read %f) for ship type '%s'. Setting to 0.", key,
+			table_warning("%s should be between 0 and 100.0 (read %f) for ship type '%s'. Setting to 0.", key,
 			        chance, stp->name);
 			chance = 0.0f;
 		}
@@ -541,8 +540,7 @@ void ship_types_post_parse()
 {
 	const int stealth = ship_type_name_lookup_sub("stealth");
 	if (stealth >= 0) {
-		Warning(LOCATION,
-		        "A ship type \"stealth\" was found in objecttypes.tbl or *-obt.tbm.  This ship type will be removed "
+		table_warning("A ship type \"stealth\" was found in objecttypes.tbl or *-obt.tbm.  This ship type will be removed "
 		        "since it will conflict with the \"stealth\" ship class flag.  Please update your mod files.");
 		Ship_types.erase(Ship_types.begin() + stealth);
 	}

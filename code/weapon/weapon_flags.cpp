@@ -20,7 +20,7 @@ const TQX_vector<flag_row>& weapon_flag_table()
 		TQX_vector<flag_row> t;
 		t.emplace_back("spawn", WIF::Spawn, true, [](const TQX_string& arg, weapon_info* wip, flagset<WIF>& flags) {
 			if (wip->num_spawn_weapons_defined >= MAX_SPAWN_TYPES_PER_WEAPON) {
-				Warning(LOCATION, "Illegal to have more than %d spawn types for one weapon.\nIgnoring weapon %s",
+				table_warning("Illegal to have more than %d spawn types for one weapon.\nIgnoring weapon %s",
 				        MAX_SPAWN_TYPES_PER_WEAPON, wip->name);
 				return;
 			}
@@ -71,7 +71,7 @@ const TQX_vector<flag_row>& weapon_flag_table()
 			t.emplace_back(name, flag, true);
 		}
 		t.emplace_back("beam no whack", WIF::NUM_VALUES, false, [](const TQX_string&, weapon_info* wip, flagset<WIF>&) {
-			Warning(LOCATION, "The \"beam no whack\" flag has been deprecated.  Set the beam's mass to 0 instead.  "
+			table_warning("The \"beam no whack\" flag has been deprecated.  Set the beam's mass to 0 instead.  "
 			                  "This has been done for you.\n");
 			wip->mass = 0.0f;
 		});
@@ -117,7 +117,7 @@ const TQX_vector<flag_row>& weapon_flag_table()
 		t.emplace_back("die on lost lock", WIF::Die_on_lost_lock, true,
 		               [](const TQX_string&, weapon_info* wip, flagset<WIF>& flags) {
 			               if (!homes_after_lock(wip)) {
-				               Warning(LOCATION, "\"die on lost lock\" may only be used for Homing Type ASPECT/JAVELIN!");
+				               table_warning("\"die on lost lock\" may only be used for Homing Type ASPECT/JAVELIN!");
 				               flags.remove(WIF::Die_on_lost_lock);
 			               }
 		               });
@@ -140,7 +140,7 @@ const TQX_vector<flag_row>& weapon_flag_table()
 		t.emplace_back("vantor 1 missile behavior", WIF::Vantor_1_missile_behavior, true,
 		               [](const TQX_string&, weapon_info* wip, flagset<WIF>& flags) {
 			               if (!homes_after_lock(wip)) {
-				               Warning(LOCATION, "\"vantor 1 missile behavior\" only applies to aspect seekers.");
+				               table_warning("\"vantor 1 missile behavior\" only applies to aspect seekers.");
 				               flags.remove(WIF::Vantor_1_missile_behavior);
 			               }
 		               });
@@ -246,7 +246,7 @@ void parse_wi_flags(weapon_info* wip)
 		} else if (!stricmp(word.c_str(), "interceptable")) {
 			wip->wi_flags.set(WIF::Turret_Interceptable).set(WIF::Fighter_Interceptable);
 		} else {
-			Warning(LOCATION, "Unrecognized flag in flag list for weapon %s: \"%s\"", wip->name, word.c_str());
+			table_warning("Unrecognized flag in flag list for weapon %s: \"%s\"", wip->name, word.c_str());
 		}
 	}
 
@@ -259,50 +259,47 @@ void parse_wi_flags(weapon_info* wip)
 	}
 	if (f[WIF::Flak] && (f[WIF::Swarm] || f[WIF::Corkscrew])) {
 		f.remove(WIF::Swarm).remove(WIF::Corkscrew);
-		Warning(LOCATION,
-		        "Swarm, Corkscrew, and Flak are mutually exclusive!  Removing Swarm and Corkscrew attributes from "
+		table_warning("Swarm, Corkscrew, and Flak are mutually exclusive!  Removing Swarm and Corkscrew attributes from "
 		        "weapon %s.\n",
 		        wip->name);
 	}
 	if (f[WIF::Beam] && wip->damage != 0.0f && !Beams_use_damage_factors) {
 		if (wip->armor_factor != 1.0f) {
-			Warning(LOCATION, "Armor factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			table_warning("Armor factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
 			        wip->armor_factor, wip->name);
 		}
 		if (wip->shield_factor != 1.0f) {
-			Warning(LOCATION, "Shield factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			table_warning("Shield factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
 			        wip->shield_factor, wip->name);
 		}
 		if (wip->subsystem_factor != 1.0f) {
-			Warning(LOCATION,
-			        "Subsystem factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			table_warning("Subsystem factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
 			        wip->subsystem_factor, wip->name);
 		}
 	}
 	if (f[WIF::Swarm] && f[WIF::Corkscrew]) {
 		f.remove(WIF::Corkscrew);
-		Warning(LOCATION, "Swarm and Corkscrew are mutually exclusive!  Defaulting to Swarm on weapon %s.\n",
+		table_warning("Swarm and Corkscrew are mutually exclusive!  Defaulting to Swarm on weapon %s.\n",
 		        wip->name);
 	}
 	if (f[WIF::Local_ssm] && (!wip->is_homing() || wip->subtype != WP_MISSILE)) {
-		Warning(LOCATION, "local ssm must be guided missile: %s", wip->name);
+		table_warning("local ssm must be guided missile: %s", wip->name);
 	}
 	if (f[WIF::Small_only] && f[WIF::Huge]) {
-		Warning(LOCATION,
-		        "\"small only\" and \"huge\" flags are mutually exclusive.\nThey are used together in %s\nThe AI can not "
+		table_warning("\"small only\" and \"huge\" flags are mutually exclusive.\nThey are used together in %s\nThe AI can not "
 		        "use this weapon on any targets",
 		        wip->name);
 	}
 	if (f[WIF::Smart_spawn] && !f[WIF::Spawn]) {
-		Warning(LOCATION, "\"smart spawn\" flag used without \"spawn\" flag in %s\n", wip->name);
+		table_warning("\"smart spawn\" flag used without \"spawn\" flag in %s\n", wip->name);
 	}
 	if (f[WIF::Untargeted_heat_seeker] && !f[WIF::Homing_heat]) {
-		Warning(LOCATION, "Weapon '%s' has the \"untargeted heat seeker\" flag, but Homing Type is not set to \"HEAT\".",
+		table_warning("Weapon '%s' has the \"untargeted heat seeker\" flag, but Homing Type is not set to \"HEAT\".",
 		        wip->name);
 	}
 	if (f[WIF::Cmeasure_aspect_home_on] && !f[WIF::Cmeasure]) {
 		f.remove(WIF::Cmeasure_aspect_home_on);
-		Warning(LOCATION, "Weapon %s has the \"pulls aspect seekers\" flag, but is not a countermeasure.\n",
+		table_warning("Weapon %s has the \"pulls aspect seekers\" flag, but is not a countermeasure.\n",
 		        wip->name);
 	}
 }

@@ -129,12 +129,12 @@ void parse_head(weapon_entry_context& ctx)
 		} else if (!stricmp(type, "Secondary")) {
 			wip->subtype = WP_MISSILE;
 		} else {
-			Warning(LOCATION, "Unknown subtype on weapon '%s'", wip->name);
+			table_warning("Unknown subtype on weapon '%s'", wip->name);
 		}
 	} else if (wip->subtype == WP_UNUSED || ctx.first_time) {
 		wip->subtype = ctx.subtype;
 	} else if (wip->subtype != ctx.subtype) {
-		Warning(LOCATION, "Type of weapon %s entry does not agree with original entry type.", wip->name);
+		table_warning("Type of weapon %s entry does not agree with original entry type.", wip->name);
 	}
 	if (ctx.first_time && wip->subtype == WP_MISSILE) {
 		wip->wi_flags.set(Weapon::Info_Flags::Detonate_on_expiration);
@@ -229,7 +229,7 @@ void parse_head(weapon_entry_context& ctx)
 		int density = 0;
 		stuff_int(&density);
 		if (density < 1) {
-			Warning(LOCATION, "The $VT2 effect grid density must be above 0.\n");
+			table_warning("The $VT2 effect grid density must be above 0.\n");
 		} else {
 			wip->vt2_effect_grid_density = density;
 		}
@@ -430,8 +430,7 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 	if (optional_string("$Damage:")) {
 		stuff_float(&wip->damage);
 		if (wip->damage < 0.0f) {
-			Warning(LOCATION,
-			        "$Damage in weapon '%s' should not be negative.\nConsider the 'heals' flag instead if this is "
+			table_warning("$Damage in weapon '%s' should not be negative.\nConsider the 'heals' flag instead if this is "
 			        "intentional. ",
 			        wip->name);
 			wip->damage = 0.0f;
@@ -445,7 +444,7 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 		if (optional_string("+Attenuation Damage:")) {
 			stuff_float(&wip->atten_damage);
 		} else if (optional_string_either("+Min Damage:", "+Max Damage:") >= 0) {
-			Warning(LOCATION, "+Min Damage: and +Max Damage: in %s are deprecated, please change to +Attenuation Damage:.",
+			table_warning("+Min Damage: and +Max Damage: in %s are deprecated, please change to +Attenuation Damage:.",
 			        wip->name);
 			stuff_float(&wip->atten_damage);
 		}
@@ -628,18 +627,17 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 		stuff_float(&wip->life_min);
 		if (wip->life_min < 0.0f) {
 			wip->life_min = 0.0f;
-			Warning(LOCATION, "Lifetime min for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
+			table_warning("Lifetime min for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
 		}
 	}
 	if (optional_string("$Lifetime Max:")) {
 		stuff_float(&wip->life_max);
 		if (wip->life_max < 0.0f) {
 			wip->life_max = 0.0f;
-			Warning(LOCATION, "Lifetime max for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
+			table_warning("Lifetime max for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
 		} else if (wip->life_max < wip->life_min) {
 			wip->life_max = wip->life_min + 0.1f;
-			Warning(LOCATION,
-			        "Lifetime max for weapon '%s' cannot be less than its Lifetime Min (%f) value. Setting to %f.\n",
+			table_warning("Lifetime max for weapon '%s' cannot be less than its Lifetime Min (%f) value. Setting to %f.\n",
 			        wip->name, wip->life_min, wip->life_max);
 			// The mean drives ranges and statistics, so it follows the repaired range.
 			wip->lifetime = (wip->life_min + wip->life_max) * 0.5f;
@@ -650,19 +648,17 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 	if (wip->life_min >= 0.0f && wip->life_max < 0.0f) {
 		wip->lifetime = wip->life_min;
 		wip->life_min = -1.0f;
-		Warning(LOCATION,
-		        "Lifetime min, but not lifetime max, specified for weapon %s. Assuming static lifetime of %.2f "
+		table_warning("Lifetime min, but not lifetime max, specified for weapon %s. Assuming static lifetime of %.2f "
 		        "seconds.\n",
 		        wip->name, wip->lifetime);
 	}
 	if (optional_string("$Lifetime:")) {
 		if (wip->life_min >= 0.0f || wip->life_max >= 0.0f) {
-			Warning(LOCATION, "Lifetime min or max specified, but $Lifetime was also specified; min or max will be used.");
+			table_warning("Lifetime min or max specified, but $Lifetime was also specified; min or max will be used.");
 		}
 		stuff_float(&wip->lifetime);
 		if (wip->damage_time > wip->lifetime) {
-			Warning(LOCATION,
-			        "Lifetime is lower than Damage Time, setting Damage Time to be one half the value of Lifetime.");
+			table_warning("Lifetime is lower than Damage Time, setting Damage Time to be one half the value of Lifetime.");
 			wip->damage_time = wip->lifetime / 2.0f;
 		}
 	}
@@ -720,7 +716,7 @@ void turn_keys(weapon_info* wip, int family)
 			wip->turn_accel_time = 0.0f;
 			if (!No_flag_turn_accel_warned[family]) {
 				No_flag_turn_accel_warned[family] = true;
-				Warning(LOCATION, "One or more weapons are using Turning Acceleration Time; this requires \"AI use "
+				table_warning("One or more weapons are using Turning Acceleration Time; this requires \"AI use "
 				                  "framerate independent turning\" in game_settings.tbl ");
 			}
 		}
@@ -749,7 +745,7 @@ void seeker_strength_key(weapon_info* wip, bool first_time, float family_default
 			wip->seeker_strength = strength;
 			wip->wi_flags.set(Weapon::Info_Flags::Custom_seeker_str);
 		} else {
-			Warning(LOCATION, "Seeker Strength for missile '%s' must be greater than zero\nResetting value to default.",
+			table_warning("Seeker Strength for missile '%s' must be greater than zero\nResetting value to default.",
 			        wip->name);
 			wip->seeker_strength = family_default;
 		}
@@ -875,7 +871,7 @@ void parse_homing(weapon_entry_context& ctx)
 			}
 		}
 		if (ctx.subtype == WP_LASER && !wip->wi_flags[WIF::Homing_heat]) {
-			Warning(LOCATION, "Homing primary %s must be a heat seeker. Setting to heat", wip->name);
+			table_warning("Homing primary %s must be a heat seeker. Setting to heat", wip->name);
 			wip->wi_flags.remove(WIF::Homing_aspect).remove(WIF::Homing_javelin).set(WIF::Homing_heat);
 		}
 	}
@@ -887,7 +883,7 @@ void parse_homing(weapon_entry_context& ctx)
 		} else if (!stricmp(method, "RANDOM")) {
 			wip->auto_target_method = weapon_info::HomingAcquisitionType::RANDOM;
 		} else {
-			Warning(LOCATION, "Homing weapon %s has an unrecognized Homing Auto-Target Method %s", wip->name, method);
+			table_warning("Homing weapon %s has an unrecognized Homing Auto-Target Method %s", wip->name, method);
 		}
 	}
 	if (optional_string("$Swarm:")) {
@@ -975,7 +971,7 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 		} else if (!stricmp(type, "ALWAYS")) {
 			wip->in_flight_play_type = weapon_info::InFlightSoundType::ALWAYS;
 		} else {
-			Warning(LOCATION, "Unknown in-flight sound type \"%s\"!", type);
+			table_warning("Unknown in-flight sound type \"%s\"!", type);
 			wip->in_flight_play_type = weapon_info::InFlightSoundType::ALWAYS;
 		}
 	}
@@ -992,7 +988,7 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 		if (rate > 0.0f) {
 			wip->rearm_rate = 1.0f / rate;
 		} else {
-			Warning(LOCATION, "Rearm wait of less than 0 on weapon %s; setting to 1", wip->name);
+			table_warning("Rearm wait of less than 0 on weapon %s; setting to 1", wip->name);
 			wip->rearm_rate = 1.0f;
 		}
 	}
@@ -1002,12 +998,11 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 		if (increment >= 1) {
 			wip->reloaded_per_batch = increment;
 		} else if (wip->reloaded_per_batch == -1) {
-			Warning(LOCATION,
-			        "Rearm increment amount of 0 or less in weapon %s, setting to the default, 4 for missiles or 100 "
+			table_warning("Rearm increment amount of 0 or less in weapon %s, setting to the default, 4 for missiles or 100 "
 			        "for ballistic primaries.",
 			        wip->name);
 		} else {
-			Warning(LOCATION, "Rearm increment amount of 0 or less in weapon %s, keeping at previously defined value.",
+			table_warning("Rearm increment amount of 0 or less in weapon %s, keeping at previously defined value.",
 			        wip->name);
 		}
 	}
@@ -1029,14 +1024,14 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 		if (min_range > 0.0f && min_range < reach) {
 			wip->weapon_min_range = min_range;
 		} else {
-			Warning(LOCATION, "Invalid minimum range on weapon %s; setting to 0", wip->name);
+			table_warning("Invalid minimum range on weapon %s; setting to 0", wip->name);
 			wip->weapon_min_range = 0.0f;
 		}
 	}
 	if (optional_string("+Weapon Optimum Range:")) {
 		stuff_float(&wip->optimum_range);
 		if (wip->optimum_range < wip->weapon_min_range || wip->optimum_range > reach) {
-			Warning(LOCATION, "Optimum range on weapon %s must be within its min range and max range", wip->name);
+			table_warning("Optimum range on weapon %s must be within its min range and max range", wip->name);
 			wip->optimum_range = 0.0f;
 		}
 	}
@@ -1055,23 +1050,22 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 	}
 	if (ctx.subtype == WP_LASER) {
 		if (wip->wi_flags[WIF::Ballistic] && !ctx.primary_rearm_rate_specified && ctx.first_time) {
-			Warning(LOCATION, "$Rearm Rate for ballistic primary %s not specified.  Defaulting to 100...\n", wip->name);
+			table_warning("$Rearm Rate for ballistic primary %s not specified.  Defaulting to 100...\n", wip->name);
 			wip->rearm_rate = 100.0f;
 		} else if (!wip->wi_flags[WIF::Ballistic] && ctx.primary_rearm_rate_specified) {
-			Warning(LOCATION, "$Rearm Rate specified for non-ballistic primary %s\n", wip->name);
+			table_warning("$Rearm Rate specified for non-ballistic primary %s\n", wip->name);
 		}
 	} else if (wip->wi_flags[WIF::Ballistic]) {
-		Warning(LOCATION, "Secondary weapon %s can't be ballistic.  Removing this flag...\n", wip->name);
+		table_warning("Secondary weapon %s can't be ballistic.  Removing this flag...\n", wip->name);
 		wip->wi_flags.remove(WIF::Ballistic);
 	}
 	if (wip->wi_flags[WIF::Emp] && wip->shockwave.outer_rad == 0.0f) {
-		Warning(LOCATION,
-		        "Outer blast radius of weapon %s is zero - EMP will not work.\nAdd $Outer Radius to weapon table "
+		table_warning("Outer blast radius of weapon %s is zero - EMP will not work.\nAdd $Outer Radius to weapon table "
 		        "entry.\n",
 		        wip->name);
 	}
 	if ((ctx.subtype == WP_MISSILE || wip->wi_flags[WIF::Ballistic]) && wip->cargo_size == 0.0f) {
-		Warning(LOCATION, "Cargo size of weapon %s cannot be 0.  Setting to 1.\n", wip->name);
+		table_warning("Cargo size of weapon %s cannot be 0.  Setting to 1.\n", wip->name);
 		wip->cargo_size = 1.0f;
 	}
 }
@@ -1161,7 +1155,7 @@ void weapon_post_process_entries()
 				wi.b_info.beam_num_sections -= removed;
 			}
 			if (wi.b_info.beam_num_sections == 0) {
-				Warning(LOCATION, "The beam '%s' has 0 usable sections!", wi.name);
+				table_warning("The beam '%s' has 0 usable sections!", wi.name);
 			}
 		}
 		if (std::fabs(wi.det_range) >= 0.01f && std::fabs(wi.lifetime * wi.max_speed - wi.det_range) <= 0.01f) {
@@ -1183,19 +1177,19 @@ void weapon_generate_indexes_for_substitution()
 				}
 				const int index = weapon_info_lookup(sub_name);
 				if (index < 0) {
-					Warning(LOCATION, "Weapon '%s' requests substitution with '%s' which does not seem to exist",
+					table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist",
 					        wi.name, sub_name);
 					wi.weapon_substitution_pattern[j] = -1;
 					continue;
 				}
 				if (Weapon_info[index].subtype != wi.subtype) {
-					Warning(LOCATION, "Weapon '%s' requests substitution with '%s' which is of a different subtype.",
+					table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.",
 					        wi.name, sub_name);
 					discard = true;
 					break;
 				}
 				if (Weapon_info[index].is_beam() != wi.is_beam()) {
-					Warning(LOCATION, "Beams and non-beams cannot be mixed in substitution for weapon '%s'.", wi.name);
+					table_warning("Beams and non-beams cannot be mixed in substitution for weapon '%s'.", wi.name);
 					discard = true;
 					break;
 				}
@@ -1212,11 +1206,11 @@ void weapon_generate_indexes_for_substitution()
 		if (wi.failure_rate > 0.0f && valid_fname(wi.failure_sub_name.c_str())) {
 			wi.failure_sub = weapon_info_lookup(wi.failure_sub_name.c_str());
 			if (wi.failure_sub < 0) {
-				Warning(LOCATION, "Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
+				table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
 				        wi.failure_sub_name.c_str());
 				wi.failure_rate = 0.0f;
 			} else if (Weapon_info[wi.failure_sub].subtype != wi.subtype) {
-				Warning(LOCATION, "Weapon '%s' requests substitution with '%s' which is of a different subtype.",
+				table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.",
 				        wi.name, wi.failure_sub_name.c_str());
 				wi.failure_sub = -1;
 				wi.failure_rate = 0.0f;
@@ -1232,7 +1226,7 @@ void weapon_generate_indexes_for_precedence()
 	for (const auto& name : Player_weapon_precedence_names) {
 		const int index = weapon_info_lookup(name.c_str());
 		if (index < 0) {
-			Warning(LOCATION, "Unknown weapon [%s] in player weapon precedence list (file %s, line %d).", name.c_str(),
+			table_warning("Unknown weapon [%s] in player weapon precedence list (file %s, line %d).", name.c_str(),
 			        Player_weapon_precedence_file.c_str(), Player_weapon_precedence_line);
 			continue;
 		}
@@ -1287,12 +1281,12 @@ void translate_spawn_types()
 			const TQX_string& spawn_name = Spawn_names[info.spawn_wep_index];
 			const int index = weapon_info_lookup(spawn_name.c_str());
 			if (index < 0) {
-				Warning(LOCATION, "Couldn't find spawn weapon %s for Weapon %s.\n", spawn_name.c_str(), wi.name);
+				table_warning("Couldn't find spawn weapon %s for Weapon %s.\n", spawn_name.c_str(), wi.name);
 				info.spawn_wep_index = -1;
 				continue;
 			}
 			if (&Weapon_info[index] == &wi) {
-				Warning(LOCATION, "Weapon %s spawns itself.  Infinite recursion?\n", wi.name);
+				table_warning("Weapon %s spawns itself.  Infinite recursion?\n", wi.name);
 			}
 			info.spawn_wep_index = static_cast<short>(index);
 		}
@@ -1331,7 +1325,7 @@ void parse_shockwave_info(shockwave_create_info* sci, const char* pre_char)
 		stuff_float(&sci->outer_rad);
 	}
 	if (sci->outer_rad < sci->inner_rad) {
-		Warning(LOCATION, "Shockwave outer radius must be greater than or equal to the inner radius!");
+		table_warning("Shockwave outer radius must be greater than or equal to the inner radius!");
 		sci->outer_rad = sci->inner_rad;
 	}
 	if (optional_string(k("Shockwave Radius Multiplier over Lifetime Curve:"))) {
@@ -1382,7 +1376,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 	bool create_if_not_found = true;
 	if (optional_string("+nocreate")) {
 		if (!replace) {
-			Warning(LOCATION, "+nocreate flag used for weapon in non-modular table");
+			table_warning("+nocreate flag used for weapon in non-modular table");
 		}
 		create_if_not_found = false;
 	}
@@ -1390,7 +1384,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 	    std::find(Removed_weapons.begin(), Removed_weapons.end(), TQX_string(name)) != Removed_weapons.end();
 	if (optional_string("+remove")) {
 		if (!replace) {
-			Warning(LOCATION, "+remove flag used for weapon in non-modular table");
+			table_warning("+remove flag used for weapon in non-modular table");
 		}
 		if (!remove_weapon) {
 			Removed_weapons.emplace_back(name);
@@ -1431,8 +1425,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 		}
 	} else {
 		if (!replace) {
-			Warning(LOCATION,
-			        "Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
+			table_warning("Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
 			        "has been skipped",
 			        name);
 			skip_entry("Missing [#End] or [$Name] after duplicate weapon %s", name);
@@ -1513,10 +1506,10 @@ void weapon_do_post_parse()
 		}
 		const int index = weapon_info_lookup(species.cmeasure_name);
 		if (index < 0) {
-			Warning(LOCATION, "Could not find weapon type '%s' to use as countermeasure on species '%s'",
+			table_warning("Could not find weapon type '%s' to use as countermeasure on species '%s'",
 			        species.cmeasure_name, species.species_name);
 		} else if (Weapon_info[index].wi_flags[Weapon::Info_Flags::Beam]) {
-			Warning(LOCATION, "Attempt made to set a beam weapon as a countermeasure on species '%s'",
+			table_warning("Attempt made to set a beam weapon as a countermeasure on species '%s'",
 			        species.species_name);
 		} else {
 			species.cmeasure_index = index;
@@ -1556,7 +1549,7 @@ void weapon_post_ship_init()
 				if (type >= 0) {
 					wi.proximity_type.push_back(type);
 				} else {
-					Warning(LOCATION, "Weapon '%s': +Proximity Type entry '%s' not found.\n", wi.name, n.c_str());
+					table_warning("Weapon '%s': +Proximity Type entry '%s' not found.\n", wi.name, n.c_str());
 				}
 			}
 		}
@@ -1566,7 +1559,7 @@ void weapon_post_ship_init()
 				if (cls >= 0) {
 					wi.proximity_class.push_back(cls);
 				} else {
-					Warning(LOCATION, "Weapon '%s': +Proximity Class entry '%s' not found.\n", wi.name, n.c_str());
+					table_warning("Weapon '%s': +Proximity Class entry '%s' not found.\n", wi.name, n.c_str());
 				}
 			}
 		}
