@@ -258,7 +258,9 @@ void laser_curve_key(const char* key, weapon_info* wip, weapon_info::WeaponCurve
 void stuff_laser_color(color* c)
 {
 	int rgb[3] = {0, 0, 0};
-	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+	for (int& v : rgb) {
+		stuff_int(&v);
+	}
 	gr_init_color(c, rgb[0] & 0xff, rgb[1] & 0xff, rgb[2] & 0xff);
 }
 
@@ -379,7 +381,11 @@ void parse_model_and_speed(weapon_entry_context& ctx)
 	                " Laser Opacity will not be modified.");
 	if (optional_string("$Light color:")) {
 		int rgb[3] = {255, 255, 255};
-		stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+		for (int& v : rgb) {
+			if (stuff_int_optional(&v) != 2) {
+				break;
+			}
+		}
 		wip->light_color.red = std::clamp(rgb[0], 0, 255) / 255.0f;
 		wip->light_color.green = std::clamp(rgb[1], 0, 255) / 255.0f;
 		wip->light_color.blue = std::clamp(rgb[2], 0, 255) / 255.0f;
