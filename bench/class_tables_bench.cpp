@@ -33,7 +33,7 @@ std::string weapon_table()
 	text += "#End\n#Secondary Weapons\n";
 	for (int i = 0; i < Num_weapons / 2; ++i) {
 		text += "$Name: Missile " + std::to_string(i) + "\n$Model file: missile.qmf\n$Velocity: 150\n$Damage: 80\n"
-		        "$Homing: YES\n+Type: ASPECT\n+Turn Time: 1\n+Lock FOV: 30\n$Cargo Size: 2\n"
+		        "$Cargo Size: 2\n$Homing: YES\n+Type: ASPECT\n+Turn Time: 1\n+Lock FOV: 30\n"
 		        "$Flags: ( \"bomb\" \"player allowed\" )\n";
 	}
 	text += "#End\n$Player Weapon Precedence: ( \"Laser 0\" \"Missile 0\" )\n";
@@ -48,7 +48,7 @@ std::string ship_table()
 		        "$Max Velocity: 10, 10, 80\n$Rotation Time: 3, 3, 3\n"
 		        "$Allowed PBanks: ( \"Laser " + std::to_string(i % 300) + "\" \"Laser 1\" )\n"
 		        "$Default PBanks: ( \"Laser 0\" \"Laser 1\" )\n$Default SBanks: ( \"Missile 0\" \"Missile 1\" )\n"
-		        "$SBank Capacity: ( 40 40 )\n$Shields: 400\n$Hitpoints: 300\n$Flags: ( \"fighter\" \"player_ship\" )\n"
+		        "$SBank Capacity: ( 40 40 )\n$Shields: 400\n$Hitpoints: 300\n$Flags: ( \"fighter\" \"player_ship\" \"generate icon\" )\n"
 		        "$Afterburner: YES\n+Aburn Fuel: 300\n$Subsystem: Engine, 30, 0\n$Subsystem: Radar, 20, 0\n";
 	}
 	text += "#End\n";
@@ -80,6 +80,9 @@ class GameFolder {
 	}
 	~GameFolder()
 	{
+		Species_info.clear();
+		Species_initted = 0;
+		iff_close();
 		cfile_close();
 		fs::current_path(m_old_cwd);
 		setenv("HOME", m_old_home.c_str(), 1);
