@@ -26,13 +26,15 @@ std::string weapon_table()
 {
 	std::string text = "#Primary Weapons\n";
 	for (int i = 0; i < Num_weapons / 2; ++i) {
-		text += "$Name: Laser " + std::to_string(i) + "\n+Title: A gun\n@Laser Bitmap: bolt\n@Laser Color: 250, 20, 20\n"
+		text += "$Name: Laser " + std::to_string(i) +
+		        "\n+Title: A gun\n@Laser Bitmap: bolt\n@Laser Color: 250, 20, 20\n"
 		        "$Velocity: 450\n$Fire Wait: 0.2\n$Damage: 15\n$Damage Type: Energy\n$Lifetime: 2\n"
 		        "$LaunchSnd: 3\n$Flags: ( \"player allowed\" \"in tech database\" )\n";
 	}
 	text += "#End\n#Secondary Weapons\n";
 	for (int i = 0; i < Num_weapons / 2; ++i) {
-		text += "$Name: Missile " + std::to_string(i) + "\n$Model file: missile.qmf\n$Velocity: 150\n$Damage: 80\n"
+		text += "$Name: Missile " + std::to_string(i) +
+		        "\n$Model file: missile.qmf\n$Velocity: 150\n$Damage: 80\n"
 		        "$Cargo Size: 2\n$Homing: YES\n+Type: ASPECT\n+Turn Time: 1\n+Lock FOV: 30\n"
 		        "$Flags: ( \"bomb\" \"player allowed\" )\n";
 	}
@@ -44,11 +46,15 @@ std::string ship_table()
 {
 	std::string text = "#Ship Classes\n";
 	for (int i = 0; i < Num_ships; ++i) {
-		text += "$Name: Ship " + std::to_string(i) + "\n$Species: Terran\n+Type: Fighter\n$QMF file: ship.qmf\n"
+		text += "$Name: Ship " + std::to_string(i) +
+		        "\n$Species: Terran\n+Type: Fighter\n$QMF file: ship.qmf\n"
 		        "$Max Velocity: 10, 10, 80\n$Rotation Time: 3, 3, 3\n"
-		        "$Allowed PBanks: ( \"Laser " + std::to_string(i % 300) + "\" \"Laser 1\" )\n"
+		        "$Allowed PBanks: ( \"Laser " +
+		        std::to_string(i % 300) +
+		        "\" \"Laser 1\" )\n"
 		        "$Default PBanks: ( \"Laser 0\" \"Laser 1\" )\n$Default SBanks: ( \"Missile 0\" \"Missile 1\" )\n"
-		        "$SBank Capacity: ( 40 40 )\n$Shields: 400\n$Hitpoints: 300\n$Flags: ( \"fighter\" \"player_ship\" \"generate icon\" )\n"
+		        "$SBank Capacity: ( 40 40 )\n$Shields: 400\n$Hitpoints: 300\n$Flags: ( \"fighter\" \"player_ship\" "
+		        "\"generate icon\" )\n"
 		        "$Afterburner: YES\n+Aburn Fuel: 300\n$Subsystem: Engine, 30, 0\n$Subsystem: Radar, 20, 0\n";
 	}
 	text += "#End\n";

@@ -36,10 +36,20 @@ enum ArmorCalc {
 	NUM_ARMOR_CALCULATION_TYPES
 };
 
-const char* const TypeNames[NUM_ARMOR_CALCULATION_TYPES] = {
-    "additive",       "multiplicative",         "exponential", "exponential base", "cutoff",
-    "reverse cutoff", "instant cutoff",         "instant reverse cutoff",           "cap",
-    "instant cap",    "set",                    "load",        "store",            "random"};
+const char* const TypeNames[NUM_ARMOR_CALCULATION_TYPES] = {"additive",
+                                                            "multiplicative",
+                                                            "exponential",
+                                                            "exponential base",
+                                                            "cutoff",
+                                                            "reverse cutoff",
+                                                            "instant cutoff",
+                                                            "instant reverse cutoff",
+                                                            "cap",
+                                                            "instant cap",
+                                                            "set",
+                                                            "load",
+                                                            "store",
+                                                            "random"};
 
 struct named_value {
 	const char* name;
@@ -47,9 +57,8 @@ struct named_value {
 };
 const named_value ArmorTypeConstants[] = {
     {"base damage", -3}, {"current damage", -4}, {"difficulty factor", -5}, {"random", -6}, {"pi", -7}};
-const named_value PiercingTypes[] = {{"none", SADTF_PIERCING_NONE},
-                                     {"default", SADTF_PIERCING_DEFAULT},
-                                     {"retail", SADTF_PIERCING_RETAIL}};
+const named_value PiercingTypes[] = {
+    {"none", SADTF_PIERCING_NONE}, {"default", SADTF_PIERCING_DEFAULT}, {"retail", SADTF_PIERCING_RETAIL}};
 const named_value DifficultyScaleTypes[] = {
     {"first", ADT_DIFF_SCALE_FIRST}, {"last", ADT_DIFF_SCALE_LAST}, {"manual", ADT_DIFF_SCALE_MANUAL}};
 const flag_def_list Armor_flags[] = {{"ignore subsystem armor", SAF_IGNORE_SS_ARMOR, 0}};
@@ -130,7 +139,7 @@ ArmorType::ArmorType(const char* in_name)
 	const size_t len = strlen(in_name);
 	if (len >= NAME_LENGTH) {
 		table_warning("Armor name %s is %zu characters too long, and will be truncated", in_name,
-		        len - (NAME_LENGTH - 1));
+		              len - (NAME_LENGTH - 1));
 	}
 	strncpy(Name, in_name, NAME_LENGTH - 1);
 	Name[NAME_LENGTH - 1] = '\0';
@@ -235,16 +244,19 @@ float ArmorType::GetDamage(float damage_applied, int in_damage_type_idx, float d
 		case AT_TYPE_STORE: {
 			const bool load = calc == AT_TYPE_LOAD;
 			if (uses_stored_or_constant) {
-				Warning(LOCATION,
-				        load ? "Cannot use +Stored Value: or +Constant: with +Store:, that would be bad. Skipping calculation."
-				             : "Cannot use +Stored Value: or +Constant: with +Load:, that would be bad. Skipping calculation.");
+				Warning(LOCATION, load ? "Cannot use +Stored Value: or +Constant: with +Store:, that would be bad. "
+				                         "Skipping calculation."
+				                       : "Cannot use +Stored Value: or +Constant: with +Load:, that would be bad. "
+				                         "Skipping calculation.");
 				break;
 			}
 			const int k = static_cast<int>(std::floor(arg));
 			if (k < 0 || k >= AT_NUM_STORAGE_LOCATIONS) {
 				Warning(LOCATION,
-				        load ? "+Value: for +Store: calculation out of range. Should be between 0 and %i. Read: %i, Skipping calculation."
-				             : "+Value: for +Load: calculation out of range. Should be between 0 and %i. Read: %i, Skipping calculation.",
+				        load ? "+Value: for +Store: calculation out of range. Should be between 0 and %i. Read: %i, "
+				               "Skipping calculation."
+				             : "+Value: for +Load: calculation out of range. Should be between 0 and %i. Read: %i, "
+				               "Skipping calculation.",
 				        AT_NUM_STORAGE_LOCATIONS, k);
 				break;
 			}
@@ -311,7 +323,7 @@ void ArmorType::ParseData()
 			float literal = 0.0f;
 			if (calc < 0) {
 				table_warning("Armor '%s': Armor calculation type '%s' is invalid, and has been skipped", Name,
-				        calc_name);
+				              calc_name);
 				// The argument belongs to the skipped step.
 				if (optional_string("+Stored Value:")) {
 					int ignored = 0;
@@ -370,9 +382,10 @@ void ArmorType::ParseData()
 			continue;
 		}
 		if (adt.Calculations.size() != adt.Arguments.size()) {
-			table_warning("Armor '%s', damage type %zu: Armor has a different number of calculation types than arguments "
-			        "(%zu, %zu)",
-			        Name, DamageTypes.size(), adt.Calculations.size(), adt.Arguments.size());
+			table_warning(
+			    "Armor '%s', damage type %zu: Armor has a different number of calculation types than arguments "
+			    "(%zu, %zu)",
+			    Name, DamageTypes.size(), adt.Calculations.size(), adt.Arguments.size());
 		}
 		DamageTypes.push_back(adt);
 	} while (optional_string("$Damage Type:"));

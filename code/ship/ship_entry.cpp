@@ -117,15 +117,16 @@ void parse_identity(ship_entry_context& ctx)
 		}
 	}
 	diag_printf("Ship species -- %s\n", sip->species >= 0 && sip->species < static_cast<int>(Species_info.size())
-	                                         ? Species_info[sip->species].species_name
-	                                         : "");
+	                                        ? Species_info[sip->species].species_name
+	                                        : "");
 
 	struct line_key {
 		const char* key;
 		TQX_string* field;
 	};
-	for (const line_key& k : {line_key{"+Type:", &sip->type_str}, line_key{"+Maneuverability:", &sip->maneuverability_str},
-	                          line_key{"+Armor:", &sip->armor_str}, line_key{"+Manufacturer:", &sip->manufacturer_str}}) {
+	for (const line_key& k :
+	     {line_key{"+Type:", &sip->type_str}, line_key{"+Maneuverability:", &sip->maneuverability_str},
+	      line_key{"+Armor:", &sip->armor_str}, line_key{"+Manufacturer:", &sip->manufacturer_str}}) {
 		if (optional_string(k.key)) {
 			stuff_string_line(*k.field);
 		}
@@ -215,8 +216,7 @@ void parse_cockpit(ship_entry_context& ctx)
 		if (display.offset[0] < 0 || display.offset[1] < 0) {
 			table_warning("Negative display offsets given for cockpit display on %s, skipping entry", sip->name);
 		} else if (display.size[0] < 1 || display.size[1] < 1) {
-			table_warning("Negative or zero display size given for cockpit display on %s, skipping entry",
-			        sip->name);
+			table_warning("Negative or zero display size given for cockpit display on %s, skipping entry", sip->name);
 		} else {
 			sip->displays.push_back(display);
 		}
@@ -344,8 +344,9 @@ void parse_flight(ship_entry_context& ctx)
 		stuff_vec3d(&sip->rotation_time);
 		const vec3d& t = sip->rotation_time;
 		if (t.xyz.x == 0.0f || t.xyz.y == 0.0f || t.xyz.z == 0.0f) {
-			table_warning("Rotation time must have non-zero values in each of the three variables.\nFix this in %s %s\n",
-			        ctx.info_type_name, sip->name);
+			table_warning(
+			    "Rotation time must have non-zero values in each of the three variables.\nFix this in %s %s\n",
+			    ctx.info_type_name, sip->name);
 		}
 		sip->srotation_time = (t.xyz.x + t.xyz.y) / 2.0f;
 		// A zero time turns not at all rather than infinitely fast.
@@ -548,9 +549,10 @@ void parse_death(ship_entry_context& ctx)
 	} else if (optional_string("$Propagating Expl Radius Multiplier:")) {
 		stuff_float(&sip->prop_exp_rad_mult);
 		if (sip->prop_exp_rad_mult <= 0.0f) {
-			table_warning("Propagating explosion radius multiplier was set to non-positive value.\nDefaulting multiplier to "
-			        "1.0 on %s '%s'.\n",
-			        ctx.info_type_name, sip->name);
+			table_warning(
+			    "Propagating explosion radius multiplier was set to non-positive value.\nDefaulting multiplier to "
+			    "1.0 on %s '%s'.\n",
+			    ctx.info_type_name, sip->name);
 			sip->prop_exp_rad_mult = 1.0f;
 		}
 	}
@@ -597,14 +599,16 @@ void parse_death(ship_entry_context& ctx)
 	if (optional_string("$Ship Death Effect:")) {
 		sip->regular_end_particles = particle::util::parseEffect(sip->name);
 	} else if (optional_string("$Ship Death Particles:")) {
-		sip->regular_end_particles = parse_ship_legacy_particle_effect(
-		    LegacyShipParticleType::OTHER, sip, "normal death spew", 1.0f, particle::Anim_bitmap_id_smoke2, 1.0f, false);
+		sip->regular_end_particles =
+		    parse_ship_legacy_particle_effect(LegacyShipParticleType::OTHER, sip, "normal death spew", 1.0f,
+		                                      particle::Anim_bitmap_id_smoke2, 1.0f, false);
 	}
 	if (optional_string("$Alternate Death Effect:")) {
 		sip->orvath_end_particles = particle::util::parseEffect(sip->name);
 	} else if (optional_string("$Alternate Death Particles:")) {
-		sip->orvath_end_particles = parse_ship_legacy_particle_effect(
-		    LegacyShipParticleType::OTHER, sip, "orvath death spew", 50.0f, particle::Anim_bitmap_id_smoke2, 1.0f, true);
+		sip->orvath_end_particles =
+		    parse_ship_legacy_particle_effect(LegacyShipParticleType::OTHER, sip, "orvath death spew", 50.0f,
+		                                      particle::Anim_bitmap_id_smoke2, 1.0f, true);
 	}
 	if (optional_string("$Disable Main Fireball:")) {
 		stuff_boolean(&sip->disable_main_fireball);
@@ -631,7 +635,7 @@ void parse_death(ship_entry_context& ctx)
 		stuff_float(&sip->skip_deathroll_chance);
 		if (sip->skip_deathroll_chance < 0.0f || sip->skip_deathroll_chance > 100.0f) {
 			table_warning("%s should be between 0 and 100.0 (read %f) for ship class '%s'. Setting to 0.", key,
-			        sip->skip_deathroll_chance, sip->name);
+			              sip->skip_deathroll_chance, sip->name);
 			sip->skip_deathroll_chance = 0.0f;
 		}
 		sip->skip_deathroll_chance /= 100.0f;
@@ -684,8 +688,9 @@ void parse_allowed_weapons(ship_info* sip, bool is_primary, bool is_dogfight, bo
 	int bank = 0;
 	while (check_first_non_whitespace_char(Mp, '(')) {
 		if (bank == max_banks) {
-			table_warning("%s bank-specific loadout for %s exceeds permissible number of %s banks.  Ignoring the rest...",
-			        key, sip->name, is_primary ? "primary" : "secondary");
+			table_warning(
+			    "%s bank-specific loadout for %s exceeds permissible number of %s banks.  Ignoring the rest...", key,
+			    sip->name, is_primary ? "primary" : "secondary");
 			break;
 		}
 		TQX_vector<int> weapons;
@@ -704,8 +709,7 @@ void parse_allowed_weapons(ship_info* sip, bool is_primary, bool is_dogfight, bo
 	}
 }
 
-void parse_weapon_bank(ship_info* sip, bool is_primary, int* num_banks, int* bank_default_weapons,
-                       int* bank_capacities)
+void parse_weapon_bank(ship_info* sip, bool is_primary, int* num_banks, int* bank_default_weapons, int* bank_capacities)
 {
 	const int max_banks = is_primary ? MAX_SHIP_PRIMARY_BANKS : MAX_SHIP_SECONDARY_BANKS;
 	if (optional_string(is_primary ? "$Default PBanks:" : "$Default SBanks:")) {
@@ -722,11 +726,11 @@ void parse_weapon_bank(ship_info* sip, bool is_primary, int* num_banks, int* ban
 		if (is_primary) {
 			if (capacity_count != 0) {
 				table_warning("Ship class '%s' has %d primary banks, but %d primary capacities... fix this!!",
-				        sip->name, *num_banks, capacity_count);
+				              sip->name, *num_banks, capacity_count);
 			}
 		} else {
 			table_warning("Ship class '%s' has %d secondary banks, but %d secondary capacities... fix this!!",
-			        sip->name, *num_banks, capacity_count);
+			              sip->name, *num_banks, capacity_count);
 		}
 	}
 }
@@ -818,10 +822,10 @@ void parse_countermeasures(ship_entry_context& ctx)
 		const int index = weapon_info_lookup(name);
 		if (index < 0) {
 			table_warning("Could not find weapon type '%s' to use as countermeasure on %s '%s'", name,
-			        ctx.info_type_name, sip->name);
+			              ctx.info_type_name, sip->name);
 		} else if (Weapon_info[index].wi_flags[Weapon::Info_Flags::Beam]) {
 			table_warning("Attempt made to set a beam weapon as a countermeasure on %s '%s'", ctx.info_type_name,
-			        sip->name);
+			              sip->name);
 		} else {
 			sip->cmeasure_type = index;
 		}
@@ -889,7 +893,7 @@ void parse_shields(ship_entry_context& ctx)
 				sip->auto_shield_spread_from_lod = lod;
 			} else {
 				table_warning("+Spread From LOD for %s was %i whereas ship only has %i detail levels, ignoring...",
-				        sip->name, lod, sip->num_detail_levels);
+				              sip->name, lod, sip->num_detail_levels);
 			}
 		}
 		if (optional_string("+Max Shield Impact Effect Radius:")) {
@@ -914,7 +918,7 @@ void parse_shields(ship_entry_context& ctx)
 			}
 			if (!found) {
 				table_warning("Unrecognized value \"%s\" passed to $Model Point Shield Controls, ignoring...",
-				        words[i].c_str());
+				              words[i].c_str());
 			}
 		}
 	}
@@ -978,7 +982,7 @@ void armor_key(const char* key, int* field, const char* what, ship_entry_context
 	*field = armor_type_get_idx(name);
 	if (*field < 0) {
 		table_warning("Invalid armor name %s specified for %s in %s '%s'", name, what, ctx.info_type_name,
-		        ctx.sip->name);
+		              ctx.sip->name);
 	}
 }
 
@@ -989,7 +993,7 @@ void parse_hull(ship_entry_context& ctx)
 		stuff_float(&sip->max_hull_strength);
 		if (sip->max_hull_strength < 0.0f) {
 			table_warning("Max hull strength on %s '%s' cannot be less than 0.  Defaulting to 100.\n",
-			        ctx.info_type_name, sip->name);
+			              ctx.info_type_name, sip->name);
 			sip->max_hull_strength = 100.0f;
 		}
 	}
@@ -1112,7 +1116,7 @@ void parse_class_flags(ship_entry_context& ctx)
 					sip->flags.set(row->flag);
 				} else {
 					table_warning("Use of '%s' flag for %s '%s' - this flag is no longer needed.", row->name,
-					        ctx.info_type_name, sip->name);
+					              ctx.info_type_name, sip->name);
 				}
 			}
 			static const std::pair<const char*, F> extra[] = {
@@ -1190,7 +1194,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 		}
 		if (sip->afterburner_fuel_capacity == 0.0f) {
 			table_warning("%s '%s' has an afterburner but has no afterburner fuel. Setting fuel to 1",
-			        ctx.info_type_name, sip->name);
+			              ctx.info_type_name, sip->name);
 			sip->afterburner_fuel_capacity = 1.0f;
 		}
 	}
@@ -1223,8 +1227,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 		if (optional_string("+Alpha Decay Exponent:")) {
 			stuff_float(&sip->afterburner_trail_alpha_decay_exponent);
 			if (sip->afterburner_trail_alpha_decay_exponent < 0.0f) {
-				table_warning("Trail Alpha Decay Exponent of ship %s cannot be negative. Resetting to 1.\n",
-				        sip->name);
+				table_warning("Trail Alpha Decay Exponent of ship %s cannot be negative. Resetting to 1.\n", sip->name);
 				sip->afterburner_trail_alpha_decay_exponent = 1.0f;
 			}
 			any = true;
@@ -1242,7 +1245,7 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 		}
 		if (!any) {
 			table_warning("%s %s entry has $Trails field specified, but no properties given.", ctx.info_type_name,
-			        sip->name);
+			              sip->name);
 		}
 	}
 }
@@ -1279,10 +1282,11 @@ void parse_scanning(ship_entry_context& ctx)
 	if (optional_string("$Scanning range multiplier:")) {
 		stuff_float(&sip->scanning_range_multiplier);
 	}
-	help_percent_key("$Ask Help Shield Percent:", &sip->ask_help_shield_percent, 0.1f,
-	                 "Ask Help Shield Percent for ship class %s is %f. This value is not within range of 0-1.0.Assuming "
-	                 "default value of %f.",
-	                 sip->name);
+	help_percent_key(
+	    "$Ask Help Shield Percent:", &sip->ask_help_shield_percent, 0.1f,
+	    "Ask Help Shield Percent for ship class %s is %f. This value is not within range of 0-1.0.Assuming "
+	    "default value of %f.",
+	    sip->name);
 	help_percent_key("$Ask Help Hull Percent:", &sip->ask_help_hull_percent, 0.3f,
 	                 "Ask Help Hull Percent for ship class %s is %f. This value is not within range of 0-1.0.Assuming "
 	                 "default value of %f.",
@@ -1490,7 +1494,7 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 			}
 			if (!found) {
 				table_warning("Unidentified target priority '%s' set for\nsubsystem '%s' in %s '%s'.", n.c_str(),
-				        sp->subobj_name, ctx.info_type_name, sip->name);
+				              sp->subobj_name, ctx.info_type_name, sip->name);
 			}
 		}
 	}
@@ -1513,8 +1517,8 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 			}
 			sp->turret_rof_scaler = mult;
 		} else {
-			table_warning("RoF multiplier not set for subsystem\n'%s' in %s '%s'.", sp->subobj_name,
-			        ctx.info_type_name, sip->name);
+			table_warning("RoF multiplier not set for subsystem\n'%s' in %s '%s'.", sp->subobj_name, ctx.info_type_name,
+			              sip->name);
 		}
 	}
 	if (optional_string("$Subsystem Death Effect:")) {
@@ -1600,16 +1604,18 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 	}
 
 	if (sp->flags[Model::Subsystem_Flags::Turret_fixed_fp] && !sp->flags[Model::Subsystem_Flags::Use_multiple_guns]) {
-		table_warning("\"fixed firingpoints\" flag used without \"use multiple guns\" flag on a subsystem on %s '%s'.\n\"use "
-		        "multiple guns\" flags added by default\n",
-		        ctx.info_type_name, sip->name);
+		table_warning(
+		    "\"fixed firingpoints\" flag used without \"use multiple guns\" flag on a subsystem on %s '%s'.\n\"use "
+		    "multiple guns\" flags added by default\n",
+		    ctx.info_type_name, sip->name);
 		sp->flags.set(Model::Subsystem_Flags::Use_multiple_guns);
 	}
 	if (sp->flags[Model::Subsystem_Flags::Autorepair_if_disabled] &&
 	    sp->flags[Model::Subsystem_Flags::No_autorepair_if_disabled]) {
-		table_warning("\"autorepair if disabled\" flag used with \"don't autorepair if disabled\" flag on a subsystem on %s "
-		        "'%s'.\nWhichever flag would be default behavior anyway for this ship has been removed.\n",
-		        ctx.info_type_name, sip->name);
+		table_warning(
+		    "\"autorepair if disabled\" flag used with \"don't autorepair if disabled\" flag on a subsystem on %s "
+		    "'%s'.\nWhichever flag would be default behavior anyway for this ship has been removed.\n",
+		    ctx.info_type_name, sip->name);
 		if (sip->flags[Ship::Info_Flags::Subsys_repair_when_disabled]) {
 			sp->flags.remove(Model::Subsystem_Flags::Autorepair_if_disabled);
 		} else {
@@ -1695,9 +1701,8 @@ void parse_subsystems(ship_entry_context& ctx)
 			new_subsystem_start_values(sp, name);
 		}
 		if (first == 2) {
-			sp->max_subsys_strength = Calculate_subsystem_hitpoints_after_parsing
-			                              ? hits
-			                              : sip->max_hull_strength * (hits / 100.0f);
+			sp->max_subsys_strength =
+			    Calculate_subsystem_hitpoints_after_parsing ? hits : sip->max_hull_strength * (hits / 100.0f);
 			sp->type = SUBSYSTEM_UNKNOWN;
 		}
 		if (has_turn) {
@@ -1707,10 +1712,11 @@ void parse_subsystems(ship_entry_context& ctx)
 	}
 
 	if (skipped > 0) {
-		table_warning("For %s '%s', number of existing subsystems (%d) plus additional subsystems (%d) exceeds max of %d; "
-		        "only the first %d additional subsystems will be used",
-		        ctx.info_type_name, sip->name, existing_count, static_cast<int>(added.size()) + skipped,
-		        MAX_MODEL_SUBSYSTEMS, static_cast<int>(added.size()));
+		table_warning(
+		    "For %s '%s', number of existing subsystems (%d) plus additional subsystems (%d) exceeds max of %d; "
+		    "only the first %d additional subsystems will be used",
+		    ctx.info_type_name, sip->name, existing_count, static_cast<int>(added.size()) + skipped,
+		    MAX_MODEL_SUBSYSTEMS, static_cast<int>(added.size()));
 	}
 	if (!added.empty()) {
 		sip->subsystems.insert(sip->subsystems.end(), added.begin(), added.end());
@@ -1721,23 +1727,23 @@ void parse_subsystems(ship_entry_context& ctx)
 // The entry body in table order. The groups of impact, collision and debris keys (5 to 7) and of
 // views, thrusters and custom data (20 to 25) stand in their places here once they are read.
 const ship_group_reader Ship_entry_groups[] = {
-    parse_identity,       // 1
-    parse_cockpit,        // 2
-    parse_models,         // 3
-    parse_model_options,  // 4
-    parse_flight,         // 8
-    parse_aiming,         // 9
-    parse_warp,           // 10
-    parse_death,          // 11
-    parse_banks,          // 12
-    parse_shields,        // 13
-    parse_hull,           // 14
-    parse_class_flags,    // 15
+    parse_identity,           // 1
+    parse_cockpit,            // 2
+    parse_models,             // 3
+    parse_model_options,      // 4
+    parse_flight,             // 8
+    parse_aiming,             // 9
+    parse_warp,               // 10
+    parse_death,              // 11
+    parse_banks,              // 12
+    parse_shields,            // 13
+    parse_hull,               // 14
+    parse_class_flags,        // 15
     parse_ai_and_afterburner, // 16
-    parse_countermeasures, // 17
-    parse_scanning,       // 18
-    parse_sounds,         // 19
-    parse_subsystems,     // 26
+    parse_countermeasures,    // 17
+    parse_scanning,           // 18
+    parse_sounds,             // 19
+    parse_subsystems,         // 26
 };
 
 } // namespace

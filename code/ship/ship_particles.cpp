@@ -35,16 +35,16 @@ curve_keyframe key(float x, float y, CurveInterpFunction f)
 
 int damage_spew_curve()
 {
-	return legacy_curve(";ShipParticleDamageSpew", {key(0.0f, 1.0f, CurveInterpFunction::Constant),
-	                                                 key(20.0f, 1.0f, CurveInterpFunction::Linear),
-	                                                 key(40.0f, 1.2f, CurveInterpFunction::Constant)});
+	return legacy_curve(";ShipParticleDamageSpew",
+	                    {key(0.0f, 1.0f, CurveInterpFunction::Constant), key(20.0f, 1.0f, CurveInterpFunction::Linear),
+	                     key(40.0f, 1.2f, CurveInterpFunction::Constant)});
 }
 
 int split_curve(const char* name, float y_end)
 {
 	const float y0 = (strcmp(name, ";ShipParticleSplitLifetime") == 0) ? 1.0f : 0.0f;
-	return legacy_curve(name, {key(0.0f, y0, CurveInterpFunction::Linear),
-	                           key(100000.0f, y_end, CurveInterpFunction::Linear)});
+	return legacy_curve(
+	    name, {key(0.0f, y0, CurveInterpFunction::Linear), key(100000.0f, y_end, CurveInterpFunction::Linear)});
 }
 
 modular_curves_entry curve_entry(int curve_idx)
@@ -57,7 +57,7 @@ modular_curves_entry curve_entry(int curve_idx)
 // An integer or float key pair into a range; the maximum key comes first in the table.
 template <typename T>
 ::util::UniformFloatRange parse_range(const char* min_name, const char* max_name, const char* id_string,
-                                       const char* error_name, const char* shipname, bool min_can_be_0)
+                                      const char* error_name, const char* shipname, bool min_can_be_0)
 {
 	const T unset = min_can_be_0 ? T(0) : (std::is_integral_v<T> ? T(1) : static_cast<T>(FLT_MIN));
 	T max_value = unset;
@@ -73,13 +73,17 @@ template <typename T>
 		}
 		if (value < T(0) || (value == T(0) && !min_can_be_0)) {
 			if constexpr (std::is_integral_v<T>) {
-				table_warning(min_can_be_0 ? "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
-				                     : "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
-				        value, id_string, error_name, which, shipname);
+				table_warning(
+				    min_can_be_0
+				        ? "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
+				        : "Bad value %i, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
+				    value, id_string, error_name, which, shipname);
 			} else {
-				table_warning(min_can_be_0 ? "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
-				                     : "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
-				        static_cast<double>(value), id_string, error_name, which, shipname);
+				table_warning(
+				    min_can_be_0
+				        ? "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be non-negative.\n"
+				        : "Bad value %f, defined as %s particle %s (%s) in ship '%s'.\nValue should be positive.\n",
+				    static_cast<double>(value), id_string, error_name, which, shipname);
 			}
 			value = unset;
 		}
@@ -109,8 +113,7 @@ ParticleEffectHandle create_ship_legacy_particle_effect(LegacyShipParticleType t
                                                         const ::util::UniformFloatRange& radius,
                                                         const ::util::UniformFloatRange& lifetime,
                                                         const ::util::UniformFloatRange& velocity,
-                                                        float normal_variance, bool use_normal,
-                                                        float velocity_inherit)
+                                                        float normal_variance, bool use_normal, float velocity_inherit)
 {
 	if (Is_standalone) {
 		return ParticleEffectHandle::invalid();
@@ -163,9 +166,8 @@ ParticleEffectHandle create_ship_legacy_particle_effect(LegacyShipParticleType t
 	volume->size = 1.0f;
 	volume->normalize = true;
 	if (variance_curve) {
-		volume->m_modular_curves.add_curve("Host Radius",
-		                                   particle::LegacyAACuboidVolume::VolumeModularCurveOutput::VARIANCE,
-		                                   *variance_curve);
+		volume->m_modular_curves.add_curve(
+		    "Host Radius", particle::LegacyAACuboidVolume::VolumeModularCurveOutput::VARIANCE, *variance_curve);
 	}
 	effect.m_velocityVolume = std::move(volume);
 	effect.m_direction = use_normal ? particle::ParticleEffect::ShapeDirection::HIT_NORMAL
@@ -196,17 +198,17 @@ ParticleEffectHandle parse_ship_legacy_particle_effect(LegacyShipParticleType ty
 	const char* shipname = sip != nullptr ? sip->name : "";
 	const auto count = parse_range<int>("+Min particles:", "+Max particles:", id_string, "number", shipname, true);
 	const auto radius = parse_range<float>("+Min Radius:", "+Max Radius:", id_string, "radius", shipname, true);
-	const auto lifetime =
-	    parse_range<float>("+Min Lifetime:", "+Max Lifetime:", id_string, "lifetime", shipname, true);
+	const auto lifetime = parse_range<float>("+Min Lifetime:", "+Max Lifetime:", id_string, "lifetime", shipname, true);
 	const auto velocity =
 	    parse_range<float>("+Min Velocity:", "+Max Velocity:", id_string, "velocity", shipname, false);
 	float variance = 0.0f;
 	if (optional_string("+Normal Variance:")) {
 		stuff_float(&variance);
 		if (variance < 0.0f || variance > 2.0f) {
-			table_warning("Bad value %f, defined as %s particle normal variance in ship '%s'.\nValue should be a float from "
-			        "0.0 to 2.0.\n",
-			        variance, id_string, shipname);
+			table_warning(
+			    "Bad value %f, defined as %s particle normal variance in ship '%s'.\nValue should be a float from "
+			    "0.0 to 2.0.\n",
+			    variance, id_string, shipname);
 			variance = 0.0f;
 		}
 	}
@@ -223,12 +225,12 @@ const ship_default_particle_effects& ship_get_default_particle_effects()
 		                               particle::Anim_bitmap_id_fire, 0.7f, false);
 		d.damage_spew = default_effect(T::DAMAGE_SPEW, 1, 0, 1.3f, 0.7f, 1.0f, 1.0f, 12.0f, 3.0f, 0.0f, 1.0f,
 		                               particle::Anim_bitmap_id_smoke, 0.7f, false);
-		d.split_particles = default_effect(T::SPLIT_PARTICLES, 80, 40, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 2.0f,
-		                                   1.0f, particle::Anim_bitmap_id_smoke2, 1.0f, false);
+		d.split_particles = default_effect(T::SPLIT_PARTICLES, 80, 40, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1.0f,
+		                                   particle::Anim_bitmap_id_smoke2, 1.0f, false);
 		d.orvath_end_particles = default_effect(T::OTHER, 30, 15, 100.0f, 30.0f, 12.0f, 2.0f, 350.0f, 50.0f, 2.0f,
 		                                        50.0f, particle::Anim_bitmap_id_smoke2, 1.0f, false);
-		d.regular_end_particles = default_effect(T::OTHER, 100, 50, 1.5f, 0.1f, 4.0f, 0.5f, 20.0f, 0.0f, 2.0f,
-		                                         1.0f, particle::Anim_bitmap_id_smoke2, 1.0f, true);
+		d.regular_end_particles = default_effect(T::OTHER, 100, 50, 1.5f, 0.1f, 4.0f, 0.5f, 20.0f, 0.0f, 2.0f, 1.0f,
+		                                         particle::Anim_bitmap_id_smoke2, 1.0f, true);
 		return d;
 	}();
 	return defaults;

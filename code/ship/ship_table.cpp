@@ -142,8 +142,8 @@ void parse_ship(const char* filename, bool replace)
 		new_name = true;
 	} else {
 		if (!replace) {
-			table_warning("Error:  Ship name %s already exists in %s.  All ship class names must be unique.",
-			        name, filename);
+			table_warning("Error:  Ship name %s already exists in %s.  All ship class names must be unique.", name,
+			              filename);
 			skip_entry("Missing [#End] or [$Name] after duplicate ship class %s", name);
 			return;
 		}
@@ -153,8 +153,8 @@ void parse_ship(const char* filename, bool replace)
 	if (optional_string("+Use Template:")) {
 		if (!create_if_not_found) {
 			table_warning("Both '+nocreate' and '+Use Template:' were specified for ship class '%s', ignoring '+Use "
-			        "Template:'\n",
-			        name);
+			              "Template:'\n",
+			              name);
 			// The ignored key's value must not be left for the entry body to trip over.
 			char ignored[NAME_LENGTH];
 			stuff_string(ignored, STRING_TYPE_NAME, NAME_LENGTH);
@@ -163,8 +163,9 @@ void parse_ship(const char* filename, bool replace)
 			stuff_string(template_name, STRING_TYPE_NAME, NAME_LENGTH);
 			const int t = ship_template_lookup(template_name);
 			if (t < 0) {
-				table_warning("Unable to find ship template '%s' requested by ship class '%s', ignoring template request...",
-				        template_name, name);
+				table_warning(
+				    "Unable to find ship template '%s' requested by ship class '%s', ignoring template request...",
+				    template_name, name);
 			} else {
 				sip->clone(Ship_templates[t]);
 				strcpy_s(sip->name, name);
@@ -177,9 +178,10 @@ void parse_ship(const char* filename, bool replace)
 
 	if (optional_string("+Use Ship as Template:")) {
 		if (!create_if_not_found) {
-			table_warning("Either '+nocreate' or '+Use Template:' were specified with '+Use Ship as Template:' for ship "
-			        "class '%s', ignoring '+Use Ship as Template:'\n",
-			        name);
+			table_warning(
+			    "Either '+nocreate' or '+Use Template:' were specified with '+Use Ship as Template:' for ship "
+			    "class '%s', ignoring '+Use Ship as Template:'\n",
+			    name);
 			// The ignored key's value must not be left for the entry body to trip over.
 			char ignored[NAME_LENGTH];
 			stuff_string(ignored, STRING_TYPE_NAME, NAME_LENGTH);
@@ -188,9 +190,10 @@ void parse_ship(const char* filename, bool replace)
 			stuff_string(base_name, STRING_TYPE_NAME, NAME_LENGTH);
 			const int base = ship_info_lookup_sub(base_name);
 			if (base < 0) {
-				table_warning("Unable to find ship class '%s' (name must be exact, check table loading order) requested by "
-				        "ship class '%s', ignoring template request...",
-				        base_name, name);
+				table_warning(
+				    "Unable to find ship class '%s' (name must be exact, check table loading order) requested by "
+				    "ship class '%s', ignoring template request...",
+				    base_name, name);
 			} else {
 				sip->clone(Ship_info[base]);
 				strcpy_s(sip->name, name);
@@ -228,7 +231,7 @@ void parse_ship_template()
 	const int existing = ship_template_lookup(name);
 	if (existing >= 0) {
 		table_warning("WARNING: Ship template %s already exists. All ship template names must be unique.",
-		        Ship_templates[existing].name);
+		              Ship_templates[existing].name);
 		skip_entry("Missing [#End] or [$Template] after duplicate ship template %s", name, "$Template:");
 		return;
 	}
@@ -243,8 +246,9 @@ void parse_ship_template()
 		stuff_string(template_name, STRING_TYPE_NAME, NAME_LENGTH);
 		const int t = ship_template_lookup(template_name);
 		if (t < 0) {
-			table_warning("Unable to find ship template '%s' requested by ship template '%s', ignoring template request...",
-			        template_name, name);
+			table_warning(
+			    "Unable to find ship template '%s' requested by ship template '%s', ignoring template request...",
+			    template_name, name);
 		} else {
 			const TQX_string own = sip->name;
 			sip->clone(Ship_templates[t]);
@@ -289,9 +293,10 @@ void ship_parse_post_cleanup()
 			has_capacity |= si.primary_bank_ammo_capacity[bank] > 0;
 		}
 		if (!has_capacity && can_carry_ballistic_primary(si)) {
-			table_warning("Pbank capacity not specified for ballistic-primary-enabled ship %s.\nDefaulting to capacity of 1 "
-			        "per bank.\n",
-			        si.name);
+			table_warning(
+			    "Pbank capacity not specified for ballistic-primary-enabled ship %s.\nDefaulting to capacity of 1 "
+			    "per bank.\n",
+			    si.name);
 			for (int& cap : si.primary_bank_ammo_capacity) {
 				cap = 1;
 			}
@@ -299,18 +304,20 @@ void ship_parse_post_cleanup()
 
 		if (si.shield_icon_index == 255 && si.flags[Ship::Info_Flags::Afterburner] &&
 		    si.flags[Ship::Info_Flags::Player_ship] && !si.flags[Ship::Info_Flags::Generate_hud_icon]) {
-			table_warning("Compatibility warning:\nNo shield icon specified for '%s' but the \"generate icon\" flag is not "
-			        "specified.\nEnabling flag by default.\n",
-			        si.name);
+			table_warning(
+			    "Compatibility warning:\nNo shield icon specified for '%s' but the \"generate icon\" flag is not "
+			    "specified.\nEnabling flag by default.\n",
+			    si.name);
 			si.flags.set(Ship::Info_Flags::Generate_hud_icon);
 		}
 
 		if (si.flags[Ship::Info_Flags::Ship_copy]) {
 			const char* hash = strchr(si.name, '#');
 			if (hash == nullptr) {
-				table_warning("Ship %s is defined as a copy (ship flag 'ship copy' is set), but is not named like one (no "
-				        "'#').\n",
-				        si.name);
+				table_warning(
+				    "Ship %s is defined as a copy (ship flag 'ship copy' is set), but is not named like one (no "
+				    "'#').\n",
+				    si.name);
 				si.flags.remove(Ship::Info_Flags::Ship_copy);
 			} else {
 				const TQX_string base(si.name, hash - si.name);
@@ -323,9 +330,10 @@ void ship_parse_post_cleanup()
 
 		const double rx = si.max_rotvel.xyz.x, ry = si.max_rotvel.xyz.y, rz = si.max_rotvel.xyz.z;
 		if (!si.flags[Ship::Info_Flags::No_collide] && (rx * rx + ry * ry + rz * rz) * 0.04 >= 2.4674012660980225) {
-			table_warning("$Rotation time: too low; this will disable rotational collisions. All three variables should be "
-			        ">= 1.39.\nFix this in ship '%s'\n",
-			        si.name);
+			table_warning(
+			    "$Rotation time: too low; this will disable rotational collisions. All three variables should be "
+			    ">= 1.39.\nFix this in ship '%s'\n",
+			    si.name);
 		}
 
 		float* mins[3] = {&si.min_vel.xyz.x, &si.min_vel.xyz.y, &si.min_vel.xyz.z};
@@ -333,10 +341,11 @@ void ship_parse_post_cleanup()
 		const char axis[3] = {'X', 'Y', 'Z'};
 		for (int a = 0; a < 3; ++a) {
 			if (*mins[a] > maxs[a] || *mins[a] < 0.0f) {
-				error_display(0,
-				              "$Player Minimum Velocity %c-value (%f) is negative or greater than max velocity %c-value "
-				              "(%f), setting to zero\nFix for ship '%s'\n",
-				              axis[a], *mins[a], axis[a], maxs[a], si.name);
+				error_display(
+				    0,
+				    "$Player Minimum Velocity %c-value (%f) is negative or greater than max velocity %c-value "
+				    "(%f), setting to zero\nFix for ship '%s'\n",
+				    axis[a], *mins[a], axis[a], maxs[a], si.name);
 				*mins[a] = 0.0f;
 			}
 		}
@@ -457,7 +466,7 @@ void ship_init()
 				species.support_ship_index = index;
 			} else {
 				table_warning("Could not find support ship class '%s' for species species '%s'",
-				        species.support_ship_name, species.species_name);
+				              species.support_ship_name, species.species_name);
 			}
 			continue;
 		}
@@ -486,7 +495,6 @@ int ship_template_lookup(const char* token)
 	}
 	return -1;
 }
-
 
 void ship_build_name_index()
 {
@@ -556,9 +564,8 @@ void set_default_ignore_list()
 {
 	using F = Ship::Ship_Flags;
 	Ignore_List.reset();
-	for (const auto f :
-	     {F::Exploded, F::Depart_warp, F::Dying, F::Arriving_stage_1, F::Arriving_stage_1_dock_follower,
-	      F::Hidden_from_sensors}) {
+	for (const auto f : {F::Exploded, F::Depart_warp, F::Dying, F::Arriving_stage_1, F::Arriving_stage_1_dock_follower,
+	                     F::Hidden_from_sensors}) {
 		Ignore_List.set(f);
 	}
 }

@@ -23,18 +23,18 @@ struct object_flag_name {
 	const char* name;
 	Object::Object_Flags flag;
 };
-const object_flag_name Ai_tgt_obj_flags[] = {{"no shields", Object::Object_Flags::No_shields},
-                                             {"targetable as bomb", Object::Object_Flags::Targetable_as_bomb},
-                                             {"renders", Object::Object_Flags::Renders},
-                                             {"collides", Object::Object_Flags::Collides},
-                                             {"physics", Object::Object_Flags::Physics},
-                                             {"invulnerable", Object::Object_Flags::Invulnerable},
-                                             {"player ship", Object::Object_Flags::Player_ship},
-                                             {"special warpin", Object::Object_Flags::Special_warpin},
-                                             {"immobile", Object::Object_Flags::Immobile},
-                                             {"don't-change-position", Object::Object_Flags::Dont_change_position},
-                                             {"don't-change-orientation",
-                                              Object::Object_Flags::Dont_change_orientation}};
+const object_flag_name Ai_tgt_obj_flags[] = {
+    {"no shields", Object::Object_Flags::No_shields},
+    {"targetable as bomb", Object::Object_Flags::Targetable_as_bomb},
+    {"renders", Object::Object_Flags::Renders},
+    {"collides", Object::Object_Flags::Collides},
+    {"physics", Object::Object_Flags::Physics},
+    {"invulnerable", Object::Object_Flags::Invulnerable},
+    {"player ship", Object::Object_Flags::Player_ship},
+    {"special warpin", Object::Object_Flags::Special_warpin},
+    {"immobile", Object::Object_Flags::Immobile},
+    {"don't-change-position", Object::Object_Flags::Dont_change_position},
+    {"don't-change-orientation", Object::Object_Flags::Dont_change_orientation}};
 
 using SIF = Ship::Info_Flags;
 struct ship_flag_name {
@@ -170,7 +170,7 @@ void parse_ai_target_priorities()
 				group.weapon_class.push_back(index);
 			} else {
 				table_warning("Unidentified weapon class '%s' set for target priority group '%s'\n", n.c_str(),
-				        group.name);
+				              group.name);
 			}
 		}
 	}
@@ -187,7 +187,7 @@ void parse_ai_target_priorities()
 			}
 			if (!found) {
 				table_warning("Unidentified object flag '%s' set for target priority group '%s'\n", n.c_str(),
-				        group.name);
+				              group.name);
 			}
 		}
 	}
@@ -203,8 +203,8 @@ void parse_ai_target_priorities()
 				}
 			}
 			if (!found) {
-				table_warning("Unidentified ship class flag '%s' set for target priority group '%s'\n",
-				        n.c_str(), group.name);
+				table_warning("Unidentified ship class flag '%s' set for target priority group '%s'\n", n.c_str(),
+				              group.name);
 			}
 		}
 	}
@@ -220,8 +220,8 @@ void parse_ai_target_priorities()
 			if (flag >= 0) {
 				group.wif_flags.push_back(flag);
 			} else {
-				table_warning("Unidentified weapon class flag '%s' set for target priority group '%s'\n",
-				        n.c_str(), group.name);
+				table_warning("Unidentified weapon class flag '%s' set for target priority group '%s'\n", n.c_str(),
+				              group.name);
 			}
 		}
 	}
@@ -335,8 +335,7 @@ void parse_ship_type(const char* filename, bool replace)
 		first_time = true;
 	} else {
 		if (!replace) {
-			table_warning("ship type '%s' already exists in %s; ship type names must be unique.", name,
-			        filename);
+			table_warning("ship type '%s' already exists in %s; ship type names must be unique.", name, filename);
 			skip_entry("Missing [#End] or [$Name] after duplicate ship type %s", name);
 			return;
 		}
@@ -345,9 +344,10 @@ void parse_ship_type(const char* filename, bool replace)
 	const int type_index = static_cast<int>(stp - Ship_types.data());
 
 	if (const char* renamed = renamed_type(stp->name)) {
-		table_warning("Bad ship type name in %s\n\nUsed ship type is redirected to another ship type.\nReplace \"%s\" with "
-		        "\"%s\"\nin %s to fix this.\n",
-		        filename, stp->name, renamed, filename);
+		table_warning(
+		    "Bad ship type name in %s\n\nUsed ship type is redirected to another ship type.\nReplace \"%s\" with "
+		    "\"%s\"\nin %s to fix this.\n",
+		    filename, stp->name, renamed, filename);
 	}
 	const bool big_or_huge = is_big_type_name(stp->name) || is_huge_type_name(stp->name);
 
@@ -369,8 +369,8 @@ void parse_ship_type(const char* filename, bool replace)
 				}
 			}
 			if (!found) {
-				table_warning("Unidentified priority group '%s' set for ship type '%s' in %s\n", g.c_str(),
-				        stp->name, filename);
+				table_warning("Unidentified priority group '%s' set for ship type '%s' in %s\n", g.c_str(), stp->name,
+				              filename);
 			}
 		}
 	}
@@ -473,8 +473,8 @@ void parse_ship_type(const char* filename, bool replace)
 		float chance = 0.0f;
 		stuff_float(&chance);
 		if (chance < 0.0f || chance > 100.0f) {
-			table_warning("%s should be between 0 and 100.0 (read %f) for ship type '%s'. Setting to 0.", key,
-			        chance, stp->name);
+			table_warning("%s should be between 0 and 100.0 (read %f) for ship type '%s'. Setting to 0.", key, chance,
+			              stp->name);
 			chance = 0.0f;
 		}
 		stp->skip_deathroll_chance = chance / 100.0f;
@@ -540,8 +540,9 @@ void ship_types_post_parse()
 {
 	const int stealth = ship_type_name_lookup_sub("stealth");
 	if (stealth >= 0) {
-		table_warning("A ship type \"stealth\" was found in objecttypes.tbl or *-obt.tbm.  This ship type will be removed "
-		        "since it will conflict with the \"stealth\" ship class flag.  Please update your mod files.");
+		table_warning(
+		    "A ship type \"stealth\" was found in objecttypes.tbl or *-obt.tbm.  This ship type will be removed "
+		    "since it will conflict with the \"stealth\" ship class flag.  Please update your mod files.");
 		Ship_types.erase(Ship_types.begin() + stealth);
 	}
 

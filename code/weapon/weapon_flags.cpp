@@ -21,7 +21,7 @@ const TQX_vector<flag_row>& weapon_flag_table()
 		t.emplace_back("spawn", WIF::Spawn, true, [](const TQX_string& arg, weapon_info* wip, flagset<WIF>& flags) {
 			if (wip->num_spawn_weapons_defined >= MAX_SPAWN_TYPES_PER_WEAPON) {
 				table_warning("Illegal to have more than %d spawn types for one weapon.\nIgnoring weapon %s",
-				        MAX_SPAWN_TYPES_PER_WEAPON, wip->name);
+				              MAX_SPAWN_TYPES_PER_WEAPON, wip->name);
 				return;
 			}
 			flags.set(WIF::Spawn);
@@ -33,27 +33,27 @@ const TQX_vector<flag_row>& weapon_flag_table()
 			Spawn_names.push_back(arg.substr(0, comma));
 			++wip->num_spawn_weapons_defined;
 		});
-		for (const auto& [name, flag] : std::initializer_list<std::pair<const char*, WIF>>{
-		         {"remote detonate", WIF::Remote},
-		         {"puncture", WIF::Puncture},
-		         {"big ship", WIF::Big_only},
-		         {"huge", WIF::Huge},
-		         {"bomber+", WIF::Bomber_plus},
-		         {"child", WIF::Child},
-		         {"bomb", WIF::Bomb},
-		         {"no dumbfire", WIF::No_dumbfire},
-		         {"no doublefire", WIF::No_doublefire},
-		         {"in tech database", WIF::In_tech_database},
-		         {"default player weapon", WIF::Default_player_weapon},
-		         {"player allowed", WIF::Player_allowed},
-		         {"particle spew", WIF::Particle_spew},
-		         {"emp", WIF::Emp},
-		         {"esuck", WIF::Energy_suck},
-		         {"flak", WIF::Flak},
-		         {"corkscrew", WIF::Corkscrew},
-		         {"shudder", WIF::Shudder},
-		         {"electronics", WIF::Electronics},
-		         {"lockarm", WIF::Lockarm}}) {
+		for (const auto& [name, flag] :
+		     std::initializer_list<std::pair<const char*, WIF>>{{"remote detonate", WIF::Remote},
+		                                                        {"puncture", WIF::Puncture},
+		                                                        {"big ship", WIF::Big_only},
+		                                                        {"huge", WIF::Huge},
+		                                                        {"bomber+", WIF::Bomber_plus},
+		                                                        {"child", WIF::Child},
+		                                                        {"bomb", WIF::Bomb},
+		                                                        {"no dumbfire", WIF::No_dumbfire},
+		                                                        {"no doublefire", WIF::No_doublefire},
+		                                                        {"in tech database", WIF::In_tech_database},
+		                                                        {"default player weapon", WIF::Default_player_weapon},
+		                                                        {"player allowed", WIF::Player_allowed},
+		                                                        {"particle spew", WIF::Particle_spew},
+		                                                        {"emp", WIF::Emp},
+		                                                        {"esuck", WIF::Energy_suck},
+		                                                        {"flak", WIF::Flak},
+		                                                        {"corkscrew", WIF::Corkscrew},
+		                                                        {"shudder", WIF::Shudder},
+		                                                        {"electronics", WIF::Electronics},
+		                                                        {"lockarm", WIF::Lockarm}}) {
 			t.emplace_back(name, flag, true);
 		}
 		t.emplace_back("beam", WIF::Beam, true,
@@ -61,18 +61,18 @@ const TQX_vector<flag_row>& weapon_flag_table()
 		t.emplace_back("stream", WIF::NUM_VALUES, false, [](const TQX_string&, weapon_info* wip, flagset<WIF>&) {
 			mprintf(("Ignoring \"stream\" flag on weapon %s...\n", wip->name));
 		});
-		for (const auto& [name, flag] : std::initializer_list<std::pair<const char*, WIF>>{
-		         {"supercap", WIF::Supercap},
-		         {"countermeasure", WIF::Cmeasure},
-		         {"ballistic", WIF::Ballistic},
-		         {"pierce shields", WIF::Pierce_shields},
-		         {"local ssm", WIF::Local_ssm},
-		         {"tagged only", WIF::Tagged_only}}) {
+		for (const auto& [name, flag] :
+		     std::initializer_list<std::pair<const char*, WIF>>{{"supercap", WIF::Supercap},
+		                                                        {"countermeasure", WIF::Cmeasure},
+		                                                        {"ballistic", WIF::Ballistic},
+		                                                        {"pierce shields", WIF::Pierce_shields},
+		                                                        {"local ssm", WIF::Local_ssm},
+		                                                        {"tagged only", WIF::Tagged_only}}) {
 			t.emplace_back(name, flag, true);
 		}
 		t.emplace_back("beam no whack", WIF::NUM_VALUES, false, [](const TQX_string&, weapon_info* wip, flagset<WIF>&) {
 			table_warning("The \"beam no whack\" flag has been deprecated.  Set the beam's mass to 0 instead.  "
-			                  "This has been done for you.\n");
+			              "This has been done for you.\n");
 			wip->mass = 0.0f;
 		});
 		t.emplace_back("cycle", WIF::NUM_VALUES, false, [](const TQX_string&, weapon_info* wip, flagset<WIF>&) {
@@ -151,11 +151,25 @@ const TQX_vector<flag_row>& weapon_flag_table()
 	return rows;
 }
 
-const WIF Override_kept[] = {WIF::Homing_heat,    WIF::Homing_aspect,   WIF::Cmeasure,     WIF::Homing_javelin,
-                             WIF::Turns,          WIF::Swarm,           WIF::Trail,        WIF::Particle_spew,
-                             WIF::Beam,           WIF::Tag,             WIF::Shudder,      WIF::Transparent,
-                             WIF::Variable_lead_homing, WIF::Custom_seeker_str, WIF::Aoe_Electronics,
-                             WIF::Apply_Recoil,   WIF::Has_display_name, WIF::Vampiric,    WIF::Detonate_on_expiration};
+const WIF Override_kept[] = {WIF::Homing_heat,
+                             WIF::Homing_aspect,
+                             WIF::Cmeasure,
+                             WIF::Homing_javelin,
+                             WIF::Turns,
+                             WIF::Swarm,
+                             WIF::Trail,
+                             WIF::Particle_spew,
+                             WIF::Beam,
+                             WIF::Tag,
+                             WIF::Shudder,
+                             WIF::Transparent,
+                             WIF::Variable_lead_homing,
+                             WIF::Custom_seeker_str,
+                             WIF::Aoe_Electronics,
+                             WIF::Apply_Recoil,
+                             WIF::Has_display_name,
+                             WIF::Vampiric,
+                             WIF::Detonate_on_expiration};
 
 // The words of a list against the rows: plain rows first, then the handler rows by whole name,
 // then by the first handler name the word begins with.
@@ -259,86 +273,134 @@ void parse_wi_flags(weapon_info* wip)
 	}
 	if (f[WIF::Flak] && (f[WIF::Swarm] || f[WIF::Corkscrew])) {
 		f.remove(WIF::Swarm).remove(WIF::Corkscrew);
-		table_warning("Swarm, Corkscrew, and Flak are mutually exclusive!  Removing Swarm and Corkscrew attributes from "
-		        "weapon %s.\n",
-		        wip->name);
+		table_warning(
+		    "Swarm, Corkscrew, and Flak are mutually exclusive!  Removing Swarm and Corkscrew attributes from "
+		    "weapon %s.\n",
+		    wip->name);
 	}
 	if (f[WIF::Beam] && wip->damage != 0.0f && !Beams_use_damage_factors) {
 		if (wip->armor_factor != 1.0f) {
-			table_warning("Armor factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
-			        wip->armor_factor, wip->name);
+			table_warning(
+			    "Armor factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			    wip->armor_factor, wip->name);
 		}
 		if (wip->shield_factor != 1.0f) {
-			table_warning("Shield factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
-			        wip->shield_factor, wip->name);
+			table_warning(
+			    "Shield factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			    wip->shield_factor, wip->name);
 		}
 		if (wip->subsystem_factor != 1.0f) {
-			table_warning("Subsystem factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
-			        wip->subsystem_factor, wip->name);
+			table_warning(
+			    "Subsystem factor defined as %f for beam type weapon %s while damage factors are disabled for beams!",
+			    wip->subsystem_factor, wip->name);
 		}
 	}
 	if (f[WIF::Swarm] && f[WIF::Corkscrew]) {
 		f.remove(WIF::Corkscrew);
-		table_warning("Swarm and Corkscrew are mutually exclusive!  Defaulting to Swarm on weapon %s.\n",
-		        wip->name);
+		table_warning("Swarm and Corkscrew are mutually exclusive!  Defaulting to Swarm on weapon %s.\n", wip->name);
 	}
 	if (f[WIF::Local_ssm] && (!wip->is_homing() || wip->subtype != WP_MISSILE)) {
 		table_warning("local ssm must be guided missile: %s", wip->name);
 	}
 	if (f[WIF::Small_only] && f[WIF::Huge]) {
-		table_warning("\"small only\" and \"huge\" flags are mutually exclusive.\nThey are used together in %s\nThe AI can not "
-		        "use this weapon on any targets",
-		        wip->name);
+		table_warning(
+		    "\"small only\" and \"huge\" flags are mutually exclusive.\nThey are used together in %s\nThe AI can not "
+		    "use this weapon on any targets",
+		    wip->name);
 	}
 	if (f[WIF::Smart_spawn] && !f[WIF::Spawn]) {
 		table_warning("\"smart spawn\" flag used without \"spawn\" flag in %s\n", wip->name);
 	}
 	if (f[WIF::Untargeted_heat_seeker] && !f[WIF::Homing_heat]) {
 		table_warning("Weapon '%s' has the \"untargeted heat seeker\" flag, but Homing Type is not set to \"HEAT\".",
-		        wip->name);
+		              wip->name);
 	}
 	if (f[WIF::Cmeasure_aspect_home_on] && !f[WIF::Cmeasure]) {
 		f.remove(WIF::Cmeasure_aspect_home_on);
-		table_warning("Weapon %s has the \"pulls aspect seekers\" flag, but is not a countermeasure.\n",
-		        wip->name);
+		table_warning("Weapon %s has the \"pulls aspect seekers\" flag, but is not a countermeasure.\n", wip->name);
 	}
 }
 
 int weapon_target_priority_flag_lookup(const char* name)
 {
 	static const std::pair<const char*, WIF> names[] = {
-	    {"bomb", WIF::Bomb}, {"huge damage", WIF::Huge}, {"supercap damage", WIF::Supercap},
-	    {"bomber+", WIF::Bomber_plus}, {"electronics", WIF::Electronics}, {"puncture", WIF::Puncture},
-	    {"emp", WIF::Emp}, {"heat seeking", WIF::Homing_heat}, {"heat-seeking", WIF::Homing_heat},
-	    {"aspect seeking", WIF::Homing_aspect}, {"aspect-seeking", WIF::Homing_aspect},
-	    {"engine seeking", WIF::Homing_javelin}, {"javelin", WIF::Homing_javelin},
-	    {"pierce shields", WIF::Pierce_shields}, {"local ssm", WIF::Local_ssm}, {"capital+", WIF::Capital_plus},
-	    {"spawn", WIF::Spawn}, {"remote detonate", WIF::Remote}, {"countermeasure", WIF::Cmeasure},
-	    {"turns", WIF::Turns}, {"swarm", WIF::Swarm}, {"trail", WIF::Trail}, {"big ship", WIF::Big_only},
-	    {"child", WIF::Child}, {"no dumbfire", WIF::No_dumbfire}, {"no doublefire", WIF::No_doublefire},
-	    {"thruster", WIF::Thruster}, {"in tech database", WIF::In_tech_database},
-	    {"player allowed", WIF::Player_allowed}, {"default player weapon", WIF::Default_player_weapon},
-	    {"corkscrew", WIF::Corkscrew}, {"particle spew", WIF::Particle_spew}, {"esuck", WIF::Energy_suck},
-	    {"flak", WIF::Flak}, {"tag", WIF::Tag}, {"shudder", WIF::Shudder}, {"lockarm", WIF::Lockarm},
-	    {"ballistic", WIF::Ballistic}, {"default in tech database", WIF::Default_in_tech_database},
-	    {"tagged only", WIF::Tagged_only}, {"small only", WIF::Small_only},
-	    {"same turret cooldown", WIF::Same_turret_cooldown}, {"apply no light", WIF::Mr_no_lighting},
-	    {"transparent", WIF::Transparent}, {"training", WIF::Training}, {"smart spawn", WIF::Smart_spawn},
-	    {"inherit parent target", WIF::Inherit_parent_target}, {"no emp kill", WIF::No_emp_kill},
-	    {"variable lead homing", WIF::Variable_lead_homing}, {"untargeted heat seeker", WIF::Untargeted_heat_seeker},
-	    {"no radius doubling", WIF::No_radius_doubling}, {"no subsystem homing", WIF::Non_subsys_homing},
-	    {"no lifeleft penalty", WIF::No_life_lost_if_missed}, {"custom seeker str", WIF::Custom_seeker_str},
-	    {"can be targeted", WIF::Can_be_targeted}, {"show on radar", WIF::Shown_on_radar},
-	    {"show friendly on radar", WIF::Show_friendly}, {"chain external model fps", WIF::External_weapon_fp},
-	    {"external model launcher", WIF::External_weapon_lnch}, {"takes blast damage", WIF::Takes_blast_damage},
-	    {"takes shockwave damage", WIF::Takes_shockwave_damage}, {"hide from radar", WIF::Dont_show_on_radar},
-	    {"render flak", WIF::Render_flak}, {"ciws", WIF::Ciws}, {"anti-subsystem beam", WIF::Antisubsysbeam},
-	    {"no primary linking", WIF::Nolink}, {"same emp time for capships", WIF::Use_emp_time_for_capship_turrets},
-	    {"no primary linked penalty", WIF::No_linked_penalty}, {"no homing speed ramp", WIF::No_homing_speed_ramp},
-	    {"pulls aspect seekers", WIF::Cmeasure_aspect_home_on}, {"turret interceptable", WIF::Turret_Interceptable},
-	    {"fighter interceptable", WIF::Fighter_Interceptable}, {"aoe electronics", WIF::Aoe_Electronics},
-	    {"apply recoil", WIF::Apply_Recoil}, {"don't spawn if shot", WIF::Dont_spawn_if_shot},
-	    {"die on lost lock", WIF::Die_on_lost_lock}, {"no impact spew", WIF::No_impact_spew},
+	    {"bomb", WIF::Bomb},
+	    {"huge damage", WIF::Huge},
+	    {"supercap damage", WIF::Supercap},
+	    {"bomber+", WIF::Bomber_plus},
+	    {"electronics", WIF::Electronics},
+	    {"puncture", WIF::Puncture},
+	    {"emp", WIF::Emp},
+	    {"heat seeking", WIF::Homing_heat},
+	    {"heat-seeking", WIF::Homing_heat},
+	    {"aspect seeking", WIF::Homing_aspect},
+	    {"aspect-seeking", WIF::Homing_aspect},
+	    {"engine seeking", WIF::Homing_javelin},
+	    {"javelin", WIF::Homing_javelin},
+	    {"pierce shields", WIF::Pierce_shields},
+	    {"local ssm", WIF::Local_ssm},
+	    {"capital+", WIF::Capital_plus},
+	    {"spawn", WIF::Spawn},
+	    {"remote detonate", WIF::Remote},
+	    {"countermeasure", WIF::Cmeasure},
+	    {"turns", WIF::Turns},
+	    {"swarm", WIF::Swarm},
+	    {"trail", WIF::Trail},
+	    {"big ship", WIF::Big_only},
+	    {"child", WIF::Child},
+	    {"no dumbfire", WIF::No_dumbfire},
+	    {"no doublefire", WIF::No_doublefire},
+	    {"thruster", WIF::Thruster},
+	    {"in tech database", WIF::In_tech_database},
+	    {"player allowed", WIF::Player_allowed},
+	    {"default player weapon", WIF::Default_player_weapon},
+	    {"corkscrew", WIF::Corkscrew},
+	    {"particle spew", WIF::Particle_spew},
+	    {"esuck", WIF::Energy_suck},
+	    {"flak", WIF::Flak},
+	    {"tag", WIF::Tag},
+	    {"shudder", WIF::Shudder},
+	    {"lockarm", WIF::Lockarm},
+	    {"ballistic", WIF::Ballistic},
+	    {"default in tech database", WIF::Default_in_tech_database},
+	    {"tagged only", WIF::Tagged_only},
+	    {"small only", WIF::Small_only},
+	    {"same turret cooldown", WIF::Same_turret_cooldown},
+	    {"apply no light", WIF::Mr_no_lighting},
+	    {"transparent", WIF::Transparent},
+	    {"training", WIF::Training},
+	    {"smart spawn", WIF::Smart_spawn},
+	    {"inherit parent target", WIF::Inherit_parent_target},
+	    {"no emp kill", WIF::No_emp_kill},
+	    {"variable lead homing", WIF::Variable_lead_homing},
+	    {"untargeted heat seeker", WIF::Untargeted_heat_seeker},
+	    {"no radius doubling", WIF::No_radius_doubling},
+	    {"no subsystem homing", WIF::Non_subsys_homing},
+	    {"no lifeleft penalty", WIF::No_life_lost_if_missed},
+	    {"custom seeker str", WIF::Custom_seeker_str},
+	    {"can be targeted", WIF::Can_be_targeted},
+	    {"show on radar", WIF::Shown_on_radar},
+	    {"show friendly on radar", WIF::Show_friendly},
+	    {"chain external model fps", WIF::External_weapon_fp},
+	    {"external model launcher", WIF::External_weapon_lnch},
+	    {"takes blast damage", WIF::Takes_blast_damage},
+	    {"takes shockwave damage", WIF::Takes_shockwave_damage},
+	    {"hide from radar", WIF::Dont_show_on_radar},
+	    {"render flak", WIF::Render_flak},
+	    {"ciws", WIF::Ciws},
+	    {"anti-subsystem beam", WIF::Antisubsysbeam},
+	    {"no primary linking", WIF::Nolink},
+	    {"same emp time for capships", WIF::Use_emp_time_for_capship_turrets},
+	    {"no primary linked penalty", WIF::No_linked_penalty},
+	    {"no homing speed ramp", WIF::No_homing_speed_ramp},
+	    {"pulls aspect seekers", WIF::Cmeasure_aspect_home_on},
+	    {"turret interceptable", WIF::Turret_Interceptable},
+	    {"fighter interceptable", WIF::Fighter_Interceptable},
+	    {"aoe electronics", WIF::Aoe_Electronics},
+	    {"apply recoil", WIF::Apply_Recoil},
+	    {"don't spawn if shot", WIF::Dont_spawn_if_shot},
+	    {"die on lost lock", WIF::Die_on_lost_lock},
+	    {"no impact spew", WIF::No_impact_spew},
 	    {"require exact los", WIF::Require_exact_los},
 	    {"multilock target dead subsys", WIF::Multilock_target_dead_subsys},
 	    {"ignores countermeasures", WIF::Ignores_countermeasures},

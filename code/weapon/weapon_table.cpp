@@ -292,8 +292,8 @@ void parse_model_and_speed(weapon_entry_context& ctx)
 		char name[NAME_LENGTH];
 		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
 		if (wip->render_type == WRT_MODEL) {
-			mprintf(("WARNING:  Weapon '%s' has both LASER and QMF render types!  Will only use QMF type!\n",
-			         wip->name));
+			mprintf(
+			    ("WARNING:  Weapon '%s' has both LASER and QMF render types!  Will only use QMF type!\n", wip->name));
 			generic_anim_init(&wip->laser_bitmap);
 		} else {
 			generic_anim_init(&wip->laser_bitmap, name);
@@ -436,9 +436,10 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 	if (optional_string("$Damage:")) {
 		stuff_float(&wip->damage);
 		if (wip->damage < 0.0f) {
-			table_warning("$Damage in weapon '%s' should not be negative.\nConsider the 'heals' flag instead if this is "
-			        "intentional. ",
-			        wip->name);
+			table_warning(
+			    "$Damage in weapon '%s' should not be negative.\nConsider the 'heals' flag instead if this is "
+			    "intentional. ",
+			    wip->name);
 			wip->damage = 0.0f;
 		}
 		if (!wip->shockwave.damage_overridden) {
@@ -451,7 +452,7 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 			stuff_float(&wip->atten_damage);
 		} else if (optional_string_either("+Min Damage:", "+Max Damage:") >= 0) {
 			table_warning("+Min Damage: and +Max Damage: in %s are deprecated, please change to +Attenuation Damage:.",
-			        wip->name);
+			              wip->name);
 			stuff_float(&wip->atten_damage);
 		}
 	}
@@ -544,8 +545,9 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 				} else if (!stricmp(n.c_str(), "neutral")) {
 					wip->proximity_relation_mask |= 4;
 				} else {
-					error_display(0, "Weapon '%s': +Proximity Relation entry '%s' is not one of hostile/friendly/neutral.\n",
-					              wip->name, n.c_str());
+					error_display(
+					    0, "Weapon '%s': +Proximity Relation entry '%s' is not one of hostile/friendly/neutral.\n",
+					    wip->name, n.c_str());
 				}
 			}
 		}
@@ -643,8 +645,9 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 			table_warning("Lifetime max for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
 		} else if (wip->life_max < wip->life_min) {
 			wip->life_max = wip->life_min + 0.1f;
-			table_warning("Lifetime max for weapon '%s' cannot be less than its Lifetime Min (%f) value. Setting to %f.\n",
-			        wip->name, wip->life_min, wip->life_max);
+			table_warning(
+			    "Lifetime max for weapon '%s' cannot be less than its Lifetime Min (%f) value. Setting to %f.\n",
+			    wip->name, wip->life_min, wip->life_max);
 			// The mean drives ranges and statistics, so it follows the repaired range.
 			wip->lifetime = (wip->life_min + wip->life_max) * 0.5f;
 		} else {
@@ -655,8 +658,8 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 		wip->lifetime = wip->life_min;
 		wip->life_min = -1.0f;
 		table_warning("Lifetime min, but not lifetime max, specified for weapon %s. Assuming static lifetime of %.2f "
-		        "seconds.\n",
-		        wip->name, wip->lifetime);
+		              "seconds.\n",
+		              wip->name, wip->lifetime);
 	}
 	if (optional_string("$Lifetime:")) {
 		if (wip->life_min >= 0.0f || wip->life_max >= 0.0f) {
@@ -664,7 +667,8 @@ void parse_damage_and_lifetime(weapon_entry_context& ctx)
 		}
 		stuff_float(&wip->lifetime);
 		if (wip->damage_time > wip->lifetime) {
-			table_warning("Lifetime is lower than Damage Time, setting Damage Time to be one half the value of Lifetime.");
+			table_warning(
+			    "Lifetime is lower than Damage Time, setting Damage Time to be one half the value of Lifetime.");
 			wip->damage_time = wip->lifetime / 2.0f;
 		}
 	}
@@ -723,7 +727,7 @@ void turn_keys(weapon_info* wip, int family)
 			if (!No_flag_turn_accel_warned[family]) {
 				No_flag_turn_accel_warned[family] = true;
 				table_warning("One or more weapons are using Turning Acceleration Time; this requires \"AI use "
-				                  "framerate independent turning\" in game_settings.tbl ");
+				              "framerate independent turning\" in game_settings.tbl ");
 			}
 		}
 	}
@@ -752,7 +756,7 @@ void seeker_strength_key(weapon_info* wip, bool first_time, float family_default
 			wip->wi_flags.set(Weapon::Info_Flags::Custom_seeker_str);
 		} else {
 			table_warning("Seeker Strength for missile '%s' must be greater than zero\nResetting value to default.",
-			        wip->name);
+			              wip->name);
 			wip->seeker_strength = family_default;
 		}
 	} else if (first_time && !wip->wi_flags[Weapon::Info_Flags::Custom_seeker_str]) {
@@ -811,10 +815,11 @@ void parse_homing(weapon_entry_context& ctx)
 				float fov = 0.0f;
 				stuff_float(&fov);
 				if (fov < 0.0f || fov > 360.0f) {
-					error_display(0,
-					              "Lock FOV values should be between 0 and 360 degrees; ignoring value of %f for missile "
-					              "'%s'.",
-					              fov, wip->name);
+					error_display(
+					    0,
+					    "Lock FOV values should be between 0 and 360 degrees; ignoring value of %f for missile "
+					    "'%s'.",
+					    fov, wip->name);
 				} else {
 					wip->lock_fov = std::cos(fov / 2.0f * Pi / 180.0f);
 				}
@@ -865,9 +870,11 @@ void parse_homing(weapon_entry_context& ctx)
 		}
 
 		using LRT = weapon_info::LockRestrictionType;
-		for (const auto& [key, kind] : std::initializer_list<std::pair<const char*, LRT>>{
-		         {"+Ship Types:", LRT::TYPE}, {"+Ship Classes:", LRT::CLASS}, {"+Species:", LRT::SPECIES},
-		         {"+IFFs:", LRT::IFF}}) {
+		for (const auto& [key, kind] :
+		     std::initializer_list<std::pair<const char*, LRT>>{{"+Ship Types:", LRT::TYPE},
+		                                                        {"+Ship Classes:", LRT::CLASS},
+		                                                        {"+Species:", LRT::SPECIES},
+		                                                        {"+IFFs:", LRT::IFF}}) {
 			if (optional_string(key)) {
 				TQX_vector<TQX_string> names;
 				stuff_string_list(names);
@@ -1004,12 +1011,13 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 		if (increment >= 1) {
 			wip->reloaded_per_batch = increment;
 		} else if (wip->reloaded_per_batch == -1) {
-			table_warning("Rearm increment amount of 0 or less in weapon %s, setting to the default, 4 for missiles or 100 "
-			        "for ballistic primaries.",
-			        wip->name);
+			table_warning(
+			    "Rearm increment amount of 0 or less in weapon %s, setting to the default, 4 for missiles or 100 "
+			    "for ballistic primaries.",
+			    wip->name);
 		} else {
 			table_warning("Rearm increment amount of 0 or less in weapon %s, keeping at previously defined value.",
-			        wip->name);
+			              wip->name);
 		}
 	}
 	if (wip->reloaded_per_batch == -1) {
@@ -1067,8 +1075,8 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 	}
 	if (wip->wi_flags[WIF::Emp] && wip->shockwave.outer_rad == 0.0f) {
 		table_warning("Outer blast radius of weapon %s is zero - EMP will not work.\nAdd $Outer Radius to weapon table "
-		        "entry.\n",
-		        wip->name);
+		              "entry.\n",
+		              wip->name);
 	}
 	if ((ctx.subtype == WP_MISSILE || wip->wi_flags[WIF::Ballistic]) && wip->cargo_size == 0.0f) {
 		table_warning("Cargo size of weapon %s cannot be 0.  Setting to 1.\n", wip->name);
@@ -1094,12 +1102,8 @@ void settle_damage_curve(weapon_entry_context& ctx)
 // The entry body in table order. Trail and impact effects, special behaviour, beam data and the
 // particle, pattern and substitution keys stand after the flag group once they are read.
 const weapon_group_reader Weapon_entry_groups[] = {
-    parse_head,
-    parse_model_and_speed,
-    parse_damage_and_lifetime,
-    parse_homing,
-    parse_flight_and_flags,
-    settle_damage_curve,
+    parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
+    parse_homing, parse_flight_and_flags, settle_damage_curve,
 };
 
 void skip_entry(const char* message, const char* name)
@@ -1183,14 +1187,14 @@ void weapon_generate_indexes_for_substitution()
 				}
 				const int index = weapon_info_lookup(sub_name);
 				if (index < 0) {
-					table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist",
-					        wi.name, sub_name);
+					table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
+					              sub_name);
 					wi.weapon_substitution_pattern[j] = -1;
 					continue;
 				}
 				if (Weapon_info[index].subtype != wi.subtype) {
 					table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.",
-					        wi.name, sub_name);
+					              wi.name, sub_name);
 					discard = true;
 					break;
 				}
@@ -1213,11 +1217,11 @@ void weapon_generate_indexes_for_substitution()
 			wi.failure_sub = weapon_info_lookup(wi.failure_sub_name.c_str());
 			if (wi.failure_sub < 0) {
 				table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
-				        wi.failure_sub_name.c_str());
+				              wi.failure_sub_name.c_str());
 				wi.failure_rate = 0.0f;
 			} else if (Weapon_info[wi.failure_sub].subtype != wi.subtype) {
-				table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.",
-				        wi.name, wi.failure_sub_name.c_str());
+				table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.", wi.name,
+				              wi.failure_sub_name.c_str());
 				wi.failure_sub = -1;
 				wi.failure_rate = 0.0f;
 			}
@@ -1233,7 +1237,7 @@ void weapon_generate_indexes_for_precedence()
 		const int index = weapon_info_lookup(name.c_str());
 		if (index < 0) {
 			table_warning("Unknown weapon [%s] in player weapon precedence list (file %s, line %d).", name.c_str(),
-			        Player_weapon_precedence_file.c_str(), Player_weapon_precedence_line);
+			              Player_weapon_precedence_file.c_str(), Player_weapon_precedence_line);
 			continue;
 		}
 		Player_weapon_precedence.push_back(index);
@@ -1267,9 +1271,8 @@ void weapon_finalize_shockwave_damage_types()
 		return;
 	}
 	const int d = Default_shockwave_damage_type.empty() ? -1 : damage_type_add(Default_shockwave_damage_type.c_str());
-	const int dd = Default_dinky_shockwave_damage_type.empty()
-	                   ? -1
-	                   : damage_type_add(Default_dinky_shockwave_damage_type.c_str());
+	const int dd =
+	    Default_dinky_shockwave_damage_type.empty() ? -1 : damage_type_add(Default_dinky_shockwave_damage_type.c_str());
 	for (auto& wi : Weapon_info) {
 		finalize_shockwave(wi.shockwave, wi, d, Inherited_shockwave_damage_type_suffix);
 		finalize_shockwave(wi.dinky_shockwave, wi, dd, Inherited_dinky_shockwave_damage_type_suffix);
@@ -1431,9 +1434,10 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 		}
 	} else {
 		if (!replace) {
-			table_warning("Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
-			        "has been skipped",
-			        name);
+			table_warning(
+			    "Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
+			    "has been skipped",
+			    name);
 			skip_entry("Missing [#End] or [$Name] after duplicate weapon %s", name);
 			return -1;
 		}
@@ -1474,8 +1478,8 @@ void parse_weaponstbl(const char* filename)
 			}
 			required_string("#End");
 		}
-		const bool found = replace ? optional_string("$Player Weapon Precedence:")
-		                           : required_string("$Player Weapon Precedence:");
+		const bool found =
+		    replace ? optional_string("$Player Weapon Precedence:") : required_string("$Player Weapon Precedence:");
 		if (found) {
 			Player_weapon_precedence_file = filename;
 			Player_weapon_precedence_line = get_line_num();
@@ -1513,10 +1517,10 @@ void weapon_do_post_parse()
 		const int index = weapon_info_lookup(species.cmeasure_name);
 		if (index < 0) {
 			table_warning("Could not find weapon type '%s' to use as countermeasure on species '%s'",
-			        species.cmeasure_name, species.species_name);
+			              species.cmeasure_name, species.species_name);
 		} else if (Weapon_info[index].wi_flags[Weapon::Info_Flags::Beam]) {
 			table_warning("Attempt made to set a beam weapon as a countermeasure on species '%s'",
-			        species.species_name);
+			              species.species_name);
 		} else {
 			species.cmeasure_index = index;
 		}

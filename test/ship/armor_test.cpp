@@ -47,8 +47,9 @@ TEST_F(ArmorTest, StepProgramsTurnDamageIntoAppliedDamage)
 	     100.0f},
 	    {"scaling manual", "+Calculation: multiplicative\n+Value: 0.5\n+Difficulty Scale Type: manual\n", 100.0f, 2.0f,
 	     50.0f},
-	    {"constant argument", "+Calculation: multiplicative\n+Constant: difficulty factor\n+Difficulty Scale Type: manual\n",
-	     10.0f, 3.0f, 30.0f},
+	    {"constant argument",
+	     "+Calculation: multiplicative\n+Constant: difficulty factor\n+Difficulty Scale Type: manual\n", 10.0f, 3.0f,
+	     30.0f},
 	    {"negative result is none", "+Calculation: additive\n+Value: -50\n", 20.0f, 1.0f, 0.0f},
 	};
 	for (const auto& c : cases) {

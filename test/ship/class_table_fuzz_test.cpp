@@ -7,15 +7,17 @@
 
 namespace {
 
-const char* const Base_armor = "#Armor Type\n$Name: Plate\n$Damage Type: Laser\n+Calculation: multiplicative\n+Value: 0.5\n"
-                               "+Calculation: load\n+Stored Value: 9\n+Shield Piercing Percentage: 0.3\n"
-                               "+Difficulty Scale Type: last\n$Flags: ( \"ignore subsystem armor\" )\n#End\n";
+const char* const Base_armor =
+    "#Armor Type\n$Name: Plate\n$Damage Type: Laser\n+Calculation: multiplicative\n+Value: 0.5\n"
+    "+Calculation: load\n+Stored Value: 9\n+Shield Piercing Percentage: 0.3\n"
+    "+Difficulty Scale Type: last\n$Flags: ( \"ignore subsystem armor\" )\n#End\n";
 
-const char* const Base_types = "#Target Priorities\n$Name: Small\n+Object Type: ship\n+Ship Class Flags: ( \"fighter\" )\n"
-                               "+Weapon Class Flags: ( \"bomb\" \"Cycle\" )\n#End\n"
-                               "#Ship Types\n$Name: Fighter\n$Target Priority Groups: ( \"Small\" )\n+Override\n"
-                               "$Counts for Alone: YES\n$Fog:\n+Start dist: 10\n$AI:\n+Actively Pursues: ( \"fighter\" )\n"
-                               "$Skip Death Roll Percent Chance: 20\n$Name: Cruiser\n$AI:\n#End\n";
+const char* const Base_types =
+    "#Target Priorities\n$Name: Small\n+Object Type: ship\n+Ship Class Flags: ( \"fighter\" )\n"
+    "+Weapon Class Flags: ( \"bomb\" \"Cycle\" )\n#End\n"
+    "#Ship Types\n$Name: Fighter\n$Target Priority Groups: ( \"Small\" )\n+Override\n"
+    "$Counts for Alone: YES\n$Fog:\n+Start dist: 10\n$AI:\n+Actively Pursues: ( \"fighter\" )\n"
+    "$Skip Death Roll Percent Chance: 20\n$Name: Cruiser\n$AI:\n#End\n";
 
 const char* const Base_weapons =
     "#Primary Weapons\n$Name: Laser\n$Subtype: Primary\n+Description:\nA bolt.\n$end_multi_text\n@Laser Bitmap: bolt\n"
@@ -33,7 +35,8 @@ const char* const Base_ships =
     "#Ship Templates\n$Template: Base\n$Hitpoints: 300\n#End\n"
     "#Ship Classes\n$Name: Viper\n+Use Template: Base\n$Species: Terran\n$QMF file: viper.qmf\n"
     "$Detail distance: ( 0 100 )\n$Collision LOD: 3\n$Max Velocity: 10, 10, 80\n$Rotation Time: 1, 0, 2\n"
-    "$Warpin type: Hyperspace\n$Warpout time: 1.5\n$Expl Propagates: YES\n$Ship Splitting Particles:\n+Max particles: 4\n"
+    "$Warpin type: Hyperspace\n$Warpout time: 1.5\n$Expl Propagates: YES\n$Ship Splitting Particles:\n+Max particles: "
+    "4\n"
     "$Allowed PBanks: ( \"Laser\" ) ( \"Laser\" )\n$Default PBanks: ( \"Laser\" )\n$Default SBanks: ( \"Missile\" )\n"
     "$SBank Capacity: ( 4 )\n$Shields: 100\n$Hitpoints: 250\n$Armor Type: Plate\n$Flags: ( \"fighter\" \"bogus\" )\n"
     "$Afterburner: YES\n+Aburn Fuel: 10\n$Countermeasure type: Flare\n$Ask Help Hull Percent: 0.5\n"
@@ -42,9 +45,34 @@ const char* const Base_ships =
     "$Name: Viper#Red\n+Use Ship as Template: Viper\n#End\n"
     "#Wing Formations\n$Name: Wedge\n( ( 1 0 0 ) ( 2 0 0 ) ( 3 0 0 ) ( 4 0 0 ) ( 5 0 0 ) )\n#End\n";
 
-const char* const Pieces[] = {"$Name:", "$Subsystem:", "#End", "+remove", "+nocreate", "(", ")", "\"", ",", ";", "/*",
-                              "*/", "-1", "1e9", "999999999999", "0", "YES", "\n", " ", "$Flags:", "+Type:", "@",
-                              "#Ship Classes\n", "+Use Template:", "$Homing: YES\n", "\xff", "nan", ",,"};
+const char* const Pieces[] = {"$Name:",
+                              "$Subsystem:",
+                              "#End",
+                              "+remove",
+                              "+nocreate",
+                              "(",
+                              ")",
+                              "\"",
+                              ",",
+                              ";",
+                              "/*",
+                              "*/",
+                              "-1",
+                              "1e9",
+                              "999999999999",
+                              "0",
+                              "YES",
+                              "\n",
+                              " ",
+                              "$Flags:",
+                              "+Type:",
+                              "@",
+                              "#Ship Classes\n",
+                              "+Use Template:",
+                              "$Homing: YES\n",
+                              "\xff",
+                              "nan",
+                              ",,"};
 
 // Deletes, duplicates or replaces a span, or inserts a piece of table syntax, at random.
 std::string mutate(std::string text, std::mt19937& rng)
@@ -60,9 +88,7 @@ std::string mutate(std::string text, std::mt19937& rng)
 		case 0: text.erase(pos, span); break;
 		case 1: text.insert(pos, text.substr(pos, span)); break;
 		case 2: text[pos] = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng)); break;
-		default:
-			text.insert(pos, Pieces[std::uniform_int_distribution<size_t>(0, std::size(Pieces) - 1)(rng)]);
-			break;
+		default: text.insert(pos, Pieces[std::uniform_int_distribution<size_t>(0, std::size(Pieces) - 1)(rng)]); break;
 		}
 	}
 	return text;

@@ -39,7 +39,8 @@ TEST_F(ShipTableTest, BaseAndModularTablesCreateRemoveAndModifyClasses)
 	      "$Name: Alpha\n$Hitpoints: 7\n"
 	      "$Name: Delta\n+nocreate\n"
 	      "#End\n");
-	table("a-shp.tbm", "#Ship Classes\n$Name: Beta\n+remove\n$Name: Ghost\n+nocreate\n$Name: Alpha\n$Hitpoints: 60\n#End\n");
+	table("a-shp.tbm",
+	      "#Ship Classes\n$Name: Beta\n+remove\n$Name: Ghost\n+nocreate\n$Name: Alpha\n$Hitpoints: 60\n#End\n");
 	table("b-shp.tbm", "#Ship Classes\n$Name: Beta\n$Hitpoints: 1\n#End\n");
 	const std::string reports = load_reporting();
 
@@ -96,7 +97,8 @@ TEST_F(ShipTableTest, BuiltInShipTypesLoadInOrder)
 	EXPECT_TRUE(fighter.flags[Ship::Type_Info_Flags::AI_can_form_wing]);
 	EXPECT_EQ(fighter.ai_actively_pursues.size(), 17u);
 	EXPECT_EQ(Ship_types[ship_type_name_lookup("capital")].ai_actively_pursues.size(), 10u);
-	EXPECT_TRUE(Ship_types[ship_type_name_lookup("cruiser")].flags[Ship::Type_Info_Flags::Targeted_by_huge_Ignored_by_small_only]);
+	EXPECT_TRUE(Ship_types[ship_type_name_lookup("cruiser")]
+	                .flags[Ship::Type_Info_Flags::Targeted_by_huge_Ignored_by_small_only]);
 	EXPECT_FLOAT_EQ(Ship_types[ship_type_name_lookup("freighter")].fog_complete_dist, 600.0f);
 	EXPECT_EQ(Ship_types[ship_type_name_lookup("freighter")].ai_active_dock, 1);
 	EXPECT_EQ(ship_type_name_lookup("sentrygun"), 1) << "old names are redirected";
@@ -106,11 +108,12 @@ TEST_F(ShipTableTest, BuiltInShipTypesLoadInOrder)
 
 TEST_F(ShipTableTest, TypeTablesRedirectRemoveStealthAndRangeTheDeathRollChance)
 {
-	table("objecttypes.tbl", "#Target Priorities\n$Name: Fighters\n+Object Type: ship\n$Name: Caps\n$Name: Empty\n#End\n"
-	                         "#Ship Types\n$Name: Fighter\n$Target Priority Groups: ( \"Fighters\" \"Caps\" )\n"
-	                         "$Skip Death Roll Percent Chance: 150\n"
-	                         "$Name: Cruiser\n$AI:\n$Vaporize Percent Chance: 25\n"
-	                         "$Name: Stealth\n$Name: sentrygun\n#End\n");
+	table("objecttypes.tbl",
+	      "#Target Priorities\n$Name: Fighters\n+Object Type: ship\n$Name: Caps\n$Name: Empty\n#End\n"
+	      "#Ship Types\n$Name: Fighter\n$Target Priority Groups: ( \"Fighters\" \"Caps\" )\n"
+	      "$Skip Death Roll Percent Chance: 150\n"
+	      "$Name: Cruiser\n$AI:\n$Vaporize Percent Chance: 25\n"
+	      "$Name: Stealth\n$Name: sentrygun\n#End\n");
 	const std::string reports = load_reporting();
 	ASSERT_EQ(Ship_types.size(), 3u);
 	EXPECT_FLOAT_EQ(Ship_types[0].skip_deathroll_chance, 0.0f);

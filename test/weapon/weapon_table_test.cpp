@@ -75,7 +75,8 @@ TEST_F(WeaponTableTest, EntryHeadsCreateRemoveAndModify)
 	const std::string reports = load_weapons(
 	    "#Primary Weapons\n$Name: @Laser\n$Name: Twin##Gun#Mk2\n$Name: Laser\n$Damage: 99\n$Name: Gone\n#End\n"
 	    "#Secondary Weapons\n$Name: Missile\n$Subtype: Primary\n#End\n"
-	    "#Countermeasures\n$Name: Chaff\n$Name: Flare\n#End\n" + std::string(Precedence),
+	    "#Countermeasures\n$Name: Chaff\n$Name: Flare\n#End\n" +
+	        std::string(Precedence),
 	    "#Primary Weapons\n$Name: Gone\n+remove\n$Name: Later\n+nocreate\n$Name: Laser\n$Damage: 12\n#End\n");
 	EXPECT_EQ(weapon_info_lookup("Gone"), -1);
 	EXPECT_EQ(weapon_info_lookup("Later"), -1);
@@ -90,13 +91,14 @@ TEST_F(WeaponTableTest, EntryHeadsCreateRemoveAndModify)
 
 TEST_F(WeaponTableTest, DamageLifetimeAndMineRules)
 {
-	const std::string reports = load_weapons(
-	    "#Primary Weapons\n$Name: Laser\n$Damage: -5\n$Damage Time: 3\n$Lifetime: 1\n"
-	    "$Name: Ranged\n$Lifetime Min: 4\n$Lifetime Max: 2\n"
-	    "$Name: Fixed\n$Lifetime Min: 2\n"
-	    "$Name: Mine\n$MineInfo:\n$Name: Wide\n$Proximity Radius: 10\n+Proximity Relation: ( \"friendly\" \"neutral\" )\n"
-	    "$MineInfo:\n+Sensors Range: 200\n+Targetable Range: 500\n#End\n" +
-	    std::string(Precedence));
+	const std::string reports =
+	    load_weapons("#Primary Weapons\n$Name: Laser\n$Damage: -5\n$Damage Time: 3\n$Lifetime: 1\n"
+	                 "$Name: Ranged\n$Lifetime Min: 4\n$Lifetime Max: 2\n"
+	                 "$Name: Fixed\n$Lifetime Min: 2\n"
+	                 "$Name: Mine\n$MineInfo:\n$Name: Wide\n$Proximity Radius: 10\n+Proximity Relation: ( \"friendly\" "
+	                 "\"neutral\" )\n"
+	                 "$MineInfo:\n+Sensors Range: 200\n+Targetable Range: 500\n#End\n" +
+	                 std::string(Precedence));
 	const weapon_info& laser = wep("Laser");
 	EXPECT_FLOAT_EQ(laser.damage, 0.0f);
 	EXPECT_FLOAT_EQ(laser.shockwave.damage, 0.0f);
@@ -126,7 +128,7 @@ TEST_F(WeaponTableTest, HomingBlocksAndTheirRepairs)
 	    "+Target Lead Scaler: 1\n+Target Lock Restriction: current target only\n+Target Lock Objecttypes: bombs\n"
 	    "+IFFs: ( \"Hostile\" )\n$Swarm: 4\n+SwarmWait: 0.2\n"
 	    "$Name: Heat\n$Homing: YES\n+Type: HEAT\n+Seeker Strength: 0\n$Rearm Rate: 0\n#End\n" +
-	    std::string(Precedence),
+	        std::string(Precedence),
 	    "#Secondary Weapons\n$Name: Aspect\n+IFFs: ( \"Friendly\" )\n#End\n");
 	const weapon_info& gun = wep("Seeker Gun");
 	EXPECT_TRUE(gun.wi_flags[Weapon::Info_Flags::Homing_heat]) << "homing primaries are heat seekers";
@@ -149,7 +151,8 @@ TEST_F(WeaponTableTest, HomingBlocksAndTheirRepairs)
 
 TEST_F(WeaponTableTest, AnUnknownHomingTypeIsFatal)
 {
-	table("weapons.tbl", "#Secondary Weapons\n$Name: Odd\n$Homing: YES\n+Type: SONAR\n#End\n" + std::string(Precedence));
+	table("weapons.tbl",
+	      "#Secondary Weapons\n$Name: Odd\n$Homing: YES\n+Type: SONAR\n#End\n" + std::string(Precedence));
 	start_shell();
 	armor_init();
 	try {
@@ -218,7 +221,7 @@ TEST_F(WeaponTableTest, LaserLookAndRanges)
 	load_weapons("#Primary Weapons\n$Name: Laser\n@Laser Bitmap: bolt\n@Laser Glow: glow\n@Laser Color: 10, 20, 300\n"
 	             "$Light color: 10, 20\n$Velocity: 100\n$Lifetime: 2\n+Weapon Range: 150\n+Weapon Min Range: 150\n"
 	             "$Name: Model\n$Model file: thing.qmf\n@Laser Glow: glow\n#End\n" +
-	             std::string(Precedence),
+	                 std::string(Precedence),
 	             "#Primary Weapons\n$Name: Laser\n@Laser Color: 1, 2, 3\n#End\n");
 	const weapon_info& laser = wep("Laser");
 	EXPECT_EQ(laser.render_type, WRT_LASER);
