@@ -1,8 +1,11 @@
 #include "class_tables_fixture.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "debugconsole/console.h"
+#include "math/curve.h"
+#include "particle/ParticleEffect.h"
 
 namespace {
 
@@ -324,4 +327,39 @@ TEST_F(ShipTableTest, ShowVelocityDotToggles)
 	cmd = "show_velocity_dot false";
 	dc_do_command(&cmd);
 	EXPECT_FALSE(ship_show_velocity_dot);
+}
+
+TEST_F(ShipTableTest, DeathKeysAndOlderParticleBlocks)
+{
+	ships("#Ship Classes\n$Name: D\n$Expl Propagates: YES\n$Base Death-Roll Time: 0\n"
+	      "$Death-Roll Explosion Intensity Mult: -2\n$Ship Splitting Particles:\n+Max Velocity: 0\n"
+	      "$Alternate Death Particles:\n+Max Radius: 2\n+Min Radius: 3\n+Normal Variance: 2.5\n"
+	      "$Vaporize Percent Chance: 40\n$Shockwave Damage Type: Blast\n#End\n");
+	const std::string reports = load_reporting();
+	const ship_info& d = cls("D");
+	EXPECT_TRUE(d.explosion_splits_ship) << "a new class that propagates splits";
+	EXPECT_EQ(d.death_roll_base_time, 2);
+	EXPECT_FLOAT_EQ(d.death_roll_time_mult, 1.0f);
+	EXPECT_FLOAT_EQ(d.skip_deathroll_chance, 0.4f);
+	EXPECT_EQ(d.shockwave.damage_type_idx, damage_type_get_idx("blast"));
+	EXPECT_EQ(d.shockwave.damage_type_idx_sav, d.shockwave.damage_type_idx);
+
+	const auto* split = particle::ParticleManager::get()->getEffect(d.split_particles);
+	ASSERT_NE(split, nullptr);
+	EXPECT_NE(d.split_particles, ship_get_default_particle_effects().split_particles);
+	EXPECT_FLOAT_EQ(split->m_lifetime.min(), 0.5f);
+	EXPECT_FLOAT_EQ(split->m_lifetime.max(), 6.0f);
+	EXPECT_FLOAT_EQ(split->m_radius.max(), 1.5f);
+	EXPECT_EQ(split->m_velocity_scaling.max(), FLT_MIN) << "a maximum that is not positive stays unset";
+	EXPECT_NE(reports.find("defined as ship split spew particle velocity (max) in ship 'D'.\nValue should be positive."),
+	          std::string::npos);
+
+	const auto* alternate = particle::ParticleManager::get()->getEffect(d.orvath_end_particles);
+	ASSERT_NE(alternate, nullptr);
+	EXPECT_TRUE(alternate->m_radius.isConstant());
+	EXPECT_FLOAT_EQ(alternate->m_radius.max(), 2.0f);
+	EXPECT_FLOAT_EQ(alternate->m_velocityVolume->normalVariance, 0.0f);
+	EXPECT_EQ(alternate->m_direction, particle::ParticleEffect::ShapeDirection::HIT_NORMAL);
+	EXPECT_FLOAT_EQ(alternate->m_distanceCulled, 50.0f);
+	EXPECT_GE(curve_get_by_name(";ShipParticleSplitLifetime"), 0);
 }
