@@ -33,7 +33,11 @@ void build_scene(int count)
 	Bench_model.rad = 10.0f;
 	Bench_model.id = 1;
 	Polygon_models[1] = &Bench_model;
-	Ship_info.assign(1, ship_info());
+	Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 	Ship_info[0].model_num = 1;
 	Weapon_info.assign(1, weapon_info());
 	Weapon_info[0].damage = 0.0f;
@@ -156,7 +160,8 @@ void dogfight_scene(const Dogfight& d, TQX_vector<int>& objnums)
 	The_mission = mission();
 	Bench_model.rad = 10.0f;
 	Polygon_models[1] = &Bench_model;
-	Ship_info.assign(1, ship_info());
+	Ship_info.clear();
+	Ship_info.resize(1);
 	Ship_info[0].model_num = 1;
 	// Debris and ships only: the handlers' first test is a sphere distance.
 	objnums.clear();

@@ -4,6 +4,30 @@
 #include <gtest/gtest.h>
 
 #include "globalincs/pstypes.h"
+#include "particle/ParticleManager.h"
+#include "particle/particle.h"
+
+namespace {
+
+// The engine starts the particle manager before any table reads ship classes; so does every test.
+class ParticleManagerEnvironment : public ::testing::Environment {
+  public:
+	void SetUp() override
+	{
+		// No data folder here: the legacy particle art counts as loaded while the manager starts.
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
+		particle::ParticleManager::init();
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
+	}
+	void TearDown() override
+	{
+		if (particle::ParticleManager::initialized()) {
+			particle::ParticleManager::shutdown();
+		}
+	}
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -11,5 +35,6 @@ int main(int argc, char** argv)
 	// No sound card here: the library's null device, unless a test run asks for another.
 	setenv("ALSOFT_DRIVERS", "null", 0);
 	::testing::InitGoogleTest(&argc, argv);
+	::testing::AddGlobalTestEnvironment(new ParticleManagerEnvironment);
 	return RUN_ALL_TESTS();
 }

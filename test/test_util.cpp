@@ -1,5 +1,6 @@
 #include "test_util.h"
 
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
 #include "osapi/configpath_testing.h"
+#include "particle/ParticleManager.h"
 
 namespace test {
 
@@ -92,3 +94,18 @@ void ScopedStateMachine::run(std::function<void()> change)
 }
 
 } // namespace test
+
+void restart_particle_manager()
+{
+	if (particle::ParticleManager::initialized()) {
+		particle::ParticleManager::shutdown();
+	}
+	particle::ParticleManager::init();
+}
+
+void stop_particle_manager()
+{
+	if (particle::ParticleManager::initialized()) {
+		particle::ParticleManager::shutdown();
+	}
+}

@@ -106,3 +106,9 @@ class WindowViewport : public os::Viewport {
 };
 
 } // namespace test
+
+// Ship classes register their default effects with the particle manager, so every test process
+// keeps one (made in main). Fixtures that read their own particle tables start a fresh one.
+void restart_particle_manager();
+// Before a whole engine run, which starts and stops its own manager.
+void stop_particle_manager();

@@ -203,7 +203,7 @@ void Do_model_timings_test()
 	bool used[Model_timing_buckets] = {};
 	int bucket_model[Model_timing_buckets];
 	for (ship_info& sip : Ship_info) {
-		sip.model_num = model_load(sip.pof_file, &sip, ErrorType::NONE);
+		sip.model_num = model_load(sip.qmf_file, &sip, ErrorType::NONE);
 		if (sip.model_num >= 0) {
 			used[sip.model_num % Model_timing_buckets] = true;
 			bucket_model[sip.model_num % Model_timing_buckets] = sip.model_num;

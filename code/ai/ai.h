@@ -60,6 +60,10 @@ extern int Ai_firing_enabled;
 // The name of a skill level, Very Easy to Insane; translated when translate is set.
 const char* Skill_level_names(int level, int translate = 1);
 
+// AI class names in table order; a class's index is its AI class.
+extern TQX_vector<TQX_string> Ai_class_names;
+// The AI goal mode named name (any case), else -1.
+int ai_goal_name_lookup(const char* name);
 void ai_init();
 
 // Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.

@@ -29,6 +29,8 @@ bool fireball_is_perishable(const object* objp);
 
 // Table lookups of the list readers; no class is known until the table lands.
 int fireball_info_lookup(const char* unique_id);
+// Reads a list of fireball type names or numbers; items outside the table are dropped with a warning.
+void stuff_fireball_index_list(TQX_vector<int>& list, const char* name);
 
 // The light colour of a fireball type; the least version knows no type and gives black.
 void fireball_get_color(int fireball_type, float* r, float* g, float* b);

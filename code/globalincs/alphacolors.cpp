@@ -421,3 +421,8 @@ void init_colors()
 		Gr_alpha = {8, 24, 1, static_cast<int>(0xFF000000u)};
 	}
 }
+
+bool team_color_exists(const char* name)
+{
+	return name != nullptr && Team_Colors.find(name) != Team_Colors.end();
+}

@@ -58,3 +58,6 @@ extern color_gun Gr_t_red, Gr_t_green, Gr_t_blue, Gr_t_alpha;
 extern color_gun Gr_ta_red, Gr_ta_green, Gr_ta_blue, Gr_ta_alpha;
 // Fills the screen guns from the screen's bits per pixel (16 or 32).
 void init_colors();
+
+// Whether the colour tables define a team colour of that name.
+bool team_color_exists(const char* name);

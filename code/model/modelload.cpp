@@ -281,7 +281,7 @@ int model_load(const char* filename, ship_info* sip, ErrorType error_type, bool 
 	if (!model_initted) {
 		model_init();
 	}
-	const int n_subsystems = sip != nullptr ? sip->n_subsystems : 0;
+	const int n_subsystems = sip != nullptr ? static_cast<int>(sip->n_subsystems) : 0;
 	model_subsystem* subsystems = (sip != nullptr && !sip->subsystems.empty()) ? sip->subsystems.data() : nullptr;
 
 	int num = -1;

@@ -278,10 +278,10 @@ void maybe_play_flyby_snd(float closest_dist, object* closest_objp, const object
 	const ship_info* sip = class_of(ship_of(closest_objp));
 	// The species' fighter and bomber fly-bys stand in when the class has none; they arrive
 	// with the species table.
-	if (sip == nullptr || sip->flyby_snd < 0 || sip->flyby_snd >= static_cast<int>(Snds.size())) {
+	if (sip == nullptr || !sip->flyby_snd.isValid() || sip->flyby_snd.value >= static_cast<int>(Snds.size())) {
 		return;
 	}
-	game_snd* gs = gamesnd_get_game_sound(gamesnd_id{sip->flyby_snd});
+	game_snd* gs = gamesnd_get_game_sound(sip->flyby_snd);
 	if (gs == nullptr || gs->sound_entries.empty()) {
 		return;
 	}

@@ -113,6 +113,8 @@ std::string lua_value_text(lua_State* L, int index)
 	return text != nullptr ? text : "<UNABLE TO CONVERT TO STRING>";
 }
 
+std::vector<std::string>* Warning_recorder = nullptr;
+
 void report_warning(const char* filename, int line, const std::string& msg)
 {
 	++Global_warning_count;
@@ -120,6 +122,10 @@ void report_warning(const char* filename, int line, const std::string& msg)
 
 	log_and_stderr("WARNING: \"" + msg + "\" at " + file + ":" + std::to_string(line) + "\n");
 
+	if (Warning_recorder != nullptr) {
+		Warning_recorder->push_back(msg);
+		return;
+	}
 	if (running_unittests) {
 		throw os::dialogs::WarningException(msg);
 	}
@@ -349,6 +355,11 @@ const char* messageTitle(MessageType type, const char* title)
 	default:
 		return "Information";
 	}
+}
+
+void set_warning_recorder(std::vector<std::string>* recorder)
+{
+	Warning_recorder = recorder;
 }
 
 void Message(MessageType type, const char* message, const char* title)

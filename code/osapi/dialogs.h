@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +43,10 @@ enum MessageType {
 	MESSAGEBOX_WARNING = 1,
 	MESSAGEBOX_INFORMATION = 2,
 };
+
+// Tests only: while a recorder is set, each warning's text is appended to it and the warning
+// returns, so the code after it runs as it does for a player. Errors still throw under tests.
+void set_warning_recorder(std::vector<std::string>* recorder);
 
 // The most lines of report text a message box shows.
 constexpr int Messagebox_lines = 30;

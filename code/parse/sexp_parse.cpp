@@ -232,7 +232,7 @@ void preload_change_ship_class(const char* name)
 	}
 	ship_info& sip = Ship_info[index];
 	if (sip.model_num < 0) {
-		sip.model_num = model_load(sip.pof_file, &sip);
+		sip.model_num = model_load(sip.qmf_file, &sip);
 	}
 }
 

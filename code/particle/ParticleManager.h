@@ -17,6 +17,7 @@ class ParticleManager {
 	static void init();
 	static void shutdown();
 	static ParticleManager* get();
+	static bool initialized() { return m_manager != nullptr; }
 
 	ParticleEffectHandle addEffect(ParticleEffect&& effect);
 	ParticleEffectHandle addEffect(TQX_vector<ParticleEffect>&& effect);

@@ -4,8 +4,6 @@
 
 ship Ships[MAX_SHIPS];
 ship* Player_ship = nullptr;
-TQX_vector<ship_info> Ship_info;
-TQX_vector<ship_type_info> Ship_types;
 
 object* ship_registry_entry::objp() const
 {

@@ -24,13 +24,24 @@
 
 #include <memory>
 
+#include "bmpman/bmpman.h"
+#include "ship/ship.h"
+
 #define MAX_WEAPONS 3000
 
-#define WRT_NONE 0
+#define WRT_NONE -1
 #define WRT_LASER 1
 #define WRT_MODEL 2
 
+#define WP_UNUSED -1
 #define WP_LASER 0
+#define WP_MISSILE 1
+#define WP_BEAM 2
+
+#define MAX_SPAWN_TYPES_PER_WEAPON 5
+#define MAX_BEAM_SECTIONS 5
+#define MAX_SUBSTITUTION_PATTERNS 10
+#define MAX_WEAPON_DETAIL_LEVELS 8
 
 // The stage a weapon or beam is in; effects started for one stage end when it changes.
 enum class WeaponState : uint32_t {
@@ -54,16 +65,114 @@ enum class Weapon_Flags {
 	No_homing,
 	NUM_VALUES
 };
+// Class flags, numbered as stored files and scripts see them.
 enum class Info_Flags {
+	Homing_heat,
+	Homing_aspect,
+	Electronics,
+	Spawn,
+	Remote,
+	Puncture,
+	Supercap,
 	Cmeasure,
-	Player_allowed,
+	Homing_javelin,
 	Turns,
-	Homing,
-	No_radius_doubling,
+	Swarm,
+	Trail,
+	Big_only,
+	Child,
 	Bomb,
+	Huge,
+	No_dumbfire,
+	No_doublefire,
+	Thruster,
+	In_tech_database,
+	Player_allowed,
+	Default_player_weapon,
+	Bomber_plus,
+	Corkscrew,
+	Particle_spew,
+	Emp,
+	Energy_suck,
+	Flak,
+	Beam,
+	Tag,
+	Shudder,
+	Mflash,
+	Lockarm,
+	Ballistic,
 	Pierce_shields,
-	// Homes on a target locked before launch.
-	Locked_homing,
+	Default_in_tech_database,
+	Local_ssm,
+	Tagged_only,
+	Small_only,
+	Same_turret_cooldown,
+	Mr_no_lighting,
+	Transparent,
+	Training,
+	Smart_spawn,
+	Inherit_parent_target,
+	No_emp_kill,
+	Variable_lead_homing,
+	Untargeted_heat_seeker,
+	No_radius_doubling,
+	Non_subsys_homing,
+	No_life_lost_if_missed,
+	Custom_seeker_str,
+	Can_be_targeted,
+	Shown_on_radar,
+	Show_friendly,
+	Capital_plus,
+	External_weapon_fp,
+	External_weapon_lnch,
+	Takes_blast_damage,
+	Takes_shockwave_damage,
+	Dont_show_on_radar,
+	Render_flak,
+	Ciws,
+	Antisubsysbeam,
+	Nolink,
+	Use_emp_time_for_capship_turrets,
+	No_linked_penalty,
+	No_homing_speed_ramp,
+	Cmeasure_aspect_home_on,
+	Turret_Interceptable,
+	Fighter_Interceptable,
+	Aoe_Electronics,
+	Apply_Recoil,
+	Dont_spawn_if_shot,
+	Die_on_lost_lock,
+	Has_display_name,
+	No_impact_spew,
+	Require_exact_los,
+	Can_damage_shooter,
+	Heals,
+	Vampiric,
+	SecondaryNoAmmo,
+	No_collide,
+	Multilock_target_dead_subsys,
+	No_evasion,
+	Dont_merge_indicators,
+	No_quim,
+	Detonate_on_expiration,
+	Ignores_countermeasures,
+	Vantor_1_missile_behavior,
+	Dogfight_weapon,
+	Mine,
+	NUM_VALUES
+};
+enum class Burst_Flags {
+	Fast_firing,
+	Random_length,
+	Resets,
+	Num_firepoints_burst_shots,
+	Burst_only_loop_sounds,
+	NUM_VALUES
+};
+enum class Beam_Info_Flags {
+	Burst_share_random,
+	Track_own_texture_tiling,
+	Direct_fire_lead_target,
 	NUM_VALUES
 };
 } // namespace Weapon
@@ -151,8 +260,14 @@ inline auto weapon_inputs()
 		                  return Weapon_info[wp.weapon_info_index].damage;
 	                  })),
 	    modular_input("Max Hitpoints", max_hitpoints), modular_input("Current Hitpoints", current_hitpoints),
-	    modular_input("Hitpoints Fraction",
-	                  modular_curves_math<ModularCurvesMathOperators::division>(current_hitpoints, max_hitpoints)),
+	    // A class without hit points has nothing to lose: a full fraction, never a division by zero.
+	    modular_input("Hitpoints Fraction", modular_curves_functional([](const auto& wp) -> std::optional<float> {
+		                  if (wp.objnum < 0 || wp.weapon_info_index < 0) {
+			                  return std::nullopt;
+		                  }
+		                  const int max_hp = Weapon_info[wp.weapon_info_index].weapon_hitpoints;
+		                  return max_hp > 0 ? Objects[wp.objnum].hull_strength / static_cast<float>(max_hp) : 1.0f;
+	                  })),
 	    modular_input("Parent Radius", modular_curves_functional([](const auto& wp) { return parent_radius(wp.objnum); })),
 	    modular_input("Viewing Angle",
 	                  modular_curves_functional([](const auto& wp) { return weapon_get_viewing_angle(&wp); })),
@@ -206,8 +321,8 @@ inline auto hit_target_inputs()
 
 } // namespace weapon_curve_inputs
 
-// Least version of a weapon class: the values and curve sets the object layer and the curves
-// read. The weapon class tables fill in the rest in place.
+// A weapon class filled from the weapon table, with the curve sets its live weapons and beams
+// evaluate.
 struct weapon_info {
 	enum class WeaponLaunchCurveOutputs {
 		FIRE_WAIT_MULT,
@@ -373,20 +488,253 @@ struct weapon_info {
 	        std::tuple_cat(modular_curves_on_element<0>(weapon_curve_inputs::beam_inputs()),
 	                       weapon_curve_inputs::hit_target_inputs()));
 
+	enum class LR_Objecttypes { LRO_SHIPS, LRO_WEAPONS };
+	enum class LockRestrictionType { TYPE, CLASS, SPECIES, IFF };
+	enum class HomingAcquisitionType { CLOSEST, RANDOM };
+	enum class InFlightSoundType { TARGETED, UNTARGETED, ALWAYS };
+
+	struct spawn_weapon_info {
+		short spawn_wep_index = -1; // while loading: an index into Spawn_names
+		short spawn_count = 10;
+		float spawn_angle = 180.0f;
+		float spawn_min_angle = 0.0f;
+		float spawn_interval = -1.0f;
+		float spawn_interval_delay = -1.0f;
+		float spawn_chance = 1.0f;
+	};
+	struct beam_weapon_section_info {
+		float width = 1.0f;
+		float flicker = 0.1f;
+		float z_add = 0.0f;
+		float tile_factor = 1.0f;
+		int tile_type = 0;
+		float translation = 0.0f;
+		generic_anim texture;
+	};
+
+	weapon_info();
+
+	// Names and selection screen.
 	char name[NAME_LENGTH] = {};
+	TQX_string display_name;
+	char title[48] = {};
+	TQX_string desc;
+	char altSubsysName[NAME_LENGTH] = {};
+	char qmfbitmap_name[NAME_LENGTH] = {};
 	int model_num = -1;
-	flagset<Weapon::Info_Flags> wi_flags;
+	char external_model_name[NAME_LENGTH] = {};
+	int external_model_num = -1;
+	TQX_string tech_desc;
+	char tech_anim_filename[NAME_LENGTH] = {};
+	char tech_title[NAME_LENGTH] = {};
+	char tech_model[NAME_LENGTH] = {};
+	int hud_target_lod = -1;
+	int num_detail_levels = -1;
+	int detail_distance[MAX_WEAPON_DETAIL_LEVELS] = {-1, -1, -1, -1, -1, -1, -1, -1};
+	// WP_LASER (0) for primaries, WP_MISSILE (1), WP_BEAM (2); -1 until the table says.
+	int subtype = WP_UNUSED;
+	int render_type = WRT_NONE;
+	vec3d closeup_pos = vmd_zero_vector;
+	float closeup_zoom = 1.0f;
+	std::optional<vec3d> icon_closeup_pos;
+	std::optional<float> icon_closeup_zoom;
+	char hud_filename[NAME_LENGTH] = {};
+	int hud_image_index = -1;
+	char icon_filename[NAME_LENGTH] = {};
+	char anim_filename[NAME_LENGTH] = {};
+	int selection_effect = 2;
+	color vt2_effect_grid_color{};
+	color vt2_effect_scanline_color{};
+	color vt2_effect_wireframe_color{};
+	int vt2_effect_grid_density = 7;
+
+	// Look.
+	generic_anim laser_bitmap, laser_headon_bitmap, laser_glow_bitmap, laser_glow_headon_bitmap;
+	float laser_headon_switch_rate = 2.0f;
+	float laser_headon_switch_ang = -1.0f;
+	// A laser's drawn length and head radius; the length may scale with the frame time.
+	float laser_length = 10.0f;
+	bool laser_length_by_frametime = false;
+	vec3d bitmap_color = vm_vec_new(255.0f, 255.0f, 255.0f);
+	color laser_color_1{};
+	color laser_color_2{};
+	float laser_head_radius = 1.0f;
+	float laser_tail_radius = 1.0f;
+	float laser_glow_length_scale = 2.0f;
+	float laser_glow_head_scale = 2.3f;
+	float laser_glow_tail_scale = 2.3f;
+	float laser_min_pixel_size = 0.0f;
+	vec3d laser_pos_offset = vmd_zero_vector;
+	float collision_radius_override = -1.0f;
+	// Whether light_color was given; a laser without one lights in its own colour.
+	bool light_color_set = false;
+	hdr_color light_color;
+	float light_radius = -1.0f;
+	float alpha_max = 1.0f, alpha_min = 0.0f, alpha_cycle = 0.0f;
+	float weapon_submodel_rotate_accell = 10.0f;
+	float weapon_submodel_rotate_vel = 0.0f;
+
+	// Flight.
+	float max_speed = 10.0f;
+	// Seconds until the weapon reaches its full speed; 0 or less: at once.
+	float acceleration_time = 0.0f;
+	float vel_inherit_amount = 1.0f;
+	float free_flight_time = 0.0f;
+	float free_flight_speed_factor = 0.25f;
+	float gravity_const = 0.0f;
+	float mass = 1.0f;
+	float lifetime = 1.0f; // seconds
+	float life_min = -1.0f;
+	float life_max = -1.0f;
+	float lifetime_variation_factor_when_child = 0.2f;
+	float turn_time = 1.0f;
+	float turn_accel_time = 0.0f;
+	float fov = 0.0f;
+	float seeker_strength = 1.0f;
+	float target_lead_scaler = 0.0f;
+
+	// Firing.
+	float fire_wait = 1.0f;
+	float max_delay = 0.0f, min_delay = 0.0f;
+	float energy_consumed = 0.0f;
+	int shots = 1;
+	int cycle_multishot = 1;
+	FiringPattern firing_pattern = FiringPattern::STANDARD;
+	int burst_shots = 0;
+	float burst_delay = 1.0f;
+	flagset<Weapon::Burst_Flags> burst_flags;
+	float recoil_modifier = 1.0f, shudder_modifier = 1.0f;
+	float autoaim_fov = 0.0f;
+	flagset<Object::Aiming_Flags> aiming_flags;
+	float minimum_convergence_distance = 0.0f;
+	float convergence_distance = 100.0f;
+	float weapon_range = 1000000000.0f;
+	float weapon_min_range = 0.0f;
+	float optimum_range = 0.0f;
+	// Seconds per rearm step; the table gives the reciprocal.
+	float rearm_rate = 1.0f;
+	bool disallow_rearm = false;
+	int reloaded_per_batch = -1;
+	float cargo_size = 1.0f;
+	float failure_rate = 0.0f;
+	TQX_string failure_sub_name;
+	int failure_sub = -1;
+	// The secondary fires while the trigger is held, not once per press.
+	bool trigger_lock = false;
+
+	// Damage.
+	float damage = 0.0f;
+	float damage_time = -1.0f;
+	float atten_damage = -1.0f;
+	// Damage factor for a grazing (min) and a square (max) hit.
+	float damage_incidence_max = 1.0f;
+	float damage_incidence_min = 1.0f;
+	int damage_type_idx = -1;
+	int damage_type_idx_sav = -1;
+	// Index into Armor_types; -1 for none.
+	int armor_type_idx = -1;
+	float armor_factor = 1.0f, shield_factor = 1.0f, subsystem_factor = 1.0f;
+	shockwave_create_info shockwave;
+	shockwave_create_info dinky_shockwave;
+	int weapon_hitpoints = 0;
+	float emp_intensity = 300.0f, emp_time = 10.0f;
+	float weapon_reduce = 10.0f, afterburner_reduce = 10.0f;
+	float vamp_regen = 1.0f;
+	float tag_time = -1.0f;
+	int tag_level = -1;
+	// The decal a hull hit leaves.
+	decals::creation_info impact_decal;
+	float shield_impact_effect_radius = -1.0f;
+	float shield_impact_explosion_radius = -1.0f;
+	float lssm_stage5_vel = 0.0f;
+
+	// Arming, detonation, proximity, mines, flak.
+	fix arm_time = 0;
+	float arm_dist = 0.0f, arm_radius = 0.0f;
+	float det_range = 0.0f, det_radius = 0.0f;
+	float proximity_radius = 0.0f;
+	TQX_vector<int> proximity_iff, proximity_species, proximity_type, proximity_class;
+	ubyte proximity_relation_mask = 0;
+	float proximity_detonate_chance = 1.0f;
+	float proximity_stealth_multiplier = 1.0f;
+	float mine_sensors_range = -1.0f, mine_targetable_range = -1.0f;
+	float mine_chase_duration = 0.0f;
+	bool mine_detonates_on_chase_timeout = true;
+	float mine_chase_cooldown = 5.0f;
+	float flak_detonation_accuracy = 65.0f;
+	float flak_targeting_accuracy = 60.0f;
+	float untargeted_flak_range_penalty = 20.0f;
+
+	// Homing and locks.
+	int target_restrict = 0;
+	LR_Objecttypes target_restrict_objecttypes = LR_Objecttypes::LRO_SHIPS;
+	bool multi_lock = false;
+	int max_seeking = 1;
+	int max_seekers_per_target = 1;
+	TQX_vector<std::pair<LockRestrictionType, int>> ship_restrict;
+	TQX_vector<std::pair<LockRestrictionType, TQX_string>> ship_restrict_strings;
+	bool launch_reset_locks = false;
+	HomingAcquisitionType auto_target_method = HomingAcquisitionType::CLOSEST;
+	float min_lock_time = 0.0f;
+	int lock_pixels_per_sec = 50, catchup_pixels_per_sec = 50, catchup_pixel_penalty = 50;
+	float lock_fov = 0.85f;
+
+	// Spawning, swarm, corkscrew.
+	bool pierce_objects = false;
+	bool spawn_children_on_pierce = false;
+	int num_spawn_weapons_defined = 0;
 	// The most sub-weapons the weapon can spawn over its lifetime.
 	int maximum_children_spawned = 0;
+	spawn_weapon_info spawn_info[MAX_SPAWN_TYPES_PER_WEAPON];
+	short swarm_count = -1;
+	int SwarmWait = 150;
+	int cs_num_fired = 4;
+	float cs_radius = 1.25f;
+	float cs_twist = 5.0f;
+	bool cs_crotate = true;
+	int cs_delay = 30;
+	bool cs_random_angle = false;
+	float cs_angle = 0.0f;
+
+	// Sounds.
+	gamesnd_id pre_launch_snd, launch_snd, cockpit_launch_snd, impact_snd, disarmed_impact_snd, shield_impact_snd,
+	    flyby_snd, ambient_snd, start_firing_snd, loop_firing_snd, linked_loop_firing_snd, end_firing_snd,
+	    hud_tracking_snd, hud_locked_snd, hud_in_flight_snd;
+	int pre_launch_snd_min_interval = 0;
+	InFlightSoundType in_flight_play_type = InFlightSoundType::TARGETED;
+
+	// Countermeasures.
+	float cm_aspect_effectiveness = 1.0f, cm_heat_effectiveness = 1.0f;
+	float cm_effective_rad = 300.0f;
+	float cm_detonation_rad = 40.0f;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
-	float damage = 0.0f;
-	int weapon_hitpoints = 0;
-	float lifetime = 0.0f; // seconds
+	int cmeasure_firewait = 333;
+	bool cmeasure_use_firewait = false;
+
+	// AI, scoring, substitution.
+	int num_targeting_priorities = 0;
+	int targeting_priorities[MAX_TARGET_PRIORITIES];
+	int score = 0;
+	size_t num_substitution_patterns = 0;
+	int weapon_substitution_pattern[MAX_SUBSTITUTION_PATTERNS];
+	char weapon_substitution_pattern_names[MAX_SUBSTITUTION_PATTERNS][NAME_LENGTH] = {};
+	TQX_map<TQX_string, TQX_string> custom_data;
+
 	struct beam_weapon_info {
-		int beam_warmup = 0;   // milliseconds
-		int beam_warmdown = 0; // milliseconds
+		float beam_life = -1.0f;
+		int beam_warmup = -1;   // milliseconds
+		int beam_warmdown = -1; // milliseconds
+		float beam_muzzle_radius = 0.0f;
+		int beam_num_sections = 0;
+		beam_weapon_section_info sections[MAX_BEAM_SECTIONS];
+		float range = 30000.0f;
+		float damage_threshold = 1.0f;
+		float beam_width = -1.0f;
+		flagset<Weapon::Beam_Info_Flags> flags;
 	} b_info;
+
+	flagset<Weapon::Info_Flags> wi_flags;
 
 	modular_curves_set_for<decltype(weapon_launch_modular_curves_definition)> weapon_launch_curves =
 	    weapon_launch_modular_curves_definition.make_modular_curve_set();
@@ -399,47 +747,22 @@ struct weapon_info {
 	modular_curves_set_for<decltype(beam_hit_modular_curves_definition)> beam_hit_curves =
 	    beam_hit_modular_curves_definition.make_modular_curve_set();
 
+	// Clears the lifetime, hit and beam sets and takes the game-setting defaults.
 	void reset();
 
-	int render_type = WRT_NONE;
-	// A laser's drawn length and head radius; the length may scale with the frame time.
-	float laser_length = 10.0f;
-	float laser_head_radius = 1.0f;
-	bool laser_length_by_frametime = false;
-	float light_radius = 0.0f;
-	// Whether light_color was given; a laser without one lights in its own colour.
-	bool light_color_set = false;
-	hdr_color light_color;
-	// The secondary fires while the trigger is held, not once per press.
-	bool trigger_lock = false;
-	// WP_LASER (0) for primaries.
-	int subtype = 0;
-	float max_speed = 0.0f;
 	// Started on every weapon of the class when it is created.
 	actions::ProgramSet on_create_program;
-	float damage_time = -1.0f;
-	float atten_damage = -1.0f;
-	float mass = 0.0f;
-	// The decal a hull hit leaves.
-	decals::creation_info impact_decal;
-	float lssm_stage5_vel = 0.0f;
-	// Seconds until the weapon reaches its full speed; 0 or less: at once.
-	float acceleration_time = 0.0f;
-	struct shockwave_info {
-		float inner_rad = 0.0f;
-	} shockwave;
-	float shield_impact_effect_radius = -1.0f;
-	float shield_impact_explosion_radius = -1.0f;
-	// Damage factor for a grazing (min) and a square (max) hit.
-	float damage_incidence_max = 1.0f;
-	float damage_incidence_min = 1.0f;
 
-	int damage_type_idx = -1;
-	// Index into Armor_types; -1 for none.
-	int armor_type_idx = -1;
-
-	bool is_homing() const { return wi_flags[Weapon::Info_Flags::Homing]; }
-	bool is_locked_homing() const { return is_homing() && wi_flags[Weapon::Info_Flags::Locked_homing]; }
+	bool is_homing() const;
+	bool is_locked_homing() const;
+	bool is_mine() const { return wi_flags[Weapon::Info_Flags::Mine]; }
+	bool is_primary() const { return subtype == WP_LASER || subtype == WP_BEAM; }
+	bool is_secondary() const { return subtype == WP_MISSILE; }
+	bool is_beam() const { return subtype == WP_BEAM || wi_flags[Weapon::Info_Flags::Beam]; }
+	bool is_non_beam_primary() const { return subtype == WP_LASER && !wi_flags[Weapon::Info_Flags::Beam]; }
+	bool hurts_big_ships() const;
+	bool has_display_name() const { return wi_flags[Weapon::Info_Flags::Has_display_name]; }
+	const char* get_display_name() const { return has_display_name() ? display_name.c_str() : name; }
 };
 
 // Reads the curve keys of a weapon class's table entry at the current position.
@@ -462,6 +785,41 @@ void shockwave_delete(const object* objp);
 
 // The class whose name matches without regard to case, else -1.
 int weapon_info_lookup(const char* name);
+int weapon_info_size();
+int weapon_get_max_missile_seekers(const weapon_info* wip);
+
+// ---- Weapon table (weapons.tbl and *-wep.tbm) -------------------------------------------------
+
+extern bool Weapons_inited;
+extern TQX_vector<TQX_string> Spawn_names;
+extern TQX_vector<TQX_string> Removed_weapons;
+extern char Default_cmeasure_name[NAME_LENGTH];
+extern int Default_cmeasure_index;
+extern int First_secondary_index;
+extern TQX_vector<int> Player_weapon_precedence;
+extern TQX_vector<TQX_string> Player_weapon_precedence_names;
+
+void parse_weaponstbl(const char* filename);
+int parse_weapon(int subtype, bool replace, const char* filename);
+void parse_shockwave_info(shockwave_create_info* sci, const char* pre_char);
+void parse_wi_flags(weapon_info* weaponp);
+void weapon_do_post_parse();
+// Proximity filters by ship type and class; runs once the ship table is in.
+void weapon_post_ship_init();
+void weapon_close();
+// Rebuilds the name index after the classes change.
+void weapon_build_name_index();
+// Older tables tuned a few classes around a mass value the physics replaces by 100. Empty unless
+// a game's data asks for it.
+struct legacy_mass_override {
+	TQX_string class_name;
+	float table_value;
+};
+extern TQX_vector<legacy_mass_override> Legacy_mass_overrides;
+// Classes that count as dogfight variants by name.
+extern TQX_vector<TQX_string> Retail_dogfight_weapons;
+// The weapon flag a target priority group names, or -1.
+int weapon_target_priority_flag_lookup(const char* name);
 
 // The laser's current colour; the least version gives the colour last stored in the weapon.
 void weapon_get_laser_color(color* c, object* objp);

@@ -6,4 +6,3 @@ void emp_process_local() {}
 void trail_move_all(float) {}
 void shockwave_move_all(float) {}
 void weapon_level_init() { LEAST_CALL(); }
-void weapon_close() {}

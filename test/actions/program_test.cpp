@@ -193,7 +193,8 @@ class SubobjectProgramTest : public ProgramTest {
 		strcpy(model.submodel[2].name, "barrel");
 		model.submodel[2].parent = 1;
 		Polygon_models[7] = &model;
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
 		Ship_info[0].model_num = 7;
 		Ships[0] = ship();
 		Ships[0].ship_info_index = 0;

@@ -23,9 +23,16 @@ class CollideTest : public PoolTest {
 	{
 		PoolTest::SetUp();
 		model_test::install_mesh_model(1, qmf::box(10.0f))->rad = 10.0f;
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		Ship_info[0].model_num = 1;
 		Weapon_info.assign(2, weapon_info());
+		for (auto& wi : Weapon_info) {
+			wi.subtype = WP_LASER;
+		}
 		Weapon_info[0].damage = 10.0f;
 		Weapon_info[0].mass = 1.0f;
 		Weapon_info[1].damage = 100.0f;

@@ -121,7 +121,7 @@ TEST_F(PropTest, ExtraBounceOfLargeShips)
 	for (const float bounce : {0.0f, 7.0f}) {
 		SetUp();
 		make();
-		Ship_info[0].small_ship = false;
+		Ship_info[0].flags.remove(Ship::Info_Flags::Escapepod);
 		Ship_info[0].bounce = bounce;
 		collide();
 		vel_x[bounce > 0.0f] = Objects[s].phys_info.vel.xyz.x;
@@ -211,7 +211,7 @@ TEST_F(PropTest, ScheduleWhileApart)
 		Objects[s].phys_info.vel = vmd_zero_vector;
 		Objects[s].phys_info.speed = 0.0f;
 		Ship_info[0].max_vel = vm_vec_new(0, 0, c.top_speed);
-		Ship_info[0].big_or_huge = c.arriving_big;
+		Ship_info[0].flags.set(Ship::Info_Flags::Cruiser, c.arriving_big);
 		Ships[Objects[s].instance].flags.set(Ship::Ship_Flags::Arriving_stage_1, c.arriving_big);
 		collide();
 		EXPECT_EQ(next_check, timestamp(c.expected_ms));

@@ -32,9 +32,10 @@ class ShipShipTest : public CollideTest {
 		// A light ship's sphere (its model's core) must start clear of the box hull to meet it.
 		model().core_radius = 6.0f;
 		Ship_info[0].collision_physics.rotation_factor = 0.0f;
-		Ship_info.push_back(Ship_info[0]);
-		Ship_info[1].small_ship = false;
-		Ship_info[1].big_or_huge = true;
+		Ship_info.emplace_back();
+		Ship_info.back().clone(Ship_info[0]);
+		Ship_info[1].flags.remove(Ship::Info_Flags::Escapepod);
+		Ship_info[1].flags.set(Ship::Info_Flags::Cruiser);
 		saved_frametime = flFrametime;
 		flFrametime = 0.5f;
 		Collide_friendly = 1;
@@ -686,7 +687,7 @@ TEST_F(ShipShipTest, PredictLargeShip)
 // Weapons under mission gravity fly ballistic; homing and still-accelerating weapons are left alone.
 TEST_F(ShipShipTest, GravityFlags)
 {
-	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing);
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing_heat);
 	Weapon_info[0].acceleration_time = 2.0f;
 	struct Case {
 		const char* name;

@@ -174,7 +174,7 @@ TEST_F(ShipWeaponTest, DamageFadesAndFriendlyFireIsCapped)
 TEST_F(ShipWeaponTest, ProximityDetonation)
 {
 	set_shield(0.0f);
-	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Homing);
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Homing_heat);
 	Weapon_info[0].shockwave.inner_rad = 30.0f;
 	// Past the ship along +x, missing its hull.
 	weap()->last_pos = vm_vec_new(-5, 20, 0);
@@ -332,7 +332,7 @@ TEST_F(ShipWeaponTest, PlayerLeavingByWarpIsNotHit)
 // on the per-frame test, whose hit leaves it to be tested again.
 TEST_F(ShipWeaponTest, BigShipLookAheadSkipsAutoSpreadShields)
 {
-	Ship_info[0].big_or_huge = true;
+	Ship_info[0].flags.set(Ship::Info_Flags::Cruiser);
 	weap()->phys_info.flags |= PHYS_CONST_VEL;
 	for (const bool auto_spread : {false, true}) {
 		Ship_info[0].flags.set(Ship::Info_Flags::Auto_spread_shields, auto_spread);
@@ -341,7 +341,7 @@ TEST_F(ShipWeaponTest, BigShipLookAheadSkipsAutoSpreadShields)
 		EXPECT_TRUE(r.collision_data.has_value()) << auto_spread;
 		EXPECT_EQ(r.never_recheck, !auto_spread) << auto_spread;
 	}
-	Ship_info[0].big_or_huge = false;
+	Ship_info[0].flags.remove(Ship::Info_Flags::Cruiser);
 	Ship_info[0].flags.remove(Ship::Info_Flags::Auto_spread_shields);
 }
 

@@ -143,7 +143,7 @@ TEST_F(WeaponWeaponTest, ExchangeRules)
 		     The_mission.profile.delay_bomb_arm_timer[Game_skill_level] = 0.5f;
 		     Weapons[Objects[t.b].instance].creation_time -= 65536;
 		     Weapon_info[1].lifetime = 5.0f;
-		     Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing).set(Weapon::Info_Flags::Locked_homing);
+		     Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing_aspect);
 	     },
 	     false, 0, 50, false, false},
 	    {"locked homing with the aspect fix", 0, 1,
@@ -152,13 +152,18 @@ TEST_F(WeaponWeaponTest, ExchangeRules)
 		     The_mission.profile.flags.set(AI::Profile_Flags::Aspect_invulnerability_fix);
 		     Weapons[Objects[t.b].instance].creation_time -= 65536;
 		     Weapon_info[1].lifetime = 5.0f;
-		     Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing).set(Weapon::Info_Flags::Locked_homing);
+		     Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing_aspect);
 	     },
 	     true, 0, 30, true, false},
 	    {"bomb armor halves lasers", 0, 1,
 	     [](WeaponWeaponTest&) {
-		     Armor_types.resize(1);
-		     Armor_types[0].damage_type_factors = {1.0f, 0.5f};
+		     ArmorDamageType halves;
+		     halves.DamageTypeIndex = 1;
+		     halves.Calculations = {1}; // multiplicative
+		     halves.Arguments = {0.5f};
+		     halves.altArguments = {-1};
+		     Armor_types.assign(1, ArmorType("bomb"));
+		     Armor_types[0].AddDamageType(halves);
 		     Weapon_info[1].armor_type_idx = 0;
 		     Weapon_info[0].damage_type_idx = 1;
 	     },

@@ -34,7 +34,11 @@ class MoveStepTest : public PoolTest {
 		Weapon_info[0].light_radius = 5.0f;
 		Weapon_info[0].light_color_set = true;
 		Weapon_info[0].light_color = hdr_color(1.0f, 0.5f, 0.25f, 1.0f, 2.0f);
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		Ship_info[0].model_num = 0;
 	}
 	void TearDown() override

@@ -18,7 +18,11 @@ class QueryTest : public PoolTest {
 	void SetUp() override
 	{
 		PoolTest::SetUp();
-		Ship_info.assign(2, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(2);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		Weapon_info.assign(2, weapon_info());
 		Debris.clear();
 		Props.clear();

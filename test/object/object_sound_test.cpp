@@ -35,7 +35,11 @@ class ObjectSoundTest : public object_test::PoolTest {
 			gs.max = 1000;
 			gs.sound_entries.push_back({"tick.wav"});
 		}
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		View_position = vmd_zero_vector;
 		files_ = std::make_unique<sound_test::ScopedSoundFiles>(
 		    std::vector<std::pair<std::string, std::vector<uint8_t>>>{{"tick.wav", sound_test::tone()}});
@@ -162,7 +166,7 @@ TEST_F(ObjectSoundTest, SilentEngineKeepsItsChannel)
 TEST_F(ObjectSoundTest, FlyByNeedsAFastCloseSmallShip)
 {
 	Snds[2].max = 1000;
-	Ship_info[0].flyby_snd = 2;
+	Ship_info[0].flyby_snd = gamesnd_id{2};
 	const int player = make(OBJ_WEAPON);
 	Player_obj = &Objects[player];
 	Player_obj->phys_info.vel = vm_vec_new(0.0f, 0.0f, 150.0f);

@@ -31,7 +31,11 @@ class RenderQueueTest : public PoolTest {
 		backend = std::make_unique<graphicstest::RecordingBackend>();
 		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, VIEWER_ZOOM_DEFAULT);
 		Weapon_info.assign(1, weapon_info());
-		Ship_info.assign(3, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(3);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		for (auto& w : Weapons) {
 			w = weapon();
 		}

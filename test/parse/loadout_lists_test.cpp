@@ -63,7 +63,7 @@ class LoadoutLists : public ParseTest {
 		ship_info sip;
 		strcpy_s(sip.name, name);
 		sip.flags.set(Ship::Info_Flags::Player_ship, player);
-		Ship_info.push_back(sip);
+		Ship_info.push_back(std::move(sip));
 	}
 	static void add_weapon(const char* name, bool allowed, int children)
 	{

@@ -171,7 +171,7 @@ TEST_F(SexpArgs, TreeQueriesAreCached)
 TEST_F(SexpArgs, ShipCollectionsOfferMatchingShips)
 {
 	const auto saved_types = Ship_types;
-	const auto saved_info = Ship_info;
+	auto saved_info = std::move(Ship_info);
 	Ship_types.resize(2);
 	strcpy(Ship_types[0].name, "Fighter");
 	strcpy(Ship_types[1].name, "Bomber");
@@ -197,7 +197,7 @@ TEST_F(SexpArgs, ShipCollectionsOfferMatchingShips)
 		Ships[i] = ship();
 	}
 	Ship_types = saved_types;
-	Ship_info = saved_info;
+	Ship_info = std::move(saved_info);
 }
 
 TEST_F(SexpArgs, ForPlayersOffersTheShipsOfConnectedPlayers)

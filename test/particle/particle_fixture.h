@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "bmpman/bmpman.h"
+#include "test_util.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "math/curve.h"
@@ -89,7 +90,7 @@ class ParticleTest : public ::testing::Test {
 		Eye_position = vmd_zero_vector;
 		Eye_matrix = vmd_identity_matrix;
 		particle::Particles_enabled = 1;
-		particle::ParticleManager::init();
+		restart_particle_manager();
 	}
 
 	void TearDown() override

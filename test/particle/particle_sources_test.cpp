@@ -205,7 +205,8 @@ TEST_F(SourcesTest, SpawnedVelocitiesCombineNoiseOffsetsAndDirectionalScaling)
 TEST_F(SourcesTest, TurretFiringPointWrapsAndBeamMultiplierFollowsItsLength)
 {
 	obj_init();
-	Ship_info.assign(1, ship_info());
+	Ship_info.clear();
+	Ship_info.resize(1);
 	Ships[0] = ship();
 	Ships[0].ship_info_index = 0;
 	const int shipObj = obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {}, true);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "particle/ParticleVolume.h"
+#include "test_util.h"
 #include "particle/particle_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ class ParticleTablesTest : public CurveTest {
 		game_file("data/tables/" + file, text);
 		start();
 		keep_going();
-		particle::ParticleManager::init();
+		restart_particle_manager();
 		m_started = true;
 	}
 

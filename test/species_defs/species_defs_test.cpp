@@ -45,7 +45,8 @@ TEST_F(SpeciesDefsTest, BuiltInTableGivesThreeSpecies)
 	EXPECT_STREQ(Species_info[2].thruster_info.flames.afterburn.filename, "thruster03a");
 	EXPECT_STREQ(Species_info[2].thruster_info.glow.normal.filename, "thrusterglow03");
 	EXPECT_EQ(Species_info[0].bii_indices[34], -1);
-	EXPECT_EQ(Species_info[0].warpin_params_index, -1);
+	// Every species gets a pooled warp set, the defaults when its entry names none.
+	EXPECT_GE(Species_info[0].warpin_params_index, 0);
 }
 
 TEST_F(SpeciesDefsTest, MissingValuesOfACreatingEntryTakeNameDefaultsWithWarnings)

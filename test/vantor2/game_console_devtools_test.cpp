@@ -176,7 +176,7 @@ class BigTextures : public bm_source {
 
 TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 {
-	const auto saved_classes = Ship_info;
+	auto saved_classes = std::move(Ship_info);
 	Ship_info.clear();
 	EXPECT_EXIT(Do_model_timings_test(), ::testing::ExitedWithCode(1), "");
 	EXPECT_EQ(test::TempConfigFolder::read(folder.file("ShipTimings.txt")), "Name\tFPS\tTRAM\tPolys\tVerts\tPixels\n");
@@ -190,12 +190,14 @@ TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 	pm->n_textures = 2;
 	pm->maps[0].textures[0].SetTexture(bm_load("huge"));
 	pm->maps[1].textures[3].SetTexture(bm_load("fits"));
-	ship_info sip;
-	std::strcpy(sip.pof_file, "fighter.qmf");
-	Ship_info = {sip, sip};
+	Ship_info.clear();
+	Ship_info.resize(2);
+	for (auto& sip : Ship_info) {
+		std::strcpy(sip.qmf_file, "fighter.qmf");
+	}
 	EXPECT_EXIT(Do_model_timings_test(), ::testing::ExitedWithCode(1), "");
 	bm_set_source(nullptr);
-	Ship_info = saved_classes;
+	Ship_info = std::move(saved_classes);
 
 	EXPECT_EQ(test::TempConfigFolder::read(folder.file("ShipTextures.txt")),
 	          "fighter.qmf\thuge\t1024\t256\nNumber too big: 1\nNumber of models needing splitting: 1\n")

@@ -42,7 +42,7 @@ class ShellFrameTest : public shelltest::ShellRecordingTest {
 	{
 		if (Ship_info.empty()) {
 			Ship_info.resize(2);
-			Ship_info[1].small_ship = false;
+			Ship_info[0].flags.set(Ship::Info_Flags::Escapepod);
 		}
 		for (int i = 0; i < MAX_SHIPS; ++i) {
 			if (Ships[i].objnum < 0) {

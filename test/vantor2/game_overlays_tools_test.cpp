@@ -60,15 +60,16 @@ class SlideInPicture : public ::testing::Test {
 		Tool_enabled = 1;
 		tst = tst_big = 0;
 		tst_time = 0;
-		saved_classes = Ship_info;
+		saved_classes = std::move(Ship_info);
+		Ship_info.clear();
 		Ship_info.resize(2);
-		Ship_info[1].big_or_huge = true;
+		Ship_info[1].flags.set(Ship::Info_Flags::Cruiser);
 		bm_set_source(&pictures);
 	}
 	void TearDown() override
 	{
 		bm_set_source(nullptr);
-		Ship_info = saved_classes;
+		Ship_info = std::move(saved_classes);
 		gr_screen = saved;
 		Tool_enabled = 0;
 		tst = tst_big = 0;

@@ -37,7 +37,11 @@ class RenderFrameTest : public ::testing::Test {
 		for (auto& s : Ships) {
 			s = ship();
 		}
-		Ship_info.assign(1, ship_info());
+		Ship_info.clear();
+		Ship_info.resize(1);
+		for (auto& si : Ship_info) {
+			si.flags.set(Ship::Info_Flags::Escapepod);
+		}
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
 		backend = std::make_unique<graphicstest::RecordingBackend>();

@@ -51,7 +51,7 @@ class ShellClockTest : public ::testing::Test {
 		outwnd_clear_log_history();
 		// The shell tests have no data folder: the legacy particle art counts as loaded.
 		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
-		particle::ParticleManager::init();
+		restart_particle_manager();
 	}
 	void TearDown() override
 	{

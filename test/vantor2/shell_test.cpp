@@ -59,6 +59,7 @@ TEST(ShellStart, HeadlessServerStartsAndShutsDown)
 	// Table warnings about classes that have not landed go on, as for a player.
 	std::string args[] = {"vt2_open", "-standalone", "-noninteractive"};
 	char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+	stop_particle_manager();
 	running_unittests = false;
 	const int code = game_main(3, argv);
 	running_unittests = true;

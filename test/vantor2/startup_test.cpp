@@ -60,6 +60,7 @@ class StartupTest : public ::testing::Test {
 	// headless server, or in a window on the offscreen video driver.
 	int run(std::vector<std::string> args, bool standalone = true)
 	{
+		stop_particle_manager();
 		args.insert(args.begin(), "vt2_open");
 		if (standalone) {
 			args.push_back("-standalone");

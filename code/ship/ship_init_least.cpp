@@ -1,4 +1,0 @@
-#include "ship/ship.h"
-
-void armor_init() {}
-void ship_init() {}

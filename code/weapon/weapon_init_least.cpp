@@ -1,3 +1,0 @@
-#include "weapon/weapon.h"
-
-void weapon_init() {}

@@ -1,0 +1,1621 @@
+// The weapon table: files and sections, the entry reader (an ordered list of key-group readers),
+// the post-parse steps that reorder and cross-link the classes, and the class lookup.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "cfile/cfile.h"
+#include "globalincs/systemvars.h"
+#include "iff_defs/iff_defs.h"
+#include "localization/localize.h"
+#include "math/curve.h"
+#include "mod_table/mod_table.h"
+#include "parse/parselo.h"
+#include "ship/ship.h"
+#include "species_defs/species_defs.h"
+#include "weapon/weapon.h"
+
+TQX_vector<weapon_info> Weapon_info;
+bool Weapons_inited = false;
+TQX_vector<TQX_string> Spawn_names;
+TQX_vector<TQX_string> Removed_weapons;
+char Default_cmeasure_name[NAME_LENGTH] = "";
+int Default_cmeasure_index = -1;
+int First_secondary_index = -1;
+TQX_vector<int> Player_weapon_precedence;
+TQX_vector<TQX_string> Player_weapon_precedence_names;
+
+namespace {
+
+// Name to index, built once the classes are final; a table changed since falls back to a scan.
+TQX_unordered_map<TQX_string, int> Weapon_name_index;
+size_t Weapon_name_index_size = static_cast<size_t>(-1);
+
+TQX_string Player_weapon_precedence_file;
+int Player_weapon_precedence_line = 0;
+
+// Names waiting for the ship tables, keyed by class name so removals and the reorder cannot
+// hand them to another class.
+TQX_map<TQX_string, TQX_vector<TQX_string>> Pending_proximity_type_names;
+TQX_map<TQX_string, TQX_vector<TQX_string>> Pending_proximity_class_names;
+
+constexpr float Pi = 3.14159265f;
+bool No_flag_turn_accel_warned[2] = {false, false};
+
+bool valid_fname(const char* name)
+{
+	return name[0] != '\0' && stricmp(name, "none") != 0 && stricmp(name, "<none>") != 0;
+}
+
+TQX_string lowered(const char* name)
+{
+	TQX_string out = name;
+	std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+	return out;
+}
+
+// State of one entry while its key groups run.
+struct weapon_entry_context {
+	weapon_info* wip;
+	int subtype; // the section's kind
+	bool first_time;
+	bool replace;
+	const char* filename;
+	bool primary_rearm_rate_specified = false;
+	std::optional<modular_curves_entry> damage_mult_curve;
+};
+using weapon_group_reader = void (*)(weapon_entry_context& ctx);
+
+void color_key(const char* key, color* out)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	int rgb[3] = {0, 0, 0};
+	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+	for (int& c : rgb) {
+		c = std::clamp(c, 0, 255);
+	}
+	gr_init_color(out, rgb[0], rgb[1], rgb[2]);
+}
+
+// A display name: the text before the first single '#', with "##" standing for '#'.
+bool hash_display_name(const char* name, TQX_string& out)
+{
+	TQX_string text = name;
+	size_t cut = TQX_string::npos;
+	for (size_t i = 0; i < text.size(); ++i) {
+		if (text[i] == '#') {
+			if (i + 1 < text.size() && text[i + 1] == '#') {
+				++i;
+				continue;
+			}
+			cut = i;
+			break;
+		}
+	}
+	if (cut == TQX_string::npos && text.find('#') == TQX_string::npos) {
+		return false;
+	}
+	if (cut != TQX_string::npos) {
+		text.resize(cut);
+		while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+			text.pop_back();
+		}
+	}
+	for (size_t at = text.find("##"); at != TQX_string::npos; at = text.find("##", at + 1)) {
+		text.erase(at, 1);
+	}
+	out = text;
+	return true;
+}
+
+// ---- Head, names and tech room ---------------------------------------------------------------------
+
+void parse_head(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (optional_string_either("$Alt name:", "$Display Name:") >= 0) {
+		stuff_string(wip->display_name, STRING_TYPE_NAME);
+		wip->wi_flags.set(Weapon::Info_Flags::Has_display_name);
+	}
+	if (optional_string("$Subtype:")) {
+		char type[NAME_LENGTH];
+		stuff_string(type, STRING_TYPE_NAME, NAME_LENGTH);
+		if (!stricmp(type, "Primary")) {
+			wip->subtype = WP_LASER;
+		} else if (!stricmp(type, "Secondary")) {
+			wip->subtype = WP_MISSILE;
+		} else {
+			table_warning("Unknown subtype on weapon '%s'", wip->name);
+		}
+	} else if (wip->subtype == WP_UNUSED || ctx.first_time) {
+		wip->subtype = ctx.subtype;
+	} else if (wip->subtype != ctx.subtype) {
+		table_warning("Type of weapon %s entry does not agree with original entry type.", wip->name);
+	}
+	if (ctx.first_time && wip->subtype == WP_MISSILE) {
+		wip->wi_flags.set(Weapon::Info_Flags::Detonate_on_expiration);
+	}
+	if (optional_string("+Title:")) {
+		stuff_string(wip->title, STRING_TYPE_NAME, sizeof(wip->title));
+	}
+	if (optional_string("+Description:")) {
+		stuff_string(wip->desc, STRING_TYPE_MULTI_TEXT);
+		size_t line = 0;
+		size_t start = 0;
+		while (start <= wip->desc.size()) {
+			size_t end = wip->desc.find('\n', start);
+			if (end == TQX_string::npos) {
+				end = wip->desc.size();
+			}
+			++line;
+			if (end - start >= 50) {
+				error_display(0, "Weapon description line %zu is too long. Maximum is %d.", line, 50);
+			}
+			if (end == wip->desc.size()) {
+				break;
+			}
+			start = end + 1;
+		}
+		if (line >= 7) {
+			error_display(0, "Weapon description has too many lines. Maximum is %d.", 7);
+		}
+	}
+	if (optional_string("+Tech Title:")) {
+		stuff_string(wip->tech_title, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string("+Tech Anim:")) {
+		stuff_string(wip->tech_anim_filename, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string("+Tech Description:")) {
+		stuff_string(wip->tech_desc, STRING_TYPE_MULTI_TEXT);
+	}
+	if (optional_string("$Turret Name:")) {
+		stuff_string(wip->altSubsysName, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string("$Tech Model:")) {
+		stuff_string(wip->tech_model, STRING_TYPE_NAME, NAME_LENGTH);
+		if (optional_string("+Closeup_pos:")) {
+			stuff_vec3d(&wip->closeup_pos);
+		}
+		if (optional_string("+Closeup_zoom:")) {
+			stuff_float(&wip->closeup_zoom);
+		}
+	}
+	if (optional_string("+Icon_closeup_pos:")) {
+		vec3d pos;
+		stuff_vec3d(&pos);
+		wip->icon_closeup_pos = pos;
+	}
+	if (optional_string("+Icon_closeup_zoom:")) {
+		float zoom = 0.0f;
+		stuff_float(&zoom);
+		if (zoom <= 0.0f) {
+			mprintf(("Warning!  Weapon '%s' has a +Icon_closeup_zoom value that is less than or equal to 0 (%f). "
+			         "Ignoring value.\n",
+			         wip->name, zoom));
+			wip->icon_closeup_zoom.reset();
+		} else {
+			wip->icon_closeup_zoom = zoom;
+		}
+	}
+	if (ctx.first_time) {
+		wip->selection_effect = Default_weapon_select_effect;
+		gr_init_color(&wip->vt2_effect_grid_color, Default_vt2_effect_grid_color.r, Default_vt2_effect_grid_color.g,
+		              Default_vt2_effect_grid_color.b);
+		gr_init_color(&wip->vt2_effect_scanline_color, Default_vt2_effect_scanline_color.r,
+		              Default_vt2_effect_scanline_color.g, Default_vt2_effect_scanline_color.b);
+		gr_init_color(&wip->vt2_effect_wireframe_color, Default_vt2_effect_wireframe_color.r,
+		              Default_vt2_effect_wireframe_color.g, Default_vt2_effect_wireframe_color.b);
+		wip->vt2_effect_grid_density = Default_vt2_effect_grid_density;
+	}
+	if (optional_string("$Selection Effect:")) {
+		char effect[NAME_LENGTH];
+		stuff_string(effect, STRING_TYPE_NAME, NAME_LENGTH);
+		if (!stricmp(effect, "VT2")) {
+			wip->selection_effect = 2;
+		} else if (!stricmp(effect, "VT1")) {
+			wip->selection_effect = 1;
+		} else if (!stricmp(effect, "off")) {
+			wip->selection_effect = 0;
+		}
+	}
+	color_key("$VT2 effect grid color:", &wip->vt2_effect_grid_color);
+	color_key("$VT2 effect scanline color:", &wip->vt2_effect_scanline_color);
+	if (optional_string("$VT2 effect grid density:")) {
+		int density = 0;
+		stuff_int(&density);
+		if (density < 1) {
+			table_warning("The $VT2 effect grid density must be above 0.\n");
+		} else {
+			wip->vt2_effect_grid_density = density;
+		}
+	}
+	color_key("$VT2 effect wireframe color:", &wip->vt2_effect_wireframe_color);
+	if (optional_string("$HUD Image:")) {
+		stuff_string(wip->hud_filename, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+}
+
+// ---- Model, laser, light, speed ------------------------------------------------------------------
+
+void laser_curve_key(const char* key, weapon_info* wip, weapon_info::WeaponCurveOutputs output, const char* suffix)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	const int curve = curve_parse(suffix);
+	if (curve >= 0) {
+		modular_curves_entry entry;
+		entry.curve_idx = curve;
+		wip->weapon_curves.add_curve("Lifetime", output, entry);
+	}
+}
+
+void stuff_laser_color(color* c)
+{
+	int rgb[3] = {0, 0, 0};
+	for (int& v : rgb) {
+		stuff_int(&v);
+	}
+	gr_init_color(c, rgb[0] & 0xff, rgb[1] & 0xff, rgb[2] & 0xff);
+}
+
+void parse_model_and_speed(weapon_entry_context& ctx)
+{
+	using WCO = weapon_info::WeaponCurveOutputs;
+	weapon_info* wip = ctx.wip;
+	if (optional_string("$Model file:")) {
+		stuff_string(wip->qmfbitmap_name, STRING_TYPE_NAME, NAME_LENGTH);
+		wip->render_type = valid_fname(wip->qmfbitmap_name) ? WRT_MODEL : WRT_NONE;
+	}
+	if (optional_string("$QMF target LOD:")) {
+		stuff_int(&wip->hud_target_lod);
+	}
+	if (optional_string("$Detail distance:")) {
+		wip->num_detail_levels =
+		    static_cast<int>(stuff_int_list(wip->detail_distance, MAX_WEAPON_DETAIL_LEVELS, RAW_INTEGER_TYPE));
+	}
+	if (optional_string("$External Model File:")) {
+		stuff_string(wip->external_model_name, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string("$Submodel Rotation Speed:")) {
+		stuff_float(&wip->weapon_submodel_rotate_vel);
+	}
+	if (optional_string("$Submodel Rotation Acceleration:")) {
+		stuff_float(&wip->weapon_submodel_rotate_accell);
+	}
+	if (optional_string("@Laser Bitmap:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		if (wip->render_type == WRT_MODEL) {
+			mprintf(
+			    ("WARNING:  Weapon '%s' has both LASER and QMF render types!  Will only use QMF type!\n", wip->name));
+			generic_anim_init(&wip->laser_bitmap);
+		} else {
+			generic_anim_init(&wip->laser_bitmap, name);
+			wip->render_type = WRT_LASER;
+		}
+	}
+	struct laser_anim_key {
+		const char* key;
+		generic_anim* anim;
+		const char* warning;
+	};
+	for (const laser_anim_key& k :
+	     {laser_anim_key{"@Laser Head-on Bitmap:", &wip->laser_headon_bitmap,
+	                     "WARNING:  Laser head-on bitmap specified on non-LASER type weapon (%s)!\n"},
+	      laser_anim_key{"@Laser Glow:", &wip->laser_glow_bitmap,
+	                     "WARNING:  Laser glow specified on non-LASER type weapon (%s)!\n"},
+	      laser_anim_key{"@Laser Glow Head-on Bitmap:", &wip->laser_glow_headon_bitmap,
+	                     "WARNING:  Laser glow head-on bitmap specified on non-LASER type weapon (%s)!\n"}}) {
+		if (optional_string(k.key)) {
+			char name[NAME_LENGTH];
+			stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+			if (wip->render_type == WRT_LASER) {
+				generic_anim_init(k.anim, name);
+			} else {
+				mprintf((k.warning, wip->name));
+			}
+		}
+	}
+	if (optional_string("@Laser Head-on Transition Angle:")) {
+		stuff_float(&wip->laser_headon_switch_ang);
+		wip->laser_headon_switch_ang *= Pi / 180.0f;
+	}
+	if (optional_string("@Laser Head-on Transition Rate:")) {
+		stuff_float(&wip->laser_headon_switch_rate);
+	}
+	if (optional_string("@Laser Bitmap Color:")) {
+		stuff_vec3d(&wip->bitmap_color);
+	}
+	if (optional_string("@Laser Color:")) {
+		const bool followed = wip->laser_color_1.red == wip->laser_color_2.red &&
+		                      wip->laser_color_1.green == wip->laser_color_2.green &&
+		                      wip->laser_color_1.blue == wip->laser_color_2.blue;
+		stuff_laser_color(&wip->laser_color_1);
+		if (!ctx.first_time && followed) {
+			wip->laser_color_2 = wip->laser_color_1;
+		}
+	}
+	if (optional_string("@Laser Color2:")) {
+		stuff_laser_color(&wip->laser_color_2);
+	} else if (ctx.first_time) {
+		gr_init_color(&wip->laser_color_2, wip->laser_color_1.red, wip->laser_color_1.green, wip->laser_color_1.blue);
+	}
+	if (optional_string("@Laser Length:")) {
+		stuff_float(&wip->laser_length);
+	}
+	if (optional_string("@Multiply Laser Length By Frametime:")) {
+		stuff_boolean(&wip->laser_length_by_frametime);
+	}
+	laser_curve_key("@Laser Length Multiplier over Lifetime Curve:", wip, WCO::LASER_LENGTH_MULT,
+	                " Laser Length will not be modified.");
+	if (optional_string("@Laser Head Radius:")) {
+		stuff_float(&wip->laser_head_radius);
+	}
+	if (optional_string("@Laser Tail Radius:")) {
+		stuff_float(&wip->laser_tail_radius);
+	}
+	laser_curve_key("@Laser Radius Multiplier over Lifetime Curve:", wip, WCO::LASER_RADIUS_MULT,
+	                " Laser Radius will not be modified.");
+	if (optional_string("@Laser Glow Length Scale:")) {
+		stuff_float(&wip->laser_glow_length_scale);
+	}
+	if (optional_string("@Laser Glow Head Scale:")) {
+		stuff_float(&wip->laser_glow_head_scale);
+	}
+	if (optional_string("@Laser Glow Tail Scale:")) {
+		stuff_float(&wip->laser_glow_tail_scale);
+	}
+	if (optional_string("@Laser Position Offset:")) {
+		stuff_vec3d(&wip->laser_pos_offset);
+	}
+	if (optional_string("@Laser Min Pixel Size:")) {
+		stuff_float(&wip->laser_min_pixel_size);
+	}
+	laser_curve_key("@Laser Opacity over Lifetime Curve:", wip, WCO::LASER_ALPHA_MULT,
+	                " Laser Opacity will not be modified.");
+	if (optional_string("$Light color:")) {
+		int rgb[3] = {255, 255, 255};
+		for (int& v : rgb) {
+			if (stuff_int_optional(&v) != 2) {
+				break;
+			}
+		}
+		wip->light_color.red = std::clamp(rgb[0], 0, 255) / 255.0f;
+		wip->light_color.green = std::clamp(rgb[1], 0, 255) / 255.0f;
+		wip->light_color.blue = std::clamp(rgb[2], 0, 255) / 255.0f;
+		wip->light_color_set = true;
+	}
+	if (optional_string("$Light radius:")) {
+		stuff_float(&wip->light_radius);
+	}
+	if (optional_string("$Light intensity:")) {
+		stuff_float(&wip->light_color.intensity);
+	}
+	if (optional_string("$Collision Radius Override:")) {
+		stuff_float(&wip->collision_radius_override);
+	}
+	if (optional_string("$Mass:")) {
+		stuff_float(&wip->mass);
+		// Older tables tuned a few classes around a mass the physics no longer wants.
+		for (const auto& legacy : Legacy_mass_overrides) {
+			if (!stricmp(wip->name, legacy.class_name.c_str()) && wip->mass == legacy.table_value) {
+				wip->mass = 100.0f;
+			}
+		}
+	}
+	if (optional_string("$Velocity:")) {
+		stuff_float(&wip->max_speed);
+	}
+}
+
+// ---- Firing, damage, detonation, mines, lifetime --------------------------------------------------
+
+void quoted_name_list(TQX_vector<TQX_string>& out)
+{
+	stuff_string_list(out);
+}
+
+void parse_damage_and_lifetime(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (optional_string("$Fire Wait:")) {
+		stuff_float(&wip->fire_wait);
+		if (optional_string("+Max Delay:")) {
+			stuff_float(&wip->max_delay);
+		}
+		if (optional_string("+Min Delay:")) {
+			stuff_float(&wip->min_delay);
+		}
+	}
+	if (optional_string("$Damage:")) {
+		stuff_float(&wip->damage);
+		if (wip->damage < 0.0f) {
+			table_warning(
+			    "$Damage in weapon '%s' should not be negative.\nConsider the 'heals' flag instead if this is "
+			    "intentional. ",
+			    wip->name);
+			wip->damage = 0.0f;
+		}
+		if (!wip->shockwave.damage_overridden) {
+			wip->shockwave.damage = wip->damage;
+		}
+	}
+	if (optional_string("$Damage Time:")) {
+		stuff_float(&wip->damage_time);
+		if (optional_string("+Attenuation Damage:")) {
+			stuff_float(&wip->atten_damage);
+		} else if (optional_string_either("+Min Damage:", "+Max Damage:") >= 0) {
+			table_warning("+Min Damage: and +Max Damage: in %s are deprecated, please change to +Attenuation Damage:.",
+			              wip->name);
+			stuff_float(&wip->atten_damage);
+		}
+	}
+	if (optional_string("$Angle of Incidence Damage Multiplier:")) {
+		if (optional_string("+Min:")) {
+			stuff_float(&wip->damage_incidence_min);
+		}
+		if (optional_string("+Max:")) {
+			stuff_float(&wip->damage_incidence_max);
+		}
+	}
+	if (optional_string("$Damage Multiplier over Lifetime Curve:")) {
+		const int curve = curve_parse(" Weapon Damage will not be modified.");
+		if (curve >= 0) {
+			// Bound once the beam flag is known, at the end of the entry.
+			modular_curves_entry entry;
+			entry.curve_idx = curve;
+			ctx.damage_mult_curve = entry;
+		}
+	}
+	if (optional_string("$Damage Type:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		wip->damage_type_idx_sav = wip->damage_type_idx = damage_type_add(name);
+	}
+	if (optional_string("$Arm time:")) {
+		float t = 0.0f;
+		stuff_float(&t);
+		wip->arm_time = static_cast<fix>(t * 65536.0f);
+	}
+	if (optional_string("$Arm distance:")) {
+		stuff_float(&wip->arm_dist);
+	}
+	if (optional_string("$Arm radius:")) {
+		stuff_float(&wip->arm_radius);
+	}
+	if (optional_string("$Detonation Range:")) {
+		stuff_float(&wip->det_range);
+	}
+	if (optional_string("$Detonation Radius:")) {
+		stuff_float(&wip->det_radius);
+	}
+	if (optional_string("$Proximity Radius:")) {
+		stuff_float(&wip->proximity_radius);
+		if (wip->proximity_radius <= 0.0f) {
+			wip->proximity_radius = 1.0f;
+			error_display(0, "Weapon '%s': $Proximity Radius must be positive. Setting to 1.\n", wip->name);
+		}
+		if (optional_string("+Proximity IFF:")) {
+			TQX_vector<TQX_string> names;
+			quoted_name_list(names);
+			wip->proximity_iff.clear();
+			for (const auto& n : names) {
+				const int team = iff_lookup(n.c_str());
+				if (team >= 0) {
+					wip->proximity_iff.push_back(team);
+				} else {
+					error_display(0, "Weapon '%s': +Proximity IFF entry '%s' not found.\n", wip->name, n.c_str());
+				}
+			}
+		}
+		if (optional_string("+Proximity Species:")) {
+			TQX_vector<TQX_string> names;
+			quoted_name_list(names);
+			wip->proximity_species.clear();
+			for (const auto& n : names) {
+				const int species = species_info_lookup(n.c_str());
+				if (species >= 0) {
+					wip->proximity_species.push_back(species);
+				} else {
+					error_display(0, "Weapon '%s': +Proximity Species entry '%s' not found.\n", wip->name, n.c_str());
+				}
+			}
+		}
+		if (optional_string("+Proximity Type:")) {
+			quoted_name_list(Pending_proximity_type_names[lowered(wip->name)]);
+		}
+		if (optional_string("+Proximity Class:")) {
+			quoted_name_list(Pending_proximity_class_names[lowered(wip->name)]);
+		}
+		if (optional_string("+Proximity Relation:")) {
+			TQX_vector<TQX_string> names;
+			quoted_name_list(names);
+			wip->proximity_relation_mask = 0;
+			for (const auto& n : names) {
+				if (!stricmp(n.c_str(), "hostile")) {
+					wip->proximity_relation_mask |= 1;
+				} else if (!stricmp(n.c_str(), "friendly")) {
+					wip->proximity_relation_mask |= 2;
+				} else if (!stricmp(n.c_str(), "neutral")) {
+					wip->proximity_relation_mask |= 4;
+				} else {
+					error_display(
+					    0, "Weapon '%s': +Proximity Relation entry '%s' is not one of hostile/friendly/neutral.\n",
+					    wip->name, n.c_str());
+				}
+			}
+		}
+		if (optional_string("+Detonate Chance:")) {
+			stuff_float(&wip->proximity_detonate_chance);
+			if (wip->proximity_detonate_chance < 0.0f || wip->proximity_detonate_chance > 1.0f) {
+				wip->proximity_detonate_chance = std::clamp(wip->proximity_detonate_chance, 0.0f, 1.0f);
+				error_display(0, "Weapon '%s': +Detonate Chance must be in [0.0, 1.0]. Clamping.\n", wip->name);
+			}
+		}
+		if (optional_string("+Stealth Proximity Multiplier:")) {
+			stuff_float(&wip->proximity_stealth_multiplier);
+			if (wip->proximity_stealth_multiplier < 0.0f) {
+				wip->proximity_stealth_multiplier = 0.0f;
+				error_display(0, "Weapon '%s': +Stealth Proximity Multiplier cannot be negative. Setting to 0.\n",
+				              wip->name);
+			}
+		}
+	}
+	if (optional_string("$MineInfo:")) {
+		wip->wi_flags.set(Weapon::Info_Flags::Mine);
+		if (wip->proximity_radius <= 0.0f) {
+			wip->proximity_radius = 50.0f;
+		}
+		if (optional_string("+Sensors Range:")) {
+			stuff_float(&wip->mine_sensors_range);
+		}
+		if (optional_string("+Targetable Range:")) {
+			stuff_float(&wip->mine_targetable_range);
+		}
+		if (wip->mine_sensors_range < 0.0f) {
+			wip->mine_sensors_range = 60.0f * wip->proximity_radius;
+		}
+		if (wip->mine_targetable_range < 0.0f) {
+			wip->mine_targetable_range = 30.0f * wip->proximity_radius;
+		}
+		if (optional_string("+Chase Duration:")) {
+			stuff_float(&wip->mine_chase_duration);
+		}
+		if (optional_string("+Detonates on Chase Timeout:")) {
+			stuff_boolean(&wip->mine_detonates_on_chase_timeout);
+		}
+		if (optional_string("+Chase Cooldown:")) {
+			stuff_float(&wip->mine_chase_cooldown);
+			if (wip->mine_chase_cooldown < 0.0f) {
+				wip->mine_chase_cooldown = 0.0f;
+				error_display(0, "Mine weapon '%s': +Chase Cooldown cannot be negative. Setting to 0.\n", wip->name);
+			}
+		}
+		if (wip->mine_targetable_range > wip->mine_sensors_range) {
+			error_display(0,
+			              "Mine weapon '%s': +Targetable Range (%.1f) exceeds +Sensors Range (%.1f). Raising Sensors "
+			              "Range to match; the distorted blip state will never occur.\n",
+			              wip->name, wip->mine_targetable_range, wip->mine_sensors_range);
+			wip->mine_sensors_range = wip->mine_targetable_range;
+		}
+	}
+	if (optional_string("$Flak Detonation Accuracy:")) {
+		stuff_float(&wip->flak_detonation_accuracy);
+	}
+	if (optional_string("$Flak Targeting Accuracy:")) {
+		stuff_float(&wip->flak_targeting_accuracy);
+	}
+	if (optional_string("$Untargeted Flak Range Penalty:")) {
+		stuff_float(&wip->untargeted_flak_range_penalty);
+	}
+	parse_shockwave_info(&wip->shockwave, "$");
+	if (ctx.first_time) {
+		wip->dinky_shockwave = wip->shockwave;
+		wip->dinky_shockwave.damage *= Dinky_shockwave_default_multiplier;
+	}
+	if (optional_string("$Dinky shockwave:")) {
+		parse_shockwave_info(&wip->dinky_shockwave, "+");
+	}
+	if (optional_string("$Armor Factor:")) {
+		stuff_float(&wip->armor_factor);
+	}
+	if (optional_string("$Shield Factor:")) {
+		stuff_float(&wip->shield_factor);
+	}
+	if (optional_string("$Subsystem Factor:")) {
+		stuff_float(&wip->subsystem_factor);
+	}
+	if (optional_string("$Lifetime Min:")) {
+		stuff_float(&wip->life_min);
+		if (wip->life_min < 0.0f) {
+			wip->life_min = 0.0f;
+			table_warning("Lifetime min for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
+		}
+	}
+	if (optional_string("$Lifetime Max:")) {
+		stuff_float(&wip->life_max);
+		if (wip->life_max < 0.0f) {
+			wip->life_max = 0.0f;
+			table_warning("Lifetime max for weapon '%s' cannot be less than 0. Setting to 0.\n", wip->name);
+		} else if (wip->life_max < wip->life_min) {
+			wip->life_max = wip->life_min + 0.1f;
+			table_warning(
+			    "Lifetime max for weapon '%s' cannot be less than its Lifetime Min (%f) value. Setting to %f.\n",
+			    wip->name, wip->life_min, wip->life_max);
+			// The mean drives ranges and statistics, so it follows the repaired range.
+			wip->lifetime = (wip->life_min + wip->life_max) * 0.5f;
+		} else {
+			wip->lifetime = (wip->life_min + wip->life_max) * 0.5f;
+		}
+	}
+	if (wip->life_min >= 0.0f && wip->life_max < 0.0f) {
+		wip->lifetime = wip->life_min;
+		wip->life_min = -1.0f;
+		table_warning("Lifetime min, but not lifetime max, specified for weapon %s. Assuming static lifetime of %.2f "
+		              "seconds.\n",
+		              wip->name, wip->lifetime);
+	}
+	if (optional_string("$Lifetime:")) {
+		if (wip->life_min >= 0.0f || wip->life_max >= 0.0f) {
+			table_warning("Lifetime min or max specified, but $Lifetime was also specified; min or max will be used.");
+		}
+		stuff_float(&wip->lifetime);
+		if (wip->damage_time > wip->lifetime) {
+			table_warning(
+			    "Lifetime is lower than Damage Time, setting Damage Time to be one half the value of Lifetime.");
+			wip->damage_time = wip->lifetime / 2.0f;
+		}
+	}
+	parse_weapon_curves(wip);
+	if (optional_string("$Energy Consumed:")) {
+		stuff_float(&wip->energy_consumed);
+	}
+	if (optional_string("$Cargo Size:")) {
+		stuff_float(&wip->cargo_size);
+	}
+	if (optional_string("$Autoaim FOV:")) {
+		float fov = 0.0f;
+		stuff_float(&fov);
+		if (fov < 0.0f) {
+			fov = 0.0f;
+			error_display(0, "Weapon %s autoaim fov was less than 0, setting to %f\n", wip->name, 0.0f);
+		} else if (fov >= 180.0f) {
+			fov = 180.0f;
+			error_display(0, "Weapon %s autoaim fov was greater than 180, setting to %f\n", wip->name, 180.0f);
+		}
+		wip->aiming_flags.set(Object::Aiming_Flags::Autoaim);
+		wip->autoaim_fov = fov * Pi / 180.0f;
+		if (optional_string("+Converging Autoaim")) {
+			wip->aiming_flags.set(Object::Aiming_Flags::Autoaim_convergence);
+		}
+		if (optional_string("+Minimum Distance:")) {
+			stuff_float(&wip->minimum_convergence_distance);
+		}
+	}
+	if (optional_string("$Convergence:")) {
+		if (optional_string("+Automatic")) {
+			wip->aiming_flags.set(Object::Aiming_Flags::Auto_convergence);
+			if (optional_string("+Minimum Distance:")) {
+				stuff_float(&wip->minimum_convergence_distance);
+			}
+		}
+		if (optional_string("+Standard")) {
+			wip->aiming_flags.set(Object::Aiming_Flags::Std_convergence);
+			required_string("+Distance:");
+			stuff_float(&wip->convergence_distance);
+		}
+	}
+}
+
+// ---- Homing and locks -------------------------------------------------------------------------------
+
+void turn_keys(weapon_info* wip, int family)
+{
+	if (optional_string("+Turn Time:")) {
+		stuff_float(&wip->turn_time);
+	}
+	if (optional_string("+Turning Acceleration Time:")) {
+		stuff_float(&wip->turn_accel_time);
+		if (!Framerate_independent_turning) {
+			wip->turn_accel_time = 0.0f;
+			if (!No_flag_turn_accel_warned[family]) {
+				No_flag_turn_accel_warned[family] = true;
+				table_warning("One or more weapons are using Turning Acceleration Time; this requires \"AI use "
+				              "framerate independent turning\" in game_settings.tbl ");
+			}
+		}
+	}
+	if (optional_string("+Turn Rate Multiplier over Lifetime Curve:")) {
+		const int curve = curve_parse(" Turn Rate will not be modified.");
+		if (curve >= 0) {
+			modular_curves_entry entry;
+			entry.curve_idx = curve;
+			wip->weapon_curves.add_curve("Lifetime", weapon_info::WeaponCurveOutputs::TURN_RATE_MULT, entry);
+		}
+	}
+	if (optional_string("+View Cone:")) {
+		float cone = 0.0f;
+		stuff_float(&cone);
+		wip->fov = std::cos(cone / 2.0f * Pi / 180.0f);
+	}
+}
+
+void seeker_strength_key(weapon_info* wip, bool first_time, float family_default)
+{
+	if (optional_string("+Seeker Strength:")) {
+		float strength = 0.0f;
+		stuff_float(&strength);
+		if (strength > 0.0f) {
+			wip->seeker_strength = strength;
+			wip->wi_flags.set(Weapon::Info_Flags::Custom_seeker_str);
+		} else {
+			table_warning("Seeker Strength for missile '%s' must be greater than zero\nResetting value to default.",
+			              wip->name);
+			wip->seeker_strength = family_default;
+		}
+	} else if (first_time && !wip->wi_flags[Weapon::Info_Flags::Custom_seeker_str]) {
+		wip->seeker_strength = family_default;
+	}
+}
+
+void parse_homing(weapon_entry_context& ctx)
+{
+	using WIF = Weapon::Info_Flags;
+	weapon_info* wip = ctx.wip;
+	bool temp_is_homing = false;
+	if (optional_string("$Homing:")) {
+		stuff_boolean(&temp_is_homing);
+	}
+	if (temp_is_homing || wip->is_homing()) {
+		char temp_type[NAME_LENGTH] = "";
+		if (optional_string("+Type:")) {
+			stuff_string(temp_type, STRING_TYPE_NAME, NAME_LENGTH);
+			auto only = [&](WIF f) {
+				wip->wi_flags.remove(WIF::Homing_heat).remove(WIF::Homing_aspect).remove(WIF::Homing_javelin);
+				wip->wi_flags.set(f);
+			};
+			if (!stricmp(temp_type, "HEAT")) {
+				only(WIF::Homing_heat);
+			} else if (!stricmp(temp_type, "ASPECT")) {
+				only(WIF::Homing_aspect);
+			} else if (!stricmp(temp_type, "JAVELIN")) {
+				only(WIF::Homing_javelin);
+			}
+			wip->wi_flags.set(WIF::Turns);
+		}
+		if (wip->wi_flags[WIF::Homing_heat]) {
+			turn_keys(wip, 0);
+			seeker_strength_key(wip, ctx.first_time, 3.0f);
+			if (optional_string("+Target Lead Scaler:")) {
+				stuff_float(&wip->target_lead_scaler);
+				wip->wi_flags.set(WIF::Variable_lead_homing, wip->target_lead_scaler != 0.0f);
+			}
+		} else if (wip->is_locked_homing()) {
+			turn_keys(wip, 1);
+			if (optional_string("+Min Lock Time:")) {
+				stuff_float(&wip->min_lock_time);
+			}
+			if (optional_string("+Lock Pixels/Sec:")) {
+				stuff_int(&wip->lock_pixels_per_sec);
+			}
+			if (optional_string("+Catch-up Pixels/Sec:")) {
+				stuff_int(&wip->catchup_pixels_per_sec);
+			}
+			if (optional_string("+Catch-up Penalty:")) {
+				stuff_int(&wip->catchup_pixel_penalty);
+			}
+			seeker_strength_key(wip, ctx.first_time, 2.0f);
+			if (optional_string("+Lock FOV:")) {
+				float fov = 0.0f;
+				stuff_float(&fov);
+				if (fov < 0.0f || fov > 360.0f) {
+					error_display(
+					    0,
+					    "Lock FOV values should be between 0 and 360 degrees; ignoring value of %f for missile "
+					    "'%s'.",
+					    fov, wip->name);
+				} else {
+					wip->lock_fov = std::cos(fov / 2.0f * Pi / 180.0f);
+				}
+			}
+			if (optional_string("+Target Lead Scaler:")) {
+				stuff_float(&wip->target_lead_scaler);
+				wip->wi_flags.set(WIF::Variable_lead_homing, wip->target_lead_scaler != 1.0f);
+			}
+			if (optional_string("+Target Lock Restriction:")) {
+				if (optional_string("current target, any subsystem")) {
+					wip->target_restrict = 1;
+				} else if (optional_string("any target")) {
+					wip->target_restrict = 2;
+				} else {
+					optional_string("current target only");
+					wip->target_restrict = 0;
+				}
+			}
+			if (optional_string("+Independent Seekers:")) {
+				stuff_boolean(&wip->multi_lock);
+			}
+			if (optional_string("+Target Lock Objecttypes:")) {
+				if (optional_string("ships")) {
+					wip->target_restrict_objecttypes = weapon_info::LR_Objecttypes::LRO_SHIPS;
+				} else if (optional_string("bombs")) {
+					wip->target_restrict_objecttypes = weapon_info::LR_Objecttypes::LRO_WEAPONS;
+					if (wip->target_restrict != 2) {
+						error_display(0, "+Target Lock Objecttypes: bombs is currently incompatibly with any +Target "
+						                 "Lock Restriction but 'any target'");
+						wip->target_restrict = 2;
+					}
+				}
+			}
+			if (optional_string("+Trigger Hold:")) {
+				stuff_boolean(&wip->trigger_lock);
+			}
+			if (optional_string("+Reset On Launch:")) {
+				stuff_boolean(&wip->launch_reset_locks);
+			}
+			if (optional_string("+Max Seekers Per Target:")) {
+				stuff_int(&wip->max_seekers_per_target);
+			}
+			if (optional_string("+Max Active Seekers:")) {
+				stuff_int(&wip->max_seeking);
+			}
+		} else {
+			Error(LOCATION, "Illegal homing type = %s.\nMust be HEAT, ASPECT or JAVELIN.\n", temp_type);
+		}
+
+		using LRT = weapon_info::LockRestrictionType;
+		for (const auto& [key, kind] :
+		     std::initializer_list<std::pair<const char*, LRT>>{{"+Ship Types:", LRT::TYPE},
+		                                                        {"+Ship Classes:", LRT::CLASS},
+		                                                        {"+Species:", LRT::SPECIES},
+		                                                        {"+IFFs:", LRT::IFF}}) {
+			if (optional_string(key)) {
+				TQX_vector<TQX_string> names;
+				stuff_string_list(names);
+				for (auto& n : names) {
+					wip->ship_restrict_strings.emplace_back(kind, std::move(n));
+				}
+			}
+		}
+		if (ctx.subtype == WP_LASER && !wip->wi_flags[WIF::Homing_heat]) {
+			table_warning("Homing primary %s must be a heat seeker. Setting to heat", wip->name);
+			wip->wi_flags.remove(WIF::Homing_aspect).remove(WIF::Homing_javelin).set(WIF::Homing_heat);
+		}
+	}
+	if (optional_string("$Homing Auto-Target Method:")) {
+		char method[NAME_LENGTH];
+		stuff_string(method, STRING_TYPE_NAME, NAME_LENGTH);
+		if (!stricmp(method, "CLOSEST")) {
+			wip->auto_target_method = weapon_info::HomingAcquisitionType::CLOSEST;
+		} else if (!stricmp(method, "RANDOM")) {
+			wip->auto_target_method = weapon_info::HomingAcquisitionType::RANDOM;
+		} else {
+			table_warning("Homing weapon %s has an unrecognized Homing Auto-Target Method %s", wip->name, method);
+		}
+	}
+	if (optional_string("$Swarm:")) {
+		int count = 0;
+		stuff_int(&count);
+		wip->swarm_count = static_cast<short>(count);
+		wip->wi_flags.set(WIF::Swarm);
+	}
+	if (wip->wi_flags[WIF::Swarm] && optional_string("+SwarmWait:")) {
+		float wait = 0.0f;
+		stuff_float(&wait);
+		if (wait > 0.0f && wip->fire_wait > wait * wip->swarm_count) {
+			wip->SwarmWait = static_cast<int>(wait * 1000.0f);
+		}
+	}
+}
+
+// ---- Flight, sounds, rearm, ranges, flags -----------------------------------------------------------
+
+void parse_flight_and_flags(weapon_entry_context& ctx)
+{
+	using WIF = Weapon::Info_Flags;
+	weapon_info* wip = ctx.wip;
+	if (optional_string("$Acceleration Time:")) {
+		stuff_float(&wip->acceleration_time);
+	}
+	if (optional_string("$Velocity Inherit:")) {
+		stuff_float(&wip->vel_inherit_amount);
+		wip->vel_inherit_amount /= 100.0f;
+	}
+	if (optional_string("$Free Flight Time:")) {
+		stuff_float(&wip->free_flight_time);
+	} else if (ctx.first_time && wip->is_homing()) {
+		wip->free_flight_time = ctx.subtype == WP_LASER ? 0.0f : 0.5f;
+	}
+	if (optional_string("$Free Flight Speed:")) {
+		float dropped = 0.0f;
+		stuff_float(&dropped);
+		error_display(0,
+		              "$Free Flight Speed: used for weapon '%s' is depreciated and ignored, use $Free Flight Speed "
+		              "Factor: instead. ",
+		              wip->name);
+	}
+	if (optional_string("$Free Flight Speed Factor:")) {
+		stuff_float(&wip->free_flight_speed_factor);
+		if (wip->free_flight_speed_factor < 0.01f) {
+			error_display(0,
+			              "Free Flight Speed Factor value is too low for weapon '%s'. Resetting to default (0.25 times "
+			              "maximum)",
+			              wip->name);
+			wip->free_flight_speed_factor = 0.25f;
+		}
+	} else if (ctx.first_time && wip->is_homing()) {
+		wip->free_flight_speed_factor = 0.25f;
+	}
+	if (optional_string("$Gravity Const:")) {
+		stuff_float(&wip->gravity_const);
+	}
+	parse_game_sound("$PreLaunchSnd:", &wip->pre_launch_snd);
+	if (optional_string("+PreLaunchSnd Min Interval:")) {
+		stuff_int(&wip->pre_launch_snd_min_interval);
+	}
+	struct sound_key {
+		const char* key;
+		gamesnd_id* field;
+	};
+	for (const sound_key& k :
+	     {sound_key{"$LaunchSnd:", &wip->launch_snd}, sound_key{"$CockpitLaunchSnd:", &wip->cockpit_launch_snd},
+	      sound_key{"$ImpactSnd:", &wip->impact_snd}, sound_key{"$Disarmed ImpactSnd:", &wip->disarmed_impact_snd},
+	      sound_key{"$Shield ImpactSnd:", &wip->shield_impact_snd}, sound_key{"$FlyBySnd:", &wip->flyby_snd},
+	      sound_key{"$AmbientSnd:", &wip->ambient_snd}, sound_key{"$StartFiringSnd:", &wip->start_firing_snd},
+	      sound_key{"$LoopFiringSnd:", &wip->loop_firing_snd},
+	      sound_key{"$LinkedLoopFiringSnd:", &wip->linked_loop_firing_snd},
+	      sound_key{"$EndFiringSnd:", &wip->end_firing_snd}, sound_key{"$TrackingSnd:", &wip->hud_tracking_snd},
+	      sound_key{"$LockedSnd:", &wip->hud_locked_snd}, sound_key{"$InFlightSnd:", &wip->hud_in_flight_snd}}) {
+		parse_game_sound(k.key, k.field);
+	}
+	if (optional_string("+Inflight sound type:")) {
+		char type[NAME_LENGTH];
+		stuff_string(type, STRING_TYPE_NAME, NAME_LENGTH);
+		if (!stricmp(type, "TARGETED")) {
+			wip->in_flight_play_type = weapon_info::InFlightSoundType::TARGETED;
+		} else if (!stricmp(type, "UNTARGETED")) {
+			wip->in_flight_play_type = weapon_info::InFlightSoundType::UNTARGETED;
+		} else if (!stricmp(type, "ALWAYS")) {
+			wip->in_flight_play_type = weapon_info::InFlightSoundType::ALWAYS;
+		} else {
+			table_warning("Unknown in-flight sound type \"%s\"!", type);
+			wip->in_flight_play_type = weapon_info::InFlightSoundType::ALWAYS;
+		}
+	}
+	if (optional_string("$Model:")) {
+		stuff_string(wip->qmfbitmap_name, STRING_TYPE_NAME, NAME_LENGTH);
+		wip->render_type = valid_fname(wip->qmfbitmap_name) ? WRT_MODEL : WRT_NONE;
+	}
+	if (optional_string("$Rearm Rate:")) {
+		if (ctx.subtype != WP_MISSILE) {
+			ctx.primary_rearm_rate_specified = true;
+		}
+		float rate = 0.0f;
+		stuff_float(&rate);
+		if (rate > 0.0f) {
+			wip->rearm_rate = 1.0f / rate;
+		} else {
+			table_warning("Rearm wait of less than 0 on weapon %s; setting to 1", wip->name);
+			wip->rearm_rate = 1.0f;
+		}
+	}
+	if (optional_string("$Rearm Ammo Increment:")) {
+		int increment = 0;
+		stuff_int(&increment);
+		if (increment >= 1) {
+			wip->reloaded_per_batch = increment;
+		} else if (wip->reloaded_per_batch == -1) {
+			table_warning(
+			    "Rearm increment amount of 0 or less in weapon %s, setting to the default, 4 for missiles or 100 "
+			    "for ballistic primaries.",
+			    wip->name);
+		} else {
+			table_warning("Rearm increment amount of 0 or less in weapon %s, keeping at previously defined value.",
+			              wip->name);
+		}
+	}
+	if (wip->reloaded_per_batch == -1) {
+		wip->reloaded_per_batch = ctx.subtype == WP_MISSILE ? 4 : 100;
+	}
+	if (optional_string("$Disallow Support Rearm:")) {
+		stuff_boolean(&wip->disallow_rearm);
+	}
+	const float max_reach = std::min(wip->max_speed * wip->lifetime, wip->weapon_range);
+	if (optional_string("+Weapon Range:")) {
+		stuff_float(&wip->weapon_range);
+	}
+	const float reach = std::min(wip->max_speed * wip->lifetime, wip->weapon_range);
+	(void)max_reach;
+	if (optional_string("+Weapon Min Range:")) {
+		float min_range = 0.0f;
+		stuff_float(&min_range);
+		if (min_range > 0.0f && min_range < reach) {
+			wip->weapon_min_range = min_range;
+		} else {
+			table_warning("Invalid minimum range on weapon %s; setting to 0", wip->name);
+			wip->weapon_min_range = 0.0f;
+		}
+	}
+	if (optional_string("+Weapon Optimum Range:")) {
+		stuff_float(&wip->optimum_range);
+		if (wip->optimum_range < wip->weapon_min_range || wip->optimum_range > reach) {
+			table_warning("Optimum range on weapon %s must be within its min range and max range", wip->name);
+			wip->optimum_range = 0.0f;
+		}
+	}
+	if (optional_string("$Pierce Objects:")) {
+		stuff_boolean(&wip->pierce_objects);
+		if (optional_string("+Spawn Children On Pierce:")) {
+			stuff_boolean(&wip->spawn_children_on_pierce);
+		}
+	}
+	parse_wi_flags(wip);
+
+	for (const auto& name : Retail_dogfight_weapons) {
+		if (name == wip->name) {
+			wip->wi_flags.set(WIF::Dogfight_weapon);
+		}
+	}
+	if (ctx.subtype == WP_LASER) {
+		if (wip->wi_flags[WIF::Ballistic] && !ctx.primary_rearm_rate_specified && ctx.first_time) {
+			table_warning("$Rearm Rate for ballistic primary %s not specified.  Defaulting to 100...\n", wip->name);
+			wip->rearm_rate = 100.0f;
+		} else if (!wip->wi_flags[WIF::Ballistic] && ctx.primary_rearm_rate_specified) {
+			table_warning("$Rearm Rate specified for non-ballistic primary %s\n", wip->name);
+		}
+	} else if (wip->wi_flags[WIF::Ballistic]) {
+		table_warning("Secondary weapon %s can't be ballistic.  Removing this flag...\n", wip->name);
+		wip->wi_flags.remove(WIF::Ballistic);
+	}
+	if (wip->wi_flags[WIF::Emp] && wip->shockwave.outer_rad == 0.0f) {
+		table_warning("Outer blast radius of weapon %s is zero - EMP will not work.\nAdd $Outer Radius to weapon table "
+		              "entry.\n",
+		              wip->name);
+	}
+	if ((ctx.subtype == WP_MISSILE || wip->wi_flags[WIF::Ballistic]) && wip->cargo_size == 0.0f) {
+		table_warning("Cargo size of weapon %s cannot be 0.  Setting to 1.\n", wip->name);
+		wip->cargo_size = 1.0f;
+	}
+}
+
+// A beam's hit set has no weapon lifetime; its own lifetime input stands in.
+void settle_damage_curve(weapon_entry_context& ctx)
+{
+	if (!ctx.damage_mult_curve) {
+		return;
+	}
+	if (ctx.wip->wi_flags[Weapon::Info_Flags::Beam]) {
+		ctx.wip->beam_hit_curves.add_curve("Beam Lifetime", weapon_info::BeamHitCurveOutputs::DAMAGE_MULT,
+		                                   *ctx.damage_mult_curve);
+	} else {
+		ctx.wip->weapon_hit_curves.add_curve("Lifetime", weapon_info::WeaponHitCurveOutputs::DAMAGE_MULT,
+		                                     *ctx.damage_mult_curve);
+	}
+}
+
+// The entry body in table order. Trail and impact effects, special behaviour, beam data and the
+// particle, pattern and substitution keys stand after the flag group once they are read.
+const weapon_group_reader Weapon_entry_groups[] = {
+    parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
+    parse_homing, parse_flight_and_flags, settle_damage_curve,
+};
+
+void skip_entry(const char* message, const char* name)
+{
+	if (!skip_to_start_of_string_either("$Name:", "#End")) {
+		error_display(1, message, name);
+	}
+}
+
+// ---- Post-parse ---------------------------------------------------------------------------------
+
+int sort_group(const weapon_info& wi)
+{
+	using WIF = Weapon::Info_Flags;
+	const bool beam = wi.wi_flags[WIF::Beam];
+	const bool child = wi.wi_flags[WIF::Child];
+	const bool big = wi.wi_flags[WIF::Big_only];
+	if (wi.subtype == WP_BEAM || (wi.subtype == WP_LASER && beam)) {
+		return 2;
+	}
+	if (wi.subtype == WP_LASER) {
+		return child ? 3 : (big ? 1 : 0);
+	}
+	return child ? 6 : (big ? 5 : 4);
+}
+
+void weapon_sort_by_type()
+{
+	std::stable_sort(Weapon_info.begin(), Weapon_info.end(),
+	                 [](const weapon_info& a, const weapon_info& b) { return sort_group(a) < sort_group(b); });
+	First_secondary_index = static_cast<int>(Weapon_info.size());
+	for (size_t i = 0; i < Weapon_info.size(); ++i) {
+		if (sort_group(Weapon_info[i]) >= 4) {
+			First_secondary_index = static_cast<int>(i);
+			break;
+		}
+	}
+}
+
+void weapon_post_process_entries()
+{
+	for (auto& wi : Weapon_info) {
+		if (wi.wi_flags[Weapon::Info_Flags::Beam]) {
+			const int before = wi.b_info.beam_num_sections;
+			int kept = 0;
+			for (int i = 0; i < before && i < MAX_BEAM_SECTIONS; ++i) {
+				auto section = wi.b_info.sections[i];
+				if (!stricmp(section.texture.filename, "invisible")) {
+					section.texture.filename[0] = '\0';
+				} else if (section.texture.filename[0] == '\0') {
+					continue;
+				}
+				wi.b_info.sections[kept++] = section;
+			}
+			const int removed = std::min(before, MAX_BEAM_SECTIONS) - kept;
+			if (removed > 0) {
+				mprintf(("NOTE: weapon-cleanup is removing %i stale beam sections, out of %i original, from '%s'.\n",
+				         removed, before, wi.name));
+				wi.b_info.beam_num_sections -= removed;
+			}
+			if (wi.b_info.beam_num_sections == 0) {
+				table_warning("The beam '%s' has 0 usable sections!", wi.name);
+			}
+		}
+		if (std::fabs(wi.det_range) >= 0.01f && std::fabs(wi.lifetime * wi.max_speed - wi.det_range) <= 0.01f) {
+			wi.wi_flags.set(Weapon::Info_Flags::Detonate_on_expiration);
+		}
+	}
+}
+
+void weapon_generate_indexes_for_substitution()
+{
+	for (auto& wi : Weapon_info) {
+		if (wi.num_substitution_patterns > 0) {
+			bool discard = false;
+			for (size_t j = 0; j < wi.num_substitution_patterns && j < MAX_SUBSTITUTION_PATTERNS; ++j) {
+				const char* sub_name = wi.weapon_substitution_pattern_names[j];
+				if (!stricmp(sub_name, "none")) {
+					wi.weapon_substitution_pattern[j] = -1;
+					continue;
+				}
+				const int index = weapon_info_lookup(sub_name);
+				if (index < 0) {
+					table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
+					              sub_name);
+					wi.weapon_substitution_pattern[j] = -1;
+					continue;
+				}
+				if (Weapon_info[index].subtype != wi.subtype) {
+					table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.",
+					              wi.name, sub_name);
+					discard = true;
+					break;
+				}
+				if (Weapon_info[index].is_beam() != wi.is_beam()) {
+					table_warning("Beams and non-beams cannot be mixed in substitution for weapon '%s'.", wi.name);
+					discard = true;
+					break;
+				}
+				wi.weapon_substitution_pattern[j] = index;
+			}
+			if (discard) {
+				wi.num_substitution_patterns = 0;
+				std::fill(std::begin(wi.weapon_substitution_pattern), std::end(wi.weapon_substitution_pattern), -1);
+			}
+			for (auto& n : wi.weapon_substitution_pattern_names) {
+				n[0] = '\0';
+			}
+		}
+		if (wi.failure_rate > 0.0f && valid_fname(wi.failure_sub_name.c_str())) {
+			wi.failure_sub = weapon_info_lookup(wi.failure_sub_name.c_str());
+			if (wi.failure_sub < 0) {
+				table_warning("Weapon '%s' requests substitution with '%s' which does not seem to exist", wi.name,
+				              wi.failure_sub_name.c_str());
+				wi.failure_rate = 0.0f;
+			} else if (Weapon_info[wi.failure_sub].subtype != wi.subtype) {
+				table_warning("Weapon '%s' requests substitution with '%s' which is of a different subtype.", wi.name,
+				              wi.failure_sub_name.c_str());
+				wi.failure_sub = -1;
+				wi.failure_rate = 0.0f;
+			}
+		}
+		wi.failure_sub_name.clear();
+	}
+}
+
+void weapon_generate_indexes_for_precedence()
+{
+	Player_weapon_precedence.clear();
+	for (const auto& name : Player_weapon_precedence_names) {
+		const int index = weapon_info_lookup(name.c_str());
+		if (index < 0) {
+			table_warning("Unknown weapon [%s] in player weapon precedence list (file %s, line %d).", name.c_str(),
+			              Player_weapon_precedence_file.c_str(), Player_weapon_precedence_line);
+			continue;
+		}
+		Player_weapon_precedence.push_back(index);
+	}
+	Player_weapon_precedence_names.clear();
+	Player_weapon_precedence_file.clear();
+}
+
+void finalize_shockwave(shockwave_create_info& sw, const weapon_info& wi, int default_idx, const TQX_string& suffix)
+{
+	if (sw.damage_type_idx_sav != -1) {
+		return;
+	}
+	if (!Shockwaves_inherit_parent_damage_type || wi.damage_type_idx_sav == -1) {
+		if (default_idx != -1) {
+			sw.damage_type_idx = sw.damage_type_idx_sav = default_idx;
+		}
+	} else if (suffix.empty()) {
+		sw.damage_type_idx_sav = wi.damage_type_idx_sav;
+		sw.damage_type_idx = wi.damage_type_idx;
+	} else {
+		const TQX_string name = TQX_string(Damage_types[wi.damage_type_idx_sav].name) + suffix;
+		sw.damage_type_idx = sw.damage_type_idx_sav = damage_type_add(name.c_str());
+	}
+}
+
+void weapon_finalize_shockwave_damage_types()
+{
+	if (!Shockwaves_inherit_parent_damage_type && Default_shockwave_damage_type.empty() &&
+	    Default_dinky_shockwave_damage_type.empty()) {
+		return;
+	}
+	const int d = Default_shockwave_damage_type.empty() ? -1 : damage_type_add(Default_shockwave_damage_type.c_str());
+	const int dd =
+	    Default_dinky_shockwave_damage_type.empty() ? -1 : damage_type_add(Default_dinky_shockwave_damage_type.c_str());
+	for (auto& wi : Weapon_info) {
+		finalize_shockwave(wi.shockwave, wi, d, Inherited_shockwave_damage_type_suffix);
+		finalize_shockwave(wi.dinky_shockwave, wi, dd, Inherited_dinky_shockwave_damage_type_suffix);
+	}
+}
+
+void translate_spawn_types()
+{
+	for (auto& wi : Weapon_info) {
+		for (int j = 0; j < wi.num_spawn_weapons_defined && j < MAX_SPAWN_TYPES_PER_WEAPON; ++j) {
+			auto& info = wi.spawn_info[j];
+			if (info.spawn_wep_index < 0 || info.spawn_wep_index >= static_cast<int>(Spawn_names.size())) {
+				continue;
+			}
+			const TQX_string& spawn_name = Spawn_names[info.spawn_wep_index];
+			const int index = weapon_info_lookup(spawn_name.c_str());
+			if (index < 0) {
+				table_warning("Couldn't find spawn weapon %s for Weapon %s.\n", spawn_name.c_str(), wi.name);
+				info.spawn_wep_index = -1;
+				continue;
+			}
+			if (&Weapon_info[index] == &wi) {
+				table_warning("Weapon %s spawns itself.  Infinite recursion?\n", wi.name);
+			}
+			info.spawn_wep_index = static_cast<short>(index);
+		}
+	}
+}
+
+} // namespace
+
+TQX_vector<legacy_mass_override> Legacy_mass_overrides;
+TQX_vector<TQX_string> Retail_dogfight_weapons;
+
+void parse_shockwave_info(shockwave_create_info* sci, const char* pre_char)
+{
+	char key[NAME_LENGTH * 3];
+	auto k = [&](const char* rest) {
+		snprintf(key, sizeof(key), "%s%s", pre_char, rest);
+		return key;
+	};
+	if (optional_string(k("Shockwave damage:"))) {
+		stuff_float(&sci->damage);
+		sci->damage = std::max(sci->damage, 0.0f);
+		sci->damage_overridden = true;
+	}
+	if (optional_string(k("Shockwave damage type:"))) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		sci->damage_type_idx_sav = sci->damage_type_idx = damage_type_add(name);
+	}
+	if (optional_string(k("Blast Force:"))) {
+		stuff_float(&sci->blast);
+	}
+	if (optional_string(k("Inner Radius:"))) {
+		stuff_float(&sci->inner_rad);
+	}
+	if (optional_string(k("Outer Radius:"))) {
+		stuff_float(&sci->outer_rad);
+	}
+	if (sci->outer_rad < sci->inner_rad) {
+		table_warning("Shockwave outer radius must be greater than or equal to the inner radius!");
+		sci->outer_rad = sci->inner_rad;
+	}
+	if (optional_string(k("Shockwave Radius Multiplier over Lifetime Curve:"))) {
+		sci->radius_curve_idx = curve_parse(" Shockwave will not use a curve.");
+	}
+	if (optional_string(k("Shockwave Speed:"))) {
+		stuff_float(&sci->speed);
+	}
+	if (optional_string(k("Shockwave Rotation:"))) {
+		float angs[3] = {0.0f, 0.0f, 0.0f};
+		stuff_float_list(angs, 3);
+		for (float& a : angs) {
+			a *= Pi / 180.0f;
+			while (a < 0.0f) {
+				a += 6.2831855f;
+			}
+			while (a > 6.2831855f) {
+				a -= 6.2831855f;
+			}
+		}
+		sci->rot_angles.p = angs[0];
+		sci->rot_angles.b = angs[1];
+		sci->rot_angles.h = angs[2];
+		sci->rot_defined = true;
+	}
+	if (optional_string(k("Shockwave Rotation Is Relative To Parent:"))) {
+		stuff_boolean(&sci->rot_parent_relative);
+	}
+	if (optional_string(k("Shockwave Model:"))) {
+		stuff_string(sci->qmf_name, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string(k("Shockwave Name:"))) {
+		stuff_string(sci->name, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	parse_game_sound(k("Shockwave Sound:"), &sci->blast_sound_id);
+}
+
+int parse_weapon(int subtype, bool replace, const char* filename)
+{
+	char name[NAME_LENGTH];
+	required_string("$Name:");
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	if (name[0] == '@') {
+		memmove(name, name + 1, strlen(name));
+	}
+	diag_printf("Weapon name -- %s\n", name);
+
+	bool create_if_not_found = true;
+	if (optional_string("+nocreate")) {
+		if (!replace) {
+			table_warning("+nocreate flag used for weapon in non-modular table");
+		}
+		create_if_not_found = false;
+	}
+	bool remove_weapon =
+	    std::find(Removed_weapons.begin(), Removed_weapons.end(), TQX_string(name)) != Removed_weapons.end();
+	if (optional_string("+remove")) {
+		if (!replace) {
+			table_warning("+remove flag used for weapon in non-modular table");
+		}
+		if (!remove_weapon) {
+			Removed_weapons.emplace_back(name);
+		}
+		remove_weapon = true;
+	}
+
+	const int existing = weapon_info_lookup(name);
+	if (remove_weapon) {
+		if (existing >= 0) {
+			mprintf(("Removing previously parsed weapon '%s'\n", name));
+			Weapon_info.erase(Weapon_info.begin() + existing);
+		}
+		skip_entry("Missing [#End] or [$Name] after weapon class %s", name);
+		return -1;
+	}
+
+	weapon_entry_context ctx{nullptr, subtype, false, replace, filename};
+	int index = existing;
+	if (existing < 0) {
+		if (!create_if_not_found && replace) {
+			skip_entry("Missing [#End] or [$Name] after weapon %s", name);
+			return -1;
+		}
+		index = static_cast<int>(Weapon_info.size());
+		Weapon_info.emplace_back();
+		ctx.wip = &Weapon_info.back();
+		ctx.first_time = true;
+		strcpy_s(ctx.wip->name, name);
+		if (hash_display_name(name, ctx.wip->display_name)) {
+			ctx.wip->wi_flags.set(Weapon::Info_Flags::Has_display_name);
+		}
+		if (Lcl_gr && !Disable_built_in_translations && !ctx.wip->has_display_name()) {
+			TQX_string translated = name;
+			lcl_translate_wep_name_gr(translated);
+			ctx.wip->display_name = translated;
+			ctx.wip->wi_flags.set(Weapon::Info_Flags::Has_display_name);
+		}
+	} else {
+		if (!replace) {
+			table_warning(
+			    "Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
+			    "has been skipped",
+			    name);
+			skip_entry("Missing [#End] or [$Name] after duplicate weapon %s", name);
+			return -1;
+		}
+		ctx.wip = &Weapon_info[existing];
+	}
+
+	for (const weapon_group_reader reader : Weapon_entry_groups) {
+		reader(ctx);
+	}
+	return index;
+}
+
+void parse_weaponstbl(const char* filename)
+{
+	try {
+		read_file_text(filename, CF_TYPE_TABLES);
+		reset_parse();
+		const bool replace = Parsing_modular_table;
+		const std::pair<const char*, int> sections[] = {
+		    {"#Primary Weapons", WP_LASER}, {"#Secondary Weapons", WP_MISSILE}, {"#Beam Weapons", WP_BEAM}};
+		for (const auto& [header, subtype] : sections) {
+			if (optional_string(header)) {
+				while (required_string_either("#End", "$Name:", false) != 0) {
+					parse_weapon(subtype, replace, filename);
+				}
+				required_string("#End");
+			}
+		}
+		if (optional_string("#Countermeasures")) {
+			while (required_string_either("#End", "$Name:", false) != 0) {
+				const int index = parse_weapon(WP_MISSILE, replace, filename);
+				if (index >= 0) {
+					Weapon_info[index].wi_flags.set(Weapon::Info_Flags::Cmeasure);
+					if (Default_cmeasure_name[0] == '\0') {
+						strcpy_s(Default_cmeasure_name, Weapon_info[index].name);
+					}
+				}
+			}
+			required_string("#End");
+		}
+		const bool found =
+		    replace ? optional_string("$Player Weapon Precedence:") : required_string("$Player Weapon Precedence:");
+		if (found) {
+			Player_weapon_precedence_file = filename;
+			Player_weapon_precedence_line = get_line_num();
+			stuff_string_list(Player_weapon_precedence_names);
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("TABLES: Unable to parse '%s'!  Error message = %s.\n", filename, e.what()));
+	}
+}
+
+void weapon_do_post_parse()
+{
+	weapon_sort_by_type();
+	weapon_post_process_entries();
+	weapon_generate_indexes_for_substitution();
+	weapon_generate_indexes_for_precedence();
+	weapon_finalize_shockwave_damage_types();
+
+	Default_cmeasure_index = -1;
+	if (Default_cmeasure_name[0] != '\0') {
+		Default_cmeasure_index = weapon_info_lookup(Default_cmeasure_name);
+	}
+	if (Default_cmeasure_index < 0) {
+		for (size_t i = 0; i < Weapon_info.size(); ++i) {
+			if (Weapon_info[i].wi_flags[Weapon::Info_Flags::Cmeasure]) {
+				Default_cmeasure_index = static_cast<int>(i);
+				break;
+			}
+		}
+	}
+	for (auto& species : Species_info) {
+		if (species.cmeasure_name[0] == '\0') {
+			continue;
+		}
+		const int index = weapon_info_lookup(species.cmeasure_name);
+		if (index < 0) {
+			table_warning("Could not find weapon type '%s' to use as countermeasure on species '%s'",
+			              species.cmeasure_name, species.species_name);
+		} else if (Weapon_info[index].wi_flags[Weapon::Info_Flags::Beam]) {
+			table_warning("Attempt made to set a beam weapon as a countermeasure on species '%s'",
+			              species.species_name);
+		} else {
+			species.cmeasure_index = index;
+		}
+	}
+	translate_spawn_types();
+}
+
+void weapon_init()
+{
+	if (!Weapons_inited) {
+		Spawn_names.clear();
+		Pending_proximity_type_names.clear();
+		Pending_proximity_class_names.clear();
+		Default_cmeasure_name[0] = '\0';
+		Removed_weapons.clear();
+		Weapon_info.clear();
+		Weapon_name_index_size = static_cast<size_t>(-1);
+		Player_weapon_precedence_names.clear();
+		if (cf_exists_full("weapons.tbl", CF_TYPE_TABLES)) {
+			parse_weaponstbl("weapons.tbl");
+		}
+		parse_modular_table("*-wep.tbm", parse_weaponstbl, CF_TYPE_TABLES, CF_SORT_REVERSE);
+		weapon_do_post_parse();
+		weapon_build_name_index();
+		Weapons_inited = true;
+	}
+}
+
+void weapon_post_ship_init()
+{
+	for (auto& wi : Weapon_info) {
+		const TQX_string key = lowered(wi.name);
+		if (auto it = Pending_proximity_type_names.find(key); it != Pending_proximity_type_names.end()) {
+			for (const auto& n : it->second) {
+				const int type = ship_type_name_lookup(n.c_str());
+				if (type >= 0) {
+					wi.proximity_type.push_back(type);
+				} else {
+					table_warning("Weapon '%s': +Proximity Type entry '%s' not found.\n", wi.name, n.c_str());
+				}
+			}
+		}
+		if (auto it = Pending_proximity_class_names.find(key); it != Pending_proximity_class_names.end()) {
+			for (const auto& n : it->second) {
+				const int cls = ship_info_lookup(n.c_str());
+				if (cls >= 0) {
+					wi.proximity_class.push_back(cls);
+				} else {
+					table_warning("Weapon '%s': +Proximity Class entry '%s' not found.\n", wi.name, n.c_str());
+				}
+			}
+		}
+	}
+	Pending_proximity_type_names.clear();
+	Pending_proximity_class_names.clear();
+}
+
+void weapon_close()
+{
+	for (auto& wi : Weapon_info) {
+		wi.desc.clear();
+		wi.tech_desc.clear();
+	}
+	Spawn_names.clear();
+	Weapons_inited = false;
+}
+
+void weapon_build_name_index()
+{
+	Weapon_name_index.clear();
+	for (size_t i = 0; i < Weapon_info.size(); ++i) {
+		Weapon_name_index.emplace(lowered(Weapon_info[i].name), static_cast<int>(i));
+	}
+	Weapon_name_index_size = Weapon_info.size();
+}
+
+int weapon_info_lookup(const char* name)
+{
+	Assertion(name != nullptr, "NULL name passed to weapon_info_lookup");
+	if (name == nullptr) {
+		return -1;
+	}
+	if (Weapon_name_index_size == Weapon_info.size()) {
+		const auto it = Weapon_name_index.find(lowered(name));
+		if (it == Weapon_name_index.end()) {
+			return -1;
+		}
+		if (!stricmp(name, Weapon_info[it->second].name)) {
+			return it->second;
+		}
+	}
+	for (size_t i = 0; i < Weapon_info.size(); ++i) {
+		if (!stricmp(name, Weapon_info[i].name)) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
+}
