@@ -1603,6 +1603,9 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 			mprintf(("TODO: set up linked animation\n"));
 		}
 	}
+	// Replaced on every entry: a modifying entry without the key leaves no warm-down programs.
+	sp->beam_warmdown_program = actions::ProgramSet::parseProgramSet(
+	    "$On Beam Warmdown:", {actions::ProgramContextFlags::HasObject, actions::ProgramContextFlags::HasSubobject});
 
 	if (sp->flags[Model::Subsystem_Flags::Turret_fixed_fp] && !sp->flags[Model::Subsystem_Flags::Use_multiple_guns]) {
 		table_warning(

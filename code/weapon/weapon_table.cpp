@@ -1099,11 +1099,27 @@ void settle_damage_curve(weapon_entry_context& ctx)
 	}
 }
 
+// Creation programs, read for primaries and secondaries only. The set is replaced on every entry,
+// so a modifying entry without the key leaves the class with none.
+void parse_on_create(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (wip->subtype != WP_LASER && wip->subtype != WP_MISSILE) {
+		return;
+	}
+	actions::ProgramContextFlagset flags{actions::ProgramContextFlags::HasObject};
+	if (wip->render_type == WRT_MODEL) {
+		flags.set(actions::ProgramContextFlags::HasSubobject);
+	}
+	wip->on_create_program = actions::ProgramSet::parseProgramSet("$On Create:", flags);
+}
+
 // The entry body in table order. Trail and impact effects, special behaviour, beam data and the
-// particle, pattern and substitution keys stand after the flag group once they are read.
+// particle, pattern and substitution keys stand after the flag group once they are read; the
+// creation programs close the body, as they follow all of those.
 const weapon_group_reader Weapon_entry_groups[] = {
     parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
-    parse_homing, parse_flight_and_flags, settle_damage_curve,
+    parse_homing, parse_flight_and_flags, settle_damage_curve, parse_on_create,
 };
 
 void skip_entry(const char* message, const char* name)

@@ -233,3 +233,17 @@ TEST_F(WeaponTableTest, LaserLookAndRanges)
 	EXPECT_EQ(wep("Model").render_type, WRT_MODEL);
 	EXPECT_STREQ(wep("Model").laser_glow_bitmap.filename, "");
 }
+
+TEST_F(WeaponTableTest, CreationProgramsAreReadForPrimariesAndSecondariesOnly)
+{
+	const std::string reports =
+	    load_weapons(std::string("#Primary Weapons\n$Name: Laser\n$On Create:\n+Wait: 1.5\n$Name: Plain\n#End\n"
+	                             "#Secondary Weapons\n$Name: Missile\n$On Create:\n+Wait: 1\n$On Create:\n+Wait: 2\n#End\n"
+	                             "#Beam Weapons\n$Name: Ray\n#End\n") +
+	                 Precedence);
+	EXPECT_EQ(reports, "");
+	EXPECT_FALSE(Weapon_info[weapon_info_lookup("Laser")].on_create_program.isEmpty());
+	EXPECT_FALSE(Weapon_info[weapon_info_lookup("Missile")].on_create_program.isEmpty());
+	EXPECT_TRUE(Weapon_info[weapon_info_lookup("Plain")].on_create_program.isEmpty());
+	EXPECT_TRUE(Weapon_info[weapon_info_lookup("Ray")].on_create_program.isEmpty());
+}
