@@ -1,13 +1,8 @@
 #include "model/animation/modelanimation.h"
-#include "globalincs/least_calls.h"
 
 namespace animation {
 
-void ModelAnimation::stepAnimations(float, polymodel_instance*) {}
+// The animation tables are not read yet: sets stay empty until they are.
+void ModelAnimationParseHelper::parseTables() {}
 
 } // namespace animation
-
-void animation::ModelAnimation::stopAnimations()
-{
-	least_calls::note("stopAnimations");
-}
