@@ -19,7 +19,7 @@ using namespace animation;
 inline constexpr int Slot = 7;
 
 class AnimationTest : public ::testing::Test {
-  protected:
+  public:
 	void SetUp() override
 	{
 		ModelAnimationSet::stopAnimations();

@@ -87,6 +87,7 @@ struct ModelAnimationData<false> {
 };
 
 class ModelAnimationSet;
+class ModelAnimationParseHelper;
 
 class ModelAnimationSubmodel {
   public:
@@ -272,6 +273,7 @@ class ModelAnimationSet {
 	static std::unordered_map<int, RunningAnimationList> s_runningAnimations;
 
   private:
+	friend class ModelAnimationParseHelper;
 	void appendCopiesOf(const ModelAnimationSet& other);
 	void repointAnimations();
 
@@ -499,10 +501,37 @@ class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
 	ModelAnimationCoordinateRelation m_relationType;
 };
 
-// Reads the animation tables at start-up.
+// Reads the animation tables ("*-anim.tbm") and keeps their definitions by name; the owners'
+// tables then fill their sets from them.
 class ModelAnimationParseHelper {
   public:
+	struct ParsedModelAnimation {
+		std::shared_ptr<ModelAnimation> anim;
+		ModelAnimationTriggerType type;
+		std::string name;
+		int subtype;
+	};
+	using SegmentParser = std::shared_ptr<ModelAnimationSegment> (*)(ModelAnimationParseHelper*);
+
 	static void parseTables();
+	static void parseTableFile(const char* filename);
+	static void parseSingleAnimation();
+	static void parseSingleMoveable();
+
+	std::shared_ptr<ModelAnimationSegment> parseSegment();
+	static std::shared_ptr<ModelAnimationSubmodel> parseSubmodel();
+	static ModelAnimationCoordinateRelation parseCoordinateRelation();
+
+	static unsigned int getUniqueAnimationID(const std::string& animName, char uniquePrefix,
+	                                         const std::string& parentName);
+	// Reads a list of animation names and puts those animations into the set, replacing its own.
+	static void parseAnimsetInfo(ModelAnimationSet& set, char uniqueTypePrefix, const std::string& uniqueParentName);
+
+	std::string m_animationName;
+	std::shared_ptr<ModelAnimationSubmodel> parentSubmodel;
+
+	static std::map<std::string, ParsedModelAnimation> s_animationsById;
+	static const std::map<std::string, SegmentParser> s_segmentParsers;
 };
 
 } // namespace animation
