@@ -535,3 +535,28 @@ class ModelAnimationParseHelper {
 };
 
 } // namespace animation
+
+struct net_player;
+
+namespace animation {
+
+// An animation trigger as it arrives from another machine.
+struct AnimationTriggerMessage {
+	// Bits of `flags`; any other bit marks a message this build does not understand.
+	static constexpr unsigned char REVERSE = 1 << 0, FORCE = 1 << 1, INSTANT = 1 << 2, PAUSE = 1 << 3;
+	static constexpr unsigned char KNOWN_FLAGS = REVERSE | FORCE | INSTANT | PAUSE;
+
+	unsigned int animationId = 0;
+	unsigned short objectSignature = 0;
+	int specialMode = 0;
+	unsigned char flags = 0;
+	int timeMs = 0;
+};
+
+// Starts a trigger received from `sender` when it may give it, and on the master relays it to the
+// others. Clients take triggers only from the master; the master takes a client's trigger only for
+// the ship that client flies, an animation of that ship's class, a time within the animation and
+// known flags. Anything else is dropped and logged. Returns whether the animation was started.
+bool anim_process_remote_trigger(const AnimationTriggerMessage& msg, const net_player* sender);
+
+} // namespace animation
