@@ -38,6 +38,7 @@ std::unordered_map<unsigned int, std::shared_ptr<ModelAnimation>> ModelAnimation
 std::unordered_map<int, ModelAnimationSet::RunningAnimationList> ModelAnimationSet::s_runningAnimations;
 
 const ModelAnimationData<false> ModelAnimationSubmodel::identity{};
+bool ModelAnimation::s_stoppedSincePrune = false;
 
 std::pair<float, bool> animationTimeWrap(float t, float lo, float hi, AnimationTimeWrapMode mode)
 {
@@ -265,6 +266,7 @@ void ModelAnimation::stop(polymodel_instance* pmi, bool cleanup, bool forceStop)
 	d.time = 0.0f;
 	d.state = ModelAnimationState::UNTRIGGERED;
 	d.instance_flags.reset();
+	s_stoppedSincePrune = true;
 	if (cleanup) {
 		ModelAnimationSet::cleanRunning();
 	}
@@ -510,11 +512,13 @@ void ModelAnimation::stepAnimations(float frametime, polymodel_instance* pmi)
 	if (it == ModelAnimationSet::s_runningAnimations.end()) {
 		return;
 	}
-	// Buffers are kept per thread of play and only cleared, so a frame allocates nothing once warm.
-	static ModelAnimationSubmodelBuffer buffer;
-	buffer.clear();
-	if (it->second.parentSet != nullptr) {
-		it->second.parentSet->initializeSubmodelBuffer(pmi, buffer);
+	static ModelAnimationSubmodelBuffer no_set_buffer;
+	const ModelAnimationSet* parent = it->second.parentSet;
+	ModelAnimationSubmodelBuffer& buffer = parent != nullptr ? parent->m_stepBuffer : no_set_buffer;
+	if (parent != nullptr) {
+		parent->initializeSubmodelBuffer(pmi, buffer);
+	} else {
+		buffer.clear();
 	}
 	auto& list = it->second.animationList;
 	for (size_t i = 0; i < list.size(); ++i) {
@@ -533,7 +537,10 @@ void ModelAnimation::stepAnimations(float frametime, polymodel_instance* pmi)
 		}
 	}
 	ModelAnimationSet::apply(pmi, buffer);
-	ModelAnimationSet::cleanRunning();
+	// Pruning walks every instance, so it runs only after something stopped.
+	if (s_stoppedSincePrune) {
+		ModelAnimationSet::cleanRunning();
+	}
 }
 
 void ModelAnimation::stopAnimations()
@@ -568,6 +575,9 @@ ModelAnimationSet& ModelAnimationSet::operator=(ModelAnimationSet&& other) noexc
 	if (this == &other) {
 		return *this;
 	}
+	// The step buffers are keyed by the handles that are about to change sets.
+	m_stepBuffer.clear();
+	other.m_stepBuffer.clear();
 	std::swap(m_submodels, other.m_submodels);
 	std::swap(m_animationSet, other.m_animationSet);
 	std::swap(m_SIPname, other.m_SIPname);
@@ -813,6 +823,7 @@ void ModelAnimationSet::apply(polymodel_instance* pmi, const ModelAnimationSubmo
 
 void ModelAnimationSet::cleanRunning()
 {
+	ModelAnimation::s_stoppedSincePrune = false;
 	for (auto it = s_runningAnimations.begin(); it != s_runningAnimations.end();) {
 		const int pmi_id = it->first;
 		auto& list = it->second.animationList;
@@ -865,6 +876,8 @@ void ModelAnimationSet::clearShipData(polymodel_instance* pmi)
 	for (auto& sm : m_submodels) {
 		sm->forgetInstance(pmi->id);
 	}
+	// A forgotten state counts as untriggered.
+	ModelAnimation::s_stoppedSincePrune = true;
 	for (auto& [trigger, names] : m_animationSet) {
 		for (auto& [name, anims] : names) {
 			for (auto& anim : anims) {

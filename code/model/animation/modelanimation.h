@@ -192,6 +192,9 @@ class ModelAnimation : public std::enable_shared_from_this<ModelAnimation> {
 	std::vector<property_driver> m_startupDrivers;
 	unsigned int id = 0;
 	std::shared_ptr<ModelAnimationSegment> m_animation;
+
+	// Set when an animation stops; the registry holds nothing to prune until then.
+	static bool s_stoppedSincePrune;
 };
 
 class ModelAnimationSet {
@@ -279,6 +282,9 @@ class ModelAnimationSet {
 
 	std::vector<std::shared_ptr<ModelAnimationSubmodel>> m_submodels;
 	std::string m_SIPname;
+	// The frame step's pose buffer, kept so that its entries are overwritten rather than reallocated.
+	mutable ModelAnimationSubmodelBuffer m_stepBuffer;
+	friend class ModelAnimation;
 	std::map<ModelAnimationSubtrigger,
 	         std::unordered_map<std::string, std::vector<std::shared_ptr<ModelAnimation>>>>
 	    m_animationSet;
