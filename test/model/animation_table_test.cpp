@@ -214,3 +214,54 @@ TEST_F(AnimationTableTest, WarningsAndBrokenFilesKeepWhatWasRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimationTableTest, LegacySubsystemBlocksBecomeAnimations)
+{
+	struct Host : anim_test::AnimationTest {
+		void TestBody() override {}
+	} host;
+	host.SetUp();
+	ModelAnimationSet& set = host.set;
+	set.changeShipName("GTF Ulysses");
+
+	load_table_text("$type: fighterbay\n+sub_type: 2\n+delay: 1000\n+relative_angle: 90, 0, 0\n"
+	                "+velocity: 30, 0, 0\n+acceleration: 0, 0, 0\n$Sound:\n +Start: 12\n +Radius: 50\n");
+	ModelAnimationParseHelper::parseLegacyAnimationTable("door", set, "GTF Ulysses");
+	const auto bay = set.getDockBayDoors(host.pmi(), 2);
+	ASSERT_EQ(bay.animations.size(), 1u);
+	EXPECT_EQ(set.getDockBayDoors(host.pmi(), 1).animations.size(), 0u);
+	EXPECT_EQ(bay.animations[0]->id,
+	          ModelAnimationParseHelper::getUniqueAnimationID("fighterbay3", 'b', "GTF Ulysses"));
+	// One second's delay, then 90 degrees at 30 per second.
+	ASSERT_TRUE(bay.start(ModelAnimationDirection::FWD));
+	EXPECT_EQ(bay.getTime(), 4000);
+
+	load_table_text("$type: turret-fired\n+absolute_angle: 0, 45, 0\n+velocity: 0, 90, 0\n");
+	ModelAnimationParseHelper::parseLegacyAnimationTable("Arm", set, "GTF Ulysses");
+	const auto fired = set.get(host.pmi(), ModelAnimationTriggerType::TurretFired, "arm");
+	ASSERT_EQ(fired.animations.size(), 1u);
+	EXPECT_TRUE(fired.animations[0]->m_flags[Animation_Flags::Reset_at_completion]);
+	EXPECT_EQ(fired.animations[0]->id, ModelAnimationParseHelper::getUniqueAnimationID(
+	                                       "armturret-fired2147483647", 'b', "GTF Ulysses"));
+
+	// An initial turn becomes the base pose at once.
+	load_table_text("$type: initial\n+delay: 5\n+relative_angle: 0, 0, 0\n+velocity: 1\n");
+	ModelAnimationParseHelper::parseLegacyAnimationTable("hatch", set, "GTF Ulysses");
+	EXPECT_EQ(set.getAll(host.pmi(), ModelAnimationTriggerType::Initial).animations.size(), 1u);
+	EXPECT_TRUE(set.getAll(host.pmi(), ModelAnimationTriggerType::Initial).animations[0]->m_isInitialType);
+
+	{
+		Cmdline_noparseerrors = 1;
+		test::ReportCapture capture;
+		load_table_text("$type: sideways\n+velocity: 1, 1, 1\n$animation: triggered\n");
+		ModelAnimationParseHelper::parseLegacyAnimationTable("door", set, "GTF Ulysses");
+		EXPECT_NE(capture.reports().find("Unknown animation type sideways, not adding animation!"),
+		          std::string::npos);
+		EXPECT_TRUE(check_for_string("$animation:"));
+	}
+	host.TearDown();
+}
+
+} // namespace

@@ -532,6 +532,10 @@ class ModelAnimationParseHelper {
 	                                         const std::string& parentName);
 	// Reads a list of animation names and puts those animations into the set, replacing its own.
 	static void parseAnimsetInfo(ModelAnimationSet& set, char uniqueTypePrefix, const std::string& uniqueParentName);
+	// Reads an old-style "$animation: triggered" block of a ship subsystem (after that key) and adds
+	// it to the class's set as an ordinary animation of the subsystem's submodel.
+	static void parseLegacyAnimationTable(const std::string& submodelName, ModelAnimationSet& set,
+	                                      const std::string& className);
 
 	std::string m_animationName;
 	std::shared_ptr<ModelAnimationSubmodel> parentSubmodel;

@@ -468,3 +468,124 @@ void ModelAnimationParseHelper::parseAnimsetInfo(ModelAnimationSet& set, char un
 }
 
 } // namespace animation
+
+namespace animation {
+
+void ModelAnimationParseHelper::parseLegacyAnimationTable(const std::string& submodelName, ModelAnimationSet& set,
+                                                          const std::string& className)
+{
+	required_string("$type:");
+	const std::string typeName = stuff_name();
+	const ModelAnimationTriggerType type = anim_match_type(typeName.c_str());
+	if (type == ModelAnimationTriggerType::None) {
+		error_display(0, "Unknown animation type %s, not adding animation!", typeName.c_str());
+		skip_to_start_of_string_one_of({"$animation:", "$Subsystem:", "#End"});
+		return;
+	}
+	int subtype = ModelAnimationSet::SUBTYPE_DEFAULT;
+	std::string name = lowered(submodelName.substr(0, NAME_LENGTH - 1));
+	if (optional_string("+sub_type:")) {
+		stuff_int(&subtype);
+		if (type == ModelAnimationTriggerType::DockBayDoor) {
+			subtype = subtype == 0 ? ModelAnimationSet::SUBTYPE_DEFAULT : (subtype > 0 ? subtype + 1 : subtype - 1);
+			name.clear();
+		}
+	}
+	if (optional_string("+sub_name:")) {
+		stuff_name();
+	}
+
+	auto read_angles = [](bool& absolute) {
+		angles a;
+		absolute = optional_string("+absolute_angle:") != 0;
+		if (!absolute) {
+			required_string("+relative_angle:");
+		}
+		stuff_angles_deg_phb(&a);
+		return a;
+	};
+	auto skip_word = [](const char* key) {
+		if (optional_string(key)) {
+			TQX_string word;
+			stuff_string_white(word);
+		}
+	};
+
+	if (type != ModelAnimationTriggerType::Initial) {
+		auto anim = std::make_shared<ModelAnimation>(false);
+		auto handle = set.getSubmodel(submodelName);
+		if (type == ModelAnimationTriggerType::TurretFired) {
+			anim->m_flags.set(Animation_Flags::Reset_at_completion);
+		}
+		auto root = std::make_shared<ModelAnimationSegmentSerial>();
+		if (optional_string("+delay:")) {
+			int delay = 0;
+			stuff_int(&delay);
+			root->addSegment(std::make_shared<ModelAnimationSegmentWait>(static_cast<float>(delay) / 1000.0f));
+		}
+		int reverseDelay = -1;
+		if (optional_string("+reverse_delay:")) {
+			stuff_int(&reverseDelay);
+		}
+		bool absolute = false;
+		const angles target = read_angles(absolute);
+		required_string("+velocity:");
+		angles velocity;
+		stuff_angles_deg_phb(&velocity);
+		std::optional<angles> accel = optional_angles("+acceleration:");
+		if (accel && accel->p == 0.0f && accel->h == 0.0f && accel->b == 0.0f) {
+			accel.reset();
+		}
+		skip_word("+time:");
+		// Sounds wait for the sound segments; their keys are read so the entry stays in step.
+		if (optional_string("$Sound:")) {
+			for (const char* key : {"+Start:", "+Loop:", "+End:"}) {
+				if (optional_string(key)) {
+					stuff_name();
+				}
+			}
+			required_string("+Radius:");
+			float radius = 0.0f;
+			stuff_float(&radius);
+		}
+		root->addSegment(std::make_shared<ModelAnimationSegmentRotation>(
+		    handle, target, velocity, std::nullopt, accel,
+		    absolute ? Relation::ABSOLUTE_COORDS : Relation::RELATIVE_COORDS));
+		if (reverseDelay != -1) {
+			root->addSegment(std::make_shared<ModelAnimationSegmentWait>(static_cast<float>(reverseDelay) / 1000.0f));
+		}
+		anim->setAnimation(root);
+		const std::string idText = name + Animation_types.at(type).first + std::to_string(subtype);
+		set.emplace(anim, name, name, type, subtype, getUniqueAnimationID(idText, 'b', className));
+		mprintf(("Specified deprecated non-initial type animation on subsystem %s of ship class %s. Consider using "
+		         "*-anim.tbm's instead.\n",
+		         submodelName.c_str(), className.c_str()));
+		return;
+	}
+
+	skip_word("+delay:");
+	skip_word("+reverse_delay:");
+	bool absolute = false;
+	const angles target = read_angles(absolute);
+	skip_word("+velocity:");
+	skip_word("+acceleration:");
+	skip_word("+time:");
+	auto anim = std::make_shared<ModelAnimation>(true);
+	const bool turret = name.find("turret") != std::string::npos && name.find("engine") == std::string::npos &&
+	                    name.find("radar") == std::string::npos;
+	if (turret) {
+		// Turrets take their resting heading on the base; the barrel needs the class's turret
+		// records, which the ship tables provide.
+		auto root = std::make_shared<ModelAnimationSegmentParallel>();
+		root->addSegment(std::make_shared<ModelAnimationSegmentSetAngle>(set.getSubmodel(submodelName), target.h));
+		anim->setAnimation(root);
+	} else {
+		anim->setAnimation(std::make_shared<ModelAnimationSegmentSetOrientation>(
+		    set.getSubmodel(submodelName), target, absolute ? Relation::ABSOLUTE_COORDS : Relation::RELATIVE_COORDS));
+	}
+	const std::string idText = name + "initial" + std::to_string(subtype);
+	set.emplace(anim, name, name, ModelAnimationTriggerType::Initial, ModelAnimationSet::SUBTYPE_DEFAULT,
+	            getUniqueAnimationID(idText, 'b', className));
+}
+
+} // namespace animation
