@@ -226,3 +226,58 @@ TEST_F(AnimationTest, MultiplayerClientSendsTheTriggerAndWaitsForTheEcho)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AnimationTest, SelectionByTriggerSubtypeNameAndScriptText)
+{
+	using T = ModelAnimationTriggerType;
+	constexpr int Any = ModelAnimationSet::SUBTYPE_DEFAULT;
+	add(slide(), {}, T::PrimaryBank, "", 1);
+	add(slide(), {}, T::PrimaryBank, "", Any);
+	add(slide(), {}, T::Scripted, "wave");
+	add(slide(), {}, T::DockBayDoor, "", 3);  // bay 2 only
+	add(slide(), {}, T::DockBayDoor, "", -3); // every bay but bay 2
+	add(slide(), {}, T::Docked, "", 4);
+
+	struct Case {
+		T type;
+		const char* text;
+		size_t count;
+	};
+	const Case cases[] = {
+	    {T::PrimaryBank, "1", 2}, {T::PrimaryBank, "0", 1}, {T::Scripted, "WAVE", 1}, {T::Scripted, "other", 0},
+	    {T::DockBayDoor, "2", 1}, {T::DockBayDoor, "0", 1}, {T::Docked, "4", 1},      {T::Docked, "x", 0},
+	};
+	for (const Case& c : cases) {
+		EXPECT_EQ(set.parseScripted(pmi(), c.type, c.text).animations.size(), c.count)
+		    << static_cast<int>(c.type) << " " << c.text;
+	}
+	EXPECT_EQ(set.getAll(pmi(), T::PrimaryBank, 1, true).animations.size(), 1u);
+	EXPECT_EQ(set.getBlanket(pmi(), T::PrimaryBank).animations.size(), 2u);
+	EXPECT_FALSE(set.getAll(nullptr, T::PrimaryBank).start(ModelAnimationDirection::FWD));
+	EXPECT_THROW(set.parseScripted(pmi(), T::Initial, ""), os::dialogs::WarningException);
+
+	// Trigger names, with the old spellings still understood.
+	struct Name {
+		const char* text;
+		T type;
+	};
+	const Name names[] = {{"fighterbay", T::DockBayDoor}, {"Docking-Stage-3", T::Docking_Stage3},
+	                      {"\"turret-fired\"", T::TurretFired}, {"door", T::DockBayDoor},
+	                      {"primary_bank", T::PrimaryBank}, {"sideways", T::None}};
+	for (const Name& n : names) {
+		EXPECT_EQ(anim_match_type(n.text), n.type) << n.text;
+	}
+	EXPECT_THROW(anim_match_type("inital"), os::dialogs::WarningException);
+
+	// A copied set owns copies addressing its own handles.
+	ModelAnimationSet copy(set);
+	const auto copied = copy.get(pmi(), T::Scripted, "wave");
+	ASSERT_EQ(copied.animations.size(), 1u);
+	EXPECT_EQ(copied.animations[0]->m_set, &copy);
+	EXPECT_NE(copied.animations[0], set.get(pmi(), T::Scripted, "wave").animations[0]);
+	EXPECT_EQ(copied.animations[0]->id, set.get(pmi(), T::Scripted, "wave").animations[0]->id);
+}
+
+} // namespace

@@ -759,6 +759,85 @@ ModelAnimationSet::AnimationList ModelAnimationSet::getDockBayDoors(polymodel_in
 	return list;
 }
 
+ModelAnimationSet::AnimationList ModelAnimationSet::parseScripted(polymodel_instance* pmi,
+                                                                  ModelAnimationTriggerType type,
+                                                                  const std::string& triggeredBy) const
+{
+	using T = ModelAnimationTriggerType;
+	// Only a plain integer names a dock by number; anything else is a dock name.
+	auto as_int = [&triggeredBy](int& out) {
+		size_t i = (!triggeredBy.empty() && (triggeredBy[0] == '+' || triggeredBy[0] == '-')) ? 1 : 0;
+		if (i == triggeredBy.size()) {
+			return false;
+		}
+		for (; i < triggeredBy.size(); ++i) {
+			if (!std::isdigit(static_cast<unsigned char>(triggeredBy[i]))) {
+				return false;
+			}
+		}
+		out = static_cast<int>(std::strtol(triggeredBy.c_str(), nullptr, 10));
+		return true;
+	};
+	switch (type) {
+	case T::OnSpawn:
+	case T::Afterburner:
+		return getAll(pmi, type, SUBTYPE_DEFAULT, false);
+	case T::Docking_Stage1:
+	case T::Docking_Stage2:
+	case T::Docking_Stage3:
+	case T::Docked: {
+		if (pmi == nullptr || pmi->id < 0) {
+			return {};
+		}
+		int dock = -1;
+		if (!as_int(dock)) {
+			dock = model_find_dock_name_index(pmi->model_num, triggeredBy.c_str());
+		}
+		const polymodel* pm = model_get(pmi->model_num);
+		std::string dockName;
+		if (pm != nullptr && dock >= 0 && dock < pm->n_docks) {
+			dockName = pm->docking_bays[dock].name;
+			std::transform(dockName.begin(), dockName.end(), dockName.begin(),
+			               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+		}
+		return get(pmi, type, dockName) + get(pmi, type, "") + getAll(pmi, type, dock, true);
+	}
+	case T::PrimaryBank:
+	case T::SecondaryBank:
+	case T::PrimaryFired:
+	case T::SecondaryFired: {
+		return getAll(pmi, type, std::atoi(triggeredBy.c_str()), false);
+	}
+	case T::DockBayDoor: {
+		return getDockBayDoors(pmi, std::atoi(triggeredBy.c_str()));
+	}
+	case T::TurretFiring:
+	case T::Scripted:
+	case T::TurretFired: {
+		std::string name = triggeredBy;
+		std::transform(name.begin(), name.end(), name.begin(),
+		               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+		return get(pmi, type, name);
+	}
+	default:
+		Warning(LOCATION, "Initial-type animations cannot be triggered by script/SEXP!");
+		return {};
+	}
+}
+
+std::set<std::string> ModelAnimationSet::getRegisteredAnimNames() const
+{
+	std::set<std::string> out;
+	for (const auto& [trigger, names] : m_animationSet) {
+		for (const auto& [name, anims] : names) {
+			for (const auto& anim : anims) {
+				out.insert(anim->request);
+			}
+		}
+	}
+	return out;
+}
+
 std::vector<ModelAnimationSet::RegisteredTrigger> ModelAnimationSet::getRegisteredTriggers() const
 {
 	std::vector<RegisteredTrigger> out;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -257,7 +258,12 @@ class ModelAnimationSet {
 	AnimationList getBlanket(polymodel_instance* pmi, ModelAnimationTriggerType type) const;
 	AnimationList getDockBayDoors(polymodel_instance* pmi, int bayIndex) const;
 
+	// The animations a script or mission operator names by trigger type and text.
+	AnimationList parseScripted(polymodel_instance* pmi, ModelAnimationTriggerType type,
+	                            const std::string& triggeredBy) const;
+
 	std::vector<RegisteredTrigger> getRegisteredTriggers() const;
+	std::set<std::string> getRegisteredAnimNames() const;
 	bool isEmpty() const;
 
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name);
