@@ -467,7 +467,10 @@ void ModelAnimation::start(polymodel_instance* pmi, ModelAnimationDirection dire
 		// Copied: playing may not add to the list, but it must not be walked while it could.
 		const auto list = running->second.animationList;
 		for (const auto& anim : list) {
-			anim->play(0.0f, pmi, buffer, true);
+			// The reference is what the others produce; its own old pose would be counted twice.
+			if (anim.get() != this) {
+				anim->play(0.0f, pmi, buffer, true);
+			}
 		}
 	}
 	play(0.0f, pmi, buffer, false);
@@ -581,6 +584,7 @@ ModelAnimationSet& ModelAnimationSet::operator=(ModelAnimationSet&& other) noexc
 	std::swap(m_submodels, other.m_submodels);
 	std::swap(m_animationSet, other.m_animationSet);
 	std::swap(m_SIPname, other.m_SIPname);
+	std::swap(m_moveableSet, other.m_moveableSet);
 	repointAnimations();
 	other.repointAnimations();
 	return *this;
@@ -589,6 +593,7 @@ ModelAnimationSet& ModelAnimationSet::operator=(ModelAnimationSet&& other) noexc
 void ModelAnimationSet::appendCopiesOf(const ModelAnimationSet& other)
 {
 	m_SIPname = other.m_SIPname;
+	m_moveableSet.insert(other.m_moveableSet.begin(), other.m_moveableSet.end());
 	for (const auto& sm : other.m_submodels) {
 		m_submodels.push_back(sm->copy());
 	}

@@ -3,6 +3,7 @@
 // Model animations: per-instance state machines over trees of segments that pose submodels,
 // the sets that hold an owner's animations by trigger, and the registry the frame step walks.
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -198,6 +199,23 @@ class ModelAnimation : public std::enable_shared_from_this<ModelAnimation> {
 	static bool s_stoppedSincePrune;
 };
 
+// A submodel that scripts steer live: each instance gets a private animation whose targets every
+// update rewrites.
+class ModelAnimationMoveable {
+  public:
+	struct instance_data {
+		std::shared_ptr<ModelAnimation> animation;
+	};
+	virtual ~ModelAnimationMoveable() = default;
+	// Every value must hold an int.
+	virtual void update(polymodel_instance* pmi, const std::vector<std::any>& args) = 0;
+	virtual void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) = 0;
+	void advanceToFinalState(polymodel_instance* pmi);
+
+  protected:
+	std::unordered_map<int, instance_data> m_instances;
+};
+
 class ModelAnimationSet {
   public:
 	static constexpr int SUBTYPE_DEFAULT = 2147483647;
@@ -264,6 +282,12 @@ class ModelAnimationSet {
 
 	std::vector<RegisteredTrigger> getRegisteredTriggers() const;
 	std::set<std::string> getRegisteredAnimNames() const;
+	std::vector<std::string> getRegisteredMoveables() const;
+
+	void addMoveable(const std::string& name, std::shared_ptr<ModelAnimationMoveable> moveable);
+	bool updateMoveable(polymodel_instance* pmi, const std::string& name, const std::vector<std::any>& args) const;
+	bool advanceMoveableToFinal(polymodel_instance* pmi, const std::string& name) const;
+	void initializeMoveables(polymodel_instance* pmi);
 	bool isEmpty() const;
 
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name);
@@ -289,6 +313,7 @@ class ModelAnimationSet {
 	std::vector<std::shared_ptr<ModelAnimationSubmodel>> m_submodels;
 	std::string m_SIPname;
 	// The frame step's pose buffer, kept so that its entries are overwritten rather than reallocated.
+	std::unordered_map<std::string, std::shared_ptr<ModelAnimationMoveable>> m_moveableSet;
 	mutable ModelAnimationSubmodelBuffer m_stepBuffer;
 	friend class ModelAnimation;
 	std::map<ModelAnimationSubtrigger,
@@ -365,6 +390,16 @@ class ModelAnimationSegmentSetOrientation : public ModelAnimationSegment {
 	{
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTargetOrientation(const matrix& m)
+	{
+		m_targetOrientation = m;
+		m_targetAngle.reset();
+	}
+	void setTargetAngle(const angles& a)
+	{
+		m_targetAngle = a;
+		m_targetOrientation.reset();
+	}
 
   private:
 	std::map<int, matrix> m_instances;
@@ -386,6 +421,7 @@ class ModelAnimationSegmentSetOffset : public ModelAnimationSegment {
 	{
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTarget(const vec3d& v) { m_target = v; }
 
   private:
 	std::map<int, vec3d> m_instances;
@@ -448,6 +484,7 @@ class ModelAnimationSegmentRotation : public ModelAnimationSegment {
 	{
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTargetAngle(const angles& a) { m_targetAngle = a; }
 
   private:
 	std::map<int, std::vector<MotionProfile>> m_instances; // pitch, bank, heading
@@ -498,6 +535,7 @@ class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
 	{
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTarget(const vec3d& v) { m_target = v; }
 
   private:
 	struct instance_data {
@@ -511,6 +549,58 @@ class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
 	std::optional<vec3d> m_acceleration;
 	CoordinateSystem m_coordType;
 	ModelAnimationCoordinateRelation m_relationType;
+};
+
+class ModelAnimationMoveableOrientation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableOrientation(std::shared_ptr<ModelAnimationSubmodel> submodel, const angles& defaultOrient);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	angles m_defaultPosOrient;
+	std::unordered_map<int, std::shared_ptr<ModelAnimationSegmentSetOrientation>> m_setters;
+};
+
+class ModelAnimationMoveableRotation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableRotation(std::shared_ptr<ModelAnimationSubmodel> submodel, const angles& defaultOrient,
+	                               const angles& velocity, std::optional<angles> acceleration);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	angles m_defaultPosOrient;
+	angles m_velocity;
+	std::optional<angles> m_acceleration;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOrientation> setter;
+		std::shared_ptr<ModelAnimationSegmentRotation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
+class ModelAnimationMoveableTranslation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableTranslation(std::shared_ptr<ModelAnimationSubmodel> submodel, const vec3d& defaultOffset,
+	                                  const vec3d& velocity, std::optional<vec3d> acceleration);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	vec3d m_defaultOffset;
+	vec3d m_velocity;
+	std::optional<vec3d> m_acceleration;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOffset> setter;
+		std::shared_ptr<ModelAnimationSegmentTranslation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
 };
 
 // Reads the animation tables ("*-anim.tbm") and keeps their definitions by name; the owners'
