@@ -303,11 +303,11 @@ void ModelAnimationParseHelper::parseSingleAnimation()
 		case ModelAnimationTriggerType::Docking_Stage2:
 		case ModelAnimationTriggerType::Docking_Stage3:
 		case ModelAnimationTriggerType::Docked: {
-			const std::string spec = stuff_name();
-			if (is_integer_text(spec)) {
-				subtype = std::atoi(spec.c_str());
+			const std::string trigger = stuff_name();
+			if (is_integer_text(trigger)) {
+				subtype = std::atoi(trigger.c_str());
 			} else {
-				specName = lowered(spec);
+				specName = lowered(trigger);
 			}
 			break;
 		}
