@@ -45,7 +45,7 @@
 #include "mission/missioncampaign.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
-#include "model/modelanimation.h"
+#include "model/animation/modelanimation.h"
 #include "nebula/neb.h"
 #include "nebula/neblightning.h"
 #include "network/cvnet.h"

@@ -21,20 +21,6 @@ void model_set_subsys_path_nums(polymodel*, int, model_subsystem*) {}
 // No geometry buffers are built until the buffer builder lands.
 void create_vertex_buffer(polymodel*, const model_read_deferred_tasks&) {}
 
-// No virtual model table yet: every name is a model file.
-modelread_status read_virtual_model_file(polymodel*, const char*, std::map<std::string, int>&, ErrorType,
-                                         model_read_deferred_tasks&)
-{
-	return modelread_status::FAIL;
-}
-
-bool model_is_virtual(const char*)
-{
-	return false;
-}
-
-void virtual_qmf_purge_cache() {}
-void virtual_qmf_init() {}
 void glowpoint_init() {}
 
 // Without detail boxes every submodel is drawn.

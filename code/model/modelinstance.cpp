@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "math/vecmat.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 
 TQX_vector<polymodel_instance*> Polygon_model_instances;
@@ -66,6 +67,9 @@ void model_delete_instance(int model_instance_num)
 	}
 	polymodel_instance*& entry = Polygon_model_instances[static_cast<size_t>(model_instance_num)];
 	Assertion(entry != nullptr, "model instance %d was already deleted", model_instance_num);
+	if (entry != nullptr) {
+		animation::ModelAnimationSet::stopAnimations(entry);
+	}
 	delete entry;
 	entry = nullptr;
 	Intrinsic_motions.erase(model_instance_num);

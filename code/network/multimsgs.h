@@ -11,3 +11,6 @@ void send_netplayer_update_packet(net_player* pl);
 // Tells a client its ship was hit, so it can show the hit. Least version: noted only.
 void send_player_pain_packet(net_player* pl, int weapon_info_index, float damage, const vec3d* force,
                              const vec3d* hitpos, int quadrant_num);
+// Tells the other machines that an animation of an object started. Least version: noted only.
+void send_animation_triggered_packet(unsigned int animation_id, int objnum, int special_mode, int direction,
+                                     bool force, bool instant, bool pause, const float* time);

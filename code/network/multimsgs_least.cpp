@@ -7,3 +7,9 @@ void send_player_pain_packet(net_player*, int weapon_info_index, float damage, c
 {
 	least_calls::notef("send_player_pain_packet %d %g %d", weapon_info_index, damage, quadrant_num);
 }
+
+void send_animation_triggered_packet(unsigned int animation_id, int objnum, int special_mode, int direction, bool,
+                                     bool, bool, const float*)
+{
+	least_calls::notef("send_animation_triggered_packet %u %d %d %d", animation_id, objnum, special_mode, direction);
+}

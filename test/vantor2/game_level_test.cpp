@@ -103,7 +103,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "shield_hit_close", "props_level_close", "asteroid_level_close", "jumpnode_level_close",
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
-	                 "subtitles_close", "stopAnimations", "trail_level_close",
+	                 "subtitles_close", "trail_level_close",
 	                 "ship_level_close", "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
 	                 "batch_render_close", "gr_set_ambient_light 120 120 120", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});

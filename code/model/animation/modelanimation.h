@@ -1,17 +1,668 @@
 #pragma once
 
-// Model animations. Least version until the animation module lands: nothing runs.
+// Model animations: per-instance state machines over trees of segments that pose submodels,
+// the sets that hold an owner's animations by trigger, and the registry the frame step walks.
 
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "globalincs/flagset.h"
+#include "math/vecmat.h"
+
+struct polymodel;
 struct polymodel_instance;
+struct submodel_instance;
+struct bsp_info;
 
 namespace animation {
 
-class ModelAnimation {
-  public:
-	// Advances every running animation of the instance by the frame time.
-	static void stepAnimations(float frametime, polymodel_instance* pmi);
-	// Stops every running animation, at level close.
-	static void stopAnimations();
+enum class ModelAnimationState { UNTRIGGERED = 0, RUNNING = 1, PAUSED = 2, NEED_RECALC = 3 };
+enum class ModelAnimationDirection { FWD = 0, RWD = 1 };
+enum class AnimationTimeWrapMode { BOUNCE = 0, BOUNCE_ONCE = 1, TRUNC = 2, WRAP = 3 };
+
+enum class Animation_Flags {
+	Auto_Reverse,
+	Reset_at_completion,
+	Loop,
+	Random_starting_phase,
+	Pause_on_reverse,
+	Seamless_with_startup,
+	NUM_VALUES
 };
+enum class Animation_Instance_Flags {
+	Stop_after_next_loop,
+	Seamless_loop_shutdown,
+	Seamless_fully_started,
+	NUM_VALUES
+};
+
+enum class ModelAnimationTriggerType : int {
+	None = -1,
+	Initial = 0,
+	OnSpawn,
+	Docking_Stage1,
+	Docking_Stage2,
+	Docking_Stage3,
+	Docked,
+	PrimaryBank,
+	SecondaryBank,
+	DockBayDoor,
+	Afterburner,
+	TurretFiring,
+	Scripted,
+	TurretFired,
+	PrimaryFired,
+	SecondaryFired,
+	MaxAnimationTypes
+};
+
+// Type to (table name, started anew for every event).
+extern const std::map<ModelAnimationTriggerType, std::pair<const char*, bool>> Animation_types;
+
+// Wrapped time and whether the direction of travel reversed.
+std::pair<float, bool> animationTimeWrap(float time, float lower, float upper, AnimationTimeWrapMode mode);
+
+// A submodel pose: full (both parts) or a change (either part optional).
+template <bool is_delta>
+struct ModelAnimationData;
+
+template <>
+struct ModelAnimationData<true> {
+	std::optional<vec3d> position;
+	std::optional<matrix> orientation;
+};
+
+template <>
+struct ModelAnimationData<false> {
+	vec3d position = vmd_zero_vector;
+	matrix orientation = vmd_identity_matrix;
+
+	void applyDelta(const ModelAnimationData<true>& delta);
+};
+
+class ModelAnimationSet;
+class ModelAnimationParseHelper;
+
+class ModelAnimationSubmodel {
+  public:
+	static const ModelAnimationData<false> identity;
+
+	explicit ModelAnimationSubmodel(std::string name);
+	virtual ~ModelAnimationSubmodel() = default;
+
+	virtual std::pair<submodel_instance*, bsp_info*> findSubmodel(polymodel_instance* pmi);
+	virtual void renameSIP(const std::string& /*name*/) {}
+	virtual std::shared_ptr<ModelAnimationSubmodel> copy() const;
+	virtual void copyToSubmodel(const ModelAnimationData<false>& data, polymodel_instance* pmi);
+
+	ModelAnimationData<false> getInitialData(polymodel_instance* pmi);
+	bool saveCurrentAsBase(polymodel_instance* pmi, bool isInitialType);
+	void resetPhysicsData(polymodel_instance* pmi);
+	void reset(polymodel_instance* pmi);
+	void forgetInstance(int pmi_id) { m_initialData.erase(pmi_id); }
+
+	const std::string& name() const { return m_name; }
+
+  protected:
+	std::string m_name;
+	std::unordered_map<int, int> m_submodel;
+	bool is_turret = false;
+	std::unordered_map<int, ModelAnimationData<false>> m_initialData;
+
+	friend class ModelAnimationSet;
+};
+
+struct ModelAnimationSubmodelBufferData {
+	ModelAnimationData<false> data;
+	bool modified = false;
+};
+using ModelAnimationSubmodelBuffer =
+    std::unordered_map<std::shared_ptr<ModelAnimationSubmodel>, ModelAnimationSubmodelBufferData>;
+
+class ModelAnimationSegment {
+  public:
+	virtual ~ModelAnimationSegment() = default;
+	virtual std::shared_ptr<ModelAnimationSegment> copy() const = 0;
+	virtual void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                         polymodel_instance* pmi) = 0;
+	virtual void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const = 0;
+	virtual void executeAnimation(const ModelAnimationSubmodelBuffer& state, float timeboundLower,
+	                              float timeboundUpper, ModelAnimationDirection direction, int pmi_id) = 0;
+	virtual void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) = 0;
+	virtual void forceStopAnimation(int /*pmi_id*/) {}
+
+	float getDuration(int pmi_id) const;
+
+  protected:
+	mutable std::unordered_map<int, float> m_duration;
+};
+
+class ModelAnimation : public std::enable_shared_from_this<ModelAnimation> {
+  public:
+	struct instance_data {
+		ModelAnimationState state = ModelAnimationState::UNTRIGGERED;
+		ModelAnimationDirection canonicalDirection = ModelAnimationDirection::FWD;
+		float time = 0.0f;
+		float duration = 0.0f;
+		flagset<Animation_Instance_Flags> instance_flags;
+		float speed = 1.0f;
+	};
+	using driver = std::function<void(ModelAnimation&, instance_data&, polymodel_instance*, float)>;
+	using property_driver = std::function<void(ModelAnimation&, instance_data&, polymodel_instance*)>;
+
+	explicit ModelAnimation(bool isInitialType, bool isMultiCompatible = true, bool canChangeState = false,
+	                        ModelAnimationSet* set = nullptr);
+
+	void setAnimation(std::shared_ptr<ModelAnimationSegment> animation) { m_animation = std::move(animation); }
+
+	void start(polymodel_instance* pmi, ModelAnimationDirection direction, bool force = false,
+	           bool instant = false, bool pause = false, const float* multiOverrideTime = nullptr);
+	void stop(polymodel_instance* pmi, bool cleanup, bool forceStop = false);
+	ModelAnimationState play(float frametime, polymodel_instance* pmi, ModelAnimationSubmodelBuffer& buffer,
+	                         bool applyOnly);
+	float getTime(int pmi_id) const;
+	void forceRecalculate(polymodel_instance* pmi);
+	// The state record of the instance, created with the defaults on first use.
+	instance_data& instanceData(int pmi_id) { return m_instances[pmi_id]; }
+	void forgetInstance(int pmi_id) { m_instances.erase(pmi_id); }
+
+	static void driverTime(ModelAnimation& anim, instance_data& data, polymodel_instance* pmi, float frametime);
+	static void stepAnimations(float frametime, polymodel_instance* pmi);
+	// Stops every running animation of every instance, at level close.
+	static void stopAnimations();
+
+	std::unordered_map<int, instance_data> m_instances;
+	const ModelAnimationSet* m_set = nullptr;
+	bool m_isInitialType;
+	bool m_isMultiCompatible;
+	bool m_canChangeState;
+	std::string request;
+	flagset<Animation_Flags> m_flags;
+	struct {
+		float loopsFrom = 0.0f;
+	} m_flagData;
+	driver m_driver = driverTime;
+	std::vector<property_driver> m_propertyDrivers;
+	std::vector<property_driver> m_startupDrivers;
+	unsigned int id = 0;
+	std::shared_ptr<ModelAnimationSegment> m_animation;
+
+	// Set when an animation stops; the registry holds nothing to prune until then.
+	static bool s_stoppedSincePrune;
+};
+
+// A submodel that scripts steer live: each instance gets a private animation whose targets every
+// update rewrites.
+class ModelAnimationMoveable {
+  public:
+	struct instance_data {
+		std::shared_ptr<ModelAnimation> animation;
+	};
+	virtual ~ModelAnimationMoveable() = default;
+	// Every value must hold an int.
+	virtual void update(polymodel_instance* pmi, const std::vector<std::any>& args) = 0;
+	virtual void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) = 0;
+	void advanceToFinalState(polymodel_instance* pmi);
+
+  protected:
+	std::unordered_map<int, instance_data> m_instances;
+};
+
+class ModelAnimationSet {
+  public:
+	static constexpr int SUBTYPE_DEFAULT = 2147483647;
+
+	struct ModelAnimationSubtrigger {
+		ModelAnimationTriggerType type;
+		int subtype;
+		bool operator<(const ModelAnimationSubtrigger& o) const
+		{
+			return type != o.type ? type < o.type : subtype < o.subtype;
+		}
+	};
+
+	class AnimationList {
+	  public:
+		AnimationList() = default;
+		explicit AnimationList(int pmi_id) : pmi_id(pmi_id) {}
+		explicit AnimationList(const polymodel_instance* pmi);
+
+		bool start(ModelAnimationDirection direction, bool forced = false, bool instant = false,
+		           bool pause = false) const;
+		int getTime() const;
+		void setFlag(Animation_Instance_Flags flag, bool set = true) const;
+		void setSpeed(float speed) const;
+		AnimationList& operator+=(const AnimationList& other);
+		AnimationList operator+(const AnimationList& other) const;
+
+		std::vector<std::shared_ptr<ModelAnimation>> animations;
+		int pmi_id = -1;
+	};
+
+	struct RegisteredTrigger {
+		ModelAnimationTriggerType type;
+		int subtype;
+		std::string name;
+	};
+
+	struct RunningAnimationList {
+		const ModelAnimationSet* parentSet = nullptr;
+		std::vector<std::shared_ptr<ModelAnimation>> animationList;
+	};
+
+	explicit ModelAnimationSet(std::string SIPname = "");
+	ModelAnimationSet(const ModelAnimationSet& other);
+	ModelAnimationSet(ModelAnimationSet&& other) noexcept;
+	ModelAnimationSet& operator=(const ModelAnimationSet& other);
+	ModelAnimationSet& operator=(ModelAnimationSet&& other) noexcept;
+
+	std::shared_ptr<ModelAnimation> emplace(const std::shared_ptr<ModelAnimation>& animation, const std::string& request,
+	                                        const std::string& name, ModelAnimationTriggerType type, int subtype,
+	                                        unsigned int uniqueId);
+	void changeShipName(const std::string& name);
+
+	AnimationList get(polymodel_instance* pmi, ModelAnimationTriggerType type, const std::string& name,
+	                  int subtype = SUBTYPE_DEFAULT) const;
+	AnimationList getAll(polymodel_instance* pmi, ModelAnimationTriggerType type, int subtype = SUBTYPE_DEFAULT,
+	                     bool strict = false) const;
+	AnimationList getBlanket(polymodel_instance* pmi, ModelAnimationTriggerType type) const;
+	AnimationList getDockBayDoors(polymodel_instance* pmi, int bayIndex) const;
+
+	// The animations a script or mission operator names by trigger type and text.
+	AnimationList parseScripted(polymodel_instance* pmi, ModelAnimationTriggerType type,
+	                            const std::string& triggeredBy) const;
+
+	std::vector<RegisteredTrigger> getRegisteredTriggers() const;
+	std::set<std::string> getRegisteredAnimNames() const;
+	std::vector<std::string> getRegisteredMoveables() const;
+
+	void addMoveable(const std::string& name, std::shared_ptr<ModelAnimationMoveable> moveable);
+	bool updateMoveable(polymodel_instance* pmi, const std::string& name, const std::vector<std::any>& args) const;
+	bool advanceMoveableToFinal(polymodel_instance* pmi, const std::string& name) const;
+	void initializeMoveables(polymodel_instance* pmi);
+	bool isEmpty() const;
+
+	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name);
+	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::shared_ptr<ModelAnimationSubmodel>& other);
+
+	void initializeSubmodelBuffer(polymodel_instance* pmi, ModelAnimationSubmodelBuffer& buffer) const;
+	static void apply(polymodel_instance* pmi, const ModelAnimationSubmodelBuffer& buffer);
+	static void cleanRunning();
+	// Stops the running animations of one instance, or of all for none.
+	static void stopAnimations(polymodel_instance* pmi = nullptr);
+	void clearShipData(polymodel_instance* pmi);
+
+	const std::string& owner() const { return m_SIPname; }
+
+	static std::unordered_map<unsigned int, std::shared_ptr<ModelAnimation>> s_animationById;
+	static std::unordered_map<int, RunningAnimationList> s_runningAnimations;
+
+  private:
+	friend class ModelAnimationParseHelper;
+	void appendCopiesOf(const ModelAnimationSet& other);
+	void repointAnimations();
+
+	std::vector<std::shared_ptr<ModelAnimationSubmodel>> m_submodels;
+	std::string m_SIPname;
+	// The frame step's pose buffer, kept so that its entries are overwritten rather than reallocated.
+	std::unordered_map<std::string, std::shared_ptr<ModelAnimationMoveable>> m_moveableSet;
+	mutable ModelAnimationSubmodelBuffer m_stepBuffer;
+	friend class ModelAnimation;
+	std::map<ModelAnimationSubtrigger,
+	         std::unordered_map<std::string, std::vector<std::shared_ptr<ModelAnimation>>>>
+	    m_animationSet;
+};
+
+ModelAnimationTriggerType anim_match_type(const char* text);
+// 32-bit FNV-1a of the bytes of the text; animation ids are built from it.
+unsigned int anim_fnv1a(const std::string& text);
+
+// ---- Segments ----
+
+enum class ModelAnimationCoordinateRelation { RELATIVE_COORDS = 0, LOCAL_ABSOLUTE = 1, ABSOLUTE_COORDS = 2 };
+
+class ModelAnimationSegmentSerial : public ModelAnimationSegment {
+  public:
+	void addSegment(std::shared_ptr<ModelAnimationSegment> segment) { m_segments.push_back(std::move(segment)); }
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+  private:
+	std::vector<std::shared_ptr<ModelAnimationSegment>> m_segments;
+};
+
+class ModelAnimationSegmentParallel : public ModelAnimationSegment {
+  public:
+	void addSegment(std::shared_ptr<ModelAnimationSegment> segment) { m_segments.push_back(std::move(segment)); }
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+  private:
+	std::vector<std::shared_ptr<ModelAnimationSegment>> m_segments;
+};
+
+class ModelAnimationSegmentWait : public ModelAnimationSegment {
+  public:
+	explicit ModelAnimationSegmentWait(float time) : m_time(time) {}
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer&, ModelAnimationSubmodelBuffer&, polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer&, float, int) const override {}
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet&) override {}
+
+  private:
+	float m_time;
+};
+
+class ModelAnimationSegmentSetOrientation : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentSetOrientation(std::shared_ptr<ModelAnimationSubmodel> submodel, const angles& angle,
+	                                    ModelAnimationCoordinateRelation relation);
+	ModelAnimationSegmentSetOrientation(std::shared_ptr<ModelAnimationSubmodel> submodel, const matrix& orientation,
+	                                    ModelAnimationCoordinateRelation relation);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTargetOrientation(const matrix& m)
+	{
+		m_targetOrientation = m;
+		m_targetAngle.reset();
+	}
+	void setTargetAngle(const angles& a)
+	{
+		m_targetAngle = a;
+		m_targetOrientation.reset();
+	}
+
+  private:
+	std::map<int, matrix> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<angles> m_targetAngle;
+	std::optional<matrix> m_targetOrientation;
+	ModelAnimationCoordinateRelation m_relationType;
+};
+
+class ModelAnimationSegmentSetOffset : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentSetOffset(std::shared_ptr<ModelAnimationSubmodel> submodel, const vec3d& target,
+	                               ModelAnimationCoordinateRelation relation);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTarget(const vec3d& v) { m_target = v; }
+
+  private:
+	std::map<int, vec3d> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	vec3d m_target;
+	ModelAnimationCoordinateRelation m_relationType;
+};
+
+class ModelAnimationSegmentSetAngle : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentSetAngle(std::shared_ptr<ModelAnimationSubmodel> submodel, float angle);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	float m_angle;
+	matrix m_rot = vmd_identity_matrix;
+};
+
+// One component's motion profile: accelerate, cruise, decelerate, never pass the target.
+struct MotionProfile {
+	float velocity = 0.0f;
+	float target = 0.0f;
+	float time = 0.0f;
+	float accel = 0.0f;     // 0: none
+	float accelTime = 0.0f;
+
+	float at(float t) const;
+};
+
+// Per-component inputs of a timed motion; a component of 0 acceleration has none.
+struct MotionInputs {
+	std::optional<float> target, velocity, acceleration;
+};
+
+// Builds the profiles of the components and returns the motion's duration. `time` is the shared
+// given time (or none); `name` and `what` name the submodel and motion in reports.
+float motion_profiles_compute(const std::vector<MotionInputs>& in, std::optional<float> time,
+                              std::vector<MotionProfile>& out, const char* name, bool rotation);
+
+class ModelAnimationSegmentRotation : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentRotation(std::shared_ptr<ModelAnimationSubmodel> submodel, std::optional<angles> targetAngle,
+	                              std::optional<angles> velocity, std::optional<float> time,
+	                              std::optional<angles> acceleration,
+	                              ModelAnimationCoordinateRelation relation =
+	                                  ModelAnimationCoordinateRelation::RELATIVE_COORDS);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTargetAngle(const angles& a) { m_targetAngle = a; }
+
+  private:
+	std::map<int, std::vector<MotionProfile>> m_instances; // pitch, bank, heading
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<angles> m_targetAngle;
+	std::optional<angles> m_velocity;
+	std::optional<float> m_time;
+	std::optional<angles> m_acceleration;
+	ModelAnimationCoordinateRelation m_relationType;
+};
+
+class ModelAnimationSegmentAxisRotation : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentAxisRotation(std::shared_ptr<ModelAnimationSubmodel> submodel,
+	                                  std::optional<float> targetAngle, std::optional<float> velocity,
+	                                  std::optional<float> time, std::optional<float> acceleration, const vec3d& axis);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	const vec3d& axis() const { return m_axis; }
+
+  private:
+	std::map<int, MotionProfile> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<float> m_targetAngle, m_velocity, m_time, m_acceleration;
+	vec3d m_axis;
+};
+
+class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
+  public:
+	enum class CoordinateSystem { COORDS_PARENT = 0, COORDS_LOCAL_AT_START = 1, COORDS_LOCAL_CURRENT = 2 };
+	ModelAnimationSegmentTranslation(std::shared_ptr<ModelAnimationSubmodel> submodel, std::optional<vec3d> target,
+	                                 std::optional<vec3d> velocity, std::optional<float> time,
+	                                 std::optional<vec3d> acceleration,
+	                                 CoordinateSystem coordType = CoordinateSystem::COORDS_PARENT,
+	                                 ModelAnimationCoordinateRelation relation =
+	                                     ModelAnimationCoordinateRelation::RELATIVE_COORDS);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void setTarget(const vec3d& v) { m_target = v; }
+
+  private:
+	struct instance_data {
+		std::vector<MotionProfile> components; // x, y, z
+		matrix rotationAtStart = vmd_identity_matrix;
+	};
+	std::map<int, instance_data> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<vec3d> m_target, m_velocity;
+	std::optional<float> m_time;
+	std::optional<vec3d> m_acceleration;
+	CoordinateSystem m_coordType;
+	ModelAnimationCoordinateRelation m_relationType;
+};
+
+class ModelAnimationMoveableOrientation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableOrientation(std::shared_ptr<ModelAnimationSubmodel> submodel, const angles& defaultOrient);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	angles m_defaultPosOrient;
+	std::unordered_map<int, std::shared_ptr<ModelAnimationSegmentSetOrientation>> m_setters;
+};
+
+class ModelAnimationMoveableRotation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableRotation(std::shared_ptr<ModelAnimationSubmodel> submodel, const angles& defaultOrient,
+	                               const angles& velocity, std::optional<angles> acceleration);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	angles m_defaultPosOrient;
+	angles m_velocity;
+	std::optional<angles> m_acceleration;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOrientation> setter;
+		std::shared_ptr<ModelAnimationSegmentRotation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
+class ModelAnimationMoveableTranslation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableTranslation(std::shared_ptr<ModelAnimationSubmodel> submodel, const vec3d& defaultOffset,
+	                                  const vec3d& velocity, std::optional<vec3d> acceleration);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	vec3d m_defaultOffset;
+	vec3d m_velocity;
+	std::optional<vec3d> m_acceleration;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOffset> setter;
+		std::shared_ptr<ModelAnimationSegmentTranslation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
+// Reads the animation tables ("*-anim.tbm") and keeps their definitions by name; the owners'
+// tables then fill their sets from them.
+class ModelAnimationParseHelper {
+  public:
+	struct ParsedModelAnimation {
+		std::shared_ptr<ModelAnimation> anim;
+		ModelAnimationTriggerType type;
+		std::string name;
+		int subtype;
+	};
+	using SegmentParser = std::shared_ptr<ModelAnimationSegment> (*)(ModelAnimationParseHelper*);
+
+	static void parseTables();
+	static void parseTableFile(const char* filename);
+	static void parseSingleAnimation();
+	static void parseSingleMoveable();
+
+	std::shared_ptr<ModelAnimationSegment> parseSegment();
+	static std::shared_ptr<ModelAnimationSubmodel> parseSubmodel();
+	static ModelAnimationCoordinateRelation parseCoordinateRelation();
+
+	static unsigned int getUniqueAnimationID(const std::string& animName, char uniquePrefix,
+	                                         const std::string& parentName);
+	// Reads a list of animation names and puts those animations into the set, replacing its own.
+	static void parseAnimsetInfo(ModelAnimationSet& set, char uniqueTypePrefix, const std::string& uniqueParentName);
+	// Reads an old-style "$animation: triggered" block of a ship subsystem (after that key) and adds
+	// it to the class's set as an ordinary animation of the subsystem's submodel.
+	static void parseLegacyAnimationTable(const std::string& submodelName, ModelAnimationSet& set,
+	                                      const std::string& className);
+
+	std::string m_animationName;
+	std::shared_ptr<ModelAnimationSubmodel> parentSubmodel;
+
+	static std::map<std::string, ParsedModelAnimation> s_animationsById;
+	static const std::map<std::string, SegmentParser> s_segmentParsers;
+};
+
+} // namespace animation
+
+struct net_player;
+
+namespace animation {
+
+// An animation trigger as it arrives from another machine.
+struct AnimationTriggerMessage {
+	// Bits of `flags`; any other bit marks a message this build does not understand.
+	static constexpr unsigned char REVERSE = 1 << 0, FORCE = 1 << 1, INSTANT = 1 << 2, PAUSE = 1 << 3;
+	static constexpr unsigned char KNOWN_FLAGS = REVERSE | FORCE | INSTANT | PAUSE;
+
+	unsigned int animationId = 0;
+	unsigned short objectSignature = 0;
+	int specialMode = 0;
+	unsigned char flags = 0;
+	int timeMs = 0;
+};
+
+// Starts a trigger received from `sender` when it may give it, and on the master relays it to the
+// others. Clients take triggers only from the master; the master takes a client's trigger only for
+// the ship that client flies, an animation of that ship's class, a time within the animation and
+// known flags. Anything else is dropped and logged. Returns whether the animation was started.
+bool anim_process_remote_trigger(const AnimationTriggerMessage& msg, const net_player* sender);
 
 } // namespace animation

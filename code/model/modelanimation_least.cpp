@@ -1,5 +1,0 @@
-#include "model/modelanimation.h"
-
-namespace animation {
-void ModelAnimationParseHelper::parseTables() {}
-} // namespace animation

@@ -1,0 +1,330 @@
+#include "model/modelvirtual.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+
+#include "cfile/cfile.h"
+#include "globalincs/pstypes.h"
+#include "parse/parselo.h"
+
+std::unordered_map<std::string, std::vector<VirtualQMFDefinition>, model_name_hash, model_name_equal> virtual_qmfs;
+VirtualQMFBuildCache virtual_qmf_build_cache;
+
+namespace {
+
+std::string lowered(std::string s)
+{
+	std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	return s;
+}
+
+std::string stuff_name()
+{
+	TQX_string s;
+	stuff_string(s, STRING_TYPE_NAME);
+	return s;
+}
+
+// ---- Operations ----
+
+class VirtualQMFOperationRenameSubobjects : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationRenameSubobjects()
+	{
+		while (optional_string("+Replace:")) {
+			const std::string from = stuff_name();
+			required_string("+With:");
+			replacements[from] = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int>,
+	             const VirtualQMFDefinition&) const override
+	{
+		for (int i = 0; i < pm->n_models; ++i) {
+			change_submodel_name(pm->submodel[i], replacements);
+		}
+		auto renamed = [&](const std::string& name) {
+			const auto it = replacements.find(name);
+			return it == replacements.end() ? name : it->second;
+		};
+		decltype(deferredTasks.model_subsystems) subsystems;
+		for (auto& [name, record] : deferredTasks.model_subsystems) {
+			subsystems.emplace(renamed(name), std::move(record)); // the first of two merged names stays
+		}
+		deferredTasks.model_subsystems = std::move(subsystems);
+		for (auto& [bank, engine] : deferredTasks.engine_subsystems) {
+			engine.subsystem_name = renamed(engine.subsystem_name);
+		}
+	}
+
+	VirtualQMFNameReplacementMap replacements;
+};
+
+class VirtualQMFOperationChangeData : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationChangeData()
+	{
+		required_string("+Submodel:");
+		submodel = stuff_name();
+		if (optional_string("+Set Offset:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			setOffset = v;
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int>,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const int sm = model_find_submodel_index(pm, submodel.c_str());
+		if (sm < 0) {
+			Warning(LOCATION, "Failed to find submodel %s to change data of in virtual QMF %s. Returning original QMF",
+			        submodel.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		if (setOffset) {
+			pm->submodel[sm].offset = *setOffset;
+			const auto record = deferredTasks.model_subsystems.find(submodel);
+			if (record != deferredTasks.model_subsystems.end()) {
+				record->second.pnt = *setOffset;
+			}
+		}
+	}
+
+	std::string submodel;
+	std::optional<vec3d> setOffset;
+};
+
+class VirtualQMFOperationHeaderData : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationHeaderData()
+	{
+		if (optional_string("+Set Radius:")) {
+			float r = 0.0f;
+			stuff_float(&r);
+			radius = r;
+		}
+		if (optional_string("$Set Bounding Box:")) {
+			vec3d mn, mx;
+			required_string("+Minimum:");
+			stuff_vec3d(&mn);
+			required_string("+Maximum:");
+			stuff_vec3d(&mx);
+			boundingbox = std::make_pair(mn, mx);
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int>,
+	             const VirtualQMFDefinition&) const override
+	{
+		if (radius) {
+			pm->rad = *radius;
+			pm->core_radius = *radius;
+		}
+		if (boundingbox) {
+			pm->mins = boundingbox->first;
+			pm->maxs = boundingbox->second;
+			model_calc_bound_box(pm->bounding_box, &pm->mins, &pm->maxs);
+		}
+	}
+
+	std::optional<float> radius;
+	std::optional<std::pair<vec3d, vec3d>> boundingbox;
+};
+
+template <class Op>
+std::unique_ptr<VirtualQMFOperation> make_op()
+{
+	return std::make_unique<Op>();
+}
+
+const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
+    virtual_qmf_operations = {
+        {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},
+        {"$Set Subobject Data:", make_op<VirtualQMFOperationChangeData>},
+        {"$Set Header Data:", make_op<VirtualQMFOperationHeaderData>},
+};
+
+void parse_virtual_qmf()
+{
+	const std::string name = stuff_name();
+	auto& list = virtual_qmfs[name];
+	list.emplace_back();
+	list.back().name = name;
+	required_string("+Base QMF:");
+	TQX_string base;
+	stuff_string(base, STRING_TYPE_FILE_NAME);
+	list.back().baseQMF = base;
+
+	while (true) {
+		ignore_white_space();
+		char* const keyword_at = Mp;
+		TQX_string keyword;
+		stuff_string_line(keyword);
+		drop_trailing_white_space(keyword);
+		if (keyword.size() > NAME_LENGTH - 1) {
+			keyword.resize(NAME_LENGTH - 1);
+		}
+		const auto factory = virtual_qmf_operations.find(keyword);
+		if (factory == virtual_qmf_operations.end()) {
+			Mp = keyword_at; // the report names the keyword's line
+			error_display(1, "Unknown operation type %s in virtual QMF %s!", keyword.c_str(), name.c_str());
+			virtual_qmfs[name].pop_back();
+			advance_to_eoln(nullptr);
+			skip_to_start_of_string_either("$QMF:", "#End");
+			return;
+		}
+		auto op = factory->second();
+		virtual_qmfs[name].back().operationList.push_back(std::move(op));
+		ignore_white_space();
+		if (check_for_string("$QMF:") || check_for_string("#End") || check_for_eof()) {
+			return;
+		}
+	}
+}
+
+void parse_table_callback(const char* filename)
+{
+	parse_virtual_qmf_table(filename);
+}
+
+} // namespace
+
+void change_submodel_name(bsp_info& sm, const VirtualQMFNameReplacementMap& replace)
+{
+	const auto name = replace.find(sm.name);
+	if (name != replace.end()) {
+		strcpy_s(sm.name, name->second.c_str());
+	}
+	const auto lod = replace.find(sm.lod_name);
+	if (lod != replace.end()) {
+		strcpy_s(sm.lod_name, lod->second.c_str());
+	}
+}
+
+void parse_virtual_qmf_table(const char* filename)
+{
+	try {
+		read_file_text(filename, CF_TYPE_TABLES);
+		reset_parse();
+		required_string("#Virtual QMFs");
+		while (optional_string("$QMF:")) {
+			parse_virtual_qmf();
+		}
+		required_string("#End");
+	} catch (const parse::ParseException& e) {
+		mprintf(("TABLES: Unable to parse '%s'!  Error message = %s.\n", filename, e.what()));
+	}
+}
+
+void virtual_qmf_init()
+{
+	if (cf_exists_full("virtual_qmfs.tbl", CF_TYPE_TABLES)) {
+		parse_virtual_qmf_table("virtual_qmfs.tbl");
+	}
+	parse_modular_table("*-qmf.tbm", parse_table_callback, CF_TYPE_TABLES, CF_SORT_REVERSE);
+}
+
+bool model_is_virtual(const char* filename)
+{
+	if (filename == nullptr) {
+		return false;
+	}
+	const auto it = virtual_qmfs.find(filename);
+	return it != virtual_qmfs.end() && !it->second.empty();
+}
+
+bool model_exists(const std::string& filename)
+{
+	return model_is_virtual(filename.c_str()) || cf_exists_full(filename.c_str(), CF_TYPE_MODELS) != 0;
+}
+
+modelread_status read_virtual_model_file(polymodel* pm, const char* filename, std::map<std::string, int>& depth,
+                                         ErrorType error_type, model_read_deferred_tasks& deferredTasks)
+{
+	const auto it = filename != nullptr ? virtual_qmfs.find(filename) : virtual_qmfs.end();
+	if (it == virtual_qmfs.end() || it->second.empty()) {
+		return modelread_status::FAIL; // no virtual model: the caller reads the file
+	}
+	int& count = depth[lowered(filename)];
+	if (count >= static_cast<int>(it->second.size())) {
+		// Every definition of the name is expanded on this chain: the file of that name is the base.
+		return read_model_file_no_subsys(pm, filename, error_type, deferredTasks) != 0
+		           ? modelread_status::SUCCESS_REAL
+		           : modelread_status::FAIL;
+	}
+	const VirtualQMFDefinition& definition = it->second[static_cast<size_t>(count)];
+	++count;
+	if (read_model_file(pm, definition.baseQMF.c_str(), error_type, deferredTasks, depth) ==
+	    modelread_status::FAIL) {
+		return modelread_status::FAIL;
+	}
+	for (const auto& op : definition.operationList) {
+		op->process(pm, deferredTasks, depth, definition);
+	}
+	return modelread_status::SUCCESS_VIRTUAL;
+}
+
+void virtual_qmf_purge_cache()
+{
+	virtual_qmf_build_cache.clear();
+}
+
+VirtualQMFBuildCache::polymodel_holder::polymodel_holder(const std::string& name,
+                                                         const std::map<std::string, int>& depth)
+    : _pm(new polymodel())
+{
+	const modelread_status status = read_model_file(_pm, name.c_str(), ErrorType::WARNING, _deferred, depth);
+	create_family_tree(_pm);
+	_needs_emplace = status == modelread_status::SUCCESS_REAL;
+	_loaded = status != modelread_status::FAIL;
+}
+
+VirtualQMFBuildCache::polymodel_holder::~polymodel_holder()
+{
+	for (const int sm : keepSM) {
+		if (sm >= 0 && sm < _pm->n_models) {
+			_pm->submodel[sm].bsp_data.reset();
+		}
+	}
+	model_page_out_textures(_pm, true, std::vector<int>(keepTextures.begin(), keepTextures.end()),
+	                        std::vector<int>(keepGlowbanks.begin(), keepGlowbanks.end()));
+	// Released as the loader releases a model it read but never put in a slot.
+	if (_pm->submodel) {
+		for (bsp_info& sm : _pm->submodel) {
+			if (sm.collision_tree_index >= 0) {
+				model_remove_bsp_collision_tree(sm.collision_tree_index);
+			}
+		}
+	}
+	delete _pm;
+}
+
+std::shared_ptr<VirtualQMFBuildCache::polymodel_holder> VirtualQMFBuildCache::operator()(
+    const std::string& name, std::map<std::string, int>& depth)
+{
+	const auto defs = virtual_qmfs.find(name);
+	const bool expandable = defs != virtual_qmfs.end() && depth[lowered(name)] < static_cast<int>(defs->second.size());
+	const auto cached = cache.find(name);
+	if (!expandable && cached != cache.end()) {
+		return cached->second;
+	}
+	auto holder = std::make_shared<polymodel_holder>(name, depth);
+	if (holder->needs_emplace()) {
+		cache.emplace(name, holder);
+	}
+	return holder;
+}
+
+std::shared_ptr<VirtualQMFBuildCache::polymodel_holder> load_source_qmf(const std::string& name,
+                                                                        std::map<std::string, int>& depth,
+                                                                        const VirtualQMFDefinition& virtualQmf)
+{
+	auto holder = virtual_qmf_build_cache(name, depth);
+	if (holder->loaded()) {
+		return holder;
+	}
+	Warning(LOCATION, "Could not load QMF %s for virtual QMF %s. Returning original QMF.", name.c_str(),
+	        virtualQmf.name.c_str());
+	return nullptr;
+}

@@ -1,0 +1,169 @@
+#include <string>
+
+#include "cmdline/cmdline.h"
+#include "model/model_fixture.h"
+#include "model/modelvirtual.h"
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+
+namespace {
+
+class VirtualModelTest : public ModelFileTest {
+  protected:
+	void SetUp() override
+	{
+		ModelFileTest::SetUp();
+		virtual_qmfs.clear();
+	}
+	void TearDown() override
+	{
+		virtual_qmfs.clear();
+		virtual_qmf_purge_cache();
+		Cmdline_noparseerrors = 0;
+		stop_parse();
+		ModelFileTest::TearDown();
+	}
+	void table(const std::string& name, const std::string& text)
+	{
+		test::TempConfigFolder::write(folder.file("data/tables/" + name), text);
+	}
+	// Writes the hull model and restarts the file system so it sees the tables too.
+	void start_with_hull() { put("hull.qmf", qmf::write(qmf::single(qmf::box(10.0f)))); }
+	polymodel* load(const char* name) { return model_get(model_load(name, nullptr, ErrorType::WARNING)); }
+};
+
+TEST_F(VirtualModelTest, BuildsFromItsBaseAndOperations)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: warship.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Rename Subobjects:\n"
+	                          "  +Replace: hull\n"
+	                          "  +With: keel\n"
+	                          "$Set Header Data:\n"
+	                          "  +Set Radius: 42\n"
+	                          "  $Set Bounding Box:\n"
+	                          "    +Minimum: -1, -2, -3\n"
+	                          "    +Maximum: 1, 2, 3\n"
+	                          "$Set Subobject Data:\n"
+	                          "  +Submodel: keel\n"
+	                          "  +Set Offset: 0, 5, 0\n"
+	                          "#End\n");
+	start_with_hull();
+	virtual_qmf_init();
+
+	EXPECT_TRUE(model_exists("WARSHIP.qmf"));
+	EXPECT_TRUE(model_exists("hull.qmf"));
+	EXPECT_FALSE(model_exists("nothing.qmf"));
+
+	polymodel* pm = load("warship.qmf");
+	ASSERT_NE(pm, nullptr);
+	EXPECT_STREQ(pm->submodel[0].name, "keel");
+	EXPECT_FLOAT_EQ(pm->rad, 42.0f);
+	EXPECT_FLOAT_EQ(pm->maxs.xyz.z, 3.0f);
+	EXPECT_FLOAT_EQ(pm->bounding_box[0].xyz.x, -1.0f);
+	EXPECT_FLOAT_EQ(pm->submodel[0].offset.xyz.y, 5.0f);
+
+	// The base file itself still loads as it is.
+	polymodel* hull = load("hull.qmf");
+	ASSERT_NE(hull, nullptr);
+	EXPECT_STREQ(hull->submodel[0].name, "hull");
+}
+
+TEST_F(VirtualModelTest, DefinitionsOfOneNameNestLaterFirst)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	// The first definition is based on the name itself, so the second one builds its base first.
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: hull.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Rename Subobjects:\n"
+	                          "  +Replace: keel\n"
+	                          "  +With: spine\n"
+	                          "#End\n");
+	table("more-qmf.tbm", "#Virtual QMFs\n"
+	                      "$QMF: hull.qmf\n"
+	                      "+Base QMF: hull.qmf\n"
+	                      "$Rename Subobjects:\n"
+	                      "  +Replace: hull\n"
+	                      "  +With: keel\n"
+	                      "#End\n");
+	start_with_hull();
+	virtual_qmf_init();
+	ASSERT_EQ(virtual_qmfs["hull.qmf"].size(), 2u);
+	polymodel* pm = load("hull.qmf");
+	ASSERT_NE(pm, nullptr);
+	EXPECT_STREQ(pm->submodel[0].name, "spine");
+}
+
+TEST_F(VirtualModelTest, BadDefinitionsAndSources)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: broken.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Spin Around:\n"
+	                          "$QMF: fine.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Set Subobject Data:\n"
+	                          "  +Submodel: nosuch\n"
+	                          "$Set Header Data:\n"
+	                          "  +Set Radius: 7\n"
+	                          "#End\n");
+	start_with_hull();
+	try {
+		virtual_qmf_init();
+		ADD_FAILURE() << "no error";
+	} catch (const os::dialogs::ErrorException& e) {
+		const std::string what = e.what();
+		EXPECT_NE(what.find("Unknown operation type $Spin Around: in virtual QMF broken.qmf!"), std::string::npos);
+		EXPECT_NE(what.find("virtual_qmfs.tbl(line 4)"), std::string::npos) << what;
+	}
+
+	// With parse errors switched off the bad definition is dropped and the next one read.
+	virtual_qmfs.clear();
+	Cmdline_noparseerrors = 1;
+	{
+		test::ReportCapture capture;
+		virtual_qmf_init();
+		capture.reports();
+	}
+	EXPECT_FALSE(model_exists("broken.qmf"));
+	ASSERT_TRUE(model_exists("fine.qmf"));
+
+	// A failing operation warns and the later ones still run.
+	std::string reports;
+	test::ReportCapture capture;
+	const int id = model_load("fine.qmf", nullptr, ErrorType::WARNING);
+	reports = capture.reports();
+	ASSERT_GE(id, 0);
+	EXPECT_NE(reports.find("Failed to find submodel nosuch to change data of in virtual QMF fine.qmf"),
+	          std::string::npos);
+	EXPECT_FLOAT_EQ(model_get(id)->rad, 7.0f);
+
+	// A source that cannot be read is refused with a warning.
+	std::map<std::string, int> depth;
+	test::ReportCapture source_capture;
+	EXPECT_EQ(load_source_qmf("missing.qmf", depth, virtual_qmfs["fine.qmf"][0]), nullptr);
+	EXPECT_NE(source_capture.reports().find("Could not load QMF missing.qmf for virtual QMF fine.qmf. Returning "
+	                                        "original QMF."),
+	          std::string::npos);
+}
+
+TEST_F(VirtualModelTest, RealSourcesAreReadOncePerLoad)
+{
+	start_with_hull();
+	VirtualQMFDefinition def;
+	def.name = "user.qmf";
+	std::map<std::string, int> depth;
+	auto first = load_source_qmf("hull.qmf", depth, def);
+	auto second = load_source_qmf("hull.qmf", depth, def);
+	ASSERT_NE(first, nullptr);
+	EXPECT_EQ(first, second);
+	EXPECT_EQ(first->pm()->n_models, 1);
+	virtual_qmf_purge_cache();
+	EXPECT_NE(load_source_qmf("hull.qmf", depth, def), first);
+}
+
+} // namespace
