@@ -1,6 +1,8 @@
 #include "gamesnd/gamesnd.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <random>
 
 #include "cfile/cfile.h"
@@ -150,12 +152,19 @@ bool required_or_optional(bool changing, const char* tag)
 	return changing ? optional_string(tag) != 0 : required_string(tag) != 0;
 }
 
+// Sound file names are cut to the 31 characters their entries hold.
+void copy_sound_file_name(char* dest, const char* name)
+{
+	const size_t n = std::min(std::strlen(name), size_t{31});
+	std::memcpy(dest, name, n);
+	dest[n] = '\0';
+}
+
 void stuff_filename(char* dest)
 {
 	char name[MAX_PATH_LEN] = {};
 	stuff_string(name, STRING_TYPE_NAME, MAX_PATH_LEN);
-	strncpy(dest, name, 31);
-	dest[31] = '\0';
+	copy_sound_file_name(dest, name);
 }
 
 void parse_gamesnd_old(game_snd* gs)
@@ -172,7 +181,7 @@ void parse_gamesnd_old(game_snd* gs)
 
 	char name[MAX_PATH_LEN] = {};
 	stuff_string(name, STRING_TYPE_NAME, MAX_PATH_LEN, ",");
-	strncpy(entry.filename, name, 31);
+	copy_sound_file_name(entry.filename, name);
 	if (stricmp(entry.filename, "empty") == 0 || stricmp(entry.filename, "none") == 0) {
 		entry.filename[0] = '\0';
 		advance_to_eoln(nullptr);

@@ -1427,7 +1427,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 		return -1;
 	}
 
-	weapon_entry_context ctx{nullptr, subtype, false, replace, filename};
+	weapon_entry_context ctx{nullptr, subtype, false, replace, filename, false, std::nullopt};
 	int index = existing;
 	if (existing < 0) {
 		if (!create_if_not_found && replace) {

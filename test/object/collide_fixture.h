@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "asteroid/asteroid.h"
+#include "cmdline/cmdline.h"
 #include "debris/debris.h"
 #include "object/objcollide.h"
 #include "prop/prop.h"
+#include "utils/threading.h"
 #include "object_fixture.h"
 #include "model/model_helpers.h"
 #include "weapon/weapon.h"
@@ -55,6 +57,32 @@ class CollideTest : public PoolTest {
 		Asteroid_info.clear();
 		Props.clear();
 		Prop_info.clear();
+	}
+
+	// Empties the pool for a scene that runs once on the game thread and once on the workers.
+	void begin_scene_run(bool threaded)
+	{
+		obj_delete_all();
+		obj_reset_colliders();
+		obj_init();
+		next_ship = 0;
+		for (auto& w : Weapons) {
+			w = weapon();
+		}
+		if (threaded) {
+			saved_multithreading = Cmdline_multithreading;
+			Cmdline_multithreading = 5;
+			threading::init_task_pool();
+			collide_init();
+		}
+	}
+	void end_scene_run(bool threaded)
+	{
+		if (threaded) {
+			threading::shut_down_task_pool();
+			collide_close();
+			Cmdline_multithreading = saved_multithreading;
+		}
 	}
 
 	int add(ubyte type, const vec3d& pos, float radius, int instance)
@@ -157,6 +185,7 @@ class CollideTest : public PoolTest {
 	polymodel& model() { return *Polygon_models[1]; }
 	int next_ship = 0;
 	int next_asteroid = 0;
+	int saved_multithreading = 0;
 };
 
 } // namespace object_test

@@ -527,7 +527,7 @@ TEST_F(ShipShipTest, CollisionSounds)
 	const sound_test::ScopedSoundFiles files({{"tick.wav", sound_test::tone()}});
 	Snds.assign(60, game_snd());
 	for (auto& gs : Snds) {
-		gs.sound_entries.push_back({"tick.wav"});
+		gs.sound_entries.push_back({"tick.wav", {}, -1});
 		gs.max = 1000;
 		gs.enhanced_sound_data = EnhancedSoundData(0, 8); // room for the player's and the AI's instances
 	}

@@ -373,19 +373,7 @@ TEST_F(CollideSweepOrderTest, PassMatchesTheLiteralPassOverFrames)
 TEST_F(CollideSweepOrderTest, WorkersTakeABusyPassWithTheSameResults)
 {
 	auto run = [this](bool threaded) {
-		obj_delete_all();
-		obj_reset_colliders();
-		obj_init();
-		next_ship = 0;
-		for (auto& w : Weapons) {
-			w = weapon();
-		}
-		const int saved = Cmdline_multithreading;
-		if (threaded) {
-			Cmdline_multithreading = 5;
-			threading::init_task_pool();
-			collide_init();
-		}
+		begin_scene_run(threaded);
 		std::mt19937 rng(21);
 		std::uniform_real_distribution<float> coord(0.0f, 120.0f);
 		std::uniform_real_distribution<float> step(-6.0f, 6.0f);
@@ -413,11 +401,7 @@ TEST_F(CollideSweepOrderTest, WorkersTakeABusyPassWithTheSameResults)
 			const int t = kv.second.next_check_time;
 			state.push_back(t == -1 ? 0u : (t == 1 ? 1u : static_cast<uint32_t>(timestamp_until(t))));
 		}
-		if (threaded) {
-			threading::shut_down_task_pool();
-			collide_close();
-			Cmdline_multithreading = saved;
-		}
+		end_scene_run(threaded);
 		return std::make_pair(checked, state);
 	};
 	const auto single = run(false);

@@ -301,19 +301,7 @@ TEST_F(CollideTest, WeaponWillNeverHitSchedules)
 TEST_F(CollideTest, ThreadedPassMatchesSingleThreaded)
 {
 	auto run = [this](bool threaded) {
-		obj_delete_all();
-		obj_reset_colliders();
-		obj_init();
-		next_ship = 0;
-		for (auto& w : Weapons) {
-			w = weapon();
-		}
-		const int saved = Cmdline_multithreading;
-		if (threaded) {
-			Cmdline_multithreading = 5;
-			threading::init_task_pool();
-			collide_init();
-		}
+		begin_scene_run(threaded);
 		std::mt19937 rng(7);
 		std::uniform_real_distribution<float> coord(0.0f, 300.0f);
 		std::uniform_real_distribution<float> step(-6.0f, 6.0f);
@@ -351,11 +339,7 @@ TEST_F(CollideTest, ThreadedPassMatchesSingleThreaded)
 			const int t = kv.second.next_check_time;
 			state.push_back(t == -1 ? 0u : (t == 1 ? 1u : 2u));
 		}
-		if (threaded) {
-			threading::shut_down_task_pool();
-			collide_close();
-			Cmdline_multithreading = saved;
-		}
+		end_scene_run(threaded);
 		return state;
 	};
 	const auto single = run(false);

@@ -33,7 +33,7 @@ class ObjectSoundTest : public object_test::PoolTest {
 		for (auto& gs : Snds) {
 			gs.min = 0;
 			gs.max = 1000;
-			gs.sound_entries.push_back({"tick.wav"});
+			gs.sound_entries.push_back({"tick.wav", {}, -1});
 		}
 		Ship_info.clear();
 		Ship_info.resize(1);

@@ -220,7 +220,7 @@ TEST_F(ShellEventTest, WarpOutRunsItsStagesInOrderAndAbortsOutOfOrder)
 {
 	const sound_test::ScopedSoundFiles files({{"warp.ogg", sound_test::tone()}});
 	Snds.resize(static_cast<size_t>(GameSounds::PLAYER_WARP_OUT) + 1);
-	Snds.back().sound_entries = {{"warp.ogg"}};
+	Snds.back().sound_entries = {{"warp.ogg", {}, -1}};
 	test::ScopedStateMachine machine;
 	Game_mode = GM_NORMAL;
 	Viewer_mode = 1;

@@ -195,7 +195,7 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 	Training_context_at_waypoint = -1;
 	const sound_test::ScopedSoundFiles sound({{"reveal.wav", sound_test::tone()}});
 	Snds.resize(static_cast<size_t>(GameSounds::CARGO_REVEAL) + 1);
-	Snds.back().sound_entries = {{"reveal.wav"}};
+	Snds.back().sound_entries = {{"reveal.wav", {}, -1}};
 
 	for (const auto& c : speeds) {
 		Player_obj->phys_info.fspeed = c.fspeed;

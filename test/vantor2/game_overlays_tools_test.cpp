@@ -165,7 +165,7 @@ TEST(SoundTimingTest, LoopsSixteenSoundsForThreeHundredFrames)
 	const auto saved = Snds;
 	Snds.assign(16, game_snd{});
 	for (auto& gs : Snds) {
-		gs.sound_entries.push_back({"loop.wav"});
+		gs.sound_entries.push_back({"loop.wav", {}, -1});
 	}
 	const sound_test::ScopedSoundFiles files({{"loop.wav", sound_test::tone()}});
 	Test_begin = 1;

@@ -378,16 +378,15 @@ float motion_profiles_compute(const std::vector<MotionInputs>& in, std::optional
 	for (size_t i = 0; i < in.size(); ++i) {
 		MotionProfile& p = out[i];
 		// A zero acceleration would make the times infinite or the motion vanish; it means none.
-		const std::optional<float> a =
-		    in[i].acceleration && *in[i].acceleration != 0.0f ? in[i].acceleration : std::nullopt;
+		const float a = in[i].acceleration ? *in[i].acceleration : 0.0f;
 
 		if (in[i].target) {
 			p.target = *in[i].target;
 		} else {
 			const float v = *in[i].velocity;
 			const float t = *time;
-			if (a && v != 0.0f) {
-				p.accel = signed_as(*a, v);
+			if (a != 0.0f && v != 0.0f) {
+				p.accel = signed_as(a, v);
 				p.accelTime = std::min(v / p.accel, t / 2.0f);
 				p.target = t >= 2.0f * v / p.accel ? v * (p.accel * t - v) / p.accel : p.accel * t * t / 4.0f;
 			} else {
@@ -400,8 +399,8 @@ float motion_profiles_compute(const std::vector<MotionInputs>& in, std::optional
 		} else {
 			const float t = *time;
 			const float d = p.target;
-			if (a) {
-				const float am = std::fabs(*a);
+			if (a != 0.0f) {
+				const float am = std::fabs(a);
 				p.accel = signed_as(am, d);
 				const float r = am * t * t - 4.0f * std::fabs(d);
 				if (r >= 0.0f) {
@@ -439,8 +438,8 @@ float motion_profiles_compute(const std::vector<MotionInputs>& in, std::optional
 			p.velocity = 1.0f;
 		}
 		p.velocity = signed_as(p.velocity, d);
-		if (a) {
-			p.accel = signed_as(*a, d);
+		if (a != 0.0f) {
+			p.accel = signed_as(a, d);
 			const float va = p.velocity / p.accel;
 			const float dv = d / p.velocity;
 			if (va <= dv) {
