@@ -749,6 +749,15 @@ ParticleEffectHandle ship_shield_impact_effect_from_anim(const char* anim_name);
 
 // A warning about the table being read, naming its file and line the way parse reports do.
 [[gnu::format(printf, 1, 2)]] void table_warning(const char* format, ...);
+// Readers the ship, ship type and weapon tables share: an "R, G, B" colour key (each clamped to
+// 0..255), the "$Selection Effect:" key (VT2 2, VT1 1, off 0; other words leave it), and the skip
+// past a refused entry to the next key or "#End" (a missing one is the message's error).
+void class_table_color_key(const char* key, color* out);
+void class_table_selection_effect(int* effect);
+void class_table_skip_entry(const char* message, const char* name, const char* key = "$Name:");
+// Whether the entry of that name is removed: by an earlier "+remove" (kept in removed) or by one
+// it carries now, which only modular tables should use.
+bool class_table_remove_flag(TQX_vector<TQX_string>& removed, const char* name, bool modular, const char* kind);
 
 // ---- Ship table loading (ships.tbl and *-shp.tbm) ----------------------------------------------
 

@@ -49,19 +49,6 @@ void model_file_key(ship_entry_context& ctx, const char* key, char* field, const
 	strcpy_s(field, NAME_LENGTH, name);
 }
 
-void color_key(const char* key, color* out)
-{
-	if (!optional_string(key)) {
-		return;
-	}
-	int rgb[3] = {0, 0, 0};
-	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
-	for (int& c : rgb) {
-		c = std::clamp(c, 0, 255);
-	}
-	gr_init_color(out, rgb[0], rgb[1], rgb[2]);
-}
-
 // ---- Group 1 to 4: identity, cockpit, models, model options -------------------------------------
 
 void parse_identity(ship_entry_context& ctx)
@@ -147,19 +134,9 @@ void parse_identity(ship_entry_context& ctx)
 			stuff_string_line(*k.field);
 		}
 	}
-	if (optional_string("$Selection Effect:")) {
-		char effect[NAME_LENGTH];
-		stuff_string(effect, STRING_TYPE_NAME, NAME_LENGTH);
-		if (!stricmp(effect, "VT2")) {
-			sip->selection_effect = 2;
-		} else if (!stricmp(effect, "VT1")) {
-			sip->selection_effect = 1;
-		} else if (!stricmp(effect, "off")) {
-			sip->selection_effect = 0;
-		}
-	}
-	color_key("$VT2 effect grid color:", &sip->vt2_effect_grid_color);
-	color_key("$VT2 effect scanline color:", &sip->vt2_effect_scanline_color);
+	class_table_selection_effect(&sip->selection_effect);
+	class_table_color_key("$VT2 effect grid color:", &sip->vt2_effect_grid_color);
+	class_table_color_key("$VT2 effect scanline color:", &sip->vt2_effect_scanline_color);
 	if (optional_string("$VT2 effect grid density:")) {
 		int density = 0;
 		stuff_int(&density);
@@ -169,7 +146,7 @@ void parse_identity(ship_entry_context& ctx)
 			table_warning("The $VT2 effect grid density must be above 0.\n");
 		}
 	}
-	color_key("$VT2 effect wireframe color:", &sip->vt2_effect_wireframe_color);
+	class_table_color_key("$VT2 effect wireframe color:", &sip->vt2_effect_wireframe_color);
 	if (optional_string("$HUD Gauge Configs:")) {
 		TQX_vector<TQX_string> configs;
 		stuff_string_list(configs);

@@ -81,13 +81,6 @@ bool display_name_from_hash(const char* name, TQX_string& out)
 	return true;
 }
 
-void skip_entry(const char* message, const char* name, const char* key = "$Name:")
-{
-	if (!skip_to_start_of_string_either(key, "#End")) {
-		error_display(1, message, name);
-	}
-}
-
 void parse_ship(const char* filename, bool replace)
 {
 	char name[NAME_LENGTH];
@@ -106,16 +99,7 @@ void parse_ship(const char* filename, bool replace)
 		create_if_not_found = false;
 	}
 
-	bool remove = std::find(Removed_ships.begin(), Removed_ships.end(), TQX_string(name)) != Removed_ships.end();
-	if (optional_string("+remove")) {
-		if (!replace) {
-			table_warning("+remove flag used for ship in non-modular table");
-		}
-		if (!remove) {
-			Removed_ships.emplace_back(name);
-		}
-		remove = true;
-	}
+	const bool remove = class_table_remove_flag(Removed_ships, name, replace, "ship");
 
 	const int existing = ship_info_lookup_sub(name);
 	if (remove) {
@@ -123,7 +107,7 @@ void parse_ship(const char* filename, bool replace)
 			mprintf(("Removing previously parsed ship '%s'\n", name));
 			Ship_info.erase(Ship_info.begin() + existing);
 		}
-		skip_entry("Missing [#End] or [$Name] after ship class %s", name);
+		class_table_skip_entry("Missing [#End] or [$Name] after ship class %s", name);
 		return;
 	}
 
@@ -132,7 +116,7 @@ void parse_ship(const char* filename, bool replace)
 	bool new_name = false;
 	if (existing < 0) {
 		if (!create_if_not_found && replace) {
-			skip_entry("Missing [#End] or [$Name] after ship class %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after ship class %s", name);
 			return;
 		}
 		Ship_info.emplace_back();
@@ -144,7 +128,7 @@ void parse_ship(const char* filename, bool replace)
 		if (!replace) {
 			table_warning("Error:  Ship name %s already exists in %s.  All ship class names must be unique.", name,
 			              filename);
-			skip_entry("Missing [#End] or [$Name] after duplicate ship class %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after duplicate ship class %s", name);
 			return;
 		}
 		sip = &Ship_info[existing];
@@ -232,7 +216,7 @@ void parse_ship_template()
 	if (existing >= 0) {
 		table_warning("WARNING: Ship template %s already exists. All ship template names must be unique.",
 		              Ship_templates[existing].name);
-		skip_entry("Missing [#End] or [$Template] after duplicate ship template %s", name, "$Template:");
+		class_table_skip_entry("Missing [#End] or [$Template] after duplicate ship template %s", name, "$Template:");
 		return;
 	}
 
@@ -368,6 +352,57 @@ void ship_parse_post_cleanup()
 }
 
 } // namespace
+
+void class_table_color_key(const char* key, color* out)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	int rgb[3] = {0, 0, 0};
+	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+	for (int& c : rgb) {
+		c = std::clamp(c, 0, 255);
+	}
+	gr_init_color(out, rgb[0], rgb[1], rgb[2]);
+}
+
+void class_table_selection_effect(int* effect)
+{
+	if (!optional_string("$Selection Effect:")) {
+		return;
+	}
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	if (!stricmp(name, "VT2")) {
+		*effect = 2;
+	} else if (!stricmp(name, "VT1")) {
+		*effect = 1;
+	} else if (!stricmp(name, "off")) {
+		*effect = 0;
+	}
+}
+
+bool class_table_remove_flag(TQX_vector<TQX_string>& removed, const char* name, bool modular, const char* kind)
+{
+	bool remove = std::find(removed.begin(), removed.end(), TQX_string(name)) != removed.end();
+	if (optional_string("+remove")) {
+		if (!modular) {
+			table_warning("+remove flag used for %s in non-modular table", kind);
+		}
+		if (!remove) {
+			removed.emplace_back(name);
+		}
+		remove = true;
+	}
+	return remove;
+}
+
+void class_table_skip_entry(const char* message, const char* name, const char* key)
+{
+	if (!skip_to_start_of_string_either(key, "#End")) {
+		error_display(1, message, name);
+	}
+}
 
 void table_warning(const char* format, ...)
 {
@@ -621,7 +656,7 @@ void parse_engine_wash(bool replace)
 		}
 	} else {
 		if (nocreate && replace) {
-			skip_entry("Missing [#End] or [$Name] after engine wash %s", fresh.name);
+			class_table_skip_entry("Missing [#End] or [$Name] after engine wash %s", fresh.name);
 			return;
 		}
 		Engine_wash_info.push_back(fresh);

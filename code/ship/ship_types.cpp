@@ -121,13 +121,6 @@ const char* renamed_type(const char* name)
 	return nullptr;
 }
 
-void skip_entry(const char* message, const char* name)
-{
-	if (!skip_to_start_of_string_either("$Name:", "#End")) {
-		error_display(1, message, name);
-	}
-}
-
 void type_flag_key(ship_type_info* stp, const char* key, Ship::Type_Info_Flags flag)
 {
 	if (optional_string(key)) {
@@ -326,7 +319,7 @@ void parse_ship_type(const char* filename, bool replace)
 	bool first_time = false;
 	if (existing < 0) {
 		if (replace && nocreate) {
-			skip_entry("Missing [#End] or [$Name] after ship type %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after ship type %s", name);
 			return;
 		}
 		Ship_types.emplace_back();
@@ -336,7 +329,7 @@ void parse_ship_type(const char* filename, bool replace)
 	} else {
 		if (!replace) {
 			table_warning("ship type '%s' already exists in %s; ship type names must be unique.", name, filename);
-			skip_entry("Missing [#End] or [$Name] after duplicate ship type %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after duplicate ship type %s", name);
 			return;
 		}
 		stp = &Ship_types[existing];

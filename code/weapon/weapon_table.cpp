@@ -68,19 +68,6 @@ struct weapon_entry_context {
 };
 using weapon_group_reader = void (*)(weapon_entry_context& ctx);
 
-void color_key(const char* key, color* out)
-{
-	if (!optional_string(key)) {
-		return;
-	}
-	int rgb[3] = {0, 0, 0};
-	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
-	for (int& c : rgb) {
-		c = std::clamp(c, 0, 255);
-	}
-	gr_init_color(out, rgb[0], rgb[1], rgb[2]);
-}
-
 // A display name: the text before the first single '#', with "##" standing for '#'.
 bool hash_display_name(const char* name, TQX_string& out)
 {
@@ -212,19 +199,9 @@ void parse_head(weapon_entry_context& ctx)
 		              Default_vt2_effect_wireframe_color.g, Default_vt2_effect_wireframe_color.b);
 		wip->vt2_effect_grid_density = Default_vt2_effect_grid_density;
 	}
-	if (optional_string("$Selection Effect:")) {
-		char effect[NAME_LENGTH];
-		stuff_string(effect, STRING_TYPE_NAME, NAME_LENGTH);
-		if (!stricmp(effect, "VT2")) {
-			wip->selection_effect = 2;
-		} else if (!stricmp(effect, "VT1")) {
-			wip->selection_effect = 1;
-		} else if (!stricmp(effect, "off")) {
-			wip->selection_effect = 0;
-		}
-	}
-	color_key("$VT2 effect grid color:", &wip->vt2_effect_grid_color);
-	color_key("$VT2 effect scanline color:", &wip->vt2_effect_scanline_color);
+	class_table_selection_effect(&wip->selection_effect);
+	class_table_color_key("$VT2 effect grid color:", &wip->vt2_effect_grid_color);
+	class_table_color_key("$VT2 effect scanline color:", &wip->vt2_effect_scanline_color);
 	if (optional_string("$VT2 effect grid density:")) {
 		int density = 0;
 		stuff_int(&density);
@@ -234,7 +211,7 @@ void parse_head(weapon_entry_context& ctx)
 			wip->vt2_effect_grid_density = density;
 		}
 	}
-	color_key("$VT2 effect wireframe color:", &wip->vt2_effect_wireframe_color);
+	class_table_color_key("$VT2 effect wireframe color:", &wip->vt2_effect_wireframe_color);
 	if (optional_string("$HUD Image:")) {
 		stuff_string(wip->hud_filename, STRING_TYPE_NAME, NAME_LENGTH);
 	}
@@ -1122,13 +1099,6 @@ const weapon_group_reader Weapon_entry_groups[] = {
     parse_homing, parse_flight_and_flags, settle_damage_curve, parse_on_create,
 };
 
-void skip_entry(const char* message, const char* name)
-{
-	if (!skip_to_start_of_string_either("$Name:", "#End")) {
-		error_display(1, message, name);
-	}
-}
-
 // ---- Post-parse ---------------------------------------------------------------------------------
 
 int sort_group(const weapon_info& wi)
@@ -1405,17 +1375,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 		}
 		create_if_not_found = false;
 	}
-	bool remove_weapon =
-	    std::find(Removed_weapons.begin(), Removed_weapons.end(), TQX_string(name)) != Removed_weapons.end();
-	if (optional_string("+remove")) {
-		if (!replace) {
-			table_warning("+remove flag used for weapon in non-modular table");
-		}
-		if (!remove_weapon) {
-			Removed_weapons.emplace_back(name);
-		}
-		remove_weapon = true;
-	}
+	const bool remove_weapon = class_table_remove_flag(Removed_weapons, name, replace, "weapon");
 
 	const int existing = weapon_info_lookup(name);
 	if (remove_weapon) {
@@ -1423,7 +1383,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 			mprintf(("Removing previously parsed weapon '%s'\n", name));
 			Weapon_info.erase(Weapon_info.begin() + existing);
 		}
-		skip_entry("Missing [#End] or [$Name] after weapon class %s", name);
+		class_table_skip_entry("Missing [#End] or [$Name] after weapon class %s", name);
 		return -1;
 	}
 
@@ -1431,7 +1391,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 	int index = existing;
 	if (existing < 0) {
 		if (!create_if_not_found && replace) {
-			skip_entry("Missing [#End] or [$Name] after weapon %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after weapon %s", name);
 			return -1;
 		}
 		index = static_cast<int>(Weapon_info.size());
@@ -1454,7 +1414,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 			    "Weapon name %s already exists in weapons.tbl.  All weapon names must be unique; the second entry "
 			    "has been skipped",
 			    name);
-			skip_entry("Missing [#End] or [$Name] after duplicate weapon %s", name);
+			class_table_skip_entry("Missing [#End] or [$Name] after duplicate weapon %s", name);
 			return -1;
 		}
 		ctx.wip = &Weapon_info[existing];
