@@ -673,7 +673,32 @@ void maybe_write_previous_event_to_log(int result);
 
 // Replays the formula packet a client received from the host.
 void multi_sexp_eval();
+// The replay of "modify-variable": the host's assignment of a network variable.
 void multi_sexp_modify_variable();
+// How many operator codes clients replay.
+int sexp_replay_table_size();
+
+// The client-side twins of the operators (they land with the operator set): each reads the values
+// its operator wrote on the host, in the same order, and applies the effect.
+#define SEXP_REPLAY(function, op) void function();
+#include "parse/sexp_replay.def"
+#undef SEXP_REPLAY
+void multi_sexp_deal_with_ship_flag();
+void multi_sexp_ship_change_alt_name_or_display_name_or_callsign(int op);
+void multi_sexp_toggle_cutscene_bars(bool set);
+void multi_sexp_fade(bool fade_in);
+void multi_sexp_show_hide_jumpnode(bool show);
+void multi_sexp_set_object_speed();
+void multi_sexp_set_ammo(bool turret, bool primary);
+void multi_sexp_deal_with_subsys_flag(int flag);
+void multi_sexp_set_weapon();
+void multi_sexp_clear_weapons_or_debris(int op);
+void multi_sexp_set_energy_pct();
+void multi_sexp_script_eval_multi();
+void multi_add_nav_ship();
+void multi_del_nav();
+void multi_sexp_send_training_message();
+void multi_sexp_set_countermeasures();
 
 // ---- Operator-local converters ----------------------------------------------------------------
 
