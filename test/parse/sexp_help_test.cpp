@@ -37,13 +37,15 @@ class SexpHelp : public ::testing::Test {
 
 TEST_F(SexpHelp, WritesEveryListedOperatorOnce)
 {
+	// Every built-in operator has its help row, except the unlisted legacy ones.
+	EXPECT_EQ(Sexp_help.size(), 668u);
 	const auto path = dir / "sexps.html";
 	ASSERT_TRUE(output_sexps(path.string().c_str()));
 	const std::string html = read(path);
 	EXPECT_EQ(html.rfind("<html>\n<head>\n\t<title>SEXP Output - VNO v", 0), 0u);
 	EXPECT_EQ(html.substr(html.size() - 16), "</body>\n</html>\n");
 	EXPECT_EQ(count(html, "<dt><b>"), 661);
-	// HELP_COUNT
+	EXPECT_EQ(count(html, "Min arguments:"), 0);
 
 	// The index holds no line breaks; the body follows it.
 	const size_t index_start = html.find("<body>\t<h1>");
@@ -56,7 +58,7 @@ TEST_F(SexpHelp, WritesEveryListedOperatorOnce)
 	const size_t objectives = html.find("<h2>Objectives</h2>");
 	EXPECT_LT(objectives, html.find("<dt><b>is-destroyed-delay</b></dt>"));
 	EXPECT_NE(html.find("<dt><b>+</b></dt>\n<dd>Plus (Arithmetic operator)\r\n<br>\tAdds numbers"), std::string::npos);
-	// HELP_GAUGE
+	EXPECT_NE(html.find("hud-display-gauge &lt;milliseconds&gt; &lt;gauge&gt;"), std::string::npos);
 	EXPECT_EQ(html.find("<dt><b>goals</b></dt>"), std::string::npos);
 }
 
