@@ -132,8 +132,9 @@ std::string checked_formula(int i)
 // The load-time work on a mission's formulas: parse, find the formula tops once, check each.
 void BM_ParseAndCheckLargeMission(benchmark::State& state)
 {
+	const int formulas = static_cast<int>(state.range(0));
 	std::string text;
-	for (int i = 0; i < 1100; ++i) {
+	for (int i = 0; i < formulas; ++i) {
 		text += checked_formula(i);
 	}
 	int nodes = 0, failures = 0;
@@ -143,7 +144,7 @@ void BM_ParseAndCheckLargeMission(benchmark::State& state)
 		init_sexp();
 		load_text(text);
 		state.ResumeTiming();
-		for (int i = 0; i < 1100; ++i) {
+		for (int i = 0; i < formulas; ++i) {
 			benchmark::DoNotOptimize(get_sexp_main());
 		}
 		failures = 0;
@@ -166,6 +167,6 @@ void BM_ParseAndCheckLargeMission(benchmark::State& state)
 	stop_parse();
 	sexp_nodes_close();
 }
-BENCHMARK(BM_ParseAndCheckLargeMission)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndCheckLargeMission)->Arg(1100)->ArgName("formulas")->Unit(benchmark::kMillisecond);
 
 } // namespace
