@@ -700,13 +700,29 @@ void multi_del_nav();
 void multi_sexp_send_training_message();
 void multi_sexp_set_countermeasures();
 
-// ---- Operator-local converters ----------------------------------------------------------------
+// ---- Operator-local functions -----------------------------------------------------------------
 
+// Converters applied to each number an operator reads.
 int sexp_change_iff_color_component(int value);
 int sexp_clamp_color_component(int value);
 int sexp_subtitle_position(int value);
 float sexp_post_effect_color_component(int value);
 int sexp_fade_color_component(int value);
+
+// What the subsystem walker hands an operator for each part of one ship an argument names: the
+// kind, and for SUBSYSTEM the live subsystem.
+class ship_subsys;
+struct ship;
+void sexp_sabotage_subsystem_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent);
+void sexp_repair_subsystem_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent,
+                                bool repair_submodels = true, bool repair_ancestors = true);
+void sexp_set_subsystem_strength_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent,
+                                      bool repair_submodels = true, bool repair_ancestors = true);
+
+// Changes a subsystem's strength by exactly one of: a strength to set, a repair or a sabotage, in
+// percent (the others -1).
+void set_subsys_strength_and_maybe_ancestors(ship* shipp, ship_subsys* ss, int strength, int repair, int sabotage,
+                                             bool submodels_follow, bool ancestors_follow);
 
 // ---- Script-defined operators (land with the script operator set) -----------------------------
 
