@@ -660,7 +660,9 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 	case OPF_FLEXIBLE_ARGUMENT:
 		return c.value_type == OPR_FLEXIBLE_ARGUMENT ? 0 : SEXP_CHECK_TYPE_MISMATCH;
 	case OPF_AI_GOAL: {
-		if (c.value_type != OPR_AI_GOAL) {
+		// The value type of an atom is the one the previous argument left; only a goal formula has
+		// a goal to check.
+		if (c.value_type != OPR_AI_GOAL || n.subtype != SEXP_ATOM_LIST) {
 			return SEXP_CHECK_TYPE_MISMATCH;
 		}
 		const int z = check_sexp_syntax(n.first, OPR_AI_GOAL, c.recursive, c.bad_node, GENERAL);
