@@ -742,6 +742,23 @@ void dynamic_sexp_init();
 void dynamic_sexp_shutdown();
 } // namespace sexp
 
+// ---- References operators resolve ------------------------------------------------------------
+
+enum class oswpt_type { NONE = 0, SHIP, WING, WAYPOINT, SHIP_ON_TEAM, WHOLE_TEAM, PARSE_OBJECT, EXITED, WING_NOT_PRESENT };
+
+// A ship, wing, waypoint or team an operator argument names; nothing is resolved until the
+// operator fills it.
+struct object_ship_wing_point_team {
+	char object_name[TOKEN_LENGTH] = {};
+	oswpt_type type = oswpt_type::NONE;
+	int ship_registry_index = -1;
+	int objnum = -1;
+	int wingnum = -1;
+	int wp_list = -1;
+	int wp_index = -1;
+	int team = -1;
+};
+
 // ---- State of operators that other modules read -----------------------------------------------
 
 // Closes music started by mission operators.
