@@ -346,6 +346,27 @@ bool pending_table_name(const char* text)
 	return text != nullptr;
 }
 
+// The old gauge names "flash-hud-gauge" also takes, spelling slips included: missions use them so.
+bool is_legacy_gauge_name(const char* text)
+{
+	static const char* const Names[] = {
+	    "LEAD_INDICATOR", "ORIENTATION_TEE", "HOSTILE_TRIANGLE", "TARGET_TRIANGLE", "MISSION_TIME",
+	    "RETICLE_CIRCLE", "THROTTLE_GAUGE", "RADAR", "TARGET_MONITOR", "CENTER_RETICLE",
+	    "TARGET_MONITOR_EXTRA_DATA", "TARGET_SHIELD_ICON", "PLAYER_SHIELD_ICON", "ETS_GAUGE", "AUTO_TARGET",
+	    "AUTO_SPEED", "WEAPONS_GAUGE", "ESCORT_VIEW", "DIRECTIVES_VIEW", "THREAT_GAUGE", "AFTERBURNER_ENERGY",
+	    "WEAPONS_ENERGY", "WEAPON_LINKING_GAUGE", "TARGER_MINI_ICON", "OFFSCREEN_INDICATOR", "TALKING_HEAD",
+	    "DAMAGE_GAUGE", "MESSAGE_LINES", "MISSILE_WARNING_ARROW", "CMEASURE_GAUGE", "OBJECTIVES_NOTIFY_GAUGE",
+	    "WINGMEN_STATUS", "OFFSCREEN RANGE", "KILLS GAUGE", "ATTACKING TARGET COUNT", "TEXT FLASH", "MESSAGE BOX",
+	    "SUPPORT GUAGE", "LAG GUAGE",
+	};
+	for (const char* name : Names) {
+		if (!stricmp(name, text)) {
+			return true;
+		}
+	}
+	return false;
+}
+
 bool names_waypoint_or_vector(const char* text)
 {
 	return find_matching_waypoint(text) != nullptr || verify_vector(text) == 0;
@@ -825,7 +846,7 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_ANY_HUD_GAUGE);
 	case OPF_BUILTIN_HUD_GAUGE:
 		return string_atom(hud_gauge_type_lookup(text) >= 0 ||
-		                       (c.op_const == OP_FLASH_HUD_GAUGE && pending_table_name(text)),
+		                       (c.op_const == OP_FLASH_HUD_GAUGE && is_legacy_gauge_name(text)),
 		                   SEXP_CHECK_INVALID_BUILTIN_HUD_GAUGE);
 	case OPF_JUMP_NODE_NAME:
 		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_JUMP_NODE);

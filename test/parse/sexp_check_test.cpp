@@ -103,6 +103,8 @@ TEST_F(SexpCheck, OperatorsAndArguments)
 	    {"(is-previous-event-true \"m\" \"E9\")", 0, ""},
 	    // Argument types older tables leave without a row of their own.
 	    {"(was-promotion-granted 1)", 0, ""},
+	    {"(when (true) (flash-hud-gauge \"support guage\"))", 0, ""},
+	    {"(when (true) (flash-hud-gauge \"no such gauge\"))", SEXP_CHECK_INVALID_BUILTIN_HUD_GAUGE, "no such gauge"},
 	    {"(when (true) (prop-create \"p\" \"Crate\" 0 0 0))", 0, ""},
 	    {"(when (true) (set-arrival-info \"Alpha 1\" \"Hyperspace\" \"<any Hostile>\" 0 0 0 (true) 5))", 0, ""},
 	    {"(when (true) (set-departure-info \"Alpha 1\" \"Docking Bay\" \"<no anchor>\" 0 0 (true) 5))", 0, ""},
