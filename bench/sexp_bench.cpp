@@ -121,4 +121,52 @@ void BM_ParseLargeMission(benchmark::State& state)
 }
 BENCHMARK(BM_ParseLargeMission)->Unit(benchmark::kMillisecond);
 
+// A formula that passes the type check without a ship table: about 20 nodes.
+std::string checked_formula(int i)
+{
+	return "(when (and (has-time-elapsed " + std::to_string(i % 50) + ") (< (+ 1 " + std::to_string(i) +
+	       ") 7000)) (add-goal \"Alpha " + std::to_string(i % 9) + "\" (ai-chase \"Beta 1\" " +
+	       std::to_string(i % 200) + ")))\n";
+}
+
+// The load-time work on a mission's formulas: parse, find the formula tops once, check each.
+void BM_ParseAndCheckLargeMission(benchmark::State& state)
+{
+	const int formulas = static_cast<int>(state.range(0));
+	std::string text;
+	for (int i = 0; i < formulas; ++i) {
+		text += checked_formula(i);
+	}
+	int nodes = 0, failures = 0;
+	for (auto _ : state) {
+		state.PauseTiming();
+		sexp_nodes_close();
+		init_sexp();
+		load_text(text);
+		state.ResumeTiming();
+		for (int i = 0; i < formulas; ++i) {
+			benchmark::DoNotOptimize(get_sexp_main());
+		}
+		failures = 0;
+		for (const int top : sexp_top_level_nodes()) {
+			int bad = -1;
+			const int op = get_operator_index(top);
+			if (op < 0 || check_sexp_syntax(top, query_operator_return_type(op), 1, &bad) != 0) {
+				++failures;
+			}
+		}
+		state.PauseTiming();
+		nodes = 0;
+		for (const auto& n : Sexp_nodes) {
+			nodes += n.type != SEXP_NOT_USED;
+		}
+		state.ResumeTiming();
+	}
+	state.counters["nodes"] = nodes;
+	state.counters["failed_checks"] = failures;
+	stop_parse();
+	sexp_nodes_close();
+}
+BENCHMARK(BM_ParseAndCheckLargeMission)->Arg(1100)->ArgName("formulas")->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -4,3 +4,4 @@
 // their owner placed.
 fix Mission_end_time = -1;
 TQX_vector<mission_event> Mission_events;
+TQX_vector<mission_goal> Mission_goals;

@@ -59,10 +59,29 @@ struct mission_event {
 	int repeat_count = 1;
 	int interval = -1;
 	int chain_delay = -1;
-	int flags = 0; // bit 0 marks the event in the event debug list
+	int flags = 0; // bit 0 marks the event in the event debug list; MEF_USING_TRIGGER_COUNT
+	int trigger_count = 1;
+	int mission_log_flags = 0; // MLF_ bits of the event log
+	// What the event log collects while the event is traced, and the lines kept for a state change.
+	TQX_vector<TQX_string> event_log_buffer;
+	TQX_vector<TQX_string> event_log_variable_buffer;
+	TQX_vector<TQX_string> event_log_container_buffer;
+	TQX_vector<TQX_string> event_log_argument_buffer;
+	TQX_vector<TQX_string> backup_log_buffer;
+	int previous_result = 0;
 };
 
+#define MEF_USING_TRIGGER_COUNT (1 << 3)
+
 extern TQX_vector<mission_event> Mission_events;
+
+struct mission_goal {
+	TQX_string name;
+	int formula = -1; // root node of its formula, -1 for none
+};
+
+// The goals of the loaded mission; least version until the mission runtime lands: filled by tests.
+extern TQX_vector<mission_goal> Mission_goals;
 
 // Mission time at which the mission ends, -1 when it has no end time.
 extern fix Mission_end_time;

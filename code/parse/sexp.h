@@ -259,6 +259,8 @@ int get_sexp();
 void skip_sexp(bool within_quotes);
 int alloc_sexp_variable_node(int index, bool quoted);
 void localize_sexp(int text_node, int id_node);
+// Whether a file name from a formula may reach a loader: a bare name, no path and no "..".
+bool sexp_is_bare_file_name(const char* name);
 // Runs a preloader on the argument's text, or on each candidate of a handler for the placeholder.
 void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node);
 void preload_change_ship_class(const char* name);
@@ -464,10 +466,81 @@ void sexp_modify_variable(const char* text, int index, bool sexp_callback = true
 // Reads up to count numbers from the argument chain at n into out, advancing n; the count read.
 int eval_nums(int& n, bool& is_nan, bool& is_nan_forever, int* out, int count);
 
-// ---- Mission containers (land with the container operators) -----------------------------------
+// ---- Mission containers ---------------------------------------------------------------------
 
-struct sexp_container;
+// The type word of a container: its kind, what its values and keys hold, and where it is saved.
+enum class ContainerType : uint32_t {
+	NONE = 0,
+	LIST = 1u << 0,
+	MAP = 1u << 1,
+	STRICTLY_TYPED_KEYS = 1u << 2,
+	STRICTLY_TYPED_DATA = 1u << 3,
+	NUMBER_DATA = 1u << 4,
+	STRING_DATA = 1u << 5,
+	NUMBER_KEYS = 1u << 6,
+	STRING_KEYS = 1u << 7,
+	SAVE_ON_MISSION_CLOSE = 0x08000000u,
+	SAVE_ON_MISSION_PROGRESS = 0x10000000u,
+	NETWORK = 0x20000000u,
+	SAVE_TO_PLAYER_FILE = 0x40000000u,
+};
+
+constexpr ContainerType operator&(ContainerType a, ContainerType b)
+{
+	return static_cast<ContainerType>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
+}
+constexpr ContainerType operator|(ContainerType a, ContainerType b)
+{
+	return static_cast<ContainerType>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+}
+constexpr bool none(ContainerType t)
+{
+	return static_cast<uint32_t>(t) == 0;
+}
+constexpr bool any(ContainerType t)
+{
+	return !none(t);
+}
+
+// Map keys hash without regard to ASCII case, so that lookups by name stay cheap.
+struct map_container_hash {
+	size_t operator()(const TQX_string& key) const;
+};
+
+struct sexp_container {
+	static constexpr char DELIM = '&';
+	static constexpr const char* DELIM_STR = "&";
+	static constexpr const char* NAME_NODE_PREFIX = "&&";
+	static constexpr int VALUE_MAX_LENGTH = 31;
+	static constexpr int NAME_MAX_LENGTH = 29;
+
+	TQX_string container_name;
+	ContainerType type = ContainerType::LIST | ContainerType::STRING_DATA;
+	int opf_type = OPF_STRING;
+	bool used_in_special_arg = false;
+	TQX_list<TQX_string> list_data;
+	TQX_unordered_map<TQX_string, TQX_string, map_container_hash> map_data;
+
+	bool is_list() const { return any(type & ContainerType::LIST); }
+	bool is_map() const { return any(type & ContainerType::MAP); }
+	bool is_of_string_type() const { return any(type & ContainerType::STRING_DATA); }
+	bool is_eternal() const { return any(type & ContainerType::SAVE_TO_PLAYER_FILE); }
+	bool is_persistent() const
+	{
+		return any(type & (ContainerType::SAVE_ON_MISSION_PROGRESS | ContainerType::SAVE_ON_MISSION_CLOSE));
+	}
+	int size() const { return static_cast<int>(is_list() ? list_data.size() : map_data.size()); }
+	// The text at a position of the list, or of the map's key sequence; empty outside.
+	TQX_string get_value_at_index(int index) const;
+};
+
+enum class ListModifier { INVALID = 0, GET_FIRST, GET_LAST, REMOVE_FIRST, REMOVE_LAST, GET_RANDOM, REMOVE_RANDOM, AT_INDEX };
+
+extern TQX_vector<sexp_container> Sexp_containers;
+
+// The container of that name (any case), or null.
 sexp_container* get_sexp_container(const char* name);
+ListModifier get_list_modifier(const char* modifier, bool accept_prefix = false);
 void init_sexp_containers();
 const char* sexp_container_CTEXT(int node);
 void sexp_container_set_special_arg_status(int arg_handler_node, bool status);
@@ -476,6 +549,180 @@ int sexp_container_collect_data_arguments(int node, TQX_vector<std::pair<TQX_str
                                           bool just_count);
 int sexp_container_collect_map_key_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
                                              bool just_count);
+
+// ---- Type checking ----------------------------------------------------------------------------
+
+enum sexp_mode { GENERAL = 0, CAMPAIGN = 1 };
+
+enum sexp_error_check : int {
+	SEXP_CHECK_NO_ERROR = 0,
+	SEXP_CHECK_NONOP_ARGS = 1, SEXP_CHECK_OP_EXPECTED, SEXP_CHECK_DATA_EXPECTED, SEXP_CHECK_UNKNOWN_OP,
+	SEXP_CHECK_TYPE_MISMATCH, SEXP_CHECK_BAD_ARG_COUNT, SEXP_CHECK_BAD_ARG_COUNT_BENIGN, SEXP_CHECK_UNKNOWN_TYPE,
+	SEXP_CHECK_INVALID_NUM = 101, SEXP_CHECK_INVALID_SHIP, SEXP_CHECK_INVALID_PROP, SEXP_CHECK_INVALID_WING,
+	SEXP_CHECK_INVALID_SUBSYS, SEXP_CHECK_INVALID_IFF, SEXP_CHECK_INVALID_POINT, SEXP_CHECK_NEGATIVE_NUM,
+	SEXP_CHECK_INVALID_SHIP_WING, SEXP_CHECK_INVALID_SHIP_PROP, SEXP_CHECK_INVALID_SHIP_TYPE,
+	SEXP_CHECK_UNKNOWN_MESSAGE, SEXP_CHECK_INVALID_PRIORITY, SEXP_CHECK_INVALID_MISSION_NAME,
+	SEXP_CHECK_INVALID_GOAL_NAME, SEXP_CHECK_INVALID_LEVEL, SEXP_CHECK_INVALID_MSG_SOURCE,
+	SEXP_CHECK_INVALID_DOCKER_POINT, SEXP_CHECK_INVALID_DOCKEE_POINT, SEXP_CHECK_ORDER_NOT_ALLOWED,
+	SEXP_CHECK_DOCKING_NOT_ALLOWED, SEXP_CHECK_NUM_RANGE_INVALID, SEXP_CHECK_INVALID_EVENT_NAME,
+	SEXP_CHECK_INVALID_SKILL_LEVEL, SEXP_CHECK_INVALID_MEDAL_NAME, SEXP_CHECK_INVALID_WEAPON_NAME,
+	SEXP_CHECK_INVALID_SHIP_CLASS_NAME, SEXP_CHECK_INVALID_CUSTOM_HUD_GAUGE, SEXP_CHECK_INVALID_JUMP_NODE,
+	SEXP_CHECK_INVALID_VARIABLE, SEXP_CHECK_INVALID_AI_CLASS, SEXP_CHECK_UNKNOWN_ERROR,
+	SEXP_CHECK_INVALID_SUPPORT_SHIP_CLASS, SEXP_CHECK_INVALID_SHIP_WITH_BAY, SEXP_CHECK_INVALID_ARRIVAL_LOCATION,
+	SEXP_CHECK_INVALID_DEPARTURE_LOCATION, SEXP_CHECK_INVALID_ARRIVAL_ANCHOR_ALL,
+	SEXP_CHECK_INVALID_SOUNDTRACK_NAME, SEXP_CHECK_INVALID_INTEL_NAME, SEXP_CHECK_INVALID_SKYBOX_NAME,
+	SEXP_CHECK_INVALID_PERSONA_NAME, SEXP_CHECK_INVALID_VARIABLE_TYPE, SEXP_CHECK_INVALID_SUBSYS_TYPE,
+	SEXP_CHECK_INVALID_FONT, SEXP_CHECK_INVALID_HUD_ELEMENT, SEXP_CHECK_INVALID_SOUND_ENVIRONMENT,
+	SEXP_CHECK_INVALID_SOUND_ENVIRONMENT_OPTION, SEXP_CHECK_INVALID_EXPLOSION_OPTION,
+	SEXP_CHECK_INVALID_SHIP_EFFECT, SEXP_CHECK_INVALID_TURRET_TARGET_ORDER, SEXP_CHECK_INVALID_TURRET_TYPE,
+	SEXP_CHECK_INVALID_ARMOR_TYPE, SEXP_CHECK_INVALID_DAMAGE_TYPE, SEXP_CHECK_INVALID_TARGET_PRIORITIES,
+	SEXP_CHECK_INVALID_AUDIO_VOLUME_OPTION, SEXP_CHECK_INVALID_BUILTIN_HUD_GAUGE,
+	SEXP_CHECK_INVALID_ANIMATION_TYPE, SEXP_CHECK_INVALID_MISSION_MOOD, SEXP_CHECK_INVALID_SHIP_FLAG,
+	SEXP_CHECK_INVALID_TEAM_COLOR, SEXP_CHECK_INVALID_SKYBOX_FLAG, SEXP_CHECK_INVALID_GAME_SND,
+	SEXP_CHECK_INVALID_SSM_CLASS, SEXP_CHECK_INVALID_FIREBALL, SEXP_CHECK_INVALID_SPECIES,
+	SEXP_CHECK_INVALID_FUNCTIONAL_WHEN_EVAL_TYPE, SEXP_CHECK_MISPLACED_SPECIAL_ARGUMENT,
+	SEXP_CHECK_AMBIGUOUS_GOAL_NAME, SEXP_CHECK_AMBIGUOUS_EVENT_NAME, SEXP_CHECK_INVALID_CONTAINER,
+	SEXP_CHECK_MISSING_CONTAINER_MODIFIER, SEXP_CHECK_INVALID_LIST_MODIFIER, SEXP_CHECK_WRONG_MAP_KEY_TYPE,
+	SEXP_CHECK_WRONG_CONTAINER_TYPE, SEXP_CHECK_INVALID_ANIMATION, SEXP_CHECK_WRONG_CONTAINER_DATA_TYPE,
+	SEXP_CHECK_INVALID_SPECIAL_ARG_TYPE, SEXP_CHECK_INVALID_AWACS_SUBSYS, SEXP_CHECK_INVALID_ROTATING_SUBSYS,
+	SEXP_CHECK_INVALID_TRANSLATING_SUBSYS, SEXP_CHECK_INVALID_ANY_HUD_GAUGE, SEXP_CHECK_INVALID_WING_FLAG,
+	SEXP_CHECK_INVALID_WING_FORMATION, SEXP_CHECK_INVALID_ASTEROID, SEXP_CHECK_INVALID_MOTION_DEBRIS,
+	SEXP_CHECK_INVALID_BOLT_TYPE, SEXP_CHECK_INVALID_TRAITOR_OVERRIDE, SEXP_CHECK_INVALID_LUA_GENERAL_ORDER,
+	SEXP_CHECK_INVALID_SHIP_POINT, SEXP_CHECK_INVALID_SHIP_WING_SHIPONTEAM_POINT,
+	SEXP_CHECK_INVALID_SHIP_WING_POINT, SEXP_CHECK_INVALID_ORDER_RECIPIENT,
+	SEXP_CHECK_INVALID_SHIP_WING_WHOLETEAM, SEXP_CHECK_MUST_BE_INTEGER, SEXP_CHECK_INVALID_CUSTOM_STRING,
+	SEXP_CHECK_INVALID_MESSAGE_TYPE, SEXP_CHECK_VARIABLE_TYPE_MISMATCH, SEXP_CHECK_POTENTIAL_ISSUE,
+};
+static_assert(SEXP_CHECK_POTENTIAL_ISSUE == 198, "error numbers appear in mission reports");
+
+// 0 or the first error in the formula at node, with the node at fault in bad_node. Recoverable
+// errors are held back until the whole operator was checked, so a later fatal one wins.
+int check_sexp_syntax(int node, int return_type = OPR_BOOL, int recursive = 0, int* bad_node = nullptr,
+                      sexp_mode mode = GENERAL);
+bool sexp_recoverable_error(int num);
+bool is_variable_node_type_mismatched(int node);
+bool is_node_value_dynamic(int node);
+int check_dynamic_value_node_type(int node, bool is_string, bool is_number);
+bool check_data_type(int opf, bool is_string, bool is_number);
+bool check_variable_data_type(int opf, int variable_type, int op_const, int argnum, const sexp_container* container);
+bool check_container_data_type(int opf, ContainerType container_type, int op_const, int argnum,
+                               const sexp_container* container);
+int check_container_value_data_type(int op_const, int argnum, ContainerType container_type, bool is_string,
+                                    bool is_number);
+bool check_container_data_sexp_arg_type(ContainerType container_type, bool is_string, bool is_number);
+bool check_map_container_key_sexp_arg_type(ContainerType container_type, bool is_string, bool is_number);
+int verify_vector(const char* text);
+bool is_special_sender(const char* text);
+// Every formula top in the pool, found with one pass over the pool rather than a scan per node.
+TQX_vector<int> sexp_top_level_nodes();
+
+// ---- Error messages ---------------------------------------------------------------------------
+
+const char* sexp_error_message(int num);
+bool is_sexp_node_numeric(int node);
+
+// ---- Text output ------------------------------------------------------------------------------
+
+// Writes the formula at root as parser-readable text; mode 2 is the form of error reports.
+void convert_sexp_to_string(TQX_string& dest, int root, int mode = 2);
+int build_sexp_string(TQX_string& accumulator, int cur_node, int level, int mode);
+void build_extended_sexp_string(TQX_string& accumulator, int cur_node, int level, int mode);
+void stuff_sexp_text_string(TQX_string& dest, int node, int mode);
+
+// ---- Formulas from text -----------------------------------------------------------------------
+
+// What run_sexp gives when the text held no formula.
+#define SEXP_UNINITIALIZED 0x7F8E6D9C
+#define RUN_SEXP_MAX_LENGTH 8192
+
+// Parses one formula from text ("!" for a quote, "!!" for "!"), evaluates it once and frees it.
+int run_sexp(const char* sexpression, bool run_eval_num = false, bool* is_nan_or_nan_forever = nullptr);
+
+// ---- Event log --------------------------------------------------------------------------------
+
+#define MLF_SEXP_TRUE (1 << 0)
+#define MLF_SEXP_FALSE (1 << 1)
+#define MLF_SEXP_KNOWN_TRUE (1 << 2)
+#define MLF_SEXP_KNOWN_FALSE (1 << 3)
+#define MLF_FIRST_REPEAT_ONLY (1 << 4)
+#define MLF_LAST_REPEAT_ONLY (1 << 5)
+#define MLF_FIRST_TRIGGER_ONLY (1 << 6)
+#define MLF_LAST_TRIGGER_ONLY (1 << 7)
+#define MLF_STATE_CHANGE (1 << 8)
+#define MLF_ALL_REPETITION_FLAGS (MLF_FIRST_REPEAT_ONLY | MLF_LAST_REPEAT_ONLY | MLF_FIRST_TRIGGER_ONLY | MLF_LAST_TRIGGER_ONLY)
+
+extern const char* Mission_event_log_flags[];
+extern const int Num_mission_event_log_flags;
+
+extern bool Log_event;
+extern bool Snapshot_all_events;
+extern int Event_index;
+extern TQX_vector<TQX_string>* Current_event_log_buffer;
+extern TQX_vector<TQX_string>* Current_event_log_variable_buffer;
+extern TQX_vector<TQX_string>* Current_event_log_container_buffer;
+extern TQX_vector<TQX_string>* Current_event_log_argument_buffer;
+
+void add_to_event_log_buffer(int op_node, int op_num, int result);
+const char* sexp_get_result_as_text(int result);
+int generate_event_log_flags_mask(int result);
+void maybe_write_to_event_log(int result);
+void current_log_to_backup_log_buffer();
+void maybe_write_previous_event_to_log(int result);
+
+// ---- Replay on multiplayer clients ------------------------------------------------------------
+
+// Replays the formula packet a client received from the host.
+void multi_sexp_eval();
+// The replay of "modify-variable": the host's assignment of a network variable.
+void multi_sexp_modify_variable();
+// How many operator codes clients replay.
+int sexp_replay_table_size();
+
+// The client-side twins of the operators (they land with the operator set): each reads the values
+// its operator wrote on the host, in the same order, and applies the effect.
+#define SEXP_REPLAY(function, op) void function();
+#include "parse/sexp_replay.def"
+#undef SEXP_REPLAY
+void multi_sexp_deal_with_ship_flag();
+void multi_sexp_ship_change_alt_name_or_display_name_or_callsign(int op);
+void multi_sexp_toggle_cutscene_bars(bool set);
+void multi_sexp_fade(bool fade_in);
+void multi_sexp_show_hide_jumpnode(bool show);
+void multi_sexp_set_object_speed();
+void multi_sexp_set_ammo(bool turret, bool primary);
+void multi_sexp_deal_with_subsys_flag(int flag);
+void multi_sexp_set_weapon();
+void multi_sexp_clear_weapons_or_debris(int op);
+void multi_sexp_set_energy_pct();
+void multi_sexp_script_eval_multi();
+void multi_add_nav_ship();
+void multi_del_nav();
+void multi_sexp_send_training_message();
+void multi_sexp_set_countermeasures();
+
+// ---- Operator-local functions -----------------------------------------------------------------
+
+// Converters applied to each number an operator reads.
+int sexp_change_iff_color_component(int value);
+int sexp_clamp_color_component(int value);
+int sexp_subtitle_position(int value);
+float sexp_post_effect_color_component(int value);
+int sexp_fade_color_component(int value);
+
+// What the subsystem walker hands an operator for each part of one ship an argument names: the
+// kind, and for SUBSYSTEM the live subsystem.
+class ship_subsys;
+struct ship;
+void sexp_sabotage_subsystem_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent);
+void sexp_repair_subsystem_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent,
+                                bool repair_submodels = true, bool repair_ancestors = true);
+void sexp_set_subsystem_strength_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent,
+                                      bool repair_submodels = true, bool repair_ancestors = true);
+
+// Changes a subsystem's strength by exactly one of: a strength to set, a repair or a sabotage, in
+// percent (the others -1).
+void set_subsys_strength_and_maybe_ancestors(ship* shipp, ship_subsys* ss, int strength, int repair, int sabotage,
+                                             bool submodels_follow, bool ancestors_follow);
 
 // ---- Script-defined operators (land with the script operator set) -----------------------------
 
@@ -494,6 +741,23 @@ int get_category_of_subcategory(int subcategory_id);
 void dynamic_sexp_init();
 void dynamic_sexp_shutdown();
 } // namespace sexp
+
+// ---- References operators resolve ------------------------------------------------------------
+
+enum class oswpt_type { NONE = 0, SHIP, WING, WAYPOINT, SHIP_ON_TEAM, WHOLE_TEAM, PARSE_OBJECT, EXITED, WING_NOT_PRESENT };
+
+// A ship, wing, waypoint or team an operator argument names; nothing is resolved until the
+// operator fills it.
+struct object_ship_wing_point_team {
+	char object_name[TOKEN_LENGTH] = {};
+	oswpt_type type = oswpt_type::NONE;
+	int ship_registry_index = -1;
+	int objnum = -1;
+	int wingnum = -1;
+	int wp_list = -1;
+	int wp_index = -1;
+	int team = -1;
+};
 
 // ---- State of operators that other modules read -----------------------------------------------
 

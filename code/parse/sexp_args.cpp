@@ -85,6 +85,9 @@ void eval_for_each_visible(int action, bool as_level)
 		entries.push_back(*item);
 	}
 	for (const auto& entry : entries) {
+		if (Log_event && Current_event_log_argument_buffer != nullptr) {
+			Current_event_log_argument_buffer->push_back(entry.text);
+		}
 		Sexp_replacement_arguments.emplace_back(entry.text, entry.node);
 		if (as_level) {
 			++Sexp_current_argument_nesting_level;
@@ -140,6 +143,9 @@ void eval_when_do_all_exp(int actions, int op)
 	}
 	bool first_pass = true;
 	for (const auto& entry : entries) {
+		if (Log_event && Current_event_log_argument_buffer != nullptr) {
+			Current_event_log_argument_buffer->push_back(entry.text);
+		}
 		Sexp_replacement_arguments.emplace_back(entry.text, entry.node);
 		for (int action = actions; action >= 0; action = Sexp_nodes[action].rest) {
 			const int action_op_node = operator_of_argument(action);

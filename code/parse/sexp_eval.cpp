@@ -307,7 +307,11 @@ int eval_sexp(int cur_node, int referenced_node)
 	// A settled formula costs this one comparison chain and nothing else.
 	if (cur.value == SEXP_KNOWN_TRUE || cur.value == SEXP_KNOWN_FALSE || cur.value == SEXP_NAN_FOREVER) {
 		if (!is_descendant_of_when_argument_op(cur_node)) {
-			return cur.value == SEXP_KNOWN_TRUE ? 1 : 0;
+			if (Log_event) {
+				const int op_atom = cur.first >= 0 ? cur.first : cur_node;
+				add_to_event_log_buffer(op_atom, get_operator_index(op_atom), cur.value);
+			}
+			return Sexp_nodes[cur_node].value == SEXP_KNOWN_TRUE ? 1 : 0;
 		}
 	}
 
@@ -345,6 +349,10 @@ int eval_sexp(int cur_node, int referenced_node)
 		Current_sexp_operator.pop_back();
 	}
 	Assertion(result != UNINITIALIZED, "SEXP %s didn't return a value!", Sexp_nodes[cur_node].text);
+
+	if (Log_event) {
+		add_to_event_log_buffer(cur_node, Sexp_nodes[cur_node].op_index, result);
+	}
 
 	sexp_node& node = Sexp_nodes[cur_node];
 	switch (result) {

@@ -415,6 +415,10 @@ const char* CTEXT(int n)
 			return node.text;
 		}
 		Assert(Sexp_variables[var].type & SEXP_VARIABLE_SET);
+		if (Log_event && Current_event_log_variable_buffer != nullptr) {
+			Current_event_log_variable_buffer->push_back(Sexp_variables[var].text);
+			Current_event_log_variable_buffer->push_back(Sexp_variables[var].variable_name);
+		}
 		return Sexp_variables[var].text;
 	}
 

@@ -1,8 +1,11 @@
 // Least forms of the operator set until its bodies land: a row without a body notes the call and
 // gives the neutral value of its kind, so missions still run headless.
 
+#include <algorithm>
+
 #include "globalincs/least_calls.h"
 #include "parse/sexp.h"
+#include "ship/ship.h"
 #include "utils/Random.h"
 
 int Fade_out_r = 0, Fade_out_g = 0, Fade_out_b = 0;
@@ -69,4 +72,23 @@ int eval_nums(int& n, bool& is_nan, bool& is_nan_forever, int* out, int count)
 		n = Sexp_nodes[n].rest;
 	}
 	return read;
+}
+
+void set_subsys_strength_and_maybe_ancestors(ship*, ship_subsys* ss, int strength, int repair, int sabotage, bool,
+                                             bool)
+{
+	// Least version: the subsystem alone changes; submodels and ancestors follow once the ship
+	// layer keeps its subsystem tree.
+	LEAST_CALL();
+	if (ss == nullptr) {
+		return;
+	}
+	const float share = ss->max_hits / 100.0f;
+	if (strength >= 0) {
+		ss->current_hits = share * static_cast<float>(strength);
+	} else if (repair >= 0) {
+		ss->current_hits = std::min(ss->current_hits + share * static_cast<float>(repair), ss->max_hits);
+	} else if (sabotage >= 0) {
+		ss->current_hits = std::max(ss->current_hits - share * static_cast<float>(sabotage), 0.0f);
+	}
 }

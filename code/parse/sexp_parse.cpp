@@ -90,21 +90,6 @@ int wrap_in_list(int node)
 	return alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, node, -1);
 }
 
-// File names in formulas come from downloaded missions: only bare names resolved through the game
-// folders may reach the loaders, never a path.
-bool is_bare_file_name(const char* name)
-{
-	if (*name == '\0' || strstr(name, "..") != nullptr) {
-		return false;
-	}
-	for (const char* c = name; *c != '\0'; ++c) {
-		if (*c == '/' || *c == '\\' || *c == ':') {
-			return false;
-		}
-	}
-	return true;
-}
-
 int nth_argument(int op_node, int n)
 {
 	int arg = Sexp_nodes[op_node].rest;
@@ -205,6 +190,22 @@ void preload_for_operator(int start)
 
 } // namespace
 
+// File names in formulas come from downloaded missions: only bare names resolved through the game
+// folders may reach the loaders, never a path.
+bool sexp_is_bare_file_name(const char* name)
+{
+	if (*name == '\0' || strstr(name, "..") != nullptr) {
+		return false;
+	}
+	for (const char* c = name; *c != '\0'; ++c) {
+		if (*c == '/' || *c == '\\' || *c == ':') {
+			return false;
+		}
+	}
+	return true;
+}
+
+
 void do_preload_for_arguments(void (*preloader)(const char*), int arg_node, int arg_handler_node)
 {
 	if (arg_node < 0) {
@@ -278,7 +279,7 @@ void preload_texture(const char* name)
 	if (!stricmp(name, "invisible")) {
 		return;
 	}
-	if (!is_bare_file_name(name)) {
+	if (!sexp_is_bare_file_name(name)) {
 		Warning(LOCATION, "Could not preload texture %s", name);
 		return;
 	}
@@ -297,7 +298,7 @@ void sexp_set_skybox_model_preload(const char* name)
 	if (*name == '\0' || !stricmp(name, "none") || !stricmp(name, "default")) {
 		return;
 	}
-	if (!is_bare_file_name(name)) {
+	if (!sexp_is_bare_file_name(name)) {
 		Warning(LOCATION, "Skybox model %s is not a file name of the game folders; it is not loaded.", name);
 		return;
 	}

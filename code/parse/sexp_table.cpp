@@ -181,12 +181,26 @@ int get_operator_index(const char* name)
 	if (name == nullptr) {
 		return -1;
 	}
-	for (size_t i = 0; i < Operators.size(); ++i) {
-		if (Operators[i].text == name) {
-			return static_cast<int>(i);
+	// Every token the parser reads is looked up here, so names are hashed; the index follows the
+	// table whenever rows are added or removed.
+	static TQX_unordered_map<TQX_string, int> by_name;
+	static size_t indexed_rows = SIZE_MAX;
+	auto rebuild = [] {
+		by_name.clear();
+		for (size_t i = 0; i < Operators.size(); ++i) {
+			by_name.emplace(Operators[i].text, static_cast<int>(i)); // the first row of a name wins
 		}
+		indexed_rows = Operators.size();
+	};
+	if (indexed_rows != Operators.size()) {
+		rebuild();
 	}
-	return -1;
+	auto it = by_name.find(name);
+	if (it != by_name.end() && Operators[it->second].text != name) {
+		rebuild(); // a row was replaced in place
+		it = by_name.find(name);
+	}
+	return it == by_name.end() ? -1 : it->second;
 }
 
 int get_operator_index(int node)

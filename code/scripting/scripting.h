@@ -32,6 +32,13 @@ class script_state {
 	// Releases the images scripts loaded.
 	void UnloadImages();
 
+	// Runs script code given as text; true on success. Least version: no Lua state, so nothing
+	// runs and the answer is false.
+	bool EvalString(const char* string, const char* debug_str = nullptr);
+	// Runs script code and stores its result by format ("|b" bool, "|i" int, "|f" float, "|s"
+	// const char*) at rtn; true on success.
+	bool EvalStringWithReturn(const char* string, const char* format, void* rtn);
+
   private:
 	scripting::HookVariableList m_hookVariables;
 };

@@ -189,6 +189,15 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 		}
 		EXPECT_EQ(Sexp_nodes[Locked_sexp_true].rest, -1);
 		EXPECT_EQ(Sexp_nodes[Locked_sexp_false].rest, -1);
+		// The load check answers every surviving formula with an error number, never a broken
+		// invariant of its own.
+		if (root >= 0) {
+			int bad = -1;
+			const int op = get_operator_index(root);
+			const int error = check_sexp_syntax(root, op >= 0 ? query_operator_return_type(op) : OPR_BOOL, 1, &bad);
+			ASSERT_TRUE(error == 0 || (error >= 1 && error <= 198)) << text;
+			ASSERT_TRUE(bad >= -1 && bad < Num_sexp_nodes) << text;
+		}
 		// Whatever survived parsing evaluates to a value or to one of the engine's own reports (an
 		// ill-typed formula the type check would refuse), never to a crash.
 		if (root >= 0) {

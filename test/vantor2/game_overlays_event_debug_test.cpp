@@ -59,8 +59,8 @@ class EventDebug : public ::testing::Test {
 		    node("root", SEXP_ATOM_LIST, 0, -1, SEXP_FALSE),              // 6: the formula
 		};
 		Mission_events.resize(2);
-		Mission_events[0] = {"Arrive", 6, 1, 1, -1, 0, 1};
-		Mission_events[1] = {"Leave", -1, 0, 3, 5, -1, 0};
+		Mission_events[0] = {"Arrive", 6, 1, 1, -1, 0, 1, 1, 0, {}, {}, {}, {}, {}, 0};
+		Mission_events[1] = {"Leave", -1, 0, 3, 5, -1, 0, 1, 0, {}, {}, {}, {}, {}, 0};
 	}
 	void TearDown() override
 	{
