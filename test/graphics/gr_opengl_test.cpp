@@ -79,16 +79,18 @@ TEST_F(GrOpenGLTest, ModeComesFromArgumentsCommandLineAndConfiguration)
 		uint8_t cmdline_api;
 		int arg_w, arg_h;
 		int w, h, res;
+		int window_w, window_h;
 	};
 	const Case cases[] = {
-		{false, nullptr, nullptr, 0, -1, -1, 1024, 768, GR_1024},
-		{false, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 800, 600, GR_640},
-		{false, "OGL -(800x600)x32 bit", "1280x720", 0, -1, -1, 1280, 720, GR_1024},
-		{false, nullptr, "1280x720", 0, 640, 480, 640, 480, GR_640},
+		{false, nullptr, nullptr, 0, -1, -1, 1024, 768, GR_1024, 1024, 768},
+		{false, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 800, 600, GR_640, 800, 600},
+		{false, "OGL -(800x600)x32 bit", "1280x720", 0, -1, -1, 1280, 720, GR_1024, 1280, 720},
+		// Size arguments change the render target only: the window keeps the configured size.
+		{false, nullptr, "1280x720", 0, 640, 480, 640, 480, GR_640, 1280, 720},
 		// Only the OpenGL ES backend exists: a Vulkan request runs on it.
-		{false, "VK  -(800x600)x32 bit", nullptr, 3, -1, -1, 800, 600, GR_640},
+		{false, "VK  -(800x600)x32 bit", nullptr, 3, -1, -1, 800, 600, GR_640, 800, 600},
 		// With in-game options the option decides and the old entry is not read.
-		{true, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 960, 540, GR_640},
+		{true, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 960, 540, GR_640, 960, 540},
 	};
 	auto* options = options::OptionsManager::instance();
 	for (const auto& c : cases) {
@@ -108,8 +110,12 @@ TEST_F(GrOpenGLTest, ModeComesFromArgumentsCommandLineAndConfiguration)
 		EXPECT_EQ(gr_screen.max_h, c.h);
 		EXPECT_EQ(gr_screen.res, c.res);
 		ASSERT_NE(os::getMainViewport(), nullptr);
-		EXPECT_EQ(os::getMainViewport()->getSize(), std::make_pair(uint32_t(c.w), uint32_t(c.h)));
+		EXPECT_EQ(os::getMainViewport()->getSize(), std::make_pair(uint32_t(c.window_w), uint32_t(c.window_h)));
+		ASSERT_TRUE(Cmdline_window_res.has_value());
+		EXPECT_EQ(*Cmdline_window_res, std::make_pair(uint16_t(c.window_w), uint16_t(c.window_h)));
 		gr_close();
+		// The next start works the window size out again.
+		EXPECT_FALSE(Cmdline_window_res.has_value());
 	}
 }
 
