@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/fake_bitmaps.h"
@@ -259,6 +261,39 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(gr_screen.max_w, 200);
 	gr_flash(255, 255, 255);
 	EXPECT_EQ(pixel(199, 99), 0xFFFFFFu);
+}
+
+TEST_F(GrOpenGLTest, StartUpDropsWhatTheBackendCannotOffer)
+{
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	Shadow_quality = ShadowQuality::Medium;
+	const bool started = start(320, 240);
+	least_calls::record(nullptr);
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_TRUE(started);
+
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Disabled);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("Shadows are enabled, but the system does not fulfill the requirements. Disabling "
+	                           "shadows..."),
+	          std::string::npos)
+		<< warnings[0];
+	auto* manager = options::OptionsManager::instance();
+	for (const char* key : {"Graphics.HDR", "Graphics.HDRPaperWhite", "Graphics.HDRPeakLuminance",
+	                        "Graphics.ResolutionVR"}) {
+		EXPECT_EQ(manager->getOptionByKey(key), nullptr) << key;
+	}
+	EXPECT_NE(manager->getOptionByKey("Graphics.Resolution"), nullptr);
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "gpu_heap_init"), calls.end());
+
+	calls.clear();
+	least_calls::record(&calls);
+	gr_close();
+	least_calls::record(nullptr);
+	EXPECT_EQ(calls, std::vector<std::string>{"gpu_heap_deinit"});
 }
 
 TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutAWindow)
