@@ -559,20 +559,19 @@ void read_legacy_video_entry(int& width, int& height, int& depth, GraphicsAPI& a
 
 void read_in_game_options(int& width, int& height, GraphicsAPI& api)
 {
-	auto* options = options::OptionsManager::instance();
+	// The option's value includes its default, the desktop size, when nothing is stored.
 	const char* key = Cmdline_enable_vr ? "Graphics.ResolutionVR" : "Graphics.Resolution";
-	if (const json_ptr res = options->getValueFromConfig(key)) {
-		const json_t* w = json_object_get(res.get(), "width");
-		const json_t* h = json_object_get(res.get(), "height");
-		if (json_is_integer(w) && json_is_integer(h) && json_integer_value(w) > 0 && json_integer_value(h) > 0) {
-			width = static_cast<int>(json_integer_value(w));
-			height = static_cast<int>(json_integer_value(h));
+	const auto* option =
+		dynamic_cast<const options::Option<ResolutionInfo>*>(options::OptionsManager::instance()->getOptionByKey(key));
+	if (option != nullptr) {
+		const ResolutionInfo size = option->getValue();
+		if (size.width > 0 && size.height > 0) {
+			width = static_cast<int>(size.width);
+			height = static_cast<int>(size.height);
 		}
 	}
 	if (api == GraphicsAPI::Default) {
-		if (const json_ptr value = options->getValueFromConfig("Graphics.RenderAPI"); json_is_integer(value.get())) {
-			api = static_cast<GraphicsAPI>(json_integer_value(value.get()));
-		}
+		api = gr_get_configured_render_api();
 	}
 }
 
@@ -1139,6 +1138,14 @@ void gr_imgui_begin_frame()
 		return;
 	}
 	gr_screen.gf_imgui_new_frame();
+	// The interface works in render pixels when the window has another size.
+	if (Cmdline_window_res && (Cmdline_window_res->first != gr_screen.max_w || Cmdline_window_res->second != gr_screen.max_h)) {
+		ImGuiIO& io = ImGui::GetIO();
+		io.DisplaySize = ImVec2(static_cast<float>(gr_screen.max_w), static_cast<float>(gr_screen.max_h));
+		io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+	}
+	// Only headset output would need the interface to draw its own cursor, and it never starts.
+	ImGui::GetIO().MouseDrawCursor = false;
 	ImGui::NewFrame();
 }
 

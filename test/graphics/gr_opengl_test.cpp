@@ -296,6 +296,46 @@ TEST_F(GrOpenGLTest, StartUpDropsWhatTheBackendCannotOffer)
 	EXPECT_EQ(calls, std::vector<std::string>{"gpu_heap_deinit"});
 }
 
+TEST_F(GrOpenGLTest, SavedWindowModesMoveTheOpenWindow)
+{
+	ASSERT_TRUE(start(320, 240));
+	os::Viewport* viewport = os::getMainViewport();
+	ASSERT_NE(viewport, nullptr);
+	SDL_Window* window = viewport->toSDLWindow();
+	EXPECT_EQ(gr_window_display(window), 1u);
+	EXPECT_EQ(gr_window_display(nullptr), 0u);
+
+	auto* manager = options::OptionsManager::instance();
+	const auto* mode = manager->getOptionByKey("Graphics.WindowMode");
+	const auto* display = manager->getOptionByKey("Graphics.Display");
+	struct Case {
+		os::ViewportState wanted;
+		TQX_vector<const options::OptionBase*> changed;
+		TQX_vector<const options::OptionBase*> not_taken;
+		os::ViewportState state;
+	};
+	const Case cases[] = {
+		{os::ViewportState::Fullscreen, {mode}, {}, os::ViewportState::Fullscreen},
+		{os::ViewportState::Borderless, {display, mode}, {}, os::ViewportState::Borderless},
+		// The offscreen driver draws no borders, so a bordered window never shows: a restart is asked.
+		{os::ViewportState::Windowed, {mode}, {mode}, os::ViewportState::Borderless},
+		// A display change alone does not count while the window is still in the wrong mode.
+		{os::ViewportState::Windowed, {display}, {display}, os::ViewportState::Borderless},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(static_cast<int>(c.wanted));
+		Gr_configured_window_state = c.wanted;
+		EXPECT_EQ(apply_window_placement(c.changed), c.not_taken);
+		EXPECT_EQ(viewport->getState(), c.state);
+	}
+	// Full screen on the display the window is already on settles at once and saves nothing.
+	EXPECT_TRUE(fullscreen_on_display(viewport, window, 1));
+	EXPECT_EQ(viewport->getState(), os::ViewportState::Fullscreen);
+	save_fullscreen_display(1);
+	EXPECT_FALSE(manager->hasPendingEdit("Graphics.Display"));
+	Gr_configured_window_state = os::ViewportState::Borderless;
+}
+
 TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutAWindow)
 {
 	Is_standalone = 1;
