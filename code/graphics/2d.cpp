@@ -26,6 +26,7 @@
 #include "graphics/render.h"
 #include "io/mouse.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
 #include "options/OptionsManager.h"
 #include "osapi/osregistry.h"
 #include "popup/popup.h"
@@ -558,20 +559,19 @@ void read_legacy_video_entry(int& width, int& height, int& depth, GraphicsAPI& a
 
 void read_in_game_options(int& width, int& height, GraphicsAPI& api)
 {
-	auto* options = options::OptionsManager::instance();
+	// The option's value includes its default, the desktop size, when nothing is stored.
 	const char* key = Cmdline_enable_vr ? "Graphics.ResolutionVR" : "Graphics.Resolution";
-	if (const json_ptr res = options->getValueFromConfig(key)) {
-		const json_t* w = json_object_get(res.get(), "width");
-		const json_t* h = json_object_get(res.get(), "height");
-		if (json_is_integer(w) && json_is_integer(h) && json_integer_value(w) > 0 && json_integer_value(h) > 0) {
-			width = static_cast<int>(json_integer_value(w));
-			height = static_cast<int>(json_integer_value(h));
+	const auto* option =
+		dynamic_cast<const options::Option<ResolutionInfo>*>(options::OptionsManager::instance()->getOptionByKey(key));
+	if (option != nullptr) {
+		const ResolutionInfo size = option->getValue();
+		if (size.width > 0 && size.height > 0) {
+			width = static_cast<int>(size.width);
+			height = static_cast<int>(size.height);
 		}
 	}
 	if (api == GraphicsAPI::Default) {
-		if (const json_ptr value = options->getValueFromConfig("Graphics.RenderAPI"); json_is_integer(value.get())) {
-			api = static_cast<GraphicsAPI>(json_integer_value(value.get()));
-		}
+		api = gr_get_configured_render_api();
 	}
 }
 
@@ -591,6 +591,37 @@ void check_interface_art(int& width, int& height, float& center_aspect)
 		}
 		center_aspect = -1.0f;
 	}
+}
+
+// Set by start-up when no "-window_res" was given, so that the next start works it out again.
+bool Window_res_forced = false;
+
+// From here on the window and the render target may differ in size: a full-screen window takes the
+// desktop size whatever the render resolution.
+void choose_window_size(int render_w, int render_h)
+{
+	if (Cmdline_window_res) {
+		return;
+	}
+	int window_w = render_w;
+	int window_h = render_h;
+	if (!gr_is_viewport_window()) {
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+			SDL_DisplayMode mode;
+			if (SDL_GetDesktopDisplayMode(preferred_display_index(), &mode) == 0) {
+				window_w = mode.w;
+				window_h = mode.h;
+			} else {
+				mprintf(("Could not query desktop display mode for fullscreen window size: %s\n", SDL_GetError()));
+			}
+			SDL_QuitSubSystem(SDL_INIT_VIDEO);
+		} else {
+			mprintf(("Could not initialize SDL video for fullscreen window size: %s\n", SDL_GetError()));
+		}
+	}
+	mprintf(("Forcing window_res to %dx%d (render resolution %dx%d)\n", window_w, window_h, render_w, render_h));
+	Cmdline_window_res = std::make_pair(static_cast<std::uint16_t>(window_w), static_cast<std::uint16_t>(window_h));
+	Window_res_forced = true;
 }
 
 bool gr_init_sub(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI api, int width, int height,
@@ -671,6 +702,11 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 
 	if (Using_in_game_options) {
 		read_in_game_options(w, h, api);
+		if (Cmdline_enable_vr) {
+			removeResolutionOption();
+		} else {
+			removeResolutionVROption();
+		}
 	} else if (!Is_standalone) {
 		GraphicsAPI configured = GraphicsAPI::OpenGL;
 		read_legacy_video_entry(w, h, d, configured);
@@ -687,6 +723,8 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	if (parse_size(Cmdline_center_res, cw, ch) && cw > 0 && ch > 0) {
 		center_aspect = static_cast<float>(cw) / static_cast<float>(ch);
 	}
+
+	choose_window_size(w, h);
 
 	if (api == GraphicsAPI::Default) {
 		api = GraphicsAPI::OpenGL;
@@ -729,10 +767,12 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 		return false;
 	}
 
+	fsr_resolve_cmdline_setting();
 	gr_set_palette_internal(Gr_current_palette_name, nullptr);
 
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
+	gpu_heap_init();
 	gr_reset_matrices();
 	gr_setup_viewport();
 
@@ -778,6 +818,17 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	}
 
 	Gr_inited = true;
+
+	if (!gr_is_capable(gr_capability::CAPABILITY_SHADOWS) && Shadow_quality != ShadowQuality::Disabled) {
+		Warning(LOCATION, "Shadows are enabled, but the system does not fulfill the requirements. Disabling shadows...");
+		Shadow_quality = ShadowQuality::Disabled;
+	}
+	if (gr_screen.mode != GraphicsAPI::Vulkan) {
+		removeHdrOptions();
+	}
+	if (Cmdline_enable_vr) {
+		openxr_init();
+	}
 	return true;
 }
 
@@ -786,6 +837,10 @@ void gr_close()
 	if (!Gr_inited) {
 		return;
 	}
+	if (Cmdline_enable_vr) {
+		openxr_close();
+	}
+	gpu_heap_deinit();
 	graphics::paths::PathRenderer::shutdown();
 	Pending_screenshot_filename.clear();
 	switch (gr_screen.mode) {
@@ -796,6 +851,10 @@ void gr_close()
 		break;
 	}
 	gr_immediate_buffer_forget();
+	if (Window_res_forced) {
+		Cmdline_window_res.reset();
+		Window_res_forced = false;
+	}
 	Gr_inited = false;
 }
 
@@ -833,11 +892,11 @@ bool gr_is_viewport_window()
 		return true;
 	}
 	if (Using_in_game_options) {
-		const json_ptr mode = options::OptionsManager::instance()->getValueFromConfig("Graphics.WindowMode");
-		if (json_is_integer(mode.get())) {
-			const auto state = static_cast<os::ViewportState>(json_integer_value(mode.get()));
-			return state == os::ViewportState::Windowed || state == os::ViewportState::Borderless;
-		}
+		// The option's value includes its default (borderless) when nothing is stored.
+		const auto* option = dynamic_cast<const options::Option<os::ViewportState>*>(
+			options::OptionsManager::instance()->getOptionByKey("Graphics.WindowMode"));
+		const os::ViewportState state = option != nullptr ? option->getValue() : Gr_configured_window_state;
+		return state == os::ViewportState::Windowed || state == os::ViewportState::Borderless;
 	}
 	return Cmdline_window || Cmdline_fullscreen_window;
 }
@@ -945,6 +1004,8 @@ void gr_flip(bool execute_scripting)
 			scripting::hooks::OnFrame->run();
 		}
 	}
+
+	model_process_cached_ui_render_instances();
 
 	if (!openxr_in_stereo_frame()) {
 		tracing::profiler_overlay_frame();
@@ -1077,6 +1138,14 @@ void gr_imgui_begin_frame()
 		return;
 	}
 	gr_screen.gf_imgui_new_frame();
+	// The interface works in render pixels when the window has another size.
+	if (Cmdline_window_res && (Cmdline_window_res->first != gr_screen.max_w || Cmdline_window_res->second != gr_screen.max_h)) {
+		ImGuiIO& io = ImGui::GetIO();
+		io.DisplaySize = ImVec2(static_cast<float>(gr_screen.max_w), static_cast<float>(gr_screen.max_h));
+		io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+	}
+	// Only headset output would need the interface to draw its own cursor, and it never starts.
+	ImGui::GetIO().MouseDrawCursor = false;
 	ImGui::NewFrame();
 }
 

@@ -374,6 +374,11 @@ struct indexed_vertex_source {
 	std::uint32_t Index_list_size = 0;
 };
 
+// The two GPU heaps that hold the vertex and index data of every model; none in stub mode.
+enum class GpuHeap { ModelVertex = 0, ModelIndex = 1, NUM_VALUES };
+void gpu_heap_init();
+void gpu_heap_deinit();
+
 // ---- The screen record --------------------------------------------------------------------------
 
 class material;
@@ -758,6 +763,9 @@ void gr_window_to_render_pos(float& x, float& y);
 void gr_render_to_window_pos(float& x, float& y);
 // Design spaces: 1 when the size holds the 1024x768 layout (at least 1024 wide and 600 high), else 0.
 int gr_get_resolution_class(int width, int height);
+// Factor between the render resolution and the output (window) resolution; 1 when none or too large.
+float output_scale_factor();
+float gr_wanted_composition_scale(bool upscaling);
 // Makes w x h the design space of the following 2D drawing, mapped onto the centred area.
 void gr_set_screen_scale(int w, int h, int zoom_w = -1, int zoom_h = -1, int max_w = gr_screen.max_w,
                          int max_h = gr_screen.max_h, int center_w = gr_screen.center_w,
@@ -856,6 +864,55 @@ extern int Gr_fsr_major_version;
 extern bool Gr_native_res_hud;
 extern bool Gr_post_processing_enabled;
 extern bool Gr_enable_soft_particles;
+
+// Settings chosen through the "Graphics." options and the default-settings table.
+extern GraphicsAPI Gr_configured_render_api;
+extern os::ViewportState Gr_configured_window_state;
+// Upscaler versions the backend offers, each beginning with its major version number.
+extern TQX_vector<TQX_string> Gr_fsr_versions;
+// 0 bilinear, 1 trilinear.
+extern int Texture_filter;
+extern bool Gr_enable_hdr;
+extern float Gr_hdr_paperwhite_nits;
+extern float Gr_hdr_peak_nits;
+
+enum class FsrMode { Off = 0, AA = 1, Upscale = 2 };
+// An upscaler setting: mode + 10 x major version, 0 when off.
+int fsr_setting(FsrMode mode, int major_version);
+void fsr_apply_setting(int setting);
+// Resolves a "-fsr" mode to a setting the backend offers; run once the backend is up.
+void fsr_resolve_cmdline_setting();
+
+struct ResolutionInfo {
+	std::uint32_t width = 0;
+	std::uint32_t height = 0;
+	bool operator==(const ResolutionInfo& other) const = default;
+};
+
+GraphicsAPI gr_get_configured_render_api();
+bool gr_is_fxaa_mode(AntiAliasMode mode);
+bool gr_is_smaa_mode(AntiAliasMode mode);
+int gr_texture_filter_setting();
+float gr_anisotropy_setting();
+// Start-up keeps only the resolution option it reads.
+void removeResolutionOption();
+void removeResolutionVROption();
+// HDR output exists only on the Vulkan backend.
+void removeHdrOptions();
+
+namespace options {
+class OptionBase;
+}
+// Moves the window after "Graphics.Display" or "Graphics.WindowMode" was saved; returns the options
+// that did not take effect (a restart is asked for them).
+TQX_vector<const options::OptionBase*> apply_window_placement(const TQX_vector<const options::OptionBase*>& changed);
+extern const int Window_placement_hook;
+// Puts the window in full screen on the display; false when it did not settle.
+bool fullscreen_on_display(os::Viewport* viewport, SDL_Window* window, std::uint32_t display_id);
+// Remembers the display a full-screen window landed on as the display option.
+void save_fullscreen_display(std::uint32_t display_id);
+// The display the window is on as an id (0 without a window or when unknown).
+std::uint32_t gr_window_display(SDL_Window* window);
 
 // ---- Scene-state calls of level start and the loading screen -----------------------------------
 

@@ -403,3 +403,23 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 		s.gf_set_clip(x, y, w, h, resize_mode);
 	}
 }
+
+// Headset output never starts in this build, so only a separate window can be the larger target.
+float output_scale_factor()
+{
+	if (!Cmdline_window_res || gr_screen.max_w <= 0 || gr_screen.max_h <= 0) {
+		return 1.0f;
+	}
+	const float factor = std::max(static_cast<float>(Cmdline_window_res->first) / static_cast<float>(gr_screen.max_w),
+	                              static_cast<float>(Cmdline_window_res->second) / static_cast<float>(gr_screen.max_h));
+	if (factor <= 1.0f ||
+	    static_cast<float>(std::max(gr_screen.max_w, gr_screen.max_h)) * factor > static_cast<float>(Gr_max_output_size)) {
+		return 1.0f;
+	}
+	return factor;
+}
+
+float gr_wanted_composition_scale(bool upscaling)
+{
+	return upscaling || Gr_native_res_hud ? output_scale_factor() : 1.0f;
+}

@@ -41,8 +41,6 @@ static_assert(sizeof(shadow_uniform_data) == 160 && offsetof(shadow_uniform_data
 
 namespace uniforms {
 
-namespace {
-
 matrix4 scale_matrix(const matrix4& m, const vec3d& scale)
 {
 	matrix4 out = m;
@@ -53,6 +51,8 @@ matrix4 scale_matrix(const matrix4& m, const vec3d& scale)
 	}
 	return out;
 }
+
+namespace {
 
 matrix4 multiply(const matrix4& a, const matrix4& b)
 {

@@ -85,6 +85,9 @@ struct shadow_uniform_data {
 
 namespace uniforms {
 
+// Scales the rotation rows by the scale's x, y and z; the translation stays.
+matrix4 scale_matrix(const matrix4& m, const vec3d& scale);
+
 void convert_model_material(model_uniform_data* data_out, const model_material& material,
                             const matrix4& model_transform, const vec3d& scale, size_t transform_buffer_offset,
                             const matrix4& prev_model_transform, int prev_transform_stride);

@@ -789,3 +789,5 @@ extern int modelstats_num_verts;
 
 // Frees every cached model instance drawn by interface screens.
 void model_clear_cached_ui_render_instances();
+// Frees the cached interface model instances not drawn since the last frame.
+void model_process_cached_ui_render_instances();

@@ -3,3 +3,5 @@
 #include "model/model.h"
 
 void model_clear_cached_ui_render_instances() {}
+
+void model_process_cached_ui_render_instances() {}

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/fake_bitmaps.h"
@@ -79,16 +81,18 @@ TEST_F(GrOpenGLTest, ModeComesFromArgumentsCommandLineAndConfiguration)
 		uint8_t cmdline_api;
 		int arg_w, arg_h;
 		int w, h, res;
+		int window_w, window_h;
 	};
 	const Case cases[] = {
-		{false, nullptr, nullptr, 0, -1, -1, 1024, 768, GR_1024},
-		{false, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 800, 600, GR_640},
-		{false, "OGL -(800x600)x32 bit", "1280x720", 0, -1, -1, 1280, 720, GR_1024},
-		{false, nullptr, "1280x720", 0, 640, 480, 640, 480, GR_640},
+		{false, nullptr, nullptr, 0, -1, -1, 1024, 768, GR_1024, 1024, 768},
+		{false, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 800, 600, GR_640, 800, 600},
+		{false, "OGL -(800x600)x32 bit", "1280x720", 0, -1, -1, 1280, 720, GR_1024, 1280, 720},
+		// Size arguments change the render target only: the window keeps the configured size.
+		{false, nullptr, "1280x720", 0, 640, 480, 640, 480, GR_640, 1280, 720},
 		// Only the OpenGL ES backend exists: a Vulkan request runs on it.
-		{false, "VK  -(800x600)x32 bit", nullptr, 3, -1, -1, 800, 600, GR_640},
+		{false, "VK  -(800x600)x32 bit", nullptr, 3, -1, -1, 800, 600, GR_640, 800, 600},
 		// With in-game options the option decides and the old entry is not read.
-		{true, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 960, 540, GR_640},
+		{true, "OGL -(800x600)x32 bit", nullptr, 0, -1, -1, 960, 540, GR_640, 960, 540},
 	};
 	auto* options = options::OptionsManager::instance();
 	for (const auto& c : cases) {
@@ -108,8 +112,12 @@ TEST_F(GrOpenGLTest, ModeComesFromArgumentsCommandLineAndConfiguration)
 		EXPECT_EQ(gr_screen.max_h, c.h);
 		EXPECT_EQ(gr_screen.res, c.res);
 		ASSERT_NE(os::getMainViewport(), nullptr);
-		EXPECT_EQ(os::getMainViewport()->getSize(), std::make_pair(uint32_t(c.w), uint32_t(c.h)));
+		EXPECT_EQ(os::getMainViewport()->getSize(), std::make_pair(uint32_t(c.window_w), uint32_t(c.window_h)));
+		ASSERT_TRUE(Cmdline_window_res.has_value());
+		EXPECT_EQ(*Cmdline_window_res, std::make_pair(uint16_t(c.window_w), uint16_t(c.window_h)));
 		gr_close();
+		// The next start works the window size out again.
+		EXPECT_FALSE(Cmdline_window_res.has_value());
 	}
 }
 
@@ -253,6 +261,79 @@ TEST_F(GrOpenGLTest, CloseReleasesWindowAndContextAndStartsAgain)
 	EXPECT_EQ(gr_screen.max_w, 200);
 	gr_flash(255, 255, 255);
 	EXPECT_EQ(pixel(199, 99), 0xFFFFFFu);
+}
+
+TEST_F(GrOpenGLTest, StartUpDropsWhatTheBackendCannotOffer)
+{
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	Shadow_quality = ShadowQuality::Medium;
+	const bool started = start(320, 240);
+	least_calls::record(nullptr);
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_TRUE(started);
+
+	EXPECT_EQ(Shadow_quality, ShadowQuality::Disabled);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("Shadows are enabled, but the system does not fulfill the requirements. Disabling "
+	                           "shadows..."),
+	          std::string::npos)
+		<< warnings[0];
+	auto* manager = options::OptionsManager::instance();
+	for (const char* key : {"Graphics.HDR", "Graphics.HDRPaperWhite", "Graphics.HDRPeakLuminance",
+	                        "Graphics.ResolutionVR"}) {
+		EXPECT_EQ(manager->getOptionByKey(key), nullptr) << key;
+	}
+	EXPECT_NE(manager->getOptionByKey("Graphics.Resolution"), nullptr);
+	EXPECT_NE(std::find(calls.begin(), calls.end(), "gpu_heap_init"), calls.end());
+
+	calls.clear();
+	least_calls::record(&calls);
+	gr_close();
+	least_calls::record(nullptr);
+	EXPECT_EQ(calls, std::vector<std::string>{"gpu_heap_deinit"});
+}
+
+TEST_F(GrOpenGLTest, SavedWindowModesMoveTheOpenWindow)
+{
+	ASSERT_TRUE(start(320, 240));
+	os::Viewport* viewport = os::getMainViewport();
+	ASSERT_NE(viewport, nullptr);
+	SDL_Window* window = viewport->toSDLWindow();
+	EXPECT_EQ(gr_window_display(window), 1u);
+	EXPECT_EQ(gr_window_display(nullptr), 0u);
+
+	auto* manager = options::OptionsManager::instance();
+	const auto* mode = manager->getOptionByKey("Graphics.WindowMode");
+	const auto* display = manager->getOptionByKey("Graphics.Display");
+	struct Case {
+		os::ViewportState wanted;
+		TQX_vector<const options::OptionBase*> changed;
+		TQX_vector<const options::OptionBase*> not_taken;
+		os::ViewportState state;
+	};
+	const Case cases[] = {
+		{os::ViewportState::Fullscreen, {mode}, {}, os::ViewportState::Fullscreen},
+		{os::ViewportState::Borderless, {display, mode}, {}, os::ViewportState::Borderless},
+		// The offscreen driver draws no borders, so a bordered window never shows: a restart is asked.
+		{os::ViewportState::Windowed, {mode}, {mode}, os::ViewportState::Borderless},
+		// A display change alone does not count while the window is still in the wrong mode.
+		{os::ViewportState::Windowed, {display}, {display}, os::ViewportState::Borderless},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(static_cast<int>(c.wanted));
+		Gr_configured_window_state = c.wanted;
+		EXPECT_EQ(apply_window_placement(c.changed), c.not_taken);
+		EXPECT_EQ(viewport->getState(), c.state);
+	}
+	// Full screen on the display the window is already on settles at once and saves nothing.
+	EXPECT_TRUE(fullscreen_on_display(viewport, window, 1));
+	EXPECT_EQ(viewport->getState(), os::ViewportState::Fullscreen);
+	save_fullscreen_display(1);
+	EXPECT_FALSE(manager->hasPendingEdit("Graphics.Display"));
+	Gr_configured_window_state = os::ViewportState::Borderless;
 }
 
 TEST_F(GrOpenGLTest, HeadlessServerRunsOnTheStubWithoutAWindow)

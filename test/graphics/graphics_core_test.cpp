@@ -618,3 +618,102 @@ TEST(GraphicsDisplays, PreferredDisplayIdsCountFromOne)
 }
 
 } // namespace
+
+#include "graphics/render_queue.h"
+
+namespace {
+
+struct FakeLights {
+	int resets = 0;
+	void resetLightState() { ++resets; }
+};
+
+struct FakeBatch {
+	int models = 0;
+	std::vector<matrix4> transforms = std::vector<matrix4>(4);
+	std::vector<matrix4> prev_transforms = std::vector<matrix4>(4);
+	int submits = 0;
+	int resets = 0;
+	void set_num_models(int n) { models = n; }
+	void set_model_transform(const matrix4& m, int model) { transforms[static_cast<size_t>(model)] = m; }
+	void set_prev_model_transform(const matrix4& m, int model) { prev_transforms[static_cast<size_t>(model)] = m; }
+	void submit_buffer_data() { ++submits; }
+	void reset() { ++resets; }
+};
+
+// Draws entries in descending order when sorted and records what it drew.
+class TestQueue : public render_queue<TestQueue, int, FakeLights, std::vector<int>, FakeBatch> {
+  public:
+	std::vector<int> drawn;
+	void sort_draws()
+	{
+		std::sort(_keys.begin(), _keys.end(), [this](int a, int b) { return _elements[a] > _elements[b]; });
+	}
+	void build_uniform_buffer() { _dataBuffer = _elements; }
+	void render_buffer(const int& entry) { drawn.push_back(entry); }
+	void set_scale(const vec3d& scale) { _scale = scale; }
+	const std::vector<int>& uniforms() const { return _dataBuffer; }
+	int light_resets() const { return _lights.resets; }
+};
+
+TEST_F(GraphicsCore, RenderQueueDrawsInKeyOrderAfterInit)
+{
+	std::vector<std::pair<int, float>> masks;
+	static std::vector<std::pair<int, float>>* mask_log = nullptr;
+	mask_log = &masks;
+	gr_screen.gf_alpha_mask_set = [](int mode, float alpha) {
+		mask_log->emplace_back(mode, alpha);
+		return 0;
+	};
+	TestQueue queue;
+	for (const int entry : {3, 9, 5}) {
+		queue.push_element(entry);
+	}
+	EXPECT_THROW(queue.render_all(), AssertException) << "not initialised";
+
+	queue.init_render(false);
+	queue.render_all();
+	EXPECT_EQ(queue.drawn, (std::vector<int>{3, 9, 5}));
+	EXPECT_EQ(queue.uniforms(), (std::vector<int>{3, 9, 5}));
+	EXPECT_EQ(queue.light_resets(), 1);
+	EXPECT_EQ(masks, (std::vector<std::pair<int, float>>{{0, 1.0f}}));
+
+	queue.drawn.clear();
+	queue.init_render(true);
+	queue.render_all();
+	EXPECT_EQ(queue.drawn, (std::vector<int>{9, 5, 3}));
+	EXPECT_EQ(TestQueue::batch_buffer().submits, 2);
+
+	queue.reset();
+	EXPECT_THROW(queue.render_all(), AssertException) << "reset needs a new init";
+	queue.init_render(false);
+	queue.drawn.clear();
+	queue.render_all();
+	EXPECT_TRUE(queue.drawn.empty());
+	EXPECT_EQ(TestQueue::batch_buffer().resets, 1);
+}
+
+TEST_F(GraphicsCore, BatchedSubmodelsCarryTheScaledTransformWithoutW)
+{
+	TestQueue queue;
+	queue.start_model_batch(2);
+	EXPECT_EQ(TestQueue::batch_buffer().models, 2);
+	const vec3d pos{{{10.0f, 20.0f, 30.0f}}};
+	queue.push_transform(&pos, nullptr);
+	queue.set_scale(vec3d{{{2.0f, 1.0f, 1.0f}}});
+	queue.add_submodel_to_batch(1);
+
+	const matrix4& stored = TestQueue::batch_buffer().transforms[1];
+	EXPECT_FLOAT_EQ(stored.vec.rvec.xyzw.x, 2.0f);
+	EXPECT_FLOAT_EQ(stored.vec.uvec.xyzw.y, 1.0f);
+	EXPECT_FLOAT_EQ(stored.vec.pos.xyzw.x, 10.0f);
+	EXPECT_FLOAT_EQ(stored.vec.pos.xyzw.z, 30.0f);
+	EXPECT_FLOAT_EQ(stored.vec.pos.xyzw.w, 0.0f);
+	EXPECT_FLOAT_EQ(TestQueue::batch_buffer().prev_transforms[1].vec.rvec.xyzw.x, 2.0f);
+
+	queue.pop_transform();
+	queue.add_submodel_to_batch(0);
+	EXPECT_FLOAT_EQ(TestQueue::batch_buffer().transforms[0].vec.pos.xyzw.x, 0.0f);
+}
+
+} // namespace
