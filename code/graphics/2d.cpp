@@ -600,7 +600,8 @@ bool Window_res_forced = false;
 // desktop size whatever the render resolution.
 void choose_window_size(int render_w, int render_h)
 {
-	if (Cmdline_window_res) {
+	// A size this start-up forced before (a start that failed) is worked out again.
+	if (Cmdline_window_res && !Window_res_forced) {
 		return;
 	}
 	int window_w = render_w;
@@ -764,6 +765,10 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 
 	if (!gr_init_sub(std::move(graphicsOps), api, w, h, d, center_aspect)) {
 		gr_screen = screen{};
+		if (Window_res_forced) {
+			Cmdline_window_res.reset();
+			Window_res_forced = false;
+		}
 		return false;
 	}
 

@@ -6,6 +6,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "mod_table/mod_table.h"
 #include "options/OptionsManager.h"
 #include "options/default_settings_table.h"
 #include "osapi/osregistry.h"
@@ -338,6 +339,46 @@ TEST_F(GraphicsOptions, WindowPlacementReportsWhatDidNotTakeEffect)
 	ASSERT_EQ(os::getMainViewport(), nullptr);
 	EXPECT_EQ(apply_window_placement({mode}), std::vector<const options::OptionBase*>{mode});
 	EXPECT_EQ(apply_window_placement({display, mode}), (std::vector<const options::OptionBase*>{display, mode}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GraphicsOptions, WindowModeDecidesWhetherTheGameIsWindowed)
+{
+	struct Case {
+		bool in_game_options;
+		const char* stored_mode; // an override of "Graphics.WindowMode", or none
+		bool cmdline_window;
+		bool cmdline_fullscreen_window;
+		bool windowed;
+	};
+	const Case cases[] = {
+		{true, nullptr, false, false, true}, // the option's default is borderless
+		{true, "2", true, true, false},      // the option wins over the old switches
+		{true, "0", false, false, true},
+		{false, "0", false, false, false},
+		{false, nullptr, true, false, true},
+		{false, nullptr, false, true, true},
+	};
+	auto* manager = options::OptionsManager::instance();
+	const bool saved_in_game = Using_in_game_options;
+	const bool saved_fullscreen_window = Cmdline_fullscreen_window;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.in_game_options << " " << (c.stored_mode ? c.stored_mode : "-"));
+		manager->clearOverrides();
+		if (c.stored_mode != nullptr) {
+			manager->setOverride("Graphics.WindowMode", c.stored_mode, "-window", options::OverrideSource::CommandLine);
+		}
+		Using_in_game_options = c.in_game_options;
+		Cmdline_window = c.cmdline_window;
+		Cmdline_fullscreen_window = c.cmdline_fullscreen_window;
+		EXPECT_EQ(gr_is_viewport_window(), c.windowed);
+	}
+	Cmdline_fullscreen_window = saved_fullscreen_window;
+	Using_in_game_options = saved_in_game;
+	Cmdline_window = false;
 }
 
 } // namespace
