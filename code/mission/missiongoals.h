@@ -64,6 +64,15 @@ struct mission_event {
 
 extern TQX_vector<mission_event> Mission_events;
 
+// One mission goal. Least record until the mission runtime lands: its status only.
+struct mission_goal {
+	TQX_string name;
+	int satisfied = 0; // 0 incomplete, 1 failed, 2 met
+};
+extern TQX_vector<mission_goal> Mission_goals;
+// True when every mission goal is met. Least version: over the status each goal holds.
+bool mission_goals_met();
+
 // Mission time at which the mission ends, -1 when it has no end time.
 extern fix Mission_end_time;
 // Fails every goal and event still undecided, as a mission that ends early leaves them.
