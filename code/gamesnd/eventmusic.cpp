@@ -307,7 +307,7 @@ void parse_soundtrack()
 
 	if (check_for_string("$Name:")) {
 		int line = 0;
-		while (required_string_either("#SoundTrack End", "$Name:") == 1) {
+		while (required_string_either("#SoundTrack End", "$Name:", false) == 1) {
 			required_string("$Name:");
 			int pattern = -1;
 			for (int i = 0; i < MAX_PATTERNS; ++i) {
@@ -459,7 +459,7 @@ void event_music_parse_musictbl(const char* filename)
 				parse_soundtrack();
 			} else {
 				required_string("#Menu Music Start");
-				while (required_string_either("#Menu Music End", "$Name:") == 1) {
+				while (required_string_either("#Menu Music End", "$Name:", false) == 1) {
 					parse_menumusic();
 				}
 				required_string("#Menu Music End");
