@@ -276,6 +276,21 @@ TEST_F(MovieTest, DamagedMoviesEndInsteadOfHanging)
 			EXPECT_FALSE(decoder.isDecoding());
 		}
 		decoder.close();
+
+		// Through the player as well: the movie reports its end once the decoder has stopped.
+		if (seed % 3 == 0) {
+			ScopedGraphicsCapture capture;
+			auto player = cutscene::Player::newPlayer("bad");
+			if (player) {
+				const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+				bool playing = true;
+				while (playing && std::chrono::steady_clock::now() < deadline) {
+					playing = player->update(1000000 / 15);
+				}
+				EXPECT_FALSE(playing) << "the damaged movie ended";
+				player->stopPlayback();
+			}
+		}
 	}
 }
 
