@@ -20,6 +20,11 @@ int bm_make_render_target(int width, int height, int flags);
 // Whether the bitmap's pixels carry an alpha channel; false for an invalid handle.
 bool bm_has_alpha_channel(int handle);
 int bm_release(int handle, int clear_render_targets = 0);
+// Bitmap flag: an 8-bit alpha-only bitmap.
+#define BMP_AABITMAP (1 << 0)
+// A bitmap over pixels the caller keeps; -1 on failure. Least version in graphics/movie_least.cpp:
+// a fresh handle that the texture calls know, nothing more.
+int bm_create(int bpp, int w, int h, void* data = nullptr, int flags = 0);
 int bm_get_anim_frame(int first_frame_handle, float elapsed_seconds, float divisor = 0.0f, bool loop = false);
 // A new 32-bit surface holding a copy of the bitmap's pixels, null on failure; the caller frees it.
 SDL_Surface* bm_to_sdl_surface(int handle);

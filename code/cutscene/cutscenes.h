@@ -35,7 +35,19 @@ int get_cutscene_index_by_name(const char* name);
 // Marks the first movie whose file name contains this one (before its extension) as seen.
 void cutscene_mark_viewable(const char* filename);
 
-// The cutscene viewing screen.
+// The tech room's movie screen: the seen movies, their descriptions, and replay.
 void cutscenes_screen_init();
 void cutscenes_screen_do_frame();
 void cutscenes_screen_close();
+void cutscenes_screen_play();
+void cutscenes_screen_scroll_line_up();
+void cutscenes_screen_scroll_line_down();
+void cutscenes_screen_scroll_screen_up();
+void cutscenes_screen_scroll_screen_down();
+// 1 when the screen is being left.
+int cutscenes_screen_button_pressed(int n);
+
+// The screen's list: indexes into Cutscenes of the lines shown, and the selected line.
+extern TQX_vector<int> Cutscene_list;
+extern int Selected_line;
+extern int Scroll_offset;

@@ -610,6 +610,8 @@ void gr_render_primitives_particle(particle_material* material_info, primitive_t
 void gr_render_primitives_distortion(distortion_material* material_info, primitive_type prim_type,
                                      vertex_layout* layout, int offset, int n_verts,
                                      gr_buffer_handle buffer_handle = gr_buffer_handle::invalid());
+// Replaces the pixels of a texture from bpp-bit data of width x height.
+void gr_update_texture(int bitmap_handle, int bpp, const ubyte* data, int width, int height);
 void gr_render_movie(movie_material* material_info, primitive_type prim_type, vertex_layout* layout, int n_verts,
                      gr_buffer_handle buffer, size_t buffer_offset = 0);
 void gr_render_primitives_batched(batched_bitmap_material* material_info, primitive_type prim_type,

@@ -297,6 +297,11 @@ void endDrawing(graphics::paths::PathRenderer* path)
 
 // ---- Immediate buffer --------------------------------------------------------------------------
 
+gr_buffer_handle gr_immediate_buffer()
+{
+	return gr_immediate_buffer_handle;
+}
+
 size_t gr_add_to_immediate_buffer(size_t size, const void* data)
 {
 	Assertion(size > 0 && data != nullptr, "size > 0 && data != NULL");

@@ -9,6 +9,8 @@ class material;
 
 // Appends to the per-frame vertex buffer; returns the byte offset of the data.
 size_t gr_add_to_immediate_buffer(size_t size, const void* data);
+// The buffer gr_add_to_immediate_buffer writes into; invalid before the first write.
+gr_buffer_handle gr_immediate_buffer();
 void gr_reset_immediate_buffer();
 void gr_render_primitives_immediate(material* material_info, primitive_type prim_type, vertex_layout* layout,
                                     int n_verts, const void* data, size_t size);

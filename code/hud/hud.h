@@ -14,6 +14,9 @@ void hud_wingman_status_start_flash(int wing_index, int wing_pos);
 void HUD_init();
 void ssm_process();
 void hud_stop_looped_locking_sounds();
+// True when the player's sensors do not see the object, so it cannot be targeted. Least version:
+// every object is seen.
+bool hud_target_invalid_awacs(object* objp);
 
 // Developer switches of the target box.
 extern int Show_target_debug_info;

@@ -75,13 +75,17 @@ struct mission_event {
 
 extern TQX_vector<mission_event> Mission_events;
 
+// One mission goal. Least record until the mission runtime lands.
 struct mission_goal {
 	TQX_string name;
-	int formula = -1; // root node of its formula, -1 for none
+	int formula = -1;  // root node of its formula, -1 for none
+	int satisfied = 0; // 0 incomplete, 1 failed, 2 met
 };
 
 // The goals of the loaded mission; least version until the mission runtime lands: filled by tests.
 extern TQX_vector<mission_goal> Mission_goals;
+// True when every mission goal is met. Least version: over the status each goal holds.
+bool mission_goals_met();
 
 // Mission time at which the mission ends, -1 when it has no end time.
 extern fix Mission_end_time;

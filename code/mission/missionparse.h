@@ -66,9 +66,18 @@ extern const size_t Num_parse_object_flags;
 // Non-zero while the loaded mission sets all teams at war.
 extern int Mission_all_attack;
 
+// Game type bits of a mission.
+#define MISSION_TYPE_SINGLE (1 << 0)
+#define MISSION_TYPE_MULTI (1 << 1)
+#define MISSION_TYPE_TRAINING (1 << 2)
+
 struct mission {
 	TQX_string name; // the mission's title
 	flagset<Mission::Mission_Flags> flags;
+	int game_type = MISSION_TYPE_SINGLE;
+	// Music names a player's settings put in place of the mission's own; "None" for none.
+	char substitute_briefing_music_name[32] = "None";
+	char substitute_event_music_name[32] = "None";
 	// World gravity handed to the integrator each frame.
 	vec3d gravity = vmd_zero_vector;
 	ai_profile_t profile;

@@ -62,6 +62,10 @@ const std::shared_ptr<Hook<>> OnSplashEnd =
 	Hook<>::Factory("On Splash End", "Called once when the splash screen closes.");
 const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay = OverridableHook<>::Factory(
 	"On Intro About To Play", "Executed just before the intro movie is played; an override skips the movie.");
+const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay = OverridableHook<>::Factory(
+	"On Movie About To Play", "Executed just before any cutscene movie is played.",
+	{{"Filename", "string", "The name of the movie file."},
+	 {"ViaTechRoom", "boolean", "Whether the movie was started from the tech room."}});
 
 } // namespace hooks
 } // namespace scripting

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "cutscene/cutscenes.h"
+#include "cmdline/cmdline.h"
+#include "io/timer.h"
+#include "localization/localize.h"
+#include "osapi/outwnd.h"
 #include "test_util.h"
 
 namespace {
@@ -39,6 +43,71 @@ TEST(Cutscenes, TableModularChangesAndViewing)
 	test::ReportCapture capture;
 	cutscene_mark_viewable(std::string(40, 'q').c_str());
 	EXPECT_NE(capture.reports().find("Could not find cutscene"), std::string::npos);
+	cutscene_close();
+	Cutscenes.clear();
+}
+
+namespace {
+std::string logged(const std::function<void()>& call)
+{
+	test::ScopedPlayerMode player;
+	if (!outwnd_is_open()) {
+		load_filter_info();
+		outwnd_init();
+	}
+	outwnd_clear_log_history();
+	call();
+	std::string out;
+	for (const auto& entry : outwnd_get_log_history()) {
+		out += entry.text;
+	}
+	return out;
+}
+} // namespace
+
+// The tech room's list offers seen movies only, scrolls within them and reports a movie that
+// cannot play.
+TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
+{
+	const sound_test::ScopedSoundFiles files(
+	    {{"tables/cutscenes.tbl", text("#Cutscenes\n$Filename: intro.webm\n$Name: Opening\n"
+	                                   "$Filename: hidden.webm\n"
+	                                   "$Filename: always.webm\n$Always Viewable: yes\n"
+	                                   "$Filename: never.webm\n$Always Viewable: yes\n$Never Viewable: yes\n#End\n")}});
+	cutscene_init();
+	timer_init();
+	lcl_init(0);
+	lcl_xstr_init();
+	cutscenes_screen_init();
+	EXPECT_EQ(Cutscene_list, (TQX_vector<int>{0, 2}));
+
+	cutscenes_screen_scroll_line_up();
+	EXPECT_EQ(Selected_line, 0) << "already at the top";
+	cutscenes_screen_scroll_line_down();
+	cutscenes_screen_scroll_line_down();
+	EXPECT_EQ(Selected_line, 1) << "stops at the last line";
+
+	const std::string log = logged([] { cutscenes_screen_play(); });
+	EXPECT_NE(log.find("MOVIE ERROR: Found invalid movie! (always.webm)"), std::string::npos) << log;
+	EXPECT_NE(log.find("Popup: Unable to play movie always.webm."), std::string::npos) << log;
+
+	Cmdline_nomovies = 1;
+	const std::string off = logged([] { cutscenes_screen_play(); });
+	Cmdline_nomovies = 0;
+	EXPECT_NE(off.find("Popup: Movies are currently disabled."), std::string::npos) << off;
+
+	test::ScopedStateMachine machine;
+	int left = -1;
+	test::ScopedStateMachine::run([&] {
+		if (left == -1) {
+			left = cutscenes_screen_button_pressed(0);
+		}
+	});
+	EXPECT_EQ(left, 1) << "a tab leaves the screen";
+	EXPECT_EQ(cutscenes_screen_button_pressed(2), 0);
+
+	cutscenes_screen_close();
+	lcl_close();
 	cutscene_close();
 	Cutscenes.clear();
 }

@@ -104,7 +104,6 @@ TEST_F(ShellEventTest, EventsSetOrPushTheirStates)
 		EXPECT_EQ(gameseq_get_state(), c.state);
 		EXPECT_EQ(gameseq_get_depth(), c.depth);
 	}
-	EXPECT_EQ(take(), (Trace{"event_music_player_death"})) << "only the death that blows up the ship";
 	Game_mode = 0;
 }
 

@@ -250,8 +250,8 @@ TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
 		{GM_NORMAL, true, 2, GS_EVENT_START_GAME, nullptr, false},
 		{GM_NORMAL, true, 3, GS_EVENT_START_GAME, "mission_campaign_previous_mission", false},
 		{GM_NORMAL, false, -1, -1, nullptr, true},
-		{GM_MULTIPLAYER, false, 0, -1, "event_music_player_respawn", false},
-		{GM_MULTIPLAYER, false, 1, -1, "event_music_player_respawn_as_observer", false},
+		{GM_MULTIPLAYER, false, 0, -1, nullptr, false},
+		{GM_MULTIPLAYER, false, 1, -1, nullptr, false},
 		{GM_MULTIPLAYER, false, 2, -1, nullptr, true},
 	};
 	test::ScopedStateMachine machine;

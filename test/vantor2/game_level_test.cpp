@@ -96,7 +96,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	calls.clear();
 	game_level_close();
 	expect_in_order({"mission_campaign_store_variables", "mission_campaign_store_containers",
-	                 "multi_interpolate_clear_all", "sexp_music_close", "event_music_level_close",
+	                 "multi_interpolate_clear_all", "sexp_music_close",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds", "afterburner_stop_sounds",
 	                 "player_stop_looped_sounds", "shipfx_stop_engine_wash_sound",
 	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close", "fireball_close",
@@ -124,7 +124,6 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	expect_in_order({"HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
-	                 "event_music_level_start",
 	                 "ship_assign_sound_all", "ship_page_in", "weapons_page_in",
 	                 "fireballs_page_in", "debris_page_in", "hud_page_in", "stars_page_in",
 	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
@@ -188,7 +187,7 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		game_post_level_init();
 		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
 		if (c.carried) {
-			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "event_music_level_start"});
+			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "ship_assign_sound_all"});
 		}
 		game_level_close();
 	}

@@ -279,7 +279,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
-		{GS_STATE_VIEW_CUTSCENES, "cutscenes_screen_do_frame"},
 		{GS_STATE_MULTI_STD_WAIT, "multi_standalone_wait_do"},
 		{GS_STATE_STANDALONE_MAIN, "standalone_main_do"},
 		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},

@@ -13,6 +13,14 @@ class FSFont {
 void set_font(int index);
 FSFont* get_current_font();
 
+// The loaded fonts. Least version until fonts load: there are none.
+class FontManager {
+  public:
+	static int numberOfFonts();
+	// -1 for a font that is not loaded.
+	static int getFontIndex(const char* name);
+};
+
 } // namespace font
 
 namespace font {
