@@ -249,11 +249,12 @@ ubyte anim_instance_get_byte(anim_instance* ai, int offset)
 int unpack_pixel(anim_instance* ai, ubyte* data, ubyte pix, bool aabitmap, int bpp)
 {
 	const int bytes = bpp / 8;
+	// 8-bit output is always the alpha mask: colour frames are not made at 8 bits.
+	if (bpp == 8) {
+		*data = pix < 15 ? static_cast<ubyte>(pix * 18) : pix == 15 ? 18 : 255;
+		return 1;
+	}
 	if (aabitmap) {
-		if (bpp == 8) {
-			*data = pix < 15 ? static_cast<ubyte>(pix * 18) : pix == 15 ? 18 : 255;
-			return 1;
-		}
 		if (bpp == 16) {
 			const ushort value = pix;
 			memcpy(data, &value, 2);

@@ -71,3 +71,54 @@ SolidBitmaps::SolidBitmaps(const std::map<std::string, std::pair<std::pair<int, 
 }
 
 } // namespace bmtest
+
+#include "cfile/cfilesystem.h"
+#include "cmdline/cmdline.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
+
+namespace bmtest {
+
+LogCapture::LogCapture()
+{
+	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
+	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
+	std::ofstream(filter) << "+BmpMan\n+BmpInfo\n+Paging\n+BMPMAN\n+apng\n+ANI\n+BMP DEBUG\n+general\n";
+	running_unittests = false;
+	load_filter_info();
+	outwnd_init();
+	running_unittests = true;
+	outwnd_clear_log_history();
+	os::dialogs::set_warning_recorder(&warnings);
+}
+
+LogCapture::~LogCapture()
+{
+	os::dialogs::set_warning_recorder(nullptr);
+	running_unittests = false;
+	outwnd_close();
+	running_unittests = true;
+	outwnd_clear_log_history();
+}
+
+int LogCapture::count(const std::string& text) const
+{
+	int n = 0;
+	for (const auto& entry : outwnd_get_log_history()) {
+		if (entry.text.find(text) != std::string::npos) {
+			++n;
+		}
+	}
+	return n;
+}
+
+std::string LogCapture::all() const
+{
+	std::string text;
+	for (const auto& entry : outwnd_get_log_history()) {
+		text += entry.text;
+	}
+	return text;
+}
+
+} // namespace bmtest

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bmpman/bmpman.h"
 #include "bmpman/image_writers.h"
@@ -67,6 +68,37 @@ class SolidBitmaps {
 	explicit SolidBitmaps(const std::map<std::string, std::pair<std::pair<int, int>, uint32_t>>& images);
 
 	ImageFolder folder;
+};
+
+} // namespace bmtest
+
+namespace bmtest {
+
+// Runs calls as a player's run does, with the bitmap manager's log categories enabled, and keeps
+// what they logged and warned. Made after the folder whose configuration folder it writes to.
+class LogCapture {
+  public:
+	LogCapture();
+	~LogCapture();
+	LogCapture(const LogCapture&) = delete;
+	LogCapture& operator=(const LogCapture&) = delete;
+
+	template <typename F>
+	auto run(F&& call)
+	{
+		struct restore {
+			bool saved;
+			~restore() { running_unittests = saved; }
+		} guard{running_unittests};
+		running_unittests = false;
+		return call();
+	}
+	// Log lines containing the text.
+	int count(const std::string& text) const;
+	bool logged(const std::string& text) const { return count(text) > 0; }
+	std::string all() const;
+
+	std::vector<std::string> warnings;
 };
 
 } // namespace bmtest
