@@ -187,6 +187,16 @@ bool size_acceptable(const char* filename, int w, int h)
 	return true;
 }
 
+// Names come from tables, missions and network transfers: only plain file names are looked up.
+bool plain_name(const char* name)
+{
+	if (strpbrk(name, "/\\:") != nullptr) {
+		mprintf(("BMPMAN: refusing '%s': bitmap names may not contain a path\n", name));
+		return false;
+	}
+	return true;
+}
+
 void copy_name(char* dest, const char* src)
 {
 	const size_t len = std::min(strlen(src), static_cast<size_t>(NAME_LENGTH - 1));
@@ -248,6 +258,9 @@ int bm_load(const char* real_filename, int dir_type)
 		return -1;
 	}
 	require_init();
+	if (!plain_name(real_filename)) {
+		return -1;
+	}
 
 	char filename[NAME_LENGTH];
 	copy_name(filename, real_filename);
@@ -430,7 +443,7 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
 	if (total_time) {
 		*total_time = 0.0f;
 	}
-	if (real_filename == nullptr || real_filename[0] == '\0') {
+	if (real_filename == nullptr || real_filename[0] == '\0' || !plain_name(real_filename)) {
 		return -1;
 	}
 

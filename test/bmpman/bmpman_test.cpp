@@ -122,6 +122,11 @@ TEST_F(BmpmanTest, NamesAreCutAtTheirExtensionAndLimitedTo27Characters)
 	EXPECT_TRUE(log.logged("Someone passed an extension to bm_load for file 'aaaaaaaaaaaaaaaaaaaaaaaaaaa.tga'"));
 	EXPECT_STREQ(bm_get_filename(h), (std::string(27, 'a') + ".png").c_str());
 	EXPECT_EQ(bm_load("missing"), -1);
+	for (const char* path : {"../data/maps/aaaaaaaaaaaaaaaaaaaaaaaaaaa", "maps/x", "c:x", "..\\x"}) {
+		EXPECT_EQ(log.run([&] { return bm_load(path); }), -1) << path;
+		EXPECT_EQ(log.run([&] { return bm_load_animation(path); }), -1) << path;
+	}
+	EXPECT_TRUE(log.logged("BMPMAN: refusing 'maps/x': bitmap names may not contain a path"));
 	EXPECT_EQ(bm_load(""), -1);
 	EXPECT_EQ(bm_load(nullptr), -1);
 }
