@@ -11,6 +11,8 @@
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
+#include "options/OptionBuilder.h"
+#include "options/OptionsManager.h"
 
 float tex_cache_size = 3.0f;
 
@@ -266,7 +268,36 @@ void tex_cache_prune()
 	}
 }
 
+const auto CacheSizeLimit =
+	options::OptionBuilder<float>("Graphics.TexCacheSize", TQX_string("Texture Transcode Cache"),
+                                  TQX_string("Texture transcode cache size. Mostly relevant for mobile GPUs lacking S3TC / "
+                                             "BC7 support."))
+		.category(std::make_pair("Graphics", 1825))
+		.level(options::ExpertLevel::Advanced)
+		.range(TEX_CACHE_OPTION_MIN_SIZE, TEX_CACHE_OPTION_MAX_SIZE)
+		.default_func([] { return tex_cache_size; })
+		.importance(0)
+		.display([](const float& value) {
+			if (Cmdline_no_transcode_cache || value <= 0.0f) {
+				return TQX_string("Disabled");
+			}
+			if (value >= TEX_CACHE_OPTION_MAX_SIZE) {
+				return TQX_string("Unlimited");
+			}
+			char text[32];
+			snprintf(text, sizeof(text), "%.1f GB", static_cast<double>(value));
+			return TQX_string(text);
+		})
+		.change_listener([](const float& value, bool) {
+			tex_cache_size = std::clamp(value, TEX_CACHE_OPTION_MIN_SIZE, TEX_CACHE_OPTION_MAX_SIZE);
+			return true;
+		})
+		.finish();
+
 void tex_cache_disable_option()
 {
-	// The size option is not registered yet; the switch alone keeps the cache off.
+	char value[32];
+	snprintf(value, sizeof(value), "%f", static_cast<double>(tex_cache_size));
+	options::OptionsManager::instance()->setOverride("Graphics.TexCacheSize", value, "-no_transcode_cache",
+	                                                 options::OverrideSource::CommandLine);
 }

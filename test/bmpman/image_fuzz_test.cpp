@@ -51,7 +51,7 @@ std::vector<fixture> fixtures()
 		{"dxt5.dds", imgtest::dds(8, 8, 4, "DXT5", 0, blocks), false, false},
 		{"dxt5gpu.dds", imgtest::dds(8, 8, 4, "DXT5", 0, blocks), false, true},
 		{"bc7.dds", imgtest::dds(8, 8, 4, "DX10", 0, blocks), false, false},
-		{"rgb.dds", imgtest::dds(8, 8, 1, "", 32, bytes(blocks.begin(), blocks.begin() + 256)), false, false},
+		{"rgb.dds", imgtest::dds(8, 8, 1, "", 32, bytes(8 * 8 * 4, 0x5A)), false, false},
 		{"rle.tga", imgtest::tga(img, 32, false, true), false, false},
 		{"plain.tga", imgtest::tga(img, 16), false, false},
 		{"photo.jpg", imgtest::jpg(img), false, false},
