@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "bmpman/bmpman.h"
@@ -82,42 +84,13 @@ void BM_FindIndexLinear(benchmark::State& state)
 BENCHMARK(BM_FindIndexFast)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindIndexLinear)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-class OneBitmap : public bm_source {
-  public:
-	int load(const char*, bool, int* nframes, int* fps) override
-	{
-		if (nframes != nullptr) {
-			*nframes = 1;
-		}
-		if (fps != nullptr) {
-			*fps = 0;
-		}
-		return 1;
-	}
-	bool is_valid(int handle) override { return handle == 1; }
-	void get_info(int, int* w, int* h, int* nframes, int* fps) override
-	{
-		*w = 32;
-		*h = 32;
-		if (nframes != nullptr) {
-			*nframes = 1;
-		}
-		if (fps != nullptr) {
-			*fps = 0;
-		}
-	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
-};
-
 // A HUD-like frame on a backend that accepts everything and draws nothing: what is measured is
 // the graphics core's own work per frame.
 void BM_TwoDFrame(benchmark::State& state)
 {
-	OneBitmap source;
-	bm_set_source(&source);
 	gr_screen = screen{};
+	bm_init();
+	std::vector<ubyte> pixels(32 * 32, 255);
 	gr_init_screen_geometry(1920, 1080, 32, -1.0f);
 	gr_screen.gf_create_buffer = [](BufferType, BufferUsageHint, bool) { return gr_buffer_handle(0); };
 	gr_screen.gf_update_buffer_data = [](gr_buffer_handle, size_t, const void*) {};
@@ -125,7 +98,7 @@ void BM_TwoDFrame(benchmark::State& state)
 	long draws = 0;
 	gr_screen.gf_render_primitives = [&draws](material*, primitive_type, vertex_layout*, int, int, gr_buffer_handle,
 	                                          size_t) { ++draws; };
-	const int bitmap = bm_load("hud");
+	const int bitmap = bm_create(8, 32, 32, pixels.data(), BMP_AABITMAP);
 	color clr;
 	gr_init_alphacolor(&clr, 0, 255, 0, 200);
 	for (auto _ : state) {
@@ -141,8 +114,9 @@ void BM_TwoDFrame(benchmark::State& state)
 		gr_reset_immediate_buffer();
 	}
 	benchmark::DoNotOptimize(draws);
+	bm_release(bitmap);
+	bm_close();
 	gr_screen = screen{};
-	bm_set_source(nullptr);
 }
 BENCHMARK(BM_TwoDFrame)->Unit(benchmark::kMillisecond);
 

@@ -625,6 +625,29 @@ void choose_window_size(int render_w, int render_h)
 	Window_res_forced = true;
 }
 
+// The window icon comes through the bitmap manager, so any supported image format serves.
+void gr_set_window_icon()
+{
+	os::Viewport* viewport = os::getMainViewport();
+	SDL_Window* window = viewport != nullptr ? viewport->toSDLWindow() : nullptr;
+	// Without a file system (tools, tests) there are no data files to take an icon from.
+	if (window == nullptr || !cfile_inited) {
+		return;
+	}
+	const int icon = bm_load(Window_icon_path);
+	if (icon < 0) {
+		Warning(LOCATION, "Failed to load window icon '%s'!", Window_icon_path.c_str());
+		return;
+	}
+	if (SDL_Surface* surface = bm_to_sdl_surface(icon); surface != nullptr) {
+		SDL_SetWindowIcon(window, surface);
+		SDL_FreeSurface(surface);
+	} else {
+		Warning(LOCATION, "Convert icon '%s' to a SDL surface!", Window_icon_path.c_str());
+	}
+	bm_release(icon);
+}
+
 bool gr_init_sub(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI api, int width, int height,
                  int depth, float center_aspect_ratio)
 {
@@ -775,6 +798,9 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	fsr_resolve_cmdline_setting();
 	gr_set_palette_internal(Gr_current_palette_name, nullptr);
 
+	bm_init();
+	gr_set_window_icon();
+
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
 	gpu_heap_init();
@@ -860,6 +886,7 @@ void gr_close()
 		Cmdline_window_res.reset();
 		Window_res_forced = false;
 	}
+	bm_close();
 	Gr_inited = false;
 }
 

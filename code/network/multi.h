@@ -61,6 +61,8 @@ extern int Multi_pause_status;
 // Frames per second a headless server paces itself at; 0 when no server options exist.
 int multi_options_std_framecap();
 void multi_do_frame();
+// Pings every player of a network game when its timer ran out, so long loads do not time peers out.
+void multi_send_anti_timeout_ping();
 void multi_pause_do_frame();
 void multi_maybe_send_ship_status();
 bool multi_endgame_ending();

@@ -17,7 +17,7 @@
 #include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
-#include "graphics/fake_bitmaps.h"
+#include "bmpman/bitmap_fixture.h"
 #include "graphics/gl_test_env.h"
 #include "mod_table/mod_table.h"
 #include "options/OptionsManager.h"
@@ -149,7 +149,7 @@ TEST_F(GrOpenGLTest, ClearFlashClipBitmapAndFlip)
 	EXPECT_EQ(gr_screen.clip_width, 320);
 
 	// A bitmap lands where its design position maps to; an unknown handle draws nothing.
-	graphicstest::FakeBitmaps bitmaps({{"block", {7, 16, 8, 0x20C040FFu}}});
+	bmtest::SolidBitmaps bitmaps({{"block", {{16, 8}, 0x20C040FFu}}});
 	const int block = bm_load("block");
 	gr_clear();
 	gr_set_bitmap(block);
@@ -192,7 +192,7 @@ TEST_F(GrOpenGLTest, TwoDDrawingByPixels)
 	EXPECT_EQ(pixel(9, 15), 0x000000u);
 
 	// An alpha mask draws only with an alpha colour.
-	graphicstest::FakeBitmaps bitmaps({{"mask", {8, 16, 16, 0xFFFFFFFFu}}});
+	bmtest::SolidBitmaps bitmaps({{"mask", {{16, 16}, 0xFFFFFFFFu}}});
 	const int mask = bm_load("mask");
 	gr_set_bitmap(mask);
 	gr_set_color(0, 255, 0);

@@ -8,7 +8,7 @@
 
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
-#include "graphics/fake_bitmaps.h"
+#include "bmpman/bitmap_fixture.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/paths/PathRenderer.h"
@@ -200,15 +200,16 @@ TEST_F(GraphicsCore, TransformStackAndScaleAndTwoDBracket)
 
 class MaterialTest : public GraphicsCore {
   protected:
-	// Handle 1 has an alpha channel, handle 2 has none.
-	class AlphaBitmaps : public graphicstest::FakeBitmaps {
+	// "alpha" has an alpha channel, "opaque" has none.
+	class AlphaBitmaps : public bmtest::SolidBitmaps {
 	  public:
-		AlphaBitmaps() : FakeBitmaps({{"alpha", {1, 4, 4, 0xFFFFFF80u}}, {"opaque", {2, 4, 4, 0xFFFFFFFFu}}})
+		AlphaBitmaps()
+			: SolidBitmaps({{"alpha", {{4, 4}, 0xFFFFFF80u}}, {"opaque", {{4, 4}, 0xFFFFFFFFu}}}),
+			  alpha(bm_load("alpha")), opaque(bm_load("opaque"))
 		{
-			bm_load("alpha");
-			bm_load("opaque");
 		}
-		bool has_alpha_channel(int handle) override { return handle == 1; }
+		const int alpha;
+		const int opaque;
 	};
 };
 
@@ -255,9 +256,9 @@ TEST_F(MaterialTest, UnlitPresetFollowsTheBitmapsAlpha)
 		int tex_type;
 	};
 	const Case cases[] = {
-		{2, true, ALPHA_BLEND_ADDITIVE, 0.5f, 1.0f, TCACHE_TYPE_NORMAL},
-		{2, false, ALPHA_BLEND_ALPHA_BLEND_ALPHA, 1.0f, 0.5f, TCACHE_TYPE_NORMAL},
-		{1, true, ALPHA_BLEND_ALPHA_BLEND_ALPHA, 1.0f, 0.5f, TCACHE_TYPE_XPARENT},
+		{bitmaps.opaque, true, ALPHA_BLEND_ADDITIVE, 0.5f, 1.0f, TCACHE_TYPE_NORMAL},
+		{bitmaps.opaque, false, ALPHA_BLEND_ALPHA_BLEND_ALPHA, 1.0f, 0.5f, TCACHE_TYPE_NORMAL},
+		{bitmaps.alpha, true, ALPHA_BLEND_ALPHA_BLEND_ALPHA, 1.0f, 0.5f, TCACHE_TYPE_XPARENT},
 		{-1, true, ALPHA_BLEND_ADDITIVE, 0.5f, 1.0f, TCACHE_TYPE_NORMAL},
 	};
 	for (const auto& c : cases) {
@@ -451,7 +452,7 @@ TEST_F(GraphicsCore, ShapesAndTextReachThePathRendererInRenderPixels)
 
 TEST_F(GraphicsCore, BitmapClippingMovesTheSource)
 {
-	graphicstest::FakeBitmaps bitmaps({{"strip", {3, 64, 16, 0xFFFFFFFFu}}});
+	bmtest::SolidBitmaps bitmaps({{"strip", {{64, 16}, 0xFFFFFFFFu}}});
 	const int strip = bm_load("strip");
 	gr_init_screen_geometry(640, 480, 32, -1.0f);
 	graphicstest::RecordingBackend backend;

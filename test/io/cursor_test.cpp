@@ -1,5 +1,6 @@
 #include "io/cursor.h"
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
@@ -21,72 +22,27 @@ uint64 counter()
 	return Counter;
 }
 
-// Bitmaps: "arrow" is one frame at handle 10; "spin" three frames at 20 to 22 (10 fps); "broken"
-// three frames at 30 to 32 whose second frame cannot be copied.
-class FakeBitmaps : public bm_source {
-  public:
-	int load(const char* filename, bool animation, int* nframes, int* fps) override
-	{
-		const std::string name = filename;
-		int handle = -1;
-		if (name == "arrow") {
-			handle = 10;
-		} else if (name == "spin" && animation) {
-			handle = 20;
-		} else if (name == "broken" && animation) {
-			handle = 30;
+// Bitmaps: "arrow" is one 4x4 frame; "spin" three frames at 10 fps; "broken" three frames whose
+// second frame's pixel data is corrupt, so it cannot be copied.
+void write_cursor_images(bmtest::ImageFolder& folder)
+{
+	const auto frame = imgtest::png(imgtest::image::solid(4, 4, 0xFFFFFFFFu));
+	folder.write("data/maps/arrow.png", frame);
+	for (const char* name : {"spin", "broken"}) {
+		folder.write_text(std::string("data/maps/") + name + ".eff", "$Type: png\n$Frames: 3\n$FPS: 10\n");
+		for (int i = 0; i < 3; ++i) {
+			char file[64];
+			snprintf(file, sizeof(file), "data/maps/%s_%04d.png", name, i);
+			folder.write(file, frame);
 		}
-		if (handle >= 0) {
-			loaded.insert(handle);
-			if (nframes) {
-				*nframes = frames(handle);
-			}
-			if (fps) {
-				*fps = 10;
-			}
-		}
-		return handle;
 	}
-	bool is_valid(int handle) override
-	{
-		for (int first : loaded) {
-			if (handle >= first && handle < first + frames(first)) {
-				return true;
-			}
-		}
-		return false;
-	}
-	void get_info(int handle, int* w, int* h, int* nframes, int* fps) override
-	{
-		*w = 4;
-		*h = 4;
-		*nframes = frames(handle);
-		*fps = 10;
-	}
-	void release(int handle) override
-	{
-		released.push_back(handle);
-		loaded.erase(handle);
-	}
-	int anim_frame(int first, float elapsed, bool loop) override
-	{
-		const int n = frames(first);
-		const int frame = static_cast<int>(elapsed * 10.0f);
-		return loop ? frame % n : std::min(frame, n - 1);
-	}
-	SDL_Surface* to_sdl_surface(int handle) override
-	{
-		if (handle == 31) {
-			return nullptr;
-		}
-		return SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-	}
-
-	static int frames(int handle) { return handle / 10 * 10 == 10 ? 1 : 3; }
-
-	std::set<int> loaded;
-	std::vector<int> released;
-};
+	// The image data starts after the signature (8), IHDR (25) and the IDAT length and type (8).
+	auto corrupt = frame;
+	corrupt[8 + 25 + 8] ^= 0xFF;
+	corrupt[8 + 25 + 9] ^= 0xFF;
+	folder.write("data/maps/broken_0001.png", corrupt);
+	folder.rescan();
+}
 
 // What the windowing library was told.
 struct CursorLog {
@@ -137,7 +93,7 @@ class CursorTest : public ::testing::Test {
 		timer_close();
 		timer_init();
 		Counter += 10000; // past the sentinel values of a stamp of now
-		bm_set_source(&bitmaps);
+		write_cursor_images(folder);
 		io::mouse::setCursorCalls(&Fake_calls);
 		saved_mode = gr_screen.mode;
 		gr_screen.mode = GraphicsAPI::OpenGL;
@@ -147,14 +103,13 @@ class CursorTest : public ::testing::Test {
 	{
 		CursorManager::shutdown();
 		io::mouse::setCursorCalls(nullptr);
-		bm_set_source(nullptr);
 		gr_screen.mode = saved_mode;
 		Cmdline_nograb = false;
 		timer_close();
 		timer_set_counter_source(nullptr, 0);
 	}
 
-	FakeBitmaps bitmaps;
+	bmtest::ImageFolder folder;
 	GraphicsAPI saved_mode = GraphicsAPI::Stub;
 };
 
@@ -205,7 +160,8 @@ TEST_F(CursorTest, SingleFrameCursorIsSetAtOnce)
 	auto* manager = CursorManager::get();
 	Cursor* cursor = manager->loadCursor("arrow");
 	ASSERT_NE(cursor, nullptr);
-	EXPECT_EQ(cursor->getBitmapHandle(), 10);
+	const int handle = cursor->getBitmapHandle();
+	EXPECT_TRUE(bm_is_valid(handle));
 	EXPECT_EQ(Log.created, 1);
 	manager->setCurrentCursor(cursor);
 	EXPECT_EQ(manager->getCurrentCursor(), cursor);
@@ -214,7 +170,7 @@ TEST_F(CursorTest, SingleFrameCursorIsSetAtOnce)
 
 	CursorManager::shutdown();
 	EXPECT_EQ(Log.freed, 1);
-	EXPECT_EQ(bitmaps.released, std::vector<int>{10});
+	EXPECT_FALSE(bm_is_valid(handle)) << "the cursor released its bitmap";
 }
 
 TEST_F(CursorTest, AnimatedCursorChangesFramesOnlyWhileShown)
@@ -255,7 +211,7 @@ TEST_F(CursorTest, FailedLoadsAddNothing)
 	EXPECT_EQ(manager->loadCursor("broken", true), nullptr);
 	EXPECT_EQ(Log.created, 1);
 	EXPECT_EQ(Log.freed, 1);
-	EXPECT_EQ(bitmaps.released, std::vector<int>{30});
+	EXPECT_EQ(bmpman_count_bitmaps(), 0) << "the broken animation was released";
 
 	EXPECT_THROW(manager->loadFromBitmap(99), os::dialogs::AssertException);
 	gr_screen.mode = GraphicsAPI::Stub;
@@ -264,9 +220,9 @@ TEST_F(CursorTest, FailedLoadsAddNothing)
 
 TEST_F(CursorTest, MovedCursorGivesUpItsBitmap)
 {
-	bitmaps.loaded.insert(10);
-	Cursor source(10);
+	const int arrow = bm_load("arrow");
+	Cursor source(arrow);
 	Cursor target(std::move(source));
 	EXPECT_EQ(source.getBitmapHandle(), -1);
-	EXPECT_EQ(target.getBitmapHandle(), 10);
+	EXPECT_EQ(target.getBitmapHandle(), arrow);
 }

@@ -2,60 +2,33 @@
 
 #include <set>
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 
 namespace {
 
-// Bitmaps by name: each known name gets its own handle; "anim" is 10 frames at 10 fps.
-class NamedBitmaps : public bm_source {
-  public:
-	explicit NamedBitmaps(std::set<std::string> names) : known(std::move(names)) {}
-	int load(const char* filename, bool animation, int* nframes, int* fps) override
-	{
-		loads.push_back(filename);
-		if (known.count(filename) == 0 || (animation && std::string(filename) != "anim")) {
-			return -1;
-		}
-		const int handle = 100 + static_cast<int>(std::distance(known.begin(), known.find(filename))) * 20;
-		if (nframes != nullptr) {
-			*nframes = std::string(filename) == "anim" ? 10 : 1;
-		}
-		if (fps != nullptr) {
-			*fps = 10;
-		}
-		return handle;
+// Texture files in the maps folder: stills, and "anim" as 10 frames at 10 fps.
+void write_textures(const test::TempConfigFolder& folder)
+{
+	const auto still = imgtest::png(imgtest::image::solid(4, 4, 0x808080FFu), 3);
+	for (const char* name : {"hull01-trans", "hull01-trans-glow", "hull01-trans-ao", "nameplate", "thruster01-ao"}) {
+		bmtest::write_file(folder.file(std::string("data/maps/") + name + ".png"), still);
 	}
-	bool is_valid(int handle) override { return handle >= 100; }
-	void get_info(int handle, int* w, int* h, int* nframes, int* fps) override
-	{
-		if (w != nullptr) {
-			*w = 4;
-		}
-		if (h != nullptr) {
-			*h = 4;
-		}
-		const bool anim = handle == 100 + static_cast<int>(std::distance(known.begin(), known.find("anim"))) * 20;
-		if (nframes != nullptr) {
-			*nframes = anim ? 10 : 1;
-		}
-		if (fps != nullptr) {
-			*fps = 10;
-		}
+	const std::string eff = "$Type: png\n$Frames: 10\n$FPS: 10\n";
+	bmtest::write_file(folder.file("data/maps/anim.eff"), imgtest::bytes(eff.begin(), eff.end()));
+	for (int i = 0; i < 10; ++i) {
+		char name[64];
+		snprintf(name, sizeof(name), "data/maps/anim_%04d.png", i);
+		bmtest::write_file(folder.file(name), still);
 	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
-
-	std::set<std::string> known;
-	std::vector<std::string> loads;
-};
+}
 
 TEST_F(ModelFileTest, TexturesLoadWithCompanionMapsAndMakeFacesSolid)
 {
-	NamedBitmaps bitmaps({"hull01-trans", "hull01-trans-glow", "hull01-trans-ao", "nameplate", "anim"});
-	bm_set_source(&bitmaps);
+	write_textures(folder);
+	bmtest::ScopedBmpman bmpman;
 	const int saved_glow = Cmdline_glow;
 	Cmdline_glow = 1;
 	qmf::model m = qmf::single(qmf::box(10.0f));
@@ -65,14 +38,14 @@ TEST_F(ModelFileTest, TexturesLoadWithCompanionMapsAndMakeFacesSolid)
 	ASSERT_GE(id, 0) << reports;
 	const polymodel* pm = model_get(id);
 	EXPECT_EQ(pm->n_textures, 5);
-	EXPECT_GE(pm->maps[0].textures[TM_BASE].GetTexture(), 100) << "found under its lower-case name";
+	EXPECT_GE(pm->maps[0].textures[TM_BASE].GetTexture(), 0) << "found under its lower-case name";
 	EXPECT_TRUE(pm->maps[0].is_transparent);
-	EXPECT_GE(pm->maps[0].textures[TM_GLOW].GetTexture(), 100);
-	EXPECT_GE(pm->maps[0].textures[TM_AMBIENT_OCCLUSION].GetTexture(), 100);
+	EXPECT_GE(pm->maps[0].textures[TM_GLOW].GetTexture(), 0);
+	EXPECT_GE(pm->maps[0].textures[TM_AMBIENT_OCCLUSION].GetTexture(), 0);
 	EXPECT_EQ(pm->maps[0].textures[TM_NORMAL].GetTexture(), -1);
 	EXPECT_EQ(pm->maps[1].textures[TM_BASE].GetTexture(), -1) << "thrusters are never loaded";
-	EXPECT_NE(std::find(bitmaps.loads.begin(), bitmaps.loads.end(), "thruster01-ao"), bitmaps.loads.end())
-	    << "their ambient occlusion map is still tried";
+	EXPECT_GE(pm->maps[1].textures[TM_AMBIENT_OCCLUSION].GetTexture(), 0)
+	    << "their ambient occlusion map is still loaded";
 	EXPECT_TRUE(pm->maps[2].is_transparent);
 	EXPECT_FALSE(pm->maps[3].is_transparent);
 	EXPECT_NE(reports.find("Couldn't open texture 'nameplate2'"), std::string::npos) << reports;
@@ -96,7 +69,6 @@ TEST_F(ModelFileTest, TexturesLoadWithCompanionMapsAndMakeFacesSolid)
 	EXPECT_EQ(model_interp_get_texture(&pm->maps[2].textures[TM_BASE], 500), pm->maps[2].textures[TM_BASE].GetTexture());
 
 	model_unload(id, 1);
-	bm_set_source(nullptr);
 	Cmdline_glow = saved_glow;
 }
 

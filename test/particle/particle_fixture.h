@@ -1,13 +1,12 @@
 #pragma once
 
-// A particle manager over fake bitmaps and a hand-driven game clock. Animations load under any
-// name but those starting with "missing"; a name with "anim" has 4 frames at 10 fps, others are
-// still images.
+// A particle manager over generated particle images and a hand-driven game clock.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "test_util.h"
 #include "globalincs/systemvars.h"
@@ -25,53 +24,24 @@ inline uint64 clock_counter()
 	return Clock_us;
 }
 
-class FakeBitmaps : public bm_source {
-  public:
-	int load(const char* filename, bool, int* nframes, int* fps) override
-	{
-		const std::string name(filename);
-		if (name.rfind("missing", 0) == 0) {
-			return -1;
-		}
-		const bool anim = name.find("anim") != std::string::npos;
-		if (nframes != nullptr) {
-			*nframes = anim ? 4 : 1;
-		}
-		if (fps != nullptr) {
-			*fps = anim ? 10 : 0;
-		}
-		const int handle = m_next;
-		m_next += anim ? 4 : 1;
-		if (anim) {
-			m_anims.push_back(handle);
-		}
-		return handle;
-	}
-	bool is_valid(int handle) override { return handle >= 100 && handle < m_next; }
-	void get_info(int handle, int* w, int* h, int* nframes, int* fps) override
-	{
-		const bool anim = std::find(m_anims.begin(), m_anims.end(), handle) != m_anims.end();
-		if (w != nullptr) {
-			*w = 16;
-		}
-		if (h != nullptr) {
-			*h = 16;
-		}
-		if (nframes != nullptr) {
-			*nframes = anim ? 4 : 1;
-		}
-		if (fps != nullptr) {
-			*fps = anim ? 10 : 0;
+// Particle images below root: "puff" is a still (and a one-frame list); the animations (4 frames at 10 fps) and the
+// legacy effect bitmaps are frame lists. Names starting with "missing" have no file.
+inline void write_particle_images(const std::string& root)
+{
+	const auto still = imgtest::png(imgtest::image::solid(16, 16, 0xFFFFFFFFu), 3);
+	bmtest::write_file(root + "data/maps/puff.png", still);
+	// Effects load their bitmaps as animations: "puff" is also a one-frame list.
+	for (const char* name : {"puff", "animpuff", "animspark", "particleexp01", "particlesmoke01", "particlesmoke02"}) {
+		const std::string frames = std::string(name) == "puff" ? "1" : "4";
+		const std::string eff = "$Type: png\n$Frames: " + frames + "\n$FPS: 10\n";
+		bmtest::write_file(root + "data/maps/" + name + ".eff", imgtest::bytes(eff.begin(), eff.end()));
+		for (int i = 0; i < std::stoi(frames); ++i) {
+			char file[64];
+			snprintf(file, sizeof(file), "%s_%04d.png", name, i);
+			bmtest::write_file(root + "data/maps/" + file, still);
 		}
 	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
-
-  private:
-	int m_next = 100;
-	std::vector<int> m_anims;
-};
+}
 
 class ParticleTest : public ::testing::Test {
   protected:
@@ -82,7 +52,9 @@ class ParticleTest : public ::testing::Test {
 		timer_close();
 		timer_init();
 		advance_ms(1);
-		bm_set_source(&bitmaps);
+		write_particle_images(folder.path("") + "/");
+		folder.rescan();
+		m_still = bm_load("puff");
 		m_detail = Detail;
 		Detail.num_particles = 4;
 		Detail.lighting = 0;
@@ -98,7 +70,6 @@ class ParticleTest : public ::testing::Test {
 		particle::ParticleManager::shutdown();
 		particle::close();
 		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
-		bm_set_source(nullptr);
 		Detail = m_detail;
 		timer_close();
 		timer_set_counter_source(nullptr, 0);
@@ -119,7 +90,7 @@ class ParticleTest : public ::testing::Test {
 	particle::ParticleEffect still_effect(const std::string& name = "") const
 	{
 		particle::ParticleEffect effect(name);
-		effect.m_bitmap_list = {100};
+		effect.m_bitmap_list = {m_still};
 		effect.m_radius = ::util::UniformFloatRange(1.0f);
 		effect.m_hasLifetime = true;
 		effect.m_lifetime = ::util::UniformFloatRange(5.0f);
@@ -127,12 +98,12 @@ class ParticleTest : public ::testing::Test {
 	}
 
 	// A still particle of radius 1 at pos, owned by the given registered effect.
-	static particle::particle at(const vec3d& pos, ParticleEffectHandle effect)
+	particle::particle at(const vec3d& pos, ParticleEffectHandle effect) const
 	{
 		particle::particle part;
 		part.pos = pos;
 		part.radius = 1.0f;
-		part.bitmap = 100;
+		part.bitmap = m_still;
 		part.nframes = 1;
 		part.max_life = 1.0f;
 		part.parent_effect = particle::ParticleSubeffectHandle{effect, 0};
@@ -148,7 +119,9 @@ class ParticleTest : public ::testing::Test {
 		return v;
 	}
 
-	FakeBitmaps bitmaps;
+	bmtest::ImageFolder folder;
+	// The still image "puff".
+	int m_still = -1;
 
   private:
 	detail_levels m_detail{};

@@ -67,7 +67,7 @@ TEST_F(SourcesTest, RegistrationRefusesDuplicatesEmptyListsAndOversizedEffects)
 	empty.m_bitmap_list.clear();
 	EXPECT_FALSE(manager().addEffect(std::move(empty)).isValid());
 	auto negative = still_effect("negative");
-	negative.m_bitmap_list = {100, -1};
+	negative.m_bitmap_list = {m_still, -1};
 	EXPECT_FALSE(manager().addEffect(std::move(negative)).isValid());
 	TQX_vector<particle::ParticleEffect> big(65, still_effect("big"));
 	EXPECT_FALSE(manager().addEffect(std::move(big)).isValid());

@@ -8,14 +8,15 @@
 
 namespace {
 
-// Particle tables read from a temporary game folder over fake bitmaps, in the player's
+// Particle tables read from a temporary game folder with generated images, in the player's
 // warn-and-continue mode.
 class ParticleTablesTest : public CurveTest {
   protected:
 	void SetUp() override
 	{
 		CurveTest::SetUp();
-		bm_set_source(&bitmaps);
+		particletest::write_particle_images(game_dir());
+		m_bmpman = std::make_unique<bmtest::ScopedBmpman>();
 	}
 	void TearDown() override
 	{
@@ -24,7 +25,7 @@ class ParticleTablesTest : public CurveTest {
 			particle::close();
 		}
 		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
-		bm_set_source(nullptr);
+		m_bmpman.reset();
 		CurveTest::TearDown();
 	}
 
@@ -44,7 +45,7 @@ class ParticleTablesTest : public CurveTest {
 		return particle::ParticleManager::get()->getEffect(handle);
 	}
 
-	particletest::FakeBitmaps bitmaps;
+	std::unique_ptr<bmtest::ScopedBmpman> m_bmpman;
 
   private:
 	bool m_started = false;

@@ -163,8 +163,10 @@ TEST_F(ParticlesTest, AttachedParticleDiesWithItsHostAndStartsItsDeathEffect)
 
 TEST_F(ParticleTest, MissingLegacyArtIsReported)
 {
+	bm_release(particle::Anim_bitmap_id_fire);
 	particle::Anim_bitmap_id_fire = -1;
-	bm_set_source(nullptr);
+	folder.remove("data/maps/particleexp01.eff");
+	folder.rescan();
 	try {
 		particle::init();
 		FAIL() << "no warning";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "debugconsole/console.h"
@@ -160,20 +161,6 @@ TEST_F(ModelFiles, QmfSpewWritesEveryLevelOfDetail)
 	EXPECT_EQ(Polygon_models[5], nullptr) << "each model is unloaded after its entry";
 }
 
-class BigTextures : public bm_source {
-  public:
-	int load(const char* filename, bool, int*, int*) override { return std::string(filename) == "huge" ? 40 : 41; }
-	bool is_valid(int handle) override { return handle == 40 || handle == 41; }
-	void get_info(int handle, int* w, int* h, int*, int*) override
-	{
-		*w = handle == 40 ? 1024 : 512;
-		*h = 256;
-	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
-};
-
 TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 {
 	auto saved_classes = std::move(Ship_info);
@@ -183,8 +170,11 @@ TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 	EXPECT_EQ(test::TempConfigFolder::read(folder.file("ShipTextures.txt")),
 	          "Number too big: 0\nNumber of models needing splitting: 0\n");
 
-	BigTextures bitmaps;
-	bm_set_source(&bitmaps);
+	bmtest::write_file(folder.file("data/maps/huge.png"), imgtest::png(imgtest::image::solid(1024, 256, 0xFFFFFFFFu), 3));
+	bmtest::write_file(folder.file("data/maps/fits.png"), imgtest::png(imgtest::image::solid(512, 256, 0xFFFFFFFFu), 3));
+	cfile_close();
+	cfile_init(nullptr);
+	bmtest::ScopedBmpman bmpman;
 	place_model("models/fighter.qmf");
 	build_tree();
 	pm->n_textures = 2;
@@ -196,11 +186,10 @@ TEST_F(ModelFiles, ModelTimingsListTexturesTooBigAndEndTheProgram)
 		std::strcpy(sip.qmf_file, "fighter.qmf");
 	}
 	EXPECT_EXIT(Do_model_timings_test(), ::testing::ExitedWithCode(1), "");
-	bm_set_source(nullptr);
 	Ship_info = std::move(saved_classes);
 
 	EXPECT_EQ(test::TempConfigFolder::read(folder.file("ShipTextures.txt")),
-	          "fighter.qmf\thuge\t1024\t256\nNumber too big: 1\nNumber of models needing splitting: 1\n")
+	          "fighter.qmf\thuge.png\t1024\t256\nNumber too big: 1\nNumber of models needing splitting: 1\n")
 	    << "two classes of one model time it once";
 	const std::string timings = test::TempConfigFolder::read(folder.file("ShipTimings.txt"));
 	EXPECT_TRUE(contains(timings, "\"fighter.qmf\"\t")) << timings;

@@ -34,7 +34,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	Framecount = 40;
 	dogfight_blown = 1;
 	game_level_init();
-	expect_in_order({"batch_reset", "bm_page_in_start", "mission_brief_common_init", "weapon_level_init",
+	expect_in_order({"batch_reset", "mission_brief_common_init", "weapon_level_init",
 	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "ship_level_init", "player_level_init", "shipfx_flash_init", "fireball_init", "debris_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
@@ -84,7 +84,7 @@ TEST_F(ShellLevelTest, StandaloneServerFreesModelsInsteadOfPagingIn)
 	Game_mode = GM_STANDALONE_SERVER;
 	game_level_init();
 	EXPECT_EQ(std::count(calls.begin(), calls.end(), "model_page_in_start"), 0);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "bm_page_in_start"), 0);
+	EXPECT_EQ(Bm_paging, 0) << "no bitmap page-in was started";
 	game_level_close();
 }
 
@@ -127,7 +127,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "ship_assign_sound_all", "ship_page_in", "weapons_page_in",
 	                 "fireballs_page_in", "debris_page_in", "hud_page_in", "stars_page_in",
 	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
-	                 "message_pagein_mission_messages", "bm_page_in_stop", "tex_cache_prune",
+	                 "message_pagein_mission_messages",
 	                 "mission_process_alt_types"});
 	game_level_close();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "graphics/2d.h"
 #include "graphics/recording_backend.h"
@@ -12,40 +13,27 @@ namespace {
 
 using shelltest::ShellClockTest;
 
-// A "Loading" animation of a chosen frame count; the frame for an elapsed value follows the
-// scripted table so a count that goes back can be shown.
-class LoadingFrames : public bm_source {
+// A "Loading" frame list of a chosen frame count in a fresh game folder (-1: no file at all).
+class LoadingFrames {
   public:
-	explicit LoadingFrames(int frames) : frames_(frames) {}
-	int load(const char*, bool animation, int* nframes, int*) override
+	explicit LoadingFrames(int frames)
 	{
-		if (!animation || frames_ < 0) {
-			return -1;
+		if (frames < 0) {
+			return;
 		}
-		if (nframes) {
-			*nframes = frames_;
+		folder.write_text("data/maps/Loading.eff", "$Type: png\n$Frames: " + std::to_string(frames) + "\n");
+		const auto frame = imgtest::png(imgtest::image::solid(4, 4, 0xFFFFFFFFu), 3);
+		for (int i = 0; i < frames; ++i) {
+			char name[64];
+			snprintf(name, sizeof(name), "data/maps/Loading_%04d.png", i);
+			folder.write(name, frame);
 		}
-		return 100;
+		folder.rescan();
 	}
-	bool is_valid(int handle) override { return handle >= 100 && handle < 100 + std::max(frames_, 1); }
-	void get_info(int, int*, int*, int* nframes, int*) override
-	{
-		if (nframes) {
-			*nframes = frames_;
-		}
-	}
-	void release(int) override { ++released; }
-	int anim_frame(int, float elapsed, bool) override
-	{
-		// Ten frames over the 719 estimated steps.
-		return std::clamp(static_cast<int>(elapsed / 719.0f * static_cast<float>(frames_)), 0, frames_ - 1);
-	}
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
+	// Every frame registered by the loading screen has been given back.
+	static bool released() { return bmpman_count_bitmaps() == 0; }
 
-	int released = 0;
-
-  private:
-	int frames_;
+	bmtest::ImageFolder folder;
 };
 
 // Bitmap draws as the backend receives them: handle and position in screen pixels.
@@ -83,7 +71,6 @@ class ShellLoadingTest : public ShellClockTest {
 	}
 	void TearDown() override
 	{
-		bm_set_source(nullptr);
 		Backend.reset();
 		gr_screen = saved_screen_;
 		ShellClockTest::TearDown();
@@ -96,7 +83,6 @@ class ShellLoadingTest : public ShellClockTest {
 TEST_F(ShellLoadingTest, AnimationFrameNeverStepsBackAndIsReleasedAtTheEnd)
 {
 	LoadingFrames frames(10);
-	bm_set_source(&frames);
 
 	game_loading_callback_init();
 	// The opening call with 0 shows one frame past the first.
@@ -112,7 +98,7 @@ TEST_F(ShellLoadingTest, AnimationFrameNeverStepsBackAndIsReleasedAtTheEnd)
 	least_calls::record(nullptr);
 	EXPECT_EQ(std::count(calls.begin(), calls.end(), "common_free_interface_palette"), 1);
 	EXPECT_EQ(game_loading_callback_frame(), 9) << "the close draws the last frame";
-	EXPECT_EQ(frames.released, 1);
+	EXPECT_TRUE(frames.released());
 	EXPECT_EQ(Game_loading_callback_inited, 0);
 }
 
@@ -121,20 +107,18 @@ TEST_F(ShellLoadingTest, MissingOrEmptyAnimationLoadsWithoutOne)
 	for (const int count : {-1, 0}) {
 		SCOPED_TRACE(count);
 		LoadingFrames frames(count);
-		bm_set_source(&frames);
 		game_loading_callback_init();
 		game_loading_callback(300);
 		EXPECT_EQ(game_loading_callback_frame(), -1);
 		game_loading_callback_close();
 		EXPECT_EQ(Game_loading_callback_inited, 0);
-		EXPECT_EQ(frames.released, 0);
+		EXPECT_TRUE(frames.released()) << "nothing was registered";
 	}
 }
 
 TEST_F(ShellLoadingTest, WithoutBackgroundTheFrameIsDrawnAtTheTablePositionUnderTheFileLine)
 {
 	LoadingFrames frames(10);
-	bm_set_source(&frames);
 	game_loading_callback_init();
 	Drawn_bitmaps.clear();
 	Drawn_fills.clear();
@@ -143,7 +127,8 @@ TEST_F(ShellLoadingTest, WithoutBackgroundTheFrameIsDrawnAtTheTablePositionUnder
 	const std::vector<std::string> drawn = Drawn_bitmaps;
 	game_loading_callback_close();
 
-	EXPECT_EQ(drawn, std::vector<std::string>{"106 at 63 316"});
+	// The animation took the first slots: frame 6 is handle 6.
+	EXPECT_EQ(drawn, std::vector<std::string>{"6 at 63 316"});
 	EXPECT_EQ(Drawn_fills, std::vector<std::string>{"0 0 640 17"}) << "the file line's shade";
 	EXPECT_EQ(Processing_filename[0], '\0') << "the shown name is cleared";
 }

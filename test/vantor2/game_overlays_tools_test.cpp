@@ -13,6 +13,7 @@
 #include "ship/ship.h"
 #include "sound/sound.h"
 #include "vantor2/vantor2.h"
+#include "bmpman/bitmap_fixture.h"
 #include "sound/sound_fixture.h"
 
 namespace {
@@ -22,25 +23,6 @@ uint64 clock_now()
 {
 	return Clock;
 }
-
-class Pictures : public bm_source {
-  public:
-	int load(const char* filename, bool, int*, int*) override
-	{
-		const std::string name = filename;
-		return name == "ig_wud" ? 70 : name == "ig_pox" && !missing ? 71 : -1;
-	}
-	bool is_valid(int handle) override { return handle == 70 || handle == 71; }
-	void get_info(int, int* w, int* h, int*, int*) override
-	{
-		*w = 100;
-		*h = 50;
-	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	SDL_Surface* to_sdl_surface(int) override { return nullptr; }
-	bool missing = false;
-};
 
 class SlideInPicture : public ::testing::Test {
   protected:
@@ -64,11 +46,13 @@ class SlideInPicture : public ::testing::Test {
 		Ship_info.clear();
 		Ship_info.resize(2);
 		Ship_info[1].flags.set(Ship::Info_Flags::Cruiser);
-		bm_set_source(&pictures);
+		const auto picture = imgtest::png(imgtest::image::solid(100, 50, 0xFFFFFFFFu), 3);
+		pictures.write("data/maps/ig_wud.png", picture);
+		pictures.write("data/maps/ig_pox.png", picture);
+		pictures.rescan();
 	}
 	void TearDown() override
 	{
-		bm_set_source(nullptr);
 		Ship_info = std::move(saved_classes);
 		gr_screen = saved;
 		Tool_enabled = 0;
@@ -84,7 +68,8 @@ class SlideInPicture : public ::testing::Test {
 	}
 	screen saved;
 	TQX_vector<ship_info> saved_classes;
-	Pictures pictures;
+	// The two slide-in pictures, 100 x 50 each.
+	bmtest::ImageFolder pictures;
 };
 
 TEST_F(SlideInPicture, KillsNearTheEyeStartAPicture)
@@ -149,7 +134,12 @@ TEST_F(SlideInPicture, SlidesInHoldsAndSlidesOut)
 		EXPECT_EQ(tst, 0);
 		EXPECT_FLOAT_EQ(tst_x, from_left ? -100.0f : 800.0f);
 	}
-	pictures.missing = true;
+	// The earlier rounds registered the picture: give every registration back before removing it.
+	const int pox = bm_load("ig_pox");
+	for (int i = 0; i < 16 && bm_release(pox) == 0; ++i) {
+	}
+	pictures.remove("data/maps/ig_pox.png");
+	pictures.rescan();
 	int skipped = 0;
 	for (int round = 0; round < 16; ++round) {
 		tst = 2;

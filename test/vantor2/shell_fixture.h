@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bmpman/bitmap_fixture.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
@@ -99,6 +100,9 @@ class ShellClockTest : public ::testing::Test {
 		}
 		return false;
 	}
+
+	// The shell runs without a renderer here, so nothing else starts the bitmap manager.
+	bmtest::ScopedBmpman bmpman;
 };
 
 } // namespace shelltest

@@ -10,7 +10,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/recording_backend.h"
-#include "graphics/fake_bitmaps.h"
+#include "bmpman/bitmap_fixture.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
 #include "utils/Random.h"
@@ -84,11 +84,27 @@ class TitleScreenTest : public ::testing::Test {
 		return s;
 	}
 
-	// The splash image the title screen asked for (the logo is asked for first).
-	static std::string shown_splash(const graphicstest::FakeBitmaps& bitmaps)
+	// Every splash and logo name the cases use exists as an image; the registered images tell which
+	// were chosen: the logo is loaded first (the first slot), then the splash.
+	static void write_all_splashes(bmtest::ImageFolder& folder)
 	{
-		return bitmaps.requested.size() == 2 ? bitmaps.requested[1] : "<none>";
+		const auto image = imgtest::png(imgtest::image::solid(64, 32, 0xFFFFFFFFu), 3);
+		for (const char* name : {"Wide", "Plain", "Range", "2_PreLoad", "PreLoad", "A", "B", "C", "PreLoadLogo",
+		                         "2_PreLoadLogo"}) {
+			folder.write(std::string("data/maps/") + name + ".png", image);
+		}
+		folder.rescan();
 	}
+	static std::string loaded_name(int handle)
+	{
+		if (!bm_is_valid(handle)) {
+			return "<none>";
+		}
+		const std::string name = bm_get_filename(handle);
+		return name.substr(0, name.find('.'));
+	}
+	static std::string shown_logo() { return loaded_name(0); }
+	static std::string shown_splash() { return loaded_name(1); }
 
 	TQX_vector<splash_screen> saved_splashes;
 };
@@ -113,27 +129,28 @@ TEST_F(TitleScreenTest, SplashImageFitsTheDisplayAspect)
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " expects " << c.expected);
+		bmtest::ImageFolder folder;
+		write_all_splashes(folder);
 		screen_of(c.w, c.h);
-		graphicstest::FakeBitmaps bitmaps({});
 		Splash_screens = c.records;
+		Drawn.clear();
 		game_title_screen_display();
-		EXPECT_EQ(shown_splash(bitmaps), c.expected);
-		EXPECT_EQ(bitmaps.requested.front(), c.w >= 1024 ? "2_PreLoadLogo" : "PreLoadLogo");
-		// Nothing loaded: a cleared screen is flipped once.
-		EXPECT_TRUE(Drawn.empty());
-		EXPECT_EQ(Flips, 1);
+		EXPECT_EQ(shown_splash(), c.expected);
+		EXPECT_EQ(shown_logo(), c.w >= 1024 ? "2_PreLoadLogo" : "PreLoadLogo");
 		game_title_screen_close();
 	}
 
 	// Two records left: a random one, the same for the same seed.
 	std::string first;
 	for (int run = 0; run < 2; ++run) {
-		graphicstest::FakeBitmaps bitmaps({});
+		bmtest::ImageFolder folder;
+		write_all_splashes(folder);
 		Splash_screens = {splash("A", 0, 0, 0, true), splash("B", 0, 0, 0, true), splash("C", wide, 0, 0, false)};
 		util::Random::seed(1234);
+		Drawn.clear();
 		game_title_screen_display();
 		EXPECT_EQ(Splash_screens.size(), 2u); // the list itself is filtered
-		const std::string chosen = shown_splash(bitmaps);
+		const std::string chosen = shown_splash();
 		EXPECT_TRUE(chosen == "A" || chosen == "B") << chosen;
 		if (run == 0) {
 			first = chosen;
@@ -145,7 +162,7 @@ TEST_F(TitleScreenTest, SplashImageFitsTheDisplayAspect)
 
 TEST_F(TitleScreenTest, ImageFillsTheWindowAndTheLogoIsCentredOrTopLeft)
 {
-	graphicstest::FakeBitmaps bitmaps({{"Splash", {5, 800, 600, 0xFFFFFFFFu}}, {"2_PreLoadLogo", {6, 200, 100, 0xFFu}}});
+	bmtest::SolidBitmaps bitmaps({{"Splash", {{800, 600}, 0xFFFFFFFFu}}, {"2_PreLoadLogo", {{200, 100}, 0xFFu}}});
 	Splash_screens = {splash("Splash", 0, 0, 0, true)};
 	for (bool centre : {true, false}) {
 		SCOPED_TRACE(centre ? "centred logo" : "logo top left");
@@ -153,12 +170,12 @@ TEST_F(TitleScreenTest, ImageFillsTheWindowAndTheLogoIsCentredOrTopLeft)
 		Drawn.clear();
 		game_title_screen_display();
 		ASSERT_EQ(Drawn.size(), 2u);
-		EXPECT_EQ(Drawn[0].bitmap, 5);
+		EXPECT_STREQ(bm_get_filename(Drawn[0].bitmap), "Splash.png");
 		EXPECT_EQ(Drawn[0].x, 0);
 		EXPECT_EQ(Drawn[0].y, 0);
 		EXPECT_EQ(Drawn[0].w, 1024);
 		EXPECT_EQ(Drawn[0].h, 768);
-		EXPECT_EQ(Drawn[1].bitmap, 6);
+		EXPECT_STREQ(bm_get_filename(Drawn[1].bitmap), "2_PreLoadLogo.png");
 		EXPECT_EQ(Drawn[1].x, centre ? 412 : 0);
 		EXPECT_EQ(Drawn[1].y, centre ? 334 : 0);
 		EXPECT_EQ(Drawn[1].w, 200);
@@ -166,15 +183,14 @@ TEST_F(TitleScreenTest, ImageFillsTheWindowAndTheLogoIsCentredOrTopLeft)
 		// The design space is the start-up one again after each frame.
 		EXPECT_EQ(gr_screen.max_w_unscaled, 1024);
 		game_title_screen_close();
-		EXPECT_EQ(bitmaps.released.size(), centre ? 2u : 4u);
-		EXPECT_TRUE(bitmaps.loaded.empty());
+		EXPECT_EQ(bmpman_count_bitmaps(), 0) << "splash and logo are released";
 		Splash_screens = {splash("Splash", 0, 0, 0, true)};
 	}
 }
 
 TEST_F(TitleScreenTest, FadesFollowTheFrameTime)
 {
-	graphicstest::FakeBitmaps bitmaps({{"2_PreLoad", {5, 1024, 768, 0xFFFFFFFFu}}});
+	bmtest::SolidBitmaps bitmaps({{"2_PreLoad", {{1024, 768}, 0xFFFFFFFFu}}});
 	Splash_screens.clear();
 
 	Splash_fade_in_time = 500;
@@ -199,17 +215,18 @@ TEST_F(TitleScreenTest, FadesFollowTheFrameTime)
 	for (size_t i = 2; i < Drawn.size(); ++i) {
 		EXPECT_LT(Drawn[i].alpha, Drawn[i - 1].alpha);
 	}
-	EXPECT_EQ(bitmaps.released, std::vector<int>{5});
+	EXPECT_EQ(bmpman_count_bitmaps(), 0) << "the splash is released";
 }
 
 TEST_F(TitleScreenTest, HeadlessServerShowsNothing)
 {
-	graphicstest::FakeBitmaps bitmaps({});
+	bmtest::ImageFolder folder;
+	write_all_splashes(folder);
 	Is_standalone = 1;
 	game_title_screen_display();
+	EXPECT_EQ(bmpman_count_bitmaps(), 0) << "nothing was loaded";
 	game_title_screen_close();
 	Is_standalone = 0;
-	EXPECT_TRUE(bitmaps.requested.empty());
 	EXPECT_EQ(Flips, 0);
 }
 
