@@ -1,3 +1,4 @@
+#include "bmpman/bitmap_fixture.h"
 #include "sound/sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
 	                                   "$Filename: hidden.webm\n"
 	                                   "$Filename: always.webm\n$Always Viewable: yes\n"
 	                                   "$Filename: never.webm\n$Always Viewable: yes\n$Never Viewable: yes\n#End\n")}});
+	const bmtest::ScopedBmpman bmpman;
 	cutscene_init();
 	timer_init();
 	lcl_init(0);

@@ -1,3 +1,4 @@
+#include "bmpman/bitmap_fixture.h"
 #include "cutscene/movie_writer.h"
 
 #include <SDL.h>
@@ -123,6 +124,7 @@ class MovieTest : public ::testing::Test {
 
 	MovieSpec m_spec;
 	std::vector<uint8_t> m_movie;
+	bmtest::ScopedBmpman m_bmpman; // the presenter's plane textures are created bitmaps
 };
 
 TEST_F(MovieTest, PlayerShowsTheSourcePicturesAndSubtitlesOnTime)
