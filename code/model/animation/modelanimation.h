@@ -321,6 +321,26 @@ class ModelAnimationSet {
 	    m_animationSet;
 };
 
+// ---- Property drivers ----
+
+// A live value of a model instance; empty when no source word was recognised.
+using ModelAnimationPropertyDriverSource = std::function<float(polymodel_instance*)>;
+// The state field a driver writes, and the field that bounds it from above (null for none); a
+// null first member means no target word was recognised.
+using ModelAnimationPropertyDriverTarget =
+    std::pair<float ModelAnimation::instance_data::*, float ModelAnimation::instance_data::*>;
+using ModelAnimationPropertyDriverSourceParser = ModelAnimationPropertyDriverSource (*)();
+
+// Each reads one source word at the parse position and consumes it when recognised; each grammar
+// tries the one before it first.
+ModelAnimationPropertyDriverSource parse_generic_property_driver_source();
+ModelAnimationPropertyDriverSource parse_object_property_driver_source();
+ModelAnimationPropertyDriverSource parse_ship_property_driver_source();
+ModelAnimationPropertyDriverTarget parse_property_driver_target();
+
+// The object a model instance stands for; the player's cockpit instance (-2) is the player's ship.
+int get_pmi_objnum(const polymodel_instance* pmi);
+
 ModelAnimationTriggerType anim_match_type(const char* text);
 // 32-bit FNV-1a of the bytes of the text; animation ids are built from it.
 unsigned int anim_fnv1a(const std::string& text);
@@ -628,6 +648,15 @@ class ModelAnimationParseHelper {
 	                                         const std::string& parentName);
 	// Reads a list of animation names and puts those animations into the set, replacing its own.
 	static void parseAnimsetInfo(ModelAnimationSet& set, char uniqueTypePrefix, const std::string& uniqueParentName);
+	// The ship class form: the set takes the class's name.
+	static void parseAnimsetInfo(ModelAnimationSet& set, const std::string& shipClassName);
+	// Reads "+Driver Set:" blocks and puts their animations, with the drivers, into the set.
+	static void parseAnimsetInfoDrivers(ModelAnimationSet& set, char uniqueTypePrefix,
+	                                    const std::string& uniqueParentName,
+	                                    ModelAnimationPropertyDriverSourceParser sourceParser);
+	static void parseAnimsetInfoDrivers(ModelAnimationSet& set, const std::string& shipClassName);
+	// Reads a list of moveable names and shares those moveables with the set.
+	static void parseMoveablesetInfo(ModelAnimationSet& set);
 	// Reads an old-style "$animation: triggered" block of a ship subsystem (after that key) and adds
 	// it to the class's set as an ordinary animation of the subsystem's submodel.
 	static void parseLegacyAnimationTable(const std::string& submodelName, ModelAnimationSet& set,

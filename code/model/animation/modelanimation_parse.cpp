@@ -4,6 +4,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "math/curve.h"
 #include "model/animation/modelanimation.h"
 #include "parse/parselo.h"
 
@@ -465,6 +466,123 @@ void ModelAnimationParseHelper::parseAnimsetInfo(ModelAnimationSet& set, char un
 		set.emplace(parsed.anim, name, parsed.name, parsed.type, parsed.subtype,
 		            getUniqueAnimationID(name, uniqueTypePrefix, uniqueParentName));
 	}
+}
+
+void ModelAnimationParseHelper::parseAnimsetInfo(ModelAnimationSet& set, const std::string& shipClassName)
+{
+	Assertion(!shipClassName.empty(), "Animation sets of ship classes need the class name!");
+	set.changeShipName(shipClassName);
+	parseAnimsetInfo(set, 's', shipClassName);
+}
+
+namespace {
+
+using Source = ModelAnimationPropertyDriverSource;
+
+float driver_value(const Source& source, int curve, polymodel_instance* pmi)
+{
+	const float v = source(pmi);
+	return curve >= 0 && curve < static_cast<int>(Curves.size()) ? Curves[curve].GetValue(v) : v;
+}
+
+int parse_driver_curve()
+{
+	return optional_string("+Curve:") ? curve_parse(" The driver will not use a curve.") : -1;
+}
+
+// One "+Property Driver:" or "+Startup Driver:" entry; none when its source is unknown or it names
+// no target, which would leave it nothing to write.
+std::optional<ModelAnimation::property_driver> parse_property_driver(ModelAnimationPropertyDriverSourceParser parser)
+{
+	required_string("+Source:");
+	Source source = parser();
+	if (!source) {
+		error_display(0, "Unknown driver specifier encountered! Driver will be disabled!");
+		skip_to_start_of_string_one_of({"+Property Driver:", "+Startup Driver:", "+Affected Animations:"});
+		return std::nullopt;
+	}
+	required_string("+Target:");
+	const ModelAnimationPropertyDriverTarget target = parse_property_driver_target();
+	const int curve = parse_driver_curve();
+	if (target.first == nullptr) {
+		return std::nullopt;
+	}
+	return [source = std::move(source), target, curve](ModelAnimation&, ModelAnimation::instance_data& data,
+	                                                    polymodel_instance* pmi) {
+		float value = driver_value(source, curve, pmi);
+		if (target.second != nullptr) {
+			value = std::clamp(value, 0.0f, std::max(0.0f, data.*target.second));
+		}
+		data.*target.first = value;
+	};
+}
+
+} // namespace
+
+void ModelAnimationParseHelper::parseAnimsetInfoDrivers(ModelAnimationSet& set, char uniqueTypePrefix,
+                                                        const std::string& uniqueParentName,
+                                                        ModelAnimationPropertyDriverSourceParser sourceParser)
+{
+	set.m_animationSet.clear();
+	while (optional_string("+Driver Set:")) {
+		std::optional<ModelAnimation::driver> timeDriver;
+		if (optional_string("+Time Remap:")) {
+			required_string("+Source:");
+			Source source = sourceParser();
+			if (!source) {
+				error_display(0, "Unknown driver specifier encountered! Driver will be disabled!");
+				skip_to_start_of_string_one_of({"+Driver Set:", "$", "#"});
+				continue;
+			}
+			const int curve = parse_driver_curve();
+			// The source decides the time; the clock, and with it the end rules, play no part.
+			timeDriver = [source = std::move(source), curve](ModelAnimation&, ModelAnimation::instance_data& data,
+			                                                 polymodel_instance* pmi, float) {
+				const float old = data.time;
+				data.time = std::clamp(driver_value(source, curve, pmi), 0.0f, std::max(0.0f, data.duration));
+				data.canonicalDirection = old < data.time ? ModelAnimationDirection::FWD : ModelAnimationDirection::RWD;
+			};
+		}
+		std::vector<ModelAnimation::property_driver> propertyDrivers, startupDrivers;
+		while (optional_string("+Property Driver:")) {
+			if (auto driver = parse_property_driver(sourceParser)) {
+				propertyDrivers.push_back(std::move(*driver));
+			}
+		}
+		while (optional_string("+Startup Driver:")) {
+			if (auto driver = parse_property_driver(sourceParser)) {
+				startupDrivers.push_back(std::move(*driver));
+			}
+		}
+		required_string("+Affected Animations:");
+		TQX_vector<TQX_string> names;
+		stuff_string_list(names);
+		for (const auto& name : names) {
+			const auto found = s_animationsById.find(name);
+			if (found == s_animationsById.end()) {
+				error_display(0, "Animation with name %s not found!", name.c_str());
+				continue;
+			}
+			const ParsedModelAnimation& parsed = found->second;
+			auto anim = set.emplace(parsed.anim, name, parsed.name, parsed.type, parsed.subtype,
+			                        getUniqueAnimationID(name, uniqueTypePrefix, uniqueParentName));
+			if (anim == nullptr) {
+				continue;
+			}
+			if (timeDriver) {
+				anim->m_driver = *timeDriver;
+			}
+			anim->m_propertyDrivers = propertyDrivers;
+			anim->m_startupDrivers = startupDrivers;
+		}
+	}
+}
+
+void ModelAnimationParseHelper::parseAnimsetInfoDrivers(ModelAnimationSet& set, const std::string& shipClassName)
+{
+	set.m_animationSet.clear();
+	set.changeShipName(shipClassName);
+	parseAnimsetInfoDrivers(set, 's', shipClassName, parse_ship_property_driver_source);
 }
 
 } // namespace animation
