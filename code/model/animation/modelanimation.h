@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/flagset.h"
+#include "math/ik_solver.h"
 #include "math/vecmat.h"
+#include "particle/particle.h"
 
 struct polymodel;
 struct polymodel_instance;
@@ -569,6 +572,107 @@ class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
 	std::optional<vec3d> m_acceleration;
 	CoordinateSystem m_coordType;
 	ModelAnimationCoordinateRelation m_relationType;
+};
+
+// Plays start, loop and end sounds while the wrapped segment plays, at a submodel when given.
+class ModelAnimationSegmentSoundDuring : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentSoundDuring(std::shared_ptr<ModelAnimationSegment> segment, gamesnd_id start, gamesnd_id end,
+	                                 gamesnd_id loop, bool flipIfReversed, bool abortSoundIfRunning, float radius,
+	                                 std::shared_ptr<ModelAnimationSubmodel> submodel, std::optional<vec3d> position);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+	void playStartSnd(polymodel_instance* pmi);
+	void playEndSnd(polymodel_instance* pmi);
+	void playLoopSnd(polymodel_instance* pmi);
+	sound_handle playSnd(polymodel_instance* pmi, gamesnd_id sound, bool loop);
+
+  private:
+	struct instance_data {
+		sound_handle currentlyPlaying;
+		bool interruptableSound = false;
+		std::optional<float> lastUpper; // end of the window executed last in this run
+	};
+	void playOnce(polymodel_instance* pmi, gamesnd_id sound);
+
+	std::shared_ptr<ModelAnimationSegment> m_segment;
+	std::unordered_map<int, instance_data> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<vec3d> m_position;
+	float m_radius;
+	gamesnd_id m_start, m_end, m_during;
+	bool m_flipIfReversed;
+	bool m_abortSoundIfRunning;
+};
+
+// Starts a particle effect at a time of the wrapped segment, on a submodel, the object or a point.
+class ModelAnimationSegmentParticlesDuring : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentParticlesDuring(std::shared_ptr<ModelAnimationSegment> segment,
+	                                     ParticleEffectHandle effect, float atTime,
+	                                     std::shared_ptr<ModelAnimationSubmodel> submodel,
+	                                     std::optional<vec3d> position, std::optional<matrix> orientation,
+	                                     std::optional<ModelAnimationDirection> limitDirection);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+	void createParticleSource(polymodel_instance* pmi);
+
+  private:
+	std::shared_ptr<ModelAnimationSegment> m_segment;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<vec3d> m_position;
+	std::optional<matrix> m_orientation;
+	std::optional<ModelAnimationDirection> m_limitDirection;
+	ParticleEffectHandle m_effect;
+	float m_atTime;
+	std::unordered_map<int, float> m_lastUpper; // per instance, the end of the window executed last in this run
+};
+
+// Turns a chain of submodels, each an immediate child of the one before, so that the chain's end
+// reaches a target position (and, when given, orientation).
+class ModelAnimationSegmentIK : public ModelAnimationSegment {
+  public:
+	struct chainlink_data {
+		std::shared_ptr<ModelAnimationSubmodel> submodel;
+		std::shared_ptr<ik_constraint> constraint;
+		std::shared_ptr<ModelAnimationSegmentRotation> animSegment;
+	};
+
+	ModelAnimationSegmentIK(const vec3d& targetPosition, const std::optional<matrix>& targetRotation);
+	// Appends a link whose rotation takes `time`, with an optional acceleration.
+	void addLink(std::shared_ptr<ModelAnimationSubmodel> submodel, std::shared_ptr<ik_constraint> constraint,
+	             float time, std::optional<angles> acceleration);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+
+	const std::vector<chainlink_data>& chain() const { return m_chain; }
+
+	vec3d m_targetPosition;
+	std::optional<matrix> m_targetRotation;
+
+  private:
+	std::vector<chainlink_data> m_chain;
+	std::shared_ptr<ModelAnimationSegmentParallel> m_segment;
 };
 
 class ModelAnimationMoveableOrientation : public ModelAnimationMoveable {

@@ -5,6 +5,7 @@
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 #include "math/curve.h"
+#include "particle/ParticleManager.h"
 #include "model/animation/modelanimation.h"
 #include "parse/parselo.h"
 
@@ -231,6 +232,113 @@ std::shared_ptr<ModelAnimationSegment> parse_translation(ModelAnimationParseHelp
 	                                                          relation);
 }
 
+std::shared_ptr<ModelAnimationSegment> parse_sound_during(ModelAnimationParseHelper* data)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		submodel = data->parentSubmodel;
+	}
+	gamesnd_id start, loop, end;
+	parse_game_sound("+Start:", &start);
+	parse_game_sound("+Loop:", &loop);
+	parse_game_sound("+End:", &end);
+	const float radius = optional_float("+Radius:").value_or(0.0f);
+	const std::optional<vec3d> position = optional_vec("+Position:");
+	if (position && submodel == nullptr) {
+		error_display(1, "Supplied sound position for animation but no parent submodel. Cannot play sound as 3D "
+		                 "without attachment to submodel.");
+	}
+	const bool flip = optional_string("+Flip When Reversed") != 0;
+	const bool keep = optional_string("+Don't Interrupt Playing Sounds") != 0;
+	auto wrapped = data->parseSegment();
+	return std::make_shared<ModelAnimationSegmentSoundDuring>(std::move(wrapped), start, end, loop, flip, !keep,
+	                                                          radius, submodel, position);
+}
+
+std::shared_ptr<ModelAnimationSegment> parse_particles_during(ModelAnimationParseHelper* data)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		submodel = data->parentSubmodel;
+	}
+	required_string("+Effect:");
+	const ParticleEffectHandle effect = particle::util::parseEffect(data->m_animationName.c_str());
+	required_string("+At Time:");
+	float at = 0.0f;
+	stuff_float(&at);
+	const std::optional<vec3d> position = optional_vec("+Position:");
+	std::optional<matrix> orientation;
+	if (const auto a = optional_angles("+Orientation:")) {
+		matrix m;
+		vm_angles_2_matrix(&m, &*a);
+		orientation = m;
+	}
+	std::optional<ModelAnimationDirection> limit;
+	if (optional_string("+Limit Direction:")) {
+		const std::string word = lowered(stuff_name());
+		if (word == "fwd") {
+			limit = ModelAnimationDirection::FWD;
+		} else if (word == "rwd") {
+			limit = ModelAnimationDirection::RWD;
+		}
+	}
+	auto wrapped = data->parseSegment();
+	return std::make_shared<ModelAnimationSegmentParticlesDuring>(std::move(wrapped), effect, at, submodel, position,
+	                                                              orientation, limit);
+}
+
+// "+Constraint:" and its keys; a free joint when absent.
+std::shared_ptr<ik_constraint> parse_ik_constraint()
+{
+	if (!optional_string("+Constraint:")) {
+		return std::make_shared<ik_constraint>();
+	}
+	switch (required_string_one_of(2, "Window", "Hinge")) {
+	case 0: {
+		required_string("Window");
+		required_string("+Window Size:");
+		angles a;
+		stuff_angles_deg_phb(&a);
+		return std::make_shared<ik_constraint_window>(a);
+	}
+	case 1: {
+		required_string("Hinge");
+		required_string("+Axis:");
+		vec3d axis;
+		stuff_vec3d(&axis);
+		vm_vec_normalize(&axis);
+		return std::make_shared<ik_constraint_hinge>(axis);
+	}
+	default:
+		Error(LOCATION, "IK constraint of unknown type specified!");
+		return std::make_shared<ik_constraint>();
+	}
+}
+
+std::shared_ptr<ModelAnimationSegment> parse_ik(ModelAnimationParseHelper* data)
+{
+	required_string("+Target Position:");
+	vec3d target;
+	stuff_vec3d(&target);
+	std::optional<matrix> orientation;
+	if (const auto a = optional_angles("+Target Orientation:")) {
+		matrix m;
+		vm_angles_2_matrix(&m, &*a);
+		orientation = m;
+	}
+	required_string("+Time:");
+	float time = 0.0f;
+	stuff_float(&time);
+	auto ik = std::make_shared<ModelAnimationSegmentIK>(target, orientation);
+	while (optional_string("$Chain Link:")) {
+		auto submodel = target_submodel(data, "IK chain link has no target submodel!");
+		const std::optional<angles> accel = optional_angles("+Acceleration:");
+		auto constraint = parse_ik_constraint();
+		ik->addLink(std::move(submodel), std::move(constraint), time, accel);
+	}
+	return ik;
+}
+
 void parse_table_callback(const char* filename)
 {
 	ModelAnimationParseHelper::parseTableFile(filename);
@@ -248,6 +356,9 @@ const std::map<std::string, ModelAnimationParseHelper::SegmentParser> ModelAnima
     {"$Rotation:", parse_rotation},
     {"$Axis Rotation:", parse_axis_rotation},
     {"$Translation:", parse_translation},
+    {"$Sound During:", parse_sound_during},
+    {"$Particles During:", parse_particles_during},
+    {"$Inverse Kinematics:", parse_ik},
 };
 
 void ModelAnimationParseHelper::parseTables()
