@@ -533,6 +533,7 @@ class ModelAnimationSegmentAxisRotation : public ModelAnimationSegment {
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
 	const vec3d& axis() const { return m_axis; }
+	void setTargetAngle(float a) { m_targetAngle = a; }
 
   private:
 	std::map<int, MotionProfile> m_instances;
@@ -727,6 +728,49 @@ class ModelAnimationMoveableTranslation : public ModelAnimationMoveable {
 	std::unordered_map<int, parts> m_parts;
 };
 
+class ModelAnimationMoveableAxisRotation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableAxisRotation(std::shared_ptr<ModelAnimationSubmodel> submodel, float velocity,
+	                                   std::optional<float> acceleration, const vec3d& axis);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	float m_velocity;
+	std::optional<float> m_acceleration;
+	vec3d m_axis;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOrientation> setter;
+		matrix setterOrientation = vmd_identity_matrix;
+		std::shared_ptr<ModelAnimationSegmentAxisRotation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
+class ModelAnimationMoveableIK : public ModelAnimationMoveable {
+  public:
+	struct moveable_chainlink {
+		std::shared_ptr<ModelAnimationSubmodel> submodel;
+		std::shared_ptr<ik_constraint> constraint;
+		std::optional<angles> acceleration;
+	};
+	ModelAnimationMoveableIK(std::vector<moveable_chainlink> chain, float time);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	float m_time;
+	std::vector<moveable_chainlink> m_chain;
+	struct parts {
+		std::vector<std::shared_ptr<ModelAnimationSubmodel>> handles;
+		std::vector<std::shared_ptr<ModelAnimationSegmentSetOrientation>> setters;
+		std::shared_ptr<ModelAnimationSegmentIK> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
 // Reads the animation tables ("*-anim.tbm") and keeps their definitions by name; the owners'
 // tables then fill their sets from them.
 class ModelAnimationParseHelper {
@@ -738,6 +782,7 @@ class ModelAnimationParseHelper {
 		int subtype;
 	};
 	using SegmentParser = std::shared_ptr<ModelAnimationSegment> (*)(ModelAnimationParseHelper*);
+	using MoveableParser = std::shared_ptr<ModelAnimationMoveable> (*)();
 
 	static void parseTables();
 	static void parseTableFile(const char* filename);
@@ -771,6 +816,8 @@ class ModelAnimationParseHelper {
 
 	static std::map<std::string, ParsedModelAnimation> s_animationsById;
 	static const std::map<std::string, SegmentParser> s_segmentParsers;
+	static std::map<std::string, std::shared_ptr<ModelAnimationMoveable>> s_moveablesById;
+	static const std::map<std::string, MoveableParser> s_moveableParsers;
 };
 
 } // namespace animation

@@ -12,6 +12,7 @@
 namespace animation {
 
 std::map<std::string, ModelAnimationParseHelper::ParsedModelAnimation> ModelAnimationParseHelper::s_animationsById;
+std::map<std::string, std::shared_ptr<ModelAnimationMoveable>> ModelAnimationParseHelper::s_moveablesById;
 
 namespace {
 
@@ -339,6 +340,92 @@ std::shared_ptr<ModelAnimationSegment> parse_ik(ModelAnimationParseHelper* data)
 	return ik;
 }
 
+// Moveables have no enclosing group to take a submodel from.
+std::shared_ptr<ModelAnimationSubmodel> moveable_submodel(const char* kind)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		error_display(1, "Could not create moveable! Moveable %s has no target submodel!", kind);
+	}
+	return submodel;
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_orientation()
+{
+	auto submodel = moveable_submodel("Orientation");
+	const angles orient = optional_angles("+Orientation:").value_or(angles{0.0f, 0.0f, 0.0f});
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableOrientation>(submodel, orient);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_rotation()
+{
+	auto submodel = moveable_submodel("Rotation");
+	const angles orient = optional_angles("+Orientation:").value_or(angles{0.0f, 0.0f, 0.0f});
+	required_string("+Velocity:");
+	angles velocity;
+	stuff_angles_deg_phb(&velocity);
+	const std::optional<angles> accel = optional_angles("+Acceleration:");
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableRotation>(submodel, orient, velocity, accel);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_translation()
+{
+	auto submodel = moveable_submodel("Translation");
+	const vec3d offset = optional_vec("+Offset:").value_or(vmd_zero_vector);
+	required_string("+Velocity:");
+	vec3d velocity;
+	stuff_vec3d(&velocity);
+	const std::optional<vec3d> accel = optional_vec("+Acceleration:");
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableTranslation>(submodel, offset, velocity, accel);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_axis_rotation()
+{
+	constexpr float Deg = PI / 180.0f;
+	auto submodel = moveable_submodel("Axis Rotation");
+	required_string("+Velocity:");
+	float velocity = 0.0f;
+	stuff_float(&velocity);
+	const std::optional<float> accel = optional_float("+Acceleration:", Deg);
+	required_string("+Axis:");
+	vec3d axis;
+	stuff_vec3d(&axis);
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableAxisRotation>(submodel, velocity * Deg, accel, axis);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_ik()
+{
+	required_string("+Time:");
+	float time = 0.0f;
+	stuff_float(&time);
+	std::vector<ModelAnimationMoveableIK::moveable_chainlink> chain;
+	while (optional_string("$Chain Link:")) {
+		ModelAnimationMoveableIK::moveable_chainlink link;
+		link.submodel = ModelAnimationParseHelper::parseSubmodel();
+		link.acceleration = optional_angles("+Acceleration:");
+		link.constraint = parse_ik_constraint();
+		// A link without a submodel could not be turned; leaving it out keeps the rest a chain.
+		if (link.submodel == nullptr) {
+			error_display(0, "IK chain link has no target submodel!");
+			continue;
+		}
+		chain.push_back(std::move(link));
+	}
+	return std::make_shared<ModelAnimationMoveableIK>(std::move(chain), time);
+}
+
 void parse_table_callback(const char* filename)
 {
 	ModelAnimationParseHelper::parseTableFile(filename);
@@ -361,9 +448,18 @@ const std::map<std::string, ModelAnimationParseHelper::SegmentParser> ModelAnima
     {"$Inverse Kinematics:", parse_ik},
 };
 
+const std::map<std::string, ModelAnimationParseHelper::MoveableParser> ModelAnimationParseHelper::s_moveableParsers = {
+    {"Orientation", parse_moveable_orientation},
+    {"Rotation", parse_moveable_rotation},
+    {"Axis Rotation", parse_moveable_axis_rotation},
+    {"Translation", parse_moveable_translation},
+    {"Inverse Kinematics", parse_moveable_ik},
+};
+
 void ModelAnimationParseHelper::parseTables()
 {
 	s_animationsById.clear();
+	s_moveablesById.clear();
 	parse_modular_table("*-anim.tbm", parse_table_callback, CF_TYPE_TABLES, CF_SORT_REVERSE);
 }
 
@@ -506,11 +602,39 @@ void ModelAnimationParseHelper::parseSingleMoveable()
 {
 	required_string("$Name:");
 	const std::string name = stuff_name();
+	const std::string key = lowered(name);
+	const bool taken = s_moveablesById.count(key) != 0;
+	if (taken) {
+		error_display(1, "Moveable with name %s already exists!", name.c_str());
+	}
 	required_string("$Type:");
 	const std::string kind = stuff_name();
-	// No moveable kinds are known yet; a warning rather than an error keeps tables that use them loading.
-	error_display(0, "Could not create moveable %s: Unknown moveable type %s!", name.c_str(), kind.c_str());
-	skip_to_start_of_string_either("$Name:", "#End");
+	const auto parser = s_moveableParsers.find(kind);
+	if (parser == s_moveableParsers.end()) {
+		error_display(1, "Could not create moveable %s: Unknown moveable type %s!", name.c_str(), kind.c_str());
+		skip_to_start_of_string_either("$Name:", "#End");
+		return;
+	}
+	auto moveable = parser->second();
+	if (moveable != nullptr && !taken) {
+		s_moveablesById.emplace(key, std::move(moveable));
+	}
+}
+
+void ModelAnimationParseHelper::parseMoveablesetInfo(ModelAnimationSet& set)
+{
+	TQX_vector<TQX_string> names;
+	stuff_string_list(names);
+	set.m_moveableSet.clear();
+	for (const auto& text : names) {
+		const std::string name = lowered(text);
+		const auto found = s_moveablesById.find(name);
+		if (found == s_moveablesById.end()) {
+			error_display(0, "Moveable with name %s not found!", name.c_str());
+			continue;
+		}
+		set.addMoveable(name, found->second);
+	}
 }
 
 std::shared_ptr<ModelAnimationSegment> ModelAnimationParseHelper::parseSegment()
