@@ -20,8 +20,10 @@
 #include "math/vecmat.h"
 #include "particle/particle.h"
 
+struct model_subsystem;
 struct polymodel;
 struct polymodel_instance;
+struct ship;
 struct submodel_instance;
 struct bsp_info;
 
@@ -121,6 +123,24 @@ class ModelAnimationSubmodel {
 	std::unordered_map<int, ModelAnimationData<false>> m_initialData;
 
 	friend class ModelAnimationSet;
+};
+
+// The base or the barrel of a turret subsystem, found through the ship class that lists it.
+class ModelAnimationSubmodelTurret : public ModelAnimationSubmodel {
+  public:
+	ModelAnimationSubmodelTurret(std::string subsystemName, bool findBarrel, std::string SIPname);
+
+	std::pair<submodel_instance*, bsp_info*> findSubmodel(polymodel_instance* pmi) override;
+	void renameSIP(const std::string& name) override { m_SIPname = name; }
+	std::shared_ptr<ModelAnimationSubmodel> copy() const override;
+	void copyToSubmodel(const ModelAnimationData<false>& data, polymodel_instance* pmi) override;
+
+	bool findsBarrel() const { return m_findBarrel; }
+	const std::string& shipClass() const { return m_SIPname; }
+
+  private:
+	std::string m_SIPname;
+	bool m_findBarrel;
 };
 
 struct ModelAnimationSubmodelBufferData {
@@ -294,6 +314,8 @@ class ModelAnimationSet {
 	bool isEmpty() const;
 
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name);
+	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name, const std::string& SIPname,
+	                                                    bool findBarrel);
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::shared_ptr<ModelAnimationSubmodel>& other);
 
 	void initializeSubmodelBuffer(polymodel_instance* pmi, ModelAnimationSubmodelBuffer& buffer) const;
@@ -345,6 +367,11 @@ ModelAnimationPropertyDriverTarget parse_property_driver_target();
 int get_pmi_objnum(const polymodel_instance* pmi);
 
 ModelAnimationTriggerType anim_match_type(const char* text);
+// The name under which a subsystem's animations are filed: its submodel name, lower-cased.
+std::string anim_name_from_subsys(const model_subsystem* psub);
+// A new ship's poses: the class's initial animations baked in, its moveables set up and its spawn
+// animations started.
+void anim_set_initial_states(ship* shipp);
 // 32-bit FNV-1a of the bytes of the text; animation ids are built from it.
 unsigned int anim_fnv1a(const std::string& text);
 

@@ -660,9 +660,15 @@ std::shared_ptr<ModelAnimationSegment> ModelAnimationParseHelper::parseSegment()
 
 std::shared_ptr<ModelAnimationSubmodel> ModelAnimationParseHelper::parseSubmodel()
 {
-	// Turret keys address the turret's base submodel by name until turret handles exist.
-	if (optional_string("+Submodel:") || optional_string("+Turret Base:") || optional_string("+Turret Arm:")) {
+	if (optional_string("+Submodel:")) {
 		return std::make_shared<ModelAnimationSubmodel>(stuff_name());
+	}
+	// The class is filled in when a set takes the animation.
+	if (optional_string("+Turret Base:")) {
+		return std::make_shared<ModelAnimationSubmodelTurret>(stuff_name(), false, "");
+	}
+	if (optional_string("+Turret Arm:")) {
+		return std::make_shared<ModelAnimationSubmodelTurret>(stuff_name(), true, "");
 	}
 	return nullptr;
 }
