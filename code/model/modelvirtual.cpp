@@ -132,6 +132,60 @@ class VirtualQMFOperationHeaderData : public VirtualQMFOperation {
 	std::optional<std::pair<vec3d, vec3d>> boundingbox;
 };
 
+// Gives submodels that already exist in the model the weapon data of another model's turret.
+class VirtualQMFOperationAddTurret : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddTurret()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Turret:");
+		baseNameSrc = stuff_name();
+		required_string("+Destination Turret:");
+		baseNameDest = stuff_name();
+		if (optional_string("+Destination Barrel:")) {
+			barrelNameDest = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const int baseSrc = model_find_submodel_index(source->pm(), baseNameSrc.c_str());
+		const int baseDest = model_find_submodel_index(pm, baseNameDest.c_str());
+		const auto& turrets = source->deferred().weapons_subsystems;
+		const auto record = baseSrc >= 0 ? turrets.find(baseSrc) : turrets.end();
+		if (baseSrc < 0 || baseDest < 0 || record == turrets.end()) {
+			Warning(LOCATION, "Failed to find turret base %s of QMF %s for virtual QMF %s. Returning original QMF.",
+			        baseNameSrc.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		weapon_subsystem_parse turret = record->second;
+		turret.gun_subobj_nr = baseDest;
+		if (record->second.gun_subobj_nr != baseSrc) {
+			const int barrelDest = barrelNameDest ? model_find_submodel_index(pm, barrelNameDest->c_str()) : -1;
+			if (barrelDest < 0) {
+				Warning(LOCATION,
+				        "Failed to find turret barrel of turret %s of QMF %s for virtual QMF %s. Returning original QMF.",
+				        baseNameDest.c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			turret.gun_subobj_nr = barrelDest;
+			pm->submodel[barrelDest].rotation_type = MOVEMENT_TYPE_TURRET;
+		}
+		pm->submodel[baseDest].rotation_type = MOVEMENT_TYPE_TURRET;
+		deferredTasks.weapons_subsystems.emplace(baseDest, std::move(turret));
+	}
+
+	std::string baseNameSrc;
+	std::string baseNameDest;
+	std::optional<std::string> barrelNameDest;
+	std::string appendingQMF;
+};
+
 template <class Op>
 std::unique_ptr<VirtualQMFOperation> make_op()
 {
@@ -140,6 +194,7 @@ std::unique_ptr<VirtualQMFOperation> make_op()
 
 const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
     virtual_qmf_operations = {
+        {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},
         {"$Set Subobject Data:", make_op<VirtualQMFOperationChangeData>},
         {"$Set Header Data:", make_op<VirtualQMFOperationHeaderData>},

@@ -167,3 +167,73 @@ TEST_F(VirtualModelTest, RealSourcesAreReadOncePerLoad)
 }
 
 } // namespace
+
+namespace {
+
+// A two-part model: a base and, one level below, its barrel; the gun turret chunk when asked.
+qmf::model two_part(const char* base, const char* barrel, bool turret)
+{
+	qmf::model m = qmf::single(qmf::box(2.0f));
+	m.submodels[0].name = base;
+	qmf::submodel child = m.submodels[0];
+	child.name = barrel;
+	child.parent = 0;
+	m.submodels.push_back(child);
+	if (turret) {
+		qmf::writer w;
+		w.i32(1);                // one turret
+		w.i32(0);                // base
+		w.i32(1);                // barrel
+		w.v3({0.0f, 1.0f, 0.0f}); // normal
+		w.i32(1);                // one firing point
+		w.v3({0.0f, 0.0f, 1.0f});
+		m.extra.emplace_back("TGUN", w.out);
+	}
+	return m;
+}
+
+TEST_F(VirtualModelTest, TurretsTakeTheWeaponDataOfAnotherModel)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: armed.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Turret:\n"
+	                          "  +QMF to Add: gun.qmf\n"
+	                          "  +Source Turret: base\n"
+	                          "  +Destination Turret: mount\n"
+	                          "  +Destination Barrel: mount-arm\n"
+	                          "$QMF: half.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Turret:\n"
+	                          "  +QMF to Add: gun.qmf\n"
+	                          "  +Source Turret: base\n"
+	                          "  +Destination Turret: mount\n"
+	                          "$Add Turret:\n"
+	                          "  +QMF to Add: gun.qmf\n"
+	                          "  +Source Turret: barrel\n"
+	                          "  +Destination Turret: mount\n"
+	                          "#End\n");
+	put("gun.qmf", qmf::write(two_part("base", "barrel", true)));
+	put("plain.qmf", qmf::write(two_part("mount", "mount-arm", false)));
+	virtual_qmf_init();
+
+	polymodel* armed = load("armed.qmf");
+	ASSERT_NE(armed, nullptr);
+	EXPECT_EQ(armed->submodel[0].rotation_type, MOVEMENT_TYPE_TURRET);
+	EXPECT_EQ(armed->submodel[1].rotation_type, MOVEMENT_TYPE_TURRET);
+
+	// A two-part source turret needs a destination barrel; a submodel without a turret is refused.
+	test::ReportCapture capture;
+	polymodel* half = load("half.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(half, nullptr);
+	EXPECT_NE(reports.find("Failed to find turret barrel of turret mount of QMF half.qmf for virtual QMF half.qmf."),
+	          std::string::npos)
+	    << reports;
+	EXPECT_NE(reports.find("Failed to find turret base barrel of QMF gun.qmf for virtual QMF half.qmf."),
+	          std::string::npos);
+	EXPECT_NE(half->submodel[0].rotation_type, MOVEMENT_TYPE_TURRET);
+}
+
+} // namespace
