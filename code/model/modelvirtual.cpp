@@ -186,6 +186,156 @@ class VirtualQMFOperationAddTurret : public VirtualQMFOperation {
 	std::string appendingQMF;
 };
 
+// An independent copy: a bank's point arrays are owned by the bank.
+w_bank copy_bank(const w_bank& src)
+{
+	w_bank out;
+	out.num_slots = src.num_slots;
+	const auto n = static_cast<size_t>(std::max(src.num_slots, 0));
+	out.pnt = std::make_unique<vec3d[]>(n);
+	out.norm = std::make_unique<vec3d[]>(n);
+	out.external_model_angle_offset = std::make_unique<float[]>(n);
+	for (size_t i = 0; i < n; ++i) {
+		out.pnt[i] = src.pnt ? src.pnt[i] : vmd_zero_vector;
+		out.norm[i] = src.norm ? src.norm[i] : vmd_zero_vector;
+		out.external_model_angle_offset[i] = src.external_model_angle_offset ? src.external_model_angle_offset[i] : 0.0f;
+	}
+	return out;
+}
+
+class VirtualQMFOperationAddWeapons : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddWeapons()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Type:");
+		primary = required_string_one_of(2, "Primary", "Secondary") == 0;
+		required_string(primary ? "Primary" : "Secondary");
+		required_string("+Source Weapon Bank:");
+		stuff_int(&sourcebank);
+		if (optional_string("+Destination Weapon Bank:")) {
+			stuff_int(&destbank);
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int srcCount = primary ? src->n_guns : src->n_missiles;
+		if (sourcebank < 0 || sourcebank >= srcCount) {
+			Warning(LOCATION, "Source bank %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        sourcebank, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		int& count = primary ? pm->n_guns : pm->n_missiles;
+		auto& banks = primary ? pm->gun_banks : pm->missile_banks;
+		const int most = primary ? MAX_SHIP_PRIMARY_BANKS : MAX_SHIP_SECONDARY_BANKS;
+		int dest = destbank;
+		if (dest < 0) {
+			if (count >= most) {
+				Warning(LOCATION, "No space for additional destination bank on QMF %s for virtual QMF %s. Returning "
+				                  "original QMF",
+				        pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			dest = count;
+		} else if (dest >= count) {
+			Warning(LOCATION, "Destination bank %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        destbank, pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		// A fresh array: the old one may be shared with the model it was read from.
+		const int newCount = std::max(count, dest + 1);
+		model_shared_array<w_bank> fresh;
+		fresh.reset(static_cast<size_t>(newCount));
+		for (int i = 0; i < count && i < static_cast<int>(banks.size()); ++i) {
+			fresh[static_cast<size_t>(i)] = copy_bank(banks[static_cast<size_t>(i)]);
+		}
+		const auto& srcBanks = primary ? src->gun_banks : src->missile_banks;
+		fresh[static_cast<size_t>(dest)] = copy_bank(srcBanks[static_cast<size_t>(sourcebank)]);
+		banks = fresh;
+		count = newCount;
+	}
+
+	int sourcebank = 0;
+	int destbank = -1;
+	bool primary = true;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationChangeSubsystemData : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationChangeSubsystemData()
+	{
+		required_string("+Subsystem:");
+		subsystem = stuff_name();
+		if (optional_string("+Set Position:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			setPosition = v;
+		}
+		if (optional_string("+Set Radius:")) {
+			float r = 0.0f;
+			stuff_float(&r);
+			setRadius = r;
+		}
+		if (optional_string("+Set Properties:")) {
+			propertyReplace = true;
+		} else if (optional_string("+Append Properties:")) {
+			propertyReplace = false;
+		} else {
+			return;
+		}
+		TQX_string text;
+		stuff_string(text, STRING_TYPE_MULTI_TEXT);
+		setProperties = text;
+	}
+	void process(polymodel*, model_read_deferred_tasks& deferredTasks, std::map<std::string, int>,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto record = deferredTasks.model_subsystems.find(subsystem);
+		if (record == deferredTasks.model_subsystems.end()) {
+			Warning(LOCATION, "Failed to find subsystem %s to change data of in virtual QMF %s. Returning original QMF",
+			        subsystem.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		model_subsystem_parse& sub = record->second;
+		const bool special = sub.subobj_nr < 0;
+		if (setPosition) {
+			if (special) {
+				sub.pnt = *setPosition;
+			} else {
+				Warning(LOCATION, "Cannot change position of modelled subsystem %s in virtual QMF %s. Not modifying "
+				                  "position",
+				        subsystem.c_str(), virtualQmf.name.c_str());
+			}
+		}
+		if (setRadius) {
+			if (special) {
+				sub.rad = *setRadius;
+			} else {
+				Warning(LOCATION, "Cannot change radius of modelled subsystem %s in virtual QMF %s. Not modifying "
+				                  "radius",
+				        subsystem.c_str(), virtualQmf.name.c_str());
+			}
+		}
+		if (setProperties) {
+			sub.props = propertyReplace ? *setProperties : sub.props + "\n" + *setProperties;
+		}
+	}
+
+	std::string subsystem;
+	std::optional<vec3d> setPosition;
+	std::optional<float> setRadius;
+	std::optional<std::string> setProperties;
+	bool propertyReplace = true;
+};
+
 template <class Op>
 std::unique_ptr<VirtualQMFOperation> make_op()
 {
@@ -195,6 +345,8 @@ std::unique_ptr<VirtualQMFOperation> make_op()
 const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
     virtual_qmf_operations = {
         {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
+        {"$Add Weapon Bank:", make_op<VirtualQMFOperationAddWeapons>},
+        {"$Set Subsystem Data:", make_op<VirtualQMFOperationChangeSubsystemData>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},
         {"$Set Subobject Data:", make_op<VirtualQMFOperationChangeData>},
         {"$Set Header Data:", make_op<VirtualQMFOperationHeaderData>},

@@ -236,4 +236,80 @@ TEST_F(VirtualModelTest, TurretsTakeTheWeaponDataOfAnotherModel)
 	EXPECT_NE(half->submodel[0].rotation_type, MOVEMENT_TYPE_TURRET);
 }
 
+TEST_F(VirtualModelTest, WeaponBanksAndSubsystemDataFromOperations)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: gunship.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Weapon Bank:\n"
+	                          "  +QMF to Add: guns.qmf\n"
+	                          "  +Type: primary\n"
+	                          "  +Source Weapon Bank: 0\n"
+	                          "$Add Weapon Bank:\n"
+	                          "  +QMF to Add: guns.qmf\n"
+	                          "  +Type: Primary\n"
+	                          "  +Source Weapon Bank: 1\n"
+	                          "$Add Weapon Bank:\n"
+	                          "  +QMF to Add: guns.qmf\n"
+	                          "  +Type: Secondary\n"
+	                          "  +Source Weapon Bank: 0\n"
+	                          "  +Destination Weapon Bank: 0\n"
+	                          "$QMF: tuned.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Set Subsystem Data:\n"
+	                          "  +Subsystem: mount\n"
+	                          "  +Set Position: 1, 2, 3\n"
+	                          "  +Append Properties: $fov=90\n"
+	                          "$end_multi_text\n"
+	                          "$Set Subsystem Data:\n"
+	                          "  +Subsystem: beacon\n"
+	                          "  +Set Position: 1, 2, 3\n"
+	                          "  +Set Radius: 4\n"
+	                          "#End\n");
+	qmf::model guns = two_part("base", "barrel", false);
+	qmf::writer w;
+	w.i32(1); // one gun bank of two slots
+	w.i32(2);
+	for (float z : {1.0f, 2.0f}) {
+		w.v3({0.0f, 0.0f, z});
+		w.v3({0.0f, 0.0f, 1.0f});
+	}
+	guns.extra.emplace_back("GPNT", w.out);
+	put("guns.qmf", qmf::write(guns));
+	put("plain.qmf", qmf::write(two_part("mount", "mount-arm", false)));
+	virtual_qmf_init();
+
+	test::ReportCapture capture;
+	polymodel* pm = load("gunship.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(pm, nullptr);
+	ASSERT_EQ(pm->n_guns, 1);
+	EXPECT_EQ(pm->gun_banks[0].num_slots, 2);
+	EXPECT_FLOAT_EQ(pm->gun_banks[0].pnt[1].xyz.z, 2.0f);
+	EXPECT_NE(reports.find("Source bank 1 on QMF guns.qmf for virtual QMF gunship.qmf does not exist."),
+	          std::string::npos);
+	EXPECT_NE(reports.find("Source bank 0 on QMF guns.qmf for virtual QMF gunship.qmf does not exist."),
+	          std::string::npos)
+	    << "the source has no missile banks";
+
+	// Positions and radii belong to special points; a modelled subsystem keeps them but takes the text.
+	model_read_deferred_tasks deferred;
+	deferred.model_subsystems["mount"] = {0, 5.0f, vmd_zero_vector, "$rotate"};
+	deferred.model_subsystems["beacon"] = {-1, 1.0f, vmd_zero_vector, ""};
+	polymodel target;
+	const VirtualQMFDefinition& tuned = virtual_qmfs["tuned.qmf"][0];
+	test::ReportCapture data_capture;
+	for (const auto& op : tuned.operationList) {
+		op->process(&target, deferred, {}, tuned);
+	}
+	const std::string data_reports = data_capture.reports();
+	EXPECT_NE(data_reports.find("Cannot change position of modelled subsystem mount in virtual QMF tuned.qmf."),
+	          std::string::npos);
+	EXPECT_FLOAT_EQ(deferred.model_subsystems["mount"].pnt.xyz.x, 0.0f);
+	EXPECT_EQ(deferred.model_subsystems["mount"].props, "$rotate\n$fov=90");
+	EXPECT_FLOAT_EQ(deferred.model_subsystems["beacon"].pnt.xyz.z, 3.0f);
+	EXPECT_FLOAT_EQ(deferred.model_subsystems["beacon"].rad, 4.0f);
+}
+
 } // namespace
