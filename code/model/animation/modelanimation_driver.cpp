@@ -1,4 +1,6 @@
+#include <memory>
 #include <random>
+#include <unordered_map>
 
 #include "globalincs/pstypes.h"
 #include "hud/hudets.h"
@@ -81,14 +83,22 @@ float get_ship_ets_property(polymodel_instance* pmi)
 	return ets_power_factor(objp, false) * Energy_levels[level];
 }
 
-// Seeded once when parsed; every evaluation draws the first output of a generator seeded with the
-// seed and the object, so an object keeps its value and two objects differ.
+// Seeded once when parsed; an object's value is the first output of a generator seeded with the
+// seed and the object, so an object keeps its value and two objects differ. Seeding a generator
+// costs more than the rest of a frame's driving, so each object's value is kept once drawn.
 Source random_source(float min, float max)
 {
 	const auto seed = static_cast<std::uint32_t>(util::Random::next());
-	return [seed, min, max](polymodel_instance* pmi) {
+	auto drawn = std::make_shared<std::unordered_map<int, float>>();
+	return [seed, min, max, drawn](polymodel_instance* pmi) {
+		const auto known = drawn->find(pmi->objnum);
+		if (known != drawn->end()) {
+			return known->second;
+		}
 		std::mt19937 gen(seed ^ static_cast<std::uint32_t>(pmi->objnum));
-		return static_cast<float>(gen()) / 4294967295.0f * (max - min) + min;
+		const float value = static_cast<float>(gen()) / 4294967295.0f * (max - min) + min;
+		drawn->emplace(pmi->objnum, value);
+		return value;
 	};
 }
 
