@@ -1,4 +1,5 @@
 #include "model/modelvirtual.h"
+#include "parse/string_utils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -186,6 +187,179 @@ class VirtualQMFOperationAddTurret : public VirtualQMFOperation {
 	std::string appendingQMF;
 };
 
+// A points array of the copy's own, moved by `shift` when given.
+model_shared_array<glow_point> own_points(const model_shared_array<glow_point>& src, int n,
+                                          const std::optional<vec3d>& shift)
+{
+	model_shared_array<glow_point> out;
+	const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), src.size());
+	out.reset(count);
+	for (size_t i = 0; i < count; ++i) {
+		out[i] = src[i];
+		if (shift) {
+			vm_vec_add2(&out[i].pnt, &*shift);
+		}
+	}
+	return out;
+}
+
+// The array with one more entry at its end; the others stay shared with whoever shares them.
+template <class T>
+model_shared_array<T> grown_by_one(const model_shared_array<T>& old, int count, const T& added)
+{
+	model_shared_array<T> out;
+	const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), old.size());
+	out.reset(n + 1);
+	for (size_t i = 0; i < n; ++i) {
+		out[i] = old[i];
+	}
+	out[n] = added;
+	return out;
+}
+
+class VirtualQMFOperationAddEngine : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddEngine()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		if (required_string_one_of(2, "+Source Engine:", "+Source Engine Subsystem:") == 0) {
+			required_string("+Source Engine:");
+			int number = 0;
+			stuff_int(&number);
+			sourceNumber = number - 1;
+		} else {
+			required_string("+Source Engine Subsystem:");
+			sourceName = stuff_name();
+		}
+		if (optional_string("+Move Engine:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			moveEngine = v;
+		}
+		if (optional_string("+Destination Subsystem:")) {
+			renameSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const auto& engines = source->deferred().engine_subsystems;
+		int bank = -1;
+		std::optional<std::string> subsystemName;
+		if (sourceName) {
+			for (const auto& [index, record] : engines) {
+				if (subsystem_stricmp(record.subsystem_name.c_str(), sourceName->c_str()) != 0) {
+					continue;
+				}
+				if (bank >= 0) {
+					Warning(LOCATION, "Engine subsystem %s of QMF %s for virtual QMF %s is ambiguous. Use engine number "
+					                  "instead. Returning original QMF.",
+					        sourceName->c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+					return;
+				}
+				bank = index;
+			}
+			if (bank < 0) {
+				Warning(LOCATION, "Failed to find engine subsystem %s of QMF %s for virtual QMF %s. Returning original "
+				                  "QMF.",
+				        sourceName->c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+				return;
+			}
+			subsystemName = *sourceName;
+		} else {
+			bank = sourceNumber;
+			const auto record = engines.find(bank);
+			if (record != engines.end()) {
+				subsystemName = record->second.subsystem_name;
+			}
+		}
+		const polymodel* src = source->pm();
+		if (bank < 0 || bank >= src->n_thrusters || static_cast<size_t>(bank) >= src->thrusters.size()) {
+			Warning(LOCATION, "Source engine %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        bank + 1, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		thruster_bank added = src->thrusters[static_cast<size_t>(bank)];
+		added.points = own_points(added.points, added.num_points, moveEngine);
+		added.num_points = static_cast<int>(added.points.size());
+		pm->thrusters = grown_by_one(pm->thrusters, pm->n_thrusters, added);
+		pm->n_thrusters = static_cast<int>(pm->thrusters.size());
+		if (subsystemName) {
+			const auto record = engines.find(bank);
+			engine_subsystem_parse copy = record != engines.end() ? record->second : engine_subsystem_parse{};
+			if (renameSubsystem && stricmp(copy.subsystem_name.c_str(), subsystemName->c_str()) == 0) {
+				copy.subsystem_name = *renameSubsystem;
+			}
+			deferredTasks.engine_subsystems.emplace(pm->n_thrusters - 1, std::move(copy));
+		}
+	}
+
+	std::optional<std::string> sourceName;
+	int sourceNumber = -1;
+	std::optional<std::string> renameSubsystem;
+	std::optional<vec3d> moveEngine;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationAddGlowpoint : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddGlowpoint()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Glowpoint:");
+		int number = 0;
+		stuff_int(&number);
+		sourceId = number - 1;
+		if (optional_string("+Move Glowpoint:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			moveGlowpoint = v;
+		}
+		required_string("+Destination Submodel:");
+		renameSubmodel = stuff_name();
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const int parent = model_find_submodel_index(pm, renameSubmodel.c_str());
+		if (parent < 0) {
+			Warning(LOCATION, "Failed to find submodel %s on virtual QMF %s. Returning original QMF",
+			        renameSubmodel.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const polymodel* src = source->pm();
+		if (sourceId < 0 || sourceId >= src->n_glow_point_banks ||
+		    static_cast<size_t>(sourceId) >= src->glow_point_banks.size()) {
+			Warning(LOCATION, "Source glowpoint bank %d on QMF %s for virtual QMF %s does not exist. Returning original "
+			                  "QMF",
+			        sourceId + 1, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		glow_point_bank added = src->glow_point_banks[static_cast<size_t>(sourceId)];
+		added.points = own_points(added.points, added.num_points, moveGlowpoint);
+		added.num_points = static_cast<int>(added.points.size());
+		added.submodel_parent = parent;
+		source->keepGlowbank(sourceId);
+		pm->glow_point_banks = grown_by_one(pm->glow_point_banks, pm->n_glow_point_banks, added);
+		pm->n_glow_point_banks = static_cast<int>(pm->glow_point_banks.size());
+	}
+
+	int sourceId = -1;
+	std::string renameSubmodel;
+	std::optional<vec3d> moveGlowpoint;
+	std::string appendingQMF;
+};
+
 // An independent copy: a bank's point arrays are owned by the bank.
 w_bank copy_bank(const w_bank& src)
 {
@@ -345,6 +519,8 @@ std::unique_ptr<VirtualQMFOperation> make_op()
 const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
     virtual_qmf_operations = {
         {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
+        {"$Add Engine:", make_op<VirtualQMFOperationAddEngine>},
+        {"$Add Glowpoint:", make_op<VirtualQMFOperationAddGlowpoint>},
         {"$Add Weapon Bank:", make_op<VirtualQMFOperationAddWeapons>},
         {"$Set Subsystem Data:", make_op<VirtualQMFOperationChangeSubsystemData>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},

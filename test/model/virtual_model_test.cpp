@@ -312,4 +312,80 @@ TEST_F(VirtualModelTest, WeaponBanksAndSubsystemDataFromOperations)
 	EXPECT_FLOAT_EQ(deferred.model_subsystems["beacon"].rad, 4.0f);
 }
 
+TEST_F(VirtualModelTest, EnginesAndGlowPointsFromOtherModels)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: lit.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Engine:\n"
+	                          "  +QMF to Add: parts.qmf\n"
+	                          "  +Source Engine Subsystem: Engine\n"
+	                          "  +Move Engine: 0, 0, 10\n"
+	                          "  +Destination Subsystem: drive\n"
+	                          "$Add Engine:\n"
+	                          "  +QMF to Add: parts.qmf\n"
+	                          "  +Source Engine: 2\n"
+	                          "$Add Engine:\n"
+	                          "  +QMF to Add: parts.qmf\n"
+	                          "  +Source Engine Subsystem: nothing\n"
+	                          "$Add Glowpoint:\n"
+	                          "  +QMF to Add: parts.qmf\n"
+	                          "  +Source Glowpoint: 1\n"
+	                          "  +Move Glowpoint: 1, 0, 0\n"
+	                          "  +Destination Submodel: mount-arm\n"
+	                          "$Add Glowpoint:\n"
+	                          "  +QMF to Add: parts.qmf\n"
+	                          "  +Source Glowpoint: 1\n"
+	                          "  +Destination Submodel: nowhere\n"
+	                          "#End\n");
+	qmf::model parts = two_part("base", "barrel", false);
+	qmf::writer fuel;
+	fuel.i32(2);
+	for (const char* props : {"$engine_subsystem=engines", ""}) {
+		fuel.i32(1);
+		fuel.str(props);
+		fuel.v3({0.0f, 0.0f, -5.0f});
+		fuel.v3({0.0f, 0.0f, -1.0f});
+		fuel.f32(2.0f);
+	}
+	parts.extra.emplace_back("FUEL", fuel.out);
+	qmf::writer glow;
+	glow.i32(1);
+	for (int v : {100, 200, 300, 0, 0, 1, 2}) { // times, parent, detail level, type, two points
+		glow.i32(v);
+	}
+	glow.str("");
+	for (float x : {1.0f, 2.0f}) {
+		glow.v3({x, 0.0f, 0.0f});
+		glow.v3({0.0f, 1.0f, 0.0f});
+		glow.f32(0.5f);
+	}
+	parts.extra.emplace_back("GLOW", glow.out);
+	put("parts.qmf", qmf::write(parts));
+	put("plain.qmf", qmf::write(two_part("mount", "mount-arm", false)));
+	virtual_qmf_init();
+
+	test::ReportCapture capture;
+	polymodel* pm = load("lit.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(pm, nullptr);
+	// By name (a trailing s aside) and by number counted from 1; the copies move, the source stays.
+	ASSERT_EQ(pm->n_thrusters, 2);
+	EXPECT_FLOAT_EQ(pm->thrusters[0].points[0].pnt.xyz.z, 5.0f);
+	EXPECT_FLOAT_EQ(pm->thrusters[1].points[0].pnt.xyz.z, -5.0f);
+	EXPECT_NE(reports.find("Failed to find engine subsystem nothing of QMF parts.qmf for virtual QMF lit.qmf."),
+	          std::string::npos);
+	ASSERT_EQ(pm->n_glow_point_banks, 1);
+	EXPECT_EQ(pm->glow_point_banks[0].submodel_parent, 1);
+	EXPECT_EQ(pm->glow_point_banks[0].num_points, 2);
+	EXPECT_FLOAT_EQ(pm->glow_point_banks[0].points[1].pnt.xyz.x, 3.0f);
+	EXPECT_NE(reports.find("Failed to find submodel nowhere on virtual QMF lit.qmf."), std::string::npos);
+	test::ReportCapture source_capture;
+	polymodel* src = load("parts.qmf");
+	source_capture.reports();
+	ASSERT_NE(src, nullptr);
+	EXPECT_FLOAT_EQ(src->glow_point_banks[0].points[1].pnt.xyz.x, 2.0f);
+}
+
 } // namespace
