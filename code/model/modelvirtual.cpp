@@ -360,6 +360,88 @@ class VirtualQMFOperationAddGlowpoint : public VirtualQMFOperation {
 	std::string appendingQMF;
 };
 
+int find_path(const polymodel* pm, const std::string& name)
+{
+	for (int i = 0; i < pm->n_paths && static_cast<size_t>(i) < pm->paths.size(); ++i) {
+		if (stricmp(pm->paths[static_cast<size_t>(i)].name, name.c_str()) == 0) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+class VirtualQMFOperationAddPath : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddPath()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Path:");
+		sourcepath = stuff_name();
+		if (optional_string("+Rename Path:")) {
+			renamePath = stuff_name();
+		}
+		if (optional_string("+Parent Submodel:")) {
+			targetParentSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int found = find_path(src, sourcepath);
+		const std::string& target = renamePath ? *renamePath : sourcepath;
+		if (find_path(pm, target) >= 0) {
+			Warning(LOCATION, "Path %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+			        target.c_str(), pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		if (found < 0) {
+			Warning(LOCATION, "Could not find path %s on QMF %s for virtual QMF %s. Returning original QMF",
+			        sourcepath.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const model_path& from = src->paths[static_cast<size_t>(found)];
+		const bool clear = targetParentSubsystem && stricmp(targetParentSubsystem->c_str(), "<none>") == 0;
+		const int parent = targetParentSubsystem && !clear
+		                       ? model_find_submodel_index(pm, targetParentSubsystem->c_str())
+		                       : -1;
+		if (from.parent_submodel >= 0 && parent < 0) {
+			Warning(LOCATION, "Path %s must have a parent submodel specified for virtual QMF %s. Returning original QMF",
+			        sourcepath.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		model_path added = from;
+		model_shared_array<mp_vert> verts;
+		verts.reset(from.verts.size());
+		for (size_t i = 0; i < from.verts.size(); ++i) {
+			verts[i] = from.verts[i];
+		}
+		added.verts = verts;
+		if (clear) {
+			added.parent_name[0] = '\0';
+			added.parent_submodel = -1;
+		} else if (targetParentSubsystem) {
+			strcpy_s(added.parent_name, targetParentSubsystem->c_str());
+			added.parent_submodel = parent;
+		}
+		if (renamePath) {
+			strcpy_s(added.name, renamePath->c_str());
+		}
+		pm->paths = grown_by_one(pm->paths, pm->n_paths, added);
+		pm->n_paths = static_cast<int>(pm->paths.size());
+	}
+
+	std::string sourcepath;
+	std::optional<std::string> renamePath;
+	std::optional<std::string> targetParentSubsystem;
+	std::string appendingQMF;
+};
+
 // An independent copy: a bank's point arrays are owned by the bank.
 w_bank copy_bank(const w_bank& src)
 {
@@ -521,6 +603,7 @@ const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOp
         {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
         {"$Add Engine:", make_op<VirtualQMFOperationAddEngine>},
         {"$Add Glowpoint:", make_op<VirtualQMFOperationAddGlowpoint>},
+        {"$Add Path:", make_op<VirtualQMFOperationAddPath>},
         {"$Add Weapon Bank:", make_op<VirtualQMFOperationAddWeapons>},
         {"$Set Subsystem Data:", make_op<VirtualQMFOperationChangeSubsystemData>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},

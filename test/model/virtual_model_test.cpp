@@ -5,6 +5,7 @@
 #include "model/modelvirtual.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
+#include "test_util.h"
 
 namespace {
 
@@ -386,6 +387,60 @@ TEST_F(VirtualModelTest, EnginesAndGlowPointsFromOtherModels)
 	source_capture.reports();
 	ASSERT_NE(src, nullptr);
 	EXPECT_FLOAT_EQ(src->glow_point_banks[0].points[1].pnt.xyz.x, 2.0f);
+}
+
+TEST_F(VirtualModelTest, PathsFromOtherModelsAndTheirParents)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: routed.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Path:\n  +QMF to Add: parts.qmf\n  +Source Path: approach\n  +Rename Path: bay\n"
+	                          "$Add Path:\n  +QMF to Add: parts.qmf\n  +Source Path: nosuch\n  +Rename Path: BAY\n"
+	                          "$Add Path:\n  +QMF to Add: parts.qmf\n  +Source Path: gunrun\n"
+	                          "$Add Path:\n  +QMF to Add: parts.qmf\n  +Source Path: gunrun\n"
+	                          "  +Parent Submodel: <none>\n"
+	                          "$Add Path:\n  +QMF to Add: parts.qmf\n  +Source Path: gunrun\n"
+	                          "  +Parent Submodel: mount-arm\n"
+	                          "#End\n");
+	qmf::model parts = two_part("base", "barrel", false);
+	qmf::writer path;
+	path.i32(2);
+	for (const char* parent : {"", "barrel"}) {
+		path.str(parent[0] != '\0' ? "gunrun" : "approach");
+		path.str(parent);
+		path.i32(2); // vertices
+		for (float z : {10.0f, 20.0f}) {
+			path.v3({0.0f, 0.0f, z});
+			path.f32(1.0f);
+			path.i32(0);
+		}
+	}
+	parts.extra.emplace_back("PATH", path.out);
+	put("parts.qmf", qmf::write(parts));
+	put("plain.qmf", qmf::write(two_part("mount", "mount-arm", false)));
+	virtual_qmf_init();
+
+	test::ReportCapture capture;
+	polymodel* pm = load("routed.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(pm, nullptr);
+	ASSERT_EQ(pm->n_paths, 2);
+	EXPECT_STREQ(pm->paths[0].name, "bay");
+	EXPECT_EQ(pm->paths[0].nverts, 2);
+	EXPECT_FLOAT_EQ(pm->paths[0].verts[1].pos.xyz.z, 20.0f);
+	// The name is checked before the source: the second operation names an existing path.
+	EXPECT_NE(reports.find("Path BAY already exists on QMF routed.qmf for virtual QMF routed.qmf."), std::string::npos);
+	// A path with a parent needs a parent that exists here; "<none>" is no parent.
+	const std::string refused = "Path gunrun must have a parent submodel specified for virtual QMF routed.qmf.";
+	size_t times = 0;
+	for (size_t at = reports.find(refused); at != std::string::npos; at = reports.find(refused, at + 1)) {
+		++times;
+	}
+	EXPECT_EQ(times, 2u) << reports;
+	EXPECT_STREQ(pm->paths[1].name, "gunrun");
+	EXPECT_STREQ(pm->paths[1].parent_name, "mount-arm");
+	EXPECT_EQ(pm->paths[1].parent_submodel, 1);
 }
 
 } // namespace
