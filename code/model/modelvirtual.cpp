@@ -360,6 +360,19 @@ class VirtualQMFOperationAddGlowpoint : public VirtualQMFOperation {
 	std::string appendingQMF;
 };
 
+// A copy of the path with a vertex list of its own.
+model_path own_path(const model_path& from)
+{
+	model_path out = from;
+	model_shared_array<mp_vert> verts;
+	verts.reset(from.verts.size());
+	for (size_t i = 0; i < from.verts.size(); ++i) {
+		verts[i] = from.verts[i];
+	}
+	out.verts = verts;
+	return out;
+}
+
 int find_path(const polymodel* pm, const std::string& name)
 {
 	for (int i = 0; i < pm->n_paths && static_cast<size_t>(i) < pm->paths.size(); ++i) {
@@ -415,13 +428,7 @@ class VirtualQMFOperationAddPath : public VirtualQMFOperation {
 			        sourcepath.c_str(), virtualQmf.name.c_str());
 			return;
 		}
-		model_path added = from;
-		model_shared_array<mp_vert> verts;
-		verts.reset(from.verts.size());
-		for (size_t i = 0; i < from.verts.size(); ++i) {
-			verts[i] = from.verts[i];
-		}
-		added.verts = verts;
+		model_path added = own_path(from);
 		if (clear) {
 			added.parent_name[0] = '\0';
 			added.parent_submodel = -1;
@@ -438,6 +445,125 @@ class VirtualQMFOperationAddPath : public VirtualQMFOperation {
 
 	std::string sourcepath;
 	std::optional<std::string> renamePath;
+	std::optional<std::string> targetParentSubsystem;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationAddDockPoint : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddDockPoint()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Dock Point:");
+		sourcedock = stuff_name();
+		if (optional_string("+Rename Dock Point:")) {
+			renameDock = stuff_name();
+		}
+		while (optional_string("+Rename Path:")) {
+			required_string("+From:");
+			std::string from = stuff_name();
+			required_string("+To:");
+			std::string to = stuff_name();
+			renamePaths.emplace(std::move(from), std::move(to));
+		}
+		if (optional_string("+Parent Submodel:")) {
+			targetParentSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int dock = model_find_dock_name_index(src, sourcedock.c_str());
+		if (dock < 0 || static_cast<size_t>(dock) >= src->docking_bays.size()) {
+			Warning(LOCATION, "Could not find dockpoint %s on QMF %s for virtual QMF %s. Returning original QMF",
+			        sourcedock.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const dock_bay& from = src->docking_bays[static_cast<size_t>(dock)];
+		const std::string& target = renameDock ? *renameDock : sourcedock;
+		if (model_find_dock_name_index(pm, target.c_str()) >= 0) {
+			Warning(LOCATION, "Dockpoint %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+			        target.c_str(), pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		if (from.parent_submodel >= 0 && !targetParentSubsystem) {
+			Warning(LOCATION, "Dockpoint %s must have a parent submodel specified for virtual QMF %s. Returning "
+			                  "original QMF",
+			        sourcedock.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		int parent = -1;
+		if (targetParentSubsystem) {
+			parent = model_find_submodel_index(pm, targetParentSubsystem->c_str());
+			if (parent < 0) {
+				Warning(LOCATION, "Submodel %s does not exist on QMF %s for virtual QMF %s. Returning original QMF",
+				        targetParentSubsystem->c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+		}
+		// The model reader marks a path index it could not resolve with -1; such a dock point has
+		// nothing valid to copy for that path.
+		std::vector<const model_path*> paths;
+		for (int i = 0; i < from.num_spline_paths && static_cast<size_t>(i) < from.splines.size(); ++i) {
+			const int index = from.splines[static_cast<size_t>(i)];
+			if (index < 0 || index >= src->n_paths || static_cast<size_t>(index) >= src->paths.size()) {
+				Warning(LOCATION, "Dockpoint %s on QMF %s has an invalid path and cannot be added to virtual QMF %s. "
+				                  "Returning original QMF",
+				        sourcedock.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+				return;
+			}
+			const model_path& path = src->paths[static_cast<size_t>(index)];
+			const auto renamed = renamePaths.find(path.name);
+			const std::string name = renamed != renamePaths.end() ? renamed->second : std::string(path.name);
+			if (find_path(pm, name) >= 0) {
+				Warning(LOCATION, "Path %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+				        name.c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			paths.push_back(&path);
+		}
+
+		dock_bay added = from;
+		model_shared_array<int> splines;
+		splines.reset(paths.size());
+		added.num_spline_paths = static_cast<int>(paths.size());
+		for (size_t i = 0; i < paths.size(); ++i) {
+			model_path copy = own_path(*paths[i]);
+			if (targetParentSubsystem) {
+				strcpy_s(copy.parent_name, targetParentSubsystem->c_str());
+				copy.parent_submodel = parent;
+			} else {
+				copy.parent_name[0] = '\0';
+			}
+			const auto renamed = renamePaths.find(paths[i]->name);
+			if (renamed != renamePaths.end()) {
+				strcpy_s(copy.name, renamed->second.c_str());
+			}
+			splines[i] = pm->n_paths;
+			pm->paths = grown_by_one(pm->paths, pm->n_paths, copy);
+			pm->n_paths = static_cast<int>(pm->paths.size());
+		}
+		added.splines = splines;
+		if (targetParentSubsystem) {
+			added.parent_submodel = parent;
+		}
+		if (renameDock) {
+			strcpy_s(added.name, renameDock->c_str());
+			added.type_flags = strnicmp(renameDock->c_str(), "cargo", 5) == 0 ? 1 : 6;
+		}
+		pm->docking_bays = grown_by_one(pm->docking_bays, pm->n_docks, added);
+		pm->n_docks = static_cast<int>(pm->docking_bays.size());
+	}
+
+	std::string sourcedock;
+	std::optional<std::string> renameDock;
+	std::unordered_map<std::string, std::string> renamePaths;
 	std::optional<std::string> targetParentSubsystem;
 	std::string appendingQMF;
 };
@@ -604,6 +730,7 @@ const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOp
         {"$Add Engine:", make_op<VirtualQMFOperationAddEngine>},
         {"$Add Glowpoint:", make_op<VirtualQMFOperationAddGlowpoint>},
         {"$Add Path:", make_op<VirtualQMFOperationAddPath>},
+        {"$Add Dock Point:", make_op<VirtualQMFOperationAddDockPoint>},
         {"$Add Weapon Bank:", make_op<VirtualQMFOperationAddWeapons>},
         {"$Set Subsystem Data:", make_op<VirtualQMFOperationChangeSubsystemData>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},

@@ -443,4 +443,62 @@ TEST_F(VirtualModelTest, PathsFromOtherModelsAndTheirParents)
 	EXPECT_EQ(pm->paths[1].parent_submodel, 1);
 }
 
+TEST_F(VirtualModelTest, DockPointsArriveWithTheirPaths)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: docked.qmf\n"
+	                          "+Base QMF: plain.qmf\n"
+	                          "$Add Dock Point:\n  +QMF to Add: parts.qmf\n  +Source Dock Point: port\n"
+	                          "  +Rename Dock Point: Cargo Bay\n"
+	                          "  +Rename Path:\n   +From: approach\n   +To: cargo-approach\n"
+	                          "  +Rename Path:\n   +From: approach\n   +To: ignored\n"
+	                          "$Add Dock Point:\n  +QMF to Add: parts.qmf\n  +Source Dock Point: port\n"
+	                          "  +Rename Dock Point: cargo bay\n"
+	                          "$Add Dock Point:\n  +QMF to Add: parts.qmf\n  +Source Dock Point: nosuch\n"
+	                          "#End\n");
+	qmf::model parts = two_part("base", "barrel", false);
+	qmf::writer path;
+	path.i32(1);
+	path.str("approach");
+	path.str("");
+	path.i32(1);
+	path.v3({0.0f, 0.0f, 30.0f});
+	path.f32(1.0f);
+	path.i32(0);
+	parts.extra.emplace_back("PATH", path.out);
+	qmf::writer dock;
+	dock.i32(1);
+	dock.str("$name=port");
+	dock.i32(1); // one path: index 0
+	dock.i32(0);
+	dock.i32(2); // two slots
+	for (float x : {-1.0f, 1.0f}) {
+		dock.v3({x, 0.0f, 0.0f});
+		dock.v3({0.0f, 1.0f, 0.0f});
+	}
+	parts.extra.emplace_back("DOCK", dock.out);
+	put("parts.qmf", qmf::write(parts));
+	put("plain.qmf", qmf::write(two_part("mount", "mount-arm", false)));
+	virtual_qmf_init();
+
+	test::ReportCapture capture;
+	polymodel* pm = load("docked.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(pm, nullptr);
+	ASSERT_EQ(pm->n_docks, 1);
+	EXPECT_STREQ(pm->docking_bays[0].name, "Cargo Bay");
+	EXPECT_EQ(pm->docking_bays[0].type_flags, 1) << "a name beginning with cargo";
+	EXPECT_FLOAT_EQ(pm->docking_bays[0].pnt[1].xyz.x, 1.0f);
+	ASSERT_EQ(pm->docking_bays[0].num_spline_paths, 1);
+	ASSERT_EQ(pm->n_paths, 1);
+	EXPECT_EQ(pm->docking_bays[0].splines[0], 0);
+	EXPECT_STREQ(pm->paths[0].name, "cargo-approach") << "the first rename of a path holds";
+	EXPECT_STREQ(pm->paths[0].parent_name, "");
+	EXPECT_NE(reports.find("Dockpoint cargo bay already exists on QMF docked.qmf for virtual QMF docked.qmf."),
+	          std::string::npos);
+	EXPECT_NE(reports.find("Could not find dockpoint nosuch on QMF parts.qmf for virtual QMF docked.qmf."),
+	          std::string::npos);
+}
+
 } // namespace
