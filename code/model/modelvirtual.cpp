@@ -1,4 +1,5 @@
 #include "model/modelvirtual.h"
+#include "parse/string_utils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -132,6 +133,591 @@ class VirtualQMFOperationHeaderData : public VirtualQMFOperation {
 	std::optional<std::pair<vec3d, vec3d>> boundingbox;
 };
 
+// Gives submodels that already exist in the model the weapon data of another model's turret.
+class VirtualQMFOperationAddTurret : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddTurret()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Turret:");
+		baseNameSrc = stuff_name();
+		required_string("+Destination Turret:");
+		baseNameDest = stuff_name();
+		if (optional_string("+Destination Barrel:")) {
+			barrelNameDest = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const int baseSrc = model_find_submodel_index(source->pm(), baseNameSrc.c_str());
+		const int baseDest = model_find_submodel_index(pm, baseNameDest.c_str());
+		const auto& turrets = source->deferred().weapons_subsystems;
+		const auto record = baseSrc >= 0 ? turrets.find(baseSrc) : turrets.end();
+		if (baseSrc < 0 || baseDest < 0 || record == turrets.end()) {
+			Warning(LOCATION, "Failed to find turret base %s of QMF %s for virtual QMF %s. Returning original QMF.",
+			        baseNameSrc.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		weapon_subsystem_parse turret = record->second;
+		turret.gun_subobj_nr = baseDest;
+		if (record->second.gun_subobj_nr != baseSrc) {
+			const int barrelDest = barrelNameDest ? model_find_submodel_index(pm, barrelNameDest->c_str()) : -1;
+			if (barrelDest < 0) {
+				Warning(LOCATION,
+				        "Failed to find turret barrel of turret %s of QMF %s for virtual QMF %s. Returning original QMF.",
+				        baseNameDest.c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			turret.gun_subobj_nr = barrelDest;
+			pm->submodel[barrelDest].rotation_type = MOVEMENT_TYPE_TURRET;
+		}
+		pm->submodel[baseDest].rotation_type = MOVEMENT_TYPE_TURRET;
+		deferredTasks.weapons_subsystems.emplace(baseDest, std::move(turret));
+	}
+
+	std::string baseNameSrc;
+	std::string baseNameDest;
+	std::optional<std::string> barrelNameDest;
+	std::string appendingQMF;
+};
+
+// A points array of the copy's own, moved by `shift` when given.
+model_shared_array<glow_point> own_points(const model_shared_array<glow_point>& src, int n,
+                                          const std::optional<vec3d>& shift)
+{
+	model_shared_array<glow_point> out;
+	const size_t count = std::min(static_cast<size_t>(std::max(n, 0)), src.size());
+	out.reset(count);
+	for (size_t i = 0; i < count; ++i) {
+		out[i] = src[i];
+		if (shift) {
+			vm_vec_add2(&out[i].pnt, &*shift);
+		}
+	}
+	return out;
+}
+
+// The array with one more entry at its end; the others stay shared with whoever shares them.
+template <class T>
+model_shared_array<T> grown_by_one(const model_shared_array<T>& old, int count, const T& added)
+{
+	model_shared_array<T> out;
+	const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), old.size());
+	out.reset(n + 1);
+	for (size_t i = 0; i < n; ++i) {
+		out[i] = old[i];
+	}
+	out[n] = added;
+	return out;
+}
+
+class VirtualQMFOperationAddEngine : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddEngine()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		if (required_string_one_of(2, "+Source Engine:", "+Source Engine Subsystem:") == 0) {
+			required_string("+Source Engine:");
+			int number = 0;
+			stuff_int(&number);
+			sourceNumber = number - 1;
+		} else {
+			required_string("+Source Engine Subsystem:");
+			sourceName = stuff_name();
+		}
+		if (optional_string("+Move Engine:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			moveEngine = v;
+		}
+		if (optional_string("+Destination Subsystem:")) {
+			renameSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const auto& engines = source->deferred().engine_subsystems;
+		int bank = -1;
+		std::optional<std::string> subsystemName;
+		if (sourceName) {
+			for (const auto& [index, record] : engines) {
+				if (subsystem_stricmp(record.subsystem_name.c_str(), sourceName->c_str()) != 0) {
+					continue;
+				}
+				if (bank >= 0) {
+					Warning(LOCATION, "Engine subsystem %s of QMF %s for virtual QMF %s is ambiguous. Use engine number "
+					                  "instead. Returning original QMF.",
+					        sourceName->c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+					return;
+				}
+				bank = index;
+			}
+			if (bank < 0) {
+				Warning(LOCATION, "Failed to find engine subsystem %s of QMF %s for virtual QMF %s. Returning original "
+				                  "QMF.",
+				        sourceName->c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+				return;
+			}
+			subsystemName = *sourceName;
+		} else {
+			bank = sourceNumber;
+			const auto record = engines.find(bank);
+			if (record != engines.end()) {
+				subsystemName = record->second.subsystem_name;
+			}
+		}
+		const polymodel* src = source->pm();
+		if (bank < 0 || bank >= src->n_thrusters || static_cast<size_t>(bank) >= src->thrusters.size()) {
+			Warning(LOCATION, "Source engine %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        bank + 1, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		thruster_bank added = src->thrusters[static_cast<size_t>(bank)];
+		added.points = own_points(added.points, added.num_points, moveEngine);
+		added.num_points = static_cast<int>(added.points.size());
+		pm->thrusters = grown_by_one(pm->thrusters, pm->n_thrusters, added);
+		pm->n_thrusters = static_cast<int>(pm->thrusters.size());
+		if (subsystemName) {
+			const auto record = engines.find(bank);
+			engine_subsystem_parse copy = record != engines.end() ? record->second : engine_subsystem_parse{};
+			if (renameSubsystem && stricmp(copy.subsystem_name.c_str(), subsystemName->c_str()) == 0) {
+				copy.subsystem_name = *renameSubsystem;
+			}
+			deferredTasks.engine_subsystems.emplace(pm->n_thrusters - 1, std::move(copy));
+		}
+	}
+
+	std::optional<std::string> sourceName;
+	int sourceNumber = -1;
+	std::optional<std::string> renameSubsystem;
+	std::optional<vec3d> moveEngine;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationAddGlowpoint : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddGlowpoint()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Glowpoint:");
+		int number = 0;
+		stuff_int(&number);
+		sourceId = number - 1;
+		if (optional_string("+Move Glowpoint:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			moveGlowpoint = v;
+		}
+		required_string("+Destination Submodel:");
+		renameSubmodel = stuff_name();
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const int parent = model_find_submodel_index(pm, renameSubmodel.c_str());
+		if (parent < 0) {
+			Warning(LOCATION, "Failed to find submodel %s on virtual QMF %s. Returning original QMF",
+			        renameSubmodel.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const polymodel* src = source->pm();
+		if (sourceId < 0 || sourceId >= src->n_glow_point_banks ||
+		    static_cast<size_t>(sourceId) >= src->glow_point_banks.size()) {
+			Warning(LOCATION, "Source glowpoint bank %d on QMF %s for virtual QMF %s does not exist. Returning original "
+			                  "QMF",
+			        sourceId + 1, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		glow_point_bank added = src->glow_point_banks[static_cast<size_t>(sourceId)];
+		added.points = own_points(added.points, added.num_points, moveGlowpoint);
+		added.num_points = static_cast<int>(added.points.size());
+		added.submodel_parent = parent;
+		source->keepGlowbank(sourceId);
+		pm->glow_point_banks = grown_by_one(pm->glow_point_banks, pm->n_glow_point_banks, added);
+		pm->n_glow_point_banks = static_cast<int>(pm->glow_point_banks.size());
+	}
+
+	int sourceId = -1;
+	std::string renameSubmodel;
+	std::optional<vec3d> moveGlowpoint;
+	std::string appendingQMF;
+};
+
+// A copy of the path with a vertex list of its own.
+model_path own_path(const model_path& from)
+{
+	model_path out = from;
+	model_shared_array<mp_vert> verts;
+	verts.reset(from.verts.size());
+	for (size_t i = 0; i < from.verts.size(); ++i) {
+		verts[i] = from.verts[i];
+	}
+	out.verts = verts;
+	return out;
+}
+
+int find_path(const polymodel* pm, const std::string& name)
+{
+	for (int i = 0; i < pm->n_paths && static_cast<size_t>(i) < pm->paths.size(); ++i) {
+		if (stricmp(pm->paths[static_cast<size_t>(i)].name, name.c_str()) == 0) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+class VirtualQMFOperationAddPath : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddPath()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Path:");
+		sourcepath = stuff_name();
+		if (optional_string("+Rename Path:")) {
+			renamePath = stuff_name();
+		}
+		if (optional_string("+Parent Submodel:")) {
+			targetParentSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int found = find_path(src, sourcepath);
+		const std::string& target = renamePath ? *renamePath : sourcepath;
+		if (find_path(pm, target) >= 0) {
+			Warning(LOCATION, "Path %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+			        target.c_str(), pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		if (found < 0) {
+			Warning(LOCATION, "Could not find path %s on QMF %s for virtual QMF %s. Returning original QMF",
+			        sourcepath.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const model_path& from = src->paths[static_cast<size_t>(found)];
+		const bool clear = targetParentSubsystem && stricmp(targetParentSubsystem->c_str(), "<none>") == 0;
+		const int parent = targetParentSubsystem && !clear
+		                       ? model_find_submodel_index(pm, targetParentSubsystem->c_str())
+		                       : -1;
+		if (from.parent_submodel >= 0 && parent < 0) {
+			Warning(LOCATION, "Path %s must have a parent submodel specified for virtual QMF %s. Returning original QMF",
+			        sourcepath.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		model_path added = own_path(from);
+		if (clear) {
+			added.parent_name[0] = '\0';
+			added.parent_submodel = -1;
+		} else if (targetParentSubsystem) {
+			strcpy_s(added.parent_name, targetParentSubsystem->c_str());
+			added.parent_submodel = parent;
+		}
+		if (renamePath) {
+			strcpy_s(added.name, renamePath->c_str());
+		}
+		pm->paths = grown_by_one(pm->paths, pm->n_paths, added);
+		pm->n_paths = static_cast<int>(pm->paths.size());
+	}
+
+	std::string sourcepath;
+	std::optional<std::string> renamePath;
+	std::optional<std::string> targetParentSubsystem;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationAddDockPoint : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddDockPoint()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Dock Point:");
+		sourcedock = stuff_name();
+		if (optional_string("+Rename Dock Point:")) {
+			renameDock = stuff_name();
+		}
+		while (optional_string("+Rename Path:")) {
+			required_string("+From:");
+			std::string from = stuff_name();
+			required_string("+To:");
+			std::string to = stuff_name();
+			renamePaths.emplace(std::move(from), std::move(to));
+		}
+		if (optional_string("+Parent Submodel:")) {
+			targetParentSubsystem = stuff_name();
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int dock = model_find_dock_name_index(src, sourcedock.c_str());
+		if (dock < 0 || static_cast<size_t>(dock) >= src->docking_bays.size()) {
+			Warning(LOCATION, "Could not find dockpoint %s on QMF %s for virtual QMF %s. Returning original QMF",
+			        sourcedock.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		const dock_bay& from = src->docking_bays[static_cast<size_t>(dock)];
+		const std::string& target = renameDock ? *renameDock : sourcedock;
+		if (model_find_dock_name_index(pm, target.c_str()) >= 0) {
+			Warning(LOCATION, "Dockpoint %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+			        target.c_str(), pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		if (from.parent_submodel >= 0 && !targetParentSubsystem) {
+			Warning(LOCATION, "Dockpoint %s must have a parent submodel specified for virtual QMF %s. Returning "
+			                  "original QMF",
+			        sourcedock.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		int parent = -1;
+		if (targetParentSubsystem) {
+			parent = model_find_submodel_index(pm, targetParentSubsystem->c_str());
+			if (parent < 0) {
+				Warning(LOCATION, "Submodel %s does not exist on QMF %s for virtual QMF %s. Returning original QMF",
+				        targetParentSubsystem->c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+		}
+		// The model reader marks a path index it could not resolve with -1; such a dock point has
+		// nothing valid to copy for that path.
+		std::vector<const model_path*> paths;
+		for (int i = 0; i < from.num_spline_paths && static_cast<size_t>(i) < from.splines.size(); ++i) {
+			const int index = from.splines[static_cast<size_t>(i)];
+			if (index < 0 || index >= src->n_paths || static_cast<size_t>(index) >= src->paths.size()) {
+				Warning(LOCATION, "Dockpoint %s on QMF %s has an invalid path and cannot be added to virtual QMF %s. "
+				                  "Returning original QMF",
+				        sourcedock.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+				return;
+			}
+			const model_path& path = src->paths[static_cast<size_t>(index)];
+			const auto renamed = renamePaths.find(path.name);
+			const std::string name = renamed != renamePaths.end() ? renamed->second : std::string(path.name);
+			if (find_path(pm, name) >= 0) {
+				Warning(LOCATION, "Path %s already exists on QMF %s for virtual QMF %s. Returning original QMF",
+				        name.c_str(), pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			paths.push_back(&path);
+		}
+
+		dock_bay added = from;
+		model_shared_array<int> splines;
+		splines.reset(paths.size());
+		added.num_spline_paths = static_cast<int>(paths.size());
+		for (size_t i = 0; i < paths.size(); ++i) {
+			model_path copy = own_path(*paths[i]);
+			if (targetParentSubsystem) {
+				strcpy_s(copy.parent_name, targetParentSubsystem->c_str());
+				copy.parent_submodel = parent;
+			} else {
+				copy.parent_name[0] = '\0';
+			}
+			const auto renamed = renamePaths.find(paths[i]->name);
+			if (renamed != renamePaths.end()) {
+				strcpy_s(copy.name, renamed->second.c_str());
+			}
+			splines[i] = pm->n_paths;
+			pm->paths = grown_by_one(pm->paths, pm->n_paths, copy);
+			pm->n_paths = static_cast<int>(pm->paths.size());
+		}
+		added.splines = splines;
+		if (targetParentSubsystem) {
+			added.parent_submodel = parent;
+		}
+		if (renameDock) {
+			strcpy_s(added.name, renameDock->c_str());
+			added.type_flags = strnicmp(renameDock->c_str(), "cargo", 5) == 0 ? 1 : 6;
+		}
+		pm->docking_bays = grown_by_one(pm->docking_bays, pm->n_docks, added);
+		pm->n_docks = static_cast<int>(pm->docking_bays.size());
+	}
+
+	std::string sourcedock;
+	std::optional<std::string> renameDock;
+	std::unordered_map<std::string, std::string> renamePaths;
+	std::optional<std::string> targetParentSubsystem;
+	std::string appendingQMF;
+};
+
+// An independent copy: a bank's point arrays are owned by the bank.
+w_bank copy_bank(const w_bank& src)
+{
+	w_bank out;
+	out.num_slots = src.num_slots;
+	const auto n = static_cast<size_t>(std::max(src.num_slots, 0));
+	out.pnt = std::make_unique<vec3d[]>(n);
+	out.norm = std::make_unique<vec3d[]>(n);
+	out.external_model_angle_offset = std::make_unique<float[]>(n);
+	for (size_t i = 0; i < n; ++i) {
+		out.pnt[i] = src.pnt ? src.pnt[i] : vmd_zero_vector;
+		out.norm[i] = src.norm ? src.norm[i] : vmd_zero_vector;
+		out.external_model_angle_offset[i] = src.external_model_angle_offset ? src.external_model_angle_offset[i] : 0.0f;
+	}
+	return out;
+}
+
+class VirtualQMFOperationAddWeapons : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddWeapons()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Type:");
+		primary = required_string_one_of(2, "Primary", "Secondary") == 0;
+		required_string(primary ? "Primary" : "Secondary");
+		required_string("+Source Weapon Bank:");
+		stuff_int(&sourcebank);
+		if (optional_string("+Destination Weapon Bank:")) {
+			stuff_int(&destbank);
+		}
+	}
+	void process(polymodel* pm, model_read_deferred_tasks&, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int srcCount = primary ? src->n_guns : src->n_missiles;
+		if (sourcebank < 0 || sourcebank >= srcCount) {
+			Warning(LOCATION, "Source bank %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        sourcebank, appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		int& count = primary ? pm->n_guns : pm->n_missiles;
+		auto& banks = primary ? pm->gun_banks : pm->missile_banks;
+		const int most = primary ? MAX_SHIP_PRIMARY_BANKS : MAX_SHIP_SECONDARY_BANKS;
+		int dest = destbank;
+		if (dest < 0) {
+			if (count >= most) {
+				Warning(LOCATION, "No space for additional destination bank on QMF %s for virtual QMF %s. Returning "
+				                  "original QMF",
+				        pm->filename, virtualQmf.name.c_str());
+				return;
+			}
+			dest = count;
+		} else if (dest >= count) {
+			Warning(LOCATION, "Destination bank %d on QMF %s for virtual QMF %s does not exist. Returning original QMF",
+			        destbank, pm->filename, virtualQmf.name.c_str());
+			return;
+		}
+		// A fresh array: the old one may be shared with the model it was read from.
+		const int newCount = std::max(count, dest + 1);
+		model_shared_array<w_bank> fresh;
+		fresh.reset(static_cast<size_t>(newCount));
+		for (int i = 0; i < count && i < static_cast<int>(banks.size()); ++i) {
+			fresh[static_cast<size_t>(i)] = copy_bank(banks[static_cast<size_t>(i)]);
+		}
+		const auto& srcBanks = primary ? src->gun_banks : src->missile_banks;
+		fresh[static_cast<size_t>(dest)] = copy_bank(srcBanks[static_cast<size_t>(sourcebank)]);
+		banks = fresh;
+		count = newCount;
+	}
+
+	int sourcebank = 0;
+	int destbank = -1;
+	bool primary = true;
+	std::string appendingQMF;
+};
+
+class VirtualQMFOperationChangeSubsystemData : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationChangeSubsystemData()
+	{
+		required_string("+Subsystem:");
+		subsystem = stuff_name();
+		if (optional_string("+Set Position:")) {
+			vec3d v;
+			stuff_vec3d(&v);
+			setPosition = v;
+		}
+		if (optional_string("+Set Radius:")) {
+			float r = 0.0f;
+			stuff_float(&r);
+			setRadius = r;
+		}
+		if (optional_string("+Set Properties:")) {
+			propertyReplace = true;
+		} else if (optional_string("+Append Properties:")) {
+			propertyReplace = false;
+		} else {
+			return;
+		}
+		TQX_string text;
+		stuff_string(text, STRING_TYPE_MULTI_TEXT);
+		setProperties = text;
+	}
+	void process(polymodel*, model_read_deferred_tasks& deferredTasks, std::map<std::string, int>,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto record = deferredTasks.model_subsystems.find(subsystem);
+		if (record == deferredTasks.model_subsystems.end()) {
+			Warning(LOCATION, "Failed to find subsystem %s to change data of in virtual QMF %s. Returning original QMF",
+			        subsystem.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		model_subsystem_parse& sub = record->second;
+		const bool special = sub.subobj_nr < 0;
+		if (setPosition) {
+			if (special) {
+				sub.pnt = *setPosition;
+			} else {
+				Warning(LOCATION, "Cannot change position of modelled subsystem %s in virtual QMF %s. Not modifying "
+				                  "position",
+				        subsystem.c_str(), virtualQmf.name.c_str());
+			}
+		}
+		if (setRadius) {
+			if (special) {
+				sub.rad = *setRadius;
+			} else {
+				Warning(LOCATION, "Cannot change radius of modelled subsystem %s in virtual QMF %s. Not modifying "
+				                  "radius",
+				        subsystem.c_str(), virtualQmf.name.c_str());
+			}
+		}
+		if (setProperties) {
+			sub.props = propertyReplace ? *setProperties : sub.props + "\n" + *setProperties;
+		}
+	}
+
+	std::string subsystem;
+	std::optional<vec3d> setPosition;
+	std::optional<float> setRadius;
+	std::optional<std::string> setProperties;
+	bool propertyReplace = true;
+};
+
 template <class Op>
 std::unique_ptr<VirtualQMFOperation> make_op()
 {
@@ -140,6 +726,13 @@ std::unique_ptr<VirtualQMFOperation> make_op()
 
 const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
     virtual_qmf_operations = {
+        {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
+        {"$Add Engine:", make_op<VirtualQMFOperationAddEngine>},
+        {"$Add Glowpoint:", make_op<VirtualQMFOperationAddGlowpoint>},
+        {"$Add Path:", make_op<VirtualQMFOperationAddPath>},
+        {"$Add Dock Point:", make_op<VirtualQMFOperationAddDockPoint>},
+        {"$Add Weapon Bank:", make_op<VirtualQMFOperationAddWeapons>},
+        {"$Set Subsystem Data:", make_op<VirtualQMFOperationChangeSubsystemData>},
         {"$Rename Subobjects:", make_op<VirtualQMFOperationRenameSubobjects>},
         {"$Set Subobject Data:", make_op<VirtualQMFOperationChangeData>},
         {"$Set Header Data:", make_op<VirtualQMFOperationHeaderData>},

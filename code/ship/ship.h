@@ -10,6 +10,7 @@
 #include "math/vecmat.h"
 #include "gamesnd/gamesnd.h"
 #include "actions/Program.h"
+#include "model/animation/modelanimation.h"
 
 #include <array>
 #include <memory>
@@ -715,6 +716,10 @@ class ship_info {
 	gamesnd_id glide_end_snd;
 	gamesnd_id flyby_snd;
 	TQX_map<GameSounds, gamesnd_id> ship_sounds;
+
+	// The animations of the ship's model and of its cockpit model.
+	animation::ModelAnimationSet animations;
+	animation::ModelAnimationSet cockpit_animations;
 
   private:
 	ship_info& operator=(const ship_info&) = default;

@@ -167,6 +167,17 @@ void parse_cockpit(ship_entry_context& ctx)
 		} else {
 			strcpy_s(sip->cockpit_qmf_file, name);
 		}
+		using animation::ModelAnimationParseHelper;
+		if (optional_string("$Cockpit Animations:")) {
+			ModelAnimationParseHelper::parseAnimsetInfo(sip->cockpit_animations, 'c', sip->name);
+		}
+		if (optional_string("$Driven Cockpit Animations:")) {
+			ModelAnimationParseHelper::parseAnimsetInfoDrivers(sip->cockpit_animations, 'c', sip->name,
+			                                                   animation::parse_ship_property_driver_source);
+		}
+		if (optional_string("$Cockpit Moveables:")) {
+			ModelAnimationParseHelper::parseMoveablesetInfo(sip->cockpit_animations);
+		}
 	}
 	if (optional_string("+Cockpit offset:")) {
 		stuff_vec3d(&sip->cockpit_offset);
@@ -1576,7 +1587,10 @@ void parse_subsystem_keys(ship_entry_context& ctx, model_subsystem* sp)
 	while (optional_string("$animation:")) {
 		char kind[NAME_LENGTH];
 		stuff_string(kind, STRING_TYPE_NAME, NAME_LENGTH);
-		if (!stricmp(kind, "linked")) {
+		if (!stricmp(kind, "triggered")) {
+			animation::ModelAnimationParseHelper::parseLegacyAnimationTable(sp->subobj_name, sip->animations,
+			                                                                sip->name);
+		} else if (!stricmp(kind, "linked")) {
 			mprintf(("TODO: set up linked animation\n"));
 		}
 	}
@@ -1707,6 +1721,21 @@ void parse_subsystems(ship_entry_context& ctx)
 
 // The entry body in table order. The groups of impact, collision and debris keys (5 to 7) and of
 // views, thrusters and custom data (20 to 25) stand in their places here once they are read.
+void parse_animations(ship_entry_context& ctx)
+{
+	using animation::ModelAnimationParseHelper;
+	ship_info* sip = ctx.sip;
+	if (optional_string("$Animations:")) {
+		ModelAnimationParseHelper::parseAnimsetInfo(sip->animations, std::string(sip->name));
+	}
+	if (optional_string("$Driven Animations:")) {
+		ModelAnimationParseHelper::parseAnimsetInfoDrivers(sip->animations, std::string(sip->name));
+	}
+	if (optional_string("$Animation Moveables:")) {
+		ModelAnimationParseHelper::parseMoveablesetInfo(sip->animations);
+	}
+}
+
 const ship_group_reader Ship_entry_groups[] = {
     parse_identity,           // 1
     parse_cockpit,            // 2
@@ -1724,6 +1753,7 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_countermeasures,    // 17
     parse_scanning,           // 18
     parse_sounds,             // 19
+    parse_animations,         // 25
     parse_subsystems,         // 26
 };
 

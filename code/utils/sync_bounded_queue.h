@@ -10,7 +10,12 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 enum class queue_op_status { success = 0, empty = 1, full = 2, closed = 3, busy = 4 };
 
@@ -19,156 +24,241 @@ class sync_queue_is_closed : public std::runtime_error {
 	sync_queue_is_closed() : std::runtime_error("Sync Bounded Queue is closed") {}
 };
 
+// Pushes and pulls never take the mutex while there is room or an element: each slot carries a
+// sequence number telling which lap of the ring it is ready for, so a producer and a consumer meet
+// only on the slot they hand over, and producers race one another for the next position with a
+// single compare-and-swap. A thread that finds the queue full (or empty) spins briefly, then sleeps
+// on a condition variable; the other side takes the mutex only when its count of sleepers is above
+// zero. With one lock around everything, every element cost several contended lock hand-overs
+// between the producers and the consumer.
 template <typename T>
 class sync_bounded_queue {
+	// A claimed slot must be filled or emptied without failing, or its lap would never complete.
+	static_assert(std::is_nothrow_move_assignable_v<T>, "queue elements must move without throwing");
+
   public:
-	// Holds at most max_elems elements; one ring slot always stays free to tell full from empty.
+	// Holds at most max_elems elements.
 	explicit sync_bounded_queue(size_t max_elems)
-		: data_(std::make_unique<T[]>(max_elems + 1)), capacity_(max_elems + 1)
+		: capacity_(max_elems > 0 ? max_elems : 1), slots_(std::make_unique<Slot[]>(capacity_))
 	{
+		for (size_t i = 0; i < capacity_; ++i) {
+			slots_[i].seq.store(2 * i, std::memory_order_relaxed);
+		}
 	}
 
 	sync_bounded_queue(const sync_bounded_queue&) = delete;
 	sync_bounded_queue& operator=(const sync_bounded_queue&) = delete;
 
-	void push_back(T&& elem)
-	{
-		std::unique_lock<std::mutex> lk(mtx_);
-		push_locked(std::move(elem), lk);
-	}
+	// Blocks while full; throws sync_queue_is_closed when the queue is or becomes closed.
+	void push_back(T&& elem) { push(std::move(elem)); }
 
 	queue_op_status wait_push_back(const T& elem)
 	{
-		std::unique_lock<std::mutex> lk(mtx_);
-		if (closed_) {
+		if (closed_.load(std::memory_order_acquire)) {
 			return queue_op_status::closed;
 		}
 		T copy(elem);
-		push_locked(std::move(copy), lk);
+		push(std::move(copy));
 		return queue_op_status::success;
 	}
 
-	queue_op_status try_pull_front(T& elem)
-	{
-		std::unique_lock<std::mutex> lk(mtx_);
-		if (in_ == out_) {
-			return closed_ ? queue_op_status::closed : queue_op_status::empty;
-		}
-		pull_locked(elem, lk);
-		return queue_op_status::success;
-	}
+	queue_op_status try_pull_front(T& elem) { return pull(elem, false); }
 
-	queue_op_status wait_pull_front(T& elem)
-	{
-		std::unique_lock<std::mutex> lk(mtx_);
-		if (in_ == out_ && closed_) {
-			return queue_op_status::closed;
-		}
-		while (out_ == in_) {
-			if (closed_) {
-				throw sync_queue_is_closed();
-			}
-			++waiting_empty_;
-			not_empty_.wait(lk);
-		}
-		pull_locked(elem, lk);
-		return queue_op_status::success;
-	}
+	// Blocks while empty; an empty closed queue answers closed, one closed during the wait throws.
+	queue_op_status wait_pull_front(T& elem) { return pull(elem, true); }
 
-	bool empty() const
-	{
-		std::lock_guard<std::mutex> lk(mtx_);
-		return in_ == out_;
-	}
+	bool empty() const { return size() == 0; }
 
-	bool closed() const
-	{
-		std::lock_guard<std::mutex> lk(mtx_);
-		return closed_;
-	}
+	bool closed() const { return closed_.load(std::memory_order_acquire); }
 
+	// Elements pushed and not yet pulled, counting those being handed over at this moment.
 	size_t size() const
 	{
-		std::lock_guard<std::mutex> lk(mtx_);
-		return (in_ + capacity_ - out_) % capacity_;
+		const size_t out = out_.load(std::memory_order_acquire);
+		const size_t in = in_.load(std::memory_order_acquire);
+		const size_t held = in - out;
+		return held > capacity_ ? capacity_ : held;
 	}
 
 	void close()
 	{
 		{
 			std::lock_guard<std::mutex> lk(mtx_);
-			closed_ = true;
+			closed_.store(true, std::memory_order_seq_cst);
 		}
 		not_empty_.notify_all();
 		not_full_.notify_all();
 	}
 
   private:
-	// Wake-ups are counted so that only a waiting thread is notified, after the lock is released.
-	// Pushers blocked on a full queue are woken together once it has drained to half, not one per
-	// pulled element: one wake-up per element made every element cost a context switch, and many
-	// pushers then moved fewer elements than one. A pusher may so wait while a few slots are free,
-	// but only as long as the puller has stopped pulling, when it would soon block on a full queue
-	// all the same. A waiter woken by close() or spuriously counts itself again when it waits again.
-	void push_locked(T&& elem, std::unique_lock<std::mutex>& lk)
+	struct alignas(64) Slot {
+		std::atomic<size_t> seq{0};
+		T value{};
+	};
+
+	// Signed distance between a slot's sequence number and the one a thread expects of it. A slot is
+	// free for position p at 2p and holds p's element at 2p + 1; with plain p and p + 1 a ring of one
+	// slot could not tell its element from the room for the next.
+	static std::ptrdiff_t lag(size_t seq, size_t expected) { return static_cast<std::ptrdiff_t>(seq - expected); }
+
+	template <typename U>
+	void push(U&& elem)
 	{
-		size_t next;
-		int yields = 0;
+		int spins = 0;
 		for (;;) {
-			if (closed_) {
+			if (closed_.load(std::memory_order_acquire)) {
 				throw sync_queue_is_closed();
 			}
-			next = (in_ + 1) % capacity_;
-			if (next != out_) {
-				break;
-			}
-			// A short wait for room costs less than a sleep and a wake-up; it watches the count
-			// without the lock, so that the puller is not kept from it.
-			if (yields < Full_yields) {
-				lk.unlock();
-				while (yields < Full_yields && count_.load(std::memory_order_relaxed) + 1 >= capacity_) {
-					++yields;
-					std::this_thread::yield();
+			size_t pos = in_.load(std::memory_order_relaxed);
+			Slot& slot = slots_[pos % capacity_];
+			const std::ptrdiff_t d = lag(slot.seq.load(std::memory_order_acquire), 2 * pos);
+			if (d == 0) {
+				if (in_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+					slot.value = std::forward<U>(elem);
+					slot.seq.store(2 * pos + 1, std::memory_order_release);
+					wake_one(waiting_empty_, not_empty_);
+					return;
 				}
-				lk.lock();
+			} else if (d < 0) {
+				// The slot still holds the element of the previous lap: full.
+				if (!backoff(spins)) {
+					sleep_while([this] { return is_full(); }, waiting_full_, not_full_);
+					spins = 0;
+				}
+			}
+			// d > 0: another producer took this position; look again.
+		}
+	}
+
+	queue_op_status pull(T& elem, bool wait)
+	{
+		int spins = 0;
+		bool waited = false;
+		for (;;) {
+			size_t pos = out_.load(std::memory_order_relaxed);
+			Slot& slot = slots_[pos % capacity_];
+			const std::ptrdiff_t d = lag(slot.seq.load(std::memory_order_acquire), 2 * pos + 1);
+			if (d == 0) {
+				if (out_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
+					elem = std::move(slot.value);
+					slot.seq.store(2 * (pos + capacity_), std::memory_order_release);
+					wake_one(waiting_full_, not_full_);
+					return queue_op_status::success;
+				}
 				continue;
 			}
-			++waiting_full_;
-			not_full_.wait(lk);
-		}
-		data_[in_] = std::move(elem);
-		in_ = next;
-		count_.fetch_add(1, std::memory_order_relaxed);
-		if (waiting_empty_ > 0) {
-			--waiting_empty_;
-			lk.unlock();
-			not_empty_.notify_one();
+			if (d > 0) {
+				continue; // another consumer took this position
+			}
+			// Nothing published at this position. The closed flag is read first so that every push
+			// made before the close is seen by the test for emptiness below.
+			const bool is_closed = closed_.load(std::memory_order_acquire);
+			if (in_.load(std::memory_order_acquire) != pos) {
+				// A producer has claimed the slot and is moving its element in.
+				relax(spins);
+				continue;
+			}
+			if (is_closed) {
+				if (wait && waited) {
+					throw sync_queue_is_closed();
+				}
+				return queue_op_status::closed;
+			}
+			if (!wait) {
+				return queue_op_status::empty;
+			}
+			waited = true;
+			if (!backoff(spins)) {
+				sleep_while([this] { return is_empty(); }, waiting_empty_, not_empty_);
+				spins = 0;
+			}
 		}
 	}
 
-	void pull_locked(T& elem, std::unique_lock<std::mutex>& lk)
+	bool is_full() const
 	{
-		elem = std::move(data_[out_]);
-		out_ = (out_ + 1) % capacity_;
-		count_.fetch_sub(1, std::memory_order_relaxed);
-		if (waiting_full_ > 0 && 2 * ((in_ + capacity_ - out_) % capacity_) <= capacity_ - 1) {
-			waiting_full_ = 0;
-			lk.unlock();
-			not_full_.notify_all();
+		const size_t pos = in_.load(std::memory_order_acquire);
+		return lag(slots_[pos % capacity_].seq.load(std::memory_order_acquire), 2 * pos) < 0;
+	}
+
+	bool is_empty() const { return in_.load(std::memory_order_acquire) == out_.load(std::memory_order_acquire); }
+
+	// Spinning covers the common case of the other side being a few hundred nanoseconds behind;
+	// answers false once sleeping is cheaper.
+	static bool backoff(int& spins)
+	{
+		if (spins >= Spin_limit) {
+			return false;
+		}
+		relax(spins);
+		return true;
+	}
+
+	static void relax(int& spins)
+	{
+		if (spins++ < Pause_limit) {
+#if defined(__x86_64__) || defined(__i386__)
+			_mm_pause();
+#endif
+		} else {
+			std::this_thread::yield();
 		}
 	}
 
-	static constexpr int Full_yields = 32;
+	// The sleeper counts itself in before it looks at the queue again, and the other side looks at
+	// the count after it has changed the queue; the fences make sure one of them sees the other, and
+	// the mutex that the sleeper holds until it waits makes sure a wake-up cannot fall between its
+	// last look and its wait. A waker takes the count of the one it wakes, so that the next element
+	// does not pay for a wake-up again while that one is still getting back to a processor; a
+	// sleeper that wakes spuriously and sleeps again counts itself twice, which costs one spare
+	// wake-up and nothing more.
+	template <typename Pred>
+	void sleep_while(Pred still_blocked, std::atomic<size_t>& waiting, std::condition_variable& cv)
+	{
+		std::unique_lock<std::mutex> lk(mtx_);
+		for (;;) {
+			waiting.fetch_add(1, std::memory_order_seq_cst);
+			std::atomic_thread_fence(std::memory_order_seq_cst);
+			if (!still_blocked() || closed_.load(std::memory_order_acquire)) {
+				waiting.fetch_sub(1, std::memory_order_relaxed);
+				return;
+			}
+			cv.wait(lk);
+			if (!still_blocked() || closed_.load(std::memory_order_acquire)) {
+				return;
+			}
+		}
+	}
+
+	// Each pull or push makes room for one waiter of the other side, so it wakes one and takes that
+	// one's count; the cost falls only on elements handed over while someone sleeps.
+	void wake_one(std::atomic<size_t>& waiting, std::condition_variable& cv)
+	{
+		std::atomic_thread_fence(std::memory_order_seq_cst);
+		if (waiting.load(std::memory_order_relaxed) == 0) {
+			return;
+		}
+		{
+			std::lock_guard<std::mutex> lk(mtx_);
+			if (waiting.load(std::memory_order_relaxed) == 0) {
+				return;
+			}
+			waiting.fetch_sub(1, std::memory_order_relaxed);
+		}
+		cv.notify_one();
+	}
+
+	static constexpr int Pause_limit = 64;
+	static constexpr int Spin_limit = 256;
+
+	const size_t capacity_;
+	std::unique_ptr<Slot[]> slots_;
+	alignas(64) std::atomic<size_t> in_{0};  // position of the next push
+	alignas(64) std::atomic<size_t> out_{0}; // position of the next pull
+	alignas(64) std::atomic<bool> closed_{false};
+	std::atomic<size_t> waiting_full_{0};
+	std::atomic<size_t> waiting_empty_{0};
 	mutable std::mutex mtx_;
-	std::condition_variable not_empty_;
 	std::condition_variable not_full_;
-	size_t waiting_full_ = 0;
-	size_t waiting_empty_ = 0;
-	std::unique_ptr<T[]> data_;
-	size_t in_ = 0;
-	size_t out_ = 0;
-	size_t capacity_;
-	// Elements held, readable without the lock; only a hint for the waiting pushers.
-	std::atomic<size_t> count_{0};
-	bool closed_ = false;
+	std::condition_variable not_empty_;
 };

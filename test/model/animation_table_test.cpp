@@ -196,7 +196,7 @@ TEST_F(AnimationTableTest, WarningsAndBrokenFilesKeepWhatWasRead)
 	                                       "#End\n"
 	                                       "#Moveables\n"
 	                                       "$Name: Crane\n"
-	                                       "$Type: Rotation\n"
+	                                       "$Type: Spring\n"
 	                                       "+Axis: 0, 1, 0\n"
 	                                       "#End\n");
 	// A file without its animations section is dropped; the others still load.
@@ -208,7 +208,7 @@ TEST_F(AnimationTableTest, WarningsAndBrokenFilesKeepWhatWasRead)
 	EXPECT_NE(reports.find("Unknown flag wobble in flag list!"), std::string::npos);
 	EXPECT_NE(reports.find("Animation trigger type on-spawn does not use any trigger specification!"),
 	          std::string::npos);
-	EXPECT_NE(reports.find("Could not create moveable Crane: Unknown moveable type Rotation!"), std::string::npos);
+	EXPECT_NE(reports.find("Could not create moveable Crane: Unknown moveable type Spring!"), std::string::npos);
 	EXPECT_EQ(parsed("Recoil").subtype, 1);
 	EXPECT_EQ(ModelAnimationParseHelper::s_animationsById.size(), 2u);
 }

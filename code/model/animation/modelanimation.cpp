@@ -10,6 +10,8 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "network/multimsgs.h"
+#include "object/object.h"
+#include "ship/ship.h"
 #include "parse/string_utils.h"
 #include "utils/Random.h"
 #include "vantor2/vantor2.h"
@@ -204,6 +206,86 @@ void ModelAnimationSubmodel::copyToSubmodel(const ModelAnimationData<false>& dat
 	const vec3d v = smi->canonical_offset - smi->canonical_prev_offset;
 	const float sign = vm_vec_dot(&v, &smi->translation_axis) < 0.0f ? -1.0f : 1.0f;
 	smi->current_shift_rate = flFrametime > 0.0f ? sign * vm_vec_mag(&v) / flFrametime : 0.0f;
+}
+
+ModelAnimationSubmodelTurret::ModelAnimationSubmodelTurret(std::string subsystemName, bool findBarrel,
+                                                           std::string SIPname)
+    : ModelAnimationSubmodel(std::move(subsystemName)), m_SIPname(std::move(SIPname)), m_findBarrel(findBarrel)
+{
+	is_turret = true;
+}
+
+std::shared_ptr<ModelAnimationSubmodel> ModelAnimationSubmodelTurret::copy() const
+{
+	auto c = std::make_shared<ModelAnimationSubmodelTurret>(*this);
+	c->m_submodel.clear();
+	return c;
+}
+
+std::pair<submodel_instance*, bsp_info*> ModelAnimationSubmodelTurret::findSubmodel(polymodel_instance* pmi)
+{
+	if (pmi == nullptr || pmi->id < 0) {
+		return {nullptr, nullptr};
+	}
+	polymodel* pm = model_get(pmi->model_num);
+	if (pm == nullptr) {
+		return {nullptr, nullptr};
+	}
+	int num;
+	const auto cached = m_submodel.find(pm->id);
+	if (cached != m_submodel.end()) {
+		num = cached->second;
+	} else {
+		// The class of the ship the instance belongs to; an instance without an object uses the
+		// class named for the handle. Any other object has no turrets to search.
+		int classIndex = -1;
+		if (pmi->objnum >= 0 && pmi->objnum < MAX_OBJECTS) {
+			const object& obj = Objects[pmi->objnum];
+			if (obj.type == OBJ_SHIP && obj.instance >= 0 && obj.instance < MAX_SHIPS) {
+				classIndex = Ships[obj.instance].ship_info_index;
+			}
+		} else {
+			classIndex = ship_info_lookup(m_SIPname.c_str());
+		}
+		if (classIndex < 0 || classIndex >= static_cast<int>(Ship_info.size())) {
+			return {nullptr, nullptr};
+		}
+		num = -1;
+		for (const model_subsystem& ss : Ship_info[static_cast<size_t>(classIndex)].subsystems) {
+			if (subsystem_stricmp(ss.subobj_name, m_name.c_str()) == 0) {
+				if (m_findBarrel) {
+					num = ss.turret_gun_sobj == ss.subobj_num ? -1 : ss.turret_gun_sobj;
+				} else {
+					num = ss.subobj_num;
+				}
+				break;
+			}
+		}
+		m_submodel.emplace(pm->id, num);
+	}
+	if (num < 0 || num >= pm->n_models || num >= static_cast<int>(pmi->submodel.size())) {
+		return {nullptr, nullptr};
+	}
+	return {&pmi->submodel[num], &pm->submodel[num]};
+}
+
+void ModelAnimationSubmodelTurret::copyToSubmodel(const ModelAnimationData<false>& data, polymodel_instance* pmi)
+{
+	auto [smi, sm] = findSubmodel(pmi);
+	if (smi == nullptr) {
+		return;
+	}
+	// Turrets keep their pose as angles for their aiming; rates are theirs to set.
+	smi->canonical_orient = data.orientation;
+	smi->rotation_axis = sm->rotation_axis;
+	float angle = 0.0f;
+	vm_closest_angle_to_matrix(&smi->canonical_orient, &smi->rotation_axis, &angle);
+	smi->cur_angle = angle;
+	smi->turret_idle_angle = angle;
+	smi->canonical_offset = data.position;
+	smi->translation_axis = sm->translation_axis;
+	const float sign = vm_vec_dot(&smi->canonical_offset, &smi->translation_axis) < 0.0f ? -1.0f : 1.0f;
+	smi->cur_offset = sign * vm_vec_mag(&smi->canonical_offset);
 }
 
 void ModelAnimationSubmodel::resetPhysicsData(polymodel_instance* pmi)
@@ -645,6 +727,32 @@ std::shared_ptr<ModelAnimation> ModelAnimationSet::emplace(const std::shared_ptr
 	return anim;
 }
 
+std::string anim_name_from_subsys(const model_subsystem* psub)
+{
+	std::string name(psub->subobj_name, strnlen(psub->subobj_name, 32));
+	std::transform(name.begin(), name.end(), name.begin(),
+	               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	return name;
+}
+
+void anim_set_initial_states(ship* shipp)
+{
+	if (shipp == nullptr || shipp->ship_info_index < 0 || shipp->ship_info_index >= static_cast<int>(Ship_info.size())) {
+		return;
+	}
+	polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
+	if (pmi == nullptr) {
+		return;
+	}
+	ModelAnimationSet& set = Ship_info[static_cast<size_t>(shipp->ship_info_index)].animations;
+	set.clearShipData(pmi);
+	set.getAll(pmi, ModelAnimationTriggerType::Initial, ModelAnimationSet::SUBTYPE_DEFAULT, false)
+	    .start(ModelAnimationDirection::FWD, true, true, false);
+	set.initializeMoveables(pmi);
+	set.getAll(pmi, ModelAnimationTriggerType::OnSpawn, ModelAnimationSet::SUBTYPE_DEFAULT, false)
+	    .start(ModelAnimationDirection::FWD);
+}
+
 unsigned int anim_fnv1a(const std::string& text)
 {
 	unsigned int h = 2166136261u;
@@ -876,11 +984,33 @@ std::shared_ptr<ModelAnimationSubmodel> ModelAnimationSet::getSubmodel(const std
 	return m_submodels.back();
 }
 
+std::shared_ptr<ModelAnimationSubmodel> ModelAnimationSet::getSubmodel(const std::string& name,
+                                                                      const std::string& SIPname, bool findBarrel)
+{
+	ModelAnimationSubmodel probe(name);
+	for (const auto& sm : m_submodels) {
+		if (!sm->is_turret || sm->m_name != probe.m_name) {
+			continue;
+		}
+		const auto* turret = static_cast<const ModelAnimationSubmodelTurret*>(sm.get());
+		if (turret->shipClass() == SIPname && turret->findsBarrel() == findBarrel) {
+			return sm;
+		}
+	}
+	m_submodels.push_back(std::make_shared<ModelAnimationSubmodelTurret>(name, findBarrel, SIPname));
+	return m_submodels.back();
+}
+
 std::shared_ptr<ModelAnimationSubmodel> ModelAnimationSet::getSubmodel(
     const std::shared_ptr<ModelAnimationSubmodel>& other)
 {
 	if (other == nullptr) {
 		return nullptr;
+	}
+	if (other->is_turret) {
+		// A turret of this set belongs to this set's class.
+		const auto* turret = static_cast<const ModelAnimationSubmodelTurret*>(other.get());
+		return getSubmodel(other->m_name, m_SIPname, turret->findsBarrel());
 	}
 	return getSubmodel(other->m_name);
 }

@@ -14,11 +14,16 @@
 #include <utility>
 #include <vector>
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/flagset.h"
+#include "math/ik_solver.h"
 #include "math/vecmat.h"
+#include "particle/particle.h"
 
+struct model_subsystem;
 struct polymodel;
 struct polymodel_instance;
+struct ship;
 struct submodel_instance;
 struct bsp_info;
 
@@ -118,6 +123,24 @@ class ModelAnimationSubmodel {
 	std::unordered_map<int, ModelAnimationData<false>> m_initialData;
 
 	friend class ModelAnimationSet;
+};
+
+// The base or the barrel of a turret subsystem, found through the ship class that lists it.
+class ModelAnimationSubmodelTurret : public ModelAnimationSubmodel {
+  public:
+	ModelAnimationSubmodelTurret(std::string subsystemName, bool findBarrel, std::string SIPname);
+
+	std::pair<submodel_instance*, bsp_info*> findSubmodel(polymodel_instance* pmi) override;
+	void renameSIP(const std::string& name) override { m_SIPname = name; }
+	std::shared_ptr<ModelAnimationSubmodel> copy() const override;
+	void copyToSubmodel(const ModelAnimationData<false>& data, polymodel_instance* pmi) override;
+
+	bool findsBarrel() const { return m_findBarrel; }
+	const std::string& shipClass() const { return m_SIPname; }
+
+  private:
+	std::string m_SIPname;
+	bool m_findBarrel;
 };
 
 struct ModelAnimationSubmodelBufferData {
@@ -291,6 +314,8 @@ class ModelAnimationSet {
 	bool isEmpty() const;
 
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name);
+	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::string& name, const std::string& SIPname,
+	                                                    bool findBarrel);
 	std::shared_ptr<ModelAnimationSubmodel> getSubmodel(const std::shared_ptr<ModelAnimationSubmodel>& other);
 
 	void initializeSubmodelBuffer(polymodel_instance* pmi, ModelAnimationSubmodelBuffer& buffer) const;
@@ -321,7 +346,32 @@ class ModelAnimationSet {
 	    m_animationSet;
 };
 
+// ---- Property drivers ----
+
+// A live value of a model instance; empty when no source word was recognised.
+using ModelAnimationPropertyDriverSource = std::function<float(polymodel_instance*)>;
+// The state field a driver writes, and the field that bounds it from above (null for none); a
+// null first member means no target word was recognised.
+using ModelAnimationPropertyDriverTarget =
+    std::pair<float ModelAnimation::instance_data::*, float ModelAnimation::instance_data::*>;
+using ModelAnimationPropertyDriverSourceParser = ModelAnimationPropertyDriverSource (*)();
+
+// Each reads one source word at the parse position and consumes it when recognised; each grammar
+// tries the one before it first.
+ModelAnimationPropertyDriverSource parse_generic_property_driver_source();
+ModelAnimationPropertyDriverSource parse_object_property_driver_source();
+ModelAnimationPropertyDriverSource parse_ship_property_driver_source();
+ModelAnimationPropertyDriverTarget parse_property_driver_target();
+
+// The object a model instance stands for; the player's cockpit instance (-2) is the player's ship.
+int get_pmi_objnum(const polymodel_instance* pmi);
+
 ModelAnimationTriggerType anim_match_type(const char* text);
+// The name under which a subsystem's animations are filed: its submodel name, lower-cased.
+std::string anim_name_from_subsys(const model_subsystem* psub);
+// A new ship's poses: the class's initial animations baked in, its moveables set up and its spawn
+// animations started.
+void anim_set_initial_states(ship* shipp);
 // 32-bit FNV-1a of the bytes of the text; animation ids are built from it.
 unsigned int anim_fnv1a(const std::string& text);
 
@@ -510,6 +560,7 @@ class ModelAnimationSegmentAxisRotation : public ModelAnimationSegment {
 	}
 	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
 	const vec3d& axis() const { return m_axis; }
+	void setTargetAngle(float a) { m_targetAngle = a; }
 
   private:
 	std::map<int, MotionProfile> m_instances;
@@ -549,6 +600,107 @@ class ModelAnimationSegmentTranslation : public ModelAnimationSegment {
 	std::optional<vec3d> m_acceleration;
 	CoordinateSystem m_coordType;
 	ModelAnimationCoordinateRelation m_relationType;
+};
+
+// Plays start, loop and end sounds while the wrapped segment plays, at a submodel when given.
+class ModelAnimationSegmentSoundDuring : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentSoundDuring(std::shared_ptr<ModelAnimationSegment> segment, gamesnd_id start, gamesnd_id end,
+	                                 gamesnd_id loop, bool flipIfReversed, bool abortSoundIfRunning, float radius,
+	                                 std::shared_ptr<ModelAnimationSubmodel> submodel, std::optional<vec3d> position);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+	void playStartSnd(polymodel_instance* pmi);
+	void playEndSnd(polymodel_instance* pmi);
+	void playLoopSnd(polymodel_instance* pmi);
+	sound_handle playSnd(polymodel_instance* pmi, gamesnd_id sound, bool loop);
+
+  private:
+	struct instance_data {
+		sound_handle currentlyPlaying;
+		bool interruptableSound = false;
+		std::optional<float> lastUpper; // end of the window executed last in this run
+	};
+	void playOnce(polymodel_instance* pmi, gamesnd_id sound);
+
+	std::shared_ptr<ModelAnimationSegment> m_segment;
+	std::unordered_map<int, instance_data> m_instances;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<vec3d> m_position;
+	float m_radius;
+	gamesnd_id m_start, m_end, m_during;
+	bool m_flipIfReversed;
+	bool m_abortSoundIfRunning;
+};
+
+// Starts a particle effect at a time of the wrapped segment, on a submodel, the object or a point.
+class ModelAnimationSegmentParticlesDuring : public ModelAnimationSegment {
+  public:
+	ModelAnimationSegmentParticlesDuring(std::shared_ptr<ModelAnimationSegment> segment,
+	                                     ParticleEffectHandle effect, float atTime,
+	                                     std::shared_ptr<ModelAnimationSubmodel> submodel,
+	                                     std::optional<vec3d> position, std::optional<matrix> orientation,
+	                                     std::optional<ModelAnimationDirection> limitDirection);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower, float upper,
+	                      ModelAnimationDirection direction, int pmi_id) override;
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+	void forceStopAnimation(int pmi_id) override;
+
+	void createParticleSource(polymodel_instance* pmi);
+
+  private:
+	std::shared_ptr<ModelAnimationSegment> m_segment;
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	std::optional<vec3d> m_position;
+	std::optional<matrix> m_orientation;
+	std::optional<ModelAnimationDirection> m_limitDirection;
+	ParticleEffectHandle m_effect;
+	float m_atTime;
+	std::unordered_map<int, float> m_lastUpper; // per instance, the end of the window executed last in this run
+};
+
+// Turns a chain of submodels, each an immediate child of the one before, so that the chain's end
+// reaches a target position (and, when given, orientation).
+class ModelAnimationSegmentIK : public ModelAnimationSegment {
+  public:
+	struct chainlink_data {
+		std::shared_ptr<ModelAnimationSubmodel> submodel;
+		std::shared_ptr<ik_constraint> constraint;
+		std::shared_ptr<ModelAnimationSegmentRotation> animSegment;
+	};
+
+	ModelAnimationSegmentIK(const vec3d& targetPosition, const std::optional<matrix>& targetRotation);
+	// Appends a link whose rotation takes `time`, with an optional acceleration.
+	void addLink(std::shared_ptr<ModelAnimationSubmodel> submodel, std::shared_ptr<ik_constraint> constraint,
+	             float time, std::optional<angles> acceleration);
+	std::shared_ptr<ModelAnimationSegment> copy() const override;
+	void recalculate(ModelAnimationSubmodelBuffer& base, ModelAnimationSubmodelBuffer& currentAnimDelta,
+	                 polymodel_instance* pmi) override;
+	void calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const override;
+	void executeAnimation(const ModelAnimationSubmodelBuffer&, float, float, ModelAnimationDirection, int) override
+	{
+	}
+	void exchangeSubmodelPointers(ModelAnimationSet& replaceWith) override;
+
+	const std::vector<chainlink_data>& chain() const { return m_chain; }
+
+	vec3d m_targetPosition;
+	std::optional<matrix> m_targetRotation;
+
+  private:
+	std::vector<chainlink_data> m_chain;
+	std::shared_ptr<ModelAnimationSegmentParallel> m_segment;
 };
 
 class ModelAnimationMoveableOrientation : public ModelAnimationMoveable {
@@ -603,6 +755,49 @@ class ModelAnimationMoveableTranslation : public ModelAnimationMoveable {
 	std::unordered_map<int, parts> m_parts;
 };
 
+class ModelAnimationMoveableAxisRotation : public ModelAnimationMoveable {
+  public:
+	ModelAnimationMoveableAxisRotation(std::shared_ptr<ModelAnimationSubmodel> submodel, float velocity,
+	                                   std::optional<float> acceleration, const vec3d& axis);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	std::shared_ptr<ModelAnimationSubmodel> m_submodel;
+	float m_velocity;
+	std::optional<float> m_acceleration;
+	vec3d m_axis;
+	struct parts {
+		std::shared_ptr<ModelAnimationSubmodel> handle;
+		std::shared_ptr<ModelAnimationSegmentSetOrientation> setter;
+		matrix setterOrientation = vmd_identity_matrix;
+		std::shared_ptr<ModelAnimationSegmentAxisRotation> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
+class ModelAnimationMoveableIK : public ModelAnimationMoveable {
+  public:
+	struct moveable_chainlink {
+		std::shared_ptr<ModelAnimationSubmodel> submodel;
+		std::shared_ptr<ik_constraint> constraint;
+		std::optional<angles> acceleration;
+	};
+	ModelAnimationMoveableIK(std::vector<moveable_chainlink> chain, float time);
+	void update(polymodel_instance* pmi, const std::vector<std::any>& args) override;
+	void initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi) override;
+
+  private:
+	float m_time;
+	std::vector<moveable_chainlink> m_chain;
+	struct parts {
+		std::vector<std::shared_ptr<ModelAnimationSubmodel>> handles;
+		std::vector<std::shared_ptr<ModelAnimationSegmentSetOrientation>> setters;
+		std::shared_ptr<ModelAnimationSegmentIK> motion;
+	};
+	std::unordered_map<int, parts> m_parts;
+};
+
 // Reads the animation tables ("*-anim.tbm") and keeps their definitions by name; the owners'
 // tables then fill their sets from them.
 class ModelAnimationParseHelper {
@@ -614,6 +809,7 @@ class ModelAnimationParseHelper {
 		int subtype;
 	};
 	using SegmentParser = std::shared_ptr<ModelAnimationSegment> (*)(ModelAnimationParseHelper*);
+	using MoveableParser = std::shared_ptr<ModelAnimationMoveable> (*)();
 
 	static void parseTables();
 	static void parseTableFile(const char* filename);
@@ -628,6 +824,15 @@ class ModelAnimationParseHelper {
 	                                         const std::string& parentName);
 	// Reads a list of animation names and puts those animations into the set, replacing its own.
 	static void parseAnimsetInfo(ModelAnimationSet& set, char uniqueTypePrefix, const std::string& uniqueParentName);
+	// The ship class form: the set takes the class's name.
+	static void parseAnimsetInfo(ModelAnimationSet& set, const std::string& shipClassName);
+	// Reads "+Driver Set:" blocks and puts their animations, with the drivers, into the set.
+	static void parseAnimsetInfoDrivers(ModelAnimationSet& set, char uniqueTypePrefix,
+	                                    const std::string& uniqueParentName,
+	                                    ModelAnimationPropertyDriverSourceParser sourceParser);
+	static void parseAnimsetInfoDrivers(ModelAnimationSet& set, const std::string& shipClassName);
+	// Reads a list of moveable names and shares those moveables with the set.
+	static void parseMoveablesetInfo(ModelAnimationSet& set);
 	// Reads an old-style "$animation: triggered" block of a ship subsystem (after that key) and adds
 	// it to the class's set as an ordinary animation of the subsystem's submodel.
 	static void parseLegacyAnimationTable(const std::string& submodelName, ModelAnimationSet& set,
@@ -638,6 +843,8 @@ class ModelAnimationParseHelper {
 
 	static std::map<std::string, ParsedModelAnimation> s_animationsById;
 	static const std::map<std::string, SegmentParser> s_segmentParsers;
+	static std::map<std::string, std::shared_ptr<ModelAnimationMoveable>> s_moveablesById;
+	static const std::map<std::string, MoveableParser> s_moveableParsers;
 };
 
 } // namespace animation

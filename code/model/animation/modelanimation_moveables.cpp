@@ -188,6 +188,135 @@ void ModelAnimationMoveableTranslation::update(polymodel_instance* pmi, const st
 	restart(anim, pmi);
 }
 
+ModelAnimationMoveableAxisRotation::ModelAnimationMoveableAxisRotation(std::shared_ptr<ModelAnimationSubmodel> submodel,
+                                                                       float velocity,
+                                                                       std::optional<float> acceleration,
+                                                                       const vec3d& axis)
+    : m_submodel(std::move(submodel)), m_velocity(velocity), m_acceleration(acceleration), m_axis(axis)
+{
+}
+
+void ModelAnimationMoveableAxisRotation::initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi)
+{
+	auto sm = parentSet->getSubmodel(m_submodel);
+	auto anim = new_private_animation(parentSet);
+	auto setter = std::make_shared<ModelAnimationSegmentSetOrientation>(sm, vmd_identity_matrix,
+	                                                                    Relation::RELATIVE_COORDS);
+	auto motion = std::make_shared<ModelAnimationSegmentAxisRotation>(sm, 0.0f, m_velocity, std::nullopt,
+	                                                                  m_acceleration, m_axis);
+	auto root = std::make_shared<ModelAnimationSegmentSerial>();
+	root->addSegment(setter);
+	root->addSegment(motion);
+	anim->setAnimation(root);
+	m_instances[pmi->id].animation = anim;
+	m_parts[pmi->id] = {sm, setter, vmd_identity_matrix, motion};
+	anim->start(pmi, ModelAnimationDirection::FWD);
+}
+
+void ModelAnimationMoveableAxisRotation::update(polymodel_instance* pmi, const std::vector<std::any>& args)
+{
+	int v[1];
+	parts* parts = parts_of(m_parts, pmi);
+	if (!int_args(args, 1, "axis rotation", "axis rotation", v) || parts == nullptr) {
+		return;
+	}
+	ModelAnimation& anim = *m_instances[pmi->id].animation;
+	// Only this moveable's own turning counts: its motion segment alone, on top of its setter.
+	ModelAnimationSubmodelBuffer buffer;
+	buffer[parts->handle] = {ModelAnimationSubmodel::identity, false};
+	parts->motion->calculateAnimation(buffer, anim.getTime(pmi->id), pmi->id);
+	matrix turned;
+	vm_matrix_x_matrix(&turned, &parts->setterOrientation, &buffer[parts->handle].data.orientation);
+	parts->setterOrientation = turned;
+	parts->setter->setTargetOrientation(turned);
+
+	float current = 0.0f;
+	vm_closest_angle_to_matrix(&turned, &parts->motion->axis(), &current);
+	current = std::fmod(current, PI2);
+	if (current < 0.0f) {
+		current += PI2;
+	}
+	if (current > PI) {
+		current -= PI2;
+	}
+	// Not wrapped: a request far round the circle turns the long way, as asked.
+	parts->motion->setTargetAngle(v[0] * Deg - current);
+	restart(anim, pmi);
+}
+
+ModelAnimationMoveableIK::ModelAnimationMoveableIK(std::vector<moveable_chainlink> chain, float time)
+    : m_time(time), m_chain(std::move(chain))
+{
+}
+
+void ModelAnimationMoveableIK::initialize(ModelAnimationSet* parentSet, polymodel_instance* pmi)
+{
+	parts p;
+	auto setters = std::make_shared<ModelAnimationSegmentParallel>();
+	// The chain at rest: its end sits at the sum of the links' offsets after the root.
+	vec3d rest = vmd_zero_vector;
+	for (size_t i = 0; i < m_chain.size(); ++i) {
+		auto sm = m_chain[i].submodel ? parentSet->getSubmodel(m_chain[i].submodel) : nullptr;
+		p.handles.push_back(sm);
+		auto setter = std::make_shared<ModelAnimationSegmentSetOrientation>(sm, vmd_identity_matrix,
+		                                                                    Relation::RELATIVE_COORDS);
+		p.setters.push_back(setter);
+		setters->addSegment(setter);
+		const bsp_info* record = sm ? sm->findSubmodel(pmi).second : nullptr;
+		if (i > 0 && record != nullptr) {
+			vm_vec_add2(&rest, &record->offset);
+		}
+	}
+	p.motion = std::make_shared<ModelAnimationSegmentIK>(rest, std::nullopt);
+	for (size_t i = 0; i < m_chain.size(); ++i) {
+		p.motion->addLink(p.handles[i], m_chain[i].constraint, m_time, m_chain[i].acceleration);
+	}
+	auto root = std::make_shared<ModelAnimationSegmentSerial>();
+	root->addSegment(setters);
+	root->addSegment(p.motion);
+	auto anim = new_private_animation(parentSet);
+	anim->setAnimation(root);
+	m_instances[pmi->id].animation = anim;
+	m_parts[pmi->id] = std::move(p);
+	anim->start(pmi, ModelAnimationDirection::FWD);
+}
+
+void ModelAnimationMoveableIK::update(polymodel_instance* pmi, const std::vector<std::any>& args)
+{
+	int v[6];
+	parts* parts = parts_of(m_parts, pmi);
+	if (!int_args(args, 3, "IK", "IK", v) || parts == nullptr) {
+		return;
+	}
+	// A target orientation needs all three angles, the first of them an int.
+	const bool oriented = args.size() > 5 && args[3].type() == typeid(int);
+	if (oriented && !int_args(args, 6, "IK", "IK", v)) {
+		return;
+	}
+	ModelAnimation& anim = *m_instances[pmi->id].animation;
+	ModelAnimationSubmodelBuffer buffer;
+	for (const auto& handle : parts->handles) {
+		if (handle) {
+			buffer[handle] = {ModelAnimationSubmodel::identity, false};
+		}
+	}
+	anim.m_animation->calculateAnimation(buffer, anim.getTime(pmi->id), pmi->id);
+	for (size_t i = 0; i < parts->handles.size(); ++i) {
+		if (parts->handles[i]) {
+			parts->setters[i]->setTargetOrientation(buffer[parts->handles[i]].data.orientation);
+		}
+	}
+	parts->motion->m_targetPosition = vec3d{{{v[0] * 0.01f, v[1] * 0.01f, v[2] * 0.01f}}};
+	parts->motion->m_targetRotation.reset();
+	if (oriented) {
+		const angles a{v[3] * Deg, v[5] * Deg, v[4] * Deg};
+		matrix m;
+		vm_angles_2_matrix(&m, &a);
+		parts->motion->m_targetRotation = m;
+	}
+	restart(anim, pmi);
+}
+
 // ---- The set's moveables ----
 
 void ModelAnimationSet::addMoveable(const std::string& name, std::shared_ptr<ModelAnimationMoveable> moveable)

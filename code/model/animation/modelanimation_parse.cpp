@@ -4,12 +4,15 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "math/curve.h"
+#include "particle/ParticleManager.h"
 #include "model/animation/modelanimation.h"
 #include "parse/parselo.h"
 
 namespace animation {
 
 std::map<std::string, ModelAnimationParseHelper::ParsedModelAnimation> ModelAnimationParseHelper::s_animationsById;
+std::map<std::string, std::shared_ptr<ModelAnimationMoveable>> ModelAnimationParseHelper::s_moveablesById;
 
 namespace {
 
@@ -230,6 +233,199 @@ std::shared_ptr<ModelAnimationSegment> parse_translation(ModelAnimationParseHelp
 	                                                          relation);
 }
 
+std::shared_ptr<ModelAnimationSegment> parse_sound_during(ModelAnimationParseHelper* data)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		submodel = data->parentSubmodel;
+	}
+	gamesnd_id start, loop, end;
+	parse_game_sound("+Start:", &start);
+	parse_game_sound("+Loop:", &loop);
+	parse_game_sound("+End:", &end);
+	const float radius = optional_float("+Radius:").value_or(0.0f);
+	const std::optional<vec3d> position = optional_vec("+Position:");
+	if (position && submodel == nullptr) {
+		error_display(1, "Supplied sound position for animation but no parent submodel. Cannot play sound as 3D "
+		                 "without attachment to submodel.");
+	}
+	const bool flip = optional_string("+Flip When Reversed") != 0;
+	const bool keep = optional_string("+Don't Interrupt Playing Sounds") != 0;
+	auto wrapped = data->parseSegment();
+	return std::make_shared<ModelAnimationSegmentSoundDuring>(std::move(wrapped), start, end, loop, flip, !keep,
+	                                                          radius, submodel, position);
+}
+
+std::shared_ptr<ModelAnimationSegment> parse_particles_during(ModelAnimationParseHelper* data)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		submodel = data->parentSubmodel;
+	}
+	required_string("+Effect:");
+	const ParticleEffectHandle effect = particle::util::parseEffect(data->m_animationName.c_str());
+	required_string("+At Time:");
+	float at = 0.0f;
+	stuff_float(&at);
+	const std::optional<vec3d> position = optional_vec("+Position:");
+	std::optional<matrix> orientation;
+	if (const auto a = optional_angles("+Orientation:")) {
+		matrix m;
+		vm_angles_2_matrix(&m, &*a);
+		orientation = m;
+	}
+	std::optional<ModelAnimationDirection> limit;
+	if (optional_string("+Limit Direction:")) {
+		const std::string word = lowered(stuff_name());
+		if (word == "fwd") {
+			limit = ModelAnimationDirection::FWD;
+		} else if (word == "rwd") {
+			limit = ModelAnimationDirection::RWD;
+		}
+	}
+	auto wrapped = data->parseSegment();
+	return std::make_shared<ModelAnimationSegmentParticlesDuring>(std::move(wrapped), effect, at, submodel, position,
+	                                                              orientation, limit);
+}
+
+// "+Constraint:" and its keys; a free joint when absent.
+std::shared_ptr<ik_constraint> parse_ik_constraint()
+{
+	if (!optional_string("+Constraint:")) {
+		return std::make_shared<ik_constraint>();
+	}
+	switch (required_string_one_of(2, "Window", "Hinge")) {
+	case 0: {
+		required_string("Window");
+		required_string("+Window Size:");
+		angles a;
+		stuff_angles_deg_phb(&a);
+		return std::make_shared<ik_constraint_window>(a);
+	}
+	case 1: {
+		required_string("Hinge");
+		required_string("+Axis:");
+		vec3d axis;
+		stuff_vec3d(&axis);
+		vm_vec_normalize(&axis);
+		return std::make_shared<ik_constraint_hinge>(axis);
+	}
+	default:
+		Error(LOCATION, "IK constraint of unknown type specified!");
+		return std::make_shared<ik_constraint>();
+	}
+}
+
+std::shared_ptr<ModelAnimationSegment> parse_ik(ModelAnimationParseHelper* data)
+{
+	required_string("+Target Position:");
+	vec3d target;
+	stuff_vec3d(&target);
+	std::optional<matrix> orientation;
+	if (const auto a = optional_angles("+Target Orientation:")) {
+		matrix m;
+		vm_angles_2_matrix(&m, &*a);
+		orientation = m;
+	}
+	required_string("+Time:");
+	float time = 0.0f;
+	stuff_float(&time);
+	auto ik = std::make_shared<ModelAnimationSegmentIK>(target, orientation);
+	while (optional_string("$Chain Link:")) {
+		auto submodel = target_submodel(data, "IK chain link has no target submodel!");
+		const std::optional<angles> accel = optional_angles("+Acceleration:");
+		auto constraint = parse_ik_constraint();
+		ik->addLink(std::move(submodel), std::move(constraint), time, accel);
+	}
+	return ik;
+}
+
+// Moveables have no enclosing group to take a submodel from.
+std::shared_ptr<ModelAnimationSubmodel> moveable_submodel(const char* kind)
+{
+	auto submodel = ModelAnimationParseHelper::parseSubmodel();
+	if (submodel == nullptr) {
+		error_display(1, "Could not create moveable! Moveable %s has no target submodel!", kind);
+	}
+	return submodel;
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_orientation()
+{
+	auto submodel = moveable_submodel("Orientation");
+	const angles orient = optional_angles("+Orientation:").value_or(angles{0.0f, 0.0f, 0.0f});
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableOrientation>(submodel, orient);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_rotation()
+{
+	auto submodel = moveable_submodel("Rotation");
+	const angles orient = optional_angles("+Orientation:").value_or(angles{0.0f, 0.0f, 0.0f});
+	required_string("+Velocity:");
+	angles velocity;
+	stuff_angles_deg_phb(&velocity);
+	const std::optional<angles> accel = optional_angles("+Acceleration:");
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableRotation>(submodel, orient, velocity, accel);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_translation()
+{
+	auto submodel = moveable_submodel("Translation");
+	const vec3d offset = optional_vec("+Offset:").value_or(vmd_zero_vector);
+	required_string("+Velocity:");
+	vec3d velocity;
+	stuff_vec3d(&velocity);
+	const std::optional<vec3d> accel = optional_vec("+Acceleration:");
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableTranslation>(submodel, offset, velocity, accel);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_axis_rotation()
+{
+	constexpr float Deg = PI / 180.0f;
+	auto submodel = moveable_submodel("Axis Rotation");
+	required_string("+Velocity:");
+	float velocity = 0.0f;
+	stuff_float(&velocity);
+	const std::optional<float> accel = optional_float("+Acceleration:", Deg);
+	required_string("+Axis:");
+	vec3d axis;
+	stuff_vec3d(&axis);
+	if (submodel == nullptr) {
+		return nullptr;
+	}
+	return std::make_shared<ModelAnimationMoveableAxisRotation>(submodel, velocity * Deg, accel, axis);
+}
+
+std::shared_ptr<ModelAnimationMoveable> parse_moveable_ik()
+{
+	required_string("+Time:");
+	float time = 0.0f;
+	stuff_float(&time);
+	std::vector<ModelAnimationMoveableIK::moveable_chainlink> chain;
+	while (optional_string("$Chain Link:")) {
+		ModelAnimationMoveableIK::moveable_chainlink link;
+		link.submodel = ModelAnimationParseHelper::parseSubmodel();
+		link.acceleration = optional_angles("+Acceleration:");
+		link.constraint = parse_ik_constraint();
+		// A link without a submodel could not be turned; leaving it out keeps the rest a chain.
+		if (link.submodel == nullptr) {
+			error_display(0, "IK chain link has no target submodel!");
+			continue;
+		}
+		chain.push_back(std::move(link));
+	}
+	return std::make_shared<ModelAnimationMoveableIK>(std::move(chain), time);
+}
+
 void parse_table_callback(const char* filename)
 {
 	ModelAnimationParseHelper::parseTableFile(filename);
@@ -247,11 +443,23 @@ const std::map<std::string, ModelAnimationParseHelper::SegmentParser> ModelAnima
     {"$Rotation:", parse_rotation},
     {"$Axis Rotation:", parse_axis_rotation},
     {"$Translation:", parse_translation},
+    {"$Sound During:", parse_sound_during},
+    {"$Particles During:", parse_particles_during},
+    {"$Inverse Kinematics:", parse_ik},
+};
+
+const std::map<std::string, ModelAnimationParseHelper::MoveableParser> ModelAnimationParseHelper::s_moveableParsers = {
+    {"Orientation", parse_moveable_orientation},
+    {"Rotation", parse_moveable_rotation},
+    {"Axis Rotation", parse_moveable_axis_rotation},
+    {"Translation", parse_moveable_translation},
+    {"Inverse Kinematics", parse_moveable_ik},
 };
 
 void ModelAnimationParseHelper::parseTables()
 {
 	s_animationsById.clear();
+	s_moveablesById.clear();
 	parse_modular_table("*-anim.tbm", parse_table_callback, CF_TYPE_TABLES, CF_SORT_REVERSE);
 }
 
@@ -394,11 +602,39 @@ void ModelAnimationParseHelper::parseSingleMoveable()
 {
 	required_string("$Name:");
 	const std::string name = stuff_name();
+	const std::string key = lowered(name);
+	const bool taken = s_moveablesById.count(key) != 0;
+	if (taken) {
+		error_display(1, "Moveable with name %s already exists!", name.c_str());
+	}
 	required_string("$Type:");
 	const std::string kind = stuff_name();
-	// No moveable kinds are known yet; a warning rather than an error keeps tables that use them loading.
-	error_display(0, "Could not create moveable %s: Unknown moveable type %s!", name.c_str(), kind.c_str());
-	skip_to_start_of_string_either("$Name:", "#End");
+	const auto parser = s_moveableParsers.find(kind);
+	if (parser == s_moveableParsers.end()) {
+		error_display(1, "Could not create moveable %s: Unknown moveable type %s!", name.c_str(), kind.c_str());
+		skip_to_start_of_string_either("$Name:", "#End");
+		return;
+	}
+	auto moveable = parser->second();
+	if (moveable != nullptr && !taken) {
+		s_moveablesById.emplace(key, std::move(moveable));
+	}
+}
+
+void ModelAnimationParseHelper::parseMoveablesetInfo(ModelAnimationSet& set)
+{
+	TQX_vector<TQX_string> names;
+	stuff_string_list(names);
+	set.m_moveableSet.clear();
+	for (const auto& text : names) {
+		const std::string name = lowered(text);
+		const auto found = s_moveablesById.find(name);
+		if (found == s_moveablesById.end()) {
+			error_display(0, "Moveable with name %s not found!", name.c_str());
+			continue;
+		}
+		set.addMoveable(name, found->second);
+	}
 }
 
 std::shared_ptr<ModelAnimationSegment> ModelAnimationParseHelper::parseSegment()
@@ -424,9 +660,15 @@ std::shared_ptr<ModelAnimationSegment> ModelAnimationParseHelper::parseSegment()
 
 std::shared_ptr<ModelAnimationSubmodel> ModelAnimationParseHelper::parseSubmodel()
 {
-	// Turret keys address the turret's base submodel by name until turret handles exist.
-	if (optional_string("+Submodel:") || optional_string("+Turret Base:") || optional_string("+Turret Arm:")) {
+	if (optional_string("+Submodel:")) {
 		return std::make_shared<ModelAnimationSubmodel>(stuff_name());
+	}
+	// The class is filled in when a set takes the animation.
+	if (optional_string("+Turret Base:")) {
+		return std::make_shared<ModelAnimationSubmodelTurret>(stuff_name(), false, "");
+	}
+	if (optional_string("+Turret Arm:")) {
+		return std::make_shared<ModelAnimationSubmodelTurret>(stuff_name(), true, "");
 	}
 	return nullptr;
 }
@@ -465,6 +707,123 @@ void ModelAnimationParseHelper::parseAnimsetInfo(ModelAnimationSet& set, char un
 		set.emplace(parsed.anim, name, parsed.name, parsed.type, parsed.subtype,
 		            getUniqueAnimationID(name, uniqueTypePrefix, uniqueParentName));
 	}
+}
+
+void ModelAnimationParseHelper::parseAnimsetInfo(ModelAnimationSet& set, const std::string& shipClassName)
+{
+	Assertion(!shipClassName.empty(), "Animation sets of ship classes need the class name!");
+	set.changeShipName(shipClassName);
+	parseAnimsetInfo(set, 's', shipClassName);
+}
+
+namespace {
+
+using Source = ModelAnimationPropertyDriverSource;
+
+float driver_value(const Source& source, int curve, polymodel_instance* pmi)
+{
+	const float v = source(pmi);
+	return curve >= 0 && curve < static_cast<int>(Curves.size()) ? Curves[curve].GetValue(v) : v;
+}
+
+int parse_driver_curve()
+{
+	return optional_string("+Curve:") ? curve_parse(" The driver will not use a curve.") : -1;
+}
+
+// One "+Property Driver:" or "+Startup Driver:" entry; none when its source is unknown or it names
+// no target, which would leave it nothing to write.
+std::optional<ModelAnimation::property_driver> parse_property_driver(ModelAnimationPropertyDriverSourceParser parser)
+{
+	required_string("+Source:");
+	Source source = parser();
+	if (!source) {
+		error_display(0, "Unknown driver specifier encountered! Driver will be disabled!");
+		skip_to_start_of_string_one_of({"+Property Driver:", "+Startup Driver:", "+Affected Animations:"});
+		return std::nullopt;
+	}
+	required_string("+Target:");
+	const ModelAnimationPropertyDriverTarget target = parse_property_driver_target();
+	const int curve = parse_driver_curve();
+	if (target.first == nullptr) {
+		return std::nullopt;
+	}
+	return [source = std::move(source), target, curve](ModelAnimation&, ModelAnimation::instance_data& data,
+	                                                    polymodel_instance* pmi) {
+		float value = driver_value(source, curve, pmi);
+		if (target.second != nullptr) {
+			value = std::clamp(value, 0.0f, std::max(0.0f, data.*target.second));
+		}
+		data.*target.first = value;
+	};
+}
+
+} // namespace
+
+void ModelAnimationParseHelper::parseAnimsetInfoDrivers(ModelAnimationSet& set, char uniqueTypePrefix,
+                                                        const std::string& uniqueParentName,
+                                                        ModelAnimationPropertyDriverSourceParser sourceParser)
+{
+	set.m_animationSet.clear();
+	while (optional_string("+Driver Set:")) {
+		std::optional<ModelAnimation::driver> timeDriver;
+		if (optional_string("+Time Remap:")) {
+			required_string("+Source:");
+			Source source = sourceParser();
+			if (!source) {
+				error_display(0, "Unknown driver specifier encountered! Driver will be disabled!");
+				skip_to_start_of_string_one_of({"+Driver Set:", "$", "#"});
+				continue;
+			}
+			const int curve = parse_driver_curve();
+			// The source decides the time; the clock, and with it the end rules, play no part.
+			timeDriver = [source = std::move(source), curve](ModelAnimation&, ModelAnimation::instance_data& data,
+			                                                 polymodel_instance* pmi, float) {
+				const float old = data.time;
+				data.time = std::clamp(driver_value(source, curve, pmi), 0.0f, std::max(0.0f, data.duration));
+				data.canonicalDirection = old < data.time ? ModelAnimationDirection::FWD : ModelAnimationDirection::RWD;
+			};
+		}
+		std::vector<ModelAnimation::property_driver> propertyDrivers, startupDrivers;
+		while (optional_string("+Property Driver:")) {
+			if (auto driver = parse_property_driver(sourceParser)) {
+				propertyDrivers.push_back(std::move(*driver));
+			}
+		}
+		while (optional_string("+Startup Driver:")) {
+			if (auto driver = parse_property_driver(sourceParser)) {
+				startupDrivers.push_back(std::move(*driver));
+			}
+		}
+		required_string("+Affected Animations:");
+		TQX_vector<TQX_string> names;
+		stuff_string_list(names);
+		for (const auto& name : names) {
+			const auto found = s_animationsById.find(name);
+			if (found == s_animationsById.end()) {
+				error_display(0, "Animation with name %s not found!", name.c_str());
+				continue;
+			}
+			const ParsedModelAnimation& parsed = found->second;
+			auto anim = set.emplace(parsed.anim, name, parsed.name, parsed.type, parsed.subtype,
+			                        getUniqueAnimationID(name, uniqueTypePrefix, uniqueParentName));
+			if (anim == nullptr) {
+				continue;
+			}
+			if (timeDriver) {
+				anim->m_driver = *timeDriver;
+			}
+			anim->m_propertyDrivers = propertyDrivers;
+			anim->m_startupDrivers = startupDrivers;
+		}
+	}
+}
+
+void ModelAnimationParseHelper::parseAnimsetInfoDrivers(ModelAnimationSet& set, const std::string& shipClassName)
+{
+	set.m_animationSet.clear();
+	set.changeShipName(shipClassName);
+	parseAnimsetInfoDrivers(set, 's', shipClassName, parse_ship_property_driver_source);
 }
 
 } // namespace animation

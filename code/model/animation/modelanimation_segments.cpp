@@ -4,6 +4,12 @@
 #include "globalincs/pstypes.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
+#include "object/object.h"
+#include "particle/ParticleManager.h"
+#include "particle/ParticleSource.h"
+#include "particle/hosts/EffectHosts.h"
+#include "render/3d.h"
+#include "sound/sound.h"
 
 namespace animation {
 
@@ -670,6 +676,369 @@ void ModelAnimationSegmentTranslation::calculateAnimation(ModelAnimationSubmodel
 void ModelAnimationSegmentTranslation::exchangeSubmodelPointers(ModelAnimationSet& replaceWith)
 {
 	m_submodel = replaceWith.getSubmodel(m_submodel);
+}
+
+} // namespace animation
+
+// ---- Sound, particle and inverse-kinematics segments ----
+
+namespace animation {
+
+namespace {
+
+// The object of an instance, or null: effects attach to submodels only on instances in the world.
+object* instance_object(const polymodel_instance* pmi)
+{
+	if (pmi == nullptr || pmi->objnum < 0 || pmi->objnum >= MAX_OBJECTS) {
+		return nullptr;
+	}
+	return &Objects[pmi->objnum];
+}
+
+// The submodel number a handle finds on the instance, or -1.
+int found_submodel(const std::shared_ptr<ModelAnimationSubmodel>& handle, polymodel_instance* pmi)
+{
+	if (handle == nullptr) {
+		return -1;
+	}
+	submodel_instance* smi = handle->findSubmodel(pmi).first;
+	return smi != nullptr ? static_cast<int>(smi - &pmi->submodel[0]) : -1;
+}
+
+// Consecutive windows share their bounds, and starting an animation executes the zero-length
+// window at its start before the first frame's window begins there again: a point the last window
+// of this run ended on has been reached already.
+bool reached(float t, float lower, float upper, const std::optional<float>& lastUpper)
+{
+	return lower <= t && t <= upper && !(t == lower && lastUpper && *lastUpper == lower);
+}
+
+} // namespace
+
+ModelAnimationSegmentSoundDuring::ModelAnimationSegmentSoundDuring(
+    std::shared_ptr<ModelAnimationSegment> segment, gamesnd_id start, gamesnd_id end, gamesnd_id loop,
+    bool flipIfReversed, bool abortSoundIfRunning, float radius, std::shared_ptr<ModelAnimationSubmodel> submodel,
+    std::optional<vec3d> position)
+    : m_segment(std::move(segment)), m_submodel(std::move(submodel)), m_position(position), m_radius(radius),
+      m_start(start), m_end(end), m_during(loop), m_flipIfReversed(flipIfReversed),
+      m_abortSoundIfRunning(abortSoundIfRunning)
+{
+}
+
+std::shared_ptr<ModelAnimationSegment> ModelAnimationSegmentSoundDuring::copy() const
+{
+	auto c = std::make_shared<ModelAnimationSegmentSoundDuring>(*this);
+	c->m_instances.clear();
+	c->m_duration.clear();
+	if (m_segment) {
+		c->m_segment = m_segment->copy();
+	}
+	return c;
+}
+
+void ModelAnimationSegmentSoundDuring::recalculate(ModelAnimationSubmodelBuffer& base,
+                                                   ModelAnimationSubmodelBuffer& currentAnimDelta,
+                                                   polymodel_instance* pmi)
+{
+	if (m_segment) {
+		m_segment->recalculate(base, currentAnimDelta, pmi);
+	}
+	m_duration[pmi->id] = m_segment ? m_segment->getDuration(pmi->id) : 0.0f;
+	m_instances[pmi->id].lastUpper.reset();
+}
+
+void ModelAnimationSegmentSoundDuring::calculateAnimation(ModelAnimationSubmodelBuffer& base, float time,
+                                                          int pmi_id) const
+{
+	if (m_segment) {
+		m_segment->calculateAnimation(base, time, pmi_id);
+	}
+}
+
+void ModelAnimationSegmentSoundDuring::executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower,
+                                                        float upper, ModelAnimationDirection direction, int pmi_id)
+{
+	polymodel_instance* pmi = model_get_instance(pmi_id);
+	const float d = getDuration(pmi_id);
+	const bool flipped = m_flipIfReversed && direction == ModelAnimationDirection::RWD;
+	if (pmi != nullptr) {
+		const std::optional<float> last = m_instances[pmi_id].lastUpper;
+		if (reached(0.0f, lower, upper, last)) {
+			flipped ? playEndSnd(pmi) : playStartSnd(pmi);
+		}
+		if (lower > 0.0f && upper < d) {
+			playLoopSnd(pmi);
+		}
+		if (reached(d, lower, upper, last)) {
+			flipped ? playStartSnd(pmi) : playEndSnd(pmi);
+		}
+		m_instances[pmi_id].lastUpper = upper;
+	}
+	if (m_segment) {
+		m_segment->executeAnimation(state, lower, upper, direction, pmi_id);
+	}
+}
+
+void ModelAnimationSegmentSoundDuring::exchangeSubmodelPointers(ModelAnimationSet& replaceWith)
+{
+	// The own handle stays: it is resolved against each instance when a sound plays.
+	if (m_segment) {
+		m_segment->exchangeSubmodelPointers(replaceWith);
+	}
+}
+
+void ModelAnimationSegmentSoundDuring::forceStopAnimation(int pmi_id)
+{
+	const auto it = m_instances.find(pmi_id);
+	if (it != m_instances.end()) {
+		instance_data& rec = it->second;
+		if ((m_abortSoundIfRunning || rec.interruptableSound) && rec.currentlyPlaying.isValid() &&
+		    snd_is_playing(rec.currentlyPlaying)) {
+			snd_stop(rec.currentlyPlaying);
+			rec.interruptableSound = false;
+			rec.currentlyPlaying = sound_handle::invalid();
+		}
+	}
+	if (m_segment) {
+		m_segment->forceStopAnimation(pmi_id);
+	}
+}
+
+void ModelAnimationSegmentSoundDuring::playOnce(polymodel_instance* pmi, gamesnd_id sound)
+{
+	instance_data& rec = m_instances[pmi->id];
+	if ((m_abortSoundIfRunning || rec.interruptableSound) && rec.currentlyPlaying.isValid() &&
+	    snd_is_playing(rec.currentlyPlaying)) {
+		snd_stop(rec.currentlyPlaying);
+	}
+	if (sound.isValid()) {
+		rec.currentlyPlaying = playSnd(pmi, sound, false);
+		rec.interruptableSound = false;
+	}
+}
+
+void ModelAnimationSegmentSoundDuring::playStartSnd(polymodel_instance* pmi)
+{
+	playOnce(pmi, m_start);
+}
+
+void ModelAnimationSegmentSoundDuring::playEndSnd(polymodel_instance* pmi)
+{
+	playOnce(pmi, m_end);
+}
+
+void ModelAnimationSegmentSoundDuring::playLoopSnd(polymodel_instance* pmi)
+{
+	if (!m_during.isValid()) {
+		return;
+	}
+	instance_data& rec = m_instances[pmi->id];
+	if (rec.currentlyPlaying.isValid() && snd_is_playing(rec.currentlyPlaying)) {
+		return;
+	}
+	rec.currentlyPlaying = playSnd(pmi, m_during, true);
+	rec.interruptableSound = true;
+}
+
+sound_handle ModelAnimationSegmentSoundDuring::playSnd(polymodel_instance* pmi, gamesnd_id sound, bool loop)
+{
+	game_snd* gs = gamesnd_get_game_sound(sound);
+	if (gs == nullptr) {
+		return sound_handle::invalid();
+	}
+	const object* objp = instance_object(pmi);
+	const int submodel = objp != nullptr ? found_submodel(m_submodel, pmi) : -1;
+	if (submodel >= 0) {
+		const vec3d local = m_position.value_or(vmd_zero_vector);
+		vec3d world;
+		model_instance_local_to_global_point(&world, &local, model_get(pmi->model_num), pmi, submodel, &objp->orient,
+		                                     &objp->pos);
+		return snd_play_3d(gs, &world, &View_position, m_radius, nullptr, loop, 1.0f, 1, nullptr, 1.0f, false, false);
+	}
+	if (loop) {
+		return snd_play_looping(gs, 0.0f, -1, -1, 1.0f, 1);
+	}
+	return snd_play(gs, 0.0f, 1.0f, 1, false);
+}
+
+ModelAnimationSegmentParticlesDuring::ModelAnimationSegmentParticlesDuring(
+    std::shared_ptr<ModelAnimationSegment> segment, ParticleEffectHandle effect, float atTime,
+    std::shared_ptr<ModelAnimationSubmodel> submodel, std::optional<vec3d> position, std::optional<matrix> orientation,
+    std::optional<ModelAnimationDirection> limitDirection)
+    : m_segment(std::move(segment)), m_submodel(std::move(submodel)), m_position(position),
+      m_orientation(orientation), m_limitDirection(limitDirection), m_effect(effect), m_atTime(atTime)
+{
+}
+
+std::shared_ptr<ModelAnimationSegment> ModelAnimationSegmentParticlesDuring::copy() const
+{
+	auto c = std::make_shared<ModelAnimationSegmentParticlesDuring>(*this);
+	c->m_duration.clear();
+	c->m_lastUpper.clear();
+	if (m_segment) {
+		c->m_segment = m_segment->copy();
+	}
+	return c;
+}
+
+void ModelAnimationSegmentParticlesDuring::recalculate(ModelAnimationSubmodelBuffer& base,
+                                                       ModelAnimationSubmodelBuffer& currentAnimDelta,
+                                                       polymodel_instance* pmi)
+{
+	if (m_segment) {
+		m_segment->recalculate(base, currentAnimDelta, pmi);
+	}
+	m_duration[pmi->id] = m_segment ? m_segment->getDuration(pmi->id) : 0.0f;
+	m_lastUpper.erase(pmi->id);
+}
+
+void ModelAnimationSegmentParticlesDuring::calculateAnimation(ModelAnimationSubmodelBuffer& base, float time,
+                                                              int pmi_id) const
+{
+	if (m_segment) {
+		m_segment->calculateAnimation(base, time, pmi_id);
+	}
+}
+
+void ModelAnimationSegmentParticlesDuring::executeAnimation(const ModelAnimationSubmodelBuffer& state, float lower,
+                                                            float upper, ModelAnimationDirection direction,
+                                                            int pmi_id)
+{
+	const float at = std::clamp(m_atTime, 0.0f, std::max(0.0f, getDuration(pmi_id)));
+	const auto last = m_lastUpper.find(pmi_id);
+	const std::optional<float> lastUpper =
+	    last != m_lastUpper.end() ? std::optional<float>(last->second) : std::nullopt;
+	if (reached(at, lower, upper, lastUpper) && (!m_limitDirection || *m_limitDirection == direction)) {
+		createParticleSource(model_get_instance(pmi_id));
+	}
+	m_lastUpper[pmi_id] = upper;
+	if (m_segment) {
+		m_segment->executeAnimation(state, lower, upper, direction, pmi_id);
+	}
+}
+
+void ModelAnimationSegmentParticlesDuring::exchangeSubmodelPointers(ModelAnimationSet& replaceWith)
+{
+	if (m_segment) {
+		m_segment->exchangeSubmodelPointers(replaceWith);
+	}
+}
+
+void ModelAnimationSegmentParticlesDuring::forceStopAnimation(int pmi_id)
+{
+	if (m_segment) {
+		m_segment->forceStopAnimation(pmi_id);
+	}
+}
+
+void ModelAnimationSegmentParticlesDuring::createParticleSource(polymodel_instance* pmi)
+{
+	if (pmi == nullptr || !m_effect.isValid() || !particle::ParticleManager::initialized()) {
+		return;
+	}
+	particle::ParticleSource* source = particle::ParticleManager::get()->createSource(m_effect);
+	if (source == nullptr) {
+		return;
+	}
+	const matrix orient = m_orientation.value_or(vmd_identity_matrix);
+	const vec3d pos = m_position.value_or(vmd_zero_vector);
+	const object* objp = instance_object(pmi);
+	const int submodel = objp != nullptr ? found_submodel(m_submodel, pmi) : -1;
+	std::unique_ptr<EffectHost> host;
+	if (submodel >= 0) {
+		host = std::make_unique<EffectHostSubmodel>(objp, submodel, pos, orient);
+	} else if (objp != nullptr) {
+		host = std::make_unique<EffectHostObject>(objp, pos, orient);
+	} else {
+		host = std::make_unique<EffectHostVector>(pos, orient, vmd_zero_vector);
+	}
+	source->setHost(std::move(host));
+	source->finishCreation();
+}
+
+ModelAnimationSegmentIK::ModelAnimationSegmentIK(const vec3d& targetPosition, const std::optional<matrix>& targetRotation)
+    : m_targetPosition(targetPosition), m_targetRotation(targetRotation),
+      m_segment(std::make_shared<ModelAnimationSegmentParallel>())
+{
+}
+
+void ModelAnimationSegmentIK::addLink(std::shared_ptr<ModelAnimationSubmodel> submodel,
+                                      std::shared_ptr<ik_constraint> constraint, float time,
+                                      std::optional<angles> acceleration)
+{
+	auto rotation = std::make_shared<ModelAnimationSegmentRotation>(submodel, angles{0.0f, 0.0f, 0.0f}, std::nullopt,
+	                                                                time, acceleration,
+	                                                                ModelAnimationCoordinateRelation::ABSOLUTE_COORDS);
+	m_segment->addSegment(rotation);
+	m_chain.push_back({std::move(submodel), constraint ? std::move(constraint) : std::make_shared<ik_constraint>(),
+	                   std::move(rotation)});
+}
+
+std::shared_ptr<ModelAnimationSegment> ModelAnimationSegmentIK::copy() const
+{
+	auto c = std::make_shared<ModelAnimationSegmentIK>(m_targetPosition, m_targetRotation);
+	for (const chainlink_data& link : m_chain) {
+		auto rotation = std::static_pointer_cast<ModelAnimationSegmentRotation>(link.animSegment->copy());
+		c->m_segment->addSegment(rotation);
+		c->m_chain.push_back({link.submodel, link.constraint, std::move(rotation)});
+	}
+	return c;
+}
+
+void ModelAnimationSegmentIK::recalculate(ModelAnimationSubmodelBuffer& base,
+                                          ModelAnimationSubmodelBuffer& currentAnimDelta, polymodel_instance* pmi)
+{
+	m_duration[pmi->id] = 0.0f;
+	const polymodel* pm = model_get(pmi->model_num);
+	// The solver needs two joints, and every link a submodel to turn.
+	if (pm == nullptr || m_chain.size() < 2) {
+		return;
+	}
+	ik_solver_fabrik solver(15, 0.01f, 0.05f);
+	const bsp_info* previous = nullptr;
+	for (const chainlink_data& link : m_chain) {
+		const bsp_info* sm = link.submodel ? link.submodel->findSubmodel(pmi).second : nullptr;
+		if (sm == nullptr) {
+			return;
+		}
+		if (previous != nullptr) {
+			const bool child = sm->parent >= 0 && sm->parent < pm->n_models && &pm->submodel[sm->parent] == previous;
+			if (!child) {
+				Error(LOCATION,
+				      "Tried to perform IK on a non-continuous chain. Submodel %s must be an immediate child of the "
+				      "previous chain-link's submodel %s.",
+				      sm->name, previous->name);
+				return;
+			}
+		}
+		solver.addNode(sm, link.constraint.get());
+		previous = sm;
+	}
+	solver.solve(m_targetPosition, m_targetRotation ? &*m_targetRotation : nullptr);
+	auto node = solver.begin();
+	for (const chainlink_data& link : m_chain) {
+		angles a;
+		vm_extract_angles_matrix_alternate(&a, &node->calculatedRot);
+		link.animSegment->setTargetAngle(a);
+		++node;
+	}
+	m_segment->recalculate(base, currentAnimDelta, pmi);
+	m_duration[pmi->id] = m_segment->getDuration(pmi->id);
+}
+
+void ModelAnimationSegmentIK::calculateAnimation(ModelAnimationSubmodelBuffer& base, float time, int pmi_id) const
+{
+	m_segment->calculateAnimation(base, time, pmi_id);
+}
+
+void ModelAnimationSegmentIK::exchangeSubmodelPointers(ModelAnimationSet& replaceWith)
+{
+	m_segment->exchangeSubmodelPointers(replaceWith);
+	for (chainlink_data& link : m_chain) {
+		if (link.submodel) {
+			link.submodel = replaceWith.getSubmodel(link.submodel);
+		}
+	}
 }
 
 } // namespace animation
