@@ -78,3 +78,19 @@ void bm_get_frame_usage(int* ntotal, int* nnew);
 // Bitmaps in use and slots still free.
 int bmpman_count_bitmaps();
 int bmpman_count_available_slots();
+
+// CPU access to a bitmap's texels, for lookups such as model transparency at load time.
+class bitmap_lookup {
+  public:
+	explicit bitmap_lookup(int bitmap_num);
+	~bitmap_lookup();
+	bitmap_lookup(const bitmap_lookup&) = delete;
+	bitmap_lookup& operator=(const bitmap_lookup&) = delete;
+
+	bool valid() const { return m_pixels != nullptr; }
+	// Alpha (0..1) of the texel at texture coordinates (u, v), wrapped into the bitmap.
+	float get_channel_alpha(float u, float v) const;
+
+  private:
+	SDL_Surface* m_pixels = nullptr;
+};

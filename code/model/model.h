@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -163,6 +164,13 @@ struct bsp_info {
 	char lod_name[MAX_NAME_LEN] = "";
 	int look_at_submodel = -1;
 	float look_at_offset = -1.0f;
+
+	// Drawing data built at load: the submodel's own ranges, its transparent triangles and the
+	// outline of its flat polygons (2 vertices an edge).
+	vertex_buffer buffer;
+	vertex_buffer trans_buffer;
+	int n_verts_outline = 0;
+	std::shared_ptr<vertex[]> outline_buffer;
 };
 
 struct bsp_light {
@@ -290,6 +298,7 @@ struct shield_info {
 	model_shared_array<shield_tri> tris;
 	std::shared_ptr<int> buffer_id = std::make_shared<int>(-1);
 	int buffer_n_verts = 0;
+	vertex_layout layout;
 };
 
 // ---- Textures -----------------------------------------------------------------------------------
@@ -417,6 +426,11 @@ struct polymodel {
 	int used_this_mission = 0;
 	int n_glow_point_banks = 0;
 	model_shared_array<glow_point_bank> glow_point_banks;
+
+	// The vertex and index lists of every submodel and detail level, and each detail level's
+	// ranges over its whole submodel tree.
+	indexed_vertex_source vert_source;
+	vertex_buffer detail_buffers[MAX_MODEL_DETAIL_LEVELS];
 };
 
 // Work the reader collects for the loader to finish once the ship class is known.
@@ -766,6 +780,12 @@ void virtual_qmf_purge_cache();
 // Matches the model's subsystems with the ship class's and ties engines and turrets to them.
 void model_do_deferred_subsystem_tasks(polymodel* pm, int n_subsystems, model_subsystem* subsystems,
                                        model_read_deferred_tasks& deferredTasks);
+// One model subsystem matched with the class's list and filled from its property text.
+void do_new_subsystem(int n_subsystems, model_subsystem* slist, int subobj_num, float rad, const vec3d* pnt,
+                      char* props, const char* subobj_name, int model_num);
+void set_subsystem_info(int model_num, model_subsystem* subsystemp, char* props, const char* dname);
+// The model's values of one class's subsystems given to another class sharing the model.
+void model_copy_subsystems(int n_subsystems, model_subsystem* d_sp, model_subsystem* s_sp);
 // Builds and packs the model's vertex and index buffers.
 void create_vertex_buffer(polymodel* pm, const model_read_deferred_tasks& deferredTasks);
 // Whether the renderer draws submodel submodel_num from eye position view_pos (model frame).
@@ -773,6 +793,96 @@ bool model_render_check_detail_box(const vec3d* view_pos, const polymodel* pm, i
 // The renderer's notice of a model loaded or unloaded.
 void gr_model_loaded(polymodel* pm);
 void gr_model_unloaded(polymodel* pm);
+
+// ---- Geometry buffers ---------------------------------------------------------------------------
+
+struct bsp_vertex {
+	vec3d position = vmd_zero_vector;
+	vec3d normal = vmd_zero_vector;
+	uv_pair tex_coord = {0.0f, 0.0f};
+	ubyte r = 0, g = 0, b = 0, a = 0;
+};
+
+struct bsp_polygon {
+	std::uint32_t Start_index = 0;
+	std::uint32_t Num_verts = 0;
+	// Texture slot, -1 for a flat polygon.
+	int texture = -1;
+};
+
+// Every polygon of one submodel's BSP block, grouped by texture slot, for building buffers.
+class bsp_polygon_data {
+  public:
+	bsp_polygon_data(const ubyte* bsp_data, int bsp_data_size);
+
+	int get_num_triangles(int texture) const;
+	// Three entries per triangle; the caller sizes both arrays for 3 * get_num_triangles(texture).
+	void generate_triangles(int texture, vertex* vert_ptr, vec3d* norm_ptr) const;
+	int get_num_lines(int texture) const;
+	// Two entries per polygon edge.
+	void generate_lines(int texture, vertex* vert_ptr) const;
+	std::set<int> get_textures_used() const;
+	void replace_textures_used(const std::map<int, int>& replacementMap);
+
+  private:
+	void process_bsp(int offset);
+	void process_defpoints(int off);
+	void process_sortnorm(int offset);
+	void process_sortnorm2(int offset);
+	void process_tmap(int offset, bool tmap2);
+	void process_flat(int offset);
+	bool node_fits(int offset, int size) const;
+
+	const ubyte* m_data;
+	TQX_vector<vec3d> Vertex_list;
+	TQX_vector<vec3d> Normal_list;
+	TQX_vector<bsp_vertex> Polygon_vertices;
+	TQX_vector<bsp_polygon> Polygons;
+	int Num_polies[MAX_MODEL_TEXTURES] = {};
+	int Num_verts[MAX_MODEL_TEXTURES] = {};
+	int Num_flat_polies = 0;
+	int Num_flat_verts = 0;
+	int bsp_data_size = 0;
+	int m_depth = 0;
+};
+
+std::set<int> model_get_textures_used(const polymodel* pm, int submodel);
+// Replaces a vector that is not valid by (1, 0, 0); true when it did.
+bool check_values(vec3d* N);
+// Corner normals replaced while gathering the current model's polygons.
+extern int Parse_normal_problem_count;
+
+// The packed model vertex of the vertex heap.
+struct interp_vertex {
+	uv_pair uv;
+	vec3d normal;
+	vec4 tangent;
+	float modelId;
+	vec3d pos;
+};
+
+void interp_configure_vertex_buffers(polymodel* pm, int mn, const model_read_deferred_tasks& deferredTasks);
+void interp_create_transparency_index_buffer(polymodel* pm, int mn);
+void interp_create_detail_index_buffer(polymodel* pm, int detail);
+void interp_pack_vertex_buffers(polymodel* pm, int mn);
+bool model_interp_pack_buffer(indexed_vertex_source* vert_src, vertex_buffer* vb);
+bool model_interp_config_buffer(indexed_vertex_source* vert_src, vertex_buffer* vb, bool update_ibuffer_only);
+void model_interp_set_buffer_layout(vertex_layout* layout);
+void model_interp_submit_buffers(indexed_vertex_source* vert_src, size_t vertex_stride);
+void model_interp_process_shield_mesh(polymodel* pm);
+
+// ---- Debug switches -----------------------------------------------------------------------------
+
+// Electric arcs on submodels are drawn.
+extern int Interp_lightning;
+// Off: every new set of render parameters carries MR_NO_TEXTURING.
+extern int Model_texturing;
+// Off: every new set of render parameters carries MR_NO_POLYS.
+extern int Model_polys;
+// Tiled textures are used where a model allows them.
+extern int tiling;
+// Kept for the console's "model_darkening"; no drawing path reads it.
+extern float Interp_depth_scale;
 
 // ---- Tables and later services -----------------------------------------------------------------
 

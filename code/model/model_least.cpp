@@ -13,14 +13,6 @@ void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const obje
 	submodel_vector.clear();
 }
 
-// Models are not yet matched with ship-class subsystems; the collected work is dropped.
-void model_do_deferred_subsystem_tasks(polymodel*, int, model_subsystem*, model_read_deferred_tasks&) {}
-
-void model_set_subsys_path_nums(polymodel*, int, model_subsystem*) {}
-
-// No geometry buffers are built until the buffer builder lands.
-void create_vertex_buffer(polymodel*, const model_read_deferred_tasks&) {}
-
 void glowpoint_init() {}
 
 // Without detail boxes every submodel is drawn.
