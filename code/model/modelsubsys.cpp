@@ -339,7 +339,8 @@ void do_new_subsystem(int n_subsystems, model_subsystem* slist, int subobj_num, 
 		}
 		const std::string dump = base + ".subsystems";
 		if (!base.empty() && base.find("..") == std::string::npos) {
-			ss_fp = cfopen(dump.c_str(), "wt", CF_TYPE_TABLES, false, CF_LOCATION_ROOT_USER | CF_LOCATION_TYPE_ROOT);
+			// The first writable root is the per-user folder, or the game folder in portable mode.
+			ss_fp = cfopen(dump.c_str(), "wt", CF_TYPE_TABLES);
 		}
 		if (ss_fp != nullptr) {
 			mprintf(("A subsystem was found in model %s that does not have a record in ships.tbl.\nA list of "
