@@ -659,6 +659,26 @@ void model_instance_add_arc(const polymodel* pm, polymodel_instance* pmi, int su
 void interp_generate_arc_segment(TQX_vector<vec3d>& arc_segment_points, const vec3d* v1, const vec3d* v2,
                                  ubyte depth_limit, ubyte depth);
 
+// ---- Submodel motion ----------------------------------------------------------------------------
+
+// An angle wrapped into 0..2π (both ends kept); a value that is not finite becomes 0.
+float submodel_canonical_angle(float angle);
+// Advances a value one frame at a rate ramped towards desired_rate.
+void submodel_movement_calc(float* cur_value, float* current_rate, float desired_rate, float accel, bool instant_accel);
+void submodel_canonicalize_rotation(const bsp_info* sm, submodel_instance* smi, bool clamp);
+void submodel_canonicalize_translation(const bsp_info* sm, submodel_instance* smi);
+void submodel_rotate(const bsp_info* sm, submodel_instance* smi);
+void submodel_rotate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_translate(const bsp_info* sm, submodel_instance* smi);
+void submodel_translate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_stepped_rotate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_stepped_translate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_look_at(polymodel* pm, polymodel_instance* pmi, int submodel_num);
+// Whether the submodel turned (moved) less than the limit since the last snapshot.
+bool submodel_rotated_less_than(const submodel_instance* smi, float max_angle);
+bool submodel_shifted_less_than(const submodel_instance* smi, float max_distance);
+void model_get_rotating_submodel_axis(vec3d* model_axis, vec3d* world_axis, const polymodel* pm,
+                                      const polymodel_instance* pmi, int submodel_num, const matrix* objorient);
 // Self-driven submodel motions of the object's model instance; null: of instances tied to no object.
 void model_do_intrinsic_motions(object* objp);
 // The submodels of the object's model that can move.

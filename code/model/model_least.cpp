@@ -5,14 +5,6 @@
 
 #include <cmath>
 
-// Submodel motion has not landed, so nothing moves on its own and no submodel sweeps.
-void model_do_intrinsic_motions(object*) {}
-
-void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object*)
-{
-	submodel_vector.clear();
-}
-
 void glowpoint_init() {}
 
 // Without detail boxes every submodel is drawn.
