@@ -907,7 +907,65 @@ extern float Interp_depth_scale;
 // ---- Tables and later services -----------------------------------------------------------------
 
 void virtual_qmf_init();
+
+// ---- Glow point presets -------------------------------------------------------------------------
+
+// A named preset of "glowpoints.tbl" that ship and prop classes apply to glow point banks.
+struct glow_point_bank_override {
+	char name[33] = "";
+	int type = 0;
+	int on_time = 0;
+	int off_time = 0;
+	int disp_time = 0;
+	int glow_bitmap = -1;
+	int glow_neb_bitmap = -1;
+	bool is_on = true;
+	bool default_off = false;
+	bool type_override = false;
+	bool on_time_override = false;
+	bool off_time_override = false;
+	bool disp_time_override = false;
+	bool glow_bitmap_override = false;
+	// 0 none, 1 sine, 2 cosine, 3 triangle, 4 shifted triangle.
+	ubyte pulse_type = 0;
+	int pulse_period = 0;
+	float pulse_amplitude = 1.0f;
+	float pulse_bias = 0.0f;
+	float pulse_exponent = 1.0f;
+	bool is_lightsource = false;
+	float radius_multi = 15.0f;
+	vec3d light_color = vmd_zero_vector;
+	vec3d light_mix_color = vmd_zero_vector;
+	bool lightcone = false;
+	// Cosines of the cone's half angles.
+	float cone_angle = 90.0f;
+	float cone_inner_angle = 0.0f;
+	vec3d cone_direction = vmd_zero_vector;
+	bool dualcone = false;
+	bool rotating = false;
+	vec3d rotation_axis = vmd_zero_vector;
+	float rotation_speed = 0.0f;
+	float intensity = 1.0f;
+	bool pulse_period_override = false;
+};
+
+// In the order defined; a preset replaced by "+nocreate" moves to the end.
+extern TQX_vector<glow_point_bank_override> glowpoint_bank_overrides;
+
 void glowpoint_init();
+void parse_glowpoint_table(const char* filename);
+void glowpoint_override_defaults(glow_point_bank_override* gpo);
+// Exact, case-sensitive; the list's end when there is none.
+TQX_vector<glow_point_bank_override>::iterator get_glowpoint_bank_override_by_name(const char* name);
+
+// Whether the bank is lit at time now (milliseconds), with the preset's times where it gives them.
+bool model_render_glow_bank_lit(const glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// Updates the bank's blink state and the stamp of its last change.
+void model_render_update_glow_bank(glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// The preset's pulse of the bank at time now; 1 without a pulse, 0 for a pulse of no period.
+float model_render_get_point_activation(const glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// The pulse curve at x milliseconds into a period (cycle: the blink cycle, 0 for none).
+float glowpoint_pulse_value(int pulse_type, int x, int period, int cycle, float amplitude, float bias, float exponent);
 // Screen pixels covered by an object of that diameter at that distance.
 float convert_distance_and_diameter_to_pixel_size(float distance, float diameter, float field_of_view,
                                                   int screen_width);

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-void glowpoint_init() {}
-
 // Without detail boxes every submodel is drawn.
 bool model_render_check_detail_box(const vec3d*, const polymodel*, int, uint64)
 {
