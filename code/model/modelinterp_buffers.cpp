@@ -4,13 +4,13 @@
 // into the renderer's model heaps, plus the shield mesh's own vertex buffer.
 
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
-#include "io/timer.h"
 #include "model/model.h"
 #include "tracing/categories.h"
 #include "tracing/tracing.h"
@@ -103,7 +103,7 @@ void interp_configure_vertex_buffers(polymodel* pm, int mn, const model_read_def
 	for (poly_list& list : polygon_list) {
 		list.n_verts = 0;
 	}
-	const int start = timer_get_milliseconds();
+	const auto start = std::chrono::steady_clock::now();
 
 	std::int64_t total_verts = 0;
 	{
@@ -142,7 +142,10 @@ void interp_configure_vertex_buffers(polymodel* pm, int mn, const model_read_def
 			gathered.generate_lines(-1, model->outline_buffer.get());
 		}
 	}
-	nprintf(("Model", "BSP Parse took %d milliseconds.\n", timer_get_milliseconds() - start));
+	nprintf(("Model", "BSP Parse took %d milliseconds.\n",
+	         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+	                              std::chrono::steady_clock::now() - start)
+	                              .count())));
 
 	if (total_verts == 0) {
 		return;
