@@ -26,6 +26,7 @@
 #include "graphics/render.h"
 #include "io/mouse.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
 #include "options/OptionsManager.h"
 #include "osapi/osregistry.h"
 #include "popup/popup.h"
@@ -955,6 +956,7 @@ void gr_flip(bool execute_scripting)
 	gr_matrix_on_frame();
 	gr_reset_clip();
 	mouse_reset_deltas();
+	model_process_cached_ui_render_instances();
 
 	tracing::complete::ScopedCompleteEvent scope(tracing::PageFlip);
 	if (!Pending_screenshot_filename.empty()) {

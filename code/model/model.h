@@ -975,5 +975,20 @@ extern int modelstats_num_polys;
 extern int modelstats_num_polys_drawn;
 extern int modelstats_num_verts;
 
+// ---- Interface views ----------------------------------------------------------------------------
+
+enum tech_render_type { TECH_SHIP = 0, TECH_WEAPON = 1, TECH_QMF = 2, TECH_JUMP_NODE = 3, TECH_PROP = 4 };
+
+// Order- and case-blind hash of destroyed subsystem names; 0 for none.
+size_t model_hash_subsystem_name_list_for_cache(const TQX_vector<TQX_string>& names);
+// 1: a new instance was made, 0: a cached one is reused, -1: none could be made.
+int model_get_cached_ui_render_instance(int model_num, int* model_instance_out, size_t instance_data_hash);
+// Drops instances unused for more than five frames; once per frame, from the flip.
+void model_process_cached_ui_render_instances();
 // Frees every cached model instance drawn by interface screens.
 void model_clear_cached_ui_render_instances();
+size_t model_cached_ui_render_instance_count();
+// Draws a model into the screen rectangle; false when nothing was drawn.
+bool render_tech_model(tech_render_type model_type, int x1, int y1, int x2, int y2, float zoom, bool lighting,
+                       int class_idx, const matrix* orient, const char* qmf_filename = nullptr,
+                       float close_zoom = 0.0f, const vec3d* close_pos = nullptr);
