@@ -1,15 +1,9 @@
-// Least forms of the model work later pieces own: submodel motion, subsystem matching, vertex
-// buffers, virtual models, detail boxes, the glow point table and the renderer's model notices.
+// Least forms of the model work later pieces own: the renderer's model notices and the glow
+// sprites' pixel size.
 
 #include "model/model.h"
 
 #include <cmath>
-
-// Without detail boxes every submodel is drawn.
-bool model_render_check_detail_box(const vec3d*, const polymodel*, int, uint64)
-{
-	return true;
-}
 
 void gr_model_loaded(polymodel*) {}
 void gr_model_unloaded(polymodel*) {}

@@ -381,6 +381,55 @@ float model_render_determine_depth(int, int model_num, const matrix* orient, con
 	return vm_vec_dist(&closest, &local);
 }
 
+float model_render_determine_box_scale()
+{
+	static const float scales[] = {0.2f, 0.5f, 0.8f, 1.0f};
+	const int setting = Detail.detail_distance;
+	return setting >= 0 && setting < 4 ? scales[setting] : 1.2f;
+}
+
+bool model_render_check_detail_box(const vec3d* view_pos, const polymodel* pm, int submodel_num, uint64 flags)
+{
+	Assertion(pm != nullptr && submodel_num >= 0 && submodel_num < pm->n_models, "A submodel of the model");
+	if (flags & MR_FULL_DETAIL) {
+		return true;
+	}
+	const bsp_info& sm = pm->submodel[static_cast<size_t>(submodel_num)];
+	const float scale =
+	    sm.flags[Model::Submodel_flags::Do_not_scale_detail_distances] ? 1.0f : model_render_determine_box_scale();
+	if (sm.use_render_box != 0) {
+		vec3d centre;
+		if (sm.flags[Model::Submodel_flags::Use_render_box_offset]) {
+			centre = sm.render_box_offset;
+		} else {
+			model_find_submodel_offset(&centre, pm, submodel_num);
+		}
+		vec3d rel;
+		vm_vec_sub(&rel, view_pos, &centre);
+		bool inside = true;
+		for (int k = 0; k < 3; ++k) {
+			inside = inside && rel.a1d[k] >= sm.render_box_min.a1d[k] * scale &&
+			         rel.a1d[k] <= sm.render_box_max.a1d[k] * scale;
+		}
+		if ((inside ? 1 : -1) != sm.use_render_box) {
+			return false;
+		}
+	}
+	if (sm.use_render_sphere != 0) {
+		vec3d centre;
+		if (sm.flags[Model::Submodel_flags::Use_render_sphere_offset]) {
+			centre = sm.render_sphere_offset;
+		} else {
+			model_find_submodel_offset(&centre, pm, submodel_num);
+		}
+		const bool inside = vm_vec_dist(view_pos, &centre) <= sm.render_sphere_radius * scale;
+		if ((inside ? 1 : -1) != sm.use_render_sphere) {
+			return false;
+		}
+	}
+	return true;
+}
+
 namespace {
 
 struct queue_context {
@@ -497,11 +546,9 @@ bool submodel_hidden(const queue_context& ctx, int mn)
 	if (ctx.pmi != nullptr && ctx.pmi->submodel[static_cast<size_t>(mn)].blown_off) {
 		return true;
 	}
-	if (!(ctx.flags & MR_FULL_DETAIL)) {
+	if (sm.use_render_box != 0 || sm.use_render_sphere != 0) {
 		const vec3d view = ctx.scene->get_view_position();
-		if (!model_render_check_detail_box(&view, ctx.pm, mn, ctx.flags)) {
-			return true;
-		}
+		return !model_render_check_detail_box(&view, ctx.pm, mn, ctx.flags);
 	}
 	return false;
 }

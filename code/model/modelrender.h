@@ -283,6 +283,9 @@ int model_render_determine_detail(float depth, int model_num, int detail_level_l
 float model_render_determine_depth(int objnum, int model_num, const matrix* orient, const vec3d* pos,
                                    int detail_level_locked, const vec3d* eye_pos = nullptr);
 
+// The scale of detail boxes and spheres at the detail distance setting.
+float model_render_determine_box_scale();
+
 void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,
                         const matrix* orient, const vec3d* pos);
 void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,

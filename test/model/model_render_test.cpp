@@ -199,3 +199,28 @@ TEST_F(ModelFileTest, QueuedModelsDrawTheirRangesThroughTheRecordingRenderer)
 	model_render_immediate(&params, id, &vmd_identity_matrix, &pos);
 	EXPECT_TRUE(rec.ranges.empty()) << "outline-only mode draws no polygons";
 }
+
+TEST(ModelDetailBox, InsideOrOutsideTheScaledBox)
+{
+	polymodel pm;
+	pm.n_models = 1;
+	pm.submodel.reset(1);
+	bsp_info& sm = pm.submodel[0];
+	sm.use_render_box = -1;
+	sm.render_box_min = vm_vec_new(-10, -10, -10);
+	sm.render_box_max = vm_vec_new(10, 10, 10);
+	const int saved = Detail.detail_distance;
+	const struct {
+		int setting;
+		float x;
+		bool drawn;
+	} cases[] = {{3, 5.0f, false}, {3, 15.0f, true}, {0, 5.0f, true}, {0, 1.0f, false}};
+	for (const auto& c : cases) {
+		Detail.detail_distance = c.setting;
+		const vec3d eye = vm_vec_new(c.x, 0, 0);
+		EXPECT_EQ(model_render_check_detail_box(&eye, &pm, 0, 0), c.drawn) << c.setting << " " << c.x;
+	}
+	const vec3d eye = vm_vec_new(1, 0, 0);
+	EXPECT_TRUE(model_render_check_detail_box(&eye, &pm, 0, MR_FULL_DETAIL));
+	Detail.detail_distance = saved;
+}
