@@ -4,6 +4,7 @@
 // shutdown, the frame flip, design-resolution scaling, colours, vertex data and the 2D drawing
 // entry points. Materials, matrices and the immediate drawing helpers have their own headers.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -374,10 +375,71 @@ struct indexed_vertex_source {
 	std::uint32_t Index_list_size = 0;
 };
 
-// The two GPU heaps that hold the vertex and index data of every model; none in stub mode.
+// Vertex buffer flags: which per-vertex arrays a model buffer carries, and the kind of an index range.
+#define VB_FLAG_POSITIONS (1 << 0)
+#define VB_FLAG_NORMALS (1 << 2)
+#define VB_FLAG_TEXCOORDS (1 << 5)
+#define VB_FLAG_TANGENTS (1 << 9)
+#define VB_FLAG_WIDE_INDICES (1 << 10)
+#define VB_FLAG_BATCHED (1 << 11)
+#define VB_FLAG_TRANSPARENT (1 << 12)
+
+// One index range of a vertex buffer: the triangles of one texture slot.
+struct buffer_data {
+	int flags = 0;
+	int texture = -1;
+	size_t n_verts = 0;
+	size_t index_offset = 0;
+	// Smallest and largest index assigned; first > last while empty.
+	std::uint32_t i_first = 1;
+	std::uint32_t i_last = 0;
+
+	buffer_data() = default;
+	explicit buffer_data(size_t n_vrts) : n_verts(n_vrts), index(n_vrts, 0) {}
+
+	const std::uint32_t* get_index() const { return index.data(); }
+	std::uint32_t* get_index() { return index.data(); }
+	void assign(size_t i, std::uint32_t j)
+	{
+		index[i] = j;
+		if (i_first > i_last) {
+			i_first = i_last = j;
+		} else {
+			i_first = std::min(i_first, j);
+			i_last = std::max(i_last, j);
+		}
+	}
+	// Indices above 16 bits' 65534 take 32 bits (65535 is the strip restart value).
+	bool needs_wide_indices() const { return i_first <= i_last && i_last > 65534; }
+
+  private:
+	TQX_vector<std::uint32_t> index;
+};
+
+// The vertices and index ranges of one submodel, transparent set or detail level of a model.
+struct vertex_buffer {
+	int flags = 0;
+	size_t stride = 0;
+	size_t vertex_offset = 0;
+	size_t vertex_num_offset = 0;
+	std::shared_ptr<poly_list> model_list;
+	TQX_vector<buffer_data> tex_buf;
+	vertex_layout layout;
+};
+
+// The renderer's shared model heaps: every model's vertices and indices live in one buffer each.
 enum class GpuHeap { ModelVertex = 0, ModelIndex = 1, NUM_VALUES };
+// Creates the two heaps at start-up and frees them at shutdown; none in stub mode.
 void gpu_heap_init();
 void gpu_heap_deinit();
+// Copies size bytes into the heap; offset_out is where they start in the heap's buffer handle_out.
+void gr_heap_allocate(GpuHeap heap_type, size_t size, const void* data, size_t& offset_out,
+                      gr_buffer_handle& handle_out);
+void gr_heap_deallocate(GpuHeap heap_type, size_t data_offset);
+// The frame's per-draw transform matrices for batched submodels, 64 bytes each.
+void gr_update_transform_buffer(void* data, size_t size);
+// Sets the alpha-mask state of later draws (0 off).
+int gr_alpha_mask_set(int mode, float alpha);
 
 // ---- The screen record --------------------------------------------------------------------------
 

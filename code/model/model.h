@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -163,6 +164,13 @@ struct bsp_info {
 	char lod_name[MAX_NAME_LEN] = "";
 	int look_at_submodel = -1;
 	float look_at_offset = -1.0f;
+
+	// Drawing data built at load: the submodel's own ranges, its transparent triangles and the
+	// outline of its flat polygons (2 vertices an edge).
+	vertex_buffer buffer;
+	vertex_buffer trans_buffer;
+	int n_verts_outline = 0;
+	std::shared_ptr<vertex[]> outline_buffer;
 };
 
 struct bsp_light {
@@ -290,6 +298,7 @@ struct shield_info {
 	model_shared_array<shield_tri> tris;
 	std::shared_ptr<int> buffer_id = std::make_shared<int>(-1);
 	int buffer_n_verts = 0;
+	vertex_layout layout;
 };
 
 // ---- Textures -----------------------------------------------------------------------------------
@@ -417,6 +426,11 @@ struct polymodel {
 	int used_this_mission = 0;
 	int n_glow_point_banks = 0;
 	model_shared_array<glow_point_bank> glow_point_banks;
+
+	// The vertex and index lists of every submodel and detail level, and each detail level's
+	// ranges over its whole submodel tree.
+	indexed_vertex_source vert_source;
+	vertex_buffer detail_buffers[MAX_MODEL_DETAIL_LEVELS];
 };
 
 // Work the reader collects for the loader to finish once the ship class is known.
@@ -645,6 +659,26 @@ void model_instance_add_arc(const polymodel* pm, polymodel_instance* pmi, int su
 void interp_generate_arc_segment(TQX_vector<vec3d>& arc_segment_points, const vec3d* v1, const vec3d* v2,
                                  ubyte depth_limit, ubyte depth);
 
+// ---- Submodel motion ----------------------------------------------------------------------------
+
+// An angle wrapped into 0..2π (both ends kept); a value that is not finite becomes 0.
+float submodel_canonical_angle(float angle);
+// Advances a value one frame at a rate ramped towards desired_rate.
+void submodel_movement_calc(float* cur_value, float* current_rate, float desired_rate, float accel, bool instant_accel);
+void submodel_canonicalize_rotation(const bsp_info* sm, submodel_instance* smi, bool clamp);
+void submodel_canonicalize_translation(const bsp_info* sm, submodel_instance* smi);
+void submodel_rotate(const bsp_info* sm, submodel_instance* smi);
+void submodel_rotate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_translate(const bsp_info* sm, submodel_instance* smi);
+void submodel_translate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_stepped_rotate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_stepped_translate(const model_subsystem* psub, submodel_instance* smi);
+void submodel_look_at(polymodel* pm, polymodel_instance* pmi, int submodel_num);
+// Whether the submodel turned (moved) less than the limit since the last snapshot.
+bool submodel_rotated_less_than(const submodel_instance* smi, float max_angle);
+bool submodel_shifted_less_than(const submodel_instance* smi, float max_distance);
+void model_get_rotating_submodel_axis(vec3d* model_axis, vec3d* world_axis, const polymodel* pm,
+                                      const polymodel_instance* pmi, int submodel_num, const matrix* objorient);
 // Self-driven submodel motions of the object's model instance; null: of instances tied to no object.
 void model_do_intrinsic_motions(object* objp);
 // The submodels of the object's model that can move.
@@ -766,6 +800,12 @@ void virtual_qmf_purge_cache();
 // Matches the model's subsystems with the ship class's and ties engines and turrets to them.
 void model_do_deferred_subsystem_tasks(polymodel* pm, int n_subsystems, model_subsystem* subsystems,
                                        model_read_deferred_tasks& deferredTasks);
+// One model subsystem matched with the class's list and filled from its property text.
+void do_new_subsystem(int n_subsystems, model_subsystem* slist, int subobj_num, float rad, const vec3d* pnt,
+                      char* props, const char* subobj_name, int model_num);
+void set_subsystem_info(int model_num, model_subsystem* subsystemp, char* props, const char* dname);
+// The model's values of one class's subsystems given to another class sharing the model.
+void model_copy_subsystems(int n_subsystems, model_subsystem* d_sp, model_subsystem* s_sp);
 // Builds and packs the model's vertex and index buffers.
 void create_vertex_buffer(polymodel* pm, const model_read_deferred_tasks& deferredTasks);
 // Whether the renderer draws submodel submodel_num from eye position view_pos (model frame).
@@ -774,10 +814,158 @@ bool model_render_check_detail_box(const vec3d* view_pos, const polymodel* pm, i
 void gr_model_loaded(polymodel* pm);
 void gr_model_unloaded(polymodel* pm);
 
+// ---- Geometry buffers ---------------------------------------------------------------------------
+
+struct bsp_vertex {
+	vec3d position = vmd_zero_vector;
+	vec3d normal = vmd_zero_vector;
+	uv_pair tex_coord = {0.0f, 0.0f};
+	ubyte r = 0, g = 0, b = 0, a = 0;
+};
+
+struct bsp_polygon {
+	std::uint32_t Start_index = 0;
+	std::uint32_t Num_verts = 0;
+	// Texture slot, -1 for a flat polygon.
+	int texture = -1;
+};
+
+// Every polygon of one submodel's BSP block, grouped by texture slot, for building buffers.
+class bsp_polygon_data {
+  public:
+	bsp_polygon_data(const ubyte* bsp_data, int bsp_data_size);
+
+	int get_num_triangles(int texture) const;
+	// Three entries per triangle; the caller sizes both arrays for 3 * get_num_triangles(texture).
+	void generate_triangles(int texture, vertex* vert_ptr, vec3d* norm_ptr) const;
+	int get_num_lines(int texture) const;
+	// Two entries per polygon edge.
+	void generate_lines(int texture, vertex* vert_ptr) const;
+	std::set<int> get_textures_used() const;
+	void replace_textures_used(const std::map<int, int>& replacementMap);
+
+  private:
+	void process_bsp(int offset);
+	void process_defpoints(int off);
+	void process_sortnorm(int offset);
+	void process_sortnorm2(int offset);
+	void process_tmap(int offset, bool tmap2);
+	void process_flat(int offset);
+	bool node_fits(int offset, int size) const;
+
+	const ubyte* m_data;
+	TQX_vector<vec3d> Vertex_list;
+	TQX_vector<vec3d> Normal_list;
+	TQX_vector<bsp_vertex> Polygon_vertices;
+	TQX_vector<bsp_polygon> Polygons;
+	int Num_polies[MAX_MODEL_TEXTURES] = {};
+	int Num_verts[MAX_MODEL_TEXTURES] = {};
+	int Num_flat_polies = 0;
+	int Num_flat_verts = 0;
+	int bsp_data_size = 0;
+	int m_depth = 0;
+};
+
+std::set<int> model_get_textures_used(const polymodel* pm, int submodel);
+// Replaces a vector that is not valid by (1, 0, 0); true when it did.
+bool check_values(vec3d* N);
+// Corner normals replaced while gathering the current model's polygons.
+extern int Parse_normal_problem_count;
+
+// The packed model vertex of the vertex heap.
+struct interp_vertex {
+	uv_pair uv;
+	vec3d normal;
+	vec4 tangent;
+	float modelId;
+	vec3d pos;
+};
+
+void interp_configure_vertex_buffers(polymodel* pm, int mn, const model_read_deferred_tasks& deferredTasks);
+void interp_create_transparency_index_buffer(polymodel* pm, int mn);
+void interp_create_detail_index_buffer(polymodel* pm, int detail);
+void interp_pack_vertex_buffers(polymodel* pm, int mn);
+bool model_interp_pack_buffer(indexed_vertex_source* vert_src, vertex_buffer* vb);
+bool model_interp_config_buffer(indexed_vertex_source* vert_src, vertex_buffer* vb, bool update_ibuffer_only);
+void model_interp_set_buffer_layout(vertex_layout* layout);
+void model_interp_submit_buffers(indexed_vertex_source* vert_src, size_t vertex_stride);
+void model_interp_process_shield_mesh(polymodel* pm);
+
+// ---- Debug switches -----------------------------------------------------------------------------
+
+// Electric arcs on submodels are drawn.
+extern int Interp_lightning;
+// Off: every new set of render parameters carries MR_NO_TEXTURING.
+extern int Model_texturing;
+// Off: every new set of render parameters carries MR_NO_POLYS.
+extern int Model_polys;
+// Tiled textures are used where a model allows them.
+extern int tiling;
+// Kept for the console's "model_darkening"; no drawing path reads it.
+extern float Interp_depth_scale;
+
 // ---- Tables and later services -----------------------------------------------------------------
 
 void virtual_qmf_init();
+
+// ---- Glow point presets -------------------------------------------------------------------------
+
+// A named preset of "glowpoints.tbl" that ship and prop classes apply to glow point banks.
+struct glow_point_bank_override {
+	char name[33] = "";
+	int type = 0;
+	int on_time = 0;
+	int off_time = 0;
+	int disp_time = 0;
+	int glow_bitmap = -1;
+	int glow_neb_bitmap = -1;
+	bool is_on = true;
+	bool default_off = false;
+	bool type_override = false;
+	bool on_time_override = false;
+	bool off_time_override = false;
+	bool disp_time_override = false;
+	bool glow_bitmap_override = false;
+	// 0 none, 1 sine, 2 cosine, 3 triangle, 4 shifted triangle.
+	ubyte pulse_type = 0;
+	int pulse_period = 0;
+	float pulse_amplitude = 1.0f;
+	float pulse_bias = 0.0f;
+	float pulse_exponent = 1.0f;
+	bool is_lightsource = false;
+	float radius_multi = 15.0f;
+	vec3d light_color = vmd_zero_vector;
+	vec3d light_mix_color = vmd_zero_vector;
+	bool lightcone = false;
+	// Cosines of the cone's half angles.
+	float cone_angle = 90.0f;
+	float cone_inner_angle = 0.0f;
+	vec3d cone_direction = vmd_zero_vector;
+	bool dualcone = false;
+	bool rotating = false;
+	vec3d rotation_axis = vmd_zero_vector;
+	float rotation_speed = 0.0f;
+	float intensity = 1.0f;
+	bool pulse_period_override = false;
+};
+
+// In the order defined; a preset replaced by "+nocreate" moves to the end.
+extern TQX_vector<glow_point_bank_override> glowpoint_bank_overrides;
+
 void glowpoint_init();
+void parse_glowpoint_table(const char* filename);
+void glowpoint_override_defaults(glow_point_bank_override* gpo);
+// Exact, case-sensitive; the list's end when there is none.
+TQX_vector<glow_point_bank_override>::iterator get_glowpoint_bank_override_by_name(const char* name);
+
+// Whether the bank is lit at time now (milliseconds), with the preset's times where it gives them.
+bool model_render_glow_bank_lit(const glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// Updates the bank's blink state and the stamp of its last change.
+void model_render_update_glow_bank(glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// The preset's pulse of the bank at time now; 1 without a pulse, 0 for a pulse of no period.
+float model_render_get_point_activation(const glow_point_bank* bank, const glow_point_bank_override* gpo, int now);
+// The pulse curve at x milliseconds into a period (cycle: the blink cycle, 0 for none).
+float glowpoint_pulse_value(int pulse_type, int x, int period, int cycle, float amplitude, float bias, float exponent);
 // Screen pixels covered by an object of that diameter at that distance.
 float convert_distance_and_diameter_to_pixel_size(float distance, float diameter, float field_of_view,
                                                   int screen_width);
@@ -787,7 +975,20 @@ extern int modelstats_num_polys;
 extern int modelstats_num_polys_drawn;
 extern int modelstats_num_verts;
 
+// ---- Interface views ----------------------------------------------------------------------------
+
+enum tech_render_type { TECH_SHIP = 0, TECH_WEAPON = 1, TECH_QMF = 2, TECH_JUMP_NODE = 3, TECH_PROP = 4 };
+
+// Order- and case-blind hash of destroyed subsystem names; 0 for none.
+size_t model_hash_subsystem_name_list_for_cache(const TQX_vector<TQX_string>& names);
+// 1: a new instance was made, 0: a cached one is reused, -1: none could be made.
+int model_get_cached_ui_render_instance(int model_num, int* model_instance_out, size_t instance_data_hash);
+// Drops instances unused for more than five frames; once per frame, from the flip.
+void model_process_cached_ui_render_instances();
 // Frees every cached model instance drawn by interface screens.
 void model_clear_cached_ui_render_instances();
-// Frees the cached interface model instances not drawn since the last frame.
-void model_process_cached_ui_render_instances();
+size_t model_cached_ui_render_instance_count();
+// Draws a model into the screen rectangle; false when nothing was drawn.
+bool render_tech_model(tech_render_type model_type, int x1, int y1, int x2, int y2, float zoom, bool lighting,
+                       int class_idx, const matrix* orient, const char* qmf_filename = nullptr,
+                       float close_zoom = 0.0f, const vec3d* close_pos = nullptr);

@@ -1,33 +1,9 @@
-// Least forms of the model work later pieces own: submodel motion, subsystem matching, vertex
-// buffers, virtual models, detail boxes, the glow point table and the renderer's model notices.
+// Least forms of the model work later pieces own: the renderer's model notices and the glow
+// sprites' pixel size.
 
 #include "model/model.h"
 
 #include <cmath>
-
-// Submodel motion has not landed, so nothing moves on its own and no submodel sweeps.
-void model_do_intrinsic_motions(object*) {}
-
-void model_get_moving_submodel_list(TQX_vector<int>& submodel_vector, const object*)
-{
-	submodel_vector.clear();
-}
-
-// Models are not yet matched with ship-class subsystems; the collected work is dropped.
-void model_do_deferred_subsystem_tasks(polymodel*, int, model_subsystem*, model_read_deferred_tasks&) {}
-
-void model_set_subsys_path_nums(polymodel*, int, model_subsystem*) {}
-
-// No geometry buffers are built until the buffer builder lands.
-void create_vertex_buffer(polymodel*, const model_read_deferred_tasks&) {}
-
-void glowpoint_init() {}
-
-// Without detail boxes every submodel is drawn.
-bool model_render_check_detail_box(const vec3d*, const polymodel*, int, uint64)
-{
-	return true;
-}
 
 void gr_model_loaded(polymodel*) {}
 void gr_model_unloaded(polymodel*) {}

@@ -583,7 +583,7 @@ void model_get_submodel_tree_list(TQX_vector<int>& submodel_vector, const polymo
 		return;
 	}
 	model_iterate_submodel_tree(pm, mn, [&](int sm, int, bool) {
-		if (pm->submodel[sm].num_polys > 0 || pm->submodel[sm].collision_tree_index >= 0) {
+		if (pm->submodel[sm].buffer.model_list) {
 			submodel_vector.push_back(sm);
 		}
 	});

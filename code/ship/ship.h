@@ -302,9 +302,42 @@ enum class Subsystem_Flags {
 	Turret_barrel_fov_overridden,
 	Turret_base_fov_overridden,
 	Turret_max_fov_overridden,
+	// Set from the model's subsystem properties.
+	Translates,
+	Stepped_rotate,
+	Stepped_translate,
+	Ai_rotate,
+	Crewpoint,
+	Awacs,
+	Artillery,
+	Triggered,
 	NUM_VALUES
 };
 } // namespace Model
+
+// Stepping of a subsystem that turns in steps with pauses; angles in radians.
+struct stepped_rotation {
+	int num_steps = 0;
+	// Share of a step's transit spent accelerating, and as much decelerating.
+	float fraction = 0.0f;
+	float t_transit = 0.0f;
+	float t_pause = 0.0f;
+	float max_turn_rate = 0.0f;
+	float max_turn_accel = 0.0f;
+	bool backwards = false;
+};
+
+// Stepping of a subsystem that slides in steps with pauses; distances in metres.
+struct stepped_translation {
+	bool reverse_after_step = false;
+	float step_distance = 0.0f;
+	float fraction = 0.0f;
+	float t_transit = 0.0f;
+	float t_pause = 0.0f;
+	float max_shift_rate = 0.0f;
+	float max_shift_accel = 0.0f;
+	bool backwards = false;
+};
 
 #define MAX_SHIP_PRIMARY_BANKS 3
 #define MAX_SHIP_SECONDARY_BANKS 4
@@ -318,6 +351,8 @@ enum class Subsystem_Flags {
 // The class-level description of one subsystem of a ship model.
 struct model_subsystem {
 	flagset<Model::Subsystem_Flags> flags;
+	// The subsystem's name as shown; from the model's "$name" property or its name there.
+	char name[NAME_LENGTH] = {};
 	char subobj_name[NAME_LENGTH] = {};
 	char alt_sub_name[NAME_LENGTH] = {};
 	char alt_dmg_sub_name[NAME_LENGTH] = {};
@@ -325,6 +360,13 @@ struct model_subsystem {
 	// The submodel the subsystem is, -1 none.
 	int subobj_num = -1;
 	int model_num = -1;
+	// Position and radius in model space, from the model.
+	vec3d pnt = vmd_zero_vector;
+	float radius = 0.0f;
+	char crewspot[NAME_LENGTH] = {};
+	// Shared between ship classes that copy their subsystems from one another.
+	std::shared_ptr<::stepped_rotation> stepped_rotation;
+	std::shared_ptr<::stepped_translation> stepped_translation;
 	float max_subsys_strength = 0.0f;
 	int armor_type_idx = -1;
 	float turret_turning_rate = 0.0f; // radians per second

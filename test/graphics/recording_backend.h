@@ -98,6 +98,14 @@ class RecordingBackend {
 		s.gf_set_clip = [](int x, int y, int w, int h, int mode) {
 			least_calls::notef("gf_set_clip %d %d %d %d %d", x, y, w, h, mode);
 		};
+		// A model draw list ends each of its passes by switching the alpha mask off.
+		s.gf_alpha_mask_set = [](int mode, float) {
+			least_calls::notef("gr_alpha_mask_set %d", mode);
+			return 0;
+		};
+		s.gf_render_model = [this](model_material*, indexed_vertex_source*, vertex_buffer*, size_t) {
+			++model_draws;
+		};
 	}
 	// Empties the slots it filled, so no later test reaches this object.
 	~RecordingBackend()
@@ -120,11 +128,15 @@ class RecordingBackend {
 		s.gf_scene_texture_end = nullptr;
 		s.gf_override_fog = nullptr;
 		s.gf_set_clip = nullptr;
+		s.gf_alpha_mask_set = nullptr;
+		s.gf_render_model = nullptr;
 	}
 	RecordingBackend(const RecordingBackend&) = delete;
 	RecordingBackend& operator=(const RecordingBackend&) = delete;
 
 	std::vector<recorded_draw> draws;
+	// Buffer draws of models.
+	int model_draws = 0;
 	// Called with each draw as it is recorded.
 	std::function<void(const recorded_draw&)> on_draw;
 

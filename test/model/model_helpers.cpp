@@ -42,8 +42,12 @@ polymodel* install_mesh_model(int slot, const qmf::mesh& hull, float shield_half
 	model_collide_parse_bsp(model_get_bsp_collision_tree(sm.collision_tree_index), bsp.data(),
 	                        static_cast<int>(bsp.size()), pm->version);
 	sm.num_polys = static_cast<int>(hull.polys.size());
+	sm.bsp_data.reset(bsp.size());
+	std::memcpy(sm.bsp_data.data(), bsp.data(), bsp.size());
+	sm.bsp_data_size = static_cast<int>(bsp.size());
 	set_box_shield(pm, shield_half);
 	Polygon_models[slot] = pm;
+	create_vertex_buffer(pm, model_read_deferred_tasks());
 	return pm;
 }
 

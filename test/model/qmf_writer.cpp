@@ -67,6 +67,16 @@ void split(const mesh& m, std::vector<int>& polys, std::vector<int>& a, std::vec
 	b.assign(polys.begin() + static_cast<long>(half), polys.end());
 }
 
+int tex_of(const mesh& m, int p)
+{
+	return m.poly_tex.empty() ? m.tex : m.poly_tex[static_cast<size_t>(p)];
+}
+
+std::array<float, 2> uv_of(const mesh& m, int v)
+{
+	return m.uv.empty() ? std::array<float, 2>{0.5f, 0.5f} : m.uv[static_cast<size_t>(v)];
+}
+
 void defpoints(writer& w, const mesh& m, bool aligned)
 {
 	const size_t start = w.size();
@@ -105,13 +115,13 @@ void tmap2(writer& w, const mesh& m, int p)
 	w.v3(mn);
 	w.v3(mx);
 	w.v3(normal_of(m, poly));
-	w.i32(m.tex);
+	w.i32(tex_of(m, p));
 	w.i32(static_cast<int>(poly.size()));
 	for (const int v : poly) {
 		w.u32(static_cast<uint32_t>(v));
 		w.u32(static_cast<uint32_t>(v));
-		w.f32(0.5f);
-		w.f32(0.5f);
+		w.f32(uv_of(m, v)[0]);
+		w.f32(uv_of(m, v)[1]);
 	}
 	w.patch(start + 4, static_cast<int>(w.size() - start));
 }
@@ -149,12 +159,12 @@ void tmap_old(writer& w, const mesh& m, int p)
 	w.v3(m.verts[poly[0]]);
 	w.f32(1.0f);
 	w.i32(static_cast<int>(poly.size()));
-	w.i32(m.tex);
+	w.i32(tex_of(m, p));
 	for (const int v : poly) {
 		w.u16(static_cast<uint16_t>(v));
 		w.u16(static_cast<uint16_t>(v));
-		w.f32(0.5f);
-		w.f32(0.5f);
+		w.f32(uv_of(m, v)[0]);
+		w.f32(uv_of(m, v)[1]);
 	}
 	w.patch(start + 4, static_cast<int>(w.size() - start));
 }

@@ -19,6 +19,9 @@ struct mesh {
 	std::vector<vec> verts;
 	std::vector<std::vector<int>> polys;
 	int tex = 0;
+	// Optional: a texture slot per polygon (else tex) and texture coordinates per vertex (else 0.5, 0.5).
+	std::vector<int> poly_tex;
+	std::vector<std::array<float, 2>> uv;
 };
 
 // An axis-aligned box mesh of half extent h around c, faces pointing out.

@@ -1,4 +1,5 @@
 #include "graphics/recording_backend.h"
+#include "model/model_helpers.h"
 #include "object_fixture.h"
 
 #include "cmdline/cmdline.h"
@@ -144,9 +145,10 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 	ASSERT_EQ(effect_ships.size(), 1u);
 	EXPECT_EQ(effect_ships[0], &effect);
 	// Opaque draws go to the deferred buffers, the rest after lighting is resolved.
-	EXPECT_TRUE(rec.in_order({"gr_deferred_lighting_begin", "model_draw_list::init_render",
-	                          "model_draw_list::render_all 3", "decals::renderAll", "gr_deferred_lighting_end",
-	                          "gr_reset_lighting", "model_draw_list::render_all 1", "model_draw_list::render_all 0"}))
+	// Each pass of the draw list ends by switching the alpha mask off.
+	EXPECT_TRUE(rec.in_order({"gr_deferred_lighting_begin", "gr_alpha_mask_set 0", "decals::renderAll",
+	                          "gr_deferred_lighting_end", "gr_reset_lighting", "gr_alpha_mask_set 0",
+	                          "gr_alpha_mask_set 0"}))
 	    << rec.dump();
 }
 
@@ -223,6 +225,7 @@ TEST_F(RenderQueueTest, TechRoomModelFlags)
 		 0x402000,
 		 0x2840},
 	};
+	model_test::install_mesh_model(7, qmf::box(1.0f));
 	for (const auto& c : cases) {
 		raw_qmf_obj qmf;
 		qmf.model_num = 7;
@@ -232,14 +235,14 @@ TEST_F(RenderQueueTest, TechRoomModelFlags)
 		Qmf_objects[42] = qmf;
 		object& o = add(OBJ_RAW_QMF, vm_vec_new(1, 2, 3), 1.0f, 42);
 		model_draw_list scene;
+		scene.init();
 		raw_qmf_render(&o, &scene);
-		ASSERT_EQ(scene.draws().size(), 1u);
-		EXPECT_EQ(scene.draws()[0].model_num, 7);
-		EXPECT_EQ(scene.draws()[0].objnum, OBJ_INDEX(&o));
-		EXPECT_EQ(scene.draws()[0].flags, c.model_flags);
-		EXPECT_EQ(scene.draws()[0].debug_flags, c.debug_flags);
+		// The flags reach the queue: lighting off shows in the material of the one draw.
+		ASSERT_EQ(scene.num_draws(), 1u);
+		EXPECT_EQ(scene.draw_in_order(0).render_material.is_lit(), !(c.model_flags & 0x100));
 		obj_delete(OBJ_INDEX(&o));
 	}
+	model_unload(7, 1);
 }
 
 TEST_F(RenderQueueTest, SortedPassGroupsByModelFarthestFirstAndEffectsLast)

@@ -204,11 +204,17 @@ TEST_F(ModelFiles, ModelTimingDrawsAsOutlinedBackgroundModelAtFullDetail)
 	FILE* textures = std::tmpfile();
 	int too_big = 0;
 	int splitting = 0;
-	render_test::CallRecorder rec;
+	// Each immediate draw ends its one pass by switching the alpha mask off.
+	int passes = 0;
+	gr_screen.gf_alpha_mask_set = [&passes](int, float) {
+		++passes;
+		return 0;
+	};
 	Time_model(5, timings, textures, &too_big, &splitting);
+	gr_screen.gf_alpha_mask_set = nullptr;
 	std::fclose(timings);
 	std::fclose(textures);
-	EXPECT_EQ(rec.count("model_render_immediate 5 flags 3"), 63) << "heading 0 to 2 pi in steps of 0.1";
+	EXPECT_EQ(passes, 63) << "heading 0 to 2 pi in steps of 0.1";
 }
 
 } // namespace

@@ -195,8 +195,9 @@ TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass
 	Game_subspace_effect = 0;
 	EXPECT_EQ(rec.count("stars_draw 0 0 0 1 0 1"), 1);
 	EXPECT_EQ(rec.count_prefix("stars_draw"), 1);
-	EXPECT_TRUE(rec.in_order({"model_draw_list::render_all 0", "ship_render " + std::to_string(other),
-	                          "model_draw_list::render_all 4", "render_shields"}))
+	// The pass ends of the scene's draw list: its last transparent pass, then the effect ships' pass.
+	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "ship_render " + std::to_string(other), "gr_alpha_mask_set 0",
+	                          "render_shields"}))
 	    << rec.dump();
 	EXPECT_TRUE(effect_ships.empty());
 }

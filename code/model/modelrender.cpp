@@ -1,0 +1,704 @@
+// Model drawing: render parameters, the draw list with its sort, uniform buffer and batch
+// buffer, and the render queue that walks a model's submodels into buffer draws.
+
+#include "model/modelrender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "globalincs/systemvars.h"
+#include "lighting/lighting.h"
+#include "mod_table/mod_table.h"
+#include "object/object.h"
+#include "model/model.h"
+#include "render/3d.h"
+#include "tracing/categories.h"
+#include "tracing/tracing.h"
+
+static_assert(sizeof(graphics::model_uniform_data) == 1264, "The model uniform block is shared with the shaders");
+
+// ---- Render parameters --------------------------------------------------------------------------
+
+model_render_params::model_render_params()
+{
+	if (!Model_texturing) {
+		m_model_flags |= MR_NO_TEXTURING;
+	}
+	if (!Model_polys) {
+		m_model_flags |= MR_NO_POLYS;
+	}
+	gr_init_color(&m_color, 0, 0, 0);
+}
+
+void model_render_params::set_warp_params(int bitmap, float alpha, const vec3d& scale)
+{
+	m_warp_bitmap = bitmap;
+	m_warp_alpha = alpha;
+	m_warp_scale = scale;
+}
+
+void model_render_params::set_color(int r, int g, int b)
+{
+	gr_init_color(&m_color, r, g, b);
+}
+
+void model_render_params::set_team_color(const team_color& clr)
+{
+	m_team_color_set = true;
+	m_current_team_color = clr;
+}
+
+void model_render_params::set_team_color(const std::string& team, const std::string& secondaryteam, fix timestamp,
+                                         int fadetime)
+{
+	m_team_color_set = model_get_team_color(&m_current_team_color, team, secondaryteam, timestamp, fadetime);
+}
+
+void model_render_params::set_clip_plane(const vec3d& pos, const vec3d& normal)
+{
+	m_clip_plane_set = true;
+	m_clip_pos = pos;
+	m_clip_normal = normal;
+}
+
+void model_render_params::set_animated_effect(int effect_num, float timer)
+{
+	m_animated_effect = effect_num;
+	m_animated_timer = timer;
+}
+
+void model_render_params::set_thruster_info(const mst_info& info)
+{
+	m_thruster_info = info;
+	float& z = m_thruster_info.length.xyz.z;
+	z = std::isfinite(z) ? std::clamp(z, 0.1f, 1.0f) : 0.1f;
+}
+
+// ---- Batch buffer -------------------------------------------------------------------------------
+
+model_batch_buffer model_draw_list::Batch_buffer;
+
+void model_batch_buffer::reset()
+{
+	Submodel_matrices.clear();
+	Current_offset = 0;
+	Prev_stride = 0;
+}
+
+void model_batch_buffer::set_num_models(int n_models)
+{
+	matrix4 identity;
+	vm_matrix4_set_identity(&identity);
+	Current_offset = Submodel_matrices.size();
+	Prev_stride = Gr_motion_vectors_active ? n_models : 0;
+	Submodel_matrices.insert(Submodel_matrices.end(), static_cast<size_t>(n_models + Prev_stride), identity);
+}
+
+void model_batch_buffer::set_model_transform(const matrix4& transform, int model_id)
+{
+	Submodel_matrices[Current_offset + static_cast<size_t>(model_id)] = transform;
+}
+
+void model_batch_buffer::set_prev_model_transform(const matrix4& transform, int model_id)
+{
+	if (Prev_stride > 0) {
+		Submodel_matrices[Current_offset + static_cast<size_t>(Prev_stride + model_id)] = transform;
+	}
+}
+
+void model_batch_buffer::submit_buffer_data()
+{
+	if (!Submodel_matrices.empty()) {
+		gr_update_transform_buffer(Submodel_matrices.data(), Submodel_matrices.size() * sizeof(matrix4));
+	}
+}
+
+// ---- Draw list ----------------------------------------------------------------------------------
+
+model_draw_list::model_draw_list()
+{
+	reset();
+}
+
+model_draw_list::~model_draw_list()
+{
+	reset();
+}
+
+void model_draw_list::reset()
+{
+	m_draws.clear();
+	m_keys.clear();
+	m_transforms.clear();
+	m_prev_transforms.clear();
+	m_scale = {{{1.0f, 1.0f, 1.0f}}};
+	m_initialized = false;
+	Current_lights_set = {};
+	Batch_buffer.reset();
+}
+
+void model_draw_list::init()
+{
+	reset();
+}
+
+void model_draw_list::set_light_filter(const vec3d*, float)
+{
+	// The scene's light list has no per-sphere filter until the 3D pipeline's lights land: every
+	// draw uses the whole list.
+	Current_lights_set = {0, Lights.size()};
+}
+
+vec3d model_draw_list::get_view_position() const
+{
+	const matrix4 top = m_transforms.get_transform();
+	matrix basis;
+	vm_matrix4_get_orientation(&basis, &top);
+	const vec3d offset = {{{top.vec.pos.xyzw.x, top.vec.pos.xyzw.y, top.vec.pos.xyzw.z}}};
+	vec3d rel, out;
+	vm_vec_sub(&rel, &Eye_position, &offset);
+	vm_vec_rotate(&out, &rel, &basis);
+	return out;
+}
+
+void model_draw_list::push_transform(const vec3d* pos, const matrix* orient)
+{
+	m_transforms.push(pos, orient);
+	m_prev_transforms.push(pos, orient);
+}
+
+void model_draw_list::push_transform(const vec3d* pos, const matrix* orient, const vec3d* prev_pos,
+                                     const matrix* prev_orient)
+{
+	m_transforms.push(pos, orient);
+	m_prev_transforms.push(prev_pos, prev_orient);
+}
+
+void model_draw_list::pop_transform()
+{
+	m_transforms.pop();
+	m_prev_transforms.pop();
+}
+
+void model_draw_list::set_scale(const vec3d* scale)
+{
+	m_scale = scale != nullptr ? *scale : vec3d{{{1.0f, 1.0f, 1.0f}}};
+}
+
+void model_draw_list::start_model_batch(int n_models)
+{
+	Batch_buffer.set_num_models(n_models);
+}
+
+namespace {
+
+matrix4 scaled_batch_matrix(matrix4 m, const vec3d& scale)
+{
+	for (int k = 0; k < 3; ++k) {
+		m.vec.rvec.a1d[k] *= scale.xyz.x;
+		m.vec.uvec.a1d[k] *= scale.xyz.y;
+		m.vec.fvec.a1d[k] *= scale.xyz.z;
+	}
+	m.vec.pos.xyzw.w = 0.0f;
+	return m;
+}
+
+} // namespace
+
+void model_draw_list::add_submodel_to_batch(int submodel)
+{
+	Batch_buffer.set_model_transform(scaled_batch_matrix(m_transforms.get_transform(), m_scale), submodel);
+	Batch_buffer.set_prev_model_transform(scaled_batch_matrix(m_prev_transforms.get_transform(), m_scale), submodel);
+}
+
+void model_draw_list::add_buffer_draw(const model_material* render_material, indexed_vertex_source* vert_src,
+                                      vertex_buffer* buffer, size_t texi, uint tmap_flags)
+{
+	queued_buffer_draw draw;
+	draw.render_material = *render_material;
+	const bool deferred = render_material->get_depth_mode() == ZBUFFER_TYPE_FULL &&
+	                      gr_is_capable(gr_capability::CAPABILITY_DEFERRED_LIGHTING) && light_deferred_enabled();
+	if (deferred) {
+		draw.render_material.set_fog();
+	}
+	draw.render_material.set_deferred_lighting(deferred);
+	draw.render_material.set_shadow_receiving(Shadow_quality != ShadowQuality::Disabled);
+
+	if ((tmap_flags & DRAW_FLAG_BATCHED) && (buffer->flags & VB_FLAG_BATCHED)) {
+		vm_matrix4_set_identity(&draw.transform);
+		vm_matrix4_set_identity(&draw.prev_transform);
+		draw.prev_transform_stride = Batch_buffer.get_prev_stride();
+		draw.scale = {{{1.0f, 1.0f, 1.0f}}};
+		draw.transform_buffer_offset = Batch_buffer.get_buffer_offset();
+		draw.render_material.set_batching(true);
+	} else {
+		draw.transform = m_transforms.get_transform();
+		draw.prev_transform = m_prev_transforms.get_transform();
+		draw.scale = m_scale;
+		draw.transform_buffer_offset = static_cast<size_t>(-1);
+		draw.render_material.set_batching(false);
+	}
+	draw.sdr_flags = static_cast<int>(draw.render_material.get_shader_flags());
+	draw.vert_src = vert_src;
+	draw.buffer = buffer;
+	draw.texi = texi;
+	draw.flags = static_cast<int>(tmap_flags);
+	draw.lights = Current_lights_set;
+	m_draws.push_back(std::move(draw));
+	m_keys.push_back(static_cast<int>(m_draws.size()) - 1);
+}
+
+bool model_draw_list::sort_draw_pair(int a, int b) const
+{
+	const queued_buffer_draw& da = m_draws[static_cast<size_t>(a)];
+	const queued_buffer_draw& db = m_draws[static_cast<size_t>(b)];
+	if (da.sdr_flags != db.sdr_flags) {
+		return da.sdr_flags < db.sdr_flags;
+	}
+	if (da.vert_src->Vbuffer_handle != db.vert_src->Vbuffer_handle) {
+		return da.vert_src->Vbuffer_handle.value() < db.vert_src->Vbuffer_handle.value();
+	}
+	if (da.vert_src->Ibuffer_handle != db.vert_src->Ibuffer_handle) {
+		return da.vert_src->Ibuffer_handle.value() < db.vert_src->Ibuffer_handle.value();
+	}
+	static const int kinds[] = {TM_BASE_TYPE,   TM_SPECULAR_TYPE, TM_SPEC_GLOSS_TYPE, TM_GLOW_TYPE,
+	                            TM_NORMAL_TYPE, TM_HEIGHT_TYPE,   TM_AMBIENT_TYPE,    TM_MISC_TYPE};
+	for (const int kind : kinds) {
+		const int ta = da.render_material.get_texture_map(kind);
+		const int tb = db.render_material.get_texture_map(kind);
+		if (ta != tb) {
+			return ta < tb;
+		}
+	}
+	return da.lights.index_start < db.lights.index_start;
+}
+
+void model_draw_list::build_uniform_buffer()
+{
+	graphics::DebugScope scope("Build model uniform buffer");
+	m_uniform_buffer.reset();
+	m_uniform_buffer.emplace(graphics::util::gr_get_uniform_buffer(uniform_block_type::ModelData, m_keys.size(),
+	                                                               sizeof(graphics::model_uniform_data)));
+	{
+		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
+		for (const int key : m_keys) {
+			queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
+			size_t offset = 0;
+			auto* element = static_cast<graphics::model_uniform_data*>(m_uniform_buffer->add_element(offset));
+			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
+			                                           draw.transform_buffer_offset, draw.prev_transform,
+			                                           draw.prev_transform_stride);
+			draw.uniform_buffer_offset = offset;
+		}
+	}
+	tracing::complete::ScopedCompleteEvent upload(tracing::UploadModelUniforms);
+	m_uniform_buffer->submitData();
+}
+
+void model_draw_list::init_render(bool sort)
+{
+	if (sort) {
+		std::sort(m_keys.begin(), m_keys.end(), [this](int a, int b) { return sort_draw_pair(a, b); });
+	}
+	Batch_buffer.submit_buffer_data();
+	build_uniform_buffer();
+	m_initialized = true;
+}
+
+void model_draw_list::render_all(int depth_mode)
+{
+	graphics::DebugScope scope("Render draw list");
+	tracing::complete::ScopedCompleteEvent submit(tracing::SubmitDraws);
+	Assertion(m_initialized, "init_render must be called before any render_all call!");
+	if (!m_initialized) {
+		return;
+	}
+	for (const int key : m_keys) {
+		queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
+		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
+			continue;
+		}
+		graphics::DebugScope buffer_scope("Render buffer");
+		tracing::complete::ScopedCompleteEvent render(tracing::RenderBuffer);
+		gr_bind_uniform_buffer(uniform_block_type::ModelData, draw.uniform_buffer_offset,
+		                       sizeof(graphics::model_uniform_data), m_uniform_buffer->bufferHandle());
+		gr_render_model(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+	}
+	gr_alpha_mask_set(0, 1.0f);
+}
+
+// Outlines, insignias and arcs are queued by their own drawing, which has not landed: nothing is
+// queued for them, so there is nothing to draw.
+void model_draw_list::render_outlines() {}
+void model_draw_list::render_insignias() {}
+void model_draw_list::render_arcs() {}
+
+// ---- Render queue -------------------------------------------------------------------------------
+
+int modelstats_num_polys = 0;
+int modelstats_num_polys_drawn = 0;
+int modelstats_num_verts = 0;
+
+int model_render_determine_detail(float depth, int model_num, int detail_level_locked)
+{
+	const polymodel* pm = model_get(model_num);
+	const int n = pm->n_detail_levels;
+	// Files may hold all eight levels the reader accepts.
+	Assertion(n <= MAX_MODEL_DETAIL_LEVELS, "pm->n_detail_levels <= MAX_MODEL_DETAIL_LEVELS");
+	if (n <= 1) {
+		return 0;
+	}
+	int i;
+	if (detail_level_locked < 0) {
+		i = n;
+		for (int k = 0; k < n; ++k) {
+			if (depth <= pm->detail_depth[k]) {
+				i = k;
+				break;
+			}
+		}
+		if (i > 1 && pm->detail_depth[i - 1] < 1.0f) {
+			i = 1;
+		}
+	} else {
+		i = detail_level_locked + 1;
+	}
+	return std::clamp(i - 1 - Game_detail_level, 0, n - 1);
+}
+
+float model_render_determine_depth(int, int model_num, const matrix* orient, const vec3d* pos, int,
+                                   const vec3d* eye_pos)
+{
+	const polymodel* pm = model_get(model_num);
+	const vec3d eye = eye_pos != nullptr ? *eye_pos : Eye_position;
+	vec3d rel, local;
+	vm_vec_sub(&rel, &eye, pos);
+	vm_vec_rotate(&local, &rel, orient);
+	vec3d closest;
+	for (int k = 0; k < 3; ++k) {
+		closest.a1d[k] = std::clamp(local.a1d[k], pm->mins.a1d[k], std::max(pm->mins.a1d[k], pm->maxs.a1d[k]));
+	}
+	return vm_vec_dist(&closest, &local);
+}
+
+float model_render_determine_box_scale()
+{
+	static const float scales[] = {0.2f, 0.5f, 0.8f, 1.0f};
+	const int setting = Detail.detail_distance;
+	return setting >= 0 && setting < 4 ? scales[setting] : 1.2f;
+}
+
+bool model_render_check_detail_box(const vec3d* view_pos, const polymodel* pm, int submodel_num, uint64 flags)
+{
+	Assertion(pm != nullptr && submodel_num >= 0 && submodel_num < pm->n_models, "A submodel of the model");
+	if (flags & MR_FULL_DETAIL) {
+		return true;
+	}
+	const bsp_info& sm = pm->submodel[static_cast<size_t>(submodel_num)];
+	const float scale =
+	    sm.flags[Model::Submodel_flags::Do_not_scale_detail_distances] ? 1.0f : model_render_determine_box_scale();
+	if (sm.use_render_box != 0) {
+		vec3d centre;
+		if (sm.flags[Model::Submodel_flags::Use_render_box_offset]) {
+			centre = sm.render_box_offset;
+		} else {
+			model_find_submodel_offset(&centre, pm, submodel_num);
+		}
+		vec3d rel;
+		vm_vec_sub(&rel, view_pos, &centre);
+		bool inside = true;
+		for (int k = 0; k < 3; ++k) {
+			inside = inside && rel.a1d[k] >= sm.render_box_min.a1d[k] * scale &&
+			         rel.a1d[k] <= sm.render_box_max.a1d[k] * scale;
+		}
+		if ((inside ? 1 : -1) != sm.use_render_box) {
+			return false;
+		}
+	}
+	if (sm.use_render_sphere != 0) {
+		vec3d centre;
+		if (sm.flags[Model::Submodel_flags::Use_render_sphere_offset]) {
+			centre = sm.render_sphere_offset;
+		} else {
+			model_find_submodel_offset(&centre, pm, submodel_num);
+		}
+		const bool inside = vm_vec_dist(view_pos, &centre) <= sm.render_sphere_radius * scale;
+		if ((inside ? 1 : -1) != sm.use_render_sphere) {
+			return false;
+		}
+	}
+	return true;
+}
+
+namespace {
+
+struct queue_context {
+	const model_render_params* params;
+	model_draw_list* scene;
+	polymodel* pm;
+	const polymodel_instance* pmi;
+	uint64 flags;
+	int detail;
+	bool batched;
+};
+
+int subtree_polys(const polymodel* pm, int submodel, int depth)
+{
+	int total = 0;
+	for (int child = submodel; child >= 0 && child < pm->n_models && depth <= pm->n_models;
+	     child = pm->submodel[static_cast<size_t>(child)].next_sibling) {
+		total += pm->submodel[static_cast<size_t>(child)].num_polys +
+		         subtree_polys(pm, pm->submodel[static_cast<size_t>(child)].first_child, depth + 1);
+	}
+	return total;
+}
+
+// The material of one texture range; false when the range is not drawn (an invisible texture).
+bool range_material(const queue_context& ctx, int slot, bool transparent, model_material& mat)
+{
+	const uint64 flags = ctx.flags;
+	const texture_map& tmap = ctx.pm->maps[slot];
+	const model_texture_replace* replace = ctx.params->get_replacement_textures().get();
+	int textures[TM_NUM_TYPES];
+	for (int kind = 0; kind < TM_NUM_TYPES; ++kind) {
+		textures[kind] = tmap.textures[kind].GetTexture();
+		if (replace != nullptr) {
+			const int r = (*replace)[static_cast<size_t>(slot * TM_NUM_TYPES + kind)];
+			if (kind == TM_BASE && r == TEXTURE_REPLACE_INVISIBLE) {
+				return false;
+			}
+			if (r >= 0) {
+				textures[kind] = r;
+			}
+		}
+	}
+	if (ctx.params->get_forced_bitmap() >= 0) {
+		textures[TM_BASE] = ctx.params->get_forced_bitmap();
+	}
+	if (!(flags & MR_NO_TEXTURING)) {
+		mat.set_texture_map(TM_BASE_TYPE, textures[TM_BASE]);
+		if (!(flags & MR_NO_GLOWMAPS)) {
+			mat.set_texture_map(TM_GLOW_TYPE, textures[TM_GLOW]);
+		}
+		mat.set_texture_map(TM_SPECULAR_TYPE, textures[TM_SPECULAR]);
+		mat.set_texture_map(TM_SPEC_GLOSS_TYPE, textures[TM_SPEC_GLOSS]);
+		mat.set_texture_map(TM_NORMAL_TYPE, textures[TM_NORMAL]);
+		mat.set_texture_map(TM_HEIGHT_TYPE, textures[TM_HEIGHT]);
+		mat.set_texture_map(TM_AMBIENT_TYPE, textures[TM_AMBIENT_OCCLUSION]);
+		mat.set_texture_map(TM_MISC_TYPE, textures[TM_MISC]);
+		mat.set_color(255, 255, 255, 255);
+	} else {
+		mat.set_color(ctx.params->get_color());
+	}
+
+	const bool blended = transparent || tmap.is_transparent || (flags & MR_ALL_TRANSPARENT);
+	if (flags & MR_NO_ZBUFFER) {
+		mat.set_depth_mode(ZBUFFER_TYPE_NONE);
+	} else {
+		mat.set_depth_mode(blended ? ZBUFFER_TYPE_READ : ZBUFFER_TYPE_FULL);
+	}
+	if (blended) {
+		mat.set_blend_mode(ALPHA_BLEND_PREMULTIPLIED);
+	} else {
+		mat.set_blend_mode(ALPHA_BLEND_NONE);
+	}
+	if (flags & MR_ALL_TRANSPARENT) {
+		mat.set_color(1.0f, 1.0f, 1.0f, ctx.params->get_alpha());
+	}
+	const bool wireframe_only = (flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME);
+	if (wireframe_only) {
+		mat.set_fill_mode(1);
+		mat.set_color(ctx.params->get_color());
+	}
+	mat.set_cull_mode(!(flags & (MR_NO_CULL | MR_ALL_TRANSPARENT)));
+	mat.set_lighting(!(flags & MR_NO_LIGHTING));
+	mat.set_desaturation((flags & MR_DESATURATED) != 0);
+	if (ctx.params->is_team_color_set()) {
+		mat.set_team_color(ctx.params->get_team_color());
+	}
+	if (ctx.params->is_alpha_mult_set()) {
+		mat.set_alpha_mult(ctx.params->get_alpha_mult());
+	}
+	return true;
+}
+
+void queue_buffer(const queue_context& ctx, vertex_buffer* buffer, bool transparent, uint draw_flags)
+{
+	for (size_t i = 0; i < buffer->tex_buf.size(); ++i) {
+		const buffer_data& range = buffer->tex_buf[i];
+		if (range.n_verts == 0 || range.texture < 0 || range.texture >= MAX_MODEL_TEXTURES) {
+			continue;
+		}
+		model_material mat;
+		if (!range_material(ctx, range.texture, transparent, mat)) {
+			continue;
+		}
+		ctx.scene->add_buffer_draw(&mat, &ctx.pm->vert_source, buffer, i, draw_flags);
+	}
+}
+
+bool submodel_hidden(const queue_context& ctx, int mn)
+{
+	const bsp_info& sm = ctx.pm->submodel[static_cast<size_t>(mn)];
+	if (sm.flags[Model::Submodel_flags::Is_thruster] && !(ctx.flags & MR_SHOW_THRUSTERS)) {
+		return true;
+	}
+	if (ctx.pmi != nullptr && ctx.pmi->submodel[static_cast<size_t>(mn)].blown_off) {
+		return true;
+	}
+	if (sm.use_render_box != 0 || sm.use_render_sphere != 0) {
+		const vec3d view = ctx.scene->get_view_position();
+		return !model_render_check_detail_box(&view, ctx.pm, mn, ctx.flags);
+	}
+	return false;
+}
+
+// Walks a submodel and its children in their instance poses; batched models record each
+// submodel's transform, the others queue each submodel's own ranges.
+void queue_submodel_tree(const queue_context& ctx, int mn, bool transparent_pass, int depth)
+{
+	if (mn < 0 || mn >= ctx.pm->n_models || depth > ctx.pm->n_models) {
+		mprintf(("Submodel %d of model %s is out of range and is not drawn\n", mn, ctx.pm->filename));
+		return;
+	}
+	if (submodel_hidden(ctx, mn)) {
+		return;
+	}
+	bsp_info& sm = ctx.pm->submodel[static_cast<size_t>(mn)];
+	const bool root = depth == 0;
+	if (!root) {
+		const submodel_instance* smi = ctx.pmi != nullptr ? &ctx.pmi->submodel[static_cast<size_t>(mn)] : nullptr;
+		vec3d offset = sm.offset;
+		vec3d prev_offset = sm.offset;
+		if (smi != nullptr) {
+			vm_vec_add2(&offset, &smi->canonical_offset);
+			vm_vec_add2(&prev_offset, &smi->canonical_prev_offset);
+		}
+		const matrix& orient = smi != nullptr ? smi->canonical_orient : vmd_identity_matrix;
+		const matrix& prev_orient = smi != nullptr ? smi->canonical_prev_orient : vmd_identity_matrix;
+		ctx.scene->push_transform(&offset, &orient, &prev_offset, &prev_orient);
+	}
+	if (ctx.batched && !transparent_pass) {
+		ctx.scene->add_submodel_to_batch(mn);
+	} else if (!ctx.batched || transparent_pass) {
+		vertex_buffer* buffer = transparent_pass ? &sm.trans_buffer : &sm.buffer;
+		if (!transparent_pass || (sm.trans_buffer.flags & VB_FLAG_TRANSPARENT)) {
+			queue_buffer(ctx, buffer, transparent_pass, DRAW_FLAG_TEXTURED);
+		}
+	}
+	for (int child = sm.first_child; child >= 0 && child < ctx.pm->n_models;
+	     child = ctx.pm->submodel[static_cast<size_t>(child)].next_sibling) {
+		queue_submodel_tree(ctx, child, transparent_pass, depth + 1);
+	}
+	if (!root) {
+		ctx.scene->pop_transform();
+	}
+}
+
+} // namespace
+
+void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,
+                        const matrix* orient, const vec3d* pos)
+{
+	model_render_queue(render_info, scene, model_num, -1, orient, pos);
+}
+
+void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,
+                        int model_instance_num, const matrix* orient, const vec3d* pos)
+{
+	polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	if (pm == nullptr || pm->n_detail_levels <= 0) {
+		return;
+	}
+	const polymodel_instance* pmi = model_instance_num >= 0 ? model_get_instance(model_instance_num) : nullptr;
+	const int objnum = render_info->get_object_number();
+	if (pmi == nullptr && objnum >= 0 && objnum < MAX_OBJECTS) {
+		pmi = object_get_model_instance(&Objects[objnum]);
+	}
+	// An instance of another model is ignored.
+	if (pmi != nullptr && (pmi->model_num != pm->id || pmi->submodel.size() != static_cast<size_t>(pm->n_models))) {
+		pmi = nullptr;
+	}
+	const uint64 flags = render_info->get_model_flags();
+	// Outline-only drawing draws no polygons; outlines come from their own queue.
+	const bool outline_only = (flags & MR_NO_POLYS) && (flags & (MR_SHOW_OUTLINE | MR_SHOW_OUTLINE_PLAIN));
+	if (outline_only) {
+		return;
+	}
+
+	const float draw_distance = render_info->get_attached_model_draw_distance();
+	const vec3d view = scene->get_view_position();
+	const float depth = model_render_determine_depth(render_info->get_object_number(), model_num, orient, pos,
+	                                                 render_info->get_detail_level_lock(),
+	                                                 draw_distance >= 0.0f ? &view : nullptr);
+	if (draw_distance >= 0.0f && depth > draw_distance) {
+		return;
+	}
+	const int detail = model_render_determine_detail(depth, model_num, render_info->get_detail_level_lock());
+	const int root = pm->detail[detail];
+	if (root < 0 || root >= pm->n_models) {
+		return;
+	}
+
+	const int polys = pm->submodel[static_cast<size_t>(root)].num_polys + subtree_polys(pm, pm->submodel[static_cast<size_t>(root)].first_child, 0);
+	modelstats_num_polys += polys;
+	modelstats_num_polys_drawn += polys;
+	// Models without buffers (a headless server's) are counted but have nothing to draw.
+	if (!(pm->flags & PM_FLAG_BUFFERS_PACKED)) {
+		return;
+	}
+
+	queue_context ctx{render_info, scene, pm, pmi, flags, detail, false};
+	ctx.batched = !(flags & MR_NO_BATCH) && !pm->detail_buffers[detail].tex_buf.empty();
+
+	scene->push_transform(pos, orient);
+	if (ctx.batched) {
+		scene->start_model_batch(pm->n_models);
+	}
+	queue_submodel_tree(ctx, root, false, 0);
+	if (ctx.batched) {
+		queue_buffer(ctx, &pm->detail_buffers[detail], false, DRAW_FLAG_TEXTURED | DRAW_FLAG_BATCHED);
+	}
+	if (pm->flags & PM_FLAG_HAS_TRANSPARENCY) {
+		queue_submodel_tree(ctx, root, true, 0);
+	}
+	scene->pop_transform();
+}
+
+void model_render_immediate(const model_render_params* render_info, int model_num, const matrix* orient,
+                            const vec3d* pos, int render, bool sort)
+{
+	model_render_immediate(render_info, model_num, -1, orient, pos, render, sort);
+}
+
+void model_render_immediate(const model_render_params* render_info, int model_num, int model_instance_num,
+                            const matrix* orient, const vec3d* pos, int render, bool sort)
+{
+	model_draw_list list;
+	list.init();
+	model_render_queue(render_info, &list, model_num, model_instance_num, orient, pos);
+	list.init_render(sort);
+	switch (render) {
+	case RENDER_PASS_OPAQUE:
+		list.render_all(ZBUFFER_TYPE_FULL);
+		break;
+	case RENDER_PASS_TRANSPARENT:
+		list.render_all(ZBUFFER_TYPE_READ);
+		list.render_all(ZBUFFER_TYPE_NONE);
+		break;
+	case RENDER_PASS_ALL:
+		list.render_all(ZBUFFER_TYPE_DEFAULT);
+		break;
+	default:
+		break;
+	}
+	list.render_outlines();
+	list.render_insignias();
+	list.render_arcs();
+	gr_zbias(0);
+	gr_set_cull(0);
+	gr_zbuffer_set(ZBUFFER_TYPE_READ);
+	gr_set_fill_mode(2);
+	gr_clear_states();
+	gr_reset_lighting();
+}
