@@ -1,8 +1,11 @@
 #include "model_fixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <limits>
 
+#include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
@@ -262,45 +265,31 @@ struct buffer_recorder {
 	std::vector<std::vector<ubyte>> buffers;
 };
 
-// Bitmaps of 2 x 2 texels with the given alphas, in texel order (0,0), (1,0), (0,1), (1,1).
-class AlphaBitmaps : public bm_source {
+// A 4 x 4 texture "hull01", opaque but for the given texels, written as a file and answered by the
+// renderer's texture read-back, which is where the model loader's texel lookups get their pixels.
+class AlphaTexture {
   public:
-	explicit AlphaBitmaps(std::array<Uint8, 4> alpha) : m_alpha(alpha) { bm_set_source(this); }
-	~AlphaBitmaps() override { bm_set_source(nullptr); }
-	int load(const char*, bool, int* nframes, int* fps) override
+	AlphaTexture(const test::TempConfigFolder& folder, const std::map<std::pair<int, int>, uint8_t>& alphas)
+	    : m_image(imgtest::image::solid(4, 4, 0xC8C8C8FFu))
 	{
-		if (nframes != nullptr) {
-			*nframes = 1;
+		for (const auto& [texel, alpha] : alphas) {
+			m_image.at(texel.first, texel.second)[3] = alpha;
 		}
-		if (fps != nullptr) {
-			*fps = 0;
-		}
-		return 7;
+		bmtest::write_file(folder.file("data/maps/hull01.png"), imgtest::png(m_image));
+		gr_screen.gf_get_bitmap_from_texture = [this](int, int* w, int* h) -> void* {
+			*w = m_image.w;
+			*h = m_image.h;
+			void* copy = vm_malloc(m_image.rgba.size());
+			std::memcpy(copy, m_image.rgba.data(), m_image.rgba.size());
+			return copy;
+		};
 	}
-	bool is_valid(int handle) override { return handle == 7; }
-	void get_info(int, int* w, int* h, int* nframes, int* fps) override
-	{
-		*w = *h = 2;
-		*nframes = 1;
-		*fps = 0;
-	}
-	void release(int) override {}
-	int anim_frame(int first, float, bool) override { return first; }
-	bool has_alpha_channel(int) override { return true; }
-	SDL_Surface* to_sdl_surface(int) override
-	{
-		SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
-		for (int i = 0; i < 4; ++i) {
-			auto* row = static_cast<Uint8*>(s->pixels) + (i / 2) * s->pitch;
-			Uint8* px = row + (i % 2) * 4;
-			px[0] = px[1] = px[2] = 200;
-			px[3] = m_alpha[static_cast<size_t>(i)];
-		}
-		return s;
-	}
+	~AlphaTexture() { gr_screen.gf_get_bitmap_from_texture = nullptr; }
+	AlphaTexture(const AlphaTexture&) = delete;
+	AlphaTexture& operator=(const AlphaTexture&) = delete;
 
   private:
-	std::array<Uint8, 4> m_alpha;
+	imgtest::image m_image;
 };
 
 } // namespace
@@ -368,8 +357,10 @@ TEST_F(ModelFileTest, LargestIndexAboveTheSixteenBitLimitWidensTheRange)
 
 TEST_F(ModelFileTest, TrianglesTouchingTranslucentTexelsGoToTheTransparentRange)
 {
-	// Texel alphas 0.96, 1.0, 0.5 and 0.953.
-	AlphaBitmaps bitmaps({245, 255, 128, 243});
+	// Texel alphas 0.96 at (0,0), 0.5 at (0,2) and 0.953 at (2,2); the lookups read texel
+	// (floor(u * 3), floor(v * 3)).
+	const AlphaTexture texture(folder, {{{0, 0}, 245}, {{0, 2}, 128}, {{2, 2}, 243}});
+	bmtest::ScopedBmpman bmpman;
 	qmf::mesh m;
 	m.verts = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0}, {6, 5, 0}, {5, 6, 0}};
 	m.uv = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {0.76f, 0.76f}, {0.8f, 0.8f}};
