@@ -77,3 +77,23 @@ extern int HUD_draw;
 void hud_subspace_notify_abort();
 // Builds the player's gauge list for the current ship class.
 void set_current_hud();
+
+// ---- Energy transfer and status gauges the ship layer drives ----------------------------------
+// Least version until the HUD gauges land: the energy transfer refills weapons and shields at the
+// class's regeneration rates with every system at its default share.
+
+#define MAX_ENERGY_LEVELS 13
+extern const float Energy_levels[MAX_ENERGY_LEVELS];
+// Maximum targeting distance in metres, 0 for none.
+extern int Hud_max_targeting_range;
+// Entries of the player order table.
+extern int Num_player_orders;
+void ets_init_ship(object* objp);
+void set_recharge_rates(object* objp, int shields, int weapons, int engines);
+void update_ets(object* objp, float frametime);
+float ets_power_factor(const object* objp, bool include_engines);
+void hud_start_flash_weapon(int index, bool flash_energy = false);
+void hud_gauge_popup_start(int gauge_index, int time = 4000);
+void hud_set_wingman_status_dead(int wing_index, int wing_pos);
+void hud_set_wingman_status_departed(int wing_index, int wing_pos);
+void hud_set_wingman_status_none(int wing_index, int wing_pos);
