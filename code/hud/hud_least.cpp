@@ -46,8 +46,10 @@ void update_ets(object* objp, float frametime)
 	if (shipp == nullptr || sip == nullptr || shipp->flags[Ship::Ship_Flags::Dying]) {
 		return;
 	}
+	// The class rate is the share of the reserve regained each second.
 	shipp->weapon_energy = std::min(sip->max_weapon_reserve,
-	                                shipp->weapon_energy + shipp->max_weapon_regen_per_second * frametime);
+	                                shipp->weapon_energy +
+	                                    shipp->max_weapon_regen_per_second * sip->max_weapon_reserve * frametime);
 }
 
 float ets_power_factor(const object*, bool)

@@ -30,7 +30,7 @@ bool is_local_player(const object* objp)
 
 void play_2d(const object* objp, GameSounds id, float vol = 1.0f)
 {
-	snd_play(gamesnd_get_game_sound(ship_get_sound(objp, id)), 0.0f, vol);
+	snd_play(ship_sound_entry(ship_get_sound(objp, id)), 0.0f, vol);
 }
 
 bool decides_locally()
@@ -62,7 +62,7 @@ void afterburners_start(object* objp)
 	}
 	shipp->flags.set(Ship::Ship_Flags::Attempting_to_afterburn);
 	const bool player = is_local_player(objp);
-	if (shipp->afterburner_last_end_time.isValid() &&
+	if (shipp->afterburner_last_end_time.isValid() && shipp->afterburner_last_end_time.isFinite() &&
 	    timestamp_since(shipp->afterburner_last_end_time) < static_cast<int>(1000.0f * sip->afterburner_cooldown_time)) {
 		if (player) {
 			play_2d(objp, GameSounds::ABURN_FAIL);
@@ -70,7 +70,7 @@ void afterburners_start(object* objp)
 		return;
 	}
 	if (player) {
-		if (Player_afterburner_start_time.isValid() && timestamp_since(Player_afterburner_start_time) < REENGAGE_MIN_MS) {
+		if (Player_afterburner_start_time.isValid() && Player_afterburner_start_time.isFinite() && timestamp_since(Player_afterburner_start_time) < REENGAGE_MIN_MS) {
 			play_2d(objp, GameSounds::ABURN_FAIL);
 			return;
 		}
@@ -98,7 +98,7 @@ void afterburners_start(object* objp)
 		    shipp->afterburner_fuel > 0.33f * sip->afterburner_fuel_capacity ? timestamp(LOOP_DELAY_MS) : 0;
 		play_2d(objp, GameSounds::ABURN_ENGAGE);
 	} else {
-		snd_play_3d(gamesnd_get_game_sound(ship_get_sound(objp, GameSounds::ABURN_ENGAGE)), &objp->pos, &View_position,
+		snd_play_3d(ship_sound_entry(ship_get_sound(objp, GameSounds::ABURN_ENGAGE)), &objp->pos, &View_position,
 		            objp->radius);
 	}
 	objp->phys_info.flags |= PHYS_AFTERBURNER_WAIT;
@@ -209,7 +209,7 @@ void afterburners_update(object* objp, float fl_frametime)
 			Player_afterburner_loop_delay = 0;
 			if (!Player_afterburner_loop_id.isValid()) {
 				Player_afterburner_loop_id = snd_play_looping(
-				    gamesnd_get_game_sound(ship_get_sound(objp, GameSounds::ABURN_LOOP)), 0.0f, -1, -1, Player_afterburner_vol);
+				    ship_sound_entry(ship_get_sound(objp, GameSounds::ABURN_LOOP)), 0.0f, -1, -1, Player_afterburner_vol);
 			}
 		}
 		if (timestamp_elapsed(Volume_chg_timer)) {

@@ -82,9 +82,9 @@ void play_for(const object* obj, gamesnd_id snd, int priority = 0)
 		return;
 	}
 	if (obj == Player_obj) {
-		snd_play(gamesnd_get_game_sound(snd), 0.0f, 1.0f, priority);
+		snd_play(ship_sound_entry(snd), 0.0f, 1.0f, priority);
 	} else {
-		snd_play_3d(gamesnd_get_game_sound(snd), &obj->pos, &View_position, 0.0f, nullptr, false, 1.0f, 1);
+		snd_play_3d(ship_sound_entry(snd), &obj->pos, &View_position, 0.0f, nullptr, false, 1.0f, 1);
 	}
 }
 
@@ -200,7 +200,7 @@ void ship_maybe_do_primary_fail_sound_hud(bool depleted_energy)
 		                                       : -1);
 		const bool ballistic = wip != nullptr && wip->wi_flags[Weapon::Info_Flags::Ballistic];
 		Laser_energy_out_snd_timer = timestamp(ballistic ? 500 : 50);
-		snd_play(gamesnd_get_game_sound(ship_get_sound(Player_obj, GameSounds::OUT_OF_WEAPON_ENERGY)), 0.0f, 1.0f, 1);
+		snd_play(ship_sound_entry(ship_get_sound(Player_obj, GameSounds::OUT_OF_WEAPON_ENERGY)), 0.0f, 1.0f, 1);
 	}
 }
 
@@ -562,7 +562,7 @@ int ship_maybe_do_secondary_fail_sound_hud(const weapon_info*, bool)
 		return 0;
 	}
 	Missile_out_snd_timer = timestamp(500);
-	snd_play(gamesnd_get_game_sound(ship_get_sound(Player_obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
+	snd_play(ship_sound_entry(ship_get_sound(Player_obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 	return 1;
 }
 } // namespace
@@ -633,7 +633,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 			} else {
 				HUD_sourced_printf(2, XSTR("Cannot fire %s without a lock", 488), wip->get_display_name());
 			}
-			snd_play(gamesnd_get_game_sound(ship_get_sound(obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
+			snd_play(ship_sound_entry(ship_get_sound(obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 			swp->next_secondary_fire_stamp[bank] = timestamp(800);
 			return 0;
 		}
@@ -644,7 +644,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 	if (check_rules && wip->wi_flags[Weapon::Info_Flags::Tagged_only] && (target == nullptr || !ship_is_tagged(target))) {
 		if (is_player || (is_multi_server() && obj->flags[Object::Object_Flags::Player_ship])) {
 			HUD_sourced_printf(2, XSTR("Cannot fire %s if target is not tagged", 489), wip->get_display_name());
-			snd_play(gamesnd_get_game_sound(ship_get_sound(obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
+			snd_play(ship_sound_entry(ship_get_sound(obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 			swp->next_secondary_fire_stamp[bank] = timestamp(800);
 			return 0;
 		}
@@ -742,7 +742,7 @@ int ship_launch_countermeasure(object* objp, int rand_val)
 	const weapon_info* cm = weapon_of(shipp->current_cmeasure);
 	if (cm == nullptr || shipp->cmeasure_count <= 0) {
 		if (objp == Player_obj) {
-			snd_play(gamesnd_get_game_sound(ship_get_sound(objp, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
+			snd_play(ship_sound_entry(ship_get_sound(objp, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 		}
 		return 0;
 	}
@@ -775,7 +775,7 @@ bool secondary_has_ammo(const ship_weapon& swp, int bank)
 void play_cycle(const object* objp, GameSounds id)
 {
 	if (objp == Player_obj) {
-		snd_play(gamesnd_get_game_sound(ship_get_sound(objp, id)), 0.0f, 1.0f, 1);
+		snd_play(ship_sound_entry(ship_get_sound(objp, id)), 0.0f, 1.0f, 1);
 	}
 }
 

@@ -156,6 +156,17 @@ void ship_update_subsys_sounds(ship* shipp, ship_subsys* ss)
 	}
 }
 
+game_snd* ship_sound_entry(gamesnd_id id)
+{
+	// A sound missing from the table plays as silence rather than tripping the mixer.
+	static game_snd silent = [] {
+		game_snd gs;
+		gs.flags = SND_FLAG_UNUSABLE;
+		return gs;
+	}();
+	return gamesnd_game_sound_valid(id) ? gamesnd_get_game_sound(id) : &silent;
+}
+
 gamesnd_id ship_get_sound(const object* objp, GameSounds id)
 {
 	Assertion(objp != nullptr, "objp != nullptr");
