@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ai/ai.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "model/model_helpers.h"
 #include "object/object.h"
+#include "osapi/dialogs.h"
+#include "particle/ParticleManager.h"
 #include "ship/awacs.h"
 #include "ship/ship.h"
 #include "ship/ship_frame.h"
@@ -20,6 +24,13 @@ constexpr int Bench_model_slot = 31;
 // subsystems a capital ship would carry.
 void setup_classes(int subsys_count)
 {
+	// The bench folder has no game data; data warnings are recorded, not raised.
+	static std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	// Class records register their default effects with the particle manager.
+	if (!particle::ParticleManager::initialized()) {
+		particle::ParticleManager::init();
+	}
 	timer_close();
 	timer_init();
 	obj_init();

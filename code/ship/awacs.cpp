@@ -168,7 +168,13 @@ float awacs_get_level(const object* target, const ship* viewer, bool use_awacs)
 
 void team_visibility_update()
 {
-	const size_t teams = std::max<size_t>(Iff_info.size(), 1);
+	size_t teams = std::max<size_t>(Iff_info.size(), 1);
+	for (ship_obj* so = Ship_obj_list.next; so != nullptr && so != &Ship_obj_list; so = so->next) {
+		const object* objp = &Objects[so->objnum];
+		if (objp->instance >= 0 && Ships[objp->instance].team >= 0) {
+			teams = std::max(teams, static_cast<size_t>(Ships[objp->instance].team) + 1);
+		}
+	}
 	if (Ship_visibility_by_team.size() < teams) {
 		Ship_visibility_by_team.resize(teams);
 	}
