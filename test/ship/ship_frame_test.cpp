@@ -122,4 +122,27 @@ TEST_F(ShipFrameTest, DeathFrameNeverDividesByTheTimeLeft)
 	EXPECT_EQ(damage, 100.0f) << "a zero-width falloff band gives the full value";
 }
 
+TEST_F(ShipFrameTest, RearmFillsTheBanksAndReleasesAfterADelay)
+{
+	Weapon_info[1].rearm_rate = 0.5f;
+	Weapon_info[1].reloaded_per_batch = 4;
+	add_subsystem(Ship_info[0], SUBSYSTEM_ENGINE, "engine", 100.0f);
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	s.weapons.secondary_bank_ammo[0] = 10;
+	ship_get_subsys(&s, "engine")->current_hits = 0.0f;
+	ship_recalc_subsys_strength(&s);
+	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Disabled]);
+	Ship_info[0].sup_subsys_repair_rate = 1.0f;
+	int frames = 0;
+	while (ship_do_rearm_frame(objp, 0.1f) == 0 && frames < 200) {
+		advance(100);
+		++frames;
+	}
+	EXPECT_LT(frames, 200);
+	EXPECT_FALSE(s.flags[Ship::Ship_Flags::Disabled]) << "the repaired engine frees the ship";
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], s.weapons.secondary_bank_start_ammo[0]);
+	EXPECT_EQ(ship_get_subsys(&s, "engine")->current_hits, 100.0f);
+}
+
 } // namespace
