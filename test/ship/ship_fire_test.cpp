@@ -6,6 +6,7 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
 #include "nebula/neb.h"
 
 #include <set>
@@ -143,6 +144,35 @@ TEST_F(ShipFireTest, ReplayedShotsKeepTheRateAndPeersCannotForce)
 	Net_player = saved_net;
 	advance(2100);
 	EXPECT_EQ(ship_fire_primary(peer, 1), 4) << "a locally decided shot may force";
+}
+
+TEST_F(ShipFireTest, SecondariesSpendAmmunitionKeepLockRulesAndCountermeasuresCount)
+{
+	Ship_info[0].cmeasure_type = 0;
+	Ship_info[0].cmeasure_max = 3;
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], 20);
+	EXPECT_EQ(ship_fire_secondary(objp), 1);
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], 19);
+	EXPECT_EQ(s.secondary_point_reload_pct.get(0, 0), 0.0f);
+	EXPECT_EQ(ship_fire_secondary(objp), 0) << "the bank waits out its fire delay";
+	update_reload_percent(&s, 0.25f);
+	EXPECT_FLOAT_EQ(s.secondary_point_reload_pct.get(0, 0), 1.0f);
+
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::No_dumbfire);
+	advance(1000);
+	EXPECT_EQ(ship_fire_secondary(objp), 0) << "no lock, no launch";
+	Ai_info[s.ai_index].current_target_is_locked = 1;
+	EXPECT_EQ(ship_fire_secondary(objp), 1);
+
+	const bool saved = Countermeasures_use_capacity;
+	Countermeasures_use_capacity = false;
+	EXPECT_EQ(s.cmeasure_count, 3);
+	EXPECT_EQ(ship_launch_countermeasure(objp), 1);
+	EXPECT_EQ(s.cmeasure_count, 2);
+	EXPECT_EQ(ship_launch_countermeasure(objp), 0) << "one launch per fire wait";
+	Countermeasures_use_capacity = saved;
 }
 
 TEST_F(ShipFireTest, SensorLevelsAndTargetingRange)
