@@ -53,6 +53,8 @@ class ShipInstanceTest : public ::testing::Test {
 
 	void TearDown() override
 	{
+		// The object layer keeps the player's object; let it go first.
+		Player_obj = nullptr;
 		obj_delete_all();
 		ship_level_init();
 		ship_clear_subsystems();
