@@ -4,6 +4,7 @@
 // alignment it calls. The AI subsystem fills in the rest in place.
 
 #include "ai/ai_profiles.h"
+#include "math/vecmat.h"
 
 class object;
 class ship_subsys;
@@ -19,6 +20,9 @@ namespace AI {
 enum class AI_Flags {
 	Target_collision,
 	Kamikaze,
+	Being_repaired,
+	Awaiting_repair,
+	Repairing,
 	NUM_VALUES
 };
 } // namespace AI
@@ -42,6 +46,16 @@ struct ai_info {
 	ship_subsys* targeted_subsys = nullptr;
 	int current_target_is_locked = 0;
 	flagset<AI::AI_Flags> ai_flags;
+	// The ship the record flies, -1 while the slot is free.
+	int shipnum = -1;
+	int ai_class = 0;
+	float lethality = 0.0f;
+	int artillery_objnum = -1;
+	int artillery_sig = -1;
+	float artillery_lock_time = 0.0f;
+	vec3d artillery_lock_pos = vmd_zero_vector;
+	float ai_ship_fire_delay_scale_friendly = 1.0f;
+	float ai_ship_fire_delay_scale_hostile = 1.0f;
 };
 
 extern ai_info Ai_info[MAX_AI_INFO];
@@ -68,6 +82,17 @@ void ai_init();
 
 // Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.
 float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
+
+// AI slots and the per-frame driver. Least version until the AI core lands: a pilot holds its
+// course and keeps the trigger down on its target.
+int ai_get_slot(int shipnum);
+void ai_free_slot(int ai_index);
+void ai_object_init(object* obj, int ai_index);
+void init_ai_object(int objnum);
+void ai_clear_ship_goals(ai_info* aip);
+void ai_process(object* obj, int ai_index, float frametime);
+void ai_process_subobjects(int objnum);
+void ai_ship_destroy(int shipnum);
 
 // Per-level AI reset, and a support ship's repair of the given ship for a frame.
 void ai_level_init();

@@ -24,6 +24,7 @@ extern int Show_target_weapons;
 // Extra information beside the target.
 extern bool Extra_target_info;
 
+#include "hud/hudets.h"
 #include "graphics/2d.h"
 
 // The colour of developer text drawn over the HUD.
@@ -80,3 +81,16 @@ extern int HUD_draw;
 void hud_subspace_notify_abort();
 // Builds the player's gauge list for the current ship class.
 void set_current_hud();
+
+// ---- Energy transfer and status gauges the ship layer drives ----------------------------------
+// Least version until the HUD gauges land (energy transfer: hud/hudets.h).
+
+// Maximum targeting distance in metres, 0 for none.
+extern int Hud_max_targeting_range;
+// Entries of the player order table.
+extern int Num_player_orders;
+void hud_start_flash_weapon(int index, bool flash_energy = false);
+void hud_gauge_popup_start(int gauge_index, int time = 4000);
+void hud_set_wingman_status_dead(int wing_index, int wing_pos);
+void hud_set_wingman_status_departed(int wing_index, int wing_pos);
+void hud_set_wingman_status_none(int wing_index, int wing_pos);

@@ -9,3 +9,12 @@ void HUD_init() { LEAST_CALL(); }
 void ssm_process() {}
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }
+
+int Hud_max_targeting_range = 0;
+int Num_player_orders = 0;
+
+void hud_start_flash_weapon(int, bool) {}
+void hud_gauge_popup_start(int, int) {}
+void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
+void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
+void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }

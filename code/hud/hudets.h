@@ -2,7 +2,7 @@
 
 // Energy transfer between shields, weapons and engines.
 
-struct object;
+class object;
 
 constexpr int NUM_ENERGY_LEVELS = 13;
 
@@ -11,3 +11,9 @@ extern const float Energy_levels[NUM_ENERGY_LEVELS];
 
 // The share of power the ship's systems get; include_power_output also scales by the class's output.
 float ets_power_factor(const object* objp, bool include_power_output);
+
+// Least versions until the energy transfer lands: weapons refill at the class's regeneration rate
+// with every system at its default share.
+void ets_init_ship(object* objp);
+void set_recharge_rates(object* objp, int shields, int weapons, int engines);
+void update_ets(object* objp, float frametime);

@@ -1,5 +1,10 @@
 #include "hud/hudets.h"
 
+#include <algorithm>
+
+#include "object/object.h"
+#include "ship/ship.h"
+
 const float Energy_levels[NUM_ENERGY_LEVELS] = {0.0f / 12, 1.0f / 12, 2.0f / 12, 3.0f / 12,  4.0f / 12,
                                                 5.0f / 12, 6.0f / 12, 7.0f / 12, 8.0f / 12,  9.0f / 12,
                                                 10.0f / 12, 11.0f / 12, 12.0f / 12};
@@ -9,3 +14,37 @@ float ets_power_factor(const object*, bool)
 {
 	return 1.0f;
 }
+
+void ets_init_ship(object* objp)
+{
+	ship* shipp = ship_of(objp);
+	const ship_info* sip = ship_info_of(objp);
+	if (shipp == nullptr || sip == nullptr) {
+		return;
+	}
+	shipp->weapon_energy = sip->max_weapon_reserve;
+	shipp->shield_recharge_index = shipp->weapon_recharge_index = shipp->engine_recharge_index = 4;
+}
+
+void set_recharge_rates(object* objp, int shields, int weapons, int engines)
+{
+	if (ship* shipp = ship_of(objp)) {
+		shipp->shield_recharge_index = shields;
+		shipp->weapon_recharge_index = weapons;
+		shipp->engine_recharge_index = engines;
+	}
+}
+
+void update_ets(object* objp, float frametime)
+{
+	ship* shipp = ship_of(objp);
+	const ship_info* sip = ship_info_of(objp);
+	if (shipp == nullptr || sip == nullptr || shipp->flags[Ship::Ship_Flags::Dying]) {
+		return;
+	}
+	// The class rate is the share of the reserve regained each second.
+	shipp->weapon_energy = std::min(sip->max_weapon_reserve,
+	                                shipp->weapon_energy +
+	                                    shipp->max_weapon_regen_per_second * sip->max_weapon_reserve * frametime);
+}
+

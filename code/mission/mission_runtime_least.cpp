@@ -15,3 +15,18 @@ bool mission_goals_met()
 	}
 	return true;
 }
+
+#include "globalincs/least_calls.h"
+#include "mission/missionmessage.h"
+
+void message_send_builtin_to_player(const char* builtin_name, const player*)
+{
+	least_calls::notef("message_send_builtin %s", builtin_name);
+}
+
+#include "mission/missionlog.h"
+
+void mission_log_add_entry(LogType type, const char* pname, const char*, int, int)
+{
+	least_calls::notef("mission_log_add_entry %d %s", static_cast<int>(type), pname != nullptr ? pname : "");
+}

@@ -109,6 +109,7 @@ class p_object {
   public:
 	char name[NAME_LENGTH] = {};
 	flagset<Mission::Parse_Object_Flags> flags;
+	int ship_class = -1;
 	// Partners by dock point name; resets on move so only the new owner frees the entries.
 	util::reset_on_move<p_dock_instance*, nullptr> dock_list;
 

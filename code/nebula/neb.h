@@ -30,3 +30,6 @@ void neb2_render_setup(camid cid);
 // Whether the fog hides the object at view depth z.
 bool neb2_skip_render(object* objp, float z_depth);
 void neb2_render_poofs();
+
+// Metres a ship's own sensors reach in a full nebula, before the species' multiplier.
+extern float Neb2_awacs;

@@ -6,3 +6,5 @@ float nebula_handle_alpha(float alpha, const vec3d*, float)
 {
 	return alpha;
 }
+
+float Neb2_awacs = -1.0f;

@@ -35,7 +35,14 @@ struct player {
 	float damage_this_burst = 0.0f;
 	int objnum = -1;
 	int saved_viewer_mode = 0; // the view to restore after the warp-out sequence
+	// Warnings given for straying from the battle, and when the next is due.
+	int distance_warning_count = 0;
+	int distance_warning_time = 0;
 };
+
+#define PLAYER_FLAGS_DIST_WARNING (1 << 7)
+#define PLAYER_FLAGS_DIST_TO_BE_KILLED (1 << 8)
+#define PLAYER_FLAGS_FINAL_DIST_WARNING (1 << 14)
 
 #define PLAYER_FLAGS_IS_MULTI (1 << 6)
 

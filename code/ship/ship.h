@@ -13,7 +13,9 @@
 #include "model/animation/modelanimation.h"
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <tuple>
 
 #include "cfile/cfile.h"
 #include "graphics/2d.h"
@@ -28,21 +30,101 @@ class object;
 #define MAX_ENERGY_INDEX 12
 
 namespace Ship {
+// Live ship flags; the numbering is what stored files and scripts see.
 enum class Ship_Flags {
+	Ignore_count,
+	Reinforcement,
+	Escort,
+	No_arrival_music,
+	No_arrival_warp,
+	No_departure_warp,
+	Kill_before_mission,
 	Dying,
-	Maneuver_despite_engines,
-	Subsystem_movement_locked,
 	Disabled,
-	Engine_sound_on,
-	Trigger_down,
-	Arriving_stage_1,
-	Arriving_stage_2,
 	Depart_warp,
-	Dont_collide_invis,
-	Hide_ship_name,
-	Exploded,
+	Depart_dockbay,
+	Arriving_stage_1,
 	Arriving_stage_1_dock_follower,
+	Arriving_stage_2,
+	Arriving_stage_2_dock_follower,
+	Engine_sound_on,
+	Dock_leader,
+	Cargo_revealed,
+	From_player_wing,
+	Primary_linked,
+	Secondary_dual_fire,
+	Warp_broken,
+	Warp_never,
+	Trigger_down,
+	Ammo_count_recorded,
 	Hidden_from_sensors,
+	Scannable,
+	Warped_support,
+	Exploded,
+	Ship_has_screamed,
+	Red_alert_store_status,
+	Vaporize,
+	Departure_ordered,
+	Primitive_sensors,
+	Friendly_stealth_invis,
+	Stealth,
+	Dont_collide_invis,
+	No_subspace_drive,
+	Navpoint_carry,
+	Affected_by_gravity,
+	Toggle_subsystem_scanning,
+	No_builtin_messages,
+	Primaries_locked,
+	Secondaries_locked,
+	Glowmaps_disabled,
+	No_death_scream,
+	Always_death_scream,
+	Navpoint_needslink,
+	Hide_ship_name,
+	Afterburner_locked,
+	Set_class_dynamically,
+	Lock_all_turrets_initially,
+	Force_shields_on,
+	No_ets,
+	Cloaked,
+	No_thrusters,
+	Ship_locked,
+	Weapons_locked,
+	Scramble_messages,
+	EMP_doesnt_scramble_messages,
+	No_secondary_lockon,
+	No_disabled_self_destruct,
+	Subsystem_movement_locked,
+	Draw_as_wireframe,
+	Render_without_diffuse,
+	Render_without_glowmap,
+	Render_without_specmap,
+	Render_without_normalmap,
+	Render_without_heightmap,
+	Render_without_ambientmap,
+	Render_without_miscmap,
+	Render_without_reflectmap,
+	Render_full_detail,
+	Render_without_light,
+	Render_without_weapons,
+	Render_with_alpha_mult,
+	Has_display_name,
+	Attempting_to_afterburn,
+	Hide_mission_log,
+	No_passive_lightning,
+	Same_arrival_warp_when_docked,
+	Same_departure_warp_when_docked,
+	Fail_sound_locked_primary,
+	Fail_sound_locked_secondary,
+	Subsystem_cache_valid,
+	Aspect_immune,
+	Cannot_perform_scan_hide_cargo,
+	Cannot_perform_scan_show_cargo,
+	No_targeting_limits,
+	Maneuver_despite_engines,
+	Force_primary_unlinking,
+	No_scanned_cargo,
+	No_insignias,
 	NUM_VALUES
 };
 // Class flags, numbered as stored files and scripts see them.
@@ -839,14 +921,330 @@ struct ship_entry_context {
 };
 using ship_group_reader = void (*)(ship_entry_context& ctx);
 
+// ---- Live ships: subsystems, weapon banks, ships, wings and the registry ----------------------
+
+namespace Ship {
+enum class Subsystem_Flags {
+	Cargo_revealed,
+	Untargetable,
+	No_SS_targeting,
+	Has_fired,
+	FOV_Required,
+	FOV_edge_check,
+	No_replace,
+	No_live_debris,
+	Vanished,
+	Missiles_ignore_if_dead,
+	Rotates,
+	Translates,
+	Damage_as_hull,
+	No_aggregate,
+	Play_sound_for_player,
+	No_disappear,
+	Autorepair_if_disabled,
+	No_autorepair_if_disabled,
+	Forced_target,
+	Forced_subsys_target,
+	NUM_VALUES
+};
+enum class Weapon_Flags {
+	Beam_Free,
+	Turret_Lock,
+	Tagged_Only,
+	Secondary_trigger_down,
+	Primary_trigger_down,
+	NUM_VALUES
+};
+enum class Subsys_Sound_Flags { Alive, Dead, Rotate, Turret_rotation, NUM_VALUES };
+enum class Awacs_Warning_Flags { Warn_25, Warn_75, NUM_VALUES };
+enum class Exit_Flags {
+	Destroyed,
+	Departed,
+	Cargo_known,
+	Player_deleted,
+	Been_tagged,
+	Red_alert_carry,
+	From_player_wing,
+	NUM_VALUES
+};
+enum class Wing_Flags {
+	Gone,
+	Departing,
+	Ignore_count,
+	Reinforcement,
+	Reset_reinforcement,
+	No_arrival_music,
+	Expanded,
+	No_arrival_message,
+	No_arrival_warp,
+	No_departure_warp,
+	No_dynamic,
+	Departure_ordered,
+	Never_existed,
+	Nav_carry,
+	Same_arrival_warp_when_docked,
+	Same_departure_warp_when_docked,
+	No_first_wave_message,
+	Waypoints_no_formation,
+	Has_display_name,
+	NUM_VALUES
+};
+} // namespace Ship
+
+// Subsystem types, as table files name them in Subsystem_types.
+#define SUBSYSTEM_RADAR 3
+#define SUBSYSTEM_NAVIGATION 4
+#define SUBSYSTEM_COMMUNICATION 5
+#define SUBSYSTEM_WEAPONS 6
+#define SUBSYSTEM_SENSORS 7
+#define SUBSYSTEM_SOLAR 8
+#define SUBSYSTEM_GAS_COLLECT 9
+#define SUBSYSTEM_ACTIVATION 10
+#define SUBSYSTEM_MAX 12
+extern const char* const Subsystem_types[SUBSYSTEM_MAX];
+
+#define MAX_SHIP_CONTRAILS 24
+#define MAX_DAMAGE_SLOTS 32
+#define MAX_SHIP_HITS 8
+#define MAX_WINGS 75
+#define MAX_SHIPS_PER_WING 6
+#define MAX_SHIP_OBJS MAX_SHIPS
+#define MAX_AWACS 30
+
+// Animation state of a firing or deploying bank.
+enum EModelAnimationPosition { MA_POS_NOT_SET = 0, MA_POS_SET = 1, MA_POS_READY = 2 };
+
+struct external_weapon_state {
+	int model_instance = -1;
+	int model_instance_weapon = -1;
+	int fp_counter = 0;
+	float rotate_rate = 0.0f; // radians per second
+	float rotate_ang = 0.0f;  // radians, 0 to 2 pi
+	bool spin_up_requested = false;
+};
+
+// The weapon banks of a ship or of a turret. Primaries are banks 0 to 2, secondaries 3 to 6 in
+// the arrays that cover both.
+struct ship_weapon {
+	ship_weapon() { clear(); }
+	void clear();
+
+	int num_primary_banks;
+	int num_secondary_banks;
+	int num_tertiary_banks;
+	int primary_bank_weapons[MAX_SHIP_PRIMARY_BANKS];
+	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS];
+	external_weapon_state primary_bank_external_weapon[MAX_SHIP_PRIMARY_BANKS];
+	external_weapon_state secondary_bank_external_weapon[MAX_SHIP_SECONDARY_BANKS];
+	int current_primary_bank;
+	int current_secondary_bank;
+	int current_tertiary_bank;
+	int previous_primary_bank;
+	int previous_secondary_bank;
+	int next_primary_fire_stamp[MAX_SHIP_PRIMARY_BANKS];
+	int last_primary_fire_stamp[MAX_SHIP_PRIMARY_BANKS];
+	int next_secondary_fire_stamp[MAX_SHIP_SECONDARY_BANKS];
+	int last_secondary_fire_stamp[MAX_SHIP_SECONDARY_BANKS];
+	int next_tertiary_fire_stamp;
+	int last_primary_fire_sound_stamp[MAX_SHIP_PRIMARY_BANKS];
+	int primary_bank_ammo[MAX_SHIP_PRIMARY_BANKS];
+	int primary_bank_start_ammo[MAX_SHIP_PRIMARY_BANKS];
+	int primary_bank_capacity[MAX_SHIP_PRIMARY_BANKS];
+	int primary_next_slot[MAX_SHIP_PRIMARY_BANKS];
+	int primary_bank_rearm_time[MAX_SHIP_PRIMARY_BANKS];
+	float primary_bank_fof_cooldown[MAX_SHIP_PRIMARY_BANKS];
+	int primary_bank_slot_count[MAX_SHIP_PRIMARY_BANKS];
+	int dynamic_firing_pattern[MAX_SHIP_PRIMARY_BANKS] = {};
+	int secondary_bank_ammo[MAX_SHIP_SECONDARY_BANKS];
+	int secondary_bank_start_ammo[MAX_SHIP_SECONDARY_BANKS];
+	int secondary_bank_capacity[MAX_SHIP_SECONDARY_BANKS];
+	int secondary_next_slot[MAX_SHIP_SECONDARY_BANKS];
+	int secondary_bank_rearm_time[MAX_SHIP_SECONDARY_BANKS];
+	int tertiary_bank_ammo;
+	int tertiary_bank_start_ammo;
+	int tertiary_bank_capacity;
+	int tertiary_bank_rearm_time;
+	int remote_detonaters_active;
+	int detonate_weapon_time;
+	int ai_class;
+	int firing_loop_sounds[MAX_SHIP_PRIMARY_BANKS];
+	flagset<Ship::Weapon_Flags> flags;
+	EModelAnimationPosition primary_animation_position[MAX_SHIP_PRIMARY_BANKS];
+	EModelAnimationPosition secondary_animation_position[MAX_SHIP_SECONDARY_BANKS];
+	int primary_animation_done_time[MAX_SHIP_PRIMARY_BANKS];
+	int secondary_animation_done_time[MAX_SHIP_SECONDARY_BANKS];
+	int burst_counter[MAX_SHIP_WEAPONS];
+	int burst_seed[MAX_SHIP_WEAPONS] = {};
+	TQX_vector<int> primary_firepoint_indices[MAX_SHIP_PRIMARY_BANKS];
+	int primary_firepoint_next_to_fire_index[MAX_SHIP_PRIMARY_BANKS];
+	uint64_t primary_bank_substitution_pattern_index[MAX_SHIP_PRIMARY_BANKS];
+	uint64_t secondary_bank_substitution_pattern_index[MAX_SHIP_SECONDARY_BANKS];
+	float per_burst_rot;
+};
+
+struct submodel_instance;
+
+// One live subsystem. The records of a ship form a circular list headed by the ship's
+// subsys_list sentinel; unused records wait on the pool's free list.
 class ship_subsys {
   public:
+	ship_subsys() = default;
+	ship_subsys(const ship_subsys&) = delete;
+	ship_subsys& operator=(const ship_subsys&) = delete;
+	ship_subsys(ship_subsys&&) noexcept = default;
+	ship_subsys& operator=(ship_subsys&&) noexcept = default;
+	void clear();
+
+	ship_subsys* next = nullptr;
+	ship_subsys* prev = nullptr;
 	model_subsystem* system_info = nullptr;
+	int parent_objnum = -1;
+	int parent_subsys_index = -1;
+	char sub_name[NAME_LENGTH] = {};
 	float current_hits = 0.0f;
 	float max_hits = 0.0f;
+	flagset<Ship::Subsystem_Flags> flags;
+	int subsys_guardian_threshold = 0;
+	int armor_type_idx = -1;
+	vec3d turret_last_fire_direction = vmd_zero_vector;
+	int turret_next_enemy_check_stamp = 1;
+	int turret_next_fire_stamp = 1;
+	TIMESTAMP turret_last_fired = TIMESTAMP::never();
+	int turret_enemy_objnum = -1;
+	int turret_enemy_sig = 0;
+	int turret_next_fire_pos = 0;
+	float turret_time_enemy_in_range = 0.0f;
+	int turret_targeting_order[3] = {-1, -1, -1};
+	float optimum_range = 0.0f;
+	float favor_current_facing = 0.0f;
+	ship_subsys* targeted_subsys = nullptr;
+	bool scripting_target_override = false;
+	int last_fired_weapon_info_index = -1;
+	int shared_fire_direction_beam_objnum = -1;
+	int turret_pick_big_attack_point_timestamp = 1;
+	vec3d turret_big_attack_point = vmd_zero_vector;
+	float turret_inaccuracy = 0.0f;
+	EModelAnimationPosition turret_animation_position = MA_POS_NOT_SET;
+	int turret_animation_done_time = 0;
+	int turret_swarm_info_index[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+	int turret_swarm_num = 0;
+	float awacs_intensity = 0.0f;
+	float awacs_radius = 0.0f;
+	ship_weapon weapons;
+	submodel_instance* submodel_instance_1 = nullptr;
+	submodel_instance* submodel_instance_2 = nullptr;
+	int disruption_timestamp = 1;
+	int subsys_cargo_name = 0;
+	char subsys_cargo_title[NAME_LENGTH] = {};
+	fix time_subsys_cargo_revealed = 0;
+	int triggered_rotation_index = -1;
+	float points_to_target = 0.0f;
 	// Fractions of the turret's top rotation speeds reached this frame.
 	float base_rotation_rate_pct = 0.0f;
 	float gun_rotation_rate_pct = 0.0f;
+	flagset<Ship::Subsys_Sound_Flags> subsys_snd_flags;
+	int rotation_timestamp = 1;
+	int target_priority[MAX_TARGET_PRIORITIES] = {};
+	int num_target_priorities = 0;
+	fix next_aim_pos_time = 0;
+	vec3d last_aim_enemy_pos = vmd_zero_vector;
+	vec3d last_aim_enemy_vel = vmd_zero_vector;
+	float rof_scaler = 1.0f;
+	int turret_max_bomb_ownage = -1;
+	int turret_max_target_ownage = -1;
+	TIMESTAMP info_from_server_stamp = TIMESTAMP::never();
+};
+
+// Iterates a circular subsystem list from the record after the head up to the head.
+class ship_subsys_iterator {
+  public:
+	explicit ship_subsys_iterator(ship_subsys* at) : at_(at) {}
+	ship_subsys& operator*() const { return *at_; }
+	ship_subsys* operator->() const { return at_; }
+	ship_subsys_iterator& operator++()
+	{
+		at_ = at_->next;
+		return *this;
+	}
+	bool operator==(const ship_subsys_iterator& o) const { return at_ == o.at_; }
+	bool operator!=(const ship_subsys_iterator& o) const { return at_ != o.at_; }
+
+  private:
+	ship_subsys* at_;
+};
+
+// Head of a ship's subsystem list. Moving a sentinel hands the list over and leaves the source
+// empty, so ship records can move without orphaning their subsystems.
+class ship_subsys_sentinel : public ship_subsys {
+  public:
+	ship_subsys_sentinel() = default;
+	ship_subsys_sentinel(ship_subsys_sentinel&& other) noexcept { take_links_from(other); }
+	ship_subsys_sentinel& operator=(ship_subsys_sentinel&& other) noexcept;
+	void take_links_from(ship_subsys_sentinel& other);
+	// Both links at the head itself: the list holds no record.
+	void make_empty()
+	{
+		next = this;
+		prev = this;
+	}
+	bool empty() const { return next == nullptr || next == this; }
+	// Links rec in at the tail.
+	void append(ship_subsys* rec);
+	ship_subsys_iterator begin() { return ship_subsys_iterator(next == nullptr ? this : next); }
+	ship_subsys_iterator end() { return ship_subsys_iterator(this); }
+};
+
+// Unlinks rec from whatever list holds it.
+void list_remove(ship_subsys* rec);
+
+struct ship_subsys_info {
+	int type_count = 0;
+	float aggregate_max_hits = 0.0f;
+	float aggregate_current_hits = 0.0f;
+};
+
+struct ship_spark {
+	vec3d pos = vmd_zero_vector;
+	int submodel_num = -1;
+	int end_time = 0;
+};
+
+struct guard_range_entry {
+	guard_range_entry(float r, int s) : range(r), shipnum(s) {}
+	float range;
+	int shipnum;
+};
+
+// Reload fraction of every launch point of every secondary bank.
+class reload_pct {
+  public:
+	void init(int num_banks, int points_per_bank, float value);
+	void set(int bank, int point, float value);
+	float get(int bank, int point) const;
+
+  private:
+	int _points_per_bank = 0;
+	float _value = 0.0f;
+	TQX_vector<float> _buffer;
+};
+
+// One missile lock slot being acquired by the lock code.
+struct lock_info {
+	object* obj = nullptr;
+	ship_subsys* subsys = nullptr;
+	vec3d world_pos = vmd_zero_vector;
+	int current_target_sx = -1, current_target_sy = -1;
+	bool locked = false;
+	int maintain_lock_count = 0;
+	int indicator_x = -1, indicator_y = -1, indicator_start_x = -1, indicator_start_y = -1;
+	bool indicator_visible = false;
+	float time_to_lock = -1.0f;
+	float dist_to_lock = 0.0f;
+	int catching_up = 0;
+	float catch_up_distance = 0.0f, last_dist_to_target = 0.0f;
+	double accumulated_x_pixels = 0.0, accumulated_y_pixels = 0.0;
+	bool need_new_start_pos = false, target_in_lock_cone = false;
+	float lock_gauge_time_elapsed = 0.0f, lock_anim_time_elapsed = 0.0f;
 };
 
 // An electrical arc over a damaged hull, its endpoints in the object's frame.
@@ -854,20 +1252,6 @@ struct ship_electrical_arc {
 	vec3d endpoint_1 = vmd_zero_vector;
 	vec3d endpoint_2 = vmd_zero_vector;
 	int timestamp = -1;
-};
-
-namespace Ship {
-enum class Weapon_Flags {
-	Primary_trigger_down,
-	NUM_VALUES
-};
-} // namespace Ship
-
-// Least weapon banks: the selection the firing code reads.
-struct ship_weapon {
-	flagset<Ship::Weapon_Flags> flags;
-	int current_secondary_bank = -1;
-	int secondary_bank_weapons[MAX_SHIP_SECONDARY_BANKS] = {-1, -1, -1, -1};
 };
 
 // A warp portal of an arriving or departing ship: its centre and facing.
@@ -878,97 +1262,569 @@ struct WarpEffect {
 	int warp_type = 0;
 };
 
+// An arrival or departure anchor; the mission loader owns the encoding, the registry reads it as
+// a registry index.
+struct anchor_t {
+	int value_ = -1;
+	anchor_t() = default;
+	explicit anchor_t(int v) : value_(v) {}
+	static anchor_t invalid() { return anchor_t(); }
+	int value() const { return value_; }
+	bool isValid() const { return value_ != -1; }
+	bool operator==(const anchor_t& o) const { return value_ == o.value_; }
+};
+
+enum class ArrivalLocation { AT_LOCATION = 0, NEAR_SHIP, IN_FRONT_OF_SHIP, IN_BACK_OF_SHIP, ABOVE_SHIP, BELOW_SHIP,
+	                         TO_LEFT_OF_SHIP, TO_RIGHT_OF_SHIP, FROM_DOCK_BAY };
+enum class DepartureLocation { AT_LOCATION = 0, TO_DOCK_BAY };
+enum class RadarVisibility { NOT_VISIBLE = 0, VISIBLE, DISTORTED };
+
+// The live state of one ship of a mission. The constructor builds containers only: every other
+// default is set by clear(), which creation runs on the slot.
 struct ship {
+	ship() = default;
+	ship(const ship&) = delete;
+	ship& operator=(const ship&) = delete;
+	ship(ship&&) noexcept = default;
+	ship& operator=(ship&&) noexcept = default;
+
+	void clear();
+	bool is_departing() const;
+	bool is_dying_or_departing() const;
+	bool cannot_warp_flags() const;
+	bool has_display_name() const;
+	const char* get_display_name() const;
+	// Arrival stage test; dock followers count unless dock_leader_or_single.
+	enum class warpstage { STAGE1 = 0, STAGE2, BOTH };
+	bool is_arriving(warpstage stage = warpstage::BOTH, bool dock_leader_or_single = false) const;
+
 	int objnum = -1;
-	// Engine wash felt by this ship this frame, 0 for none.
-	float wash_intensity = 0.0f;
-	int ship_info_index = -1;
-	int model_instance_num = -1;
-	char ship_name[32] = "";
 	int ai_index = -1;
-	int team = 0;
-	flagset<Ship::Ship_Flags> flags;
-	float ship_max_hull_strength = 0.0f;
-	float ship_max_shield_strength = 0.0f;
-	float max_shield_recharge = 1.0f;
-	char team_name[32] = "";
-	// Team colour the ship turns to team_change_time ms after team_change_timestamp.
-	char secondary_team_name[32] = "none";
-	fix team_change_timestamp = 0;
-	int team_change_time = 0;
-	int cockpit_model_instance = -1;
-	TQX_vector<ship_electrical_arc> electrical_arcs;
-	ship_weapon weapons;
-	// Colour index overrides by (seen-from team, team), set by missions and scripts.
-	TQX_map<std::pair<int, int>, int> ship_iff_color;
-	float afterburner_fuel = 0.0f;
-	int cmeasure_count = 0;
-	float weapon_energy = 0.0f;
-	int engine_recharge_index = 0;
-	int shield_recharge_index = 0;
-	int weapon_recharge_index = 0;
-	float emp_intensity = 0.0f;
-	// Never until the ship starts dying.
-	TIMESTAMP final_death_time = TIMESTAMP::never();
-	std::shared_ptr<WarpEffect> warpin_effect;
-	std::shared_ptr<WarpEffect> warpout_effect;
+	int ship_info_index = -1;
+	int hotkey = -1;
+	int escort_priority = 0;
+	int score = 0;
+	float assist_score_pct = 0.0f;
+	int respawn_priority = 0;
+	ubyte pre_death_explosion_happened = 0;
+	ubyte wash_killed = 0;
+	char cargo1 = 0;
+	char cargo_title[NAME_LENGTH] = {};
 	int wing_status_wing_index = -1;
 	int wing_status_wing_pos = -1;
-	// The damage type the ship deals when it rams something, -1 none.
-	int collision_damage_type_idx = -1;
-	// On a network client: before this the ship may not be collided with again.
-	TIMESTAMP multi_client_collision_timestamp = TIMESTAMP::immediate();
-	// Valid while a shader effect runs on the ship; such ships are drawn after the deferred pass.
-	TIMESTAMP shader_effect_timestamp;
+	int alt_type_index = -1;
+	int callsign_index = -1;
+	int targeting_laser_bank = -1;
+	int targeting_laser_objnum = -1;
+	ubyte num_corkscrew_to_fire = 0;
+	int corkscrew_missile_bank = -1;
+	int next_corkscrew_fire = 1;
+	// Never until the ship starts dying, and again once the final explosion has happened.
+	TIMESTAMP final_death_time = TIMESTAMP::never();
+	int really_final_death_time = 0;
+	vec3d deathroll_rotvel = vmd_zero_vector;
+	std::shared_ptr<WarpEffect> warpin_effect;
+	std::shared_ptr<WarpEffect> warpout_effect;
+	int warpin_params_index = -1;
+	int warpout_params_index = -1;
+	int next_fireball = 0;
+	int next_hit_spark = 0;
+	int num_sparks = 0;
+	ship_spark sparks[MAX_SHIP_HITS];
+	bool use_special_explosion = false;
+	int special_exp_damage = -1, special_exp_blast = -1, special_exp_inner = -1, special_exp_outer = -1;
+	bool use_shockwave = false;
+	int special_exp_shockwave_speed = 0;
+	int special_exp_deathroll_time = 0;
+	int special_hitpoints = 0;
+	int special_shield = -1;
+	float ship_max_shield_strength = 0.0f;
+	float ship_max_hull_strength = 0.0f;
+	float max_shield_recharge = 1.0f;
+	float max_shield_regen_per_second = 0.0f;
+	float max_weapon_regen_per_second = 0.0f;
+	int ship_guardian_threshold = 0;
+	TQX_vector<guard_range_entry> max_guard_ranges;
+	float max_guard_radius = -1.0f;
+	char ship_name[NAME_LENGTH] = "";
 	TQX_string display_name;
-	// The ship's subsystems. Least version until ship subsystems land: filled by their creators.
-	TQX_vector<ship_subsys> subsys_list;
+	int team = 0;
+	fix time_cargo_revealed = 0;
+	ArrivalLocation arrival_location = ArrivalLocation::AT_LOCATION;
+	int arrival_distance = 0;
+	anchor_t arrival_anchor;
+	int arrival_path_mask = 0;
+	int arrival_cue = -1;
+	int arrival_delay = 0;
+	DepartureLocation departure_location = DepartureLocation::AT_LOCATION;
+	anchor_t departure_anchor;
+	int departure_path_mask = 0;
+	int departure_cue = -1;
+	int departure_delay = 0;
+	int wingnum = -1;
+	TQX_set<uint64_t> orders_accepted;
+	TQX_set<uint64_t> orders_allowed_against;
+	ship_subsys_sentinel subsys_list;
+	std::unique_ptr<ship_subsys*[]> subsys_list_indexer;
+	ship_subsys* last_targeted_subobject[12] = {};
+	ship_subsys_info subsys_info[SUBSYSTEM_MAX];
+	int shield_recharge_index = 4;
+	int weapon_recharge_index = 4;
+	int engine_recharge_index = 4;
+	float weapon_energy = 0.0f;
+	int next_manage_ets = 1;
+	float prev_engine_strength = 1.0f;
+	flagset<Ship::Ship_Flags> flags;
+	int reinforcement_index = -1;
+	float afterburner_fuel = 0.0f;
+	float afterburner_last_engage_fuel = 0.0f;
+	TIMESTAMP afterburner_last_end_time;
+	int cmeasure_count = 0;
+	int current_cmeasure = -1;
+	int cmeasure_fire_stamp = 1;
+	float target_shields_delta = 0.0f;
+	float target_weapon_energy_delta = 0.0f;
+	ship_weapon weapons;
+	int shield_hits = 0;
+	TQX_vector<vec3d> shield_points;
+	// Engine wash felt by this ship this frame, 0 for none.
+	float wash_intensity = 0.0f;
+	vec3d wash_rot_axis = vmd_zero_vector;
+	int wash_timestamp = 1;
+	TQX_vector<lock_info> missile_locks;
+	TQX_vector<lock_info> missile_locks_firing;
+	int num_swarm_missiles_to_fire = 0;
+	int next_swarm_fire = 1;
+	int num_turret_swarm_info = 0;
+	int swarm_missile_bank = -1;
+	int group = -1;
+	TQX_string quim_layer = "Default";
+	int ship_list_index = -1;
+	int thruster_bitmap = -1;
+	float thruster_frame = 0.0f;
+	int thruster_glow_bitmap = -1;
+	float thruster_glow_frame = 0.0f;
+	float thruster_glow_noise = 1.0f;
+	int thruster_secondary_glow_bitmap = -1;
+	int thruster_tertiary_glow_bitmap = -1;
+	int thruster_distortion_bitmap = -1;
+	int next_engine_stutter = 1;
+	TIMESTAMP base_texture_anim_timestamp;
+	float total_damage_received = 0.0f;
+	float damage_ship[MAX_DAMAGE_SLOTS] = {};
+	int damage_ship_id[MAX_DAMAGE_SLOTS] = {};
+	int persona_index = -1;
+	int subsys_disrupted_flags = 0;
+	int subsys_disrupted_check_timestamp = 1;
+	uint create_time = 0;
+	int ts_index = -1;
+	int large_ship_blowup_index = -1;
+	TQX_vector<ship_electrical_arc> electrical_arcs;
+	TIMESTAMP arc_next_time;
+	TQX_vector<TIMESTAMP> passive_arc_next_times;
+	float emp_intensity = -1.0f;
+	float emp_decr = 0.0f;
+	float tag_total = 0.0f;
+	float tag_left = -1.0f;
+	fix time_first_tagged = 0;
+	float level2_tag_total = 0.0f;
+	float level2_tag_left = -1.0f;
+	int lightning_stamp = 0;
+	flagset<Ship::Awacs_Warning_Flags> awacs_warning_flag;
+	int special_warpin_objnum = -1;
+	int special_warpout_objnum = -1;
+	ship_subsys fighter_beam_turret_data;
 	// The turret data of a fighter's beam weapon.
 	model_subsystem beam_sys_info;
+	int was_firing_last_frame[MAX_SHIP_PRIMARY_BANKS] = {};
+	int primitive_sensor_range = 10000;
+	int current_viewpoint = -1;
+	int ab_count = 0;
+	TQX_deque<bool> glow_point_bank_active;
+	int shader_effect_num = 0;
+	int shader_effect_duration = 0;
+	// Valid while a shader effect runs on the ship; such ships are drawn after the deferred pass.
+	TIMESTAMP shader_effect_timestamp;
+	float alpha_mult = 1.0f;
+	ship_subsys* last_fired_turret = nullptr;
+	int bay_doors_anim_done_time = 0;
+	EModelAnimationPosition bay_doors_status = MA_POS_NOT_SET;
+	int bay_doors_wanting_open = 0;
+	ubyte bay_doors_launched_from = 0;
+	bool bay_doors_need_open = false;
+	int bay_doors_parent_shipnum = -1;
+	reload_pct secondary_point_reload_pct;
+	// Active manoeuvring thrusters: start, object sound of the loop, strength last frame.
+	TQX_vector<std::tuple<TIMESTAMP, int, float>> rcs_activity;
+	// Colour index overrides by (seen-from team, team), set by missions and scripts.
+	TQX_map<std::pair<int, int>, int> ship_iff_color;
+	int ammo_low_complaint_count = 0;
+	int armor_type_idx = -1;
+	int shield_armor_type_idx = -1;
+	// The damage type the ship deals when it rams something, -1 none.
+	int collision_damage_type_idx = -1;
+	int debris_damage_type_idx = -1;
+	ushort debris_net_sig = 0;
+	int model_instance_num = -1;
+	fix time_created = 0;
+	fix radar_visible_since = -1;
+	fix radar_last_contact = -1;
+	RadarVisibility radar_last_status = RadarVisibility::VISIBLE;
+	RadarVisibility radar_current_status = RadarVisibility::VISIBLE;
+	char team_name[NAME_LENGTH] = "";
+	// Team colour the ship turns to team_change_time ms after team_change_timestamp.
+	char secondary_team_name[NAME_LENGTH] = "none";
+	fix team_change_timestamp = 0;
+	int team_change_time = 0;
+	float autoaim_fov = 0.0f;
+	float bank_autoaim_fov[MAX_SHIP_PRIMARY_BANKS] = {};
+	int cockpit_model_instance = -1;
+	// On a network client: before this the ship may not be collided with again.
+	TIMESTAMP multi_client_collision_timestamp = TIMESTAMP::immediate();
 };
 
 extern ship Ships[MAX_SHIPS];
+// The local player's ship record; null outside a mission.
+extern ship* Player_ship;
+// Keywords of the ship flags the mission language sets and tests.
+struct ship_flag_name {
+	Ship::Ship_Flags flag;
+	const char* name;
+};
+extern const ship_flag_name Ship_flag_names[];
+extern const int Num_ship_flag_names;
+
+// ---- Subsystem pool -----
+extern TQX_vector<ship_subsys*> Ship_subsystems;
+extern ship_subsys ship_subsys_free_list;
+extern int Num_ship_subsystems;
+extern int Num_ship_subsystems_allocated;
+int ship_allocate_subsystems(int num_so, bool page_in = false);
+void ship_clear_subsystems();
+void ship_subsystems_delete(ship* shipp);
+void resolve_subsystem_flags(const model_subsystem* ms, flagset<Ship::Subsystem_Flags>& ss_flags,
+                             flagset<Ship::Weapon_Flags>& weapon_flags);
+
+// ---- Wings -----
+struct wing {
+	wing() = default;
+	void clear();
+	bool has_display_name() const { return flags[Ship::Wing_Flags::Has_display_name]; }
+	const char* get_display_name() const;
+
+	char name[NAME_LENGTH] = {};
+	TQX_string display_name;
+	char wing_squad_filename[MAX_FILENAME_LEN] = {};
+	int reinforcement_index = -1;
+	int hotkey = -1;
+	int num_waves = 1;
+	int current_wave = 0;
+	int threshold = 0;
+	fix time_gone = 0;
+	int wave_count = 0;
+	int total_arrived_count = 0;
+	int red_alert_skipped_ships = 0;
+	int current_count = 0;
+	int ship_index[MAX_SHIPS_PER_WING] = {-1, -1, -1, -1, -1, -1};
+	int total_destroyed = 0;
+	int total_departed = 0;
+	int total_vanished = 0;
+	int special_ship = 0;
+	int special_ship_ship_info_index = -1;
+	ArrivalLocation arrival_location = ArrivalLocation::AT_LOCATION;
+	int arrival_distance = 0;
+	anchor_t arrival_anchor;
+	int arrival_path_mask = 0;
+	int arrival_cue = -1;
+	int arrival_delay = 0;
+	DepartureLocation departure_location = DepartureLocation::AT_LOCATION;
+	anchor_t departure_anchor;
+	int departure_path_mask = 0;
+	int departure_cue = -1;
+	int departure_delay = 0;
+	int wave_delay_min = 0;
+	int wave_delay_max = 0;
+	TIMESTAMP wave_delay_timestamp = TIMESTAMP::immediate();
+	flagset<Ship::Wing_Flags> flags;
+	ushort net_signature = 0;
+	int wing_insignia_texture = -1;
+	int formation = -1;
+	float formation_scale = 1.0f;
+};
+extern wing Wings[MAX_WINGS];
+extern int Num_wings;
+struct wing_flag_name {
+	Ship::Wing_Flags flag;
+	const char* name;
+};
+extern const wing_flag_name Wing_flag_names[];
+extern const int Num_wing_flag_names;
+bool wing_has_yet_to_arrive(const wing* wingp);
+
+struct reinforcements {
+	explicit reinforcements(const char* in_name = nullptr);
+	char name[NAME_LENGTH] = {};
+	int type = 0;
+	int uses = 1;
+	int num_uses = 0;
+	int arrival_delay = 0;
+	int flags = 0;
+	char no_messages[5][NAME_LENGTH] = {};
+	char yes_messages[5][NAME_LENGTH] = {};
+};
+extern TQX_vector<reinforcements> Reinforcements;
+
+// Player wings of the mission.
+extern int Starting_wings[3];
+extern int Squadron_wings[5];
+extern int TVT_wings[2];
+extern char Starting_wing_names[3][NAME_LENGTH];
+extern char Squadron_wing_names[5][NAME_LENGTH];
+extern char TVT_wing_names[2][NAME_LENGTH];
+
+// ---- Registry -----
+enum class ShipStatus { INVALID = 0, NOT_YET_PRESENT, PRESENT, DEATH_ROLL, EXITED };
+
+struct p_object;
+
+// A ship known by name to the mission, live or not.
+struct ship_registry_entry {
+	ship_registry_entry() = default;
+	explicit ship_registry_entry(const char* in_name);
+	ShipStatus status = ShipStatus::INVALID;
+	char name[NAME_LENGTH] = {};
+	int pobj_num = -1;
+	int objnum = -1;
+	int shipnum = -1;
+	int cleanup_mode = 0;
+	int exited_index = -1;
+
+	bool has_p_objp() const { return pobj_num >= 0; }
+	bool has_objp() const { return objnum >= 0; }
+	bool has_shipp() const { return shipnum >= 0; }
+	object* objp() const;
+	ship* shipp() const;
+	object* objp_or_null() const;
+	ship* shipp_or_null() const;
+	const ship_info* sip() const;
+	int ship_class_index() const;
+};
+
+// Case-blind hashing for the registry map.
+struct ship_name_hash {
+	size_t operator()(const TQX_string& s) const;
+};
+struct ship_name_equal {
+	bool operator()(const TQX_string& a, const TQX_string& b) const;
+};
+extern TQX_vector<ship_registry_entry> Ship_registry;
+extern TQX_unordered_map<TQX_string, int, ship_name_hash, ship_name_equal> Ship_registry_map;
+
+int ship_registry_get_index(const char* name);
+int ship_registry_get_index(const TQX_string& name);
+bool ship_registry_exists(const char* name);
+bool ship_registry_exists(const TQX_string& name);
+bool ship_registry_exists(int index);
+const ship_registry_entry* ship_registry_get(const char* name);
+const ship_registry_entry* ship_registry_get(const TQX_string& name);
+const ship_registry_entry* ship_registry_get(int index);
+const ship_registry_entry* ship_registry_get(anchor_t anchor);
+void ship_registry_rename(int entry_index, const char* new_name, bool erase_old_key);
+// Appends an entry for name (the mission loader and creation announce ships this way).
+int ship_registry_add(const char* name, ShipStatus status);
+
+int ship_name_lookup_sub(const char* name, int inc_players);
+int wing_lookup(const char* name);
+int wing_name_lookup(const char* name, int ignore_count = 0);
+// The legacy "Alpha 1#Extra" form of a wing ship name as "Alpha#Extra 1"; false when none.
+bool wing_bash_legacy_hashed_ship_name(char* dest, size_t dest_size, const char* src);
+void wing_bash_ship_name(char* ship_name, const char* wing_name, int ordinal);
+void wing_bash_ship_name(TQX_string& ship_name, const char* wing_name, int ordinal);
+void wing_bash_ship_name(ship* shipp, const wing* wingp, int ordinal, bool reset_display_name_if_normal);
+
+// ---- Level, ship object list, exited ships -----
+struct ship_obj {
+	ship_obj* next = nullptr;
+	ship_obj* prev = nullptr;
+	int flags = 0;
+	int objnum = -1;
+};
+#define SHIP_OBJ_USED (1 << 0)
+extern ship_obj Ship_objs[MAX_SHIP_OBJS];
+extern ship_obj Ship_obj_list;
+void ship_obj_list_init();
+int ship_obj_list_add(int objnum);
+void ship_obj_list_remove(int index);
+void ship_obj_list_reset_slot(int index);
+ship_obj* get_ship_obj_ptr_from_index(int index);
+
+struct exited_ship {
+	char ship_name[NAME_LENGTH] = {};
+	TQX_string display_name;
+	int obj_signature = 0;
+	int ship_class = -1;
+	int team = 0;
+	int wingnum = -1;
+	flagset<Ship::Exit_Flags> flags;
+	fix time = 0;
+	int hull_strength = 0;
+	fix time_cargo_revealed = 0;
+	char cargo1 = 0;
+	float damage_ship[MAX_DAMAGE_SLOTS] = {};
+	int damage_ship_id[MAX_DAMAGE_SLOTS] = {};
+};
+extern TQX_vector<exited_ship> Ships_exited;
+void ship_add_exited_ship(const ship* sp, Ship::Exit_Flags reason);
+int ship_find_exited_ship_by_name(const char* name);
+int ship_find_exited_ship_by_signature(int signature);
+
+// Cleanup modes: how a ship left the mission.
+#define SHIP_VANISHED (1 << 0)
+#define SHIP_DESTROYED (1 << 1)
+#define SHIP_DEPARTED_WARP (1 << 2)
+#define SHIP_DEPARTED_BAY (1 << 3)
+#define SHIP_DEPARTED (SHIP_DEPARTED_BAY | SHIP_DEPARTED_WARP)
+#define SHIP_DESTROYED_REDALERT (1 << 4)
+#define SHIP_DEPARTED_REDALERT (1 << 5)
+#define SHIP_PRESENT_AT_MISSION_END (1 << 6)
+
+// Kills per ship type, for goals and statistics.
+struct ship_counts {
+	int total = 0;
+	int killed = 0;
+};
+extern TQX_vector<ship_counts> Ship_type_counts;
+
+// ---- Creation, class change and removal -----
+int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const char* ship_name = nullptr,
+                bool standalone_ship = false);
+void ship_set(int ship_index, int objnum, int ship_type);
+int subsys_set(int objnum, int ignore_subsys_info = 0);
+void ship_set_default_weapons(ship* shipp, ship_info* sip);
+void physics_ship_init(object* objp);
+void ship_make_create_time_unique(ship* shipp);
+const TQX_set<uint64_t>& ship_get_default_orders_accepted(const ship_info* sip);
+TQX_set<uint64_t> ship_get_default_orders_against();
+extern int Ship_subsys_hwm;
+void change_ship_type(int n, int ship_type, int by_sexp = 0);
+void ship_model_change(int n, int ship_type);
+void ship_cleanup(int shipnum, int cleanup_mode);
+void ship_actually_depart(int shipnum, int method = SHIP_DEPARTED_WARP);
+void ship_destroy_instantly(object* ship_objp, bool with_debris = false);
+void ship_wing_cleanup(int shipnum, wing* wingp);
+void wing_maybe_cleanup(wing* wingp, int team);
+int wing_determine_team(const wing* wingp);
+void ship_add_ship_type_kill_count(int ship_info_index);
+const char* get_departure_name(int method);
+
+// ---- Subsystem queries -----
+struct polymodel;
+// The loaded model of a class, null when it has none loaded.
+polymodel* ship_class_model(const ship_info* sip);
+// A subsystem's position in the ship's model frame: its submodel's offset, the origin when unbound.
+vec3d subsys_local_pos(const ship* shipp, const model_subsystem* ms);
+int get_subsystem_pos(vec3d* pos, const object* objp, const ship_subsys* subsysp);
+void ship_recalc_subsys_strength(ship* shipp);
+float ship_get_subsystem_strength(const ship* shipp, int type, bool skip_dying_check = false,
+                                  bool no_minimum_engine_str = false);
+void ship_set_subsystem_strength(ship* shipp, int type, float strength);
+void ship_index_subsystems(ship* shipp);
+ship_subsys* ship_get_indexed_subsys(ship* shipp, int index);
+int ship_get_subsys_index(const ship_subsys* subsys);
+int ship_find_subsys(ship* shipp, const char* ss_name);
+ship_subsys* ship_get_subsys(ship* shipp, const char* ss_name);
+int ship_get_num_subsys(const ship* shipp);
+ship_subsys* ship_find_first_subsys(ship* shipp, int type, const vec3d* attacker_pos = nullptr);
+const char* ship_subsys_get_name(const ship_subsys* ss);
+bool ship_subsys_has_instance_name(const ship_subsys* ss);
+void ship_subsys_set_name(ship_subsys* ss, const char* name);
+const char* ship_subsys_get_canonical_name(const ship_subsys* ss);
+int ship_get_turret_type(const ship_subsys* subsys);
+bool ship_subsys_is_fighterbay(const ship_subsys* ss);
+bool ship_subsys_takes_damage(const ship_subsys* ss);
+int ship_find_num_turrets(const object* objp);
+int ship_find_num_crewpoints(const object* objp);
+int bitmask_2_bitnum(int num);
 
 // The subsystem sitting on the submodel, null for none.
 ship_subsys* ship_get_subsys_for_submodel(ship* shipp, int submodel);
-// The local player's ship record; null outside a mission.
-extern ship* Player_ship;
 
 // The ship record of a ship object, and its class; null for anything else or an unknown class.
 ship* ship_of(const object* objp);
 const ship_info* ship_info_of(const object* objp);
 
-// A ship known by name to the mission, live or not.
-struct ship_registry_entry {
-	int objnum = -1;
-	int shipnum = -1;
-
-	object* objp() const;
-	ship* shipp() const;
-};
-
+// ---- The ship frame -----
 void ship_delete(object* objp);
 void ship_process_pre(object* objp, float frametime);
 void ship_process_post(object* objp, float frametime);
+void ship_evaluate_ai(object* obj, float frametime);
+void ship_move_ets_transfer_buffers(ship* shipp, object* obj, float frametime);
+void ship_auto_repair_frame(int shipnum, float frametime);
+void ship_reset_disabled_physics(object* objp, int ship_class);
+bool ship_subsys_disrupted(const ship_subsys* ss);
+void ship_subsys_set_disrupted(ship_subsys* ss, int time);
+void ship_subsys_disrupted_check(ship* sp);
+void ship_subsys_disrupted_maybe_check(ship* shipp);
+void ship_do_thruster_frame(ship* shipp, object* objp, float frametime);
+void update_external_weapon_spin(ship* shipp, float frametime);
+void ship_radar_process(object* obj, ship* shipp);
+void ship_check_player_distance();
+// One frame of a dying ship's death roll, explosion and removal.
+void ship_dying_frame(object* objp, int ship_num);
+int ship_explode_area_calc_damage(const vec3d* pos1, const vec3d* pos2, float inner_rad, float outer_rad,
+                                  float max_damage, float max_blast, float* damage, float* blast);
+void ship_blow_up_area_apply_blast(object* exp_objp);
+// Kills a ship through the damage code. Least version until damage lands: the death roll starts.
+void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, float percent_killed,
+                   bool self_destruct, bool always_log_other_obj);
+float ship_class_get_length(const ship_info* sip);
+void ship_set_eye(object* obj, int eye_index);
+bool ballistic_possible_for_this_ship(const ship_info* sip);
+extern int Ship_auto_repair;
+extern float Decay_rate;
+extern float artillery_dist;
 
-// Per-frame submodel work of a ship; the least version has no submodels to move.
 void ship_move_subsystems(object* objp);
 void ship_model_replicate_submodels(object* objp);
 void ship_update_artillery_lock();
 
-// Firing and afterburner actions; the least version fires nothing.
-void ship_fire_primary(object* objp, int force, bool rollback_shot);
-void ship_stop_fire_primary(object* objp);
+// ---- Firing, banks, afterburner -----
+int ship_fire_primary(object* objp, int force = 0, bool rollback_shot = false);
+int ship_stop_fire_primary(object* objp);
+int ship_stop_fire_primary_bank(object* obj, int bank_to_stop);
+int ship_weapon_maybe_fail(const ship* sp);
+void ship_maybe_do_primary_fail_sound_hud(bool depleted_energy);
+void ship_start_targeting_laser(ship* shipp);
+void ship_stop_targeting_laser(ship* shipp);
 // True when a held-trigger fire took over.
 bool ship_start_secondary_fire(object* objp);
 // True when a released trigger should fire once.
 bool ship_stop_secondary_fire(object* objp);
-int ship_fire_secondary(object* objp, int allow_swarm, bool rollback_shot);
-int ship_launch_countermeasure(object* objp, int rand_val);
-void afterburners_start(object* objp);
-void afterburners_stop(object* objp, int key_released);
-// The least version has no subsystems: nothing is ever blown or disrupted.
-bool ship_subsystems_blown(const ship* shipp, int type);
+int ship_fire_secondary(object* objp, int allow_swarm = 0, bool rollback_shot = false);
+bool ship_secondary_bank_can_dual_fire(const ship* shipp, int bank);
+int ship_launch_countermeasure(object* objp, int rand_val = -1);
+extern int Countermeasures_enabled;
+bool ship_select_next_primary(object* objp, int direction);
+int ship_select_next_secondary(object* objp);
+int get_max_ammo_count_for_bank(int ship_class, int bank, int ammo_type);
+int get_max_ammo_count_for_primary_bank(int ship_class, int bank, int ammo_type);
+int get_max_ammo_count_for_turret_bank(const ship_weapon* swp, int bank, int ammo_type);
+int ship_secondary_bank_has_ammo(int shipnum);
+int ship_primary_bank_has_ammo(int shipnum);
+float ship_get_secondary_weapon_range(const ship* shipp);
+void update_reload_percent(ship* shipp, float frametime);
+void ship_clear_lock(lock_info* slot);
+bool ship_lock_present(const ship* shipp);
+void ship_queue_missile_locks(ship* shipp);
+int ship_is_tagged(const object* objp);
+int ship_check_visibility(const ship* viewed, const ship* viewer);
+int ship_do_rearm_frame(object* objp, float frametime);
+float ship_calculate_rearm_duration(const object* objp);
+int ship_find_repair_ship(const object* requester_obj, object** ship_we_found = nullptr);
+bool ship_class_bank_allows_weapon(const ship_info* sip, int bank, int weapon_class);
+
+// The stronger of the subsystems of type; false while the ship has none of that type.
+bool ship_subsystems_blown(const ship* shipp, int type, bool skip_dying_check = false);
 bool ship_subsys_disrupted(const ship* shipp, int type);
 void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_slew = true,
                     bool local_pos = false, bool local_orient = false);
@@ -1110,3 +1966,6 @@ void render_shields();
 void shield_point_multi_setup();
 // Creates the cockpit model instance of a ship and the render targets of its cockpit displays.
 void ship_init_cockpit_displays(ship* shipp);
+
+#include "ship/afterburner.h"
+#include "ship/ship_sounds.h"

@@ -25,70 +25,9 @@ void ship_apply_global_damage(object* ship_objp, object*, const vec3d*, float da
 	ship_objp->hull_strength -= damage;
 }
 
-float ship_get_max_speed(const ship* shipp)
-{
-	const int si = shipp->ship_info_index;
-	if (si >= 0 && si < static_cast<int>(Ship_info.size())) {
-		return Ship_info[si].max_vel.xyz.z;
-	}
-	return shipp->objnum >= 0 ? Objects[shipp->objnum].phys_info.max_vel.xyz.z : 0.0f;
-}
-
-// Least version: no warp parameters yet, so a warp-out leaves at the ship's own top speed.
-float ship_get_warpout_speed(const object* objp)
-{
-	return ship_get_max_speed(&Ships[objp->instance]);
-}
-
-int ship_is_beginning_warpout_speedup(const object*)
-{
-	return 0;
-}
-
-// Least version: classes have no sound variants yet.
-gamesnd_id ship_get_sound(const object*, GameSounds id)
-{
-	return gamesnd_of(id);
-}
-
-int ship_check_collision_fast(const object* ship_obj, const object* other_obj, vec3d* hitpos)
-{
-	Assertion(ship_obj->type == OBJ_SHIP, "obj->type == OBJ_SHIP");
-	const int si = Ships[ship_obj->instance].ship_info_index;
-	mc_info mc;
-	mc.model_instance_num = Ships[ship_obj->instance].model_instance_num;
-	mc.model_num = (si >= 0 && si < static_cast<int>(Ship_info.size())) ? Ship_info[si].model_num : -1;
-	mc.orient = &ship_obj->orient;
-	mc.pos = &ship_obj->pos;
-	mc.p0 = &other_obj->last_pos;
-	mc.p1 = &other_obj->pos;
-	mc.flags = MC_TEST_MODEL;
-	model_collide(&mc);
-	if (mc.num_hits > 0 && hitpos != nullptr) {
-		*hitpos = mc.hit_point_world;
-	}
-	return mc.num_hits;
-}
-
 #include <cmath>
 
 #include "object/objectshield.h"
-
-bool ship_is_arriving(const ship* shipp, ship_arrival_stage stage, bool)
-{
-	// Least version: docked partners are not consulted yet.
-	const bool s1 = shipp->flags[Ship::Ship_Flags::Arriving_stage_1];
-	const bool s2 = shipp->flags[Ship::Ship_Flags::Arriving_stage_2];
-	switch (stage) {
-	case ship_arrival_stage::STAGE1:
-		return s1;
-	case ship_arrival_stage::STAGE2:
-		return s2;
-	case ship_arrival_stage::BOTH:
-		break;
-	}
-	return s1 || s2;
-}
 
 int get_quadrant(const vec3d* pnt, const object*)
 {
@@ -118,3 +57,17 @@ bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect)
 }
 
 void add_shield_point(int, int, const vec3d*, float) {}
+
+void ship_hit_kill(object* ship_objp, object*, const vec3d*, float, bool, bool)
+{
+	ship* shipp = ship_of(ship_objp);
+	if (shipp == nullptr || shipp->flags[Ship::Ship_Flags::Dying]) {
+		return;
+	}
+	shipp->flags.set(Ship::Ship_Flags::Dying);
+	shipp->final_death_time = _timestamp(3000);
+	const int entry = ship_registry_get_index(shipp->ship_name);
+	if (entry >= 0) {
+		Ship_registry[static_cast<size_t>(entry)].status = ShipStatus::DEATH_ROLL;
+	}
+}

@@ -854,6 +854,8 @@ void weapon_init();
 // creation programs on it. Least version until weapon creation lands: no physics, homing, sounds
 // or trails. Returns the object number, -1 when no slot is free.
 int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_obj, int group_id = -1);
+// A fresh id shared by the weapons of one volley.
+int weapon_create_group_id();
 
 // ---- Drawing weapons --------------------------------------------------------------------------
 

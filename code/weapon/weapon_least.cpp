@@ -2,6 +2,7 @@
 
 #include "model/model.h"
 #include "object/object.h"
+#include "globalincs/least_calls.h"
 
 int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_obj, int group_id)
 {
@@ -20,6 +21,7 @@ int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int p
 	if (objnum < 0) {
 		return -1;
 	}
+	least_calls::notef("weapon_create %d %d", weapon_type, parent_obj);
 	weapon& wp = Weapons[n];
 	wp = weapon{};
 	wp.objnum = objnum;
@@ -40,4 +42,10 @@ int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int p
 		wip.on_create_program.start(objp, &vmd_zero_vector, &vmd_identity_matrix, pm->detail[0]);
 	}
 	return objnum;
+}
+
+int weapon_create_group_id()
+{
+	static int next_id = 0;
+	return next_id++;
 }

@@ -61,7 +61,9 @@ TEST_F(QueryTest, HullFractionsHonourNegativeHull)
 	EXPECT_FLOAT_EQ(get_hull_pct(objp, false), 0.0f);
 	EXPECT_FLOAT_EQ(get_sim_hull_pct(objp, false), 1.5f);
 
-	ship_registry_entry entry{OBJ_INDEX(objp), 3};
+	ship_registry_entry entry;
+	entry.objnum = OBJ_INDEX(objp);
+	entry.shipnum = 3;
 	EXPECT_FLOAT_EQ(get_hull_pct(&entry, true), -0.2f);
 	EXPECT_FLOAT_EQ(get_sim_hull_pct(&entry), 1.5f);
 
@@ -77,7 +79,9 @@ TEST_F(QueryTest, ShieldFraction)
 	Ships[0].ship_max_shield_strength = 400.0f;
 	objp->shield_quadrant.assign({50, 50, 50, 50});
 	EXPECT_FLOAT_EQ(get_shield_pct(objp), 0.5f);
-	ship_registry_entry entry{OBJ_INDEX(objp), 0};
+	ship_registry_entry entry;
+	entry.objnum = OBJ_INDEX(objp);
+	entry.shipnum = 0;
 	EXPECT_FLOAT_EQ(get_shield_pct(&entry), 0.5f);
 
 	Ships[0].ship_max_shield_strength = 0.0f;

@@ -222,7 +222,7 @@ TEST_F(SourcesTest, TurretFiringPointWrapsAndBeamMultiplierFollowsItsLength)
 	turret.turret_firing_point = {vec(1, 0, 0), vec(2, 0, 0), vec(3, 0, 0)};
 	ship_subsys ss;
 	ss.system_info = &turret;
-	Ships[0].subsys_list = {ss};
+	Ships[0].subsys_list.append(&ss);
 
 	const EffectHostTurret host(&Objects[shipObj], 2, 7);
 	ASSERT_TRUE(host.isValid());
@@ -247,6 +247,8 @@ TEST_F(SourcesTest, TurretFiringPointWrapsAndBeamMultiplierFollowsItsLength)
 
 	model_delete_instance(Ships[0].model_instance_num);
 	model_unload(4, 1);
+	list_remove(&ss);
+	Ships[0].subsys_list.make_empty();
 	Ships[0] = ship();
 	Beams[0] = beam();
 	Ship_info.clear();

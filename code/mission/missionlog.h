@@ -1,0 +1,17 @@
+#pragma once
+
+// The mission log. Least version until the mission runtime lands: entries are noted only.
+
+enum LogType {
+	LOG_SHIP_DESTROYED = 1,
+	LOG_WING_DESTROYED,
+	LOG_SHIP_ARRIVED,
+	LOG_WING_ARRIVED,
+	LOG_SHIP_DEPARTED,
+	LOG_WING_DEPARTED,
+	LOG_SHIP_DOCKED,
+	LOG_SHIP_DISABLED,
+	LOG_SELF_DESTRUCTED,
+};
+
+void mission_log_add_entry(LogType type, const char* pname, const char* sname, int index = -1, int flags = 0);

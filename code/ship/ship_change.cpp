@@ -1,0 +1,176 @@
+// Turning a live ship into a ship of another class in place, keeping what has been done to it.
+
+#include "ship/ship.h"
+
+#include "ai/ai.h"
+#include "hud/hud.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "object/objectshield.h"
+#include "parse/string_utils.h"
+#include "ship/ship_sounds.h"
+#include "weapon/weapon.h"
+
+#include <algorithm>
+
+namespace {
+struct saved_subsystem {
+	TQX_string name;
+	float fraction;
+};
+
+int cmeasures_of(const ship_info& si, int cmeasure_class, int count_max)
+{
+	if (cmeasure_class < 0 || cmeasure_class >= static_cast<int>(Weapon_info.size()) ||
+	    Weapon_info[static_cast<size_t>(cmeasure_class)].cargo_size <= 0.0f) {
+		return 0;
+	}
+	(void)si;
+	return static_cast<int>(static_cast<float>(count_max) / Weapon_info[static_cast<size_t>(cmeasure_class)].cargo_size);
+}
+} // namespace
+
+void ship_model_change(int n, int ship_type)
+{
+	Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
+	ship* sp = &Ships[n];
+	ship_info* sip = &Ship_info[static_cast<size_t>(ship_type)];
+	object* objp = &Objects[sp->objnum];
+	sip->model_num = model_load(sip->qmf_file, sip);
+	const polymodel* pm = ship_class_model(sip);
+	if (pm == nullptr) {
+		return;
+	}
+	objp->radius = pm->rad;
+	sp->glow_point_bank_active.assign(static_cast<size_t>(pm->n_glow_point_banks), true);
+	objp->shield_quadrant.resize(4);
+	sp->base_texture_anim_timestamp = _timestamp();
+	if (sp->model_instance_num >= 0) {
+		model_delete_instance(sp->model_instance_num);
+	}
+	sp->model_instance_num = model_create_instance(sp->objnum, sip->model_num);
+}
+
+void change_ship_type(int n, int ship_type, int by_sexp)
+{
+	Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
+	ship* sp = &Ships[n];
+	if (sp->ship_info_index == ship_type || ship_type < 0 || ship_type >= ship_info_size()) {
+		return;
+	}
+	const ship_info& old_si = Ship_info[static_cast<size_t>(sp->ship_info_index)];
+	ship_info* sip = &Ship_info[static_cast<size_t>(ship_type)];
+	object* objp = &Objects[sp->objnum];
+	const physics_info saved_physics = objp->phys_info;
+	const int ets[3] = {sp->shield_recharge_index, sp->weapon_recharge_index, sp->engine_recharge_index};
+
+	const float hull_max = sp->special_hitpoints > 0 ? sp->ship_max_hull_strength : old_si.max_hull_strength;
+	Assertion(hull_max > 0.0f, "Ship_info[sp->ship_info_index].max_hull_strength > 0.0f");
+	const float hull_pct = hull_max > 0.0f ? std::clamp(objp->hull_strength / hull_max, 0.01f, 1.0f) : 1.0f;
+	float shield_pct;
+	if (sp->special_shield >= 1) {
+		const float max = shield_get_max_strength(objp);
+		shield_pct = max > 0.0f ? shield_get_strength(objp) / max : 1.0f;
+	} else {
+		// A class that recharges nothing has no fraction to keep; treat its shield as whole.
+		const float capacity = old_si.max_shield_strength * old_si.max_shield_recharge;
+		if (capacity > 0.0f) {
+			shield_pct = shield_get_strength(objp) / capacity;
+		} else {
+			shield_pct = old_si.flags[Ship::Info_Flags::Intrinsic_no_shields] || sp->ship_max_shield_strength == 0.0f ||
+			                     old_si.max_shield_strength > 0.0f
+			                 ? 1.0f
+			                 : 0.0f;
+		}
+	}
+	shield_pct = std::clamp(shield_pct, 0.0f, 1.0f);
+
+	TQX_vector<saved_subsystem> saved;
+	for (const ship_subsys& ss : sp->subsys_list) {
+		if (static_cast<int>(saved.size()) >= old_si.n_subsystems) {
+			Warning(LOCATION, "Subsystem mismatch while changing ship class from '%s' to '%s'!", old_si.name, sip->name);
+			break;
+		}
+		const float pct = ss.max_hits > 0.0f ? std::clamp(ss.current_hits / ss.max_hits, 0.0f, 1.0f) : 0.0f;
+		saved.push_back({ss.system_info->subobj_name, pct});
+	}
+	const float old_fuel_capacity = old_si.afterburner_fuel_capacity;
+	const int old_cmeasure_max = old_si.cmeasure_max;
+
+	ship_model_change(n, ship_type);
+	sp->ship_info_index = ship_type;
+	if (sp->warpin_params_index == old_si.warpin_params_index) {
+		sp->warpin_params_index = sip->warpin_params_index;
+	}
+	if (sp->warpout_params_index == old_si.warpout_params_index) {
+		sp->warpout_params_index = sip->warpout_params_index;
+	}
+	sp->ship_max_hull_strength = sp->special_hitpoints >= 1 ? static_cast<float>(sp->special_hitpoints) : sip->max_hull_strength;
+	objp->hull_strength = hull_pct * sp->ship_max_hull_strength;
+	sp->max_shield_recharge = sip->max_shield_recharge;
+	sp->ship_max_shield_strength = sp->special_shield >= 0 ? static_cast<float>(sp->special_shield) : sip->max_shield_strength;
+	shield_set_strength(objp, shield_pct * shield_get_max_strength(objp));
+	sp->max_weapon_regen_per_second = sip->max_weapon_regen_per_second;
+	sp->max_shield_regen_per_second = sip->max_shield_regen_per_second;
+	sp->autoaim_fov = sip->autoaim_fov;
+	sp->armor_type_idx = sip->armor_type_idx;
+	sp->shield_armor_type_idx = sip->shield_armor_type_idx;
+	sp->collision_damage_type_idx = sip->collision_damage_type_idx;
+	sp->debris_damage_type_idx = sip->debris_damage_type_idx;
+
+	ship_subsystems_delete(sp);
+	subsys_set(sp->objnum, 0);
+	for (ship_subsys& ss : sp->subsys_list) {
+		for (const saved_subsystem& old : saved) {
+			if (!subsystem_stricmp(ss.system_info->subobj_name, old.name.c_str())) {
+				ss.current_hits = ss.max_hits * old.fraction;
+				break;
+			}
+		}
+	}
+	ship_recalc_subsys_strength(sp);
+
+	sp->afterburner_fuel = std::max(0.0f, sip->afterburner_fuel_capacity - (old_fuel_capacity - sp->afterburner_fuel));
+	if (Countermeasures_use_capacity) {
+		const int used = cmeasures_of(old_si, sp->current_cmeasure, old_cmeasure_max) - sp->cmeasure_count;
+		sp->cmeasure_count = std::max(0, cmeasures_of(*sip, sp->current_cmeasure, sip->cmeasure_max) - used);
+	} else {
+		sp->cmeasure_count = std::max(0, sip->cmeasure_max + sp->cmeasure_count - old_cmeasure_max);
+	}
+	ship_set_default_weapons(sp, sip);
+	physics_ship_init(objp);
+	ets_init_ship(objp);
+	if (by_sexp) {
+		objp->phys_info.desired_rotvel = saved_physics.desired_rotvel;
+		objp->phys_info.desired_vel = saved_physics.desired_vel;
+		objp->phys_info.fspeed = saved_physics.fspeed;
+		objp->phys_info.heading = saved_physics.heading;
+		objp->phys_info.last_rotmat = saved_physics.last_rotmat;
+		objp->phys_info.prev_ramp_vel = saved_physics.prev_ramp_vel;
+		objp->phys_info.rotvel = saved_physics.rotvel;
+		objp->phys_info.speed = saved_physics.speed;
+		objp->phys_info.vel = saved_physics.vel;
+		objp->phys_info.linear_thrust = saved_physics.linear_thrust;
+		objp->phys_info.rotational_thrust = saved_physics.rotational_thrust;
+		set_recharge_rates(objp, ets[0], ets[1], ets[2]);
+	}
+	if (sp->ai_index >= 0) {
+		Ai_info[sp->ai_index].ai_class = sip->ai_class;
+		sp->weapons.ai_class = sip->ai_class;
+	}
+	const auto carry = [&](Ship::Info_Flags cls, Ship::Ship_Flags flag) {
+		if (sip->flags[cls]) {
+			sp->flags.set(flag);
+		} else if (old_si.flags[cls]) {
+			sp->flags.remove(flag);
+		}
+	};
+	carry(Ship::Info_Flags::Stealth, Ship::Ship_Flags::Stealth);
+	carry(Ship::Info_Flags::Ship_class_dont_collide_invis, Ship::Ship_Flags::Dont_collide_invis);
+	carry(Ship::Info_Flags::No_ets, Ship::Ship_Flags::No_ets);
+	if (sp->weapons.num_secondary_banks > 0 && sp->weapons.current_secondary_bank == -1) {
+		sp->weapons.current_secondary_bank = 0;
+	}
+	ship_assign_sound(sp);
+}

@@ -1,0 +1,394 @@
+// How ships leave a mission: cleanup into the registry and exited record, wing bookkeeping, slot
+// release when the object goes, departure of docked groups, and the death sequence frame.
+
+#include "ship/ship.h"
+
+#include "ai/ai.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "hud/hud.h"
+#include "iff_defs/iff_defs.h"
+#include "mission/missionlog.h"
+#include "model/model.h"
+#include "network/multi.h"
+#include "object/object.h"
+#include "object/objectdock.h"
+#include "parse/sexp.h"
+#include "ship/ship_sounds.h"
+#include "vantor2/vantor2.h"
+
+TQX_vector<ship_counts> Ship_type_counts;
+
+namespace {
+// Only instances that exist are released; a slot may carry a stale number.
+void delete_instance(int& instance)
+{
+	if (instance >= 0 && instance < static_cast<int>(Polygon_model_instances.size()) &&
+	    Polygon_model_instances[static_cast<size_t>(instance)] != nullptr) {
+		model_delete_instance(instance);
+	}
+	instance = -1;
+}
+
+bool is_departure(int mode)
+{
+	return mode == SHIP_DEPARTED_WARP || mode == SHIP_DEPARTED_BAY || mode == SHIP_DEPARTED;
+}
+} // namespace
+
+const char* get_departure_name(int method)
+{
+	switch (method) {
+	case SHIP_VANISHED:
+		return "SHIP_VANISHED";
+	case SHIP_DEPARTED_WARP:
+		return "SHIP_DEPARTED_WARP";
+	case SHIP_DEPARTED_BAY:
+		return "SHIP_DEPARTED_BAY";
+	case SHIP_DEPARTED_REDALERT:
+		return "SHIP_DEPARTED_REDALERT";
+	default:
+		return "SHIP_DEPARTED";
+	}
+}
+
+void ship_add_ship_type_kill_count(int ship_info_index)
+{
+	const int type = Ship_info[static_cast<size_t>(ship_info_index)].class_type;
+	if (type >= 0 && type < static_cast<int>(Ship_type_counts.size())) {
+		++Ship_type_counts[static_cast<size_t>(type)].killed;
+	}
+}
+
+int wing_determine_team(const wing* wingp)
+{
+	const int wingnum = static_cast<int>(wingp - Wings);
+	int team = -1;
+	fix latest = 0;
+	bool found = false;
+	for (const exited_ship& es : Ships_exited) {
+		if (es.wingnum == wingnum && (!found || es.time > latest)) {
+			latest = es.time;
+			team = es.team;
+			found = true;
+		}
+	}
+	return team;
+}
+
+void wing_maybe_cleanup(wing* wingp, int team)
+{
+	if (wingp->flags[Ship::Wing_Flags::Gone] || wingp->total_arrived_count == 0 || wingp->current_count != 0) {
+		return;
+	}
+	if (wingp->flags[Ship::Wing_Flags::Departing] || wingp->flags[Ship::Wing_Flags::Departure_ordered]) {
+		wingp->current_wave = wingp->num_waves;
+	}
+	if (wingp->current_wave < wingp->num_waves ||
+	    wingp->total_destroyed + wingp->total_departed + wingp->total_vanished != wingp->total_arrived_count) {
+		return;
+	}
+	wingp->flags.set(Ship::Wing_Flags::Gone);
+	wingp->time_gone = Missiontime;
+	const int logged_team = team >= 0 ? team : wing_determine_team(wingp);
+	if (wingp->total_destroyed == wingp->total_arrived_count) {
+		mission_log_add_entry(LOG_WING_DESTROYED, wingp->name, nullptr, logged_team);
+	} else if (wingp->total_vanished != wingp->total_arrived_count) {
+		mission_log_add_entry(LOG_WING_DEPARTED, wingp->name, nullptr, logged_team);
+	}
+}
+
+void ship_wing_cleanup(int shipnum, wing* wingp)
+{
+	int pos = -1;
+	for (int i = 0; i < wingp->current_count; ++i) {
+		if (wingp->ship_index[i] == shipnum) {
+			pos = i;
+			break;
+		}
+	}
+	if (pos < 0) {
+		return;
+	}
+	for (int i = pos; i < wingp->current_count - 1; ++i) {
+		wingp->ship_index[i] = wingp->ship_index[i + 1];
+	}
+	--wingp->current_count;
+	Assertion(wingp->current_count >= 0, "wingp->current_count >= 0");
+	wingp->ship_index[wingp->current_count] = -1;
+	if (wingp->special_ship > 0 && wingp->special_ship >= pos) {
+		--wingp->special_ship;
+		if (wingp->current_count > 0) {
+			wingp->special_ship_ship_info_index = Ships[wingp->ship_index[wingp->special_ship]].ship_info_index;
+		}
+	} else if (pos == 0 && wingp->current_count > 0) {
+		wingp->special_ship_ship_info_index = Ships[wingp->ship_index[0]].ship_info_index;
+	}
+	wing_maybe_cleanup(wingp, Ships[shipnum].team);
+}
+
+void ship_cleanup(int shipnum, int cleanup_mode)
+{
+	Assertion(shipnum >= 0 && shipnum < MAX_SHIPS, "shipnum >= 0 && shipnum < MAX_SHIPS");
+	Assertion(cleanup_mode & (SHIP_DESTROYED | SHIP_DEPARTED | SHIP_VANISHED | SHIP_DESTROYED_REDALERT |
+	                          SHIP_DEPARTED_REDALERT),
+	          "cleanup_mode & (SHIP_DESTROYED | SHIP_DEPARTED | SHIP_VANISHED | SHIP_DESTROYED_REDALERT | "
+	          "SHIP_DEPARTED_REDALERT)");
+	ship* shipp = &Ships[shipnum];
+	object* objp = &Objects[shipp->objnum];
+	Assertion(objp->type == OBJ_SHIP, "Objects[Ships[shipnum].objnum].type == OBJ_SHIP");
+	Assertion(objp->flags[Object::Object_Flags::Should_be_dead],
+	          "Objects[Ships[shipnum].objnum].flags[Object::Object_Flags::Should_be_dead]");
+
+	const auto reg = Ship_registry_map.find(shipp->ship_name);
+	Assertion(reg != Ship_registry_map.end(), "Ship %s was destroyed, but was never stored in the ship registry!",
+	          shipp->ship_name);
+	ship_registry_entry* entry = reg != Ship_registry_map.end() ? &Ship_registry[static_cast<size_t>(reg->second)] : nullptr;
+	if (entry != nullptr) {
+		entry->status = ShipStatus::EXITED;
+		entry->cleanup_mode = cleanup_mode;
+	}
+
+	switch (cleanup_mode) {
+	case SHIP_DESTROYED:
+		ship_add_exited_ship(shipp, Ship::Exit_Flags::Destroyed);
+		break;
+	case SHIP_DEPARTED_WARP:
+	case SHIP_DEPARTED_BAY:
+	case SHIP_DEPARTED:
+		ship_add_exited_ship(shipp, Ship::Exit_Flags::Departed);
+		break;
+	case SHIP_DESTROYED_REDALERT:
+	case SHIP_DEPARTED_REDALERT:
+		ship_add_exited_ship(shipp, Ship::Exit_Flags::Player_deleted);
+		break;
+	case SHIP_VANISHED:
+		break;
+	default:
+		Error(LOCATION, "Unknown cleanup_mode '%i' passed to ship_cleanup!", cleanup_mode);
+		return;
+	}
+
+	if (cleanup_mode == SHIP_DESTROYED) {
+		const bool wing_ignores = shipp->wingnum < 0 || Wings[shipp->wingnum].flags[Ship::Wing_Flags::Ignore_count];
+		if (!(shipp->flags[Ship::Ship_Flags::Ignore_count] && wing_ignores)) {
+			ship_add_ship_type_kill_count(shipp->ship_info_index);
+		}
+	}
+	if (is_departure(cleanup_mode)) {
+		mission_log_add_entry(LOG_SHIP_DEPARTED, shipp->ship_name, nullptr, shipp->wingnum);
+	}
+	if (cleanup_mode == SHIP_VANISHED) {
+		const int secs = f2i(Missiontime);
+		nprintf(("missionlog", "MISSION LOG: %s vanished at %02d:%02d\n", shipp->ship_name, secs / 60, secs % 60));
+	}
+
+	if (shipp->wing_status_wing_index >= 0 && shipp->wing_status_wing_pos >= 0) {
+		if (cleanup_mode == SHIP_VANISHED) {
+			hud_set_wingman_status_none(shipp->wing_status_wing_index, shipp->wing_status_wing_pos);
+		} else if (cleanup_mode == SHIP_DESTROYED || cleanup_mode == SHIP_DESTROYED_REDALERT) {
+			hud_set_wingman_status_dead(shipp->wing_status_wing_index, shipp->wing_status_wing_pos);
+		} else {
+			hud_set_wingman_status_departed(shipp->wing_status_wing_index, shipp->wing_status_wing_pos);
+		}
+	}
+	if (shipp->wingnum >= 0) {
+		wing* wingp = &Wings[shipp->wingnum];
+		if (cleanup_mode == SHIP_DESTROYED || cleanup_mode == SHIP_DESTROYED_REDALERT) {
+			++wingp->total_destroyed;
+		} else if (cleanup_mode == SHIP_VANISHED) {
+			++wingp->total_vanished;
+		} else {
+			++wingp->total_departed;
+		}
+		ship_wing_cleanup(shipnum, wingp);
+	}
+	ai_ship_destroy(shipnum);
+	dock_dead_undock_all(objp);
+	if (entry != nullptr) {
+		entry->objnum = -1;
+		entry->shipnum = -1;
+	}
+}
+
+void ship_delete(object* obj)
+{
+	const int num = obj->instance;
+	const int objnum = OBJ_INDEX(obj);
+	// An object that never got a ship slot has nothing to free.
+	if (num < 0 || num >= MAX_SHIPS || Ships[num].objnum != objnum) {
+		return;
+	}
+	ship* shipp = &Ships[num];
+	if (shipp->ai_index >= 0) {
+		ai_free_slot(shipp->ai_index);
+	}
+	ship_subsystems_delete(shipp);
+	shipp->objnum = -1;
+	shipp->glow_point_bank_active.clear();
+	if (shipp->ship_list_index >= 0) {
+		ship_obj_list_remove(shipp->ship_list_index);
+		shipp->ship_list_index = -1;
+	}
+	delete_instance(shipp->model_instance_num);
+	for (auto& ext : shipp->weapons.primary_bank_external_weapon) {
+		delete_instance(ext.model_instance);
+	}
+	for (auto& ext : shipp->weapons.secondary_bank_external_weapon) {
+		delete_instance(ext.model_instance);
+	}
+}
+
+namespace {
+void depart_one(object* objp, dock_function_info* infop)
+{
+	objp->flags.set(Object::Object_Flags::Should_be_dead);
+	if (objp->type == OBJ_SHIP) {
+		ship_cleanup(objp->instance, infop->parameter_variables.int_value);
+	}
+	if (objp == Player_obj) {
+		gameseq_post_event(GS_EVENT_PLAYER_WARPOUT_DONE);
+	}
+}
+} // namespace
+
+void ship_actually_depart(int shipnum, int method)
+{
+	dock_function_info dfi;
+	dfi.parameter_variables.int_value = method;
+	dock_evaluate_all_docked_objects(&Objects[Ships[shipnum].objnum], &dfi, depart_one);
+}
+
+void ship_destroy_instantly(object* ship_objp, bool)
+{
+	Assertion(ship_objp->type == OBJ_SHIP, "ship_objp->type == OBJ_SHIP");
+	Assertion(ship_objp != Player_obj, "!(ship_objp == Player_obj)");
+	ship_stop_fire_primary(ship_objp);
+	mission_log_add_entry(LOG_SELF_DESTRUCTED, Ships[ship_objp->instance].ship_name, nullptr, -1);
+	ship_objp->flags.set(Object::Object_Flags::Should_be_dead);
+	ship_cleanup(ship_objp->instance, SHIP_DESTROYED);
+}
+
+// ---- Death sequence ------------------------------------------------------------------------------
+
+int ship_explode_area_calc_damage(const vec3d* pos1, const vec3d* pos2, float inner_rad, float outer_rad,
+                                  float max_damage, float max_blast, float* damage, float* blast)
+{
+	const float dist = vm_vec_dist(pos1, pos2);
+	if (dist > outer_rad) {
+		return -1;
+	}
+	// A zero-width falloff band has no fraction to scale by: inside it counts as full.
+	if (dist < inner_rad || outer_rad <= inner_rad) {
+		*damage = max_damage;
+		*blast = max_blast;
+		return 1;
+	}
+	const float frac = 1.0f - (dist - inner_rad) / (outer_rad - inner_rad);
+	*damage = max_damage * frac;
+	*blast = max_blast * frac;
+	return 1;
+}
+
+void ship_blow_up_area_apply_blast(object* exp_objp)
+{
+	const ship* shipp = &Ships[exp_objp->instance];
+	const ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	float inner = si.shockwave.inner_rad;
+	float outer = si.shockwave.outer_rad;
+	float damage = si.shockwave.damage;
+	float blast = si.shockwave.blast;
+	if (shipp->use_special_explosion) {
+		inner = static_cast<float>(shipp->special_exp_inner);
+		outer = static_cast<float>(shipp->special_exp_outer);
+		damage = static_cast<float>(shipp->special_exp_damage);
+		blast = static_cast<float>(shipp->special_exp_blast);
+	}
+	if (damage < 0.1f && blast < 0.1f) {
+		return;
+	}
+	for (object* objp = obj_used_list.next; objp != nullptr && objp != &obj_used_list; objp = objp->next) {
+		if (objp == exp_objp || objp->flags[Object::Object_Flags::Should_be_dead] || objp->type != OBJ_SHIP ||
+		    !objp->flags[Object::Object_Flags::Collides]) {
+			continue;
+		}
+		const ship_info* tsi = ship_info_of(objp);
+		if (tsi == nullptr || tsi->flags[Ship::Info_Flags::Navbuoy]) {
+			continue;
+		}
+		float d = 0.0f;
+		float b = 0.0f;
+		if (ship_explode_area_calc_damage(&exp_objp->pos, &objp->pos, inner, outer, damage, blast, &d, &b) < 0) {
+			continue;
+		}
+		vec3d force;
+		vm_vec_normalized_dir(&force, &objp->pos, &exp_objp->pos);
+		vm_vec_scale(&force, b);
+		ship_apply_global_damage(objp, exp_objp, &exp_objp->pos, d, si.shockwave.damage_type_idx, DamageSource::Explosion);
+		ship_apply_whack(&force, &exp_objp->pos, objp);
+	}
+}
+
+void ship_dying_frame(object* objp, int ship_num)
+{
+	ship* sp = &Ships[ship_num];
+	if (!sp->flags[Ship::Ship_Flags::Dying]) {
+		return;
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(sp->ship_info_index)];
+	// The hull runs out with the time left; a frame that reaches the end empties it instead of
+	// dividing by the time left.
+	if (objp->hull_strength > 0.0f) {
+		const int left = timestamp_until(sp->final_death_time);
+		if (left <= static_cast<int>(1000.0f * flFrametime)) {
+			objp->hull_strength = 0.0f;
+		} else {
+			objp->hull_strength -= objp->hull_strength * (1000.0f * flFrametime) / static_cast<float>(left);
+		}
+	}
+	const auto die = [&]() {
+		if (objp == Player_obj) {
+			gameseq_post_event(GS_EVENT_DEATH_BLEW_UP);
+		}
+		objp->flags.set(Object::Object_Flags::Should_be_dead);
+		ship_cleanup(ship_num, SHIP_DESTROYED);
+	};
+	if (sp->flags[Ship::Ship_Flags::Vaporize]) {
+		if (timestamp_elapsed(sp->final_death_time)) {
+			die();
+		}
+		return;
+	}
+	objp->phys_info.desired_rotvel = sp->deathroll_rotvel;
+	const int t = timestamp_until(sp->final_death_time);
+	if (!sp->pre_death_explosion_happened && sp->final_death_time.isFinite() && ((t > 100 && t < 500) || t <= 0)) {
+		sp->next_fireball = 0;
+		sp->pre_death_explosion_happened = 1;
+		if (si.explosion_propagates) {
+			ship_blow_up_area_apply_blast(objp);
+		}
+	}
+	if (sp->final_death_time.isFinite() && timestamp_elapsed(sp->final_death_time)) {
+		sp->final_death_time = TIMESTAMP::never();
+		const gamesnd_id snd = ship_has_sound(objp, GameSounds::SHIP_EXPLODE_1) ? ship_get_sound(objp, GameSounds::SHIP_EXPLODE_1)
+		                       : si.flags[Ship::Info_Flags::Capital] ? gamesnd_of(GameSounds::CAPSHIP_EXPLODE)
+		                       : (OBJ_INDEX(objp) & 1)               ? gamesnd_of(GameSounds::SHIP_EXPLODE_1)
+		                                                             : gamesnd_of(GameSounds::SHIP_EXPLODE_2);
+		(void)snd;
+		// No fireball system yet: the ship is removed at the explosion.
+		sp->really_final_death_time = timestamp(0);
+		sp->flags.set(Ship::Ship_Flags::Exploded);
+		if (!si.explosion_propagates) {
+			ship_blow_up_area_apply_blast(objp);
+		}
+	}
+	if (sp->really_final_death_time != 0 && timestamp_elapsed(sp->really_final_death_time)) {
+		for (ship_subsys& ss : sp->subsys_list) {
+			if (ss.system_info != nullptr && ss.system_info->type == SUBSYSTEM_TURRET) {
+				ss.weapons.flags.set(Ship::Weapon_Flags::Turret_Lock);
+			}
+		}
+		sp->really_final_death_time = 0;
+		die();
+	}
+}

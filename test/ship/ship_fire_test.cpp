@@ -1,0 +1,205 @@
+#include "ship_instance_fixture.h"
+
+#include "network/multi.h"
+#include "physics/physics.h"
+#include "ship/awacs.h"
+#include "globalincs/systemvars.h"
+#include "hud/hud.h"
+#include "mission/missionparse.h"
+#include "mod_table/mod_table.h"
+#include "nebula/neb.h"
+
+#include <set>
+
+namespace {
+
+using ShipFireTest = ShipInstanceTest;
+
+// Positions of the weapons the ship has fired, in creation order.
+std::vector<vec3d> shots_of(const object* parent)
+{
+	std::vector<vec3d> out;
+	for (int i = 0; i < MAX_WEAPONS; ++i) {
+		if (Weapons[i].objnum >= 0 && Objects[Weapons[i].objnum].parent == OBJ_INDEX(parent)) {
+			out.push_back(Objects[Weapons[i].objnum].pos);
+		}
+	}
+	return out;
+}
+
+TEST_F(ShipFireTest, LinkedFireSkipsNolinkBanks)
+{
+	set_banks(pm->gun_banks, pm->n_guns, {2, 2, 2});
+	Ship_info[0].num_primary_banks = 3;
+	Weapon_info.push_back(weapon_info());
+	set_weapon(2, "Solo", WP_LASER);
+	Weapon_info[2].wi_flags.set(Weapon::Info_Flags::Nolink);
+	Ship_info[0].primary_bank_weapons[0] = 0;
+	Ship_info[0].primary_bank_weapons[1] = 2;
+	Ship_info[0].primary_bank_weapons[2] = 0;
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	s.flags.set(Ship::Ship_Flags::Primary_linked);
+	EXPECT_EQ(ship_fire_primary(objp), 4);
+	for (int i = 0; i < MAX_WEAPONS; ++i) {
+		if (Weapons[i].objnum >= 0) {
+			EXPECT_NE(Weapons[i].weapon_info_index, 2);
+		}
+	}
+	EXPECT_FLOAT_EQ(s.weapon_energy, 20.0f - 4.0f);
+	EXPECT_EQ(ship_fire_primary(objp), 0) << "the banks wait out their fire delay";
+}
+
+TEST_F(ShipFireTest, RandomNonrepeatingNeverRepeatsAPointInAVolley)
+{
+	Weapon_info[0].firing_pattern = FiringPattern::RANDOM_NONREPEATING;
+	Weapon_info[0].shots = 3;
+	Weapon_info[0].energy_consumed = 0.0f;
+	object* objp = create();
+	for (int volley = 0; volley < 30; ++volley) {
+		const std::vector<vec3d> before = shots_of(objp);
+		ASSERT_EQ(ship_fire_primary(objp), 3) << volley;
+		std::vector<vec3d> shots = shots_of(objp);
+		std::set<float> xs;
+		for (size_t i = before.size(); i < shots.size(); ++i) {
+			xs.insert(shots[i].xyz.x);
+		}
+		EXPECT_EQ(xs.size(), 3u) << "volley " << volley;
+		obj_delete_all_that_should_be_dead();
+		for (int i = 0; i < MAX_WEAPONS; ++i) {
+			if (Weapons[i].objnum >= 0) {
+				obj_delete(Weapons[i].objnum);
+				Weapons[i].objnum = -1;
+			}
+		}
+		advance(1000);
+	}
+}
+
+TEST_F(ShipFireTest, NextCyclesFromBankOneThroughLinkedToBankZero)
+{
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	s.weapons.current_primary_bank = 1;
+	EXPECT_TRUE(ship_select_next_primary(objp, 1));
+	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Primary_linked]);
+	EXPECT_EQ(s.weapons.current_primary_bank, 1);
+	EXPECT_TRUE(ship_select_next_primary(objp, 1));
+	EXPECT_FALSE(s.flags[Ship::Ship_Flags::Primary_linked]);
+	EXPECT_EQ(s.weapons.current_primary_bank, 0);
+
+	Ship_info[0].flags.set(Ship::Info_Flags::No_primary_linking);
+	s.weapons.current_primary_bank = 1;
+	EXPECT_TRUE(ship_select_next_primary(objp, 1));
+	EXPECT_FALSE(s.flags[Ship::Ship_Flags::Primary_linked]);
+	EXPECT_EQ(s.weapons.current_primary_bank, 0);
+}
+
+TEST_F(ShipFireTest, AfterburnerEngagedTwiceWithinTheRepeatTimeFails)
+{
+	Ship_info[0].flags.set(Ship::Info_Flags::Afterburner);
+	Ship_info[0].afterburner_fuel_capacity = 100.0f;
+	Ship_info[0].afterburner_min_start_fuel = 0.0f;
+	Ship_info[0].afterburner_burn_rate = 10.0f;
+	object* objp = create();
+	objp->flags.set(Object::Object_Flags::Player_ship);
+	Player_obj = objp;
+	afterburner_level_init();
+	advance(1000);
+	afterburners_start(objp);
+	EXPECT_TRUE(objp->phys_info.flags & PHYS_AFTERBURNER_ON);
+	afterburners_update(objp, 1.0f);
+	EXPECT_FLOAT_EQ(ship_of_obj(objp).afterburner_fuel, 90.0f);
+	afterburners_stop(objp, 1);
+	EXPECT_FALSE(objp->phys_info.flags & PHYS_AFTERBURNER_ON);
+	advance(1000);
+	afterburners_start(objp);
+	EXPECT_FALSE(objp->phys_info.flags & PHYS_AFTERBURNER_ON) << "1.0 s after the last engage";
+	advance(400);
+	afterburners_start(objp);
+	EXPECT_TRUE(objp->phys_info.flags & PHYS_AFTERBURNER_ON);
+}
+
+TEST_F(ShipFireTest, ReplayedShotsKeepTheRateAndPeersCannotForce)
+{
+	Weapon_info[0].fire_wait = 2.0f;
+	object* objp = create();
+	const int saved_mode = Game_mode;
+	net_player* saved_net = Net_player;
+	net_player server;
+	server.flags = NETINFO_FLAG_AM_MASTER;
+	Net_player = &server;
+	Game_mode = GM_MULTIPLAYER;
+	EXPECT_EQ(ship_fire_primary(objp), 4);
+	EXPECT_EQ(ship_fire_primary(objp, 0, true), 0) << "a replay two seconds early is refused";
+	advance(1800);
+	EXPECT_EQ(ship_fire_primary(objp, 0, true), 4) << "within the latency allowance";
+
+	// A peer's ship with no energy: force must not buy the shot.
+	object* peer = create(0, "Peer");
+	peer->flags.set(Object::Object_Flags::Player_ship);
+	ship_of_obj(peer).weapon_energy = 0.0f;
+	EXPECT_EQ(ship_fire_primary(peer, 1), 0);
+	Game_mode = saved_mode;
+	Net_player = saved_net;
+	advance(2100);
+	EXPECT_EQ(ship_fire_primary(peer, 1), 4) << "a locally decided shot may force";
+}
+
+TEST_F(ShipFireTest, SecondariesSpendAmmunitionKeepLockRulesAndCountermeasuresCount)
+{
+	Ship_info[0].cmeasure_type = 0;
+	Ship_info[0].cmeasure_max = 3;
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], 20);
+	EXPECT_EQ(ship_fire_secondary(objp), 1);
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], 19);
+	EXPECT_EQ(s.secondary_point_reload_pct.get(0, 0), 0.0f);
+	EXPECT_EQ(ship_fire_secondary(objp), 0) << "the bank waits out its fire delay";
+	update_reload_percent(&s, 0.25f);
+	EXPECT_FLOAT_EQ(s.secondary_point_reload_pct.get(0, 0), 1.0f);
+
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::No_dumbfire);
+	advance(1000);
+	EXPECT_EQ(ship_fire_secondary(objp), 0) << "no lock, no launch";
+	Ai_info[s.ai_index].current_target_is_locked = 1;
+	EXPECT_EQ(ship_fire_secondary(objp), 1);
+
+	const bool saved = Countermeasures_use_capacity;
+	Countermeasures_use_capacity = false;
+	EXPECT_EQ(s.cmeasure_count, 3);
+	EXPECT_EQ(ship_launch_countermeasure(objp), 1);
+	EXPECT_EQ(s.cmeasure_count, 2);
+	EXPECT_EQ(ship_launch_countermeasure(objp), 0) << "one launch per fire wait";
+	Countermeasures_use_capacity = saved;
+}
+
+TEST_F(ShipFireTest, SensorLevelsAndTargetingRange)
+{
+	object* viewer = create(0, "Viewer");
+	object* target = create(0, "Target", vm_vec_new(0.0f, 0.0f, 700.0f));
+	ship_of_obj(target).team = 1;
+	const ship* v = &ship_of_obj(viewer);
+	EXPECT_EQ(awacs_get_level(target, v), 1.5f);
+	ship_of_obj(target).flags.set(Ship::Ship_Flags::Stealth);
+	EXPECT_EQ(awacs_get_level(target, v), -1.0f);
+	ship_of_obj(target).flags.remove(Ship::Ship_Flags::Stealth);
+
+	The_mission.flags.set(Mission::Mission_Flags::Fullneb);
+	const float saved_neb = Neb2_awacs;
+	Neb2_awacs = 1000.0f;
+	EXPECT_EQ(awacs_get_level(target, v), 0.5f);
+	Neb2_awacs = saved_neb;
+	The_mission.flags.remove(Mission::Mission_Flags::Fullneb);
+
+	Hud_max_targeting_range = 5000;
+	target->pos = vm_vec_new(0.0f, 0.0f, 5001.0f);
+	EXPECT_EQ(awacs_get_level(target, v), -1.0f);
+	EXPECT_FALSE(ship_is_visible_by_team(target, v));
+	ship_of_obj(target).flags.set(Ship::Ship_Flags::No_targeting_limits);
+	EXPECT_EQ(awacs_get_level(target, v), 1.5f);
+	Hud_max_targeting_range = 0;
+}
+
+} // namespace

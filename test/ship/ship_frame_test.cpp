@@ -1,0 +1,148 @@
+#include "ship_instance_fixture.h"
+
+#include "mod_table/mod_table.h"
+#include "playerman/player.h"
+#include "vantor2/vantor2.h"
+
+namespace {
+
+using ShipFrameTest = ShipInstanceTest;
+
+TEST_F(ShipFrameTest, AiRunsInTheOnePassTheTurningSettingChooses)
+{
+	const bool saved = Framerate_independent_turning;
+	flFrametime = 0.1f;
+	for (const bool independent : {true, false}) {
+		Framerate_independent_turning = independent;
+		object* objp = create();
+		ai_info& aip = Ai_info[ship_of_obj(objp).ai_index];
+		aip.lethality = 0.0f;
+		ship_process_pre(objp, 0.1f);
+		const float after_pre = aip.lethality;
+		ship_process_post(objp, 0.1f);
+		EXPECT_EQ(after_pre < 0.0f, independent);
+		EXPECT_LT(aip.lethality, 0.0f) << "one pass ran the AI";
+		EXPECT_FLOAT_EQ(aip.lethality, -100.0f * Decay_rate * 0.1f) << "only one pass ran it";
+		obj_delete(OBJ_INDEX(objp));
+	}
+	Framerate_independent_turning = saved;
+}
+
+TEST_F(ShipFrameTest, SelfRepairAddsEachSubsystemsOwnGain)
+{
+	ship_info& si = Ship_info[0];
+	si.subsys_repair_rate = 0.1f;
+	si.power_output = 1.0f;
+	add_subsystem(si, SUBSYSTEM_SENSORS, "sensors a", 100.0f);
+	add_subsystem(si, SUBSYSTEM_SENSORS, "sensors b", 100.0f);
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	for (ship_subsys& ss : s.subsys_list) {
+		ss.current_hits = 50.0f;
+	}
+	ship_recalc_subsys_strength(&s);
+	ship_auto_repair_frame(objp->instance, 1.0f);
+	float sum = 0.0f;
+	for (const ship_subsys& ss : s.subsys_list) {
+		EXPECT_FLOAT_EQ(ss.current_hits, 60.0f);
+		sum += ss.current_hits;
+	}
+	EXPECT_FLOAT_EQ(s.subsys_info[SUBSYSTEM_SENSORS].aggregate_current_hits, sum);
+}
+
+TEST_F(ShipFrameTest, ZeroFrameTimeSkipsTheThrusterStep)
+{
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	s.thruster_glow_noise = 0.25f;
+	EXPECT_NO_THROW(ship_process_post(objp, 0.0f));
+	EXPECT_EQ(s.thruster_glow_noise, 0.25f);
+}
+
+TEST_F(ShipFrameTest, StrayingPlayerIsWarnedThenDestroyedOnSchedule)
+{
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	object* objp = create(0, "Player", vm_vec_new(720000.0f, 0.0f, 0.0f));
+	player p;
+	p.objnum = OBJ_INDEX(objp);
+	player* saved = Player;
+	Player = &p;
+	const auto warnings = [&](const char* which) {
+		return std::count(calls.begin(), calls.end(), std::string("message_send_builtin ") + which);
+	};
+	ship_check_player_distance();
+	EXPECT_EQ(warnings("Stray Warning"), 1);
+	for (int i = 0; i < 2; ++i) {
+		advance(5000);
+		ship_check_player_distance();
+		EXPECT_EQ(warnings("Stray Warning"), i + 1) << "warnings come 10 s apart";
+		advance(5001);
+		ship_check_player_distance();
+		EXPECT_EQ(warnings("Stray Warning"), i + 2);
+	}
+	advance(10001);
+	ship_check_player_distance();
+	EXPECT_EQ(warnings("Stray Warning Final"), 1);
+	EXPECT_GT(objp->hull_strength, 0.0f);
+	advance(5001);
+	ship_check_player_distance();
+	EXPECT_TRUE(p.flags & PLAYER_FLAGS_DIST_TO_BE_KILLED);
+	EXPECT_LT(objp->hull_strength, 0.0f);
+
+	// Jumping beyond 750000 m brings the final warning at once.
+	calls.clear();
+	player q;
+	q.objnum = OBJ_INDEX(create(0, "Jumper", vm_vec_new(0.0f, 760000.0f, 0.0f)));
+	Player = &q;
+	ship_check_player_distance();
+	EXPECT_EQ(warnings("Stray Warning Final"), 1);
+	Player = saved;
+}
+
+TEST_F(ShipFrameTest, DeathFrameNeverDividesByTheTimeLeft)
+{
+	object* objp = create(0, "Doomed");
+	ship& s = ship_of_obj(objp);
+	flFrametime = 0.05f;
+	ship_hit_kill(objp, nullptr, nullptr, 1.0f, false, false);
+	s.final_death_time = _timestamp(0);
+	objp->hull_strength = 50.0f;
+	ship_dying_frame(objp, objp->instance);
+	EXPECT_EQ(objp->hull_strength, 0.0f);
+	EXPECT_TRUE(objp->flags[Object::Object_Flags::Should_be_dead]);
+	EXPECT_EQ(ship_registry_get("Doomed")->cleanup_mode, SHIP_DESTROYED);
+
+	float damage = -1.0f;
+	float blast = -1.0f;
+	const vec3d far = vm_vec_new(20.0f, 0.0f, 0.0f);
+	const vec3d edge = vm_vec_new(10.0f, 0.0f, 0.0f);
+	EXPECT_EQ(ship_explode_area_calc_damage(&vmd_zero_vector, &far, 10.0f, 10.0f, 100.0f, 5.0f, &damage, &blast), -1);
+	EXPECT_EQ(ship_explode_area_calc_damage(&vmd_zero_vector, &edge, 10.0f, 10.0f, 100.0f, 5.0f, &damage, &blast), 1);
+	EXPECT_EQ(damage, 100.0f) << "a zero-width falloff band gives the full value";
+}
+
+TEST_F(ShipFrameTest, RearmFillsTheBanksAndReleasesAfterADelay)
+{
+	Weapon_info[1].rearm_rate = 0.5f;
+	Weapon_info[1].reloaded_per_batch = 4;
+	add_subsystem(Ship_info[0], SUBSYSTEM_ENGINE, "engine", 100.0f);
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+	s.weapons.secondary_bank_ammo[0] = 10;
+	ship_get_subsys(&s, "engine")->current_hits = 0.0f;
+	ship_recalc_subsys_strength(&s);
+	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Disabled]);
+	Ship_info[0].sup_subsys_repair_rate = 1.0f;
+	int frames = 0;
+	while (ship_do_rearm_frame(objp, 0.1f) == 0 && frames < 200) {
+		advance(100);
+		++frames;
+	}
+	EXPECT_LT(frames, 200);
+	EXPECT_FALSE(s.flags[Ship::Ship_Flags::Disabled]) << "the repaired engine frees the ship";
+	EXPECT_EQ(s.weapons.secondary_bank_ammo[0], s.weapons.secondary_bank_start_ammo[0]);
+	EXPECT_EQ(ship_get_subsys(&s, "engine")->current_hits, 100.0f);
+}
+
+} // namespace
