@@ -187,7 +187,7 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		game_post_level_init();
 		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
 		if (c.carried) {
-			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "ship_assign_sound_all"});
+			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "ship_page_in"});
 		}
 		game_level_close();
 	}
