@@ -512,7 +512,7 @@ void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_m
 		return;
 	}
 	// Until fonts load the text goes to the path renderer at the default size.
-	const font::FSFont* fnt = font::get_current_font();
+	const font::VTFont* fnt = font::get_current_font();
 	const float size = fnt != nullptr ? fnt->getHeight() : 16.0f;
 	const float scaled_size = size * scale_multiplier;
 	const float offset = (scaled_size - size) / 2.0f;

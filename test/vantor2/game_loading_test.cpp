@@ -1,3 +1,4 @@
+#include "graphics/fixed_font.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void record_bitmap(int x, int y)
 }
 
 class ShellLoadingTest : public ShellClockTest {
+	graphicstest::ScopedFixedFont fixed_font; // text is laid out 16 pixels a byte
   protected:
 	void SetUp() override
 	{
