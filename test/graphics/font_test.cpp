@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,59 @@ TEST_F(Fonts, BadFilesAreRefusedWithoutWritingPastTheAtlas)
 	EXPECT_EQ(FontManager::loadFontOld("short.qf"), nullptr);
 	EXPECT_EQ(FontManager::loadFontOld("missing.qf"), nullptr);
 	EXPECT_EQ(FontManager::loadQFNTFont("missing.qf").second, -1);
+}
+
+// Random damage to a valid file: every load either succeeds with glyphs inside the atlas and the
+// pixel block, or is refused; measuring what loads stays in bounds.
+TEST_F(Fonts, DamagedFilesNeverReachPastTheirBlocks)
+{
+	const std::string good = abc().bytes();
+	std::mt19937 rng(4321);
+	constexpr int Files = 300;
+	for (int i = 0; i < Files; ++i) {
+		std::string bytes = good;
+		const int edits = 1 + static_cast<int>(rng() % 6);
+		for (int e = 0; e < edits; ++e) {
+			const size_t at = rng() % bytes.size();
+			switch (rng() % 3) {
+			case 0:
+				bytes[at] = static_cast<char>(rng());
+				break;
+			case 1: // a header word set to an extreme
+				bytes.replace((at / 4) * 4 % 40, 4, std::string(4, static_cast<char>(rng() % 2 ? 0x7f : 0xff)));
+				break;
+			default:
+				bytes.resize(at);
+				break;
+			}
+			if (bytes.empty()) {
+				bytes = good;
+			}
+		}
+		test::TempConfigFolder::write(folder.file("data/fonts/f" + std::to_string(i) + ".qf"), bytes);
+	}
+	start();
+	int loaded = 0;
+	for (int i = 0; i < Files; ++i) {
+		const font::font* f = nullptr;
+		try {
+			f = FontManager::loadFontOld("f" + std::to_string(i) + ".qf");
+		} catch (const WarningException&) {
+			continue; // too big for the atlas
+		}
+		if (f == nullptr) {
+			continue;
+		}
+		++loaded;
+		for (int g = 0; g < f->num_chars; ++g) {
+			EXPECT_LE(f->bm_u[g] + f->char_data[g].byte_width, f->bm_w);
+			EXPECT_LE(f->bm_v[g] + f->h, f->bm_h);
+		}
+		font::QFNTFont measure(const_cast<font::font*>(f));
+		float w = 0, h = 0;
+		measure.getStringSize("abcabc\tab", size_t(-1), -1, &w, &h, 1.0f);
+	}
+	EXPECT_GT(loaded, 0) << "some damage leaves a usable file";
 }
 
 TEST_F(Fonts, MeasuringLinesTabsAndKerning)

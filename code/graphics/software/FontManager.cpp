@@ -61,7 +61,8 @@ bool read_block(CFILE* fp, std::unique_ptr<T[]>& into, int size, size_t element_
 // filled from these numbers.
 bool blocks_agree(const font::font& f)
 {
-	if (f.num_chars < 0 || f.h < 0 || f.num_kern_pairs < 0 || f.kern_data_size < 0 || f.char_data_size < 0 ||
+	// No glyph is taller than the largest atlas.
+	if (f.num_chars < 0 || f.h < 0 || f.h > 1024 || f.num_kern_pairs < 0 || f.kern_data_size < 0 || f.char_data_size < 0 ||
 	    f.pixel_data_size < 0) {
 		return false;
 	}
