@@ -162,6 +162,8 @@ int clip_plane(int plane_flag, vertex** src, vertex** dest, int* nv, ccodes* cc,
 int must_clip_line(vertex* p0, vertex* p1, ubyte codes_or, uint flags);
 void g3_draw_line(vertex* p0, vertex* p1);
 
+// Immediate drawing in the open frame: render/3ddraw.h.
+
 // ---- Scene passes still in their least form --------------------------------------------------
 
 // The shadow quality and cascade counts are game settings (mod_table.h).

@@ -11,6 +11,8 @@
 #include "graphics/recording_backend.h"
 #include "render/3d.h"
 
+void gr_immediate_buffer_forget();
+
 namespace {
 
 using os::dialogs::AssertException;
@@ -23,6 +25,8 @@ class Frame3d : public ::testing::Test {
 		gr_init_screen_geometry(1024, 768, 32, -1.0f);
 		gr_screen.aspect = 1.0f;
 		backend = std::make_unique<graphicstest::RecordingBackend>();
+		// The per-frame vertex buffer is made anew in this backend.
+		gr_immediate_buffer_forget();
 	}
 	void TearDown() override
 	{
@@ -270,6 +274,48 @@ TEST_F(Frame3d, PolygonClipAgainstOnePlane)
 	EXPECT_EQ(n, 4) << "the corner off the right side becomes two points on the plane";
 	EXPECT_EQ(cc.cc_or & CLIP_RIGHT, 0);
 	EXPECT_FLOAT_EQ(dest[0]->world.xyz.x, dest[0]->world.xyz.z);
+}
+
+} // namespace
+
+#include "graphics/material.h"
+#include "render/3ddraw.h"
+
+namespace {
+
+TEST_F(Frame3d, ImmediatePrimitives)
+{
+	open();
+	material mat;
+	vec3d pos = vm_vec_new(0.0f, 0.0f, 10.0f);
+	matrix ori = vmd_identity_matrix;
+	g3_render_rect_oriented(&mat, &pos, &ori, 0.0f, 2.0f);
+	EXPECT_TRUE(backend->draws.empty()) << "a zero-sized rectangle draws nothing";
+	g3_render_rect_oriented(&mat, &pos, &ori, 2.0f, 1.0f);
+	ASSERT_EQ(backend->draws.size(), 1u);
+	const auto& rect = backend->draws[0];
+	EXPECT_EQ(rect.prim, PRIM_TYPE_TRIFAN);
+	EXPECT_EQ(rect.n_verts, 4);
+	EXPECT_EQ(rect.xy, (std::vector<float>{2, 1, -2, 1, -2, -1, 2, -1})) << "world corners, unprojected";
+	EXPECT_EQ(rect.uv, (std::vector<float>{1, 0, 0, 0, 0, 1, 1, 1}));
+
+	color red;
+	gr_init_alphacolor(&red, 255, 0, 0, 128);
+	const vec3d a = vm_vec_new(0, 0, 5), b = vm_vec_new(1, 0, 5);
+	g3_render_line_3d(&red, true, &a, &b);
+	ASSERT_EQ(backend->draws.size(), 2u);
+	EXPECT_EQ(backend->draws[1].prim, PRIM_TYPE_LINES);
+	EXPECT_EQ(backend->draws[1].mat.get_depth_mode(), ZBUFFER_TYPE_READ);
+	EXPECT_EQ(backend->draws[1].mat.get_blend_mode(), ALPHA_BLEND_ALPHA_BLEND_ALPHA);
+
+	const vec3d facing = vm_vec_new(0, 0, -1);
+	EXPECT_EQ(g3_check_normal_facing(&pos, &facing), 1);
+	EXPECT_EQ(g3_check_normal_facing(&pos, &pos), 0);
+
+	vec3d p;
+	stars_project_2d_onto_sphere(&p, 2.0f, 0.5f, 0.0f);
+	EXPECT_NEAR(p.xyz.x, 0.0f, 1e-5f);
+	EXPECT_NEAR(p.xyz.z, 2.0f, 1e-5f);
 }
 
 } // namespace
