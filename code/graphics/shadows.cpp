@@ -131,21 +131,19 @@ options::ValueDisplay<T> names_of(const named_values<T>& all)
 	};
 }
 
-template <typename T>
-options::OptionBuilder<T> graphics_option(const char* key, const char* title, int title_id, const char* desc,
-                                          int desc_id, int importance)
-{
-	options::OptionBuilder<T> b(key, options::LocalizedText{title, title_id}, options::LocalizedText{desc, desc_id});
-	b.category({"Graphics", 1825}).level(options::ExpertLevel::Advanced).importance(importance);
-	return b;
-}
+// The builder keeps references to its texts: they must live until finish() in the same expression.
+#define GRAPHICS_OPTION(T, key, title, title_id, desc, desc_id, importance_value)                          \
+	options::OptionBuilder<T>(key, options::LocalizedText{title, title_id}, options::LocalizedText{desc, desc_id}) \
+	    .category({"Graphics", 1825})                                                                      \
+	    .level(options::ExpertLevel::Advanced)                                                             \
+	    .importance(importance_value)
 
 template <typename T>
 std::shared_ptr<const options::Option<T>> listed_option(const char* key, const char* title, const char* desc,
                                                         int importance, const named_values<T>& all,
                                                         bool (*supported)(), T* variable)
 {
-	return graphics_option<T>(key, title, -1, desc, -1, importance)
+	return GRAPHICS_OPTION(T, key, title, -1, desc, -1, importance)
 	    .flags({options::OptionFlags::ForceMultiValueSelection})
 	    .enumerator(supported_values(all, supported))
 	    .display(names_of(all))
@@ -160,7 +158,7 @@ const named_values<ShadowQuality> Quality_names = {{ShadowQuality::Disabled, {"D
                                                    {ShadowQuality::High, {"High", 1162}},
                                                    {ShadowQuality::Ultra, {"Ultra", 1721}}};
 
-const auto ShadowQualityOption = graphics_option<ShadowQuality>("Graphics.Shadows", "Shadow Quality", 1750,
+const auto ShadowQualityOption = GRAPHICS_OPTION(ShadowQuality, "Graphics.Shadows", "Shadow Quality", 1750,
                                                                 "The quality of the shadows", 1751, 80)
                                      .values(Quality_names)
                                      .default_func([] { return Shadow_quality; })
@@ -169,7 +167,7 @@ const auto ShadowQualityOption = graphics_option<ShadowQuality>("Graphics.Shadow
                                      .finish();
 
 const auto ShadowRenderMethodOption =
-    graphics_option<ShadowRenderMethod>("Graphics.ShadowRenderMethod", "Shadow Method", -1,
+    GRAPHICS_OPTION(ShadowRenderMethod, "Graphics.ShadowRenderMethod", "Shadow Method", -1,
                                         "Whether shadows are rendered via cascaded shadow maps or hardware raytracing",
                                         -1, 79)
         .flags({options::OptionFlags::ForceMultiValueSelection})
@@ -190,7 +188,7 @@ options::ValueEnumerator<int> int_values(TQX_vector<int> all, int fallback)
 }
 
 const auto MaxRtShadowLightsOption =
-    graphics_option<int>("Graphics.MaxRtShadowLights", "Max Raytraced Shadow Lights", -1,
+    GRAPHICS_OPTION(int, "Graphics.MaxRtShadowLights", "Max Raytraced Shadow Lights", -1,
                          "Maximum number of directional lights that cast raytraced shadows", -1, 78)
         .flags({options::OptionFlags::ForceMultiValueSelection})
         .enumerator(int_values({1, 2, 3, 4, 5, 6, 7, 8}, 4))
@@ -207,7 +205,7 @@ const auto RTShadowQualityOption = listed_option<RTShadowQuality>(
     &Rt_shadow_quality);
 
 const auto MaxRtShadowLocalLightsOption =
-    graphics_option<int>("Graphics.MaxRtShadowLocalLights", "Max Raytraced Local Shadow Lights", -1,
+    GRAPHICS_OPTION(int, "Graphics.MaxRtShadowLocalLights", "Max Raytraced Local Shadow Lights", -1,
                          "Maximum number of point, tube, and cone lights that cast raytraced shadows (only used at "
                          "High Raytraced Shadow Quality)",
                          -1, 76)
@@ -219,7 +217,7 @@ const auto MaxRtShadowLocalLightsOption =
         .finish();
 
 const auto RtShadowBiasMinOption =
-    graphics_option<float>("Graphics.RtShadowBiasMin", "Min Raytraced Shadow Bias", -1,
+    GRAPHICS_OPTION(float, "Graphics.RtShadowBiasMin", "Min Raytraced Shadow Bias", -1,
                            "Raytraced shadow ray origin offset (world units) used for geometry close to the camera, to "
                            "avoid self-intersection shadow acne",
                            -1, 75)
@@ -229,7 +227,7 @@ const auto RtShadowBiasMinOption =
         .finish();
 
 const auto RtShadowBiasMaxOption =
-    graphics_option<float>("Graphics.RtShadowBiasMax", "Max Raytraced Shadow Bias", -1,
+    GRAPHICS_OPTION(float, "Graphics.RtShadowBiasMax", "Max Raytraced Shadow Bias", -1,
                            "Raytraced shadow ray origin offset (world units) used for geometry far from the camera, to "
                            "avoid self-intersection shadow acne",
                            -1, 74)
@@ -239,7 +237,7 @@ const auto RtShadowBiasMaxOption =
         .finish();
 
 const auto ShadowContactHardeningOption =
-    graphics_option<bool>("Graphics.ShadowContactHardening", "Shadow Contact Hardening", -1,
+    GRAPHICS_OPTION(bool, "Graphics.ShadowContactHardening", "Shadow Contact Hardening", -1,
                           "Sizes each shadow's penumbra by how close its occluder is, instead of a fixed blur width. "
                           "Costs an extra shadow-map search per shadowed pixel",
                           -1, 73)
