@@ -381,7 +381,7 @@ void game_tst_frame_pre()
 	vertex v;
 	g3_rotate_vertex(&v, &tst_pos);
 	g3_project_vertex(&v);
-	const bool on_screen = !(v.flags & PF_OVERFLOW) && v.screen.x >= 0.0f && v.screen.y >= 0.0f &&
+	const bool on_screen = !(v.flags & PF_PROJECT_INVALID) && v.screen.x >= 0.0f && v.screen.y >= 0.0f &&
 	                       v.screen.x <= static_cast<float>(gr_screen.max_w) &&
 	                       v.screen.y <= static_cast<float>(gr_screen.max_h);
 	if (!on_screen) {

@@ -1,4 +1,6 @@
 #include "graphics/2d.h"
+#include "graphics/shadows.h"
+#include "graphics/util/UniformBuffer.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -804,8 +806,10 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
 	gpu_heap_init();
+	gr_uniform_buffer_managers_init();
 	gr_reset_matrices();
 	gr_setup_viewport();
+	shadows_remove_unsupported_options();
 
 	mprintf(("Checking graphics capabilities:\n"));
 	mprintf(("  Persistent buffer mapping: %s\n",
@@ -873,6 +877,7 @@ void gr_close()
 	}
 	gpu_heap_deinit();
 	graphics::paths::PathRenderer::shutdown();
+	gr_uniform_buffer_managers_retire_buffers();
 	Pending_screenshot_filename.clear();
 	switch (gr_screen.mode) {
 	case GraphicsAPI::OpenGL:
@@ -1045,6 +1050,7 @@ void gr_flip(bool execute_scripting)
 	}
 
 	gr_reset_immediate_buffer();
+	gr_uniform_buffer_frame_end();
 	gr_matrix_on_frame();
 	gr_reset_clip();
 	mouse_reset_deltas();

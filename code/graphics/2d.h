@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdarg>
+
 // The graphics core: the screen record with its table of renderer operations, backend start and
 // shutdown, the frame flip, design-resolution scaling, colours, vertex data and the 2D drawing
 // entry points. Materials, matrices and the immediate drawing helpers have their own headers.
@@ -159,11 +161,11 @@ enum shader_type {
 	SDR_TYPE_POST_PROCESS_SMAA_EDGE = 26,
 	SDR_TYPE_POST_PROCESS_SMAA_BLENDING_WEIGHT = 27,
 	SDR_TYPE_POST_PROCESS_SMAA_NEIGHBORHOOD_BLENDING = 28,
-	SDR_TYPE_ENVMAP_SPHERE_WARP = 29,
-	SDR_TYPE_IRRADIANCE_MAP_GEN = 30,
-	SDR_TYPE_SHADOW_MAP = 31,
-	SDR_TYPE_POST_PROCESS_TAA = 32,
-	SDR_TYPE_POST_PROCESS_FSR = 33,
+	SDR_TYPE_POST_PROCESS_SMAA_RESOLVE = 29,
+	SDR_TYPE_ENVMAP_SPHERE_WARP = 30,
+	SDR_TYPE_IRRADIANCE_MAP_GEN = 31,
+	SDR_TYPE_SHADOW_MAP_GEN = 32,
+	SDR_TYPE_GAMMA_BLIT = 33,
 	SDR_TYPE_MOTION_VECTORS = 34,
 	NUM_SHADER_TYPES = 35,
 };
@@ -890,6 +892,18 @@ void gr_string(int x, int y, const char* text, int resize_mode = GR_RESIZE_FULL,
 // Text measuring in the current font: width and height in whole pixels of the first length bytes
 // (the largest size value: the whole text) at the scale factor.
 void gr_get_string_size(int* w, int* h, const char* text, float scale = 1.0f, size_t length = size_t(-1));
+// Text helpers of the current font (16 pixels before fonts load).
+int gr_get_font_height();
+int gr_get_dynamic_font_lines(int number_default_lines);
+void gr_printf_args(int resize_mode, int x, int y, size_t len, const char* format, va_list args);
+[[gnu::format(printf, 3, 4)]] void gr_printf(int x, int y, const char* format, ...);
+[[gnu::format(printf, 4, 5)]] void gr_printf(int x, int y, size_t len, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void gr_printf_menu(int x, int y, const char* format, ...);
+[[gnu::format(printf, 4, 5)]] void gr_printf_menu(int x, int y, size_t len, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void gr_printf_menu_zoomed(int x, int y, const char* format, ...);
+[[gnu::format(printf, 4, 5)]] void gr_printf_menu_zoomed(int x, int y, size_t len, const char* format, ...);
+[[gnu::format(printf, 3, 4)]] void gr_printf_no_resize(int x, int y, const char* format, ...);
+[[gnu::format(printf, 4, 5)]] void gr_printf_no_resize(int x, int y, size_t len, const char* format, ...);
 
 void gr_line(int x1, int y1, int x2, int y2, int resize_mode = GR_RESIZE_FULL);
 void gr_line(float x1, float y1, float x2, float y2, int resize_mode = GR_RESIZE_FULL);

@@ -1,4 +1,5 @@
 #include "graphics/matrix.h"
+#include "graphics/util/UniformBuffer.h"
 
 #include <cmath>
 
@@ -401,6 +402,21 @@ void gr_matrix_on_frame()
 bool gr_matrix_uniforms_up_to_date()
 {
 	return matrix_uniform_up_to_date;
+}
+
+void gr_matrix_set_uniforms()
+{
+	if (matrix_uniform_up_to_date) {
+		return;
+	}
+	auto buffer = gr_get_uniform_buffer(uniform_block_type::Matrices, 1);
+	auto* data = buffer.aligner().addTypedElement<graphics::matrix_uniforms>();
+	data->modelViewMatrix = gr_model_view_matrix;
+	data->projMatrix = gr_projection_matrix;
+	buffer.submitData();
+	gr_bind_uniform_buffer(uniform_block_type::Matrices, buffer.getAlignerElementOffset(0),
+	                       sizeof(graphics::matrix_uniforms), buffer.bufferHandle());
+	matrix_uniform_up_to_date = true;
 }
 
 // ---- Motion-vector cameras ---------------------------------------------------------------------

@@ -244,7 +244,7 @@ void draw_bitmap_list(bitmap_rect_list* list, int n_bm, int resize_mode, materia
 			v.screen.w = 0.1f;
 			v.texture_position.u = corners[order[k]][2];
 			v.texture_position.v = corners[order[k]][3];
-			v.flags = PF_PROJECTED;
+			v.flags = PF_PROJECT_DONE;
 		}
 	}
 	draw_vertices_textured(mat, verts.data(), static_cast<int>(verts.size()), PRIM_TYPE_TRIS);
@@ -447,7 +447,7 @@ void gr_bitmap(int x, int y, int resize_mode, bool mirror, float scale_factor)
 		verts[i].screen.y = static_cast<float>(dy) + ys[i] * static_cast<float>(dh);
 		verts[i].texture_position.u = xs[i] == 0.0f ? u_left : u_right;
 		verts[i].texture_position.v = ys[i];
-		verts[i].flags = PF_PROJECTED;
+		verts[i].flags = PF_PROJECT_DONE;
 	}
 	material mat;
 	material_set_interface(&mat, gr_screen.current_bitmap, gr_screen.current_alphablend_mode == GR_ALPHABLEND_FILTER,
@@ -470,7 +470,7 @@ void gr_bitmap_uv(int x, int y, int w, int h, float u0, float v0, float u1, floa
 		verts[i].screen.y = static_cast<float>(y) + ys[i] * static_cast<float>(h);
 		verts[i].texture_position.u = xs[i] == 0.0f ? u0 : u1;
 		verts[i].texture_position.v = ys[i] == 0.0f ? v0 : v1;
-		verts[i].flags = PF_PROJECTED;
+		verts[i].flags = PF_PROJECT_DONE;
 	}
 	material mat;
 	material_set_interface(&mat, gr_screen.current_bitmap, gr_screen.current_alphablend_mode == GR_ALPHABLEND_FILTER,
@@ -517,7 +517,7 @@ void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_m
 		return;
 	}
 	// Until fonts load the text goes to the path renderer at the default size.
-	const font::FSFont* fnt = font::get_current_font();
+	const font::VTFont* fnt = font::get_current_font();
 	const float size = fnt != nullptr ? fnt->getHeight() : 16.0f;
 	const float scaled_size = size * scale_multiplier;
 	const float offset = (scaled_size - size) / 2.0f;

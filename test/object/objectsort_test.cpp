@@ -21,7 +21,7 @@ namespace {
 using object_test::PoolTest;
 using render_test::CallRecorder;
 
-// The eye at the origin looking down +z on an 800x600 screen.
+// The eye at the origin looking down +z on an 800x600 screen, inside a 3D frame.
 class RenderQueueTest : public PoolTest {
   protected:
 	void SetUp() override
@@ -29,7 +29,11 @@ class RenderQueueTest : public PoolTest {
 		PoolTest::SetUp();
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
+		gr_screen.clip_width = 800;
+		gr_screen.clip_height = 600;
+		gr_screen.aspect = 1.0f;
 		backend = std::make_unique<graphicstest::RecordingBackend>();
+		g3_start_frame(0);
 		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, VIEWER_ZOOM_DEFAULT);
 		Weapon_info.assign(1, weapon_info());
 		Ship_info.clear();
@@ -48,6 +52,7 @@ class RenderQueueTest : public PoolTest {
 	}
 	void TearDown() override
 	{
+		g3_end_frame();
 		scripting::hooks::OnObjectRender->clearActions();
 		Cmdline_dis_weapons = 0;
 		Weapon_info.clear();
@@ -98,8 +103,9 @@ TEST_F(RenderQueueTest, ViewConeKeepsWhatMayBeSeen)
 		{"far above", vm_vec_new(0, 1000, 10), 1, false},
 		{"around the eye", vm_vec_new(0, 0, -0.5f), 2, true},
 		{"behind but reaching forward", vm_vec_new(0, 0, -5), 10, true},
-		{"left edge straddled", vm_vec_new(-55, 0, 100), 5, true},
-		{"just past the left edge", vm_vec_new(-70, 0, 100), 5, false},
+		// The left edge is at x = -77 at this depth (60 degrees high, 4:3 wide).
+		{"left edge straddled", vm_vec_new(-80, 0, 100), 5, true},
+		{"just past the left edge", vm_vec_new(-90, 0, 100), 5, false},
 	};
 	for (const auto& c : cases) {
 		object& o = add(OBJ_FIREBALL, c.pos, c.radius);

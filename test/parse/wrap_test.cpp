@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "graphics/fixed_font.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
 
-// The text measure in use gives every byte 16 pixels, so a width of 16 * n holds n - 1 bytes in
+// The fixed test font gives every byte 16 pixels, so a width of 16 * n holds n - 1 bytes in
 // split_str (which needs a line narrower than the width) and n bytes in the other cutters.
 
 namespace {
@@ -22,6 +23,7 @@ std::vector<std::string> lines(const char* src, int width, bool strip = true, st
 
 TEST(TextWrap, SplitStrTable)
 {
+	graphicstest::ScopedFixedFont fixed_font;
 	using V = std::vector<std::string>;
 	EXPECT_EQ(lines("", 160), V{});
 	EXPECT_EQ(lines("  fits", 160), V{"fits"});
@@ -40,6 +42,7 @@ TEST(TextWrap, SplitStrTable)
 
 TEST(TextWrap, SplitStrOnce)
 {
+	graphicstest::ScopedFixedFont fixed_font;
 	char fits[] = "short";
 	EXPECT_EQ(split_str_once(fits, 16 * 10), nullptr);
 	EXPECT_EQ(split_str_once(fits, 0), fits);
@@ -55,6 +58,7 @@ TEST(TextWrap, SplitStrOnce)
 
 TEST(TextWrap, WrapToWidthAndTruncate)
 {
+	graphicstest::ScopedFixedFont fixed_font;
 	using P = std::pair<size_t, size_t>;
 	EXPECT_EQ(str_wrap_to_width(TQX_string("x"), 1, true), (TQX_vector<P>{{0, 1}}));
 	EXPECT_EQ(str_wrap_to_width(TQX_string("\nab"), 160, false), (TQX_vector<P>{{0, 0}, {1, 2}}));

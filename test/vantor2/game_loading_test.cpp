@@ -1,3 +1,4 @@
+#include "graphics/fixed_font.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -50,6 +51,7 @@ void record_bitmap(int x, int y)
 }
 
 class ShellLoadingTest : public ShellClockTest {
+	graphicstest::ScopedFixedFont fixed_font; // text is laid out 16 pixels a byte
   protected:
 	void SetUp() override
 	{

@@ -1,3 +1,4 @@
+#include "graphics/fixed_font.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,6 +39,7 @@ sexp_node node(const char* text, int subtype, int first, int rest, int value)
 }
 
 class EventDebug : public ::testing::Test {
+	graphicstest::ScopedFixedFont fixed_font; // text is laid out 16 pixels a byte
   protected:
 	void SetUp() override
 	{

@@ -36,8 +36,11 @@ class SlideInPicture : public ::testing::Test {
 		saved = gr_screen;
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
+		gr_screen.clip_width = 800;
+		gr_screen.clip_height = 600;
 		Eye_position = vmd_zero_vector;
 		Eye_matrix = vmd_identity_matrix;
+		g3_start_frame(0);
 		g3_set_view_matrix(&Eye_position, &Eye_matrix, 0.75f);
 		Tool_enabled = 1;
 		tst = tst_big = 0;
@@ -53,6 +56,7 @@ class SlideInPicture : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		g3_end_frame();
 		Ship_info = std::move(saved_classes);
 		gr_screen = saved;
 		Tool_enabled = 0;

@@ -107,7 +107,7 @@ TEST_F(RenderFrameTest, StereoFrameDrawsEachEyeFromTheSameStart)
 {
 	CallRecorder mono;
 	full_frame();
-	const int frames_per_render = mono.count("g3_start_frame");
+	const int frames_per_render = mono.count("gr_scene_texture_begin");
 	mono.calls.clear();
 
 	Openxr_stand_in.enabled = true;
@@ -122,7 +122,7 @@ TEST_F(RenderFrameTest, StereoFrameDrawsEachEyeFromTheSameStart)
 	const int after_stereo = util::Random::next();
 
 	EXPECT_EQ(mono.count("openxr_start_stereo_frame"), 1);
-	EXPECT_EQ(mono.count("g3_start_frame"), 2 * frames_per_render);
+	EXPECT_EQ(mono.count("gr_scene_texture_begin"), 2 * frames_per_render);
 	EXPECT_EQ(Stars.size(), 1u) << "the star arrays are swapped back";
 	EXPECT_EQ(Stars_XRBuffer.size(), 2u);
 
@@ -144,8 +144,7 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	CallRecorder rec;
 	full_frame();
 	const std::string player = std::to_string(OBJ_INDEX(Player_obj));
-	EXPECT_TRUE(rec.in_order({"g3_start_frame",
-	                          "stars_setup_environment_mapping",
+	EXPECT_TRUE(rec.in_order({"stars_setup_environment_mapping",
 	                          "gr_zbuffer_clear 1",
 	                          "gr_scene_texture_begin",
 	                          "stars_draw 1 1 1 0 0 1",
@@ -163,7 +162,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_override_fog 0",
 	                          "ai_debug_render_stuff",
 	                          "gr_scene_texture_end",
-	                          "g3_end_frame",
 	                          "hud_render_preprocess",
 	                          "hud_render_all",
 	                          "HUD_reset_clip",

@@ -1,15 +1,12 @@
 #include "graphics/software/font.h"
 
+// The font table is not read yet: no fonts load, and text falls back to its 16-pixel metrics.
+
 namespace font {
 void init() {}
-void checkFontOptions() {}
-int FontManager::numberOfFonts()
+void close()
 {
-	return 0;
-}
-int FontManager::getFontIndex(const char*)
-{
-	return -1;
+	FontManager::close();
 }
 } // namespace font
 
