@@ -86,7 +86,7 @@ int res()
 
 int font_height()
 {
-	const font::FSFont* f = font::get_current_font();
+	const font::VTFont* f = font::get_current_font();
 	const int h = f != nullptr ? static_cast<int>(f->getHeight()) : 0;
 	return std::max(h, 1);
 }

@@ -97,38 +97,3 @@ void convert_shadow_material(shadow_uniform_data* data_out, const matrix4& model
 
 } // namespace uniforms
 } // namespace graphics
-
-
-namespace graphics::util {
-
-// One frame's uniform data of one block kind: elements are appended at the backend's alignment
-// and uploaded at once; draws then bind their element's range.
-class UniformBuffer {
-  public:
-	UniformBuffer(uniform_block_type type, size_t element_size, size_t num_elements);
-	~UniformBuffer();
-	UniformBuffer(UniformBuffer&& other) noexcept;
-	UniformBuffer(const UniformBuffer&) = delete;
-	UniformBuffer& operator=(const UniformBuffer&) = delete;
-	UniformBuffer& operator=(UniformBuffer&&) = delete;
-	// Room for one element; offset_out is its byte offset in the buffer.
-	void* add_element(size_t& offset_out);
-	void submitData();
-	gr_buffer_handle bufferHandle() const { return m_handle; }
-	uniform_block_type type() const { return m_type; }
-	size_t element_size() const { return m_element_size; }
-	size_t size() const { return m_data.size(); }
-	const ubyte* data() const { return m_data.data(); }
-
-  private:
-	uniform_block_type m_type;
-	size_t m_element_size;
-	size_t m_aligned_size;
-	gr_buffer_handle m_handle;
-	TQX_vector<ubyte> m_data;
-};
-
-// A buffer for num_elements elements of element_size bytes.
-UniformBuffer gr_get_uniform_buffer(uniform_block_type type, size_t num_elements, size_t element_size);
-
-} // namespace graphics::util

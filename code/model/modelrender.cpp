@@ -277,18 +277,22 @@ void model_draw_list::build_uniform_buffer()
 {
 	graphics::DebugScope scope("Build model uniform buffer");
 	m_uniform_buffer.reset();
-	m_uniform_buffer.emplace(graphics::util::gr_get_uniform_buffer(uniform_block_type::ModelData, m_keys.size(),
-	                                                               sizeof(graphics::model_uniform_data)));
+	// The stub and tools run no renderer, so there is nowhere to put the blocks and nothing to draw.
+	if (m_keys.empty() || !gr_uniform_buffer_manager_exists()) {
+		return;
+	}
+	m_uniform_buffer.emplace(
+	    gr_get_uniform_buffer(uniform_block_type::ModelData, m_keys.size(), sizeof(graphics::model_uniform_data)));
 	{
 		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
+		auto& aligner = m_uniform_buffer->aligner();
 		for (const int key : m_keys) {
 			queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
-			size_t offset = 0;
-			auto* element = static_cast<graphics::model_uniform_data*>(m_uniform_buffer->add_element(offset));
+			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
 			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
 			                                           draw.transform_buffer_offset, draw.prev_transform,
 			                                           draw.prev_transform_stride);
-			draw.uniform_buffer_offset = offset;
+			draw.uniform_buffer_offset = m_uniform_buffer->getCurrentAlignerOffset();
 		}
 	}
 	tracing::complete::ScopedCompleteEvent upload(tracing::UploadModelUniforms);
@@ -313,7 +317,10 @@ void model_draw_list::render_all(int depth_mode)
 	if (!m_initialized) {
 		return;
 	}
-	for (const int key : m_keys) {
+	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
+	const size_t n_draws = m_uniform_buffer ? m_keys.size() : 0;
+	for (size_t i = 0; i < n_draws; ++i) {
+		const int key = m_keys[i];
 		queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
 		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
 			continue;

@@ -13,6 +13,7 @@
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/uniforms.h"
+#include "graphics/util/UniformBuffer.h"
 #include "math/vecmat.h"
 #include "model/model.h"
 

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "globalincs/least_calls.h"
 #include "graphics/2d.h"
 #include "graphics/material.h"
+#include "graphics/util/UniformBuffer.h"
 
 namespace graphicstest {
 
@@ -46,6 +48,46 @@ struct recorded_draw {
 		}
 		return v;
 	}
+};
+
+// The renderer's uniform buffer manager over whatever buffer slots are installed, for the life of
+// the object (unless one runs already), as a started renderer has it; offsets align to 16 bytes
+// unless the test answers the alignment itself.
+class ScopedUniformBuffers {
+  public:
+	ScopedUniformBuffers()
+	{
+		if (gr_uniform_buffer_manager_exists()) {
+			return;
+		}
+		if (!gr_screen.gf_get_property) {
+			gr_screen.gf_get_property = [](gr_property p, void* dest) {
+				if (p != gr_property::UNIFORM_BUFFER_OFFSET_ALIGNMENT) {
+					return false;
+				}
+				*static_cast<int*>(dest) = 16;
+				return true;
+			};
+			own_property_ = true;
+		}
+		gr_uniform_buffer_managers_init();
+		own_ = true;
+	}
+	~ScopedUniformBuffers()
+	{
+		if (own_) {
+			gr_uniform_buffer_managers_retire_buffers();
+		}
+		if (own_property_) {
+			gr_screen.gf_get_property = nullptr;
+		}
+	}
+	ScopedUniformBuffers(const ScopedUniformBuffers&) = delete;
+	ScopedUniformBuffers& operator=(const ScopedUniformBuffers&) = delete;
+
+  private:
+	bool own_ = false;
+	bool own_property_ = false;
 };
 
 class RecordingBackend {
@@ -106,10 +148,12 @@ class RecordingBackend {
 		s.gf_render_model = [this](model_material*, indexed_vertex_source*, vertex_buffer*, size_t) {
 			++model_draws;
 		};
+		uniform_buffers_ = std::make_unique<ScopedUniformBuffers>();
 	}
 	// Empties the slots it filled, so no later test reaches this object.
 	~RecordingBackend()
 	{
+		uniform_buffers_.reset();
 		auto& s = gr_screen;
 		s.gf_create_buffer = nullptr;
 		s.gf_update_buffer_data = nullptr;
@@ -153,6 +197,8 @@ class RecordingBackend {
 	}
 
   private:
+	std::unique_ptr<ScopedUniformBuffers> uniform_buffers_;
+
 	void record(const material& m, primitive_type prim, const vertex_layout& layout, int offset, int n,
 	            gr_buffer_handle h, size_t buffer_offset, bool path)
 	{

@@ -3,6 +3,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/matrix.h"
 #include "model/modelrender.h"
+#include "graphics/recording_backend.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct model_draw_recorder {
 	std::vector<size_t> ranges;
 	std::vector<std::pair<size_t, size_t>> bindings;
 	size_t transform_bytes = 0;
+	graphicstest::ScopedUniformBuffers uniform_buffers;
 };
 
 model_material material_of(int base, gr_zbuffer_type depth, int glow = -1)
