@@ -24,6 +24,7 @@
 #include "test_util.h"
 
 using movie_test::MovieSpec;
+using sound_test::logged_text;
 using sound_test::ScopedSoundFiles;
 
 namespace {
@@ -60,22 +61,6 @@ class ScopedGraphicsCapture {
 	decltype(gr_screen.gf_flip) m_flip;
 	GraphicsAPI m_mode;
 };
-
-std::string logged_text(const std::function<void()>& call)
-{
-	test::ScopedPlayerMode player;
-	if (!outwnd_is_open()) {
-		load_filter_info();
-		outwnd_init();
-	}
-	outwnd_clear_log_history();
-	call();
-	std::string text;
-	for (const auto& entry : outwnd_get_log_history()) {
-		text += entry.text;
-	}
-	return text;
-}
 
 // Decodes the whole movie on a thread of its own while this one drains the queues.
 struct Drained {

@@ -17,7 +17,9 @@ extern "C" {
 #include "cmdline/cmdline.h"
 #include "osapi/configpath_testing.h"
 #include "osapi/osapi.h"
+#include "osapi/outwnd.h"
 #include "sound/sound.h"
+#include "test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -224,3 +226,19 @@ std::string ScopedSoundFiles::add(const std::string& name, const std::vector<uin
 }
 
 } // namespace sound_test
+
+std::string sound_test::logged_text(const std::function<void()>& call)
+{
+	test::ScopedPlayerMode player;
+	if (!outwnd_is_open()) {
+		load_filter_info();
+		outwnd_init();
+	}
+	outwnd_clear_log_history();
+	call();
+	std::string text;
+	for (const auto& entry : outwnd_get_log_history()) {
+		text += entry.text;
+	}
+	return text;
+}

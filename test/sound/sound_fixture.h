@@ -4,11 +4,15 @@
 // over the library's null device.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace sound_test {
+
+// What the call wrote to the debug log, as a player's run logs it.
+std::string logged_text(const std::function<void()>& call);
 
 enum class SampleFormat { U8, S16, F32 };
 

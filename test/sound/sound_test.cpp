@@ -22,25 +22,10 @@
 
 using sound_test::make_wav;
 using sound_test::SampleFormat;
+using sound_test::logged_text;
 using sound_test::ScopedSoundFiles;
 
 namespace {
-
-std::string logged_text(const std::function<void()>& call)
-{
-	test::ScopedPlayerMode player;
-	if (!outwnd_is_open()) {
-		load_filter_info();
-		outwnd_init();
-	}
-	outwnd_clear_log_history();
-	call();
-	std::string text;
-	for (const auto& entry : outwnd_get_log_history()) {
-		text += entry.text;
-	}
-	return text;
-}
 
 game_snd make_snd(const char* file, int min = 0, int max = 0, int flags = 0)
 {
