@@ -204,6 +204,31 @@ void copy_name(char* dest, const char* src)
 	dest[len] = '\0';
 }
 
+// The base name a load looks up: an extension the caller passed is cut (and noted in the log), a
+// standalone server loads its one placeholder image instead, and a name with no room left for an
+// extension is refused with a warning.
+bool load_base_name(const char* real_filename, char (&filename)[NAME_LENGTH], const char* caller,
+                    bool cut_at_first_dot, const char* standalone_name, int& dir_type)
+{
+	copy_name(filename, real_filename);
+	if (char* dot = cut_at_first_dot ? strchr(filename, '.') : strrchr(filename, '.'); dot != nullptr) {
+		mprintf(("Someone passed an extension to %s for file '%s'\n", caller, real_filename));
+		*dot = '\0';
+	}
+	if (Is_standalone) {
+		strcpy_s(filename, standalone_name);
+		dir_type = CF_TYPE_INTERFACE;
+	}
+	if (strlen(filename) > static_cast<size_t>(BM_MAX_BASE_NAME)) {
+		Warning(LOCATION,
+		        "Passed filename, '%s', is too long to support an extension!!\n\nMaximum length, minus the "
+		        "extension, is %i characters.\n",
+		        filename, BM_MAX_BASE_NAME);
+		return false;
+	}
+	return true;
+}
+
 } // namespace
 
 // ---- Index ------------------------------------------------------------------------------------
@@ -263,20 +288,7 @@ int bm_load(const char* real_filename, int dir_type)
 	}
 
 	char filename[NAME_LENGTH];
-	copy_name(filename, real_filename);
-	if (char* dot = strrchr(filename, '.'); dot != nullptr) {
-		mprintf(("Someone passed an extension to bm_load for file '%s'\n", real_filename));
-		*dot = '\0';
-	}
-	if (Is_standalone) {
-		strcpy_s(filename, "right_bracket");
-		dir_type = CF_TYPE_INTERFACE;
-	}
-	if (strlen(filename) > static_cast<size_t>(BM_MAX_BASE_NAME)) {
-		Warning(LOCATION,
-		        "Passed filename, '%s', is too long to support an extension!!\n\nMaximum length, minus the "
-		        "extension, is %i characters.\n",
-		        filename, BM_MAX_BASE_NAME);
+	if (!load_base_name(real_filename, filename, "bm_load", false, "right_bracket", dir_type)) {
 		return -1;
 	}
 
@@ -448,20 +460,7 @@ int bm_load_animation(const char* real_filename, int* nframes, int* fps, int* ke
 	}
 
 	char filename[NAME_LENGTH];
-	copy_name(filename, real_filename);
-	if (char* dot = strchr(filename, '.'); dot != nullptr) {
-		mprintf(("Someone passed an extension to bm_load_animation for file '%s'\n", real_filename));
-		*dot = '\0';
-	}
-	if (Is_standalone) {
-		strcpy_s(filename, "cursorweb");
-		dir_type = CF_TYPE_INTERFACE;
-	}
-	if (strlen(filename) > static_cast<size_t>(BM_MAX_BASE_NAME)) {
-		Warning(LOCATION,
-		        "Passed filename, '%s', is too long to support an extension!!\n\nMaximum length, minus the "
-		        "extension, is %i characters.\n",
-		        filename, BM_MAX_BASE_NAME);
+	if (!load_base_name(real_filename, filename, "bm_load_animation", true, "cursorweb", dir_type)) {
 		return -1;
 	}
 	char clean_name[NAME_LENGTH];
