@@ -468,19 +468,3 @@ void bm_update_memory_used(int n, size_t size)
 	be->data_size += size;
 	bm_texture_ram += size;
 }
-
-void generic_bitmap_init(generic_bitmap* gb, const char* filename)
-{
-	*gb = generic_bitmap{};
-	if (filename != nullptr) {
-		strcpy_s(gb->filename, filename);
-	}
-}
-
-void generic_anim_init(generic_anim* ga, const char* filename)
-{
-	*ga = generic_anim{};
-	if (filename != nullptr) {
-		strcpy_s(ga->filename, filename);
-	}
-}

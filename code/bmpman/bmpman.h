@@ -295,14 +295,87 @@ struct generic_bitmap {
 	int bitmap_id = -1;
 };
 
+struct anim;
+struct anim_instance;
+namespace apng {
+class apng_ani;
+}
+
+// Play-mode bits of generic_anim::direction.
+constexpr ubyte GENERIC_ANIM_DIRECTION_BACKWARDS = 1;
+constexpr ubyte GENERIC_ANIM_DIRECTION_NOLOOP = 2;
+constexpr ubyte GENERIC_ANIM_DIRECTION_PAUSED = 4;
+
+// One animation (ANI, EFF or APNG) or still image shown by a screen, gauge or script, either
+// preloaded into consecutive slots or streamed through one slot.
 struct generic_anim {
 	char filename[NAME_LENGTH] = "";
 	int first_frame = -1;
 	int num_frames = 0;
 	int keyframe = 0;
-	float total_time = 0.0f;
+	int keyoffset = 0;
 	int current_frame = 0;
+	int previous_frame = -1;
+	ubyte direction = 0;
+	ubyte done_playing = 0;
+	float total_time = 0.0f;
+	float anim_time = 0.0f;
+	// Which member is live follows from type.
+	union {
+		struct {
+			anim* animation;
+			anim_instance* instance;
+			BM_TYPE bg_type;
+		} ani;
+		struct {
+			int next_frame;
+		} eff;
+		struct {
+			apng::apng_ani* anim;
+			float previous_frame_time;
+		} png;
+	};
+	BM_TYPE type = BM_TYPE_NONE;
+	ubyte streaming = 0;
+	ubyte* buffer = nullptr;
+	int height = 0;
+	int width = 0;
+	int bitmap_id = -1;
+	bool use_hud_color = false;
+
+	generic_anim() : ani{nullptr, nullptr, BM_TYPE_NONE} {}
+};
+
+// Optional per-draw parameters of generic_anim_render.
+struct generic_extras {
+	int width = 0;
+	int height = 0;
+	float u0 = 0.0f;
+	float v0 = 0.0f;
+	float u1 = 1.0f;
+	float v1 = 1.0f;
+	float alpha = 1.0f;
+	bool draw = true;
+	int resize_mode = 0;
 };
 
 void generic_bitmap_init(generic_bitmap* gb, const char* filename = nullptr);
 void generic_anim_init(generic_anim* ga, const char* filename = nullptr);
+void generic_anim_init(generic_anim* ga, const TQX_string& filename);
+bool generic_anim_exists(const char* filename);
+bool generic_bitmap_exists(const char* filename);
+// 0, or -1 when the frames cannot be loaded.
+int generic_anim_load(generic_anim* ga);
+int generic_bitmap_load(generic_bitmap* gb);
+// Opens the animation for streaming through one slot; 0 or -1. cache goes to the APNG reader.
+int generic_anim_stream(generic_anim* ga, bool cache = true);
+// init + stream, trying the "2_" high-resolution name first when asked on a high-resolution screen.
+int generic_anim_init_and_stream(generic_anim* ga, const char* anim_filename, BM_TYPE bg_type,
+                                 bool attempt_hi_res);
+// Advances by frametime seconds and draws at (x, y).
+void generic_anim_render(generic_anim* ga, float frametime, int x, int y, bool menu = false,
+                         const generic_extras* ge = nullptr, float scale_factor = 1.0f);
+// Advances and makes the frame the current bitmap, without drawing.
+void generic_anim_bitmap_set(generic_anim* ga, float frametime, const generic_extras* ge = nullptr);
+void generic_anim_reset(generic_anim* ga);
+void generic_anim_unload(generic_anim* ga);
