@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "globalincs/string_case.h"
 #include "graphics/2d.h"
@@ -297,9 +298,9 @@ font* FontManager::loadFontOld(const std::string& typeface)
 		Warning(LOCATION, "Font %s too big!\n", fnt->filename);
 		return nullptr;
 	}
-	// The atlas goes to the renderer once bitmaps can be created from memory; text is measured
-	// from the record alone.
-	fnt->bitmap_id = -1;
+	// The bitmap uses the record's atlas memory, which lives as long as the record. Text is
+	// measured from the record alone, so tools without a bitmap manager still read fonts.
+	fnt->bitmap_id = bm_inited ? bm_create(8, fnt->bm_w, fnt->bm_h, fnt->bm_data.get(), BMP_AABITMAP) : -1;
 
 	font* result = fnt.get();
 	Qfnt_font_data.emplace(typeface, std::move(fnt));

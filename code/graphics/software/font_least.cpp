@@ -1,16 +1,22 @@
 #include "graphics/software/font.h"
 
-// The font table is not read yet: no fonts load, and text falls back to its 16-pixel metrics.
+// TrueType fonts are not read yet: their table entries are reported and skipped.
 
 namespace font {
-void init() {}
-void close()
-{
-	FontManager::close();
-}
-} // namespace font
 
-const char* font_stuff_first()
+std::pair<NVGFont*, int> FontManager::loadNVGFont(const std::string&, float)
 {
-	return "";
+	return {nullptr, -1};
 }
+
+void NVGFont::setLetterSpacing(float spacing)
+{
+	m_letterSpacing = spacing;
+}
+
+void NVGFont::setSpecialCharacterFont(font* fontData)
+{
+	m_specialCharacters = fontData;
+}
+
+} // namespace font
