@@ -518,12 +518,17 @@ void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_m
 	}
 	// Until fonts load the text goes to the path renderer at the default size.
 	const font::VTFont* fnt = font::get_current_font();
-	const float size = fnt != nullptr ? fnt->getHeight() : 16.0f;
+	const auto* truetype = dynamic_cast<const font::NVGFont*>(fnt);
+	const float size = truetype != nullptr ? truetype->getSize() : (fnt != nullptr ? fnt->getHeight() : 16.0f);
 	const float scaled_size = size * scale_multiplier;
 	const float offset = (scaled_size - size) / 2.0f;
 
 	auto* path = beginDrawing(resize_mode);
 	path->translate(sx, sy - offset);
+	if (truetype != nullptr) {
+		path->fontFaceId(truetype->getHandle());
+		path->textLetterSpacing(truetype->getLetterSpacing());
+	}
 	path->fontSize(scaled_size);
 	path->textAlign(graphics::paths::ALIGN_LEFT | graphics::paths::ALIGN_TOP);
 	path->setFillColor(&current_color());

@@ -6,6 +6,7 @@
 
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "graphics/paths/fontstash.h"
 #include "globalincs/string_case.h"
 #include "graphics/2d.h"
 #include "localization/localize.h"
@@ -154,6 +155,8 @@ void FontManager::init() {}
 
 void FontManager::close()
 {
+	// The faces read glyphs from the TrueType bytes freed here.
+	graphics::paths::fontstash::shutdown();
 	Fonts.clear();
 	Allocated_data.clear();
 	Qfnt_font_data.clear();
@@ -235,6 +238,17 @@ void FontManager::setCurrentFontIndex(int id)
 bool FontManager::hasScalingFonts()
 {
 	return std::any_of(Fonts.begin(), Fonts.end(), [](const auto& f) { return f->getScaleBehavior(); });
+}
+
+TrueTypeFontData* FontManager::allocatedData(const std::string& fileName)
+{
+	const auto it = Allocated_data.find(fileName);
+	return it != Allocated_data.end() ? &it->second : nullptr;
+}
+
+TrueTypeFontData* FontManager::storeAllocatedData(const std::string& fileName, TrueTypeFontData data)
+{
+	return &(Allocated_data[fileName] = std::move(data));
 }
 
 TrueTypeFontData* FontManager::getTrueTypeFontData(const std::string& name)

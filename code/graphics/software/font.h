@@ -180,6 +180,9 @@ class FontManager {
 	static std::pair<NVGFont*, int> loadNVGFont(const std::string& fileName, float fontSize);
 	// Appends a font made by a loader; returns its index.
 	static int addFont(std::unique_ptr<VTFont> font);
+	// The TrueType bytes read for a file, null before the first read; storing keeps them for good.
+	static TrueTypeFontData* allocatedData(const std::string& fileName);
+	static TrueTypeFontData* storeAllocatedData(const std::string& fileName, TrueTypeFontData data);
 
   private:
 	static int& current_index();
@@ -193,6 +196,9 @@ VTFont* get_current_font();
 void set_font(int index);
 int get_current_fontnum();
 void checkFontOptions();
+
+// The family name from a TrueType file's name table; empty (and logged) when it cannot be read.
+std::string extractFamilyNameFromTTF(const TrueTypeFontData& fontData);
 
 // Glyph lookup with kerning of c1 followed by c2; the glyph index, -1 when the font lacks c1.
 int get_char_width_old(const font* fnt, ubyte c1, ubyte c2, int* width, int* spacing);
