@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "bmpman/bitmap_fixture.h"
 #include "cfile/cfile.h"
 #include "graphics/2d.h"
@@ -189,6 +191,24 @@ TEST_F(TrueType, MeasuringByTokensWithSpecialCharactersFromTheBitmapFont)
 	}
 	Unicode_text_mode = true;
 	EXPECT_EQ(NVGFont::getTokenLength("caf\xC3\xA9s", 99), 6u) << "no byte is special in Unicode mode";
+}
+
+TEST_F(TrueType, TheDebugInterfaceTakesTheConfiguredTrueTypeFont)
+{
+	start("#Fonts\n$Font: font01.qf\n$Font: font02.qf\n$TrueType: f.ttf\n   +Size: 12\n#End\n");
+	ImGuiContext* context = ImGui::CreateContext();
+	const std::string saved = ImGui_font;
+	ImGui_font = "font02.qf";
+	gr_init_imgui_font();
+	EXPECT_EQ(warnings.size(), 1u) << "a bitmap font has no TrueType data";
+	EXPECT_EQ(ImGui::GetIO().FontDefault, nullptr);
+
+	ImGui_font = "f.ttf-12";
+	gr_init_imgui_font();
+	ASSERT_NE(ImGui::GetIO().FontDefault, nullptr);
+	EXPECT_FLOAT_EQ(ImGui::GetIO().Fonts->ConfigData.back().SizePixels, 12.0f);
+	ImGui_font = saved;
+	ImGui::DestroyContext(context);
 }
 
 } // namespace
