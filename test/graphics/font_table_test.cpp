@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +209,52 @@ TEST_F(FontTable, ModularTablesAppendAndAParseErrorKeepsWhatLoaded)
 	EXPECT_TRUE(warned("Missing required token: [#End]"));
 	ASSERT_EQ(FontManager::numberOfFonts(), 3u);
 	EXPECT_EQ(font::get_font(2)->getName(), "third") << "loaded before the error in its table";
+}
+
+// Mangled tables end in warnings, a parse error or the fatal font count, never in a crash or a
+// read past the text (the sanitizer build checks the latter).
+TEST_F(FontTable, MangledTablesNeverCrash)
+{
+	put_font("a.qf", 4);
+	const std::string good = "#Fonts\n$Font: a.qf\n   +Name: x\n   +Default Special Character Index: 3\n"
+	                         "   +Language: German\n      +Special Character Index: 4\n   +Auto Size: YES\n"
+	                         "   +Tab width: 2\n$TrueType: f.ttf\n   +Size: 9\n   +Special Character Font: a.qf\n"
+	                         "$Font: font02.qf\n$Font: font03.qf\n#End\n";
+	const char* const pieces[] = {"$Font:", "+Name:", "#End", "+Language:", "+Special Character Index:", "-5",
+	                              "\n", "\"", ";", "999999999999", "$TrueType:", " "};
+	std::mt19937 rng(11);
+	Cmdline_noparseerrors = true;
+	for (int round = 0; round < 60; ++round) {
+		std::string text = good;
+		const int edits = 1 + static_cast<int>(rng() % 4);
+		for (int e = 0; e < edits; ++e) {
+			const size_t at = rng() % (text.size() + 1);
+			switch (rng() % 3) {
+			case 0:
+				text.erase(at, rng() % 12);
+				break;
+			case 1:
+				text.insert(at, pieces[rng() % std::size(pieces)]);
+				break;
+			default:
+				if (at < text.size()) {
+					text[at] = static_cast<char>(rng() % 256);
+				}
+				break;
+			}
+		}
+		put_table("fonts.tbl", text);
+		start();
+		try {
+			font::init();
+		} catch (const os::dialogs::ErrorException&) {
+			// Too few fonts or an index outside 0 - 248: fatal by design.
+		}
+		font::close();
+		FontManager::close();
+		cfile_close();
+	}
+	Cmdline_noparseerrors = false;
 }
 
 } // namespace
