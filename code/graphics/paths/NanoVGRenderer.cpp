@@ -1,6 +1,8 @@
 #include "graphics/paths/NanoVGRenderer.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "bmpman/bmpman.h"
@@ -484,3 +486,13 @@ int NanoVGRenderer::getTextureSize(int image, int* w, int* h)
 
 } // namespace paths
 } // namespace graphics
+
+void nvgOldCPrintf(const char* format, ...)
+{
+	char buffer[1024];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(buffer, sizeof(buffer), format, args);
+	va_end(args);
+	mprintf(("%s", buffer));
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "globalincs/pstypes.h"
+#include "graphics/paths/nanovg.h"
 
 namespace graphics {
 namespace paths {
@@ -88,7 +89,7 @@ float text_advance(int face, float size, float spacing, const char* begin, const
 		const unsigned cp = next_code_point(p, end);
 		const FT_UInt glyph = FT_Get_Char_Index(f.face, cp);
 		if (glyph == 0 && cp != ' ') {
-			mprintf(("WARNING: A font character is probably missing. Unicode decimal index is %u.\n", cp));
+			nvgOldCPrintf("WARNING: A font character is probably missing. Unicode decimal index is %u.\n", cp);
 		}
 		if (previous != 0 && glyph != 0 && FT_HAS_KERNING(f.face)) {
 			FT_Vector kern;

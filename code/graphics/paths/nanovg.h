@@ -56,3 +56,6 @@ enum NVGimageFlags {
 
 } // namespace paths
 } // namespace graphics
+
+// How the vector-graphics code reports problems (a glyph missing from a font, for one): to the log.
+[[gnu::format(printf, 1, 2)]] void nvgOldCPrintf(const char* format, ...);
