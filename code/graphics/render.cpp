@@ -11,6 +11,8 @@
 #include "graphics/matrix.h"
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/software/font.h"
+#include "localization/localize.h"
+#include "mod_table/mod_table.h"
 
 namespace {
 
@@ -508,17 +510,10 @@ void gr_aabitmap_list(bitmap_rect_list* list, int n_bm, int resize_mode, float a
 
 namespace {
 
-// Glyph quads from the font's atlas, drawn in batches of 50 glyphs.
-void gr_string_old(float sx, float sy, const char* begin, const char* end, const font::QFNTFont* fnt,
-                   int resize_mode, float scale_multiplier)
+// Glyph quads from a bitmap font's atlas, drawn in batches of 50 glyphs.
+void gr_string_old(float sx, float sy, const char* begin, const char* end, const font::font* data, float height,
+                   float tab_width, float scale, int resize_mode)
 {
-	const font::font* data = fnt->getFontData();
-	const float height = fnt->getTextHeight();
-	float scale = fnt->getScaleBehavior() ? get_font_scale_factor() : 1.0f;
-	if (fnt->getAutoScaleBehavior() && height > 0.0f) {
-		scale *= calculate_auto_font_size(height) / height;
-	}
-	scale *= scale_multiplier;
 
 	material mat;
 	mat.set_blend_mode(ALPHA_BLEND_ALPHA_BLEND_ALPHA);
@@ -551,7 +546,7 @@ void gr_string_old(float sx, float sy, const char* begin, const char* end, const
 			continue;
 		}
 		if (*p == '\t') {
-			x += fnt->getTabWidth() * scale;
+			x += tab_width * scale;
 			continue;
 		}
 		const ubyte next = p + 1 < end ? static_cast<ubyte>(p[1]) : 0;
@@ -584,6 +579,91 @@ void gr_string_old(float sx, float sy, const char* begin, const char* end, const
 	flush();
 }
 
+void gr_string_bitmap_font(float sx, float sy, const char* begin, const char* end, const font::QFNTFont* fnt,
+                           int resize_mode, float scale_multiplier)
+{
+	const float height = fnt->getTextHeight();
+	float scale = fnt->getScaleBehavior() ? get_font_scale_factor() : 1.0f;
+	if (fnt->getAutoScaleBehavior() && height > 0.0f) {
+		scale *= calculate_auto_font_size(height) / height;
+	}
+	gr_string_old(sx, sy, begin, end, fnt->getFontData(), height, fnt->getTabWidth(), scale * scale_multiplier,
+	              resize_mode);
+}
+
+bool special_character(char c)
+{
+	return !Unicode_text_mode &&
+	       (static_cast<signed char>(c) < 0 || static_cast<unsigned char>(c) >= Lcl_special_chars);
+}
+
+// TrueType text token by token through the path renderer; special characters come from the
+// font's bitmap font in a second pass.
+void gr_string_truetype(float sx, float sy, const char* begin, const char* end, const font::NVGFont* fnt,
+                        int resize_mode, float scale_multiplier)
+{
+	const float scale = (fnt->getScaleBehavior() ? get_font_scale_factor() : 1.0f) * scale_multiplier;
+	const float size = fnt->getSize();
+	const float scaled_size = size * scale;
+	const float offset = (scaled_size - size) / 2.0f;
+	float scale_x = 1.0f, scale_y = 1.0f;
+	if (resize_applies(resize_mode)) {
+		float x = 0.0f, y = 0.0f;
+		gr_resize_screen_posf(&x, &y, &scale_x, &scale_y, resize_mode);
+	}
+
+	auto* path = beginDrawing(resize_mode);
+	path->translate(sx, sy - offset);
+	path->fontFaceId(fnt->getHandle());
+	path->fontSize(scaled_size);
+	path->textLetterSpacing(fnt->getLetterSpacing());
+	path->textAlign(graphics::paths::ALIGN_LEFT | graphics::paths::ALIGN_TOP);
+	path->setFillColor(&current_color());
+
+	const font::font* specials = fnt->getSpecialCharacterFont();
+	bool any_special = false;
+	auto walk = [&](bool draw_specials) {
+		float x = 0.0f, y = 0.0f;
+		for (const char* p = begin; p < end;) {
+			const size_t n = font::NVGFont::getTokenLength(p, static_cast<size_t>(end - p));
+			if (n == 0) {
+				break;
+			}
+			if (n == 1 && *p == '\t') {
+				x += fnt->getTabWidth() * scale;
+			} else if (n == 1 && *p == '\n') {
+				y += fnt->getHeight() * scale;
+				x = 0.0f;
+			} else if (n == 1 && *p == '\r') {
+				// A carriage return takes no room.
+			} else if (n == 1 && special_character(*p)) {
+				any_special = true;
+				int width = 0, spacing = 0;
+				if (specials != nullptr) {
+					font::get_char_width_old(specials, static_cast<ubyte>(*p), 0, &width, &spacing);
+					if (draw_specials && bm_is_valid(specials->bitmap_id)) {
+						const float top = y + fnt->getTopOffset() + fnt->getAscender() - static_cast<float>(specials->h);
+						gr_string_old(x * scale_x + sx, top * scale_y + sy, p, p + 1, specials,
+						              static_cast<float>(specials->h), fnt->getTabWidth(), 1.0f, resize_mode);
+					}
+				}
+				x += static_cast<float>(spacing) / scale_x;
+			} else {
+				if (!draw_specials) {
+					path->text(x * scale_x, y + fnt->getTopOffset(), p, p + n);
+				}
+				x += path->textBounds(0.0f, 0.0f, p, p + n, nullptr) / scale_x;
+			}
+			p += n;
+		}
+	};
+	walk(false);
+	if (any_special && specials != nullptr) {
+		walk(true);
+	}
+	endDrawing(path);
+}
+
 } // namespace
 
 void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_multiplier, size_t length)
@@ -601,20 +681,19 @@ void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_m
 	// A bitmap font whose atlas is a bitmap draws its glyphs; the path renderer takes the rest.
 	if (const auto* bitmap_font = dynamic_cast<const font::QFNTFont*>(fnt);
 	    bitmap_font != nullptr && bm_is_valid(bitmap_font->getFontData()->bitmap_id)) {
-		gr_string_old(sx, sy, s, s + n, bitmap_font, resize_mode, scale_multiplier);
+		gr_string_bitmap_font(sx, sy, s, s + n, bitmap_font, resize_mode, scale_multiplier);
 		return;
 	}
-	const auto* truetype = dynamic_cast<const font::NVGFont*>(fnt);
-	const float size = truetype != nullptr ? truetype->getSize() : (fnt != nullptr ? fnt->getHeight() : 16.0f);
+	if (const auto* truetype = dynamic_cast<const font::NVGFont*>(fnt)) {
+		gr_string_truetype(sx, sy, s, s + n, truetype, resize_mode, scale_multiplier);
+		return;
+	}
+	const float size = fnt != nullptr ? fnt->getHeight() : 16.0f;
 	const float scaled_size = size * scale_multiplier;
 	const float offset = (scaled_size - size) / 2.0f;
 
 	auto* path = beginDrawing(resize_mode);
 	path->translate(sx, sy - offset);
-	if (truetype != nullptr) {
-		path->fontFaceId(truetype->getHandle());
-		path->textLetterSpacing(truetype->getLetterSpacing());
-	}
 	path->fontSize(scaled_size);
 	path->textAlign(graphics::paths::ALIGN_LEFT | graphics::paths::ALIGN_TOP);
 	path->setFillColor(&current_color());

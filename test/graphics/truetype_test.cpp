@@ -211,4 +211,38 @@ TEST_F(TrueType, TheDebugInterfaceTakesTheConfiguredTrueTypeFont)
 	ImGui::DestroyContext(context);
 }
 
+TEST_F(TrueType, StringsReachThePathRendererTokenByToken)
+{
+	start("#Fonts\n$Font: font01.qf\n$Font: font02.qf\n$TrueType: f.ttf\n   +Size: 12\n   +Top offset: 2\n"
+	      "   +Tab width: 10\n#End\n");
+	const NVGFont* f = nvg(2);
+	ASSERT_NE(f, nullptr);
+	font::set_font(2);
+	Lcl_special_chars = 0x7F;
+	gr_screen = screen{};
+	gr_init_screen_geometry(640, 480, 32, -1.0f);
+	struct shown {
+		float x, y;
+		std::string text;
+	};
+	std::vector<shown> seen;
+	auto* path = graphics::paths::PathRenderer::instance();
+	path->text_sink = [&](float x, float y, const TQX_string& text) { seen.push_back({x, y, std::string(text)}); };
+	gr_string(10, 20, "ab\tc\nd\xE9" "e", GR_RESIZE_NONE);
+	path->text_sink = nullptr;
+	gr_screen = screen{};
+
+	ASSERT_EQ(seen.size(), 4u);
+	EXPECT_EQ(seen[0].text, "ab");
+	EXPECT_FLOAT_EQ(seen[0].x, 10.0f);
+	EXPECT_FLOAT_EQ(seen[0].y, 22.0f) << "the top offset";
+	EXPECT_EQ(seen[1].text, "c");
+	EXPECT_NEAR(seen[1].x, 10.0f + advance(f, "ab") + 10.0f, 1e-3f);
+	EXPECT_EQ(seen[2].text, "d");
+	EXPECT_FLOAT_EQ(seen[2].y, 22.0f + f->getHeight());
+	// The special byte only advances by its bitmap glyph spacing.
+	EXPECT_EQ(seen[3].text, "e");
+	EXPECT_NEAR(seen[3].x, 10.0f + advance(f, "d") + 6.0f, 1e-3f);
+}
+
 } // namespace
