@@ -1,4 +1,5 @@
-// Measuring HUD-sized strings in a bitmap font, and rotating and projecting points in a 3D frame.
+// Measuring HUD-sized strings in a bitmap and a TrueType font, and rotating and projecting points in
+// a 3D frame.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "graphics/2d.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
+#include "localization/localize.h"
 #include "render/3d.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +39,8 @@ graphicstest::qf_file hud_font()
 
 class FontFolder {
   public:
-	FontFolder()
+	// A TrueType folder copies the system's DejaVu Sans in and measures with it at 12 pixels.
+	explicit FontFolder(bool truetype = false)
 	{
 		std::random_device rd;
 		m_base = fs::temp_directory_path() / ("vt2-bench-font-" + std::to_string(rd()));
@@ -48,12 +51,23 @@ class FontFolder {
 			fwrite(bytes.data(), 1, bytes.size(), fp);
 			fclose(fp);
 		}
+		if (truetype) {
+			fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", m_base / "data/fonts/hud.ttf");
+		}
 		m_prev = fs::current_path();
 		fs::current_path(m_base);
 		cfile_init(nullptr);
-		auto loaded = font::FontManager::loadQFNTFont("hud.qf");
-		loaded.first->computeFontMetrics();
-		font::set_font(loaded.second);
+		if (truetype) {
+			// Printable ASCII only: no byte goes to a special-character font.
+			Lcl_special_chars = 127;
+			auto loaded = font::FontManager::loadNVGFont("hud.ttf", 12.0f);
+			loaded.first->computeFontMetrics();
+			font::set_font(loaded.second);
+		} else {
+			auto loaded = font::FontManager::loadQFNTFont("hud.qf");
+			loaded.first->computeFontMetrics();
+			font::set_font(loaded.second);
+		}
 	}
 	~FontFolder()
 	{
@@ -96,6 +110,27 @@ void BM_StringSizeBitmapFont(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_StringSizeBitmapFont);
+
+void BM_StringSizeTrueTypeFont(benchmark::State& state)
+{
+	if (!fs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+		state.SkipWithError("fonts-dejavu-core is not installed");
+		return;
+	}
+	FontFolder folder(true);
+	const auto strings = hud_strings();
+	for (auto _ : state) {
+		int total = 0;
+		for (const auto& s : strings) {
+			int w = 0, h = 0;
+			gr_get_string_size(&w, &h, s.c_str());
+			total += w;
+		}
+		benchmark::DoNotOptimize(total);
+	}
+	state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_StringSizeTrueTypeFont);
 
 void BM_RotateAndProjectPoints(benchmark::State& state)
 {

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev
   libjansson-dev liblz4-dev zlib1g-dev libmd-dev libutfcpp-dev libboost-dev
   liblua5.1-0-dev lua-bitop-dev
-  libimgui-dev libfreetype-dev libpng-dev libjpeg-dev libepoxy-dev
+  libimgui-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libepoxy-dev
   libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libopenal-dev libespeak-ng-dev

@@ -411,6 +411,12 @@ struct buffer_data {
 			i_last = std::max(i_last, j);
 		}
 	}
+	// Frees the index array; the record keeps its other fields.
+	void release()
+	{
+		index.clear();
+		index.shrink_to_fit();
+	}
 	// Indices above 16 bits' 65534 take 32 bits (65535 is the strip restart value).
 	bool needs_wide_indices() const { return i_first <= i_last && i_last > 65534; }
 
@@ -427,6 +433,20 @@ struct vertex_buffer {
 	std::shared_ptr<poly_list> model_list;
 	TQX_vector<buffer_data> tex_buf;
 	vertex_layout layout;
+
+	// Drops the polygon list and every group's indices; the groups stay.
+	void release()
+	{
+		model_list.reset();
+		for (auto& group : tex_buf) {
+			group.release();
+		}
+	}
+	void clear()
+	{
+		release();
+		tex_buf.clear();
+	}
 };
 
 // The renderer's shared model heaps: every model's vertices and indices live in one buffer each.
@@ -1029,3 +1049,4 @@ extern color Wireframe_color;
 
 // Projection, view and model matrices of 2D and 3D drawing.
 #include "graphics/matrix.h"
+#include "graphics/material/batching.h"

@@ -133,6 +133,11 @@ class material {
 
 	material& set_velocity_output(bool enabled);
 	bool get_velocity_output() const { return Velocity_output; }
+	material& set_texture_lod_bias(bool enabled)
+	{
+		Texture_lod_bias = enabled;
+		return *this;
+	}
 	bool get_texture_lod_bias() const { return Texture_lod_bias; }
 
 	material& set_color_mask(bool red, bool green, bool blue, bool alpha);

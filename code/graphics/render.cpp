@@ -11,6 +11,8 @@
 #include "graphics/matrix.h"
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/software/font.h"
+#include "localization/localize.h"
+#include "mod_table/mod_table.h"
 
 namespace {
 
@@ -506,6 +508,164 @@ void gr_aabitmap_list(bitmap_rect_list* list, int n_bm, int resize_mode, float a
 
 // ---- Text --------------------------------------------------------------------------------------
 
+namespace {
+
+// Glyph quads from a bitmap font's atlas, drawn in batches of 50 glyphs.
+void gr_string_old(float sx, float sy, const char* begin, const char* end, const font::font* data, float height,
+                   float tab_width, float scale, int resize_mode)
+{
+
+	material mat;
+	mat.set_blend_mode(ALPHA_BLEND_ALPHA_BLEND_ALPHA);
+	mat.set_depth_mode(ZBUFFER_TYPE_NONE);
+	mat.set_texture_map(TM_BASE_TYPE, data->bitmap_id);
+	mat.set_color(current_color());
+	mat.set_cull_mode(false);
+	mat.set_texture_type(material::TEX_TYPE_AABITMAP);
+	vertex_layout layout = v4_layout();
+
+	const bool resize = resize_applies(resize_mode);
+	const clip_rect clip = clip_for(resize_mode);
+	const auto atlas = static_cast<float>(data->bm_w);
+	constexpr size_t Batch_verts = 300;
+	TQX_vector<v4> buffer;
+	buffer.reserve(Batch_verts);
+	auto flush = [&] {
+		if (!buffer.empty()) {
+			gr_render_primitives_2d_immediate(&mat, PRIM_TYPE_TRIS, &layout, static_cast<int>(buffer.size()),
+			                                  buffer.data(), buffer.size() * sizeof(v4));
+			buffer.clear();
+		}
+	};
+
+	float x = sx, y = sy;
+	for (const char* p = begin; p < end && *p != '\0'; ++p) {
+		if (*p == '\n') {
+			y += height * scale;
+			x = sx;
+			continue;
+		}
+		if (*p == '\t') {
+			x += tab_width * scale;
+			continue;
+		}
+		const ubyte next = p + 1 < end ? static_cast<ubyte>(p[1]) : 0;
+		int raw_width = 0, spacing = 0;
+		const int letter = font::get_char_width_old(data, static_cast<ubyte>(*p), next, &raw_width, &spacing);
+		const float w = static_cast<float>(raw_width) * scale, h = height * scale;
+		if (letter >= 0 && x + w >= static_cast<float>(clip.left) && x <= static_cast<float>(clip.right) &&
+		    y + h >= static_cast<float>(clip.top) && y <= static_cast<float>(clip.bottom)) {
+			float x0 = x + static_cast<float>(clip.offset_x), y0 = y + static_cast<float>(clip.offset_y);
+			float x1 = x0 + w, y1 = y0 + h;
+			if (resize) {
+				float rw = x1 - x0, rh = y1 - y0;
+				gr_resize_screen_posf(&x0, &y0, &rw, &rh, resize_mode);
+				x1 = x0 + rw;
+				y1 = y0 + rh;
+			}
+			const float u0 = static_cast<float>(data->bm_u[letter]) / atlas;
+			const float v0 = static_cast<float>(data->bm_v[letter]) / atlas;
+			const float u1 = static_cast<float>(data->bm_u[letter] + raw_width) / atlas;
+			const float v1 = static_cast<float>(data->bm_v[letter] + data->h) / atlas;
+			const v4 quad[6] = {{x0, y0, u0, v0}, {x1, y0, u1, v0}, {x0, y1, u0, v1},
+			                    {x1, y0, u1, v0}, {x1, y1, u1, v1}, {x0, y1, u0, v1}};
+			buffer.insert(buffer.end(), quad, quad + 6);
+			if (buffer.size() >= Batch_verts) {
+				flush();
+			}
+		}
+		x += static_cast<float>(spacing) * scale;
+	}
+	flush();
+}
+
+void gr_string_bitmap_font(float sx, float sy, const char* begin, const char* end, const font::QFNTFont* fnt,
+                           int resize_mode, float scale_multiplier)
+{
+	const float height = fnt->getTextHeight();
+	float scale = fnt->getScaleBehavior() ? get_font_scale_factor() : 1.0f;
+	if (fnt->getAutoScaleBehavior() && height > 0.0f) {
+		scale *= calculate_auto_font_size(height) / height;
+	}
+	gr_string_old(sx, sy, begin, end, fnt->getFontData(), height, fnt->getTabWidth(), scale * scale_multiplier,
+	              resize_mode);
+}
+
+bool special_character(char c)
+{
+	return !Unicode_text_mode &&
+	       (static_cast<signed char>(c) < 0 || static_cast<unsigned char>(c) >= Lcl_special_chars);
+}
+
+// TrueType text token by token through the path renderer; special characters come from the
+// font's bitmap font in a second pass.
+void gr_string_truetype(float sx, float sy, const char* begin, const char* end, const font::NVGFont* fnt,
+                        int resize_mode, float scale_multiplier)
+{
+	const float scale = (fnt->getScaleBehavior() ? get_font_scale_factor() : 1.0f) * scale_multiplier;
+	const float size = fnt->getSize();
+	const float scaled_size = size * scale;
+	const float offset = (scaled_size - size) / 2.0f;
+	float scale_x = 1.0f, scale_y = 1.0f;
+	if (resize_applies(resize_mode)) {
+		float x = 0.0f, y = 0.0f;
+		gr_resize_screen_posf(&x, &y, &scale_x, &scale_y, resize_mode);
+	}
+
+	auto* path = beginDrawing(resize_mode);
+	path->translate(sx, sy - offset);
+	path->fontFaceId(fnt->getHandle());
+	path->fontSize(scaled_size);
+	path->textLetterSpacing(fnt->getLetterSpacing());
+	path->textAlign(graphics::paths::ALIGN_LEFT | graphics::paths::ALIGN_TOP);
+	path->setFillColor(&current_color());
+
+	const font::font* specials = fnt->getSpecialCharacterFont();
+	bool any_special = false;
+	auto walk = [&](bool draw_specials) {
+		float x = 0.0f, y = 0.0f;
+		for (const char* p = begin; p < end;) {
+			const size_t n = font::NVGFont::getTokenLength(p, static_cast<size_t>(end - p));
+			if (n == 0) {
+				break;
+			}
+			if (n == 1 && *p == '\t') {
+				x += fnt->getTabWidth() * scale;
+			} else if (n == 1 && *p == '\n') {
+				y += fnt->getHeight() * scale;
+				x = 0.0f;
+			} else if (n == 1 && *p == '\r') {
+				// A carriage return takes no room.
+			} else if (n == 1 && special_character(*p)) {
+				any_special = true;
+				int width = 0, spacing = 0;
+				if (specials != nullptr) {
+					font::get_char_width_old(specials, static_cast<ubyte>(*p), 0, &width, &spacing);
+					if (draw_specials && bm_is_valid(specials->bitmap_id)) {
+						const float top = y + fnt->getTopOffset() + fnt->getAscender() - static_cast<float>(specials->h);
+						gr_string_old(x * scale_x + sx, top * scale_y + sy, p, p + 1, specials,
+						              static_cast<float>(specials->h), fnt->getTabWidth(), 1.0f, resize_mode);
+					}
+				}
+				x += static_cast<float>(spacing) / scale_x;
+			} else {
+				if (!draw_specials) {
+					path->text(x * scale_x, y + fnt->getTopOffset(), p, p + n);
+				}
+				x += path->textBounds(0.0f, 0.0f, p, p + n, nullptr) / scale_x;
+			}
+			p += n;
+		}
+	};
+	walk(false);
+	if (any_special && specials != nullptr) {
+		walk(true);
+	}
+	endDrawing(path);
+}
+
+} // namespace
+
 void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_multiplier, size_t length)
 {
 	Assertion(s != nullptr, "NULL pointer passed to gr_string!");
@@ -518,6 +678,16 @@ void gr_string(float sx, float sy, const char* s, int resize_mode, float scale_m
 	}
 	// Until fonts load the text goes to the path renderer at the default size.
 	const font::VTFont* fnt = font::get_current_font();
+	// A bitmap font whose atlas is a bitmap draws its glyphs; the path renderer takes the rest.
+	if (const auto* bitmap_font = dynamic_cast<const font::QFNTFont*>(fnt);
+	    bitmap_font != nullptr && bm_is_valid(bitmap_font->getFontData()->bitmap_id)) {
+		gr_string_bitmap_font(sx, sy, s, s + n, bitmap_font, resize_mode, scale_multiplier);
+		return;
+	}
+	if (const auto* truetype = dynamic_cast<const font::NVGFont*>(fnt)) {
+		gr_string_truetype(sx, sy, s, s + n, truetype, resize_mode, scale_multiplier);
+		return;
+	}
 	const float size = fnt != nullptr ? fnt->getHeight() : 16.0f;
 	const float scaled_size = size * scale_multiplier;
 	const float offset = (scaled_size - size) / 2.0f;

@@ -25,13 +25,27 @@ struct v4 {
 
 struct bitmap_2d_list {
 	int x = 0, y = 0, w = 0, h = 0;
+
+	bitmap_2d_list() = default;
+	bitmap_2d_list(int x_in, int y_in, int w_in, int h_in) : x(x_in), y(y_in), w(w_in), h(h_in) {}
 };
 struct texture_rect_list {
 	float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+
+	texture_rect_list() = default;
+	texture_rect_list(float u0_in, float v0_in, float u1_in, float v1_in) : u0(u0_in), v0(v0_in), u1(u1_in), v1(v1_in)
+	{
+	}
 };
 struct bitmap_rect_list {
 	bitmap_2d_list screen_rect;
 	texture_rect_list texture_rect;
+
+	bitmap_rect_list() = default;
+	bitmap_rect_list(int x, int y, int w, int h, float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f)
+		: screen_rect(x, y, w, h), texture_rect(u0, v0, u1, v1)
+	{
+	}
 };
 
 void gr_bitmap_list(bitmap_rect_list* list, int n_bm, int resize_mode, float angle = 0.0f);

@@ -186,11 +186,7 @@ bool gr_lightshafts_enabled();
 extern bool Sunglare_enabled;
 extern bool Lightshafts_enabled;
 
-// ---- Batched effects (graphics/material/batching.h) ------------------------------------------
+// ---- Batched effects ---------------------------------------------------------------------------
 
-void batching_render_all(bool distortion);
-void batching_add_volume_bitmap_rotated(int texture, vertex* pnt, float angle, float rad, float alpha, float depth,
-                                        const vec3d* motion);
-void batching_add_laser(int texture, const vec3d* p0, float width1, const vec3d* p1, float width2, int r, int g,
-                        int b, const vec3d* motion);
-size_t batching_queued_count();
+// The effect batches (graphics/material/batching.h) come with the graphics core they draw through.
+#include "graphics/2d.h"

@@ -53,27 +53,3 @@ void gr_set_ambient_light(int red, int green, int blue)
 {
 	least_calls::notef("gr_set_ambient_light %d %d %d", red, green, blue);
 }
-
-namespace {
-size_t Batched_draws = 0;
-}
-
-void batching_render_all(bool distortion)
-{
-	least_calls::notef("batching_render_all %d", distortion ? 1 : 0);
-}
-
-void batching_add_volume_bitmap_rotated(int, vertex*, float, float, float, float, const vec3d*)
-{
-	++Batched_draws;
-}
-
-void batching_add_laser(int, const vec3d*, float, const vec3d*, float, int, int, int, const vec3d*)
-{
-	++Batched_draws;
-}
-
-size_t batching_queued_count()
-{
-	return Batched_draws;
-}

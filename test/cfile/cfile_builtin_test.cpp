@@ -10,7 +10,7 @@
 TEST(DefFiles, TableOrderAndLookup)
 {
 	const auto all = defaults_get_all();
-	ASSERT_EQ(all.size(), 85u);
+	ASSERT_EQ(all.size(), 88u);
 	EXPECT_STREQ(all.front().filename, "batched-f.sdr");
 	EXPECT_STREQ(all.front().path_type, "data/effects");
 	EXPECT_STREQ(all.back().filename, "ai_profiles.tbl");
@@ -27,6 +27,8 @@ TEST(DefFiles, TableOrderAndLookup)
 		const std::string bytes(static_cast<const char*>(f.data), f.size);
 		if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
 			EXPECT_EQ(bytes.substr(1, 3), "PNG") << name;
+		} else if (name.size() > 3 && name.compare(name.size() - 3, 3, ".qf") == 0) {
+			EXPECT_EQ(bytes.substr(0, 4), "VFNT") << name;
 		} else {
 			EXPECT_EQ(bytes.find_first_of(std::string("\r\0", 2)), std::string::npos) << name;
 		}

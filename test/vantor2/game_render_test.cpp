@@ -155,8 +155,9 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "beam_render_all",
 	                          "nebl_render_all",
 	                          "neb2_render_poofs",
-	                          "batching_render_all 0",
-	                          "batching_render_all 1",
+	                          // Each batch pass, ordinary then distortion, ends by resetting the states.
+	                          "gr_clear_states",
+	                          "gr_clear_states",
 	                          "gr_override_fog 1",
 	                          "ship_render_player_ship " + player,
 	                          "gr_override_fog 0",

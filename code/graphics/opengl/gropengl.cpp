@@ -197,6 +197,42 @@ void release_stale_bitmap_textures()
 	}
 }
 
+void set_texture_sampling()
+{
+	// Nearest sampling keeps interface art and glyphs pixel-exact at their design size.
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// An 8-bit alpha bitmap (a font atlas) becomes white texels carrying its values as alpha, which
+// the alpha-mask draw multiplies into the colour.
+bool upload_alpha_texture(int handle, int w, int h)
+{
+	const bitmap* bmp = bm_lock(handle, 8, BMP_AABITMAP);
+	if (bmp == nullptr || bmp->bpp != 8 || w <= 0 || h <= 0) {
+		if (bmp != nullptr) {
+			bm_unlock(handle);
+		}
+		return false;
+	}
+	const auto* src = reinterpret_cast<const ubyte*>(bmp->data);
+	std::vector<ubyte> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
+	for (size_t i = 0; i < static_cast<size_t>(w) * static_cast<size_t>(h); ++i) {
+		rgba[i * 4 + 3] = src[i];
+	}
+	bm_unlock(handle);
+	GLuint texture = 0;
+	glGenTextures(1, &texture);
+	glBindTexture(GL_TEXTURE_2D, texture);
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+	set_texture_sampling();
+	Bitmap_textures[handle] = texture;
+	return true;
+}
+
 // False when the bitmap has no pixels to show.
 bool bind_bitmap_texture(int handle)
 {
@@ -204,6 +240,12 @@ bool bind_bitmap_texture(int handle)
 	if (const auto it = Bitmap_textures.find(handle); it != Bitmap_textures.end()) {
 		glBindTexture(GL_TEXTURE_2D, it->second);
 		return true;
+	}
+	int w = 0, h = 0;
+	uint flags = 0;
+	bm_get_info(handle, &w, &h, &flags);
+	if (flags & BMP_AABITMAP) {
+		return upload_alpha_texture(handle, w, h);
 	}
 	SDL_Surface* pixels = bm_to_sdl_surface(handle);
 	if (pixels == nullptr) {
@@ -222,11 +264,7 @@ bool bind_bitmap_texture(int handle)
 	glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
 	glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
 	glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-	// Nearest sampling keeps interface art pixel-exact at its design size.
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	set_texture_sampling();
 	SDL_FreeSurface(rgba);
 	Bitmap_textures[handle] = texture;
 	return true;

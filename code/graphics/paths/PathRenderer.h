@@ -2,7 +2,8 @@
 
 // The vector path renderer that shapes and TrueType text are drawn with. Least version until the
 // path renderer lands: fills and strokes are tessellated on the CPU into triangles and drawn with
-// the vector-path material; text is handed to the text sink and not drawn.
+// the vector-path material; text is measured with its TrueType face but handed to the text sink
+// rather than drawn.
 
 #include <functional>
 
@@ -61,12 +62,16 @@ class PathRenderer {
 	void fill();
 	void stroke();
 
+	// A face over TrueType bytes the caller keeps; negative when they cannot be read.
+	int createFontMem(const char* name, unsigned char* data, int ndata, int freeData);
 	void fontFaceId(int id);
 	void fontSize(float size);
 	void textLetterSpacing(float spacing);
 	void textAlign(int align);
 	void text(float x, float y, const char* begin, const char* end = nullptr);
+	// The horizontal advance of the text; bounds, when given, get its box.
 	float textBounds(float x, float y, const char* begin, const char* end, float* bounds);
+	void textMetrics(float* ascender, float* descender, float* lineHeight);
 
 	// Where text goes until glyphs are drawn: the transformed position and the text.
 	std::function<void(float x, float y, const TQX_string& text)> text_sink;
@@ -85,6 +90,8 @@ class PathRenderer {
 		Paint stroke;
 		float stroke_width = 1.0f;
 		float font_size = 16.0f;
+		int font_face = -1;
+		float letter_spacing = 0.0f;
 		int align = ALIGN_LEFT | ALIGN_TOP;
 	};
 

@@ -1,5 +1,7 @@
 #include "graphics/paths/PathRenderer.h"
 
+#include "graphics/paths/fontstash.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -337,14 +339,29 @@ void PathRenderer::stroke()
 	emit(xy, rgba, PRIM_TYPE_TRIS);
 }
 
-void PathRenderer::fontFaceId(int) {}
+int PathRenderer::createFontMem(const char* name, unsigned char* data, int ndata, int)
+{
+	if (data == nullptr || ndata <= 0) {
+		return -1;
+	}
+	// The caller keeps the bytes: the faces read glyphs from them for the life of the program.
+	return fontstash::add_font_mem(name, data, static_cast<size_t>(ndata));
+}
+
+void PathRenderer::fontFaceId(int id)
+{
+	state_.font_face = id;
+}
 
 void PathRenderer::fontSize(float size)
 {
 	state_.font_size = size;
 }
 
-void PathRenderer::textLetterSpacing(float) {}
+void PathRenderer::textLetterSpacing(float spacing)
+{
+	state_.letter_spacing = spacing;
+}
 
 void PathRenderer::textAlign(int align)
 {
@@ -363,11 +380,14 @@ void PathRenderer::text(float x, float y, const char* begin, const char* end)
 	}
 }
 
-// Without glyphs every byte is half the font size wide.
+// Without a face every byte is half the font size wide.
 float PathRenderer::textBounds(float x, float y, const char* begin, const char* end, float* bounds)
 {
 	const size_t n = begin == nullptr ? 0 : (end != nullptr ? static_cast<size_t>(end - begin) : strlen(begin));
-	const float w = static_cast<float>(n) * state_.font_size * 0.5f;
+	const float w = fontstash::valid_face(state_.font_face)
+	                    ? fontstash::text_advance(state_.font_face, state_.font_size, state_.letter_spacing, begin,
+	                                              begin + n)
+	                    : static_cast<float>(n) * state_.font_size * 0.5f;
 	if (bounds != nullptr) {
 		bounds[0] = x;
 		bounds[1] = y;
@@ -375,6 +395,11 @@ float PathRenderer::textBounds(float x, float y, const char* begin, const char* 
 		bounds[3] = y + state_.font_size;
 	}
 	return w;
+}
+
+void PathRenderer::textMetrics(float* ascender, float* descender, float* lineHeight)
+{
+	fontstash::text_metrics(state_.font_face, state_.font_size, ascender, descender, lineHeight);
 }
 
 } // namespace paths

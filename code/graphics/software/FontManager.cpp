@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "graphics/paths/fontstash.h"
 #include "globalincs/string_case.h"
 #include "graphics/2d.h"
 #include "localization/localize.h"
@@ -153,6 +155,8 @@ void FontManager::init() {}
 
 void FontManager::close()
 {
+	// The faces read glyphs from the TrueType bytes freed here.
+	graphics::paths::fontstash::shutdown();
 	Fonts.clear();
 	Allocated_data.clear();
 	Qfnt_font_data.clear();
@@ -236,6 +240,17 @@ bool FontManager::hasScalingFonts()
 	return std::any_of(Fonts.begin(), Fonts.end(), [](const auto& f) { return f->getScaleBehavior(); });
 }
 
+TrueTypeFontData* FontManager::allocatedData(const std::string& fileName)
+{
+	const auto it = Allocated_data.find(fileName);
+	return it != Allocated_data.end() ? &it->second : nullptr;
+}
+
+TrueTypeFontData* FontManager::storeAllocatedData(const std::string& fileName, TrueTypeFontData data)
+{
+	return &(Allocated_data[fileName] = std::move(data));
+}
+
 TrueTypeFontData* FontManager::getTrueTypeFontData(const std::string& name)
 {
 	VTFont* f = getFont(name);
@@ -297,9 +312,9 @@ font* FontManager::loadFontOld(const std::string& typeface)
 		Warning(LOCATION, "Font %s too big!\n", fnt->filename);
 		return nullptr;
 	}
-	// The atlas goes to the renderer once bitmaps can be created from memory; text is measured
-	// from the record alone.
-	fnt->bitmap_id = -1;
+	// The bitmap uses the record's atlas memory, which lives as long as the record. Text is
+	// measured from the record alone, so tools without a bitmap manager still read fonts.
+	fnt->bitmap_id = bm_inited ? bm_create(8, fnt->bm_w, fnt->bm_h, fnt->bm_data.get(), BMP_AABITMAP) : -1;
 
 	font* result = fnt.get();
 	Qfnt_font_data.emplace(typeface, std::move(fnt));

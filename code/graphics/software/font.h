@@ -114,6 +114,39 @@ class QFNTFont : public VTFont {
 	font* fontPtr;
 };
 
+// A TrueType font: vector glyphs drawn and measured through the path renderer. Unless Unicode
+// text mode is on, the language's special characters come from a bitmap font instead.
+class NVGFont : public VTFont {
+  public:
+	~NVGFont() override;
+
+	FontType getType() const override { return NVG_FONT; }
+	float getTextHeight() const override { return m_lineHeight; }
+	void getStringSize(const char* text, size_t textLen, int resize_mode, float* width, float* height,
+	                   float scaleMultiplier = 1.0f) const override;
+	void computeFontMetrics() override;
+
+	void setHandle(int handle);
+	int getHandle() const { return m_handle; }
+	void setSize(float size);
+	float getSize() const { return m_size; }
+	void setLetterSpacing(float spacing);
+	float getLetterSpacing() const { return m_letterSpacing; }
+	void setSpecialCharacterFont(font* fontData);
+	font* getSpecialCharacterFont() const { return m_specialCharacters; }
+
+	// Length of the next run measured or drawn as one piece: a tab, newline or carriage return alone,
+	// a special byte alone, or the text up to the next of these.
+	static size_t getTokenLength(const char* string, size_t maxLength);
+
+  private:
+	int m_handle = -1;
+	float m_letterSpacing = 0.0f;
+	float m_size = 12.0f;
+	font* m_specialCharacters = nullptr;
+	float m_lineHeight = 0.0f;
+};
+
 // A TrueType file held for the fonts made from it; its storage never moves.
 struct TrueTypeFontData {
 	size_t size = 0;
@@ -143,8 +176,13 @@ class FontManager {
 	// Reads a bitmap font file once; null when it cannot be found or its glyphs do not fit.
 	static font* loadFontOld(const std::string& typeface);
 	static std::pair<QFNTFont*, int> loadQFNTFont(const std::string& name);
+	// Reads a TrueType file once and makes a font of it at the size; (null, -1) on failure.
+	static std::pair<NVGFont*, int> loadNVGFont(const std::string& fileName, float fontSize);
 	// Appends a font made by a loader; returns its index.
 	static int addFont(std::unique_ptr<VTFont> font);
+	// The TrueType bytes read for a file, null before the first read; storing keeps them for good.
+	static TrueTypeFontData* allocatedData(const std::string& fileName);
+	static TrueTypeFontData* storeAllocatedData(const std::string& fileName, TrueTypeFontData data);
 
   private:
 	static int& current_index();
@@ -159,6 +197,9 @@ void set_font(int index);
 int get_current_fontnum();
 void checkFontOptions();
 
+// The family name from a TrueType file's name table; empty (and logged) when it cannot be read.
+std::string extractFamilyNameFromTTF(const TrueTypeFontData& fontData);
+
 // Glyph lookup with kerning of c1 followed by c2; the glyph index, -1 when the font lacks c1.
 int get_char_width_old(const font* fnt, ubyte c1, ubyte c2, int* width, int* spacing);
 
@@ -166,9 +207,13 @@ int get_char_width_old(const font* fnt, ubyte c1, ubyte c2, int* width, int* spa
 // when cut for width; returns the width of the result.
 int force_fit_string(char* str, size_t max_str_len, int max_width, float scale = 1.0f);
 
-// The font table.
+// The font table: init reads it once and makes font 0 current.
 void init();
 void close();
+// The file name of the first entry of "fonts.tbl", for telling the language from its checksum.
+void stuff_first(std::string& firstFont);
+// A font reference in any table: a font number or a font name; -1 when it names no font.
+int parse_font();
 
 } // namespace font
 

@@ -1,3 +1,0 @@
-#include "graphics/material/batching.h"
-
-void batching_shutdown() {}
