@@ -22,5 +22,7 @@ int g3_check_normal_facing(const vec3d* v, const vec3d* norm);
 // A screen-space circle of the sphere's projected size.
 void g3_draw_sphere(vertex* pnt, float rad);
 void g3_draw_sphere_ez(const vec3d* pnt, float rad);
+// A camera-facing ribbon of that width through the points.
+void g3_render_rod(const color* clr, int num_points, const vec3d* pvecs, float width);
 void stars_project_2d_onto_sphere(vec3d* pnt, float rho, float phi, float theta);
 
