@@ -508,6 +508,7 @@ void prepare_base_material(queue_context& ctx, float light_factor)
 		mat.set_team_color(params->get_team_color());
 	}
 	mat.set_texture_addressing((flags & MR_CLAMP_TEXTURES) ? 3 : 1);
+	mat.set_velocity_output(true);
 	mat.set_desaturation((flags & MR_DESATURATED) != 0);
 	if (params->get_animated_effect_num() >= 0) {
 		mat.set_animated_effect(params->get_animated_effect_num(), params->get_animated_effect_timer());
