@@ -8,6 +8,7 @@
 #include "model/model_helpers.h"
 #include "model/modelrender.h"
 #include "model/qmf_writer.h"
+#include "render/3d.h"
 
 namespace {
 
@@ -100,5 +101,61 @@ void BM_RenderQueueShips(benchmark::State& state)
 	    static_cast<double>(allocations) / static_cast<double>(std::max<size_t>(1, list.num_draws()));
 }
 BENCHMARK(BM_RenderQueueShips)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// 200 models a frame, each with 4 glow point banks of 8 sprites and one 2-point thruster bank.
+void BM_GlowPointsAndThrusters(benchmark::State& state)
+{
+	polymodel pm;
+	pm.n_models = 1;
+	pm.submodel.reset(1);
+	pm.n_glow_point_banks = 4;
+	pm.glow_point_banks.reset(4);
+	for (glow_point_bank& bank : pm.glow_point_banks) {
+		bank.glow_bitmap = 1;
+		bank.num_points = 8;
+		bank.points.reset(8);
+		for (size_t i = 0; i < 8; ++i) {
+			bank.points[i].pnt = vm_vec_new(static_cast<float>(i), 0, 0);
+			bank.points[i].norm = vm_vec_new(0, 0, -1);
+			bank.points[i].radius = 1.0f;
+		}
+	}
+	pm.n_thrusters = 1;
+	pm.thrusters.reset(1);
+	pm.thrusters[0].num_points = 2;
+	pm.thrusters[0].points.reset(2);
+	for (glow_point& p : pm.thrusters[0].points) {
+		p.norm = vm_vec_new(0, 0, -1);
+		p.radius = 2.0f;
+	}
+	mst_info info;
+	info.primary_glow_bitmap = 2;
+	info.secondary_glow_bitmap = 3;
+	info.tertiary_glow_bitmap = 4;
+	info.length = vm_vec_new(1, 1, 1);
+	model_render_params params;
+	params.set_flags(MR_SHOW_THRUSTERS);
+	params.set_thruster_info(info);
+	const vec3d saved_view = View_position;
+	View_position = vm_vec_new(0, 0, -1000);
+	std::vector<vec3d> positions(200);
+	for (size_t i = 0; i < positions.size(); ++i) {
+		positions[i] = vm_vec_new(static_cast<float>(i % 20) * 100.0f, static_cast<float>(i / 20) * 100.0f, 0.0f);
+	}
+	for (auto _ : state) {
+		for (const vec3d& pos : positions) {
+			model_render_set_glow_points(&pm, -1);
+			model_render_glow_points(&pm, nullptr, nullptr, &vmd_identity_matrix, &pos, true, true, true);
+			model_queue_render_thrusters(&params, &pm, -1, nullptr, &vmd_identity_matrix, &pos);
+		}
+	}
+	View_position = saved_view;
+	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(positions.size()) * (32 + 2));
+}
+BENCHMARK(BM_GlowPointsAndThrusters)->Unit(benchmark::kMicrosecond);
 
 } // namespace

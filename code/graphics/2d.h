@@ -954,6 +954,8 @@ extern AntiAliasMode Gr_aa_mode;
 // Effects that distort the frame buffer.
 enum class FramebufferEffects { Thrusters = 0, Shockwaves = 1, NUM_VALUES };
 extern flagset<FramebufferEffects> Gr_framebuffer_effects;
+// Whether the scene is being drawn into the renderer's scene framebuffer (distortion needs it).
+extern bool Scene_framebuffer_in_frame;
 
 // Upscaler mode (0 off, 1 antialiasing only, 2 upscaling) and its major version.
 extern int Gr_fsr_mode;

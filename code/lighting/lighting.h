@@ -46,6 +46,11 @@ void light_add_tube(const vec3d* p0, const vec3d* p1, float r1, float r2, float 
 void light_add_cone(const vec3d* pos, const vec3d* dir, float angle, float inner_angle, bool dual_cone, float r1,
                     float r2, float intensity, float r, float g, float b, float source_radius);
 bool light_deferred_enabled();
+// Carries the frame's lights into the current instance frame, for light_apply_rgb.
+void light_rotate_all();
+// A vertex colour from the frame's lights at pos with normal norm (current instance frame).
+void light_apply_rgb(ubyte* param_r, ubyte* param_g, ubyte* param_b, const vec3d* pos, const vec3d* norm,
+                     float static_light_level);
 
 // ---- Global (directional) lights ------------------------------------------------------------
 

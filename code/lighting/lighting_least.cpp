@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "lighting/lighting.h"
 #include "lighting/lighting_profiles.h"
 
@@ -58,4 +60,14 @@ void light_add_cone(const vec3d* pos, const vec3d*, float, float, bool, float r1
                     float g, float b, float source_radius)
 {
 	light_add_point(pos, r1, r2, intensity, r, g, b, source_radius, false);
+}
+
+void light_rotate_all() {}
+
+// Until CPU lighting lands every vertex takes the static level alone.
+void light_apply_rgb(ubyte* param_r, ubyte* param_g, ubyte* param_b, const vec3d*, const vec3d*,
+                     float static_light_level)
+{
+	const float v = std::min(static_light_level, 1.0f) * 255.0f;
+	*param_r = *param_g = *param_b = static_cast<ubyte>(v < 0.0f ? 0.0f : v);
 }

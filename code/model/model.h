@@ -674,6 +674,10 @@ void submodel_translate(const model_subsystem* psub, submodel_instance* smi);
 void submodel_stepped_rotate(const model_subsystem* psub, submodel_instance* smi);
 void submodel_stepped_translate(const model_subsystem* psub, submodel_instance* smi);
 void submodel_look_at(polymodel* pm, polymodel_instance* pmi, int submodel_num);
+class ship_subsys;
+// Turns a turret's base and barrel one frame towards the world point dst (null: towards their
+// idle angles); false, doing nothing, for a turret without a barrel of its own.
+bool model_rotate_gun(object* objp, const polymodel* pm, polymodel_instance* pmi, ship_subsys* ss, const vec3d* dst);
 // Whether the submodel turned (moved) less than the limit since the last snapshot.
 bool submodel_rotated_less_than(const submodel_instance* smi, float max_angle);
 bool submodel_shifted_less_than(const submodel_instance* smi, float max_distance);
@@ -789,6 +793,44 @@ int model_collide(mc_info* mc);
 int mc_ray_boundingbox(const vec3d* min, const vec3d* max, const vec3d* p0, const vec3d* pdir, vec3d* hitpos);
 // Calls of model_collide so far ("NumFVI").
 uint64 model_collide_call_count();
+
+// ---- Geometric queries --------------------------------------------------------------------------
+// A negative submodel number means the root of detail level 0; null outputs are skipped.
+
+// Screen rectangle of the model's box at a pose: 0 when all 8 corners projected, else 2.
+int model_find_2d_bound_min(int model_num, const matrix* orient, const vec3d* pos, int* x1, int* y1, int* x2,
+                            int* y2);
+// The same for one submodel's box: 1 for a bad submodel, 2 (outputs untouched) when no corner
+// projected, else 0.
+int submodel_find_2d_bound_min(int model_num, int submodel, const matrix* orient, const vec3d* pos, int* x1,
+                               int* y1, int* x2, int* y2);
+// Screen square of a sphere; 2 when its centre does not project.
+int subobj_find_2d_bound(float radius, const matrix* orientation, const vec3d* pos, int* x1, int* y1, int* x2,
+                         int* y2);
+// Squared distance from p0 to the box (0 inside) and the box point closest to it.
+float interp_closest_dist_sq_to_box(vec3d* closest_pt, const vec3d* p0, const vec3d* min, const vec3d* max);
+float model_find_closest_point(vec3d* outpnt, int model_num, int submodel_num, const matrix* orient,
+                               const vec3d* pos, const vec3d* eye_pos);
+// Smallest distance from a box corner of model 2 to the box of model 1.
+float model_find_closest_points(vec3d* outpnt1, int model_num1, int submodel_num1, const matrix* orient1,
+                                const vec3d* pos1, vec3d* outpnt2, int model_num2, int submodel_num2,
+                                const matrix* orient2, const vec3d* pos2);
+// Signed distance (negative inside) from a model-space point to the nearest face plane of the
+// model's box, and the point on it pushed out by delta.
+float get_model_closest_box_point_with_delta(vec3d* closest_box_point, const vec3d* start_point, int modelnum,
+                                             int* is_inside, float delta);
+float get_world_closest_box_point_with_delta(vec3d* closest_box_point, const object* box_obj,
+                                             const vec3d* start_point, int* is_inside, float delta);
+// A collision point of the submodel picked by the seed (-1: a fresh random one).
+vec3d submodel_get_random_point(int model_num, int submodel_num, int seed = -1);
+void submodel_get_cross_sectional_avg_pos(int model_num, int submodel_num, float z_slice_pos, vec3d* pos);
+void submodel_get_cross_sectional_random_pos(int model_num, int submodel_num, float z_slice_pos, vec3d* pos);
+// Ends of a segment of width w through pos, across fvec and facing the eye.
+void moldel_calc_facing_pts(vec3d* top, vec3d* bot, const vec3d* fvec, const vec3d* pos, float w, float unused,
+                            const vec3d* Eyeposition);
+// A grey level from the angle between a surface normal and the view.
+void model_interp_edge_alpha(ubyte* param_r, ubyte* param_g, ubyte* param_b, const vec3d* pnt, const vec3d* norm,
+                             float alpha, bool invert);
 
 // ---- Steps of the loader that later work fills in ----------------------------------------------
 
@@ -989,6 +1031,11 @@ void model_process_cached_ui_render_instances();
 void model_clear_cached_ui_render_instances();
 size_t model_cached_ui_render_instance_count();
 // Draws a model into the screen rectangle; false when nothing was drawn.
+// Ship views take the team colour tcolor (the class's default when empty) and show the named
+// subsystems destroyed.
 bool render_tech_model(tech_render_type model_type, int x1, int y1, int x2, int y2, float zoom, bool lighting,
                        int class_idx, const matrix* orient, const char* qmf_filename = nullptr,
-                       float close_zoom = 0.0f, const vec3d* close_pos = nullptr);
+                       float close_zoom = 0.0f, const vec3d* close_pos = nullptr, const TQX_string& tcolor = "",
+                       const TQX_vector<TQX_string>& destroyed_subsystems = {});
+// Shows an instance of the class's model in its initial pose, for menus.
+void model_set_up_techroom_instance(ship_info* sip, int model_instance_num);

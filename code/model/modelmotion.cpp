@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "model/model.h"
 #include "object/object.h"
@@ -402,4 +403,108 @@ void model_get_rotating_submodel_axis(vec3d* model_axis, vec3d* world_axis, cons
 	*model_axis = sm.rotation_type == MOVEMENT_TYPE_TRIGGERED ? pmi->submodel[static_cast<size_t>(submodel_num)].rotation_axis
 	                                                          : sm.rotation_axis;
 	model_instance_local_to_global_dir(world_axis, model_axis, pm, pmi, submodel_num, objorient);
+}
+
+// ---- Turret aiming ------------------------------------------------------------------------------
+
+namespace {
+
+// The angle about the submodel's axis, in world terms, from its reference direction to dst as
+// seen from the submodel's origin; both are carried through the parent chain only, so the
+// submodel's own turn does not move the reference.
+float turret_desired_angle(const polymodel* pm, const polymodel_instance* pmi, int submodel, const vec3d& ref_local,
+                           const vec3d& turret_norm, const matrix* orient, const vec3d* pos, const vec3d* dst)
+{
+	const bsp_info& sm = pm->submodel[static_cast<size_t>(submodel)];
+	vec3d axis, ref, origin;
+	model_instance_local_to_global_dir(&axis, &sm.rotation_axis, pmi->id, submodel, orient, true);
+	model_instance_local_to_global_dir(&ref, &ref_local, pmi->id, submodel, orient, true);
+	model_instance_local_to_global_point(&origin, &vmd_zero_vector, pm, pmi, submodel, orient, pos);
+	vec3d planar, to_target;
+	vm_project_point_onto_plane(&planar, dst, &axis, &origin);
+	vm_vec_normalized_dir(&to_target, &planar, &origin);
+	float angle = vm_vec_delta_ang(&ref, &to_target, &axis);
+	// An upside-down mount.
+	if (vm_vec_dot(&sm.frame_of_reference.vec.uvec, &turret_norm) < 0.0f) {
+		angle += Pi;
+	}
+	return submodel_canonical_angle(angle);
+}
+
+} // namespace
+
+bool model_rotate_gun(object* objp, const polymodel* pm, polymodel_instance* pmi, ship_subsys* ss, const vec3d* dst)
+{
+	Assertion(ss != nullptr && ss->system_info != nullptr, "A turret subsystem");
+	const model_subsystem* turret = ss->system_info;
+	if (turret->turret_gun_sobj < 0 || turret->turret_gun_sobj == turret->subobj_num) {
+		return false;
+	}
+	Assertion(turret->turret_num_firing_points > 0, "A turret with firing points");
+	const int base_num = turret->subobj_num;
+	const int gun_num = turret->turret_gun_sobj;
+	if (base_num < 0 || base_num >= pm->n_models || gun_num >= pm->n_models) {
+		return false;
+	}
+	const bsp_info& base_sm = pm->submodel[static_cast<size_t>(base_num)];
+	const bsp_info& gun_sm = pm->submodel[static_cast<size_t>(gun_num)];
+	submodel_instance& base_smi = pmi->submodel[static_cast<size_t>(base_num)];
+	submodel_instance& gun_smi = pmi->submodel[static_cast<size_t>(gun_num)];
+
+	float desired_base, desired_gun;
+	if (dst != nullptr) {
+		desired_base = turret_desired_angle(pm, pmi, base_num, base_sm.frame_of_reference.vec.fvec, turret->turret_norm,
+		                                    &objp->orient,
+		                                    &objp->pos, dst);
+		// The barrel is measured as if the base already faced the target.
+		const matrix saved_orient = base_smi.canonical_orient;
+		const float saved_angle = base_smi.cur_angle;
+		base_smi.cur_angle = desired_base;
+		submodel_canonicalize_rotation(&base_sm, &base_smi, false);
+		base_smi.cur_angle = saved_angle;
+		desired_gun = turret_desired_angle(pm, pmi, gun_num, gun_sm.frame_of_reference.vec.uvec, turret->turret_norm,
+		                                   &objp->orient,
+		                                   &objp->pos, dst);
+		base_smi.canonical_orient = saved_orient;
+	} else {
+		desired_base = base_smi.turret_idle_angle;
+		desired_gun = gun_smi.turret_idle_angle;
+	}
+
+	float step_time = flFrametime;
+	if ((Game_mode & GM_MULTIPLAYER) && !ss->info_from_server_stamp.isNever()) {
+		// The server's step length is used once.
+		step_time = static_cast<float>(ss->info_from_server_stamp.value()) / 1000.0f;
+		ss->info_from_server_stamp = TIMESTAMP::never();
+	}
+	float step = turret->turret_turning_rate * step_time;
+	if (dst != nullptr) {
+		ss->rotation_timestamp = timestamp(turret->turret_reset_delay);
+	} else {
+		// Turrets go back to rest at a third of their speed.
+		step /= 3.0f;
+	}
+
+	const float base_delta =
+	    vm_interp_angle(&base_smi.cur_angle, desired_base, step, turret->turret_base_fov > -1.0f);
+	const float gun_delta = vm_interp_angle(&gun_smi.cur_angle, desired_gun, step, false);
+	submodel_canonicalize_rotation(&base_sm, &base_smi, true);
+	submodel_canonicalize_rotation(&gun_sm, &gun_smi, true);
+
+	ss->base_rotation_rate_pct = 0.0f;
+	ss->gun_rotation_rate_pct = 0.0f;
+	if (step > 0.0f) {
+		if (turret->turret_base_rotation_snd.isValid()) {
+			ss->base_rotation_rate_pct = std::min(std::fabs(base_delta) / step, 1.0f);
+		}
+		if (turret->turret_gun_rotation_snd.isValid()) {
+			ss->gun_rotation_rate_pct = std::min(std::fabs(gun_delta) / step, 1.0f);
+		}
+	}
+	if (turret->flags[Model::Subsystem_Flags::Fire_on_target]) {
+		const float b = vm_delta_from_interp_angle(base_smi.cur_angle, desired_base);
+		const float g = vm_delta_from_interp_angle(gun_smi.cur_angle, desired_gun);
+		ss->points_to_target = std::sqrt(b * b + g * g);
+	}
+	return true;
 }

@@ -6,14 +6,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "lighting/lighting.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "nebula/neb.h"
 #include "object/object.h"
 #include "model/model.h"
 #include "render/3d.h"
+#include "ship/ship.h"
 #include "tracing/categories.h"
 #include "tracing/tracing.h"
+
+// The model detail switch of Game_detail_flags.
+constexpr std::uint32_t Detail_flag_models = 0x10;
 
 static_assert(sizeof(graphics::model_uniform_data) == 1264, "The model uniform block is shared with the shaders");
 
@@ -129,6 +136,9 @@ void model_draw_list::reset()
 {
 	m_draws.clear();
 	m_keys.clear();
+	m_arcs.clear();
+	m_insignias.clear();
+	m_outlines.clear();
 	m_transforms.clear();
 	m_prev_transforms.clear();
 	m_scale = {{{1.0f, 1.0f, 1.0f}}};
@@ -336,9 +346,6 @@ void model_draw_list::render_all(int depth_mode)
 
 // Outlines, insignias and arcs are queued by their own drawing, which has not landed: nothing is
 // queued for them, so there is nothing to draw.
-void model_draw_list::render_outlines() {}
-void model_draw_list::render_insignias() {}
-void model_draw_list::render_arcs() {}
 
 // ---- Render queue -------------------------------------------------------------------------------
 
@@ -376,16 +383,41 @@ int model_render_determine_detail(float depth, int model_num, int detail_level_l
 float model_render_determine_depth(int, int model_num, const matrix* orient, const vec3d* pos, int,
                                    const vec3d* eye_pos)
 {
-	const polymodel* pm = model_get(model_num);
-	const vec3d eye = eye_pos != nullptr ? *eye_pos : Eye_position;
-	vec3d rel, local;
-	vm_vec_sub(&rel, &eye, pos);
-	vm_vec_rotate(&local, &rel, orient);
 	vec3d closest;
-	for (int k = 0; k < 3; ++k) {
-		closest.a1d[k] = std::clamp(local.a1d[k], pm->mins.a1d[k], std::max(pm->mins.a1d[k], pm->maxs.a1d[k]));
+	return model_find_closest_point(&closest, model_num, -1, orient, pos, eye_pos != nullptr ? eye_pos : &Eye_position);
+}
+
+float model_render_determine_light_factor(const model_render_params* params, const vec3d* pos, uint64 flags)
+{
+	if (!(flags & MR_DISTANCE_LIGHT_FACTOR)) {
+		return 1.0f;
 	}
-	return vm_vec_dist(&closest, &local);
+	const float d = vm_vec_dist(pos, &Eye_position);
+	const float depth_scale = params->get_depth_scale();
+	return d > depth_scale ? std::min(depth_scale / d, 1.0f) : 1.0f;
+}
+
+bool model_render_determine_autocenter(vec3d* out, const polymodel* pm, int detail_level, uint64 flags)
+{
+	if (!(flags & MR_AUTOCENTER)) {
+		return false;
+	}
+	if (pm->flags & PM_FLAG_AUTOCENTER) {
+		vm_vec_copy_scale(out, &pm->autocenter, -1.0f);
+		return true;
+	}
+	if (!(flags & MR_AUTOCENTER_BY_BOUNDS)) {
+		return false;
+	}
+	const int root = pm->detail[detail_level];
+	if (root < 0 || root >= pm->n_models) {
+		return false;
+	}
+	const bsp_info& sm = pm->submodel[static_cast<size_t>(root)];
+	vec3d centre;
+	vm_vec_avg(&centre, &sm.min, &sm.max);
+	vm_vec_copy_scale(out, &centre, -1.0f);
+	return true;
 }
 
 float model_render_determine_box_scale()
@@ -447,6 +479,9 @@ struct queue_context {
 	uint64 flags;
 	int detail;
 	bool batched;
+	bool outline_mode;
+	// What every range of this model shares: light factor, clip plane, fog, stencil and the like.
+	model_material base;
 };
 
 int subtree_polys(const polymodel* pm, int submodel, int depth)
@@ -458,6 +493,64 @@ int subtree_polys(const polymodel* pm, int submodel, int depth)
 		         subtree_polys(pm, pm->submodel[static_cast<size_t>(child)].first_child, depth + 1);
 	}
 	return total;
+}
+
+void prepare_base_material(queue_context& ctx, float light_factor)
+{
+	const uint64 flags = ctx.flags;
+	const model_render_params* params = ctx.params;
+	model_material& mat = ctx.base;
+	mat.set_light_factor(light_factor);
+	if (params->is_clip_plane_set()) {
+		mat.set_clip_plane(params->get_clip_plane_normal(), params->get_clip_plane_pos());
+	}
+	if (params->is_team_color_set()) {
+		mat.set_team_color(params->get_team_color());
+	}
+	mat.set_texture_addressing((flags & MR_CLAMP_TEXTURES) ? 3 : 1);
+	mat.set_velocity_output(true);
+	mat.set_desaturation((flags & MR_DESATURATED) != 0);
+	if (params->get_animated_effect_num() >= 0) {
+		mat.set_animated_effect(params->get_animated_effect_num(), params->get_animated_effect_timer());
+	}
+	if (The_mission.flags[Mission::Mission_Flags::Fullneb] && Neb2_render_mode != 0 && !(flags & MR_NO_FOG)) {
+		ubyte r, g, b;
+		neb2_get_fog_color(&r, &g, &b);
+		mat.set_fog(r, g, b);
+	} else {
+		mat.set_fog();
+	}
+	if (params->is_alpha_mult_set()) {
+		mat.set_alpha_mult(params->get_alpha_mult());
+	}
+	const bool wireframe_only = (flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME);
+	mat.set_fill_mode(wireframe_only ? 1 : 2);
+	mat.set_color(params->get_color());
+	mat.set_center_alpha((flags & MR_CENTER_ALPHA_INVERTED) ? -1 : (flags & MR_CENTER_ALPHA) ? 1 : 0);
+	if (params->uses_thick_outlines()) {
+		mat.set_outline_thickness(params->get_outline_thickness());
+	}
+	mat.set_cull_mode(!(flags & (MR_NO_CULL | MR_ALL_TRANSPARENT)) && params->get_warp_bitmap() < 0);
+	mat.set_lighting(!(flags & MR_NO_LIGHTING));
+
+	Assertion(!((flags & MR_STENCIL_READ) && (flags & MR_STENCIL_WRITE)),
+	          "!(model_flags & MR_STENCIL_READ && model_flags & MR_STENCIL_WRITE)");
+	if (flags & MR_STENCIL_READ) {
+		mat.set_stencil_test(true);
+		mat.set_stencil_func(ComparisionFunction::NotEqual, 1, 0xFFFF);
+		mat.set_stencil_op(StencilOperation::Keep, StencilOperation::Keep, StencilOperation::Keep);
+	} else if (flags & MR_STENCIL_WRITE) {
+		mat.set_stencil_test(true);
+		mat.set_stencil_func(ComparisionFunction::Always, 1, 0xFFFF);
+		mat.set_stencil_op(StencilOperation::Keep, StencilOperation::Keep, StencilOperation::Replace);
+	} else {
+		mat.set_stencil_test(false);
+		mat.set_stencil_func(ComparisionFunction::Never, 1, 0xFFFF);
+		mat.set_stencil_op(StencilOperation::Keep, StencilOperation::Keep, StencilOperation::Keep);
+	}
+	const bool writes = !(flags & MR_NO_COLOR_WRITES);
+	mat.set_color_mask(writes, writes, writes, writes);
+	mat.set_depth_bias(0);
 }
 
 // The material of one texture range; false when the range is not drawn (an invisible texture).
@@ -482,6 +575,7 @@ bool range_material(const queue_context& ctx, int slot, bool transparent, model_
 	if (ctx.params->get_forced_bitmap() >= 0) {
 		textures[TM_BASE] = ctx.params->get_forced_bitmap();
 	}
+	mat = ctx.base;
 	if (!(flags & MR_NO_TEXTURING)) {
 		mat.set_texture_map(TM_BASE_TYPE, textures[TM_BASE]);
 		if (!(flags & MR_NO_GLOWMAPS)) {
@@ -494,8 +588,6 @@ bool range_material(const queue_context& ctx, int slot, bool transparent, model_
 		mat.set_texture_map(TM_AMBIENT_TYPE, textures[TM_AMBIENT_OCCLUSION]);
 		mat.set_texture_map(TM_MISC_TYPE, textures[TM_MISC]);
 		mat.set_color(255, 255, 255, 255);
-	} else {
-		mat.set_color(ctx.params->get_color());
 	}
 
 	const bool blended = transparent || tmap.is_transparent || (flags & MR_ALL_TRANSPARENT);
@@ -504,27 +596,12 @@ bool range_material(const queue_context& ctx, int slot, bool transparent, model_
 	} else {
 		mat.set_depth_mode(blended ? ZBUFFER_TYPE_READ : ZBUFFER_TYPE_FULL);
 	}
-	if (blended) {
-		mat.set_blend_mode(ALPHA_BLEND_PREMULTIPLIED);
-	} else {
-		mat.set_blend_mode(ALPHA_BLEND_NONE);
-	}
+	mat.set_blend_mode(blended ? ALPHA_BLEND_PREMULTIPLIED : ALPHA_BLEND_NONE);
 	if (flags & MR_ALL_TRANSPARENT) {
 		mat.set_color(1.0f, 1.0f, 1.0f, ctx.params->get_alpha());
 	}
-	const bool wireframe_only = (flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME);
-	if (wireframe_only) {
-		mat.set_fill_mode(1);
+	if ((flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME)) {
 		mat.set_color(ctx.params->get_color());
-	}
-	mat.set_cull_mode(!(flags & (MR_NO_CULL | MR_ALL_TRANSPARENT)));
-	mat.set_lighting(!(flags & MR_NO_LIGHTING));
-	mat.set_desaturation((flags & MR_DESATURATED) != 0);
-	if (ctx.params->is_team_color_set()) {
-		mat.set_team_color(ctx.params->get_team_color());
-	}
-	if (ctx.params->is_alpha_mult_set()) {
-		mat.set_alpha_mult(ctx.params->get_alpha_mult());
 	}
 	return true;
 }
@@ -560,8 +637,15 @@ bool submodel_hidden(const queue_context& ctx, int mn)
 	return false;
 }
 
+void queue_lightning(const queue_context& ctx, int mn)
+{
+	if (ctx.pmi != nullptr && !ctx.pmi->submodel[static_cast<size_t>(mn)].electrical_arcs.empty()) {
+		model_render_add_lightning(ctx.scene, ctx.params, ctx.pm, &ctx.pmi->submodel[static_cast<size_t>(mn)]);
+	}
+}
+
 // Walks a submodel and its children in their instance poses; batched models record each
-// submodel's transform, the others queue each submodel's own ranges.
+// submodel's transform, the others queue each submodel's own ranges, outline modes its outline.
 void queue_submodel_tree(const queue_context& ctx, int mn, bool transparent_pass, int depth)
 {
 	if (mn < 0 || mn >= ctx.pm->n_models || depth > ctx.pm->n_models) {
@@ -585,13 +669,23 @@ void queue_submodel_tree(const queue_context& ctx, int mn, bool transparent_pass
 		const matrix& prev_orient = smi != nullptr ? smi->canonical_prev_orient : vmd_identity_matrix;
 		ctx.scene->push_transform(&offset, &orient, &prev_offset, &prev_orient);
 	}
-	if (ctx.batched && !transparent_pass) {
+	const bool outline_flags = (ctx.flags & (MR_SHOW_OUTLINE | MR_SHOW_OUTLINE_WIREFRAME | MR_SHOW_OUTLINE_PLAIN)) != 0;
+	const bool draw_outline = sm.outline_buffer != nullptr && sm.n_verts_outline > 0 &&
+	                          (root ? ctx.outline_mode : outline_flags) && !transparent_pass;
+	if (draw_outline) {
+		ctx.scene->add_outline(sm.outline_buffer.get(), sm.n_verts_outline, &ctx.params->get_color());
+	} else if ((ctx.flags & MR_NO_POLYS) && (ctx.flags & (MR_SHOW_OUTLINE | MR_SHOW_OUTLINE_PLAIN))) {
+		// Outline-only views draw no polygons; wireframe-only ones draw them in wire fill.
+	} else if (ctx.batched && !transparent_pass) {
 		ctx.scene->add_submodel_to_batch(mn);
 	} else if (!ctx.batched || transparent_pass) {
 		vertex_buffer* buffer = transparent_pass ? &sm.trans_buffer : &sm.buffer;
 		if (!transparent_pass || (sm.trans_buffer.flags & VB_FLAG_TRANSPARENT)) {
 			queue_buffer(ctx, buffer, transparent_pass, DRAW_FLAG_TEXTURED);
 		}
+	}
+	if (!transparent_pass) {
+		queue_lightning(ctx, mn);
 	}
 	for (int child = sm.first_child; child >= 0 && child < ctx.pm->n_models;
 	     child = ctx.pm->submodel[static_cast<size_t>(child)].next_sibling) {
@@ -600,6 +694,36 @@ void queue_submodel_tree(const queue_context& ctx, int mn, bool transparent_pass
 	if (!root) {
 		ctx.scene->pop_transform();
 	}
+}
+
+void queue_insignias(const queue_context& ctx, int objnum)
+{
+	const model_render_params* params = ctx.params;
+	if ((ctx.flags & (MR_NO_TEXTURING | MR_NO_INSIGNIA)) != 0) {
+		return;
+	}
+	const int bitmap = params->get_insignia_bitmap();
+	if (Render_insignias_as_decals && objnum >= 0 && ctx.pm->num_ins > 0 && bitmap >= 0) {
+		for (int i = 0; i < ctx.pm->num_ins && i < MAX_MODEL_INSIGNIAS; ++i) {
+			const insignia& ins = ctx.pm->ins[i];
+			if (ins.detail_level != ctx.detail) {
+				continue;
+			}
+			decals::Decal decal;
+			decal.definition_handle = std::make_tuple(bitmap, -1, -1);
+			decal.object = object_h(objnum);
+			decal.orig_obj_type = OBJ_SHIP;
+			decal.submodel = -1;
+			decal.creation_time = static_cast<float>(Missiontime) / 65536.0f;
+			decal.lifetime = 1.0f;
+			decal.position = ins.position;
+			decal.orientation = ins.orientation;
+			decal.scale = vm_vec_new(ins.diameter, ins.diameter, ins.diameter);
+			decals::addSingleFrameDecal(std::move(decal));
+		}
+		return;
+	}
+	ctx.scene->add_insignia(params, ctx.pm, ctx.detail, bitmap);
 }
 
 } // namespace
@@ -617,25 +741,38 @@ void model_render_queue(const model_render_params* render_info, model_draw_list*
 	if (pm == nullptr || pm->n_detail_levels <= 0) {
 		return;
 	}
-	const polymodel_instance* pmi = model_instance_num >= 0 ? model_get_instance(model_instance_num) : nullptr;
 	const int objnum = render_info->get_object_number();
-	if (pmi == nullptr && objnum >= 0 && objnum < MAX_OBJECTS) {
-		pmi = object_get_model_instance(&Objects[objnum]);
+	const uint64 flags = render_info->get_model_flags();
+	const float light_factor = model_render_determine_light_factor(render_info, pos, flags);
+	if (light_factor < 1.0f / 32.0f) {
+		return;
+	}
+	model_render_set_glow_points(pm, objnum);
+	if (!(flags & MR_NO_LIGHTING)) {
+		scene->set_light_filter(pos, pm->rad);
+	}
+
+	const polymodel_instance* pmi = model_instance_num >= 0 ? model_get_instance(model_instance_num) : nullptr;
+	const ship* shipp = nullptr;
+	if (objnum >= 0 && objnum < MAX_OBJECTS) {
+		const polymodel_instance* from_object = object_get_model_instance(&Objects[objnum]);
+		if (from_object != nullptr) {
+			pmi = from_object;
+		}
+		if (Objects[objnum].type == OBJ_SHIP && Objects[objnum].instance >= 0) {
+			shipp = &Ships[Objects[objnum].instance];
+		}
 	}
 	// An instance of another model is ignored.
 	if (pmi != nullptr && (pmi->model_num != pm->id || pmi->submodel.size() != static_cast<size_t>(pm->n_models))) {
 		pmi = nullptr;
 	}
-	const uint64 flags = render_info->get_model_flags();
-	// Outline-only drawing draws no polygons; outlines come from their own queue.
 	const bool outline_only = (flags & MR_NO_POLYS) && (flags & (MR_SHOW_OUTLINE | MR_SHOW_OUTLINE_PLAIN));
-	if (outline_only) {
-		return;
-	}
+	const bool wireframe_only = (flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME);
 
 	const float draw_distance = render_info->get_attached_model_draw_distance();
 	const vec3d view = scene->get_view_position();
-	const float depth = model_render_determine_depth(render_info->get_object_number(), model_num, orient, pos,
+	const float depth = model_render_determine_depth(objnum, model_num, orient, pos,
 	                                                 render_info->get_detail_level_lock(),
 	                                                 draw_distance >= 0.0f ? &view : nullptr);
 	if (draw_distance >= 0.0f && depth > draw_distance) {
@@ -647,7 +784,8 @@ void model_render_queue(const model_render_params* render_info, model_draw_list*
 		return;
 	}
 
-	const int polys = pm->submodel[static_cast<size_t>(root)].num_polys + subtree_polys(pm, pm->submodel[static_cast<size_t>(root)].first_child, 0);
+	const int polys = pm->submodel[static_cast<size_t>(root)].num_polys +
+	                  subtree_polys(pm, pm->submodel[static_cast<size_t>(root)].first_child, 0);
 	modelstats_num_polys += polys;
 	modelstats_num_polys_drawn += polys;
 	// Models without buffers (a headless server's) are counted but have nothing to draw.
@@ -655,10 +793,21 @@ void model_render_queue(const model_render_params* render_info, model_draw_list*
 		return;
 	}
 
-	queue_context ctx{render_info, scene, pm, pmi, flags, detail, false};
-	ctx.batched = !(flags & MR_NO_BATCH) && !pm->detail_buffers[detail].tex_buf.empty();
+	queue_context ctx{render_info, scene, pm, pmi, flags, detail, false, outline_only || wireframe_only, {}};
+	prepare_base_material(ctx, light_factor);
+	ctx.batched = !(flags & MR_NO_BATCH) && !ctx.outline_mode && !pm->detail_buffers[detail].tex_buf.empty();
 
-	scene->push_transform(pos, orient);
+	const bool own_object_pos = objnum >= 0 && objnum < MAX_OBJECTS && pos == &Objects[objnum].pos;
+	if (own_object_pos) {
+		scene->push_transform(pos, orient, &Objects[objnum].last_pos, &Objects[objnum].last_orient);
+	} else {
+		scene->push_transform(pos, orient);
+	}
+	vec3d shift;
+	const bool centred = model_render_determine_autocenter(&shift, pm, detail, flags);
+	if (centred) {
+		scene->push_transform(&shift, nullptr);
+	}
 	if (ctx.batched) {
 		scene->start_model_batch(pm->n_models);
 	}
@@ -666,10 +815,28 @@ void model_render_queue(const model_render_params* render_info, model_draw_list*
 	if (ctx.batched) {
 		queue_buffer(ctx, &pm->detail_buffers[detail], false, DRAW_FLAG_TEXTURED | DRAW_FLAG_BATCHED);
 	}
-	if (pm->flags & PM_FLAG_HAS_TRANSPARENCY) {
+	if ((pm->flags & PM_FLAG_HAS_TRANSPARENCY) && !ctx.outline_mode) {
 		queue_submodel_tree(ctx, root, true, 0);
 	}
+	queue_insignias(ctx, objnum);
+	if (centred) {
+		scene->pop_transform();
+	}
 	scene->pop_transform();
+
+	if (pm->n_glow_point_banks > 0 && !ctx.outline_mode && !Glowpoint_override) {
+		model_render_glow_points(pm, pmi, shipp, orient, pos, Glowpoint_use_depth_buffer, true, true);
+	}
+	if (ctx.outline_mode) {
+		return;
+	}
+	vec3d thruster_pos = *pos;
+	if (centred) {
+		vec3d turned;
+		vm_vec_unrotate(&turned, &shift, orient);
+		vm_vec_add2(&thruster_pos, &turned);
+	}
+	model_queue_render_thrusters(render_info, pm, objnum, shipp, orient, &thruster_pos);
 }
 
 void model_render_immediate(const model_render_params* render_info, int model_num, const matrix* orient,
@@ -708,4 +875,69 @@ void model_render_immediate(const model_render_params* render_info, int model_nu
 	gr_set_fill_mode(2);
 	gr_clear_states();
 	gr_reset_lighting();
+	if (render_info->get_debug_flags() != 0) {
+		model_render_debug(model_num, orient, pos, render_info->get_model_flags(), render_info->get_debug_flags(),
+		                   render_info->get_object_number(), render_info->get_detail_level_lock());
+	}
+}
+
+void submodel_render_queue(const model_render_params* render_info, model_draw_list* scene, const polymodel* pm,
+                           const polymodel_instance* pmi, int submodel_num, const matrix* orient, const vec3d* pos)
+{
+	Assertion(pmi == nullptr || pm->id == pmi->model_num, "!pmi || pm->id == pmi->model_num");
+	if (!(Game_detail_flags & Detail_flag_models) || submodel_num < 0 || submodel_num >= pm->n_models ||
+	    !(pm->flags & PM_FLAG_BUFFERS_PACKED)) {
+		return;
+	}
+	const uint64 flags = render_info->get_model_flags();
+	const bool wireframe_only = (flags & MR_NO_POLYS) && (flags & MR_SHOW_OUTLINE_WIREFRAME);
+	queue_context ctx{render_info, scene, const_cast<polymodel*>(pm), pmi, flags, 0, false, false, {}};
+	prepare_base_material(ctx, 1.0f);
+	ctx.base.set_cull_mode(true);
+	ctx.base.set_fill_mode(wireframe_only ? 1 : 2);
+	bsp_info& sm = ctx.pm->submodel[static_cast<size_t>(submodel_num)];
+	if (flags & MR_NO_LIGHTING) {
+		ctx.base.set_lighting(false);
+	} else {
+		scene->set_light_filter(pos, sm.rad);
+		ctx.base.set_lighting(true);
+	}
+	const int objnum = render_info->get_object_number();
+	if (objnum >= 0 && objnum < MAX_OBJECTS && pos == &Objects[objnum].pos) {
+		scene->push_transform(pos, orient, &Objects[objnum].last_pos, &Objects[objnum].last_orient);
+	} else {
+		scene->push_transform(pos, orient);
+	}
+	vec3d shift;
+	const bool centred =
+	    model_render_determine_autocenter(&shift, pm, std::max(render_info->get_detail_level_lock(), 0), flags);
+	if (centred) {
+		scene->push_transform(&shift, nullptr);
+	}
+	const vec3d view = scene->get_view_position();
+	if (model_render_check_detail_box(&view, pm, submodel_num, flags)) {
+		queue_buffer(ctx, &sm.buffer, false, DRAW_FLAG_TEXTURED);
+		if ((pm->flags & PM_FLAG_HAS_TRANSPARENCY) && (sm.trans_buffer.flags & VB_FLAG_TRANSPARENT)) {
+			queue_buffer(ctx, &sm.trans_buffer, true, DRAW_FLAG_TEXTURED);
+		}
+	}
+	if (pmi != nullptr) {
+		queue_lightning(ctx, submodel_num);
+	}
+	if (centred) {
+		scene->pop_transform();
+	}
+	scene->pop_transform();
+}
+
+void submodel_render_immediate(const model_render_params* render_info, const polymodel* pm,
+                               const polymodel_instance* pmi, int submodel_num, const matrix* orient,
+                               const vec3d* pos)
+{
+	model_draw_list list;
+	list.init();
+	submodel_render_queue(render_info, &list, pm, pmi, submodel_num, orient, pos);
+	list.init_render(true);
+	list.render_all(ZBUFFER_TYPE_DEFAULT);
+	gr_zbuffer_set(ZBUFFER_TYPE_READ);
 }

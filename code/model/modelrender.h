@@ -17,6 +17,8 @@
 #include "math/vecmat.h"
 #include "model/model.h"
 
+struct ship;
+
 // Model render flags.
 #define MR_NORMAL 0
 #define MR_SHOW_OUTLINE (1ull << 0)
@@ -45,8 +47,10 @@
 #define MR_FULL_DETAIL (1ull << 28)
 #define MR_CLAMP_TEXTURES (1ull << 29)
 
+#define MR_NO_INSIGNIA (1ull << 32)
+
 // Debug render flags.
-#define MR_DEBUG_PIVOTS (1 << 0)
+#define MR_DEBUG_POINTS (1 << 0)
 #define MR_DEBUG_PATHS (1 << 1)
 #define MR_DEBUG_RADIUS (1 << 2)
 #define MR_DEBUG_SHIELDS (1 << 3)
@@ -54,13 +58,12 @@
 #define MR_DEBUG_NO_DIFFUSE (1 << 5)
 #define MR_DEBUG_NO_SPEC (1 << 6)
 #define MR_DEBUG_NO_NORMAL (1 << 7)
-#define MR_DEBUG_NO_AMBIENT (1 << 8)
 #define MR_DEBUG_NO_GLOW (1 << 9)
-#define MR_DEBUG_NO_REFLECT (1 << 10)
-#define MR_DEBUG_NO_HEIGHT (1 << 11)
-#define MR_DEBUG_NO_AO (1 << 12)
-#define MR_DEBUG_NO_MISC (1 << 13)
-#define MR_DEBUG_NO_TEAMCOLOR (1 << 14)
+#define MR_DEBUG_NO_HEIGHT (1 << 10)
+#define MR_DEBUG_NO_AMBIENT (1 << 11)
+#define MR_DEBUG_NO_MISC (1 << 12)
+#define MR_DEBUG_NO_REFLECT (1 << 13)
+#define MR_DEBUG_DOCK_POINTS (1 << 14)
 
 // Passes of model_render_immediate.
 #define RENDER_PASS_OPAQUE 1
@@ -232,6 +235,35 @@ class model_batch_buffer {
 	int Prev_stride = 0;
 };
 
+// An electric arc queued with the transform in effect.
+struct arc_effect {
+	matrix4 transform;
+	vec3d v1;
+	vec3d v2;
+	color primary;
+	color secondary;
+	float width;
+	ubyte segment_depth;
+	const TQX_vector<vec3d>* persistent_arc_points;
+};
+
+struct insignia_draw_data {
+	matrix4 transform;
+	const polymodel* pm;
+	int detail_level;
+	int bitmap_num;
+	bool clip;
+	vec3d clip_normal;
+	vec3d clip_position;
+};
+
+struct outline_draw {
+	const vertex* vert_array;
+	int n_verts;
+	matrix4 transform;
+	color clr;
+};
+
 class model_draw_list {
   public:
 	model_draw_list();
@@ -253,9 +285,17 @@ class model_draw_list {
 	void add_submodel_to_batch(int submodel);
 	void init_render(bool sort = true);
 	void render_all(int depth_mode = ZBUFFER_TYPE_DEFAULT);
+	void add_arc(const vec3d* v1, const vec3d* v2, const TQX_vector<vec3d>* persistent_arc_points,
+	             const color* primary, const color* secondary, float arc_width, ubyte segment_depth);
+	void add_insignia(const model_render_params* params, const polymodel* pm, int detail_level, int bitmap_num);
+	void add_outline(const vertex* vert_array, int n_verts, const color* clr);
 	void render_outlines();
 	void render_insignias();
 	void render_arcs();
+	size_t num_arcs() const { return m_arcs.size(); }
+	const arc_effect& arc_at(size_t i) const { return m_arcs[i]; }
+	size_t num_insignias() const { return m_insignias.size(); }
+	size_t num_outlines() const { return m_outlines.size(); }
 
 	size_t num_draws() const { return m_keys.size(); }
 	// The draws in drawing order (sorted after init_render).
@@ -269,6 +309,9 @@ class model_draw_list {
 
 	TQX_vector<queued_buffer_draw> m_draws;
 	TQX_vector<int> m_keys;
+	TQX_vector<arc_effect> m_arcs;
+	TQX_vector<insignia_draw_data> m_insignias;
+	TQX_vector<outline_draw> m_outlines;
 	transform_stack m_transforms;
 	transform_stack m_prev_transforms;
 	vec3d m_scale = {{{1.0f, 1.0f, 1.0f}}};
@@ -286,6 +329,10 @@ float model_render_determine_depth(int objnum, int model_num, const matrix* orie
 
 // The scale of detail boxes and spheres at the detail distance setting.
 float model_render_determine_box_scale();
+// 1, or with MR_DISTANCE_LIGHT_FACTOR the fade beyond the depth scale.
+float model_render_determine_light_factor(const model_render_params* params, const vec3d* pos, uint64 flags);
+// The shift that centres the model with MR_AUTOCENTER; false when none applies.
+bool model_render_determine_autocenter(vec3d* out, const polymodel* pm, int detail_level, uint64 flags);
 
 void model_render_queue(const model_render_params* render_info, model_draw_list* scene, int model_num,
                         const matrix* orient, const vec3d* pos);
@@ -296,3 +343,67 @@ void model_render_immediate(const model_render_params* render_info, int model_nu
                             const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
 void model_render_immediate(const model_render_params* render_info, int model_num, int model_instance_num,
                             const matrix* orient, const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
+
+// One submodel on its own (debris pieces, the halves of a breaking ship).
+void submodel_render_queue(const model_render_params* render_info, model_draw_list* scene, const polymodel* pm,
+                           const polymodel_instance* pmi, int submodel_num, const matrix* orient, const vec3d* pos);
+void submodel_render_immediate(const model_render_params* render_info, const polymodel* pm,
+                               const polymodel_instance* pmi, int submodel_num, const matrix* orient,
+                               const vec3d* pos);
+
+// ---- Glow points and thrusters ----------------------------------------------------------------
+
+// Updates every bank's blink state; once per queued model.
+void model_render_set_glow_points(const polymodel* pm, int objnum);
+void model_render_glow_points(const polymodel* pm, const polymodel_instance* pmi, const ship* shipp,
+                              const matrix* orient, const vec3d* pos, bool use_depth_buffer, bool render_sprites,
+                              bool add_lights);
+void model_render_glowpoint_bitmap(int point_num, const vec3d* pos, const matrix* orient,
+                                   const glow_point_bank* bank, const glow_point_bank_override* gpo,
+                                   const polymodel* pm, const polymodel_instance* pmi, const ship* shipp,
+                                   bool use_depth_buffer);
+void model_render_glowpoint_add_light(int point_num, const vec3d* pos, const matrix* orient,
+                                      const glow_point_bank* bank, const glow_point_bank_override* gpo,
+                                      const polymodel* pm, const polymodel_instance* pmi, const ship* shipp);
+// Glow point lights without queuing anything else.
+void model_render_only_glowpoint_lights(const model_render_params* render_info, int model_num,
+                                        int model_instance_num, const matrix* orient, const vec3d* pos);
+void model_queue_render_thrusters(const model_render_params* render_info, const polymodel* pm, int objnum,
+                                  const ship* shipp, const matrix* orient, const vec3d* pos);
+// False when the engine subsystem a thruster bank belongs to is destroyed or disrupted.
+bool model_should_render_engine_glow(int objnum, int bank_obj);
+float convert_pixel_size_and_distance_to_diameter(float pixel_size, float distance, float field_of_view,
+                                                  int screen_width);
+float model_render_get_diameter_clamped_to_min_pixel_size(const vec3d* pos, float diameter, float min_pixel_size);
+// The preset that applies to a bank of the object's model; null for none.
+const glow_point_bank_override* model_render_glow_bank_preset(int objnum, int bank_num);
+
+// ---- Insignias, electric arcs and outlines ----------------------------------------------------
+
+// Stores the colour wireframe views read (Wireframe_color).
+void model_render_set_wireframe_color(const color* clr);
+// Queues the electric arcs of one submodel instance.
+void model_render_add_lightning(model_draw_list* scene, const model_render_params* params, const polymodel* pm,
+                                const submodel_instance* smi);
+// Draws one arc in the current 3D frame.
+void model_render_arc(const vec3d* v1, const vec3d* v2, const TQX_vector<vec3d>* persistent_arc_points,
+                      const color* primary, const color* secondary, float arc_width, ubyte depth_limit);
+void model_render_insignias(const insignia_draw_data* insignia_data);
+
+// ---- Debug drawing ----------------------------------------------------------------------------
+
+void model_draw_debug_points(const polymodel* pm, const bsp_info* submodel, uint64 flags);
+void model_draw_paths_htl(int model_num, uint64 flags);
+void model_draw_bay_paths_htl(int model_num);
+void model_draw_dock_points_htl(int model_num);
+void model_render_shields(const polymodel* pm, uint64 flags);
+void model_render_debug(int model_num, const matrix* orient, const vec3d* pos, uint64 flags, uint debug_flags,
+                        int objnum, int detail_level_locked);
+void model_render_debug_children(const polymodel* pm, int mn, int detail_level, uint64 flags);
+// 1 wholly on screen (or left shift held), 2 partly, 0 wholly beyond one clip plane.
+int interp_box_offscreen(const vec3d* min, const vec3d* max);
+// The four corners of a turned square around a view-space point; 1 when all lie off one edge.
+int model_get_rotated_bitmap_points(vertex* pnt, float angle, float rad, vertex* v);
+
+// Points one texture of a live instance at another bitmap ("invisible" hides it).
+void modelinstance_replace_active_texture(polymodel_instance* pmi, const char* old_name, const char* new_name);

@@ -217,6 +217,249 @@ model_shared_array<T> grown_by_one(const model_shared_array<T>& old, int count, 
 	return out;
 }
 
+// A submodel number of a copied submodel carried into the model under construction; numbers
+// outside the copied list would point at unrelated submodels there and become -1.
+int renumbered(int n, const std::map<int, int>& replaceSubobjNo)
+{
+	const auto it = replaceSubobjNo.find(n);
+	return it == replaceSubobjNo.end() ? -1 : it->second;
+}
+
+void renumber_submodel(bsp_info& sm, const std::map<int, int>& replaceSubobjNo)
+{
+	sm.parent = renumbered(sm.parent, replaceSubobjNo);
+	sm.first_child = renumbered(sm.first_child, replaceSubobjNo);
+	sm.next_sibling = renumbered(sm.next_sibling, replaceSubobjNo);
+	sm.next_form = renumbered(sm.next_form, replaceSubobjNo);
+	sm.prev_form = renumbered(sm.prev_form, replaceSubobjNo);
+	sm.look_at_submodel = renumbered(sm.look_at_submodel, replaceSubobjNo);
+	int kept = 0;
+	for (int i = 0; i < sm.num_details && i < MAX_MODEL_DETAIL_LEVELS; ++i) {
+		const int n = renumbered(sm.details[i], replaceSubobjNo);
+		if (n >= 0) {
+			sm.details[kept++] = n;
+		}
+	}
+	sm.num_details = kept;
+	kept = 0;
+	for (int i = 0; i < sm.num_live_debris && i < MAX_LIVE_DEBRIS; ++i) {
+		const int n = renumbered(sm.live_debris[i], replaceSubobjNo);
+		if (n >= 0) {
+			sm.live_debris[kept++] = n;
+		}
+	}
+	sm.num_live_debris = kept;
+}
+
+class VirtualQMFOperationAddSubmodel : public VirtualQMFOperation {
+  public:
+	VirtualQMFOperationAddSubmodel()
+	{
+		required_string("+QMF to Add:");
+		appendingQMF = stuff_name();
+		required_string("+Source Subobject:");
+		subobjNameSrc = stuff_name();
+		if (optional_string("+Copy Children:")) {
+			stuff_boolean(&copyChildren);
+		}
+		if (optional_string("+Copy Turrets:")) {
+			stuff_boolean(&copyTurrets);
+		}
+		if (optional_string("+Copy Glowpoints:")) {
+			stuff_boolean(&copyGlowpoints);
+		}
+		if (optional_string("$Rename Subobjects:")) {
+			rename = std::make_unique<VirtualQMFOperationRenameSubobjects>();
+		}
+		required_string("+Destination Subobject:");
+		subobjNameDest = stuff_name();
+	}
+
+	void process(polymodel* pm, model_read_deferred_tasks& deferredTasks, std::map<std::string, int> depth,
+	             const VirtualQMFDefinition& virtualQmf) const override
+	{
+		const auto source = load_source_qmf(appendingQMF, depth, virtualQmf);
+		if (source == nullptr) {
+			return;
+		}
+		const polymodel* src = source->pm();
+		const int srcNo = model_find_submodel_index(src, subobjNameSrc.c_str());
+		const int destNo = model_find_submodel_index(pm, subobjNameDest.c_str());
+		if (srcNo < 0 || destNo < 0) {
+			Warning(LOCATION,
+			        "Failed to add submodel %s of QMF %s to virtual QMF %s, specified subobject was not found. "
+			        "Returning original QMF",
+			        subobjNameSrc.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+			return;
+		}
+		create_family_tree(pm);
+		static const VirtualQMFNameReplacementMap no_renames;
+		const VirtualQMFNameReplacementMap& renames = rename ? rename->replacements : no_renames;
+		auto renamed = [&renames](const std::string& name) {
+			const auto it = renames.find(name);
+			return it == renames.end() ? name : it->second;
+		};
+
+		std::vector<int> to_copy_submodels;
+		if (copyChildren) {
+			model_iterate_submodel_tree(src, srcNo,
+			                            [&to_copy_submodels](int submodel, int, bool) { to_copy_submodels.push_back(submodel); });
+		} else {
+			to_copy_submodels.push_back(srcNo);
+		}
+		for (const int n : to_copy_submodels) {
+			const std::string name = renamed(src->submodel[static_cast<size_t>(n)].name);
+			if (model_find_submodel_index(pm, name.c_str()) >= 0) {
+				Warning(LOCATION,
+				        "Failed to add submodel %s of QMF %s to virtual QMF %s, original QMF already has a subsystem "
+				        "with the same name as was supposed to be added.",
+				        subobjNameSrc.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str());
+				return;
+			}
+		}
+
+		// Every texture the copies use takes a slot of its own after the model's textures.
+		std::map<int, int> textureIDReplace;
+		std::vector<std::set<int>> textures_used;
+		int n_textures = pm->n_textures;
+		for (const int n : to_copy_submodels) {
+			textures_used.push_back(model_get_textures_used(src, n));
+			for (const int t : textures_used.back()) {
+				if (t >= 0 && textureIDReplace.find(t) == textureIDReplace.end()) {
+					textureIDReplace.emplace(t, n_textures++);
+				}
+			}
+		}
+		if (n_textures > MAX_MODEL_TEXTURES) {
+			Warning(LOCATION,
+			        "Failed to add submodel %s of QMF %s to virtual QMF %s, combined QMF has too many (over %d) "
+			        "textures.",
+			        subobjNameSrc.c_str(), appendingQMF.c_str(), virtualQmf.name.c_str(), MAX_MODEL_TEXTURES);
+			return;
+		}
+		pm->n_textures = n_textures;
+
+		const int first_new = pm->n_models;
+		std::map<int, int> replaceSubobjNo;
+		for (size_t i = 0; i < to_copy_submodels.size(); ++i) {
+			replaceSubobjNo.emplace(to_copy_submodels[i], first_new + static_cast<int>(i));
+		}
+		model_shared_array<bsp_info> grown;
+		grown.reset(static_cast<size_t>(first_new) + to_copy_submodels.size());
+		for (int i = 0; i < first_new; ++i) {
+			grown[static_cast<size_t>(i)] = pm->submodel[static_cast<size_t>(i)];
+		}
+		pm->submodel = grown;
+		pm->n_models = first_new + static_cast<int>(to_copy_submodels.size());
+
+		for (const int n : to_copy_submodels) {
+			const auto record = source->deferred().model_subsystems.find(src->submodel[static_cast<size_t>(n)].name);
+			if (record == source->deferred().model_subsystems.end()) {
+				continue;
+			}
+			model_subsystem_parse copy = record->second;
+			copy.subobj_nr = renumbered(copy.subobj_nr, replaceSubobjNo);
+			deferredTasks.model_subsystems.emplace(renamed(record->first), std::move(copy));
+		}
+
+		const int deltaDepth = pm->submodel[static_cast<size_t>(destNo)].depth -
+		                       src->submodel[static_cast<size_t>(srcNo)].depth + 1;
+		for (size_t i = 0; i < to_copy_submodels.size(); ++i) {
+			const int from = to_copy_submodels[i];
+			const int to = first_new + static_cast<int>(i);
+			bsp_info& sm = pm->submodel[static_cast<size_t>(to)];
+			sm = src->submodel[static_cast<size_t>(from)];
+			renumber_submodel(sm, replaceSubobjNo);
+			change_submodel_name(sm, renames);
+			sm.depth += deltaDepth;
+			auto& ids = deferredTasks.texture_replacements[to].replacementIds;
+			for (const int t : textures_used[i]) {
+				if (t >= 0) {
+					ids[t] = textureIDReplace.at(t);
+				}
+			}
+			source->keepBSPData(from);
+		}
+
+		bsp_info& dest = pm->submodel[static_cast<size_t>(destNo)];
+		dest.num_children++;
+		if (dest.first_child < 0) {
+			dest.first_child = first_new;
+		} else {
+			int last = dest.first_child;
+			for (int guard = 0; pm->submodel[static_cast<size_t>(last)].next_sibling >= 0 && guard < pm->n_models;
+			     ++guard) {
+				last = pm->submodel[static_cast<size_t>(last)].next_sibling;
+			}
+			pm->submodel[static_cast<size_t>(last)].next_sibling = first_new;
+		}
+		bsp_info& top = pm->submodel[static_cast<size_t>(first_new)];
+		top.next_sibling = -1;
+		top.parent = destNo;
+		if (!copyChildren) {
+			top.num_children = 0;
+			top.first_child = -1;
+		}
+
+		for (const auto& [t, slot] : textureIDReplace) {
+			if (t < MAX_MODEL_TEXTURES) {
+				pm->maps[slot] = src->maps[t];
+				source->keepTexture(t);
+			}
+		}
+
+		if (copyTurrets) {
+			for (const auto& [base, turret] : source->deferred().weapons_subsystems) {
+				if (replaceSubobjNo.count(base) == 0) {
+					continue;
+				}
+				if (turret.gun_subobj_nr != base && replaceSubobjNo.count(turret.gun_subobj_nr) == 0) {
+					continue;
+				}
+				weapon_subsystem_parse copy = turret;
+				copy.gun_subobj_nr = renumbered(turret.gun_subobj_nr, replaceSubobjNo);
+				deferredTasks.weapons_subsystems.emplace(replaceSubobjNo.at(base), std::move(copy));
+			}
+		}
+
+		if (copyGlowpoints) {
+			std::vector<int> banks;
+			for (int b = 0; b < src->n_glow_point_banks && static_cast<size_t>(b) < src->glow_point_banks.size(); ++b) {
+				if (replaceSubobjNo.count(src->glow_point_banks[static_cast<size_t>(b)].submodel_parent) != 0) {
+					banks.push_back(b);
+				}
+			}
+			if (!banks.empty()) {
+				model_shared_array<glow_point_bank> all;
+				const size_t old = std::min(static_cast<size_t>(std::max(pm->n_glow_point_banks, 0)),
+				                            pm->glow_point_banks.size());
+				all.reset(old + banks.size());
+				for (size_t i = 0; i < old; ++i) {
+					all[i] = pm->glow_point_banks[i];
+				}
+				for (size_t i = 0; i < banks.size(); ++i) {
+					const glow_point_bank& from = src->glow_point_banks[static_cast<size_t>(banks[i])];
+					glow_point_bank copy = from;
+					copy.points = own_points(from.points, from.num_points, std::nullopt);
+					copy.submodel_parent = replaceSubobjNo.at(from.submodel_parent);
+					all[old + i] = copy;
+					source->keepGlowbank(banks[i]);
+				}
+				pm->glow_point_banks = all;
+				pm->n_glow_point_banks = static_cast<int>(old + banks.size());
+			}
+		}
+	}
+
+	std::string subobjNameSrc;
+	std::string subobjNameDest;
+	std::string appendingQMF;
+	std::unique_ptr<VirtualQMFOperationRenameSubobjects> rename;
+	bool copyChildren = true;
+	bool copyTurrets = false;
+	bool copyGlowpoints = false;
+};
+
 class VirtualQMFOperationAddEngine : public VirtualQMFOperation {
   public:
 	VirtualQMFOperationAddEngine()
@@ -726,6 +969,7 @@ std::unique_ptr<VirtualQMFOperation> make_op()
 
 const std::unordered_map<std::string, std::function<std::unique_ptr<VirtualQMFOperation>()>>
     virtual_qmf_operations = {
+        {"$Add Subobject:", make_op<VirtualQMFOperationAddSubmodel>},
         {"$Add Turret:", make_op<VirtualQMFOperationAddTurret>},
         {"$Add Engine:", make_op<VirtualQMFOperationAddEngine>},
         {"$Add Glowpoint:", make_op<VirtualQMFOperationAddGlowpoint>},

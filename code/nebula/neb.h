@@ -1,5 +1,6 @@
 #pragma once
 
+#include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
 // Nebulae: the least the start-up sequence calls until the space background lands.
@@ -27,6 +28,8 @@ float nebula_handle_alpha(float alpha, const vec3d* pos, float distance_mult);
 // 0: no nebula is drawn.
 extern int Neb2_render_mode;
 void neb2_render_setup(camid cid);
+// The fog colour of the current nebula.
+void neb2_get_fog_color(ubyte* r, ubyte* g, ubyte* b);
 // Whether the fog hides the object at view depth z.
 bool neb2_skip_render(object* objp, float z_depth);
 void neb2_render_poofs();

@@ -19,3 +19,9 @@ void neb2_render_poofs()
 {
 	least_calls::note("neb2_render_poofs");
 }
+
+// Until the nebula lands its fog is black.
+void neb2_get_fog_color(ubyte* r, ubyte* g, ubyte* b)
+{
+	*r = *g = *b = 0;
+}

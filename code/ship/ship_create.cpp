@@ -7,6 +7,7 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "mod_table/mod_table.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -664,6 +665,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
 	}
 	ship_set_default_weapons(shipp, sip);
 	ship_set(n, objnum, ship_type);
+	animation::anim_set_initial_states(shipp);
 	for (int& next : shipp->weapons.primary_firepoint_next_to_fire_index) {
 		next = 0;
 	}

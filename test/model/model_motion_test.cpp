@@ -180,3 +180,102 @@ TEST(SubmodelMotion, MovingSubmodelsForCollision)
 	Polygon_models[8] = nullptr;
 	delete pm;
 }
+
+namespace {
+
+// Hull 0, a turret base 1 turning about y 10 m up, and its barrel 2 tilting about x 1 m above it.
+struct turret_model {
+	turret_model()
+	{
+		pm->id = 9;
+		pm->n_models = 3;
+		pm->n_detail_levels = 1;
+		pm->detail[0] = 0;
+		pm->submodel.reset(3);
+		pm->submodel[1] = spinner(MOVEMENT_AXIS_Y);
+		pm->submodel[1].parent = 0;
+		pm->submodel[1].offset = vm_vec_new(0, 10, 0);
+		pm->submodel[2] = spinner(MOVEMENT_AXIS_X);
+		pm->submodel[2].rotation_axis = vmd_x_vector;
+		pm->submodel[2].parent = 1;
+		pm->submodel[2].offset = vm_vec_new(0, 1, 0);
+		create_family_tree(pm);
+		Polygon_models[9] = pm;
+		instance = model_create_instance(-1, 9);
+		pmi = model_get_instance(instance);
+		psub.model_num = 9;
+		psub.subobj_num = 1;
+		psub.turret_gun_sobj = 2;
+		psub.turret_num_firing_points = 1;
+		psub.turret_turning_rate = 100.0f;
+		psub.flags.set(Model::Subsystem_Flags::Fire_on_target);
+		ss.system_info = &psub;
+		obj.pos = vmd_zero_vector;
+		obj.orient = vmd_identity_matrix;
+	}
+	~turret_model()
+	{
+		model_delete_instance(instance);
+		Polygon_models[9] = nullptr;
+		delete pm;
+	}
+	// The barrel's up axis in the world and its origin.
+	void barrel(vec3d* dir, vec3d* origin) const
+	{
+		model_instance_local_to_global_dir(dir, &vmd_y_vector, pm, pmi, 2, &obj.orient);
+		model_instance_local_to_global_point(origin, &vmd_zero_vector, pm, pmi, 2, &obj.orient, &obj.pos);
+	}
+	polymodel* pm = new polymodel();
+	int instance = -1;
+	polymodel_instance* pmi = nullptr;
+	model_subsystem psub;
+	ship_subsys ss;
+	object obj;
+};
+
+} // namespace
+
+TEST(TurretAiming, BaseAndBarrelTurnTowardsTheTarget)
+{
+	const frame_time ft(1.0f);
+	turret_model t;
+	const vec3d targets[] = {vm_vec_new(10, 10, 0), vm_vec_new(-20, 40, 5), vm_vec_new(3, 2, -30)};
+	for (const vec3d& target : targets) {
+		ASSERT_TRUE(model_rotate_gun(&t.obj, t.pm, t.pmi, &t.ss, &target));
+		vec3d dir, origin, want;
+		t.barrel(&dir, &origin);
+		vm_vec_normalized_dir(&want, &target, &origin);
+		EXPECT_GT(vm_vec_dot(&dir, &want), 0.999f) << target.xyz.x << " " << target.xyz.y << " " << target.xyz.z;
+		EXPECT_NEAR(t.ss.points_to_target, 0.0f, 1e-4f);
+		EXPECT_GT(t.ss.rotation_timestamp, 1) << "a timed return to rest";
+	}
+
+	// Without a target both go back to rest at a third of the turning rate.
+	t.psub.turret_turning_rate = 0.3f;
+	const float base = t.pmi->submodel[1].cur_angle;
+	ASSERT_TRUE(model_rotate_gun(&t.obj, t.pm, t.pmi, &t.ss, nullptr));
+	EXPECT_NEAR(std::fabs(t.pmi->submodel[1].cur_angle - base), 0.1f, 1e-4f);
+
+	t.psub.turret_gun_sobj = 1;
+	EXPECT_FALSE(model_rotate_gun(&t.obj, t.pm, t.pmi, &t.ss, &targets[0])) << "no barrel of its own";
+}
+
+TEST(TurretAiming, LimitedBaseNeverTurnsThroughTheBack)
+{
+	const frame_time ft(1.0f);
+	turret_model t;
+	t.psub.turret_turning_rate = 0.5f;
+	// Desired 4.5 from 2.0: the short way crosses pi, the front-only way goes down through 0.
+	const float from = 2.0f, desired = 4.5f;
+	const vec3d target = vm_vec_new(std::sin(desired) * 50.0f, 10.0f, std::cos(desired) * 50.0f);
+	const struct {
+		float fov;
+		float sign;
+	} cases[] = {{-1.0f, 1.0f}, {0.0f, -1.0f}};
+	for (const auto& c : cases) {
+		t.psub.turret_base_fov = c.fov;
+		t.pmi->submodel[1].cur_angle = from;
+		model_rotate_gun(&t.obj, t.pm, t.pmi, &t.ss, &target);
+		EXPECT_NEAR(t.pmi->submodel[1].cur_angle, from + c.sign * 0.5f, 1e-4f) << c.fov;
+	}
+}

@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 
 #include "cmdline/cmdline.h"
@@ -502,3 +503,66 @@ TEST_F(VirtualModelTest, DockPointsArriveWithTheirPaths)
 }
 
 } // namespace
+
+TEST_F(VirtualModelTest, SubobjectsCopiedWithTheirChildrenTexturesAndNames)
+{
+	std::filesystem::create_directories(folder.file("data/tables"));
+	table("virtual_qmfs.tbl", "#Virtual QMFs\n"
+	                          "$QMF: podded.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Add Subobject:\n"
+	                          "  +QMF to Add: pod.qmf\n"
+	                          "  +Source Subobject: pod\n"
+	                          "  $Rename Subobjects:\n"
+	                          "    +Replace: pod-light\n"
+	                          "    +With: lamp\n"
+	                          "  +Destination Subobject: hull\n"
+	                          "$QMF: bare.qmf\n"
+	                          "+Base QMF: hull.qmf\n"
+	                          "$Add Subobject:\n"
+	                          "  +QMF to Add: pod.qmf\n"
+	                          "  +Source Subobject: pod\n"
+	                          "  +Copy Children: NO\n"
+	                          "  +Destination Subobject: hull\n"
+	                          "$Add Subobject:\n"
+	                          "  +QMF to Add: pod.qmf\n"
+	                          "  +Source Subobject: pod\n"
+	                          "  +Destination Subobject: hull\n"
+	                          "$Add Subobject:\n"
+	                          "  +QMF to Add: pod.qmf\n"
+	                          "  +Source Subobject: nowhere\n"
+	                          "  +Destination Subobject: hull\n"
+	                          "#End\n");
+	// The pod's light uses a second texture.
+	qmf::mesh lit = qmf::box(1.0f);
+	lit.tex = 1;
+	qmf::model pod = two_part("pod", "pod-light", false);
+	pod.submodels[1].bsp = qmf::bsp_new(lit);
+	start_with_hull();
+	put("pod.qmf", qmf::write(pod));
+	virtual_qmf_init();
+
+	test::ReportCapture capture;
+	polymodel* podded = load("podded.qmf");
+	ASSERT_NE(podded, nullptr);
+	const int hull_textures = load("hull.qmf")->n_textures;
+	ASSERT_EQ(podded->n_models, 3);
+	EXPECT_STREQ(podded->submodel[1].name, "pod");
+	EXPECT_STREQ(podded->submodel[2].name, "lamp") << "copies take their new names";
+	EXPECT_EQ(podded->submodel[1].parent, 0);
+	EXPECT_EQ(podded->submodel[2].parent, 1);
+	EXPECT_EQ(podded->submodel[0].first_child, 1);
+	EXPECT_EQ(podded->n_textures, hull_textures + 2) << "each texture of the copies takes a slot of its own";
+	ASSERT_EQ(podded->submodel[2].buffer.tex_buf.size(), 1u);
+	EXPECT_EQ(podded->submodel[2].buffer.tex_buf[0].texture, hull_textures + 1) << "the light's texture renumbered";
+
+	polymodel* bare = load("bare.qmf");
+	const std::string reports = capture.reports();
+	ASSERT_NE(bare, nullptr);
+	EXPECT_EQ(bare->n_models, 2) << "only the named submodel, and no second copy of its name";
+	EXPECT_EQ(bare->submodel[1].first_child, -1);
+	EXPECT_NE(reports.find("original QMF already has a subsystem with the same name"), std::string::npos) << reports;
+	EXPECT_NE(reports.find("Failed to add submodel nowhere of QMF pod.qmf to virtual QMF bare.qmf, specified "
+	                       "subobject was not found."),
+	          std::string::npos);
+}
