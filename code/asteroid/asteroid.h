@@ -17,6 +17,7 @@ struct asteroid_info {
 	asteroid_subtype_info subtypes[NUM_ASTEROID_POFS];
 	float initial_asteroid_strength = 0.0f;
 	int damage_type_idx = -1;
+	TQX_vector<int> explosion_bitmap_anims;
 };
 
 struct asteroid {

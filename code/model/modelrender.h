@@ -296,3 +296,10 @@ void model_render_immediate(const model_render_params* render_info, int model_nu
                             const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
 void model_render_immediate(const model_render_params* render_info, int model_num, int model_instance_num,
                             const matrix* orient, const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
+
+// Queues one submodel of a model (with its instance when there is one) for drawing.
+void submodel_render_queue(const model_render_params* render_info, model_draw_list* scene, const polymodel* pm,
+                           const polymodel_instance* pmi, int submodel_num, const matrix* orient, const vec3d* pos);
+// A vertex of the submodel's collision geometry picked by a repeatable draw from seed; -1 draws
+// from the shared generator.
+vec3d submodel_get_random_point(int model_num, int submodel_num, int seed = -1);

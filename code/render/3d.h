@@ -194,3 +194,25 @@ void batching_add_volume_bitmap_rotated(int texture, vertex* pnt, float angle, f
 void batching_add_laser(int texture, const vec3d* p0, float width1, const vec3d* p1, float width2, int r, int g,
                         int b, const vec3d* motion);
 size_t batching_queued_count();
+void batching_add_volume_bitmap(int texture, vertex* pnt, int orient, float rad, float alpha, float depth,
+                                const vec3d* motion);
+void batching_add_bitmap(int texture, vertex* pnt, int orient, float rad, float alpha, float depth);
+void batching_add_tri(int texture, vertex* verts);
+
+// Screen rectangle of a bitmap drawn with a radius at a point, and the larger of the bitmap's
+// width and height; non-zero when the point cannot be projected.
+int g3_get_bitmap_dims(int bitmap, vertex* pnt, float rad, int* x, int* y, int* w, int* h, int* size);
+
+// A burst of randomly directed rays around a direction, drawn as beams from its centre.
+class flash_ball {
+  public:
+	flash_ball(int number, float min_ray_width, float max_ray_width = 0.0f, const vec3d* dir = nullptr,
+	           const vec3d* pcenter = nullptr, float outer = 1.0f, float inner = 0.0f, ubyte max_r = 255,
+	           ubyte max_g = 255, ubyte max_b = 255, ubyte min_r = 255, ubyte min_g = 255, ubyte min_b = 255);
+	void render(int texture, float rad, float intensity, float life);
+	int ray_count() const { return n_rays; }
+
+  private:
+	int n_rays;
+	vec3d center;
+};
