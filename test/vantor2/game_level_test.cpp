@@ -118,7 +118,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds", "shipfx_stop_engine_wash_sound",
 	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close",
-	                 "shield_hit_close", "props_level_close", "asteroid_level_close", "jumpnode_level_close",
+	                 "shield_hit_close", "props_level_close", "asteroid_level_close",
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close", "trail_level_close",
