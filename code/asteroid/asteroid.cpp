@@ -1,6 +1,5 @@
 #include "asteroid/asteroid.h"
 
-TQX_vector<asteroid_info> Asteroid_info;
 asteroid Asteroids[MAX_ASTEROIDS];
 
 void asteroid_delete(object*) {}

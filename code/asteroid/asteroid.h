@@ -1,8 +1,12 @@
 #pragma once
 
-// Least version of the asteroids: the records and calls the object layer uses.
+// Asteroids: the kinds of "asteroid.tbl", and the asteroid and debris fields made of them.
+
+#include <optional>
 
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
+#include "particle/particle.h"
 
 class object;
 
@@ -10,13 +14,52 @@ class object;
 #define NUM_ASTEROID_POFS 3
 
 struct asteroid_subtype_info {
+	char qmf_filename[NAME_LENGTH] = "";
 	int model_number = -1;
+	TQX_string type_name;
 };
 
+// One break-up rule: pieces of a kind (by index once resolved, -1 before) and their count.
+struct asteroid_split_info {
+	int asteroid_type = -1;
+	char name[NAME_LENGTH] = "";
+	int min = 0;
+	int max = 0;
+};
+
+#define NUM_ASTEROID_SIZES 3
+#define ASTEROID_TYPE_SMALL 0
+#define ASTEROID_TYPE_MEDIUM 1
+#define ASTEROID_TYPE_LARGE 2
+#define ASTEROID_TYPE_DEBRIS -1
+#define MAX_ASTEROID_DETAIL_LEVELS 5
+
 struct asteroid_info {
-	asteroid_subtype_info subtypes[NUM_ASTEROID_POFS];
+	char name[NAME_LENGTH] = "";
+	// 0 small, 1 medium, 2 large, -1 debris.
+	int type = ASTEROID_TYPE_DEBRIS;
+	int num_detail_levels = 0;
+	int detail_distance[MAX_ASTEROID_DETAIL_LEVELS] = {};
+	float max_speed = 0.0f;
+	float rotational_vel_multiplier = 1.0f;
+	int damage_type_idx = 0;
+	// What the table named; every mission start restores damage_type_idx from it.
+	int damage_type_idx_sav = -1;
+	float inner_rad = 0.0f;
+	float outer_rad = 0.0f;
+	float damage = 0.0f;
+	float blast = 0.0f;
 	float initial_asteroid_strength = 0.0f;
-	int damage_type_idx = -1;
+	TQX_vector<asteroid_split_info> split_info;
+	TQX_vector<int> explosion_bitmap_anims;
+	// Negative: not set.
+	float fireball_radius_multiplier = -1.0f;
+	ParticleEffectHandle end_particles;
+	std::optional<float> breakup_delay;
+	TQX_string display_name;
+	float spawn_weight = 1.0f;
+	float gravity_const = 0.0f;
+	TQX_vector<asteroid_subtype_info> subtypes;
 };
 
 struct asteroid {
@@ -26,6 +69,12 @@ struct asteroid {
 };
 
 extern TQX_vector<asteroid_info> Asteroid_info;
+// Shown where a weapon hits an asteroid without destroying it.
+extern ParticleEffectHandle Asteroid_impact_explosion_ani;
+// The briefing's close-up of an asteroid-field icon.
+extern char Asteroid_icon_closeup_model[NAME_LENGTH];
+extern vec3d Asteroid_icon_closeup_position;
+extern float Asteroid_icon_closeup_zoom;
 
 // Subtype and type lookups of the formula preloads; no name is known until the table lands.
 TQX_vector<TQX_string> get_list_valid_asteroid_subtypes();
@@ -51,6 +100,7 @@ void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, 
 // Whether asteroids take part in collisions.
 extern int Asteroids_enabled;
 
+// Reads "asteroid.tbl" and "*-ast.tbm" and orders the kinds small, medium, large, then debris.
 void asteroid_init();
 
 // Per-level reset, creation of the mission's fields, page-in and close.

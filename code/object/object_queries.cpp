@@ -108,7 +108,8 @@ int object_get_model_num(const object* objp)
 		if (n >= 0 && n < MAX_ASTEROIDS) {
 			const asteroid& asp = Asteroids[n];
 			if (asp.asteroid_type >= 0 && asp.asteroid_type < static_cast<int>(Asteroid_info.size()) &&
-			    asp.asteroid_subtype >= 0 && asp.asteroid_subtype < NUM_ASTEROID_POFS) {
+			    asp.asteroid_subtype >= 0 &&
+			    asp.asteroid_subtype < static_cast<int>(Asteroid_info[asp.asteroid_type].subtypes.size())) {
 				return Asteroid_info[asp.asteroid_type].subtypes[asp.asteroid_subtype].model_number;
 			}
 		}

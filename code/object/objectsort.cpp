@@ -118,7 +118,8 @@ int sort_model_num(const object* objp)
 		}
 		const asteroid& ast = Asteroids[objp->instance];
 		if (ast.asteroid_type < 0 || ast.asteroid_type >= static_cast<int>(Asteroid_info.size()) ||
-		    ast.asteroid_subtype < 0 || ast.asteroid_subtype >= NUM_ASTEROID_POFS) {
+		    ast.asteroid_subtype < 0 ||
+		    ast.asteroid_subtype >= static_cast<int>(Asteroid_info[ast.asteroid_type].subtypes.size())) {
 			return -1;
 		}
 		return Asteroid_info[ast.asteroid_type].subtypes[ast.asteroid_subtype].model_number;

@@ -45,3 +45,8 @@ int warptype_match(const char* name);
 
 // The index of an equal set in Warp_params, or of params appended.
 int find_or_add_warp_params(const WarpParams& params);
+
+struct debris;
+class ship;
+// Brings a new piece's speed and spin into the class's and ship type's limits; null does nothing.
+void shipfx_debris_limit_speed(const debris* db, const ship* shipp);

@@ -133,9 +133,14 @@ class CollideTest : public PoolTest {
 	// A piece of debris with its record; its hull is 100 of 100.
 	int add_debris(const vec3d& pos, float radius = 1.0f)
 	{
+		const int index = static_cast<int>(Debris.size());
 		Debris.emplace_back();
 		Debris.back().max_hull = 100.0f;
-		return add(OBJ_DEBRIS, pos, radius, static_cast<int>(Debris.size()) - 1);
+		Debris.back().is_hull = true;
+		Debris.back().flags.set(Debris_Flags::Debris_Flags::Used);
+		const int objnum = add(OBJ_DEBRIS, pos, radius, index);
+		Debris[index].objnum = objnum;
+		return objnum;
 	}
 	// An asteroid of class 0, 100 hit points strong.
 	int add_asteroid(const vec3d& pos, float radius = 1.0f)

@@ -49,6 +49,7 @@ class MoveStepTest : public PoolTest {
 		Weapon_info.clear();
 		Ship_info.clear();
 		Fireballs.clear();
+		Fireball_info.clear();
 		Debris.clear();
 		Polygon_models[0] = nullptr;
 		Game_mode = 0;
@@ -119,9 +120,13 @@ TEST_F(MoveStepTest, LightsFollowDetailAndColour)
 	Weapon_info[0].light_color_set = false;
 	make_weapon(0, -1);
 	gr_init_color(&Weapons[0].laser_color, 0, 255, 0);
+	Fireball_info.resize(1);
+	fireball_info_clear(&Fireball_info[0]);
 	Fireballs.assign(1, fireball());
-	Fireballs[0].lifeleft_percent = 0.5f;
-	make(OBJ_FIREBALL, vmd_zero_vector, {}, 0);
+	Fireballs[0].fireball_info_index = 0;
+	Fireballs[0].total_time = 2.0f;
+	Fireballs[0].time_elapsed = 1.0f;
+	Fireballs[0].objnum = make(OBJ_FIREBALL, vmd_zero_vector, {}, 0);
 	obj_move_all(0.01f);
 	// The black fireball gives none.
 	ASSERT_EQ(Lights.size(), 1u);
@@ -134,8 +139,12 @@ TEST_F(MoveStepTest, LightsFollowDetailAndColour)
 	EXPECT_TRUE(Lights.empty());
 
 	// A fireball outside the fireball list is a broken invariant.
-	make(OBJ_FIREBALL, vmd_zero_vector, {}, 5);
+	const int stray = make(OBJ_FIREBALL, vmd_zero_vector, {}, 5);
 	EXPECT_THROW(obj_move_all(0.01f), os::dialogs::AssertException);
+	// Give it a record so that removing it at the end is clean.
+	Fireballs.resize(6);
+	Fireballs[5] = Fireballs[0];
+	Fireballs[5].objnum = stray;
 }
 
 TEST_F(MoveStepTest, ArcsLightBothEndpointsInWorldSpace)

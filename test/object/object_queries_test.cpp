@@ -133,6 +133,7 @@ TEST_F(QueryTest, ModelNumbersByType)
 	EXPECT_EQ(object_get_model(laser), nullptr);
 
 	Asteroid_info.resize(1);
+	Asteroid_info[0].subtypes.resize(3);
 	Asteroid_info[0].subtypes[2].model_number = 9;
 	Asteroids[0] = asteroid{0, 2, 6};
 	object* rock = &Objects[make(OBJ_ASTEROID, vmd_zero_vector, {}, 0)];

@@ -104,8 +104,13 @@ TEST_F(PoolTest, EssentialCreationNearTheLimitMarksExpendableObjects)
 	obj_merge_created_list();
 
 	// A non-essential creation frees nothing. The move pass lights fireballs by their record.
+	Fireball_info.resize(1);
+	fireball_info_clear(&Fireball_info[0]);
 	Fireballs.assign(1, fireball());
-	ASSERT_GE(obj_create(OBJ_FIREBALL, -1, 0, nullptr, nullptr, 1.0f, {}, false), 0);
+	Fireballs[0].fireball_info_index = 0;
+	Fireballs[0].total_time = 10.0f;
+	Fireballs[0].objnum = obj_create(OBJ_FIREBALL, -1, 0, nullptr, nullptr, 1.0f, {}, false);
+	ASSERT_GE(Fireballs[0].objnum, 0);
 	int marked = 0;
 	for (auto& o : Objects) {
 		marked += o.flags[Object::Object_Flags::Should_be_dead] ? 1 : 0;
@@ -123,7 +128,9 @@ TEST_F(PoolTest, EssentialCreationNearTheLimitMarksExpendableObjects)
 
 	obj_move_all(0.01f);
 	EXPECT_EQ(Num_objects, MAX_OBJECTS - 9);
+	obj_delete_all();
 	Fireballs.clear();
+	Fireball_info.clear();
 }
 
 TEST_F(PoolTest, PlayerShipBecomesAGhostThatSinglePlayerKeeps)

@@ -4,18 +4,36 @@
 #include "graphics/2d.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
+#include "model/model.h"
+#include "model/qmf_writer.h"
 #include "object/object.h"
 #include "scripting/global_hooks.h"
+#include "sound/sound_fixture.h"
+
+#include <memory>
 
 namespace {
 
 class ShellLevelTest : public shelltest::ShellRecordingTest {
   protected:
+	void SetUp() override
+	{
+		ShellRecordingTest::SetUp();
+		// Level page-in loads the generic debris models: a game folder holds just those.
+		const auto piece = qmf::write(qmf::single(qmf::box(1.0f)));
+		data_ = std::make_unique<sound_test::ScopedSoundFiles>(
+		    std::vector<std::pair<std::string, std::vector<uint8_t>>>{{"models/debris01.qmf", piece},
+		                                                              {"models/debris02.qmf", piece}},
+		    false);
+	}
 	void TearDown() override
 	{
 		The_mission = mission{};
+		model_free_all();
+		data_.reset();
 		ShellRecordingTest::TearDown();
 	}
+	std::unique_ptr<sound_test::ScopedSoundFiles> data_;
 
 	// The calls of the list that were recorded must come in the list's order.
 	void expect_in_order(const std::vector<std::string>& expected) const
@@ -36,7 +54,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	game_level_init();
 	expect_in_order({"batch_reset", "mission_brief_common_init", "weapon_level_init",
 	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
-	                 "player_level_init", "shipfx_flash_init", "fireball_init", "debris_init",
+	                 "player_level_init", "shipfx_flash_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
 	                 "shockwave_level_init", "asteroid_level_init",
 	                 "control_config_clear_used_status", "flak_level_init", "ct_level_init",
@@ -99,8 +117,8 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "multi_interpolate_clear_all", "sexp_music_close",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds", "shipfx_stop_engine_wash_sound",
-	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close", "fireball_close",
-	                 "shield_hit_close", "props_level_close", "asteroid_level_close", "jumpnode_level_close",
+	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close",
+	                 "shield_hit_close", "props_level_close", "asteroid_level_close",
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close", "trail_level_close",
@@ -125,7 +143,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
 	                 "ship_page_in", "weapons_page_in",
-	                 "fireballs_page_in", "debris_page_in", "hud_page_in", "stars_page_in",
+	                 "hud_page_in", "stars_page_in",
 	                 "shockwave_page_in", "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
 	                 "message_pagein_mission_messages",
 	                 "mission_process_alt_types"});

@@ -1,3 +1,0 @@
-#include "asteroid/asteroid.h"
-
-void asteroid_init() {}
