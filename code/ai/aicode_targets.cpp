@@ -19,6 +19,8 @@
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
+
 int Player_attacking_enabled = 1;
 int Ai_firing_enabled = 1;
 
@@ -40,7 +42,35 @@ struct eval_nearest_objnum {
 	int nearest_objnum = -1;
 	float nearest_dist = 0.0f;
 	int check_danger_weapon_objnum = 0;
+	// Attackers of every object, counted once per search rather than once per candidate.
+	const int* attackers = nullptr;
 };
+
+// The counts num_enemies_attacking would give, for every object at once.
+void count_all_attackers(int* counts)
+{
+	std::fill(counts, counts + MAX_OBJECTS, 0);
+	for (int i = 0; i < MAX_SHIPS; ++i) {
+		ship& s = Ships[i];
+		if (s.objnum < 0 || s.ai_index < 0 || Objects[s.objnum].type != OBJ_SHIP ||
+		    Objects[s.objnum].flags[Object::Object_Flags::Should_be_dead]) {
+			continue;
+		}
+		const int target = Ai_info[s.ai_index].target_objnum;
+		if (target >= 0 && target < MAX_OBJECTS) {
+			++counts[target];
+		}
+		const int si = s.ship_info_index;
+		if (si >= 0 && si < static_cast<int>(Ship_info.size()) && Ship_info[static_cast<size_t>(si)].is_big_ship()) {
+			for (const ship_subsys& ss : s.subsys_list) {
+				if (ss.system_info != nullptr && ss.system_info->type == SUBSYSTEM_TURRET && ss.current_hits > 0.0f &&
+				    ss.turret_enemy_objnum >= 0 && ss.turret_enemy_objnum < MAX_OBJECTS) {
+					++counts[ss.turret_enemy_objnum];
+				}
+			}
+		}
+	}
+}
 
 const ship_info* class_of(const ship* shipp)
 {
@@ -132,7 +162,7 @@ void evaluate_object_as_nearest_objnum(eval_nearest_objnum* eno)
 		dist *= 0.5f;
 	}
 	if (!csip->is_big_or_huge()) {
-		const int n = num_enemies_attacking(OBJ_INDEX(cand));
+		const int n = eno->attackers != nullptr ? eno->attackers[OBJ_INDEX(cand)] : num_enemies_attacking(OBJ_INDEX(cand));
 		if (n >= eno->max_attackers) {
 			return;
 		}
@@ -317,6 +347,9 @@ int get_nearest_objnum(int objnum, int enemy_team_mask, int enemy_wing, float ra
 	eno.max_attackers = max_attackers;
 	eno.for_pursuit = for_pursuit;
 	eno.nearest_dist = range;
+	static int attackers[MAX_OBJECTS];
+	count_all_attackers(attackers);
+	eno.attackers = attackers;
 
 	for (int i = 0; i < MAX_SHIPS; ++i) {
 		const ship& s = Ships[i];
