@@ -251,4 +251,27 @@ TEST_F(AiShipTest, CollisionTimeAndPredictionRules)
 	EXPECT_FLOAT_EQ(enemy.xyz.z, 300.0f) << "held until the next prediction time";
 }
 
+TEST_F(AiShipTest, StealthShipsArePerceivedWithinASkillScaledCone)
+{
+	object* viewer = create(0, "Viewer");
+	object* sneak = create(0, "Sneak");
+	Ships[sneak->instance].team = 1;
+	Ships[sneak->instance].flags.set(Ship::Ship_Flags::Stealth);
+	struct Case {
+		int skill;
+		vec3d pos;
+		int seen;
+	};
+	const Case cases[] = {
+	    {0, {{{0.0f, 0.0f, 259.0f}}}, 1},  {0, {{{0.0f, 0.0f, 261.0f}}}, 0},  {4, {{{0.0f, 0.0f, 519.0f}}}, 1},
+	    {4, {{{0.0f, 0.0f, 521.0f}}}, 0},  {0, {{{98.9f, 0.0f, 1.0f}}}, 1},   {4, {{{98.9f, 0.0f, 1.0f}}}, 1},
+	    {2, {{{0.0f, 0.0f, -50.0f}}}, 0},  {2, {{{300.0f, 0.0f, 250.0f}}}, 0},
+	};
+	for (const Case& c : cases) {
+		Game_skill_level = c.skill;
+		sneak->pos = c.pos;
+		EXPECT_EQ(ai_is_stealth_visible(viewer, sneak), c.seen) << c.skill << " at " << c.pos.xyz.x << "," << c.pos.xyz.z;
+	}
+}
+
 } // namespace
