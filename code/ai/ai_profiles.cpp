@@ -6,6 +6,7 @@
 #include "cfile/cfile.h"
 #include "def_files/def_files.h"
 #include "globalincs/safe_strings.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
 
@@ -517,5 +518,9 @@ void ai_profiles_init()
 	const int found = ai_profile_lookup(Default_profile_name);
 	if (found >= 0) {
 		Default_ai_profile = found;
+	}
+	// Until a mission names its own profile, the default one is in force.
+	if (!Ai_profiles.empty()) {
+		The_mission.profile = Ai_profiles[static_cast<size_t>(Default_ai_profile)];
 	}
 }

@@ -7,6 +7,7 @@
 
 #include "ai/ai.h"
 #include "iff_defs/shell_table_fixture.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -54,6 +55,7 @@ class AiTablesTest : public ShellTableTest {
 		Targeted_version = saved_version_;
 		Game_skill_level = saved_skill_;
 		Ai_profiles.clear();
+		The_mission.profile = ai_profile_t();
 		os::dialogs::set_warning_recorder(nullptr);
 		outwnd_clear_log_history();
 		ShellTableTest::TearDown();
@@ -137,6 +139,7 @@ TEST_F(AiTablesTest, MissionProfilesTableReplacesTheMainTableAndModularEntriesCo
 	          std::string::npos);
 	EXPECT_LT(ai_profile_lookup("Ignored"), 0);
 	EXPECT_EQ(Default_ai_profile, ai_profile_lookup("hard nosed"));
+	EXPECT_STREQ(The_mission.ai_profile()->profile_name, "Hard Nosed") << "in force until a mission names one";
 	const ai_profile_t& hard = profile("Hard Nosed");
 	EXPECT_NEAR(hard.player_autoaim_fov[0], 1.5708f, 1e-4f);
 	EXPECT_NEAR(hard.player_autoaim_fov[4], 0.17453f, 1e-4f);
