@@ -1,101 +1,601 @@
 #pragma once
 
-// Least version of the AI core: the AI record fields the object layer reads and the docked
-// alignment it calls. The AI subsystem fills in the rest in place.
+// The AI of every ship: its record in the pool of 500, the AI classes and skill levels, the
+// per-frame driver with its modes, steering and aim, targets, threats and orders.
 
 #include "ai/ai_profiles.h"
+#include "ai/aigoals.h"
 #include "math/vecmat.h"
+#include "physics/physics.h"
+
+namespace Weapon {
+enum class Info_Flags;
+}
 
 class object;
+class ship;
 class ship_subsys;
 
 #define MAX_AI_INFO 500
 
+// ---- Modes --------------------------------------------------------------------------------------
+
+#define AIM_CHASE 0
+#define AIM_EVADE 1
+#define AIM_GET_BEHIND 2
+#define AIM_STAY_NEAR 3
+#define AIM_STILL 4
+#define AIM_GUARD 5
+#define AIM_AVOID 6
+#define AIM_WAYPOINTS 7
 #define AIM_DOCK 8
+#define AIM_NONE 9
+#define AIM_BIGSHIP 10
+#define AIM_PATH 11
+#define AIM_BE_REARMED 12
+#define AIM_SAFETY 13
+#define AIM_EVADE_WEAPON 14
+#define AIM_STRAFE 15
+#define AIM_PLAY_DEAD 16
 #define AIM_BAY_EMERGE 17
 #define AIM_BAY_DEPART 18
+#define AIM_SENTRYGUN 19
 #define AIM_WARP_OUT 20
+#define AIM_FLY_TO_SHIP 21
+#define AIM_LUA 22
+#define MAX_AI_BEHAVIORS 23
 
-namespace AI {
-enum class AI_Flags {
-	Target_collision,
-	Kamikaze,
-	Being_repaired,
-	Awaiting_repair,
-	Repairing,
-	NUM_VALUES
-};
-} // namespace AI
+// Chase submodes the driver itself sets.
+#define SM_CONTINUOUS_TURN 1
+#define SM_ATTACK 2
+#define SM_EVADE_WEAPON 10
 
-// Display texts of the AI modes and of the submodes of mode 0, by number.
+// Warp-out stages.
+#define AIS_WARP_1 300
+#define AIS_WARP_2 301
+#define AIS_WARP_3 302
+#define AIS_WARP_4 303
+#define AIS_WARP_5 304
+
+// Docking stages whose controls the driver still feeds.
+#define AIS_DOCK_1 21
+#define AIS_DOCK_2 22
+#define AIS_UNDOCK_3 33
+
+#define UNUSED_OBJNUM (-10000)
+#define MAX_IGNORE_NEW_OBJECTS 7
+
+// Display texts of the AI modes and of the chase and strafe submodes, by number.
 extern const char* Mode_text[];
 extern const int Num_mode_text;
 extern const char* Submode_text[];
 extern const int Num_submode_text;
+extern const char* Strafe_submode_text[];
+
+namespace AI {
+enum class AI_Flags {
+	Formation_wing,
+	Awaiting_repair,
+	Being_repaired,
+	Repairing,
+	Seek_lock,
+	Formation_object,
+	Temporary_ignore,
+	Use_exit_path,
+	Use_static_path,
+	Target_collision,
+	Unload_secondaries,
+	On_subsys_path,
+	Avoid_shockwave_ship,
+	Avoid_shockwave_weapon,
+	Avoid_shockwave_started,
+	Attack_slowly,
+	Repair_obstructed,
+	Kamikaze,
+	No_dynamic,
+	Avoiding_small_ship,
+	Avoiding_big_ship,
+	Big_ship_collide_recover_1,
+	Big_ship_collide_recover_2,
+	Stealth_pursuit,
+	Unload_primaries,
+	Trying_unsuccessfully_to_warp,
+	Free_afterburner_use,
+	Waypoints_no_formation,
+	NUM_VALUES
+};
+
+enum class Maneuver_Override_Flags {
+	Full_rot,
+	Roll,
+	Pitch,
+	Heading,
+	Full_lat,
+	Up,
+	Sideways,
+	Forward,
+	Dont_bank_when_turning,
+	Dont_clamp_max_velocity,
+	Instantaneous_acceleration,
+	Lateral_never_expire,
+	Rotational_never_expire,
+	Dont_override_old_maneuvers,
+	NUM_VALUES
+};
+} // namespace AI
+
+// AI flags that mission formulas may set by name.
+struct ai_flag_name {
+	AI::AI_Flags flag;
+	const char* name;
+	const char* description;
+};
+extern const ai_flag_name Ai_flag_names[];
+extern const size_t Num_ai_flag_names;
+
+// A volley of missile locks being fired.
+struct ai_missile_lock {
+	int objnum = -1;
+	ship_subsys* subsys = nullptr;
+};
+
+// ---- The AI record ------------------------------------------------------------------------------
 
 struct ai_info {
-	int mode = 0;
-	int submode = 0;
-	int target_objnum = -1;
-	int goal_objnum = -1;
-	int danger_shield_quadrant = -1;
-	// The weapon that will reach the ship soonest.
-	int danger_weapon_objnum = -1;
-	int danger_weapon_signature = -1;
-	flagset<AI::Profile_Flags> ai_profile_flags;
-	ship_subsys* targeted_subsys = nullptr;
-	int current_target_is_locked = 0;
 	flagset<AI::AI_Flags> ai_flags;
 	// The ship the record flies, -1 while the slot is free.
 	int shipnum = -1;
+	int mode = AIM_NONE;
+	int previous_mode = AIM_NONE;
+	int mode_time = -1;
+	int target_objnum = -1;
+	int target_signature = -1;
+	int previous_target_objnum = -1;
+	int stealth_last_cheat_visible_stamp = 0;
+	int stealth_last_visible_stamp = 0;
+	float stealth_sweep_box_size = 0.0f;
+	vec3d stealth_last_pos = vmd_zero_vector;
+	vec3d stealth_velocity = vmd_zero_vector;
+	float previous_dot_to_enemy = 0.0f;
+	float target_time = 0.0f;
+	int enemy_wing = -1;
+	int attacker_objnum = -1;
+	int goal_objnum = -1;
+	int goal_signature = -1;
+	int guard_objnum = -1;
+	int guard_signature = -1;
+	int guard_wingnum = -1;
+	int ignore_objnum = UNUSED_OBJNUM;
+	int ignore_signature = -1;
+	int ignore_new_objnums[MAX_IGNORE_NEW_OBJECTS] = {UNUSED_OBJNUM, UNUSED_OBJNUM, UNUSED_OBJNUM, UNUSED_OBJNUM,
+	                                                  UNUSED_OBJNUM, UNUSED_OBJNUM, UNUSED_OBJNUM};
+	int ignore_new_signatures[MAX_IGNORE_NEW_OBJECTS] = {-1, -1, -1, -1, -1, -1, -1};
 	int ai_class = 0;
-	float lethality = 0.0f;
+	int wp_list_index = -1;
+	int wp_index = 2147483647;
+	int wp_flags = 0;
+	int waypoint_speed_cap = -1;
+	int path_start = -1;
+	int path_cur = -1;
+	int path_length = 0;
+	int path_dir = 1;
+	int path_flags = 0;
+	int path_objnum = -1;
+	int path_goal_obj_hash = 0;
+	fix path_next_create_time = 0;
+	vec3d path_create_pos = vmd_zero_vector;
+	matrix path_create_orient = vmd_identity_matrix;
+	int mp_index = -1;
+	int mp_randomized_vert = -1;
+	fix path_next_check_time = 0;
+	int path_goal_dist = -1;
+	int path_subsystem_next_check = 1;
+	vec3d path_depart_rvec = vmd_zero_vector;
+	int submode = 0;
+	int previous_submode = 0;
+	float best_dot_to_enemy = -1.0f;
+	float best_dot_from_enemy = -1.0f;
+	fix best_dot_to_time = 0;
+	fix best_dot_from_time = 0;
+	fix submode_start_time = 0;
+	int submode_parm0 = 0;
+	int submode_parm1 = 0;
+	float submode_float0 = 0.0f;
+	fix next_predict_pos_time = 0;
+	int next_dynamic_path_check_time = 0;
+	vec3d last_dynamic_path_goal = vmd_zero_vector;
+	fix next_aim_pos_time = 0;
+	vec3d last_aim_enemy_pos = vmd_zero_vector;
+	vec3d last_aim_enemy_vel = vmd_zero_vector;
+	ai_goal goals[MAX_AI_GOALS];
+	int active_goal = AI_ACTIVE_GOAL_NONE;
+	int goal_check_time = 0;
+	vec3d last_predicted_enemy_pos = vmd_zero_vector;
+	float time_enemy_in_range = 0.0f;
+	float time_enemy_near = 0.0f;
+	fix last_attack_time = 0;
+	fix last_hit_time = 0;
+	int danger_shield_quadrant = 0;
+	fix last_hit_target_time = 0;
+	int hitter_objnum = -1;
+	int hitter_signature = -1;
+	fix resume_goal_time = -1;
+	float prev_accel = 0.0f;
+	float prev_dot_to_goal = 0.0f;
+	vec3d goal_point = vmd_zero_vector;
+	vec3d prev_goal_point = vmd_zero_vector;
+
+	// Skill values at the current skill level, from the AI class or the mission's profile.
+	float ai_accuracy = 0.0f;
+	float ai_evasion = 0.0f;
+	float ai_courage = 0.0f;
+	float ai_patience = 0.0f;
+	int ai_aburn_use_factor = 0;
+	float ai_shockwave_evade_chance = 0.0f;
+	float ai_get_away_chance = 0.0f;
+	float ai_secondary_range_mult = 0.0f;
+	bool ai_class_autoscale = false;
+	float ai_cmeasure_fire_chance = 0.0f;
+	float ai_in_range_time = 0.0f;
+	float ai_link_ammo_levels_maybe = 0.0f;
+	float ai_link_ammo_levels_always = 0.0f;
+	float ai_primary_ammo_burst_mult = 0.0f;
+	float ai_link_energy_levels_maybe = 0.0f;
+	float ai_link_energy_levels_always = 0.0f;
+	fix ai_predict_position_delay = 0;
+	float ai_shield_manage_delay = 0.0f;
+	float ai_ship_fire_delay_scale_friendly = 1.0f;
+	float ai_ship_fire_delay_scale_hostile = 1.0f;
+	float ai_ship_fire_secondary_delay_scale_friendly = 1.0f;
+	float ai_ship_fire_secondary_delay_scale_hostile = 1.0f;
+	float ai_turn_time_scale = 1.0f;
+	float ai_glide_attack_percent = 0.0f;
+	float ai_circle_strafe_percent = 0.0f;
+	float ai_glide_strafe_percent = 0.0f;
+	float ai_random_sidethrust_percent = 0.0f;
+	float ai_stalemate_time_thresh = 0.0f;
+	float ai_stalemate_dist_thresh = 0.0f;
+	int ai_chance_to_use_missiles_on_plr = 0;
+	float ai_max_aim_update_delay = 0.0f;
+	float ai_turret_max_aim_update_delay = 0.0f;
+
+	flagset<AI::Profile_Flags> ai_profile_flags;
+	ship_subsys* targeted_subsys = nullptr;
+	ship_subsys* last_subsys_target = nullptr;
+	int targeted_subsys_parent = -1;
+	float aspect_locked_time = 0.0f;
+	int support_ship_objnum = -1;
+	int support_ship_signature = -1;
+	// The weapon that will reach the ship soonest.
+	int danger_weapon_objnum = -1;
+	int danger_weapon_signature = -1;
+	vec3d guard_vec = vmd_zero_vector;
+	int nearest_locked_object = -1;
+	float nearest_locked_distance = 99999.0f;
+	float current_target_distance = 0.0f;
+	int current_target_is_locked = 0;
+	int current_target_dist_trend = 0;
+	int current_target_speed_trend = 0;
+	float last_dist = 0.0f;
+	float last_speed = 0.0f;
+	int last_secondary_index = -1;
+	int last_target = -1;
+	int rearm_first_missile = 1;
+	int rearm_first_ballistic_primary = 1;
+	int rearm_release_delay = 0;
+	fix afterburner_stop_time = 0;
+	int last_objsig_hit = -1;
+	int ignore_expire_timestamp = 1;
+	int warp_out_timestamp = 0;
+	int next_rearm_request_timestamp = 1;
+	int primary_select_timestamp = 1;
+	int secondary_select_timestamp = 1;
+	int scan_for_enemy_timestamp = 1;
+	int choose_enemy_timestamp = 1;
+	int force_warp_time = 0;
+	int shockwave_object = -1;
+	int shield_manage_timestamp = 1;
+	int self_destruct_timestamp = -1;
+	int ok_to_target_timestamp = 1;
+	int kamikaze_damage = 0;
+	vec3d big_attack_point = vmd_zero_vector;
+	vec3d big_attack_surface_normal = vmd_zero_vector;
+	int pick_big_attack_point_timestamp = 1;
+	int avoid_ship_num = -1;
+	vec3d avoid_goal_point = vmd_zero_vector;
+	fix avoid_check_timestamp = 1;
+	vec3d big_collision_normal = vmd_zero_vector;
+	vec3d big_recover_1_direction = vmd_zero_vector;
+	vec3d big_recover_2_pos = vmd_zero_vector;
+	int big_recover_timestamp = 0;
+	int abort_rearm_timestamp = -1;
 	int artillery_objnum = -1;
 	int artillery_sig = -1;
 	float artillery_lock_time = 0.0f;
 	vec3d artillery_lock_pos = vmd_zero_vector;
-	float ai_ship_fire_delay_scale_friendly = 1.0f;
-	float ai_ship_fire_delay_scale_hostile = 1.0f;
+	float lethality = 0.0f;
+	flagset<AI::Maneuver_Override_Flags> ai_override_flags;
+	control_info ai_override_ci;
+	int ai_override_lat_timestamp = 0;
+	int ai_override_rot_timestamp = 0;
+	int form_obj_slotnum = -1;
+	int multilock_check_timestamp = 1;
+	TQX_vector<ai_missile_lock> ai_missile_locks_firing;
+	ai_lua_parameters lua_ai_target;
 };
 
 extern ai_info Ai_info[MAX_AI_INFO];
+// The local player's AI record; null outside a mission.
+extern ai_info* Player_ai;
+
+// The lowest free slot, owned by shipnum from now on; a full pool is fatal.
+int ai_get_slot(int shipnum);
+void ai_free_slot(int ai_index);
+// The pooled copy of name (any case matches); index receives its place in the pool.
+const char* ai_get_goal_target_name(const char* name, int* index);
+
+// ---- AI classes and skill levels ----------------------------------------------------------------
+
+#define AI_CLASS_UNSET_FLOAT 1.17549435e-38f
+#define AI_CLASS_UNSET_INT (-2147483647 - 1)
+
+struct ai_class {
+	char name[NAME_LENGTH] = {};
+	float ai_accuracy[NUM_SKILL_LEVELS] = {};
+	float ai_evasion[NUM_SKILL_LEVELS] = {};
+	float ai_courage[NUM_SKILL_LEVELS] = {};
+	float ai_patience[NUM_SKILL_LEVELS] = {};
+	float ai_cmeasure_fire_chance[NUM_SKILL_LEVELS] = {};
+	float ai_in_range_time[NUM_SKILL_LEVELS] = {};
+	float ai_link_ammo_levels_maybe[NUM_SKILL_LEVELS] = {};
+	float ai_link_ammo_levels_always[NUM_SKILL_LEVELS] = {};
+	float ai_primary_ammo_burst_mult[NUM_SKILL_LEVELS] = {};
+	float ai_link_energy_levels_maybe[NUM_SKILL_LEVELS] = {};
+	float ai_link_energy_levels_always[NUM_SKILL_LEVELS] = {};
+	fix ai_predict_position_delay[NUM_SKILL_LEVELS] = {};
+	float ai_shield_manage_delay[NUM_SKILL_LEVELS] = {};
+	float ai_ship_fire_delay_scale_friendly[NUM_SKILL_LEVELS] = {};
+	float ai_ship_fire_delay_scale_hostile[NUM_SKILL_LEVELS] = {};
+	float ai_ship_fire_secondary_delay_scale_friendly[NUM_SKILL_LEVELS] = {};
+	float ai_ship_fire_secondary_delay_scale_hostile[NUM_SKILL_LEVELS] = {};
+	float ai_turn_time_scale[NUM_SKILL_LEVELS] = {};
+	float ai_glide_attack_percent[NUM_SKILL_LEVELS] = {};
+	float ai_circle_strafe_percent[NUM_SKILL_LEVELS] = {};
+	float ai_glide_strafe_percent[NUM_SKILL_LEVELS] = {};
+	float ai_random_sidethrust_percent[NUM_SKILL_LEVELS] = {};
+	float ai_stalemate_time_thresh[NUM_SKILL_LEVELS] = {};
+	float ai_stalemate_dist_thresh[NUM_SKILL_LEVELS] = {};
+	int ai_chance_to_use_missiles_on_plr[NUM_SKILL_LEVELS] = {};
+	float ai_max_aim_update_delay[NUM_SKILL_LEVELS] = {};
+	float ai_turret_max_aim_update_delay[NUM_SKILL_LEVELS] = {};
+	flagset<AI::Profile_Flags> ai_profile_flags;
+	flagset<AI::Profile_Flags> ai_profile_flags_set;
+	int ai_aburn_use_factor[NUM_SKILL_LEVELS] = {};
+	float ai_shockwave_evade_chance[NUM_SKILL_LEVELS] = {};
+	float ai_get_away_chance[NUM_SKILL_LEVELS] = {};
+	float ai_secondary_range_mult[NUM_SKILL_LEVELS] = {};
+	bool ai_class_autoscale = true;
+};
+
+extern TQX_vector<ai_class> Ai_classes;
+extern int Num_ai_classes;
+// AI class names in table order; a class's index is its AI class.
+extern TQX_vector<TQX_string> Ai_class_names;
+
+// Start-up: loads the class table once, then reseeds the semi-random table and resets the level.
+void ai_init();
+// Mission start: every slot free, goal signatures from 0, the rearm timers and fire lists reset.
+void ai_level_init();
+void parse_aitbl(const char* filename);
+ai_class* get_ai_class_pointer(const char* name);
+// The autoscale position of a class: how many autoscaled classes come before it.
+int ai_get_autoscale_index(int absolute_index);
+int ai_maybe_autoscale(int absolute_index);
+
+// The name of a skill level, Very Easy to Insane; translated when translate is set.
+const char* Skill_level_names(int level, int translate = 1);
+
+// ---- Set-up of a ship ---------------------------------------------------------------------------
+
+void ai_object_init(object* obj, int ai_index);
+void init_ai_object(int objnum);
+void init_aip_from_class_and_profile(ai_info* aip, const ai_class* aicp, const ai_profile_t* profile);
+void init_ai_system();
+void ai_reset_order_state(ai_info* aip);
+
+// ---- The driver ---------------------------------------------------------------------------------
+
+// The control record the handler of the ship being processed fills, that ship and its enemy.
+extern control_info AI_ci;
+extern object* Pl_objp;
+extern object* En_objp;
+extern float AI_frametime;
+extern int AI_FrameCount;
+
+// Formation scales of the debug console.
+extern float Wing_scale;
+extern float Wing_y_scale;
+
+void ai_process(object* obj, int ai_index, float frametime);
+void ai_frame(int objnum);
+void ai_execute_behavior(ai_info* aip);
+int ai_need_new_target(const object* pl_objp, int target_objnum);
+void ai_preprocess_ignore_objnum(ai_info* aip);
+void validate_mode_submode(const ai_info* aip);
+void ai_sentrygun();
+
+// ---- Steering and aim ---------------------------------------------------------------------------
+
+#define TURN_NO_SKILL_SCALE (1 << 0)
+#define TURN_FORCED (1 << 1)
+#define TURN_NO_BANK (1 << 2)
+#define TURN_SLOW_BANK (1 << 3)
+#define TURN_SET_BANK (1 << 4)
+
+// Turns a ship or homing weapon one frame towards dest within its turn-rate and acceleration
+// limits; with rvec the whole goal orientation is asked for.
+void ai_turn_towards_vector(const vec3d* dest, object* objp, const vec3d* slide_vec, const vec3d* rel_pos,
+                            float bank_override, int flags, const vec3d* rvec = nullptr,
+                            const vec3d* turnrate_mod = nullptr);
+vec3d ai_get_acc_limit(vec3d* vel_limit, const object* objp);
+void ai_compensate_for_retail_turning(vec3d* vel_limit, vec3d* acc_limit, float rotdamp, bool is_weapon);
+void turn_towards_point(object* objp, const vec3d* point, const vec3d* slide_vec, float bank_override,
+                        const matrix* target_orient = nullptr, int flags = 0);
+void turn_away_from_point(object* objp, const vec3d* point, float bank_override);
+float turn_towards_tangent(object* objp, const vec3d* point, float radius);
+void get_tangent_point(vec3d* goal_point, const object* objp, const vec3d* point, float radius);
+void accelerate_ship(ai_info* aip, float accel);
+void change_acceleration(ai_info* aip, float delta_accel);
+void set_accel_for_target_speed(object* objp, float tspeed);
+void adjust_accel_for_docking(ai_info* aip);
+bool ai_willing_to_afterburn_hard(const ai_info* aip);
+void ai_afterburn_hard(object* objp, ai_info* aip);
+
+// Seconds until a shot at weapon_speed from attackpos meets the target; 0 when it never does.
+float compute_collision_time(const vec3d* targpos, const vec3d* targvel, const vec3d* attackpos, float weapon_speed);
+// The attacker's position and the enemy position the AI believes in, refreshed at its predict rate.
+void ai_set_positions(const object* pl_objp, const object* en_objp, ai_info* aip, vec3d* player_pos,
+                      vec3d* enemy_pos);
+// Keeps the aim position and velocity of En_objp current.
+void ai_update_aim(ai_info* aip);
+
+// ---- Targets, threats and orders ----------------------------------------------------------------
+
+// A team's permission to fire a number of one secondary at a named ship.
+struct huge_fire_info {
+	int team = -1;
+	int weapon_index = -1;
+	int max_fire_count = 0;
+	int ship_registry_index = -1;
+};
+// A preferred primary weapon of a ship, wing or team against another.
+struct primary_fire_info {
+	object_ship_wing_point_team subject;
+	object_ship_wing_point_team target;
+	int weapon_index = -1;
+};
+extern TQX_vector<huge_fire_info> Ai_huge_fire_info;
+extern TQX_vector<primary_fire_info> Preferred_primary_info;
+
+// Sets the AI's target unless an order holds the current one; returns the target after the call.
+int set_target_objnum(ai_info* aip, int objnum);
+ship_subsys* set_targeted_subsys(ai_info* aip, ship_subsys* new_subsys, int parent_objnum);
+bool object_is_targetable(const object* target, const ship* viewer);
+int num_enemies_attacking(int objnum);
+int num_turrets_attacking(const object* turret_parent, int target_objnum);
+int find_ignore_new_object_index(ai_info* aip, int objnum);
+int is_ignore_object(ai_info* aip, int objnum, int just_the_original = 0);
+bool ai_targets_for_pursuit(const ai_info* aip);
+// The pursuit rule of ship types: true when the attacker's type does not pursue the target's.
+bool ai_declines_pursuit(const object* attacker_objp, const object* target_objp);
+int get_nearest_objnum(int objnum, int enemy_team_mask, int enemy_wing, float range, int max_attackers,
+                       bool for_pursuit, int ship_info_index = -1, int class_type = -1);
+int find_nearby_threat(int objnum, int enemy_team_mask, float range, int* count);
+// Milliseconds until the next enemy choice at the current skill level.
+int get_enemy_timestamp();
+int find_enemy(int objnum, float range, int max_attackers, bool for_pursuit = false, int ship_info_index = -1,
+               int class_type = -1);
+void ai_good_secondary_time(int team, int weapon_index, int max_fire_count, const char* shipname);
+int is_preferred_weapon(int weapon_num, const object* firer_objp, const object* target_objp);
+void ai_init_secondary_info();
+
+bool is_object_stealth_ship(const object* objp);
+void init_ai_stealth_info(ai_info* aip, const object* stealth_objp);
+float get_skill_stealth_dist_scaler();
+float get_skill_stealth_dot_scaler();
+// 2: seen by the sensors of the viewer's side; 1: within the skill-scaled distance and view cone;
+// 0: unseen.
+int ai_is_stealth_visible(const object* viewer_objp, const object* stealth_objp);
+// A lost stealth target's last known position and velocity, refreshed from the target.
+void update_ai_stealth_info_with_error(ai_info* aip);
+float compute_dots(const object* objp, const object* other_objp, float* to_dot, float* from_dot);
+void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);
+
+void force_avoid_player_check(object* objp, ai_info* aip);
+void ai_attack_object(object* attacker, object* attacked, int ship_info_index = -1, int class_type = -1);
+void ai_attack_wing(object* attacker, int wingnum);
+void ai_evade_object(object* evader, object* evaded);
+int compact_ignore_new_objects(ai_info* aip, int force);
+void ai_ignore_object(object* ignorer, object* ignored, int ignore_new);
+void get_behind_ship(ai_info* aip);
+float ai_guard_threshold(const object* guarded_objp, float threshold, const ship* guarder_ship);
 
 // Moves a docked object along with its parent.
 void call_doa(object* objp, object* parent_objp);
 
-// The local player's AI record; null outside a mission.
-extern ai_info* Player_ai;
+// Seconds until the weapon reaches the ship.
+float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
 
 // Developer switches of AI target selection and firing.
 extern int Player_attacking_enabled;
 extern int Ai_firing_enabled;
 
-#define NUM_SKILL_LEVELS 5
-// The name of a skill level, Very Easy to Insane; translated when translate is set.
-const char* Skill_level_names(int level, int translate = 1);
+// ---- Steps of the frame owned by the combat, navigation, repair and departure code --------------
 
-// AI class names in table order; a class's index is its AI class.
-extern TQX_vector<TQX_string> Ai_class_names;
-// The AI goal mode named name (any case), else -1.
-int ai_goal_name_lookup(const char* name);
-void ai_init();
-
-// Seconds until the weapon reaches the ship; least version: distance over the weapon's speed.
-float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
-
-// AI slots and the per-frame driver. Least version until the AI core lands: a pilot holds its
-// course and keeps the trigger down on its target.
-int ai_get_slot(int shipnum);
-void ai_free_slot(int ai_index);
-void ai_object_init(object* obj, int ai_index);
-void init_ai_object(int objnum);
-void ai_clear_ship_goals(ai_info* aip);
-void ai_process(object* obj, int ai_index, float frametime);
+void ai_chase();
+void ai_evade();
+void evade_weapon();
+void ai_guard();
+void ai_big_strafe();
+void ai_chase_circle(object* objp);
+bool is_instructor(const object* objp);
+bool better_collision_avoidance_triggered(bool enabled, float aggression, object* objp, object* ignore_objp);
+void maybe_evade_dumbfire_weapon(ai_info* aip);
+void ai_maybe_launch_cmeasure(object* objp, ai_info* aip);
+void ai_maybe_evade_locked_missile(object* objp, ai_info* aip);
+void ai_manage_shield(object* objp, ai_info* aip);
+object* ai_find_nearby_mine_threat(object* objp, int exclude, bool imminent);
+void ai_do_default_behavior(object* obj);
+void ai_set_attack_subsystem(object* objp, int subnum);
+void ai_set_guard_object(object* objp, object* other_objp);
+void ai_set_guard_wing(object* objp, int wingnum);
+void ai_select_primary_weapon(object* objp, object* other_objp, Weapon::Info_Flags flags);
+void ai_big_subsys_path_cleanup(ai_info* aip);
+void ai_set_goal_abort_support_call(object* objp, ai_info* aip);
+void ai_stay_near();
+void ai_still();
+void ai_waypoints();
+void ai_dock();
+void ai_safety();
+void ai_bay_emerge();
+void ai_bay_depart();
+void ai_lua(ai_info* aip);
+int ai_return_path_num_from_dockbay(object* dockee_objp, int dockbay_index);
+void ai_find_path(object* objp, int objnum, int path_num, int exit_flag, int subsys_path = 0);
+void ai_path();
+void ai_warp_out(object* objp);
+void ai_maybe_self_destruct(object* objp, ai_info* aip);
+int ai_avoid_shockwave(object* objp, ai_info* aip);
+int ai_abort_rearm_request(object* requester_objp);
+// A support ship's repair of the given ship for a frame.
+void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);
+int ai_await_repair_frame(object* objp, ai_info* aip);
+int maybe_big_ship_collide_recover_frame(object* objp, ai_info* aip);
+int maybe_request_support(object* objp);
+void ai_maybe_depart(object* objp);
+int ai_formation();
+// Spreads bay launches over the bay paths.
+extern int Ai_last_arrive_path;
 void ai_process_subobjects(int objnum);
+void maybe_resume_previous_mode(object* objp, ai_info* aip);
 void ai_ship_destroy(int shipnum);
 
-// Per-level AI reset, and a support ship's repair of the given ship for a frame.
-void ai_level_init();
-void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);
+// Orders the goal code starts.
+#define AIDT_DOCK 1
+#define AIDT_DOCK_NOW 2
+#define AIDT_UNDOCK 3
+#define WAYPOINTS_REPEAT (1 << 0)
+#define WAYPOINTS_REVERSE (1 << 1)
+void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type);
+void ai_start_waypoints(object* objp, int wp_list_index, int wp_flags, int start_index, bool from_player);
+void ai_form_on_wing(object* objp, object* goal_objp);
+void ai_do_stay_near(object* objp, object* other_objp, float dist, int additional_data);
+void ai_do_safety(object* objp);
+void ai_rearm_repair(object* objp, int docker_index, object* goal_objp, int dockee_index);
+void ai_stay_still(object* still_objp, const vec3d* view_pos);
+void ai_lua_start(ai_goal* aigp, object* objp);
+ai_achievability ai_lua_is_achievable(const ai_goal* aigp, int objnum);
+void ai_formation_object_recalculate_slotnums(int form_objnum, int exiting_objnum);
+
 // The AI's debug drawing of the 3D frame (paths, targets) while its console switch is on.
 void ai_debug_render_stuff();

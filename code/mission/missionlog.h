@@ -15,3 +15,9 @@ enum LogType {
 };
 
 void mission_log_add_entry(LogType type, const char* pname, const char* sname, int index = -1, int flags = 0);
+
+#include "globalincs/pstypes.h"
+
+// Whether an entry of the type was logged for pname (and sname, when given); time receives the
+// time of the first one.
+bool mission_log_get_time(LogType type, const char* pname, const char* sname, fix* time);

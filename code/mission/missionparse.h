@@ -100,6 +100,10 @@ extern int Num_unknown_loadout_classes;
 
 void mission_parse_close();
 
+class object;
+// Starts the ship's departure through its anchor's bay or by warp; false when it cannot go.
+bool mission_do_departure(object* objp, bool goal_is_to_warp = false);
+
 // ---- Parse objects -----------------------------------------------------------------------------
 
 struct p_dock_instance;

@@ -5,6 +5,7 @@
 #include "math/vecmat.h"
 
 struct net_player;
+class object;
 
 // Sends the state of every connected player to one player, or to all when pl is null.
 void send_netplayer_update_packet(net_player* pl);
@@ -14,3 +15,6 @@ void send_player_pain_packet(net_player* pl, int weapon_info_index, float damage
 // Tells the other machines that an animation of an object started. Least version: noted only.
 void send_animation_triggered_packet(unsigned int animation_id, int objnum, int special_mode, int direction,
                                      bool force, bool instant, bool pause, const float* time);
+// On the master, tells the clients of an AI change of the object: a docking (1), an undocking (2)
+// or a newly started goal (3).
+void send_ai_info_update_packet(object* objp, char what, object* other_objp = nullptr);

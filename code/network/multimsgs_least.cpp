@@ -13,3 +13,8 @@ void send_animation_triggered_packet(unsigned int animation_id, int objnum, int 
 {
 	least_calls::notef("send_animation_triggered_packet %u %d %d %d", animation_id, objnum, special_mode, direction);
 }
+
+void send_ai_info_update_packet(object*, char what, object*)
+{
+	least_calls::notef("send_ai_info_update_packet %d", static_cast<int>(what));
+}

@@ -10,6 +10,7 @@
 #include "math/vecmat.h"
 #include "gamesnd/gamesnd.h"
 #include "actions/Program.h"
+#include "ai/aigoals.h"
 #include "model/animation/modelanimation.h"
 
 #include <array>
@@ -1550,6 +1551,8 @@ struct wing {
 	int wing_insignia_texture = -1;
 	int formation = -1;
 	float formation_scale = 1.0f;
+	// Orders handed to the ships of later waves; never active themselves.
+	ai_goal ai_goals[MAX_AI_GOALS];
 };
 extern wing Wings[MAX_WINGS];
 extern int Num_wings;
@@ -1825,6 +1828,18 @@ bool ship_class_bank_allows_weapon(const ship_info* sip, int bank, int weapon_cl
 
 // The stronger of the subsystems of type; false while the ship has none of that type.
 bool ship_subsystems_blown(const ship* shipp, int type, bool skip_dying_check = false);
+// Wingman messages about rearming and low ammunition, each with its own limits.
+void ship_maybe_tell_about_rearm(ship* sp);
+void ship_maybe_tell_about_low_ammo(ship* sp);
+// The point of the ship's bounding box nearest to start; nonzero when start is inside the box.
+int get_nearest_bbox_point(const object* ship_objp, const vec3d* start, vec3d* box_pt);
+// Updates the firing state after the primary bank selection changed.
+void ship_primary_changed(ship* sp);
+// The range the guarder keeps around the guarded ship; 0 or less when none is set.
+float get_guard_range_ship(int guarded_shipnum, const ship* guarder);
+// Whether the ship may warp out now, and whether it may leave through its anchor's bay.
+bool ship_can_warp_full_check(ship* sp);
+bool ship_can_bay_depart(ship* sp);
 bool ship_subsys_disrupted(const ship* shipp, int type);
 void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_slew = true,
                     bool local_pos = false, bool local_orient = false);

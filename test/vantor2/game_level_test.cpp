@@ -53,7 +53,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	dogfight_blown = 1;
 	game_level_init();
 	expect_in_order({"batch_reset", "mission_brief_common_init", "weapon_level_init",
-	                 "NavSystem_Init", "ai_level_init", "props_level_init", "multi_init_oo_and_ship_tracker",
+	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init", "shipfx_flash_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
 	                 "shockwave_level_init", "asteroid_level_init",

@@ -1,3 +1,0 @@
-#include "ai/ai_profiles.h"
-
-void ai_profiles_init() {}

@@ -1,0 +1,6 @@
+#pragma once
+
+// The player's missile lock.
+
+// Drops the lock in progress; the next lock takes lock_time_scale times the usual time.
+void hud_lock_reset(float lock_time_scale = 1.0f);
