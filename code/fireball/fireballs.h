@@ -2,7 +2,9 @@
 
 // Least version of the fireballs: the calls the object layer uses.
 
+#include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 
 class object;
 
@@ -46,3 +48,13 @@ void fireball_init();
 void fireballs_page_in();
 class model_draw_list;
 void fireball_render(object* obj, model_draw_list* scene);
+
+// An explosion or warp hole; the object number, or -1. A warp hole takes the orientation override,
+// else its parent's; reversed, its forward and right vectors are negated. Least version: a bare
+// object with that orientation, noted.
+int fireball_create(const vec3d* pos, int fireball_type, int render_type, int parent_obj, float size,
+                    bool reverse = false, const vec3d* velocity = nullptr, float warp_lifetime = 0.0f,
+                    int ship_class = -1, const matrix* orient_override = nullptr, int low_res = 0,
+                    int extra_flags = 0, gamesnd_id warp_open_sound = gamesnd_id(),
+                    gamesnd_id warp_close_sound = gamesnd_id(), float warp_open_duration = -1.0f,
+                    float warp_close_duration = -1.0f);

@@ -14,3 +14,7 @@ void send_player_pain_packet(net_player* pl, int weapon_info_index, float damage
 // Tells the other machines that an animation of an object started. Least version: noted only.
 void send_animation_triggered_packet(unsigned int animation_id, int objnum, int special_mode, int direction,
                                      bool force, bool instant, bool pause, const float* time);
+
+class object;
+// Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
+void send_ship_depart_packet(object* objp, int method);

@@ -13,3 +13,8 @@ void send_animation_triggered_packet(unsigned int animation_id, int objnum, int 
 {
 	least_calls::notef("send_animation_triggered_packet %u %d %d %d", animation_id, objnum, special_mode, direction);
 }
+
+void send_ship_depart_packet(object*, int method)
+{
+	least_calls::notef("send_ship_depart_packet %d", method);
+}

@@ -194,3 +194,8 @@ void batching_add_volume_bitmap_rotated(int texture, vertex* pnt, float angle, f
 void batching_add_laser(int texture, const vec3d* p0, float width1, const vec3d* p1, float width2, int r, int g,
                         int b, const vec3d* motion);
 size_t batching_queued_count();
+// Least version until batching lands: noted only.
+void batching_add_beam(int texture, vec3d* start, vec3d* end, float width, float intensity);
+void batching_add_volume_bitmap(int texture, vertex* pnt, int orient, float rad, float alpha, float depth,
+                                const vec3d* motion = nullptr);
+void batching_add_polygon(int texture, vec3d* pos, matrix* orient, float width, float height, float alpha);

@@ -1254,13 +1254,8 @@ struct ship_electrical_arc {
 	int timestamp = -1;
 };
 
-// A warp portal of an arriving or departing ship: its centre and facing.
-struct WarpEffect {
-	vec3d pos = vmd_zero_vector;
-	matrix orient = vmd_identity_matrix;
-	// The warp kind of the ship's warp parameters; 5 is "Hyperspace".
-	int warp_type = 0;
-};
+// A ship's warp effect for one direction (ship/shipfx.h).
+class WarpEffect;
 
 // An arrival or departure anchor; the mission loader owns the encoding, the registry reads it as
 // a registry index.

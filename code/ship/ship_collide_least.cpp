@@ -46,16 +46,6 @@ bool ship_is_shield_up(const object* objp, int quadrant)
 	return shield_get_quad(objp, quadrant) > 0.0f;
 }
 
-bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect)
-{
-	if (effect == nullptr) {
-		return false;
-	}
-	vec3d rel;
-	vm_vec_sub(&rel, point, &effect->pos);
-	return vm_vec_dot(&rel, &effect->orient.vec.fvec) < 0.0f;
-}
-
 void add_shield_point(int, int, const vec3d*, float) {}
 
 void ship_hit_kill(object* ship_objp, object*, const vec3d*, float, bool, bool)
