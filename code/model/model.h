@@ -992,3 +992,11 @@ size_t model_cached_ui_render_instance_count();
 bool render_tech_model(tech_render_type model_type, int x1, int y1, int x2, int y2, float zoom, bool lighting,
                        int class_idx, const matrix* orient, const char* qmf_filename = nullptr,
                        float close_zoom = 0.0f, const vec3d* close_pos = nullptr);
+
+// ---- Geometric queries of the ship effects ------------------------------------------------------
+
+// A vertex of the submodel (negative: the whole model) picked from the seed (-1: a fresh one).
+// Least version: a point of the model's bounding box.
+vec3d submodel_get_random_point(int model_num, int submodel_num, int seed = -1);
+// False when the ship's engine subsystem of a thruster bank has no strength left or is disrupted.
+bool model_should_render_engine_glow(int objnum, int bank_obj);

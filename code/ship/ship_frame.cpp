@@ -159,9 +159,14 @@ void ship_process_post(object* obj, float frametime)
 		shipp->flags.set(Ship::Ship_Flags::Ammo_count_recorded);
 	}
 	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		if (obj != Viewer_obj) {
+			shipfx_do_lightning_arcs_frame(shipp);
+		}
 		ship_do_thruster_frame(shipp, obj, frametime);
 	}
 	ship_auto_repair_frame(num, frametime);
+	shipfx_do_lightning_frame(shipp);
+	engine_wash_ship_process(shipp);
 
 	if (shipp->tag_left > 0.0f) {
 		shipp->tag_left -= flFrametime;

@@ -263,5 +263,20 @@ extern const std::shared_ptr<OverridableHook<ShipSourceConditions>> OnWarpOutCom
 
 // Engine wash is simulated (console "engine_wash").
 extern int Wash_on;
-// Whether the eye at eye_pos is in the shadow of a ship from the light of sun sun_n.
+// Every 250 ms: the wash of the engines of larger ships on a fighter or bomber, its shake axis,
+// damage and sound.
+void engine_wash_ship_process(ship* shipp);
+void shipfx_engine_wash_level_init();
+void shipfx_stop_engine_wash_sound();
+
+void shipfx_flash_init();
+void shipfx_flash_do_frame(float frametime);
+
+// Damage and EMP arcs over a ship's hull: bursts, expiry and wandering ends.
+void shipfx_do_lightning_arcs_frame(ship* shipp);
+void shipfx_do_lightning_frame(ship* shipp);
+// A slot whose arc has ended, or a new one unless no_create; null when none.
+ship_electrical_arc* ship_find_or_create_electrical_arc_slot(ship* shipp, bool no_create);
+
+// Whether anything blocks sun sun_n at eye_pos; src_obj is ignored among ships and props.
 bool shipfx_eye_in_shadow(const vec3d* eye_pos, const object* src_obj, int sun_n);

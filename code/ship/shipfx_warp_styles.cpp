@@ -67,7 +67,7 @@ void arrival_stage(object* objp, int stage)
 
 sound_handle play_at(gamesnd_id id, const vec3d* pos, float range_factor, game_snd** entry)
 {
-	if (!id.isValid()) {
+	if (!gamesnd_game_sound_valid(id)) {
 		return sound_handle::invalid();
 	}
 	game_snd* gs = gamesnd_get_game_sound(id);
@@ -196,7 +196,7 @@ int WE_BSG::warpStart()
 	}
 	const WarpParams& wp = params();
 	snd_start = play_at(wp.snd_start, &obj->pos, snd_range_factor, &snd_start_gs);
-	if (wp.snd_end.isValid()) {
+	if (gamesnd_game_sound_valid(wp.snd_end)) {
 		snd_end_gs = gamesnd_get_game_sound(wp.snd_end);
 	}
 	stage = 0;
@@ -560,7 +560,7 @@ int WE_Hyperspace::warpStart()
 	}
 	const WarpParams& wp = params();
 	snd_start = play_at(wp.snd_start, &pos_final, snd_range_factor, &snd_start_gs);
-	if (wp.snd_end.isValid()) {
+	if (gamesnd_game_sound_valid(wp.snd_end)) {
 		snd_end_gs = gamesnd_get_game_sound(wp.snd_end);
 	}
 	return 1;
