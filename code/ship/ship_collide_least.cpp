@@ -9,16 +9,6 @@ void ship_apply_local_damage(object* ship_objp, object*, const vec3d*, float dam
 	ship_objp->hull_strength -= damage;
 }
 
-// Least version: the push of the flight model, without the ship layer's docked-group and
-// multiplayer handling.
-void ship_apply_whack(const vec3d* force, const vec3d* hit_pos, object* objp)
-{
-	// The flight model takes the lever arm from the ship's centre.
-	vec3d rel_hit_pos;
-	vm_vec_sub(&rel_hit_pos, hit_pos, &objp->pos);
-	physics_calculate_and_apply_whack(force, &rel_hit_pos, &objp->phys_info, &objp->orient,
-	                                  &objp->phys_info.I_body_inv);
-}
 
 void ship_apply_global_damage(object* ship_objp, object*, const vec3d*, float damage, int, DamageSource)
 {

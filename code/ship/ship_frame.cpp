@@ -159,6 +159,9 @@ void ship_process_post(object* obj, float frametime)
 		shipp->flags.set(Ship::Ship_Flags::Ammo_count_recorded);
 	}
 	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		if (obj != Viewer_obj && timestamp_elapsed(shipp->next_hit_spark)) {
+			shipfx_emit_spark(num, -1);
+		}
 		if (obj != Viewer_obj) {
 			shipfx_do_lightning_arcs_frame(shipp);
 		}

@@ -259,6 +259,55 @@ extern const std::shared_ptr<OverridableHook<ShipSourceConditions>> OnWarpOutCom
 } // namespace hooks
 } // namespace scripting
 
+// ---- Hit side effects ---------------------------------------------------------------------------
+
+// A ship's strengths before one damage application, for the damage hook.
+struct ship_damage_snapshot {
+	float hull_strength = 0.0f;
+	float shield_strength = 0.0f;
+	TQX_vector<std::pair<ship_subsys*, float>> subsystem_hits;
+};
+void ship_take_damage_snapshot(object* ship_objp, ship_damage_snapshot& snapshot);
+// Runs "On Ship Damage" with what the ship lost since the snapshot; nothing when it lost nothing.
+void ship_run_damage_hook(object* ship_objp, object* other_obj, int weapon_info_index, int damage_type_idx,
+                          int quadrant, DamageSource source, bool wash_damage, const ship_damage_snapshot& before);
+
+namespace scripting {
+namespace hooks {
+struct ShipDamageConditions {
+	const ship* target_shipp;
+	int weapon_info_index;
+};
+extern const std::shared_ptr<Hook<ShipDamageConditions>> OnShipDamage;
+extern const std::shared_ptr<Hook<>> OnPainFlash;
+} // namespace hooks
+} // namespace scripting
+
+// Tags of level 1 and 2 last tag_time seconds; level 3 calls an artillery strike.
+void ship_apply_tag(ship* shipp, int tag_level, float tag_time, object* target, const vec3d* start, int ssm_index,
+                    int ssm_team);
+// Starts the battle music when an enemy hits the ship.
+void ship_hit_music(object* ship_objp, object* other_obj);
+// Flashes the player's screen for a hit; quadrant -1 for the hull.
+void ship_hit_pain(float damage, int quadrant);
+
+// ---- Damage sparks ------------------------------------------------------------------------------
+
+struct spark_pair {
+	int index1 = -1;
+	int index2 = -1;
+	float dist = 0.0f; // squared
+};
+int get_max_sparks(const object* ship_objp);
+bool spark_compare(const spark_pair& pair1, const spark_pair& pair2);
+// The slot a big ship with all slots in use gives a new spark at hitpos.
+int choose_next_spark(const object* ship_objp, const vec3d* hitpos);
+void ship_hit_create_sparks(const object* ship_objp, const vec3d* hitpos, int submodel_num);
+// A spark at a point already in the ship's frame, for ships that arrive damaged.
+void ship_hit_sparks_no_rotate(object* ship_objp, vec3d* hitpos);
+// One spray of ship n from spark slot sn, or from a random slot with sn -1.
+void shipfx_emit_spark(int n, int sn);
+
 // ---- Other effects ------------------------------------------------------------------------------
 
 // Engine wash is simulated (console "engine_wash").
