@@ -375,7 +375,18 @@ bool ray_hits(int model_num, int instance, const matrix* orient, const vec3d* po
 	}
 	vec3d p1 = *p0;
 	vm_vec_scale_add2(&p1, &light_dir, reach);
+	// The per-submodel scratch list survives between tests, so a test allocates nothing.
+	thread_local TQX_vector<char> spare;
+	if (!mc->collision_checked.empty()) {
+		spare = std::move(mc->collision_checked);
+	}
 	*mc = mc_info();
+	const polymodel* pm = model_get(model_num);
+	if (instance >= 0 && pm != nullptr && spare.size() == static_cast<size_t>(pm->n_models)) {
+		std::fill(spare.begin(), spare.end(), 0);
+		mc->collision_checked = std::move(spare);
+		spare = TQX_vector<char>();
+	}
 	mc->model_num = model_num;
 	mc->model_instance_num = instance;
 	mc->orient = orient;
@@ -417,7 +428,7 @@ bool shipfx_eye_in_shadow(const vec3d* eye_pos, const object* src_obj, int sun_n
 	if (!light_get_global_dir(&light_dir, sun_n)) {
 		return false;
 	}
-	mc_info mc;
+	thread_local mc_info mc;
 	// Before the object layer starts its list is empty, not linked.
 	for (object* o = obj_used_list.next; o != nullptr && o != &obj_used_list; o = o->next) {
 		if (o->flags[Object::Object_Flags::Should_be_dead]) {
