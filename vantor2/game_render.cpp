@@ -30,6 +30,7 @@
 #include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "ship/shipfx.h"
 #include "sound/sound.h"
 #include "starfield/starfield.h"
 #include "starfield/supernova.h"
@@ -59,7 +60,6 @@ constexpr float Dead_camera_max_dist = 50.0f;
 constexpr float Dead_camera_backoff_speed = 16.0f;
 constexpr float Dead_camera_max_speed = 25.0f;
 constexpr float Dead_drift_decay = 0.99f;
-constexpr int Warp_type_hyperspace = 5;
 
 object* player_target()
 {
@@ -188,8 +188,7 @@ void chase_view_eye(bool camera_cut, vec3d* eye_pos, matrix* eye_orient)
 	vm_vec_scale_add2(eye_pos, &eye_orient->vec.uvec, 0.35f * dist);
 
 	// The camera lags behind the ship's motion, less so while it turns hard.
-	const bool hyperspace_departure = shipp->flags[Ship::Ship_Flags::Depart_warp] && shipp->warpout_effect &&
-	                                  shipp->warpout_effect->warp_type == Warp_type_hyperspace;
+	const bool hyperspace_departure = shipp->flags[Ship::Ship_Flags::Depart_warp] && dynamic_cast<const WE_Hyperspace*>(shipp->warpout_effect.get()) != nullptr;
 	vec3d prev;
 	if (camera_cut || hyperspace_departure) {
 		prev = *eye_pos;
@@ -217,7 +216,7 @@ void warp_chase_eye(vec3d* eye_pos, matrix* eye_orient)
 	Warp_camera.get_info(eye_pos, nullptr);
 	vec3d warp_pos = Player_obj->pos;
 	if (Player_ship != nullptr && Player_ship->warpout_effect) {
-		warp_pos = Player_ship->warpout_effect->pos;
+		Player_ship->warpout_effect->getWarpPosition(&warp_pos);
 	}
 	look_at(eye_orient, *eye_pos, warp_pos, &Player_obj->orient.vec.uvec);
 	Viewer_obj = nullptr;

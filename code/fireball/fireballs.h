@@ -5,6 +5,7 @@
 
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
+#include "math/vecmat.h"
 
 class object;
 class model_draw_list;

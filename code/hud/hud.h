@@ -13,6 +13,12 @@ void hud_shield_quadrant_hit(object* objp, int quadrant);
 void hud_wingman_status_start_flash(int wing_index, int wing_pos);
 void HUD_init();
 void ssm_process();
+#include <cstddef>
+struct ssm_firing_info;
+class object;
+struct vec3d;
+// Starts an artillery strike of type ssm_index at target for team. Least version: noted only.
+void ssm_create(object* target, const vec3d* start, std::size_t ssm_index, const ssm_firing_info* override, int team);
 void hud_stop_looped_locking_sounds();
 // True when the player's sensors do not see the object, so it cannot be targeted. Least version:
 // every object is seen.

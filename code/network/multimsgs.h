@@ -18,3 +18,7 @@ void send_animation_triggered_packet(unsigned int animation_id, int objnum, int 
 // On the master, tells the clients of an AI change of the object: a docking (1), an undocking (2)
 // or a newly started goal (3).
 void send_ai_info_update_packet(object* objp, char what, object* other_objp = nullptr);
+
+class object;
+// Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
+void send_ship_depart_packet(object* objp, int method);

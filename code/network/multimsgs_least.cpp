@@ -18,3 +18,8 @@ void send_ai_info_update_packet(object*, char what, object*)
 {
 	least_calls::notef("send_ai_info_update_packet %d", static_cast<int>(what));
 }
+
+void send_ship_depart_packet(object*, int method)
+{
+	least_calls::notef("send_ship_depart_packet %d", method);
+}

@@ -4,6 +4,8 @@
 // module nothing can be shown: popup logs its text and answers 0 (the first button).
 
 bool popup_active();
+// Closes any open popup as if dismissed. Least version: none is ever open.
+void popup_kill_any_active();
 int popup(int flags, int nbuttons, const char* button, const char* text);
 bool popupdead_is_active();
 int popupdead_do_frame(float frametime);

@@ -37,3 +37,8 @@ void popupdead_close(bool)
 {
 	Popupdead_active = false;
 }
+
+void popup_kill_any_active()
+{
+	LEAST_CALL();
+}

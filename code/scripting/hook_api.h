@@ -19,12 +19,15 @@ class object;
 
 namespace scripting {
 
+// A script table of names to numbers, in insertion order.
+using HookTable = TQX_vector<std::pair<TQX_string, double>>;
+
 struct HookVariable {
 	TQX_string name;
 	// 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector, 'u' submodel,
-	// 'c' camera
+	// 'c' camera, 't' table
 	char format;
-	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid> value;
+	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid, HookTable> value;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 

@@ -12,6 +12,7 @@
 #include "actions/Program.h"
 #include "ai/aigoals.h"
 #include "model/animation/modelanimation.h"
+#include "model/model.h"
 
 #include <array>
 #include <deque>
@@ -1248,20 +1249,15 @@ struct lock_info {
 	float lock_gauge_time_elapsed = 0.0f, lock_anim_time_elapsed = 0.0f;
 };
 
-// An electrical arc over a damaged hull, its endpoints in the object's frame.
-struct ship_electrical_arc {
-	vec3d endpoint_1 = vmd_zero_vector;
-	vec3d endpoint_2 = vmd_zero_vector;
-	int timestamp = -1;
+// An electrical arc over a ship's hull, its endpoints in the model frame; it lives while its
+// timestamp is valid and not elapsed.
+struct ship_electrical_arc : electrical_arc {
+	int timestamp = 0;
+	TQX_vector<vec3d> persistent_arc_points;
 };
 
-// A warp portal of an arriving or departing ship: its centre and facing.
-struct WarpEffect {
-	vec3d pos = vmd_zero_vector;
-	matrix orient = vmd_identity_matrix;
-	// The warp kind of the ship's warp parameters; 5 is "Hyperspace".
-	int warp_type = 0;
-};
+// A ship's warp effect for one direction (ship/shipfx.h).
+class WarpEffect;
 
 // An arrival or departure anchor; the mission loader owns the encoding, the registry reads it as
 // a registry index.
@@ -1926,6 +1922,8 @@ extern TQX_vector<ArmorType> Armor_types;
 // Damage without a hit point. Least version: the hull takes it all.
 void ship_apply_global_damage(object* ship_objp, object* other_obj, const vec3d* force_center, float damage,
                               int damage_type_idx, DamageSource source = DamageSource::Inferred);
+// Engine-wash damage near the ship's nose. Least version: the hull takes it all.
+void ship_apply_wash_damage(object* ship_objp, object* other_obj, float damage);
 // Pushes the ship by a hit's force at a world point.
 void ship_apply_whack(const vec3d* force, const vec3d* hit_pos, object* objp);
 // The ship class's own variant of a game sound.

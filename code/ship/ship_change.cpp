@@ -10,6 +10,7 @@
 #include "object/objectshield.h"
 #include "parse/string_utils.h"
 #include "ship/ship_sounds.h"
+#include "ship/shipfx.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
@@ -105,6 +106,10 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 	}
 	if (sp->warpout_params_index == old_si.warpout_params_index) {
 		sp->warpout_params_index = sip->warpout_params_index;
+	}
+	// A running warp keeps its effect; the class's own effects replace them otherwise.
+	if (!sp->is_arriving() && !sp->flags[Ship::Ship_Flags::Depart_warp]) {
+		ship_set_warp_effects(objp);
 	}
 	sp->ship_max_hull_strength = sp->special_hitpoints >= 1 ? static_cast<float>(sp->special_hitpoints) : sip->max_hull_strength;
 	objp->hull_strength = hull_pct * sp->ship_max_hull_strength;

@@ -9,16 +9,6 @@ void ship_apply_local_damage(object* ship_objp, object*, const vec3d*, float dam
 	ship_objp->hull_strength -= damage;
 }
 
-// Least version: the push of the flight model, without the ship layer's docked-group and
-// multiplayer handling.
-void ship_apply_whack(const vec3d* force, const vec3d* hit_pos, object* objp)
-{
-	// The flight model takes the lever arm from the ship's centre.
-	vec3d rel_hit_pos;
-	vm_vec_sub(&rel_hit_pos, hit_pos, &objp->pos);
-	physics_calculate_and_apply_whack(force, &rel_hit_pos, &objp->phys_info, &objp->orient,
-	                                  &objp->phys_info.I_body_inv);
-}
 
 void ship_apply_global_damage(object* ship_objp, object*, const vec3d*, float damage, int, DamageSource)
 {
@@ -44,16 +34,6 @@ bool ship_is_shield_up(const object* objp, int quadrant)
 		return false;
 	}
 	return shield_get_quad(objp, quadrant) > 0.0f;
-}
-
-bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect)
-{
-	if (effect == nullptr) {
-		return false;
-	}
-	vec3d rel;
-	vm_vec_sub(&rel, point, &effect->pos);
-	return vm_vec_dot(&rel, &effect->orient.vec.fvec) < 0.0f;
 }
 
 void add_shield_point(int, int, const vec3d*, float) {}

@@ -557,6 +557,9 @@ void ship_set(int ship_index, int objnum, int ship_type)
 	shipp->debris_damage_type_idx = sip->debris_damage_type_idx;
 	shipp->warpin_params_index = sip->warpin_params_index;
 	shipp->warpout_params_index = sip->warpout_params_index;
+	// A slot's effects belong to its previous ship; the new one gets its own when it warps.
+	shipp->warpin_effect.reset();
+	shipp->warpout_effect.reset();
 	shipp->arrival_cue = Locked_sexp_true;
 	shipp->departure_cue = Locked_sexp_false;
 	shipp->current_viewpoint = pm != nullptr && pm->n_view_positions > 0 ? 0 : -1;

@@ -46,7 +46,7 @@ bool ship_may_run_ai(const ship* shipp, const object* objp)
 		return true;
 	}
 	(void)objp;
-	return shipp->warpin_effect != nullptr && shipp->warpin_effect->warp_type == warptype_match("Galactica") &&
+	return dynamic_cast<const WE_BSG*>(shipp->warpin_effect.get()) != nullptr &&
 	       shipp->is_arriving(ship::warpstage::STAGE2);
 }
 
@@ -159,9 +159,17 @@ void ship_process_post(object* obj, float frametime)
 		shipp->flags.set(Ship::Ship_Flags::Ammo_count_recorded);
 	}
 	if (!(Game_mode & GM_STANDALONE_SERVER)) {
+		if (obj != Viewer_obj && timestamp_elapsed(shipp->next_hit_spark)) {
+			shipfx_emit_spark(num, -1);
+		}
+		if (obj != Viewer_obj) {
+			shipfx_do_lightning_arcs_frame(shipp);
+		}
 		ship_do_thruster_frame(shipp, obj, frametime);
 	}
 	ship_auto_repair_frame(num, frametime);
+	shipfx_do_lightning_frame(shipp);
+	engine_wash_ship_process(shipp);
 
 	if (shipp->tag_left > 0.0f) {
 		shipp->tag_left -= flFrametime;
@@ -176,6 +184,16 @@ void ship_process_post(object* obj, float frametime)
 			shipp->level2_tag_left = -1.0f;
 			mprintf(("Killing level 2 TAG for %s\n", shipp->ship_name));
 		}
+	}
+	const bool bay_emerge = shipp->ai_index >= 0 && Ai_info[shipp->ai_index].mode == AIM_BAY_EMERGE;
+	if (shipp->is_arriving(ship::warpstage::BOTH, true) && !bay_emerge) {
+		shipfx_warpin_frame(obj, frametime);
+	} else if (shipp->flags[Ship::Ship_Flags::Depart_warp]) {
+		shipfx_warpout_frame(obj, frametime);
+	}
+	// A completed departure has removed the ship.
+	if (!is_live_ship(obj)) {
+		return;
 	}
 	ship_radar_process(obj, shipp);
 

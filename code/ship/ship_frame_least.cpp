@@ -1,7 +1,6 @@
 #include "ship/ship_frame.h"
 
 void shield_frame_init() {}
-void shipfx_flash_do_frame(float) {}
 
 #include "object/object.h"
 #include "ship/ship.h"

@@ -15,6 +15,7 @@
 #include "playerman/player.h"
 #include "prop/prop.h"
 #include "scripting/collision_hooks.h"
+#include "ship/fixed_warp_plane.h"
 #include "sound/sound.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
@@ -352,9 +353,10 @@ TEST_F(ShipShipTest, Exemptions)
 	     [](int h, int) {
 		     ship& s = Ships[Objects[h].instance];
 		     s.flags.set(Ship::Ship_Flags::Depart_warp);
-		     s.warpout_effect = std::make_shared<WarpEffect>();
-		     s.warpout_effect->pos = vm_vec_new(20, 0, 0);
-		     s.warpout_effect->orient.vec.fvec = vm_vec_new(1, 0, 0);
+		     auto plane = std::make_shared<FixedWarpPlane>();
+		     plane->pos = vm_vec_new(20, 0, 0);
+		     plane->orient.vec.fvec = vm_vec_new(1, 0, 0);
+		     s.warpout_effect = plane;
 	     },
 	     false},
 	};

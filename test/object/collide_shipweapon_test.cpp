@@ -6,6 +6,7 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "scripting/collision_hooks.h"
+#include "ship/fixed_warp_plane.h"
 #include "globalincs/least_calls.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
@@ -230,11 +231,11 @@ TEST_F(ShipWeaponTest, WarpPortalClipsHits)
 {
 	::ship& sh = Ships[ship()->instance];
 	sh.flags.set(Ship::Ship_Flags::Depart_warp);
-	sh.warpout_effect = std::make_shared<WarpEffect>();
-	sh.warpout_effect->orient = vmd_identity_matrix;
-	sh.warpout_effect->orient.vec.fvec = vm_vec_new(1, 0, 0);
+	auto plane = std::make_shared<FixedWarpPlane>();
+	sh.warpout_effect = plane;
+	plane->orient.vec.fvec = vm_vec_new(1, 0, 0);
 	EXPECT_FALSE(check().data.mc.has_value());
-	sh.warpout_effect->orient.vec.fvec = vm_vec_new(-1, 0, 0);
+	plane->orient.vec.fvec = vm_vec_new(-1, 0, 0);
 	EXPECT_TRUE(check().data.mc.has_value());
 }
 

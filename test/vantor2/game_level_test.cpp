@@ -54,12 +54,12 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	game_level_init();
 	expect_in_order({"batch_reset", "mission_brief_common_init", "weapon_level_init",
 	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
-	                 "player_level_init", "shipfx_flash_init",
+	                 "player_level_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
 	                 "shockwave_level_init", "asteroid_level_init",
 	                 "control_config_clear_used_status", "flak_level_init", "ct_level_init",
 	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init",
-	                 "shipfx_engine_wash_level_init", "stars_pre_level_init", "neb2_level_init",
+	                 "stars_pre_level_init", "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
@@ -116,7 +116,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	expect_in_order({"mission_campaign_store_variables", "mission_campaign_store_containers",
 	                 "multi_interpolate_clear_all", "sexp_music_close",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
-	                 "player_stop_looped_sounds", "shipfx_stop_engine_wash_sound",
+	                 "player_stop_looped_sounds",
 	                 "anim_level_close", "message_mission_shutdown", "shockwave_level_close",
 	                 "shield_hit_close", "props_level_close", "asteroid_level_close",
 	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",

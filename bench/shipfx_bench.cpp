@@ -1,0 +1,154 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "alloc_counter.h"
+#include "asteroid/asteroid.h"
+#include "bmpman/bmpman.h"
+#include "io/timer.h"
+#include "lighting/lighting.h"
+#include "model/model_helpers.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "particle/ParticleManager.h"
+#include "ship/ship.h"
+#include "ship/ship_frame.h"
+#include "ship/shipfx.h"
+
+namespace {
+
+constexpr int Fx_model_slot = 33;
+
+// One box model for a class with subsys_count subsystems and for the asteroids.
+void setup_world(int subsys_count)
+{
+	static std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	if (!bm_inited) {
+		bm_init();
+	}
+	if (!particle::ParticleManager::initialized()) {
+		particle::ParticleManager::init();
+	}
+	timer_close();
+	timer_init();
+	obj_init();
+	for (auto& a : Ai_info) {
+		a = ai_info();
+	}
+	ship_level_init();
+	model_load(nullptr);
+	polymodel* pm = model_test::install_mesh_model(Fx_model_slot, qmf::box(5.0f));
+	pm->mass = 10.0f;
+	Ship_info.clear();
+	Ship_info.resize(1);
+	ship_info& si = Ship_info[0];
+	strcpy_s(si.name, "Cruiser");
+	strcpy_s(si.qmf_file, pm->filename);
+	si.num_detail_levels = pm->n_detail_levels;
+	si.max_hull_strength = 1e6f;
+	for (int i = 0; i < subsys_count; ++i) {
+		model_subsystem ms;
+		snprintf(ms.subobj_name, sizeof(ms.subobj_name), "sub%d", i);
+		ms.type = SUBSYSTEM_UNKNOWN;
+		ms.model_num = pm->id;
+		ms.max_subsys_strength = 1e6f;
+		si.subsystems.push_back(std::move(ms));
+	}
+	si.n_subsystems = subsys_count;
+}
+
+void teardown()
+{
+	obj_delete_all();
+	ship_level_init();
+	ship_clear_subsystems();
+	model_unload(Fx_model_slot, 1);
+	Ship_info.clear();
+	os::dialogs::set_warning_recorder(nullptr);
+}
+
+// 10,000 hits on a 100-subsystem ship; with the damage hook bound each hit takes and compares a
+// snapshot.
+void BM_DamageHook10kHits(benchmark::State& state)
+{
+	setup_world(100);
+	const int objnum = ship_create(&vmd_identity_matrix, &vmd_zero_vector, 0, "Target");
+	object* objp = &Objects[objnum];
+	ship& s = Ships[objp->instance];
+	objp->hull_strength = 1e6f;
+	const bool active = state.range(0) != 0;
+	int runs = 0;
+	if (active) {
+		scripting::hooks::OnShipDamage->addAction([&](const auto&, const auto&) { ++runs; });
+	}
+	ship_damage_snapshot snapshot;
+	for (auto _ : state) {
+		for (int hit = 0; hit < 10000; ++hit) {
+			const bool hooked = scripting::hooks::OnShipDamage->isActive();
+			if (hooked) {
+				ship_take_damage_snapshot(objp, snapshot);
+			}
+			objp->hull_strength -= 1.0f;
+			s.subsys_list.begin()->current_hits -= 1.0f;
+			if (hooked) {
+				ship_run_damage_hook(objp, nullptr, -1, -1, -1, DamageSource::Inferred, false, snapshot);
+			}
+		}
+		benchmark::DoNotOptimize(runs);
+	}
+	state.counters["hook_runs"] = static_cast<double>(runs);
+	scripting::hooks::OnShipDamage->clearActions();
+	teardown();
+}
+BENCHMARK(BM_DamageHook10kHits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The sun test against 200 ships and 2000 asteroids off the light's path, and with one ship in
+// the way near the end of the object list.
+void BM_EyeInShadow(benchmark::State& state)
+{
+	setup_world(0);
+	Asteroid_info.assign(1, asteroid_info());
+	Asteroid_info[0].subtypes[0].model_number = Fx_model_slot;
+	for (int i = 0; i < 200; ++i) {
+		const vec3d pos = vm_vec_new(static_cast<float>(100 + (i % 20) * 30), static_cast<float>((i / 20) * 30), 0.0f);
+		ship_create(&vmd_identity_matrix, &pos, 0, nullptr);
+	}
+	for (int i = 0; i < 2000; ++i) {
+		const vec3d pos = vm_vec_new(static_cast<float>(-100 - (i % 40) * 20), static_cast<float>((i / 40) * 20), 0.0f);
+		const int objnum = obj_create(OBJ_ASTEROID, -1, i, &vmd_identity_matrix, &pos, 8.0f, {}, false);
+		Asteroids[i].asteroid_type = objnum >= 0 ? 0 : -1;
+		Asteroids[i].asteroid_subtype = 0;
+	}
+	const bool blocked = state.range(0) != 0;
+	if (blocked) {
+		const vec3d pos = vm_vec_new(0, 0, 50);
+		ship_create(&vmd_identity_matrix, &pos, 0, "Blocker");
+	}
+	obj_merge_created_list();
+	const TQX_vector<global_light> saved = Static_light;
+	Static_light.assign(1, global_light());
+	Static_light[0].dir = vm_vec_new(0, 0, 1);
+	Static_light[0].sun_index = 0;
+	const vec3d eye = vmd_zero_vector;
+	const size_t allocs_before = bench_allocation_count();
+	size_t calls = 0;
+	for (auto _ : state) {
+		benchmark::DoNotOptimize(shipfx_eye_in_shadow(&eye, nullptr, 0));
+		++calls;
+	}
+	state.counters["allocs_per_test"] =
+		calls > 0 ? static_cast<double>(bench_allocation_count() - allocs_before) / static_cast<double>(calls) : 0.0;
+	Static_light = saved;
+	for (auto& a : Asteroids) {
+		a = asteroid();
+	}
+	Asteroid_info.clear();
+	teardown();
+}
+BENCHMARK(BM_EyeInShadow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
