@@ -52,3 +52,7 @@ void debris_init();
 void debris_page_in();
 class model_draw_list;
 void debris_render(object* obj, model_draw_list* scene);
+
+// Throws between min_num_debris and max_num_debris small generic pieces from pos.
+void create_generic_debris(object* ship_objp, const vec3d* pos, float min_num_debris, float max_num_debris,
+                           float speed_mult, bool use_ship_debris);

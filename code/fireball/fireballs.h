@@ -46,3 +46,13 @@ void fireball_init();
 void fireballs_page_in();
 class model_draw_list;
 void fireball_render(object* obj, model_draw_list* scene);
+
+#include "gamesnd/gamesnd.h"
+struct vec3d;
+struct matrix;
+#define FIREBALL_WARP_EFFECT 2
+// Creates an explosion or warp hole; the new object's number, or -1.
+int fireball_create(const vec3d* pos, int fireball_type, int render_type, int parent_obj, float size, bool reverse,
+                    const vec3d* velocity, float warp_lifetime, int ship_class, const matrix* orient_override,
+                    int low_res, int extra_flags, gamesnd_id warp_open_sound, gamesnd_id warp_close_sound,
+                    float warp_open_duration, float warp_close_duration);

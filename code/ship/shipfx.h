@@ -45,3 +45,16 @@ int warptype_match(const char* name);
 
 // The index of an equal set in Warp_params, or of params appended.
 int find_or_add_warp_params(const WarpParams& params);
+
+// ---- Damage side effects -----------------------------------------------------------------------
+// Least versions until the ship effects land: each call is noted and changes nothing.
+
+struct ship_subsys;
+void ship_apply_tag(ship* shipp, int tag_level, float tag_time, object* target, const vec3d* start, int ssm_index,
+                    int ssm_team);
+void ship_hit_music(object* ship_objp, object* other_obj);
+void ship_hit_pain(float damage, int quadrant);
+void ship_do_healing(object* ship_objp, const object* other_obj, const vec3d* hitpos, float healing, int quadrant,
+                     int submodel_num, int damage_type_idx, const vec3d* hit_normal, const vec3d* local_hitpos);
+void ship_hit_create_sparks(const object* ship_objp, const vec3d* hitpos, int submodel_num);
+void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* hitpos, bool no_explosion = false);
