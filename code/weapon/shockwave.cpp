@@ -381,6 +381,9 @@ int shockwave_create(int parent_objnum, const vec3d* pos, const shockwave_create
 		return -1;
 	}
 	sw.objnum = objnum;
+	if (Shockwave_list.next == nullptr) {
+		Shockwave_list.next = Shockwave_list.prev = &Shockwave_list;
+	}
 	sw.prev = Shockwave_list.prev;
 	sw.next = &Shockwave_list;
 	Shockwave_list.prev->next = &sw;

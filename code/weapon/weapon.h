@@ -1045,6 +1045,9 @@ void weapon_do_area_effect(object* wobjp, const shockwave_create_info* sci, cons
 // The scale of the class's damage against this target (lock arming and big-ship rules).
 float weapon_get_damage_scale(const weapon_info* wip, const object* wep, const object* target);
 
+// The health fraction and the damage-to-health ratio one condition is tested with; defined for
+// drained and empty parts.
+std::pair<float, float> conditional_impact_fractions(const ConditionData& entry);
 // Plays the weapon class's impact effects whose condition matches one of the filled slots.
 void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const object* weapon_objp,
                                     const object* impacted_objp, bool armed_weapon, int submodel,
