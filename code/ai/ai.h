@@ -599,3 +599,12 @@ void ai_formation_object_recalculate_slotnums(int form_objnum, int exiting_objnu
 
 // The AI's debug drawing of the 3D frame (paths, targets) while its console switch is on.
 void ai_debug_render_stuff();
+
+// ---- Hits, threats and deaths -------------------------------------------------------------------
+// Least versions until the AI lands: the calls are noted.
+
+void ai_ship_hit(object* ship_objp, object* other_obj, const vec3d* hit_normal);
+void ai_update_lethality(const object* ship_objp, const object* other_obj, float damage);
+void ai_announce_ship_dying(object* dying_objp);
+void ai_deathroll_start(object* dying_objp);
+void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);

@@ -109,3 +109,7 @@ int debris_check_collision(object* debris_obj, object* other_obj, vec3d* hitpos,
 // Damage and push from a hit; hitpos and force may be null.
 void debris_hit(object* debris_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);
 void debris_render(object* obj, model_draw_list* scene);
+
+// Throws between min_num_debris and max_num_debris small generic pieces from pos.
+void create_generic_debris(object* ship_objp, const vec3d* pos, float min_num_debris, float max_num_debris,
+                           float speed_mult, bool use_ship_debris);

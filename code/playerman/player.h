@@ -38,6 +38,11 @@ struct player {
 	// Warnings given for straying from the battle, and when the next is due.
 	int distance_warning_count = 0;
 	int distance_warning_time = 0;
+	// What killed the player last, for the death message.
+	int killer_objtype = -1;
+	int killer_species = -1;
+	int killer_weapon_index = -1;
+	char killer_parent_name[NAME_LENGTH] = {};
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)

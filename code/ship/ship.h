@@ -9,6 +9,7 @@
 #include "io/timer.h"
 #include "math/vecmat.h"
 #include "gamesnd/gamesnd.h"
+#include "sound/sound.h"
 #include "actions/Program.h"
 #include "ai/aigoals.h"
 #include "model/animation/modelanimation.h"
@@ -17,6 +18,8 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <tuple>
 
 #include "cfile/cfile.h"
@@ -1320,6 +1323,7 @@ struct ship {
 	TIMESTAMP final_death_time = TIMESTAMP::never();
 	int really_final_death_time = 0;
 	vec3d deathroll_rotvel = vmd_zero_vector;
+	sound_handle death_roll_snd;
 	std::shared_ptr<WarpEffect> warpin_effect;
 	std::shared_ptr<WarpEffect> warpout_effect;
 	int warpin_params_index = -1;
@@ -1773,9 +1777,28 @@ void ship_dying_frame(object* objp, int ship_num);
 int ship_explode_area_calc_damage(const vec3d* pos1, const vec3d* pos2, float inner_rad, float outer_rad,
                                   float max_damage, float max_blast, float* damage, float* blast);
 void ship_blow_up_area_apply_blast(object* exp_objp);
-// Kills a ship through the damage code. Least version until damage lands: the death roll starts.
+// ---- Ship death (shiphit) -----------------------------------------------------------------------
+// The one entry of every death: hooks, killer records and logs, then the death roll.
 void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, float percent_killed,
-                   bool self_destruct, bool always_log_other_obj);
+                   bool self_destruct = false, bool always_log_other_obj = false);
+void ship_generic_kill_stuff(object* objp, float percent_killed);
+void ship_vaporize(ship* shipp);
+// A dying ship hit again: its death roll gets shorter.
+void shiphit_hit_after_death(object* ship_objp, float damage);
+struct player;
+void show_dead_message(const object* ship_objp, const object* other_obj);
+void shiphit_record_player_killer(const object* killer_objp, player* p);
+void player_died_start(const object* killer_objp);
+void shipfx_do_shockwave_stuff(ship* shipp, shockwave_create_info* sci);
+// |*f| is at most max.
+void saturate_fabs(float* f, float max);
+extern vec3d Original_vec_to_deader;
+extern vec3d Dead_camera_pos;
+// The wingmen's words about a death. Least versions until the ship chatter lands.
+void ship_maybe_scream(ship* shipp);
+void ship_maybe_lament();
+void ship_maybe_praise_player(ship* deader_sp);
+void ship_maybe_praise_self(ship* deader_sp, ship* killer_sp);
 float ship_class_get_length(const ship_info* sip);
 void ship_set_eye(object* obj, int eye_index);
 bool ballistic_possible_for_this_ship(const ship_info* sip);
@@ -1854,8 +1877,8 @@ int parse_warp_params(int inherit_index, WarpDirection direction, const char* in
 
 enum class DamageSource { Inferred = 0, Collision = 1, Explosion = 2 };
 
-// Shield, hull and subsystem damage of a hit; quadrant -1 for the hull. Least version: the hull
-// takes it all.
+// ---- Ship damage (shiphit) ----------------------------------------------------------------------
+// A hit at one point: shield quadrant (-1 for the hull), then subsystems near the hit, then hull.
 void ship_apply_local_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage,
                              int damage_type_idx, int quadrant, bool create_spark = true, int submodel_num = -1,
                              const vec3d* hit_normal = nullptr, float hit_dot = 1.0f,
@@ -1919,13 +1942,27 @@ class ArmorType {
 	const ArmorDamageType* find(int damage_type_idx) const;
 };
 extern TQX_vector<ArmorType> Armor_types;
-// Damage without a hit point. Least version: the hull takes it all.
+// Area damage from a blast centre (null: spread evenly over the quadrants).
 void ship_apply_global_damage(object* ship_objp, object* other_obj, const vec3d* force_center, float damage,
                               int damage_type_idx, DamageSource source = DamageSource::Inferred);
 // Engine-wash damage near the ship's nose. Least version: the hull takes it all.
 void ship_apply_wash_damage(object* ship_objp, object* other_obj, float damage);
 // Pushes the ship by a hit's force at a world point.
 void ship_apply_whack(const vec3d* force, const vec3d* hit_pos, object* objp);
+// Engine-wash damage at a random point near the nose.
+void ship_apply_wash_damage(object* ship_objp, object* other_obj, float damage);
+// The weapon class of a weapon, shockwave or beam object; -1 for anything else.
+int shiphit_get_damage_weapon(const object* damaging_objp);
+// A shockwave on a huge ship counts at its nearest subsystem; true when *damage was set.
+bool maybe_shockwave_damage_adjust(const object* ship_objp, const object* other_obj, float* damage);
+bool is_subsys_destroyed(ship* shipp, int submodel);
+struct ConditionData;
+// Spreads a hit over the subsystems near it; the first one struck, and what the hull takes.
+std::pair<std::optional<ConditionData>, float> do_subobj_hit_stuff(object* ship_objp, const object* other_obj,
+                                                                   const vec3d* hitpos, int submodel_num, float damage,
+                                                                   bool* hull_should_apply_armor, float hit_dot = 1.0f,
+                                                                   bool shield_hit = false);
+float subsys_get_range(const object* other_obj, const ship_subsys* subsys);
 // The ship class's own variant of a game sound.
 gamesnd_id ship_get_sound(const object* objp, GameSounds id);
 // Hits of a quick model test of ship_obj's model against other_obj's path this frame; writes
@@ -1955,7 +1992,9 @@ bool ship_is_arriving(const ship* shipp, ship_arrival_stage stage, bool dock_lea
 
 // Shield quadrant of a point in the ship's model frame: 0 front, 1 right, 2 rear, 3 left.
 int get_quadrant(const vec3d* pnt, const object* shipobjp);
-// The quadrant still holds enough strength to stop a weapon.
+// The strength below which a quadrant (or, with all_quadrants, the whole shield) lets hits pass.
+float ship_shield_hitpoint_threshold(const object* objp, bool all_quadrants = false);
+// The quadrant (or, outside 0..n-1, the whole shield) still holds enough strength to stop a weapon.
 bool ship_is_shield_up(const object* objp, int quadrant);
 // A point behind the portal plane of a warp effect cannot be hit.
 bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);

@@ -3,19 +3,10 @@
 #include "model/model.h"
 #include "physics/physics.h"
 
-void ship_apply_local_damage(object* ship_objp, object*, const vec3d*, float damage, int, int, bool, int,
-                             const vec3d*, float, const vec3d*, DamageSource)
-{
-	ship_objp->hull_strength -= damage;
-}
-
-
-void ship_apply_global_damage(object* ship_objp, object*, const vec3d*, float damage, int, DamageSource)
-{
-	ship_objp->hull_strength -= damage;
-}
-
+#include <algorithm>
 #include <cmath>
+
+#include "mod_table/mod_table.h"
 
 #include "object/objectshield.h"
 
@@ -28,26 +19,22 @@ int get_quadrant(const vec3d* pnt, const object*)
 	return pnt->xyz.x >= 0.0f ? 1 : 3;
 }
 
+float ship_shield_hitpoint_threshold(const object* objp, bool all_quadrants)
+{
+	const float quads = static_cast<float>(objp->shield_quadrant.size());
+	if (all_quadrants) {
+		return std::max(2.0f * quads, Shield_percent_skips_damage * shield_get_max_strength(objp));
+	}
+	const float per_quad = quads > 0.0f ? shield_get_max_strength(objp) / quads : 0.0f;
+	return std::max(2.0f, Shield_percent_skips_damage * per_quad);
+}
+
 bool ship_is_shield_up(const object* objp, int quadrant)
 {
-	if (quadrant < 0 || quadrant >= static_cast<int>(objp->shield_quadrant.size())) {
-		return false;
+	if (quadrant >= 0 && quadrant < static_cast<int>(objp->shield_quadrant.size())) {
+		return shield_get_quad(objp, quadrant) > ship_shield_hitpoint_threshold(objp, false);
 	}
-	return shield_get_quad(objp, quadrant) > 0.0f;
+	return shield_get_strength(objp) > ship_shield_hitpoint_threshold(objp, true);
 }
 
 void add_shield_point(int, int, const vec3d*, float) {}
-
-void ship_hit_kill(object* ship_objp, object*, const vec3d*, float, bool, bool)
-{
-	ship* shipp = ship_of(ship_objp);
-	if (shipp == nullptr || shipp->flags[Ship::Ship_Flags::Dying]) {
-		return;
-	}
-	shipp->flags.set(Ship::Ship_Flags::Dying);
-	shipp->final_death_time = _timestamp(3000);
-	const int entry = ship_registry_get_index(shipp->ship_name);
-	if (entry >= 0) {
-		Ship_registry[static_cast<size_t>(entry)].status = ShipStatus::DEATH_ROLL;
-	}
-}

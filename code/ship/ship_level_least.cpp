@@ -1,7 +1,6 @@
 #include "ship/ship_frame.h"
 
 #include "globalincs/least_calls.h"
-#include "object/object.h"
 
 void ship_page_in() { LEAST_CALL(); }
 void shield_hit_init() { LEAST_CALL(); }
@@ -9,11 +8,3 @@ void shield_hit_close() { LEAST_CALL(); }
 void shield_hit_page_in() { LEAST_CALL(); }
 void ct_level_init() { LEAST_CALL(); }
 void ct_level_close() { LEAST_CALL(); }
-
-void ship_self_destruct(object* objp)
-{
-	LEAST_CALL();
-	if (objp != nullptr) {
-		objp->flags.set(Object::Object_Flags::Should_be_dead);
-	}
-}

@@ -334,3 +334,11 @@ ship_electrical_arc* ship_find_or_create_electrical_arc_slot(ship* shipp, bool n
 
 // Whether anything blocks sun sun_n at eye_pos; src_obj is ignored among ships and props.
 bool shipfx_eye_in_shadow(const vec3d* eye_pos, const object* src_obj, int sun_n);
+
+// ---- Damage side effects not built yet ---------------------------------------------------------
+// Least versions: each call is noted and changes nothing.
+
+struct ship_subsys;
+void ship_do_healing(object* ship_objp, const object* other_obj, const vec3d* hitpos, float healing, int quadrant,
+                     int submodel_num, int damage_type_idx, const vec3d* hit_normal, const vec3d* local_hitpos);
+void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* hitpos, bool no_explosion = false);

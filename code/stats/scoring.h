@@ -30,3 +30,8 @@ struct scoring_struct;
 // Per-level scoring reset, and the reset of the network statistics of all player slots.
 void scoring_level_init(scoring_struct* scp);
 void init_multiplayer_stats();
+
+// Adds damage to the ship's per-attacker record (null attacker: none recorded).
+void scoring_add_damage(const object* ship_objp, const object* attacker, float damage);
+// Credits a ship's kill; the index of its killer in the damage record, or -1.
+int scoring_eval_kill(object* ship_objp);

@@ -26,6 +26,13 @@
 
 #include "bmpman/bmpman.h"
 #include "ship/ship.h"
+#include "particle/particle.h"
+#include "sound/sound.h"
+#include "utils/RandomRange.h"
+#include "weapon/trails.h"
+
+#include <map>
+#include <unordered_map>
 
 #define MAX_WEAPONS 3000
 
@@ -59,10 +66,31 @@ enum class WeaponState : uint32_t {
 
 namespace Weapon {
 enum class Weapon_Flags {
+	Lock_warning_played,
+	Already_applied_stats,
+	Played_flyby_sound,
+	Consider_for_flyby_sound,
 	Dead_in_water,
+	Locked_when_fired,
 	Destroyed_by_weapon,
-	Begun_detonation,
+	Spawned,
 	No_homing,
+	Overridden_homing,
+	Multi_homing_update_needed,
+	Multi_Update_Sent,
+	Begun_detonation,
+	No_thruster,
+	Glowmaps_disabled,
+	Draw_as_wireframe,
+	Render_full_detail,
+	Render_without_light,
+	Render_without_diffuse,
+	Render_without_glowmap,
+	Render_without_normalmap,
+	Render_without_heightmap,
+	Render_without_ambientmap,
+	Render_without_specmap,
+	Render_without_reflectmap,
 	NUM_VALUES
 };
 // Class flags, numbered as stored files and scripts see them.
@@ -177,28 +205,95 @@ enum class Beam_Info_Flags {
 };
 } // namespace Weapon
 
+struct trail;
+struct ship_subsys;
+
+// The AI's cached guess of where a weapon is going.
+struct homing_cache_info {
+	TIMESTAMP next_update;
+	vec3d expected_pos = vmd_zero_vector;
+	bool valid = false;
+	bool skip_future_refinements = false;
+};
+
+// One live projectile; a slot of Weapons is free while weapon_info_index is negative.
 struct weapon {
-	int objnum = -1;
-	WeaponState weapon_state = WeaponState::INVALID;
 	int weapon_info_index = -1;
+	int objnum = -1;
 	int model_instance_num = -1;
-	// Stamp of the countermeasure's next homing check.
-	int cmeasure_timer = 0;
 	int team = 0;
-	int group_id = -1;
-	color laser_color = color();
-	flagset<Weapon::Weapon_Flags> weapon_flags;
-	float weapon_max_vel = 0.0f;
-	fix creation_time = 0; // mission time
-	modular_curves_entry_instance modular_curves_instance;
+	int species = 0;
 	float lifeleft = 0.0f;
-	int lssm_stage = 0;
 	// Where it was fired.
 	vec3d start_pos = vmd_zero_vector;
+	int target_num = -1;
+	int target_sig = -1;
+	fix creation_time = 0; // mission time
+	flagset<Weapon::Weapon_Flags> weapon_flags;
+	// &obj_used_list stands for no homing object.
 	object* homing_object = nullptr;
+	ship_subsys* homing_subsys = nullptr;
+	vec3d homing_pos = vmd_zero_vector;
+	int missile_list_index = -1;
+	trail* trail_ptr = nullptr;
+	ship_subsys* turret_subsys = nullptr;
+	int group_id = -1;
+	float det_range = 0.0f;
+	int thruster_bitmap = -1;
+	float thruster_frame = 0.0f;
+	int thruster_glow_bitmap = -1;
+	float thruster_glow_frame = 0.0f;
+	float thruster_glow_noise = 1.0f;
+	float laser_bitmap_frame = 0.0f;
+	float laser_headon_bitmap_frame = 0.0f;
+	float laser_glow_bitmap_frame = 0.0f;
+	float laser_glow_headon_bitmap_frame = 0.0f;
+	int pick_big_attack_point_timestamp = 0;
+	vec3d big_attack_point = vmd_zero_vector;
+	std::unique_ptr<homing_cache_info> homing_cache_ptr;
+	// Signatures of countermeasures already weighed against this weapon.
+	std::unique_ptr<TQX_vector<int>> cmeasure_ignore_list;
+	// Stamp of the countermeasure's next homing check.
+	int cmeasure_timer = 0;
+	short cscrew_index = -1;
+	short flak_index = 0;
+	int lssm_warpout_time = 0;
+	int lssm_warpin_time = 0;
+	int lssm_stage = -1;
+	int lssm_warp_idx = -1;
+	float lssm_warp_time = 0.0f;
+	float lssm_warp_pct = 0.0f;
+	vec3d lssm_target_pos = vmd_zero_vector;
+	ubyte alpha_backward = 0;
+	float alpha_current = -1.0f;
+	float weapon_max_vel = 0.0f;
+	float launch_speed = 0.0f;
+	TIMESTAMP last_spawn_time[MAX_SPAWN_TYPES_PER_WEAPON];
 	// The model collision record of its last hit, for scripts.
 	std::shared_ptr<const mc_info> collisionInfo;
+	sound_handle hud_in_flight_snd_sig;
+	WeaponState weapon_state = WeaponState::INVALID;
+	float beam_per_shot_rot = 0.0f;
+	modular_curves_entry_instance modular_curves_instance;
+	TIMESTAMP mine_chase_expires;
+	TIMESTAMP mine_chase_cooldown_expires;
 };
+
+// A node of the list of live secondaries, bombs and countermeasures.
+struct missile_obj {
+	missile_obj* next = nullptr;
+	missile_obj* prev = nullptr;
+	int flags = 0;
+	int objnum = -1;
+};
+#define MAX_MISSILE_OBJS 3000
+#define MISSILE_OBJ_USED (1 << 0)
+extern missile_obj Missile_objs[MAX_MISSILE_OBJS];
+extern missile_obj Missile_obj_list;
+void missile_obj_list_init();
+int missile_obj_list_add(int objnum);
+void missle_obj_list_remove(int index);
+
 
 // What the firing code knows about a shot when it asks the launch curves.
 struct WeaponLaunchCurveData {
@@ -320,6 +415,21 @@ inline auto hit_target_inputs()
 }
 
 } // namespace weapon_curve_inputs
+
+// What an impact struck, for the weapon class's conditional impact effects.
+enum class SpecialImpactCondition { DEBRIS = 0, ASTEROID = 1, EMPTY_SPACE = 2 };
+enum class HitType { SHIELD = 0, SUBSYS = 1, HULL = 2, NONE = 3 };
+using ImpactCondition = std::variant<int, SpecialImpactCondition>;
+struct ConditionData {
+	// An armor type index, or a special condition.
+	std::variant<int, SpecialImpactCondition> condition = SpecialImpactCondition::EMPTY_SPACE;
+	HitType hit_type = HitType::NONE;
+	float damage = 0.0f;
+	float health = 0.0f;
+	float max_health = 0.0f;
+};
+// Slots: shield 0, subsystem 1, hull 2.
+using ImpactConditions = std::array<std::optional<ConditionData>, 3>;
 
 // A weapon class filled from the weapon table, with the curve sets its live weapons and beams
 // evaluate.
@@ -734,6 +844,41 @@ struct weapon_info {
 		flagset<Weapon::Beam_Info_Flags> flags;
 	} b_info;
 
+	// Live-weapon settings: trails, fields of fire, electronics, subspace jumps and impact
+	// effects. Classes the table leaves silent keep these defaults.
+	trail_info tr_info;
+	float field_of_fire = 0.0f; // degrees
+	float max_fof_spread = 0.0f;
+	bool cm_kill_single = false;
+	int elec_time = 8000; // milliseconds
+	float elec_eng_mult = 1.0f, elec_weap_mult = 1.0f, elec_beam_mult = 1.0f, elec_sensors_mult = 1.0f;
+	int elec_randomness = 2000; // milliseconds
+	int elec_use_new_style = 0;
+	int lssm_warpout_delay = 0, lssm_warpin_delay = 0; // milliseconds
+	float lssm_warpin_radius = 0.0f, lssm_lock_range = 1000000.0f;
+	int lssm_warpeffect = 0;
+	ParticleEffectHandle impact_weapon_expl_effect, dinky_impact_weapon_expl_effect;
+	ParticleEffectHandle piercing_impact_effect, piercing_impact_secondary_effect;
+	ParticleEffectHandle flash_impact_weapon_expl_effect;
+	struct ConditionalImpact {
+		ParticleEffectHandle effect;
+		std::optional<ParticleEffectHandle> pokethrough_effect;
+		util::ParsedRandomRange<float> min_health_threshold{util::UniformFloatRange(0.0f)}, max_health_threshold{util::UniformFloatRange(1.0f)};
+		util::ParsedRandomRange<float> min_damage_hits_ratio{util::UniformFloatRange(0.0f)},
+		    max_damage_hits_ratio{util::UniformFloatRange(1.0e9f)};
+		util::ParsedRandomRange<float> min_angle_threshold{util::UniformFloatRange(0.0f)},
+		    max_angle_threshold{util::UniformFloatRange(180.0f)};
+		float laser_pokethrough_threshold = 1.0e9f;
+		bool dinky = false;
+		bool disable_if_player_parent = false;
+		bool disable_on_subsys_passthrough = false;
+		bool disable_main_on_pokethrough = false;
+	};
+	// Keyed by an armor type index or a special condition (ImpactCondition).
+	std::map<ImpactCondition, TQX_vector<ConditionalImpact>> conditional_impacts;
+	std::unordered_map<int, ParticleEffectHandle> state_effects; // by WeaponState value
+	TQX_vector<ParticleEffectHandle> particle_spewers;
+
 	flagset<Weapon::Info_Flags> wi_flags;
 
 	modular_curves_set_for<decltype(weapon_launch_modular_curves_definition)> weapon_launch_curves =
@@ -821,27 +966,88 @@ extern TQX_vector<TQX_string> Retail_dogfight_weapons;
 // The weapon flag a target priority group names, or -1.
 int weapon_target_priority_flag_lookup(const char* name);
 
-// The laser's current colour; the least version gives the colour last stored in the weapon.
+// The laser's current colour, cycling between the class's two colours over its life.
 void weapon_get_laser_color(color* c, object* objp);
-// The weapon's own impact on other, at hitpos; true when it was armed. Least version: the weapon
-// ends (it is flagged for deletion) and counts as armed.
-bool weapon_hit(object* weapon_obj, object* other_obj, const vec3d* hitpos, int quadrant);
-// The scale of the class's damage against this target (difficulty and big-ship rules).
+
+// ---- Pool ---------------------------------------------------------------------------------------
+
+extern int Weapons_created;
+void weapon_mark_as_used(int weapon_type);
+bool weapon_used(int weapon_type);
+void weapon_page_in_one(weapon_info* wip, bool load_graphics);
+// Loads one class and every class it can bring into play; false for a type outside the table.
+bool weapon_page_in(int weapon_type);
+void weapons_page_in_cheats();
+
+// ---- Creation -----------------------------------------------------------------------------------
+
+// Fires one projectile of weapon_type (which may be substituted or fail); returns its object number,
+// -1 when nothing was fired. A null orient is the identity; parent_obj -1 for none.
+int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_obj, int group_id = -1,
+                  bool is_locked = false, bool is_spawned = false, ship_weapon* src_swp = nullptr,
+                  int src_pbank = -1, int src_sbank = -1, const WeaponLaunchCurveData& launch_curve_data = {});
+// Ids 0..255 shared by the weapons of one volley.
+int weapon_create_group_id();
+void weapon_set_tracking_info(int weapon_objnum, int parent_objnum, int target_objnum, int target_is_locked = 0,
+                              ship_subsys* target_subsys = nullptr);
+// Whether this shot is replaced, and by which class (-1: nothing is fired).
+std::pair<bool, int> get_weapon_substitution_tuple(int weapon_info_index, ship_weapon* swp, int pbank, int sbank,
+                                                   ship* shipp_to_check);
+uint64_t* get_pointer_to_weapon_fire_pattern_index(ship_weapon* ship_weapon_p, int swp_pbank, int swp_sbank);
+
+// ---- Flight -------------------------------------------------------------------------------------
+
+extern int Weapon_flyby_sound_enabled;
+extern TIMESTAMP Weapon_flyby_sound_timer;
+void weapon_detonate(object* objp);
+void detonate_nearby_missiles(object* killer_objp, object* missile_objp);
+void weapon_maybe_play_warning(weapon* wp);
+void weapon_maybe_play_flyby_sound(object* weapon_objp, weapon* wp);
+void weapon_update_state(weapon* wp);
+void weapon_set_state(const weapon_info* wip, weapon* wp, WeaponState state);
+
+// ---- Homing, proximity, local subspace jumps ----------------------------------------------------
+
+bool weapon_has_homing_object(const weapon* wp);
+// Every component within float epsilon of zero.
+bool vec_is_null(const vec3d* v);
+void weapon_do_homing_behavior(object* obj, float frame_time);
+void weapon_home(object* obj, int num, float frame_time);
+void find_homing_object(object* weapon_objp, int wp_num);
+void find_homing_object_by_sig(object* weapon_objp, int sig);
+bool weapon_target_satisfies_lock_restrictions(const weapon_info* wip, const object* target);
+bool weapon_multilock_can_lock_on_target(const object* shooter, const object* target_objp,
+                                         const weapon_info* wip, float* out_dot = nullptr, bool checkWeapons = false);
+bool weapon_secondary_world_pos_in_range(const object* shooter, const weapon_info* wip, const vec3d* target_world_pos);
+// Proximity fuses and mines; true when the weapon detonated or ended this frame.
+bool weapon_maybe_proximity_detonate(object* obj, weapon* wp, const weapon_info* wip);
+// The repeatable proximity roll of one weapon at this moment, in [0, 1).
+float weapon_proximity_roll(const object* obj);
+void weapon_process_lssm(object* obj, weapon* wp, const weapon_info* wip);
+
+// ---- Impact and area damage ---------------------------------------------------------------------
+
+extern TIMESTAMP Weapon_impact_timer;
+// The weapon's own impact on impacted_obj (null: a burst in open space); true when it was armed.
+bool weapon_hit(object* weapon_obj, object* impacted_obj, const vec3d* hitpos, int quadrant = -1);
+bool weapon_armed(const weapon* wp, bool hit_target);
+void weapon_hit_do_sound(const object* hit_obj, const weapon_info* wip, const vec3d* hitpos, bool is_armed,
+                         int quadrant);
+void weapon_play_impact_sound(const weapon_info* wip, const vec3d* hitpos, bool is_armed);
+void weapon_do_electronics_effect(const object* ship_objp, const vec3d* blast_pos, int wi_index);
+void shield_impact_explosion(const vec3d& hitpos, const vec3d& hitdir, const object* objp, const object* weapon_objp,
+                             float radius, ParticleEffectHandle handle);
+// Falloff of a blast: 0 with damage and blast set when the object is in reach, -1 when not.
+int weapon_area_calc_damage(const object* objp, const vec3d* pos, float inner_rad, float outer_rad, float max_blast,
+                            float max_damage, float* blast, float* damage, float limit);
+void weapon_area_apply_blast(object* objp, const vec3d* blast_pos, float blast, bool make_shockwave);
+void weapon_do_area_effect(object* wobjp, const shockwave_create_info* sci, const vec3d* pos, object* impacted_obj);
+// The scale of the class's damage against this target (lock arming and big-ship rules).
 float weapon_get_damage_scale(const weapon_info* wip, const object* wep, const object* target);
 
-// What an impact struck, for the weapon class's conditional impact effects.
-enum class SpecialImpactCondition { DEBRIS = 0, ASTEROID = 1, EMPTY_SPACE = 2 };
-enum class HitType { SHIELD = 0, SUBSYS = 1, HULL = 2, NONE = 3 };
-struct ConditionData {
-	// An armor type index, or a special condition.
-	std::variant<int, SpecialImpactCondition> condition = SpecialImpactCondition::EMPTY_SPACE;
-	HitType hit_type = HitType::NONE;
-	float damage = 0.0f;
-	float health = 0.0f;
-	float max_health = 0.0f;
-};
-// Slots: shield 0, subsystem 1, hull 2.
-using ImpactConditions = std::array<std::optional<ConditionData>, 3>;
+// The health fraction and the damage-to-health ratio one condition is tested with; defined for
+// drained and empty parts.
+std::pair<float, float> conditional_impact_fractions(const ConditionData& entry);
 // Plays the weapon class's impact effects whose condition matches one of the filled slots.
 void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const object* weapon_objp,
                                     const object* impacted_objp, bool armed_weapon, int submodel,
@@ -850,17 +1056,25 @@ void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const o
 
 void weapon_init();
 
-// Creates a weapon of class weapon_type and its object, in NORMAL state, and starts the class's
-// creation programs on it. Least version until weapon creation lands: no physics, homing, sounds
-// or trails. Returns the object number, -1 when no slot is free.
-int weapon_create(const vec3d* pos, const matrix* orient, int weapon_type, int parent_obj, int group_id = -1);
-// A fresh id shared by the weapons of one volley.
-int weapon_create_group_id();
+// ---- Special weapons and bitmaps, least until they land -----------------------------------------------------
+
+void weapon_load_bitmaps(int weapon_index);
+void weapon_release_bitmaps();
+void spawn_child_weapons(object* objp, int spawn_index_override = -1);
+void emp_apply(const vec3d* pos, float inner_radius, float outer_radius, float emp_intensity, float emp_time,
+               bool use_emp_time_for_capship_turrets = false);
+void swarm_level_init();
+void cscrew_level_init();
+void emp_level_init();
+int cscrew_create(object* objp);
+void cscrew_delete(int index);
+void cscrew_process_pre(object* objp);
+void cscrew_process_post(object* objp);
 
 // ---- Drawing weapons --------------------------------------------------------------------------
 
 class model_draw_list;
 
+extern int Weapons_rendered; // "NumWeaponsRend"
 void weapon_render(object* obj, model_draw_list* scene);
 void shockwave_render(const object* objp, model_draw_list* scene);
-void trail_render_all();

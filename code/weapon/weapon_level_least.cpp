@@ -2,14 +2,9 @@
 
 #include "globalincs/least_calls.h"
 
-void weapons_page_in() { LEAST_CALL(); }
 void beam_level_init() { LEAST_CALL(); }
 void beam_level_close() { LEAST_CALL(); }
 void flak_level_init() { LEAST_CALL(); }
 void flak_level_close() { LEAST_CALL(); }
-void shockwave_level_init() { LEAST_CALL(); }
-void shockwave_level_close() { LEAST_CALL(); }
-void shockwave_page_in() { LEAST_CALL(); }
-void trail_level_close() { LEAST_CALL(); }
 
 int Weapon_energy_cheat = 0;

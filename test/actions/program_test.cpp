@@ -33,6 +33,7 @@ class ProgramTest : public ParticleTest {
 		manager().addEffect(std::move(puff));
 		Weapon_info.assign(1, weapon_info());
 		Weapon_info[0].render_type = WRT_LASER;
+		Weapon_info[0].subtype = WP_LASER;
 	}
 
 	void TearDown() override

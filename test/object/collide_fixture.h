@@ -113,6 +113,7 @@ class CollideTest : public PoolTest {
 			++slot;
 		}
 		Weapons[slot].weapon_info_index = wclass;
+		Weapons[slot].homing_object = &obj_used_list;
 		Weapons[slot].lifeleft = 5.0f;
 		Weapons[slot].weapon_max_vel = 100.0f;
 		const int objnum = add(OBJ_WEAPON, pos, 1.0f, slot);

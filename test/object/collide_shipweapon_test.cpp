@@ -1,3 +1,4 @@
+#include "object/objectshield.h"
 #include "collide_fixture.h"
 
 #include "ai/ai.h"
@@ -28,6 +29,8 @@ class ShipWeaponTest : public CollideTest {
 		Frametime = 65536 / 60;
 		The_mission.profile = ai_profile_t();
 		ship_obj = add_ship(vm_vec_new(0, 0, 0));
+		// Not the weapon's team, so its hits are no friendly fire.
+		Ships[Objects[ship_obj].instance].team = 1;
 		Objects[ship_obj].shield_quadrant.assign(4, 50.0f);
 		Ships[Objects[ship_obj].instance].ai_index = 0;
 		Ai_info[0] = ai_info();
@@ -100,7 +103,9 @@ TEST_F(ShipWeaponTest, ShieldQuadrantRules)
 TEST_F(ShipWeaponTest, HitOnShieldEndsTheWeaponAndDamages)
 {
 	process(check());
-	EXPECT_FLOAT_EQ(ship()->hull_strength, 90.0f);
+	// The quadrant holds the whole hit; the hull keeps its strength.
+	EXPECT_FLOAT_EQ(ship()->hull_strength, 100.0f);
+	EXPECT_FLOAT_EQ(shield_get_strength(ship()), 190.0f);
 	EXPECT_TRUE(weap()->flags[Object::Object_Flags::Should_be_dead]);
 	ASSERT_NE(wp().collisionInfo, nullptr);
 	EXPECT_NEAR(wp().collisionInfo->hit_point_world.xyz.x, -12.0f, 1e-3f);
@@ -164,6 +169,7 @@ TEST_F(ShipWeaponTest, DamageFadesAndFriendlyFireIsCapped)
 		The_mission.profile.weapon_friendly_damage_cap[2] = c.friendly_cap;
 		wp().lifeleft = 1.0f;
 		wp().team = c.same_team ? Ships[ship()->instance].team : Ships[ship()->instance].team + 1;
+		wp().target_num = ship_obj; // aimed at the ship, so friendly fire still lands
 		weap()->parent = c.self_hit ? ship_obj : -1;
 		ship_weapon_do_hit_stuff(ship(), weap(), &ship()->pos, &ship()->pos, -1, 0, &vmd_x_vector);
 		EXPECT_FLOAT_EQ(ship()->hull_strength, 100.0f - c.expected);
@@ -297,6 +303,7 @@ TEST_F(ShipWeaponTest, CollisionHookOverrides)
 		scripting::hooks::OnWeaponCollision->addOverride([&](const auto&, const auto&) { return c.weapon_override; });
 		scripting::hooks::OnShipCollision->addOverride([&](const auto&, const auto&) { return c.ship_override; });
 		ship()->hull_strength = 100.0f;
+		ship()->shield_quadrant.assign(4, 50.0f);
 		process(check());
 		EXPECT_EQ(weapon_runs, c.weapon_runs ? 1 : 0);
 		EXPECT_EQ(ship_runs, c.ship_runs ? 1 : 0);
@@ -304,7 +311,7 @@ TEST_F(ShipWeaponTest, CollisionHookOverrides)
 			EXPECT_EQ(self, ship());
 		}
 		const bool overridden = c.weapon_override || c.ship_override;
-		EXPECT_FLOAT_EQ(ship()->hull_strength, overridden ? 100.0f : 90.0f);
+		EXPECT_FLOAT_EQ(ship()->hull_strength + shield_get_strength(ship()), overridden ? 300.0f : 290.0f);
 	}
 }
 

@@ -208,6 +208,7 @@ TEST_F(CollideTest, WeaponHitsShipHull)
 {
 	const int s = add_ship(vm_vec_new(0, 0, 0));
 	const int w = add_weapon(vm_vec_new(-12, 0, 0), vm_vec_new(-9, 0, 0));
+	Weapons[Objects[w].instance].team = 1; // not the ship's team: no friendly fire
 	obj_merge_created_list();
 	obj_sort_and_collide(nullptr);
 	EXPECT_FLOAT_EQ(Objects[s].hull_strength, 90.0f);

@@ -67,6 +67,7 @@ class MoveStepTest : public PoolTest {
 		Weapons[slot].objnum = objnum;
 		Weapons[slot].weapon_info_index = 0;
 		Weapons[slot].group_id = group_id;
+		Weapons[slot].lifeleft = 10.0f;
 		return objnum;
 	}
 
@@ -119,7 +120,8 @@ TEST_F(MoveStepTest, LightsFollowDetailAndColour)
 	// A laser without its own colour lights in the laser's colour.
 	Weapon_info[0].light_color_set = false;
 	make_weapon(0, -1);
-	gr_init_color(&Weapons[0].laser_color, 0, 255, 0);
+	gr_init_color(&Weapon_info[0].laser_color_1, 0, 255, 0);
+	Weapon_info[0].laser_color_2 = Weapon_info[0].laser_color_1;
 	Fireball_info.resize(1);
 	fireball_info_clear(&Fireball_info[0]);
 	Fireballs.assign(1, fireball());

@@ -66,10 +66,9 @@ TEST(SexpLocal, HullAndSubsystemStrengths)
 	ASSERT_EQ(warnings.size(), 1u);
 	EXPECT_NE(warnings[0].find("sabotage-subsystem does not support Shields"), std::string::npos);
 
-	EXPECT_FALSE(obj.flags[Object::Object_Flags::Should_be_dead]);
+	// Sabotaging all of the hull self-destructs the ship; outside the ship table nothing dies.
 	sexp_sabotage_subsystem_part(&shipp, ProcessSubsystemType::HULL, nullptr, 100);
-	EXPECT_TRUE(obj.flags[Object::Object_Flags::Should_be_dead]);
-	obj.flags.remove(Object::Object_Flags::Should_be_dead);
+	EXPECT_LE(obj.hull_strength, 0.0f);
 	obj.hull_strength = obj.sim_hull_strength = 0.0f;
 }
 

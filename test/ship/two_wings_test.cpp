@@ -11,6 +11,7 @@
 #include "model/qmf_writer.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "scripting/weapon_hooks.h"
 #include "ship/ship_frame.h"
 #include "vantor2/vantor2.h"
 
@@ -118,6 +119,12 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	const ship& watched = Ships[Objects[objs[0][0]].instance];
 	float lowest = watched.weapon_energy;
 	bool regained = false;
+	std::map<int, int> shots;
+	scripting::hooks::OnWeaponCreated->addAction([&shots](const auto& c, const auto&) {
+		if (c.parent_objp != nullptr) {
+			++shots[OBJ_INDEX(c.parent_objp)];
+		}
+	});
 	for (int frame = 0; frame < 600; ++frame) {
 		Now += 1000000 / 60;
 		timer_start_frame();
@@ -130,14 +137,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	}
 	least_calls::record(nullptr);
 
-	std::map<int, int> shots;
-	for (const std::string& c : calls) {
-		int type = -1;
-		int parent = -1;
-		if (sscanf(c.c_str(), "weapon_create %d %d", &type, &parent) == 2) {
-			++shots[parent];
-		}
-	}
+	scripting::hooks::OnWeaponCreated->clearActions();
 	// Two points a volley every half second while energy lasts, then every two seconds as it
 	// comes back: about nine volleys in ten seconds.
 	for (const auto& wing : objs) {

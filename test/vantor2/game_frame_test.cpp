@@ -80,10 +80,10 @@ TEST_F(ShellFrameTest, DogfightTraitorsAreDestroyedOnceAtTwoSeconds)
 	Missiontime = 2 * 65536;
 	game_simulation_frame();
 	EXPECT_EQ(dogfight_blown, 1);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "ship_self_destruct"), 1);
-	EXPECT_TRUE(Objects[traitor].flags[Object::Object_Flags::Should_be_dead]);
+	const auto dying = [](int objnum) { return Ships[Objects[objnum].instance].flags[Ship::Ship_Flags::Dying]; };
+	EXPECT_TRUE(dying(traitor));
 	for (const int survivor : {big_traitor, friendly, placeholder}) {
-		EXPECT_FALSE(Objects[survivor].flags[Object::Object_Flags::Should_be_dead]) << survivor;
+		EXPECT_FALSE(dying(survivor)) << survivor;
 	}
 
 	calls.clear();

@@ -1,0 +1,35 @@
+#pragma once
+
+// The hooks of live weapons and of dying ships.
+
+#include "scripting/hook_api.h"
+
+struct weapon;
+struct ship;
+class object;
+
+namespace scripting {
+namespace hooks {
+
+struct WeaponCreatedConditions {
+	const weapon* wp;
+	const object* parent_objp; // null without a parent
+};
+struct WeaponDeathConditions {
+	const weapon* wp;
+};
+struct ShipDeathConditions {
+	const ship* shipp;
+};
+
+extern const std::shared_ptr<Hook<WeaponCreatedConditions>> OnWeaponCreated;
+extern const std::shared_ptr<Hook<WeaponDeathConditions>> OnWeaponDelete;
+extern const std::shared_ptr<OverridableHook<WeaponDeathConditions>> OnWeaponProximityTriggered;
+extern const std::shared_ptr<Hook<WeaponDeathConditions>> OnMissileDeathStarted;
+extern const std::shared_ptr<Hook<WeaponDeathConditions>> OnMissileDeath;
+extern const std::shared_ptr<Hook<ShipDeathConditions>> OnShipDeathStarted;
+extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnDeath;
+extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnShipDeath;
+
+} // namespace hooks
+} // namespace scripting

@@ -1,0 +1,9 @@
+// The wingmen's words about deaths until the ship chatter lands: the calls are noted.
+
+#include "globalincs/least_calls.h"
+#include "ship/ship.h"
+
+void ship_maybe_scream(ship* shipp) { least_calls::notef("ship_maybe_scream %s", shipp->ship_name); }
+void ship_maybe_lament() { least_calls::note("ship_maybe_lament"); }
+void ship_maybe_praise_player(ship*) { least_calls::note("ship_maybe_praise_player"); }
+void ship_maybe_praise_self(ship*, ship*) { least_calls::note("ship_maybe_praise_self"); }

@@ -1,8 +1,0 @@
-#include "weapon/weapon_frame.h"
-
-#include "globalincs/least_calls.h"
-
-void emp_process_local() {}
-void trail_move_all(float) {}
-void shockwave_move_all(float) {}
-void weapon_level_init() { LEAST_CALL(); }
