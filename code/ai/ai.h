@@ -23,6 +23,7 @@ enum class AI_Flags {
 	Being_repaired,
 	Awaiting_repair,
 	Repairing,
+	No_dynamic,
 	NUM_VALUES
 };
 } // namespace AI
@@ -99,3 +100,24 @@ void ai_level_init();
 void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);
 // The AI's debug drawing of the 3D frame (paths, targets) while its console switch is on.
 void ai_debug_render_stuff();
+
+// ---- Goals from mission formulas (least until the AI goals land) ------------------------------
+struct wing;
+enum class ai_goal_type { INVALID = 0, EVENT_SHIP, EVENT_WING, PLAYER_SHIP, PLAYER_WING, DYNAMIC };
+void ai_add_ship_goal_sexp(int sexp, ai_goal_type type, ai_info* aip);
+void ai_add_wing_goal_sexp(int sexp, ai_goal_type type, wing* wingp);
+
+// ---- Bay paths, warp-out, docking and formations (least until the AI navigation lands) --------
+struct vec3d;
+class object;
+// 0 when the ship was put on a bay path out of (into) the parent's hangar, else -1.
+int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int allowed_path_mask);
+int ai_acquire_depart_path(object* pl_objp, int parent_objnum, int allowed_path_mask);
+void ai_set_mode_warp_out(object* objp, ai_info* aip);
+void ai_do_default_behavior(object* obj);
+#define AIDT_DOCK 1
+#define AIDT_DOCK_NOW 2
+#define AIDT_UNDOCK 3
+void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type);
+void get_absolute_wing_pos(vec3d* result_pos, object* leader_objp, int wingnum, int wing_index,
+                           bool formation_object_flag, bool autopilot);

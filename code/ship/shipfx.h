@@ -8,6 +8,12 @@ void shipfx_warpin_start(object* objp);
 void shipfx_warpout_start(object* objp);
 
 struct vec3d;
+class ship_subsys;
+// Breaks a submodel of the object's model into debris around a centre.
+void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* exp_center,
+                          const ship_subsys* subsys = nullptr);
+
+struct vec3d;
 
 // Engine wash is simulated (console "engine_wash").
 extern int Wash_on;
