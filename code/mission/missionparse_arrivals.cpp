@@ -50,10 +50,6 @@ void start_delay(int& delay)
 {
 	if (delay <= 0) {
 		delay = timestamp(-delay * 1000);
-		if (delay <= 1) {
-			// Game time may sit at its start: keep the stamp a real, positive one.
-			delay = 2;
-		}
 	}
 }
 

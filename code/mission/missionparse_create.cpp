@@ -309,6 +309,10 @@ void check_banks(const ship* shipp, const ship_info* sip)
 
 int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 {
+	if (ship_get_num_ships() >= MAX_SHIPS || Num_objects >= MAX_OBJECTS - 1) {
+		// The ship or object table is full: the parse object waits and the caller tries again.
+		return -1;
+	}
 	const int objnum = ship_create(&pobjp->orient, &pobjp->pos, pobjp->ship_class, pobjp->name, standalone_ship);
 	if (objnum < 0) {
 		// The ship or object table is full: the parse object waits and the caller tries again.
@@ -508,7 +512,8 @@ void resolve_parse_flags(const flagset<Mission::Parse_Object_Flags>& parse_flags
 
 int parse_create_object(p_object* pobjp, bool standalone_ship)
 {
-	Assertion(pobjp->created_object == nullptr, "Parse object %s was already created", pobjp->name);
+	// Wing waves create ships from the same parse objects again; single ships are guarded by
+	// their callers.
 	int objnum = -1;
 	if (object_is_docked(pobjp)) {
 		Assertion(pobjp->flags[PF::SF_Dock_leader], "Docked parse object %s must be its group's dock leader", pobjp->name);

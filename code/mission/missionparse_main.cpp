@@ -61,6 +61,19 @@ void parse_warning_or_record(const char* format, ...)
 
 namespace {
 
+// Missions are outside data: for the length of a read, a parse error is a recoverable report
+// and ends the load through its exception instead of ending the game.
+class MissionParseErrorsRecoverable {
+  public:
+	MissionParseErrorsRecoverable() : saved_(Cmdline_noparseerrors) { Cmdline_noparseerrors = 1; }
+	~MissionParseErrorsRecoverable() { Cmdline_noparseerrors = saved_; }
+	MissionParseErrorsRecoverable(const MissionParseErrorsRecoverable&) = delete;
+	MissionParseErrorsRecoverable& operator=(const MissionParseErrorsRecoverable&) = delete;
+
+  private:
+	int saved_;
+};
+
 void mission_checksum_header(const mission* pm)
 {
 	TQX_string header = pm->name + '\n' + pm->author + '\n' + gameversion::format_version(pm->required_vno_version) +
@@ -229,6 +242,7 @@ bool parse_main(const char* mission_name)
 	Current_file_length = cfilelength(fp);
 	cfclose(fp);
 
+	MissionParseErrorsRecoverable recoverable;
 	try {
 		read_file_text(mission_name, CF_TYPE_MISSIONS);
 		ok = parse_mission(&The_mission);
@@ -269,6 +283,7 @@ int get_mission_info(const char* filename, mission* mission_p, bool basic, bool 
 		return -1;
 	}
 	mission* pm = mission_p != nullptr ? mission_p : &The_mission;
+	MissionParseErrorsRecoverable recoverable;
 	try {
 		read_file_text(name.c_str(), CF_TYPE_MISSIONS);
 		pm->Reset();
@@ -296,6 +311,7 @@ int mission_parse_is_multi(const char* filename, char* mission_name)
 		return 0;
 	}
 	int game_type = 0;
+	MissionParseErrorsRecoverable recoverable;
 	try {
 		read_file_text(filename, CF_TYPE_ANY);
 		reset_parse();

@@ -163,7 +163,7 @@ void parse_special_explosion(p_object* p_objp)
 
 void parse_texture_replacements(p_object* p_objp)
 {
-	if (!optional_string_either("$Texture Replace:", "$Duplicate Model Texture Replace:")) {
+	if (optional_string_either("$Texture Replace:", "$Duplicate Model Texture Replace:") < 0) {
 		return;
 	}
 	bool warned = false;
@@ -382,10 +382,8 @@ bool parse_object(mission* pm, p_object* p_objp)
 			p_objp->arrival_distance = 1;
 		}
 	}
-	if (p_objp->arrival_location != ArrivalLocation::AT_LOCATION) {
-		required_string("$Arrival Anchor:");
-	}
-	if (optional_string("$Arrival Anchor:")) {
+	const bool has_arrival_anchor = (p_objp->arrival_location != ArrivalLocation::AT_LOCATION) ? required_string("$Arrival Anchor:") != 0 : optional_string("$Arrival Anchor:") != 0;
+	if (has_arrival_anchor) {
 		char anchor[NAME_LENGTH];
 		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
 		p_objp->arrival_anchor = get_anchor(anchor);
@@ -406,10 +404,8 @@ bool parse_object(mission* pm, p_object* p_objp)
 	if (departure >= 0) {
 		p_objp->departure_location = static_cast<DepartureLocation>(departure);
 	}
-	if (p_objp->departure_location == DepartureLocation::TO_DOCK_BAY) {
-		required_string("$Departure Anchor:");
-	}
-	if (optional_string("$Departure Anchor:")) {
+	const bool has_departure_anchor = (p_objp->departure_location == DepartureLocation::TO_DOCK_BAY) ? required_string("$Departure Anchor:") != 0 : optional_string("$Departure Anchor:") != 0;
+	if (has_departure_anchor) {
 		char anchor[NAME_LENGTH];
 		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
 		p_objp->departure_anchor = get_anchor(anchor);

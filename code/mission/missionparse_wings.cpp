@@ -160,10 +160,8 @@ void parse_wing(mission* pm, wing* wingp)
 			wingp->arrival_distance = 1;
 		}
 	}
-	if (wingp->arrival_location != ArrivalLocation::AT_LOCATION) {
-		required_string("$Arrival Anchor:");
-	}
-	if (optional_string("$Arrival Anchor:")) {
+	const bool has_arrival_anchor = (wingp->arrival_location != ArrivalLocation::AT_LOCATION) ? required_string("$Arrival Anchor:") != 0 : optional_string("$Arrival Anchor:") != 0;
+	if (has_arrival_anchor) {
 		char anchor[NAME_LENGTH];
 		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
 		wingp->arrival_anchor = get_anchor(anchor);
@@ -185,10 +183,8 @@ void parse_wing(mission* pm, wing* wingp)
 	} else if (!stricmp(location, "Hyperspace")) {
 		wingp->departure_location = DepartureLocation::AT_LOCATION;
 	}
-	if (wingp->departure_location != DepartureLocation::AT_LOCATION) {
-		required_string("$Departure Anchor:");
-	}
-	if (optional_string("$Departure Anchor:")) {
+	const bool has_departure_anchor = (wingp->departure_location != DepartureLocation::AT_LOCATION) ? required_string("$Departure Anchor:") != 0 : optional_string("$Departure Anchor:") != 0;
+	if (has_departure_anchor) {
 		char anchor[NAME_LENGTH];
 		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
 		wingp->departure_anchor = get_anchor(anchor);
@@ -339,7 +335,7 @@ int parse_wing_create_ships(wing* wingp, int num_to_create, bool force_create, b
 			return 0;
 		}
 		if (wingp->arrival_delay <= 0) {
-			wingp->arrival_delay = std::max(2, timestamp(-wingp->arrival_delay * 1000));
+			wingp->arrival_delay = timestamp(-wingp->arrival_delay * 1000);
 		}
 		if (!timestamp_elapsed(wingp->arrival_delay)) {
 			return 0;
