@@ -87,6 +87,9 @@ const parse_object_flag_name Parse_object_flags[] = {
 const size_t Num_parse_object_flags = sizeof(Parse_object_flags) / sizeof(Parse_object_flags[0]);
 static_assert(sizeof(Parse_object_flags) / sizeof(Parse_object_flags[0]) == 65, "the file knows 65 flag names");
 
+support_ship_info& support_ship_info::operator=(const support_ship_info& other) = default;
+support_ship_info& support_ship_info::operator=(support_ship_info&& other) noexcept = default;
+
 void support_ship_info::reset()
 {
 	*this = support_ship_info();

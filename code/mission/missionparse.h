@@ -152,6 +152,13 @@ struct support_ship_info {
 	bool rearm_pool_from_loadout = false;
 	TQX_map<int, int> rearm_weapon_pool[2];
 
+	support_ship_info() = default;
+	support_ship_info(const support_ship_info&) = default;
+	support_ship_info(support_ship_info&&) = default;
+	// Out of line: inlined map moves of a temporary record trip a false uninitialised warning.
+	support_ship_info& operator=(const support_ship_info& other);
+	support_ship_info& operator=(support_ship_info&& other) noexcept;
+
 	void reset();
 	// What the rearm pool holds of a weapon without an entry: none, or unlimited (-1).
 	int rearm_pool_default() const { return rearm_pool_from_loadout ? 0 : -1; }
