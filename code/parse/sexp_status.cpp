@@ -285,9 +285,8 @@ void eval_object_ship_wing_point_team(object_ship_wing_point_team* oswpt, int no
 			return;
 		}
 	}
-	if (!strnicmp(text.c_str(), "<any ", 5) && text.size() > 6) {
-		const TQX_string team_name = text.substr(5, text.size() - 6);
-		const int team = sexp_determine_team(team_name.c_str());
+	if (!strnicmp(text.c_str(), "<any ", 5)) {
+		const int team = sexp_determine_team(text.c_str());
 		if (team >= 0) {
 			oswpt->type = oswpt_type::SHIP_ON_TEAM;
 			oswpt->team = team;
