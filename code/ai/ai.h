@@ -608,3 +608,12 @@ void ai_update_lethality(const object* ship_objp, const object* other_obj, float
 void ai_announce_ship_dying(object* dying_objp);
 void ai_deathroll_start(object* dying_objp);
 void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);
+
+// ---- Bay paths, warp-out and formations (least until the AI navigation lands) -----------------
+struct vec3d;
+// 0 when the ship was put on a bay path out of (into) the parent's hangar, else -1.
+int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int allowed_path_mask);
+int ai_acquire_depart_path(object* pl_objp, int parent_objnum, int allowed_path_mask);
+void ai_set_mode_warp_out(object* objp, ai_info* aip);
+void get_absolute_wing_pos(vec3d* result_pos, object* leader_objp, int wingnum, int wing_index,
+                           bool formation_object_flag, bool autopilot);

@@ -2,6 +2,7 @@
 // subobject steps of the AI frame: each leaves the ship to the driver.
 
 #include "ai/ai.h"
+#include "object/objectdock.h"
 
 #include "globalincs/least_calls.h"
 #include "object/object.h"
@@ -106,7 +107,14 @@ void call_doa(object* objp, object* parent_objp)
 
 void ai_set_goal_abort_support_call(object*, ai_info*) {}
 
-void ai_dock_with_object(object*, int, object*, int, int) { LEAST_CALL(); }
+// Docking at once joins the two objects; other docking waits for the navigation code.
+void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type)
+{
+	LEAST_CALL();
+	if (dock_type == AIDT_DOCK_NOW) {
+		dock_dock_objects(docker, docker_index, dockee, dockee_index);
+	}
+}
 void ai_start_waypoints(object*, int, int, int, bool) { LEAST_CALL(); }
 void ai_form_on_wing(object*, object*) { LEAST_CALL(); }
 void ai_do_stay_near(object*, object*, float, int) { LEAST_CALL(); }

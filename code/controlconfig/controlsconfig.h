@@ -53,3 +53,6 @@ void control_check_indicate();
 void control_config_init(bool api_access);
 void control_config_do_frame(float frametime);
 void control_config_close(bool api_access);
+
+// Resets the scripted control hooks to their defaults. Least version until player controls land.
+void control_reset_hook();

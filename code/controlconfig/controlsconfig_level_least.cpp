@@ -3,3 +3,4 @@
 #include "globalincs/least_calls.h"
 
 void control_config_clear_used_status() { LEAST_CALL(); }
+void control_reset_hook() { LEAST_CALL(); }

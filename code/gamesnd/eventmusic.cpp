@@ -88,11 +88,6 @@ bool music_playing_level()
 	return Event_music_enabled && Event_music_level_inited;
 }
 
-bool is_training_mission()
-{
-	return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
-}
-
 bool vt1_cycle()
 {
 	return Current_soundtrack_num >= 0 && Current_soundtrack_num < static_cast<int>(Soundtracks.size()) &&

@@ -9,3 +9,6 @@ struct gauge_type_name {
 
 extern const gauge_type_name Hud_gauge_types[];
 extern const int Num_hud_gauge_types;
+
+// Initialises the HUD for the loaded mission. Least version until the gauge table lands.
+void init_hud();

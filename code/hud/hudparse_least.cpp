@@ -1,6 +1,8 @@
 // Least version until the gauge table lands: the gauge type names only.
 #include "hud/hudparse.h"
 
+#include "globalincs/least_calls.h"
+
 const gauge_type_name Hud_gauge_types[] = {
 	{"Messages", 1}, {"Training messages", 2}, {"Support", 3}, {"Damage", 4}, {"Wingman status", 5},
 	{"Auto speed", 6}, {"Auto target", 7}, {"Countermeasures", 8}, {"Talking head", 9}, {"Directives", 10},
@@ -16,3 +18,8 @@ const gauge_type_name Hud_gauge_types[] = {
 	{"Primary weapons", 54}, {"Secondary weapons", 55}, {"Scripting", 56},
 };
 const int Num_hud_gauge_types = static_cast<int>(sizeof(Hud_gauge_types) / sizeof(Hud_gauge_types[0]));
+
+void init_hud()
+{
+	LEAST_CALL();
+}

@@ -2,7 +2,17 @@
 
 // Squad messages: the least the start-up sequence calls until the HUD lands.
 
+#include "globalincs/pstypes.h"
+
 void hud_init_comm_orders();
+
+// One order a player can give: its table name and the text the HUD shows.
+struct player_order {
+	TQX_string parse_name;
+	TQX_string hud_name;
+};
+// The player order table. Least version: empty until the HUD lands.
+extern TQX_vector<player_order> Player_orders;
 
 // The index of the player order whose table name is exactly name, else -1. Least version: no
 // order table yet, so nothing matches.

@@ -3,5 +3,4 @@
 #include "globalincs/least_calls.h"
 #include "mission/missionbriefcommon.h"
 
-void mission_process_alt_types() { LEAST_CALL(); }
 void mission_brief_common_reset() { LEAST_CALL(); }

@@ -105,3 +105,7 @@ void mission_show_goals_close();
 void mission_hotkey_init();
 void mission_hotkey_do_frame(float frametime);
 void mission_hotkey_close();
+
+// The count shown with the current directive, set to 0 before each event formula; -999 marks a
+// wing between waves.
+extern int Directive_count;

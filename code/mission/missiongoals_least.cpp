@@ -1,6 +1,8 @@
 #include "mission/missiongoals.h"
 #include "globalincs/least_calls.h"
 
+int Directive_count = 0;
+
 void mission_eval_goals() {}
 void training_check_objectives() {}
 void message_queue_process() {}

@@ -1,8 +1,13 @@
 #include "mission/missiongoals.h"
 
 #include "globalincs/least_calls.h"
+#include "mission/missionlog.h"
 
-void mission_log_init() { LEAST_CALL(); }
+void mission_log_init()
+{
+	LEAST_CALL();
+	Log_entries.clear();
+}
 void training_mission_init() { LEAST_CALL(); }
 
 int Training_context = 0;

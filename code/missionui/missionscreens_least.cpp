@@ -1,3 +1,5 @@
+#include "missionui/missionshipchoice.h"
+#include "globalincs/least_calls.h"
 #include "missionui/fictionviewer.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
@@ -16,3 +18,8 @@ void pause_init() {}
 void pause_do() {}
 void pause_close() {}
 int pause_get_type() { return 0; }
+
+void create_default_player_ship(bool)
+{
+	LEAST_CALL();
+}

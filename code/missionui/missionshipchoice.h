@@ -4,3 +4,6 @@
 
 void ship_select_init();
 void ship_select_do(float frametime);
+
+// Sets the player's default ship class. Least version until the loadout screens land.
+void create_default_player_ship(bool use_last_flown = true);

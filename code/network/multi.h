@@ -44,10 +44,14 @@ struct netgame_info {
 
 // Network game type flag of a dogfight.
 #define NG_TYPE_DOGFIGHT (1 << 3)
+// The two team-game types, tested together.
+#define NG_TYPE_TVT (1 << 1)
+#define NG_TYPE_TEAM (1 << 2)
 
 #define NETINFO_FLAG_CONNECTED (1 << 0)
 #define NETINFO_FLAG_AM_MASTER (1 << 1)
 #define NETINFO_FLAG_OBSERVER (1 << 7)
+#define NETINFO_FLAG_INGAME_JOIN (1 << 6)
 #define NETINFO_FLAG_LIMBO (1 << 9)
 #define NETINFO_FLAG_RESPAWNING (1 << 11)
 #define NETINFO_FLAG_DO_NETWORKING (1 << 12)
@@ -175,3 +179,10 @@ void multi_standalone_wait_close();
 void multi_standalone_postgame_init();
 void multi_standalone_postgame_do();
 void multi_standalone_postgame_close();
+
+// Kinds of network signature.
+#define MULTI_SIG_SHIP 1
+// The next free network signature of a kind. Least version: a running count per kind.
+ushort multi_assign_network_signature(int what);
+// The 16-bit checksum of a buffer: two running sums modulo 255, the first in the high byte.
+ushort netmisc_calc_checksum(const void* vptr, int len);

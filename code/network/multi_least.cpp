@@ -54,3 +54,21 @@ bool multi_ship_record_get_rollback_wep_mode()
 {
 	return false;
 }
+
+ushort multi_assign_network_signature(int)
+{
+	static ushort next = 0;
+	return ++next;
+}
+
+ushort netmisc_calc_checksum(const void* vptr, int len)
+{
+	const auto* bytes = static_cast<const ubyte*>(vptr);
+	int sum1 = 0;
+	int sum2 = 0;
+	for (int i = 0; i < len; ++i) {
+		sum1 = (sum1 + bytes[i]) % 255;
+		sum2 = (sum2 + sum1) % 255;
+	}
+	return static_cast<ushort>((sum1 << 8) | sum2);
+}

@@ -458,13 +458,79 @@ int sexp_is_true_for_duration(int op_node, int n);
 
 // The colour the fade operators fade to; black at mission start.
 extern int Fade_out_r, Fade_out_g, Fade_out_b;
-// Evaluates the node and tells whether it is true now or for ever.
-bool is_sexp_true(int node);
+// Evaluates the node; true when it is true now or for ever.
+bool is_sexp_true(int node, int referenced_node = -1);
+// A number in [low, high] from the repeatable generator, reseeded first when seed is above 0.
 int rand_internal(int low, int high, int seed = 0);
 // Assigns a new value text to a set variable, expanding references and cutting it to fit.
 void sexp_modify_variable(const char* text, int index, bool sexp_callback = true);
-// Reads up to count numbers from the argument chain at n into out, advancing n; the count read.
-int eval_nums(int& n, bool& is_nan, bool& is_nan_forever, int* out, int count);
+
+// ---- Argument helpers ------------------------------------------------------------------------
+
+// "rand" has drawn: the first argument node's text holds the number.
+#define SEXP_NUMBER_FIXED SEXP_NUM_EVAL
+
+inline int sign(int x)
+{
+	return (x > 0) - (x < 0);
+}
+
+// Reads the next argument as a number into a (a float gets the integer converted), advancing
+// node; a missing argument reads 0. The count read (0 or 1).
+template <typename T>
+int eval_nums(int& node, bool& is_nan, bool& is_nan_forever, T& a)
+{
+	is_nan = is_nan_forever = false;
+	if (node < 0) {
+		a = T(0);
+		return 0;
+	}
+	a = static_cast<T>(eval_num(node, is_nan, is_nan_forever));
+	node = CDR_or_none(node);
+	return 1;
+}
+
+// Reads the next arguments in order; every one is evaluated even after one was not a number,
+// so the side effects of all of them happen. The count read.
+template <typename T, typename... Rest>
+int eval_nums(int& node, bool& is_nan, bool& is_nan_forever, T& a, Rest&... rest)
+{
+	bool nan = false, forever = false;
+	int count = eval_nums(node, nan, forever, a);
+	bool rest_nan = false, rest_forever = false;
+	count += eval_nums(node, rest_nan, rest_forever, rest...);
+	is_nan = nan || rest_nan;
+	is_nan_forever = forever || rest_forever;
+	return count;
+}
+
+// The next N arguments converted into numbers; missing ones become value_if_missing.
+template <typename T, size_t N, typename F>
+int eval_array(T (&numbers)[N], int& node, bool& is_nan, bool& is_nan_forever, F converter, T value_if_missing)
+{
+	is_nan = is_nan_forever = false;
+	int count = 0;
+	for (size_t i = 0; i < N; ++i) {
+		if (node < 0) {
+			numbers[i] = value_if_missing;
+			continue;
+		}
+		bool nan = false, forever = false;
+		const int number = eval_num(node, nan, forever);
+		node = CDR_or_none(node);
+		++count;
+		is_nan = is_nan || nan;
+		is_nan_forever = is_nan_forever || forever;
+		numbers[i] = converter(number);
+	}
+	return count;
+}
+
+template <typename T, size_t N>
+int eval_array(T (&numbers)[N], int& node, bool& is_nan, bool& is_nan_forever)
+{
+	return eval_array(numbers, node, is_nan, is_nan_forever, [](int n) { return static_cast<T>(n); }, T(0));
+}
 
 // ---- Mission containers ---------------------------------------------------------------------
 
@@ -746,8 +812,14 @@ void dynamic_sexp_shutdown();
 
 enum class oswpt_type { NONE = 0, SHIP, WING, WAYPOINT, SHIP_ON_TEAM, WHOLE_TEAM, PARSE_OBJECT, EXITED, WING_NOT_PRESENT };
 
-// A ship, wing, waypoint or team an operator argument names; nothing is resolved until the
-// operator fills it.
+// A ship, wing, waypoint or team an operator argument names, as resolved in one frame: ships,
+// wings and waypoints come and go, so callers resolve again on every evaluation.
+struct ship_registry_entry;
+struct wing;
+struct waypoint;
+class p_object;
+class object;
+struct ship_obj;
 struct object_ship_wing_point_team {
 	char object_name[TOKEN_LENGTH] = {};
 	oswpt_type type = oswpt_type::NONE;
@@ -757,7 +829,46 @@ struct object_ship_wing_point_team {
 	int wp_list = -1;
 	int wp_index = -1;
 	int team = -1;
+
+	object_ship_wing_point_team() = default;
+	explicit object_ship_wing_point_team(ship* sp);
+	explicit object_ship_wing_point_team(p_object* pop);
+	explicit object_ship_wing_point_team(ship_obj* sop);
+	explicit object_ship_wing_point_team(wing* wp);
+
+	void clear();
+	bool has_ship_entry() const { return ship_registry_index >= 0; }
+	bool has_objp() const { return objnum >= 0; }
+	bool has_wingp() const { return wingnum >= 0; }
+	bool has_waypointp() const { return wp_list >= 0 && wp_index >= 0; }
+	bool has_p_objp() const;
+	bool has_shipp() const;
+	const ship_registry_entry* ship_entry() const;
+	const ship_registry_entry* ship_entry_or_null() const;
+	object* objp() const;
+	object* objp_or_null() const;
+	wing* wingp() const;
+	wing* wingp_or_null() const;
+	waypoint* waypointp() const;
+	waypoint* waypointp_or_null() const;
+	p_object* p_objp() const;
+	p_object* p_objp_or_null() const;
+	ship* shipp() const;
+	ship* shipp_or_null() const;
+	// Whether the reference covers the ship: the ship itself, its wing or its team.
+	bool matches(const ship* shipp) const;
+	bool operator==(const object_ship_wing_point_team& other) const;
+	bool operator!=(const object_ship_wing_point_team& other) const { return !(*this == other); }
 };
+
+// Resolves an argument node, or a plain name when node is -1: a ship wins over a wing, a wing
+// over a waypoint, then "<any TEAM>", then a team.
+void eval_object_ship_wing_point_team(object_ship_wing_point_team* oswpt, int node, const char* ctext_override = nullptr);
+// The wing a node names, as an index into Wings; -1 when none. Cached in the node like ships.
+int eval_wing(int node);
+
+// Whether the ship still has the class its parse object was created with.
+bool ship_class_unchanged(const ship_registry_entry* entry);
 
 // ---- State of operators that other modules read -----------------------------------------------
 

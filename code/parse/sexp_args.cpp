@@ -608,8 +608,10 @@ int eval_for_counter(int handler, int condition, bool just_count)
 {
 	int n = first_of_provider(handler);
 	bool is_nan, is_nan_forever;
-	int numbers[3] = {0, 0, 1};
-	eval_nums(n, is_nan, is_nan_forever, numbers, 3);
+	int numbers[3] = {};
+	if (eval_array(numbers, n, is_nan, is_nan_forever) < 3) {
+		numbers[2] = 1; // the step defaults to one
+	}
 	if (is_nan) {
 		return SEXP_FALSE;
 	}

@@ -25,20 +25,6 @@ int sexp_operator_least(int op_code, int first_arg)
 	}
 }
 
-bool is_sexp_true(int node)
-{
-	const int value = eval_sexp(node);
-	return value == SEXP_TRUE || (node >= 0 && Sexp_nodes[node].value == SEXP_KNOWN_TRUE);
-}
-
-int rand_internal(int low, int high, int seed)
-{
-	if (seed > 0) {
-		util::Random::seed(static_cast<unsigned int>(seed));
-	}
-	return low + (util::Random::next() & 0x7fffffff) % (high - low + 1);
-}
-
 void sexp_modify_variable(const char* text, int index, bool sexp_callback)
 {
 	(void)sexp_callback; // replication to clients lands with the formula packet
@@ -58,20 +44,6 @@ void sexp_modify_variable(const char* text, int index, bool sexp_callback)
 	}
 	strcpy_s(Sexp_variables[index].text, value.c_str());
 	Sexp_variables[index].type |= SEXP_VARIABLE_MODIFIED;
-}
-
-int eval_nums(int& n, bool& is_nan, bool& is_nan_forever, int* out, int count)
-{
-	is_nan = is_nan_forever = false;
-	int read = 0;
-	for (; read < count && n >= 0; ++read) {
-		bool nan, nan_forever;
-		out[read] = eval_num(n, nan, nan_forever);
-		is_nan |= nan;
-		is_nan_forever |= nan_forever;
-		n = Sexp_nodes[n].rest;
-	}
-	return read;
 }
 
 void set_subsys_strength_and_maybe_ancestors(ship*, ship_subsys* ss, int strength, int repair, int sabotage, bool,

@@ -3,6 +3,10 @@
 // Popups: the least the game shell calls until the popup module lands. With no popup
 // module nothing can be shown: popup logs its text and answers 0 (the first button).
 
+// Title styles of a popup.
+#define PF_TITLE_BIG (1 << 1)
+#define PF_TITLE_RED (1 << 3)
+
 bool popup_active();
 // Closes any open popup as if dismissed. Least version: none is ever open.
 void popup_kill_any_active();

@@ -1564,6 +1564,9 @@ extern const wing_flag_name Wing_flag_names[];
 extern const int Num_wing_flag_names;
 bool wing_has_yet_to_arrive(const wing* wingp);
 
+// The reinforcement can be called in.
+#define RF_IS_AVAILABLE (1 << 0)
+
 struct reinforcements {
 	explicit reinforcements(const char* in_name = nullptr);
 	char name[NAME_LENGTH] = {};

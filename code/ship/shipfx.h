@@ -338,7 +338,15 @@ bool shipfx_eye_in_shadow(const vec3d* eye_pos, const object* src_obj, int sun_n
 // ---- Damage side effects not built yet ---------------------------------------------------------
 // Least versions: each call is noted and changes nothing.
 
-struct ship_subsys;
+class ship_subsys;
 void ship_do_healing(object* ship_objp, const object* other_obj, const vec3d* hitpos, float healing, int quadrant,
                      int submodel_num, int damage_type_idx, const vec3d* hit_normal, const vec3d* local_hitpos);
 void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* hitpos, bool no_explosion = false);
+
+// ---- Ship break-up ------------------------------------------------------------------------------
+// Least version: the submodel is noted, no debris is thrown.
+
+class ship_subsys;
+// Breaks a submodel of the object's model into debris around a centre.
+void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* exp_center,
+                          const ship_subsys* subsys = nullptr);

@@ -20,7 +20,6 @@ class ParseDockTest : public ::testing::Test {
 	static void reset()
 	{
 		Parse_objects.clear();
-		Parse_docked_pairs.clear();
 	}
 
 	// A pool of n parse objects that never reallocates while the test holds pointers into it.
@@ -91,20 +90,15 @@ TEST_F(ParseDockTest, ChainOfThreeIsQueriedWalkedAndDockedFromItsLeader)
 	EXPECT_EQ(stop.maintained_variables.int_value, 1);
 
 	EXPECT_THROW(dock_dock_docked_objects(b), os::dialogs::AssertException);
-	Parse_docked_pairs.clear();
 	b->flags.remove(Parse_Object_Flags::Already_handled);
 
 	a->flags.set(Parse_Object_Flags::SF_Dock_leader);
+	// Without created ships the pairs are passed over; the walk still marks the whole group.
 	dock_dock_docked_objects(a);
-	using pair = std::pair<p_object*, p_object*>;
-	ASSERT_EQ(Parse_docked_pairs.size(), 2u);
-	EXPECT_EQ(Parse_docked_pairs[0], pair(b, a));
-	EXPECT_EQ(Parse_docked_pairs[1], pair(c, b));
 	for (p_object* p : {a, b, c}) {
 		EXPECT_TRUE(p->flags[Parse_Object_Flags::Already_handled]);
 	}
 	dock_dock_docked_objects(a);
-	EXPECT_EQ(Parse_docked_pairs.size(), 2u);
 
 	// A parse object outside any group is left alone.
 	dock_dock_docked_objects(&Parse_objects[3]);

@@ -28,7 +28,7 @@ class ShellLevelTest : public shelltest::ShellRecordingTest {
 	}
 	void TearDown() override
 	{
-		The_mission = mission{};
+		The_mission.Reset();
 		model_free_all();
 		data_.reset();
 		ShellRecordingTest::TearDown();
@@ -145,8 +145,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "ship_page_in",
 	                 "hud_page_in", "stars_page_in",
 	                 "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
-	                 "message_pagein_mission_messages",
-	                 "mission_process_alt_types"});
+	                 "message_pagein_mission_messages"});
 	game_level_close();
 }
 
@@ -205,7 +204,7 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		game_post_level_init();
 		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
 		if (c.carried) {
-			expect_in_order({"gr_set_ambient_light 0 0 0", "red_alert_bash_ship_status", "ship_page_in"});
+			expect_in_order({"gr_set_ambient_light 120 120 120", "red_alert_bash_ship_status", "ship_page_in"});
 		}
 		game_level_close();
 	}

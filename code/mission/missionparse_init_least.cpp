@@ -1,3 +1,0 @@
-#include "mission/missionparse.h"
-
-void mission_parse_close() {}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The section readers of a mission file, in file order, and the steps around them. Internal to
+// the mission loader.
+
+struct mission;
+
+void parse_mission_info(mission* pm, bool basic);
+void parse_plot_info(mission* pm);
+void parse_variables();
+void parse_sexp_containers();
+void parse_briefing_info(mission* pm);
+void parse_cutscenes(mission* pm);
+void parse_fiction(mission* pm);
+void parse_cmd_briefs(mission* pm);
+void parse_briefing(mission* pm);
+void parse_debriefing_new(mission* pm);
+// "#Alternate Types:", "#Callsigns:" and "#Players".
+void parse_player_info(mission* pm);
+void parse_wings(mission* pm);
+void parse_props(mission* pm);
+void parse_events(mission* pm);
+void parse_goals(mission* pm);
+void parse_waypoints_and_jumpnodes(mission* pm);
+void parse_messages(mission* pm);
+void parse_reinforcements(mission* pm);
+void parse_bitmaps(mission* pm);
+void parse_asteroid_fields(mission* pm);
+void parse_music(mission* pm);
+void parse_custom_data(mission* pm);
+bool post_process_mission(mission* pm);
+
+// The one-time latch of the event and goal team warning.
+void mission_parse_reset_team_warning();
+// The state of the sections read by their own modules, cleared by mission_init.
+void mission_parse_reset_sections();
+void mission_parse_reset_arrival_list();
+void mission_parse_reset_wave_state();
+// Skips to the next line that begins a section ("#"), or to the end of the file.
+void mission_parse_skip_to_next_section();
+// Gives the ships that take their class from the loadout their class from the team pools.
+void process_loadout_objects();
