@@ -59,3 +59,4 @@ void light_add_cone(const vec3d* pos, const vec3d*, float, float, bool, float r1
 {
 	light_add_point(pos, r1, r2, intensity, r, g, b, source_radius, false);
 }
+lighting_mode Lighting_mode = lighting_mode::NORMAL;

@@ -44,6 +44,7 @@
 #define MR_NO_GLOWMAPS (1ull << 27)
 #define MR_FULL_DETAIL (1ull << 28)
 #define MR_CLAMP_TEXTURES (1ull << 29)
+#define MR_NO_INSIGNIA (1ull << 32)
 
 // Debug render flags.
 #define MR_DEBUG_PIVOTS (1 << 0)
@@ -54,13 +55,12 @@
 #define MR_DEBUG_NO_DIFFUSE (1 << 5)
 #define MR_DEBUG_NO_SPEC (1 << 6)
 #define MR_DEBUG_NO_NORMAL (1 << 7)
-#define MR_DEBUG_NO_AMBIENT (1 << 8)
 #define MR_DEBUG_NO_GLOW (1 << 9)
-#define MR_DEBUG_NO_REFLECT (1 << 10)
-#define MR_DEBUG_NO_HEIGHT (1 << 11)
-#define MR_DEBUG_NO_AO (1 << 12)
-#define MR_DEBUG_NO_MISC (1 << 13)
-#define MR_DEBUG_NO_TEAMCOLOR (1 << 14)
+#define MR_DEBUG_NO_HEIGHT (1 << 10)
+#define MR_DEBUG_NO_AMBIENT (1 << 11)
+#define MR_DEBUG_NO_MISC (1 << 12)
+#define MR_DEBUG_NO_REFLECT (1 << 13)
+#define MR_DEBUG_DOCK_POINTS (1 << 14)
 
 // Passes of model_render_immediate.
 #define RENDER_PASS_OPAQUE 1
@@ -296,3 +296,7 @@ void model_render_immediate(const model_render_params* render_info, int model_nu
                             const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
 void model_render_immediate(const model_render_params* render_info, int model_num, int model_instance_num,
                             const matrix* orient, const vec3d* pos, int render = RENDER_PASS_ALL, bool sort = true);
+// Adds the lights of the model's glow points without queuing its geometry (views that draw the
+// model by other means).
+void model_render_only_glowpoint_lights(const model_render_params* render_info, int model_num, int model_instance_num,
+                                        const matrix* orient, const vec3d* pos);

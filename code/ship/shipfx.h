@@ -45,3 +45,9 @@ int warptype_match(const char* name);
 
 // The index of an equal set in Warp_params, or of params appended.
 int find_or_add_warp_params(const WarpParams& params);
+
+class model_draw_list;
+// Queues the pieces of a ship breaking up.
+void shipfx_large_blowup_queue_render(model_draw_list* scene, ship* shipp);
+// Turns the shield hits recorded this frame into shield effects.
+void create_shield_explosion_all(object* objp);

@@ -864,3 +864,15 @@ class model_draw_list;
 void weapon_render(object* obj, model_draw_list* scene);
 void shockwave_render(const object* objp, model_draw_list* scene);
 void trail_render_all();
+
+// ---- Weapon images per mission -----------------------------------------------------------------
+
+// One mark per class: above 0 once the class's images are loaded for this mission.
+extern TQX_vector<int> used_weapons;
+// Loads the class's images (once) and marks it used.
+void weapon_load_bitmaps(int weapon_index);
+// Releases the images of every class not marked used; "-loadallweps" keeps them all.
+void weapon_release_bitmaps();
+bool weapon_is_used(int weapon_index);
+// Counts a class as used by the mission so its assets are loaded; negative indexes are ignored.
+void weapon_mark_as_used(int weapon_type);
