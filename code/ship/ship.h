@@ -1828,6 +1828,9 @@ float ship_class_get_length(const ship_info* sip);
 void ship_set_eye(object* obj, int eye_index);
 bool ballistic_possible_for_this_ship(const ship_info* sip);
 extern int Ship_auto_repair;
+// Debug console switches and tracer settings; only their commands read them.
+extern int Ship_shadows, Show_shield_hits, Show_tnorms, Show_paths, Show_fpaths;
+extern float t_rad, t_len, t_vel;
 extern float Decay_rate;
 extern float artillery_dist;
 
@@ -1995,6 +1998,27 @@ bool ship_is_shield_up(const object* objp, int quadrant);
 bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);
 // Starts the shield-hit effect on a shield triangle. Least version: no effect is drawn yet.
 void add_shield_point(int objnum, int tri_num, const vec3d* hit_pos, float radius);
+
+// ---- Random picks, guard ranges, class rank ---------------------------------------------------
+
+// Selection modes of the random picks.
+#define SHIP_GET_ANY_SHIP 0
+#define SHIP_GET_NO_PLAYERS 1
+#define SHIP_GET_ONLY_PLAYERS 2
+#define SHIP_GET_UNSILENCED 3
+
+// A ship of the player's wings (or of one team-versus-team wing) to speak a built-in message.
+int ship_get_random_player_wing_ship(int flags, float max_dist = -1.0f, int persona_index = -1, int get_first = 0,
+                                     int multi_team = -1);
+int ship_get_random_ship_in_wing(int wingnum, int flags, float max_dist = -1.0f, int get_first = 0,
+                                 int order_id = -1);
+int ship_get_random_team_ship(int team_mask, int flags = SHIP_GET_ANY_SHIP, float max_dist = -1.0f);
+void set_guard_range_ship(float range, int guarded, ship* guarder);
+float get_guard_range_ship(int guarded, const ship* guarder);
+void clear_guard_ranges_for_ship(int guarded);
+// The rank of a class as dock leader: smaller ranks higher.
+int ship_class_get_priority(int ship_class);
+int ship_class_compare(int ship_class_1, int ship_class_2);
 
 // ---- Drawing ships ----------------------------------------------------------------------------
 

@@ -876,3 +876,18 @@ void weapon_release_bitmaps();
 bool weapon_is_used(int weapon_index);
 // Counts a class as used by the mission so its assets are loaded; negative indexes are ignored.
 void weapon_mark_as_used(int weapon_type);
+
+// ---- Weapon statistics and the "-weaponspew" report ----------------------------------------------
+
+#include <variant>
+
+#include "cmdline/cmdline.h"
+
+using weapon_stat_value = std::variant<float, bool, TQX_string>;
+using weapon_stats = TQX_map<TQX_string, weapon_stat_value>;
+weapon_stats weapon_get_stats(const weapon_info* wip);
+TQX_string weapon_get_stats_text(const weapon_info* wip);
+// Writes the report to the debug log; NONE writes nothing.
+void weapon_spew_stats(WeaponSpewType type);
+// Cuts the text at its first ".0" ("2.0" becomes "2").
+void strip_trailing_zero(char* str);
