@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "alloc_counter.h"
+#include "bmpman/bmpman.h"
 #include "model/modelrender.h"
 #include "render/3d.h"
 #include "io/timer.h"
@@ -180,6 +181,10 @@ BENCHMARK(BM_TeamVisibility)->Unit(benchmark::kMicrosecond);
 // storage, so the per-ship work allocates nothing.
 static void BM_ShipRenderQueue200(benchmark::State& state)
 {
+	// The particle manager's built-in bitmaps need the bitmap manager.
+	if (!bm_inited) {
+		bm_init();
+	}
 	setup_classes(0);
 	create_ships(200);
 	Eye_position = vm_vec_new(0.0f, 0.0f, -500.0f);

@@ -88,6 +88,8 @@ TEST_F(ShipCockpitTest, ADisplayOnATextureTheCockpitLacksIsSkippedWithAWarning)
 	warnings.clear();
 	ship_init_cockpit_displays(&s);
 	EXPECT_TRUE(warnings.empty()) << "the first set of displays stays";
+	model_delete_instance(s.cockpit_model_instance);
+	s.cockpit_model_instance = -1;
 	si.cockpit_model_num = -1;
 	Player_ship = nullptr;
 }
