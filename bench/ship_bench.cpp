@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "ai/ai.h"
+#include "alloc_counter.h"
+#include "bmpman/bmpman.h"
+#include "model/modelrender.h"
+#include "render/3d.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "model/model_helpers.h"
@@ -172,3 +176,38 @@ static void BM_TeamVisibility(benchmark::State& state)
 	teardown();
 }
 BENCHMARK(BM_TeamVisibility)->Unit(benchmark::kMicrosecond);
+
+// Queue build of 200 ships in view into one draw list per frame; once warm the list reuses its
+// storage, so the per-ship work allocates nothing.
+static void BM_ShipRenderQueue200(benchmark::State& state)
+{
+	// The particle manager's built-in bitmaps need the bitmap manager.
+	if (!bm_inited) {
+		bm_init();
+	}
+	setup_classes(0);
+	create_ships(200);
+	Eye_position = vm_vec_new(0.0f, 0.0f, -500.0f);
+	model_draw_list scene;
+	auto frame = [&scene] {
+		scene.init();
+		for (ship_obj* so = Ship_obj_list.next; so != &Ship_obj_list; so = so->next) {
+			ship_render(&Objects[so->objnum], &scene);
+		}
+	};
+	frame();
+	frame();
+	const std::size_t before = bench_allocation_count();
+	uint64 frames = 0;
+	for (auto _ : state) {
+		frame();
+		benchmark::DoNotOptimize(scene.num_draws());
+		++frames;
+	}
+	const std::size_t allocations = bench_allocation_count() - before;
+	state.SetItemsProcessed(state.iterations() * 200);
+	state.counters["allocs/ship"] =
+	    static_cast<double>(allocations) / (static_cast<double>(frames == 0 ? 1 : frames) * 200.0);
+	teardown();
+}
+BENCHMARK(BM_ShipRenderQueue200)->Unit(benchmark::kMicrosecond);

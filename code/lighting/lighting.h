@@ -71,3 +71,7 @@ bool light_has_glare(int n);
 int light_get_sun_index(int n);
 // The global light of sun sun_n, or -1.
 int light_find_for_sun(int sun_n);
+
+// Which lights apply: the scene's or the cockpit passes'.
+enum class lighting_mode { NORMAL, COCKPIT };
+extern lighting_mode Lighting_mode;

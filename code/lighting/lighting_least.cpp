@@ -71,3 +71,5 @@ void light_apply_rgb(ubyte* param_r, ubyte* param_g, ubyte* param_b, const vec3d
 	const float v = std::min(static_light_level, 1.0f) * 255.0f;
 	*param_r = *param_g = *param_b = static_cast<ubyte>(v < 0.0f ? 0.0f : v);
 }
+
+lighting_mode Lighting_mode = lighting_mode::NORMAL;

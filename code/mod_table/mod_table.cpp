@@ -106,6 +106,7 @@ float Primary_thruster_glow_depth_factor = 0.325f, Tertiary_thruster_glow_depth_
 bool TQXUI_loads_hi_res_animations = true;
 float Max_draw_distance = 1000000.0f;
 float Min_draw_distance = 1.0f;
+float Min_draw_distance_cockpit = 0.02f;
 bool Randomize_particle_rotation = false;
 bool Disable_shield_effects = false;
 bool Disable_all_noncustom_generic_debris = false;

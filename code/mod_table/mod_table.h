@@ -151,6 +151,8 @@ extern float Primary_thruster_glow_depth_factor, Tertiary_thruster_glow_depth_fa
 extern bool TQXUI_loads_hi_res_animations;
 extern float Max_draw_distance;
 extern float Min_draw_distance;
+// Near plane of the cockpit passes, closer than the scene's so the cockpit is not cut.
+extern float Min_draw_distance_cockpit;
 extern bool Randomize_particle_rotation;
 extern bool Disable_shield_effects;
 extern bool Disable_all_noncustom_generic_debris;

@@ -46,6 +46,7 @@ struct ship;
 #define MR_NO_GLOWMAPS (1ull << 27)
 #define MR_FULL_DETAIL (1ull << 28)
 #define MR_CLAMP_TEXTURES (1ull << 29)
+#define MR_NO_INSIGNIA (1ull << 32)
 
 #define MR_NO_INSIGNIA (1ull << 32)
 

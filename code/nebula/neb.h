@@ -36,3 +36,5 @@ void neb2_render_poofs();
 
 // Metres a ship's own sensors reach in a full nebula, before the species' multiplier.
 extern float Neb2_awacs;
+// How much of an object at pos still shows through the fog (1 clear, 0 hidden).
+float neb2_get_fog_visibility(const vec3d* pos, float distance_mult);

@@ -8,3 +8,8 @@ float nebula_handle_alpha(float alpha, const vec3d*, float)
 }
 
 float Neb2_awacs = -1.0f;
+
+float neb2_get_fog_visibility(const vec3d*, float)
+{
+	return 1.0f;
+}

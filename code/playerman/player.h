@@ -34,6 +34,7 @@ struct player {
 	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages
 	float damage_this_burst = 0.0f;
 	int objnum = -1;
+	int insignia_texture = -1; // the squadron logo drawn on the player's and squadron ships, -1 none
 	int saved_viewer_mode = 0; // the view to restore after the warp-out sequence
 	// Warnings given for straying from the battle, and when the next is due.
 	int distance_warning_count = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Least version of the ship instances: the record fields and calls the object layer uses. The
 // ship subsystem fills in the rest in place.
 
@@ -602,6 +604,21 @@ struct shockwave_create_info {
 };
 void shockwave_create_info_init(shockwave_create_info* sci);
 
+// A manoeuvring thruster of a class: where its flame sits and what it looks like.
+struct rcs_thruster_info {
+	flagset<Ship::Thruster_Flags> use_flags;
+	gamesnd_id start_snd;
+	gamesnd_id loop_snd;
+	gamesnd_id stop_snd;
+	int tex_id = -1;
+	int tex_nframes = 0;
+	int tex_fps = 0;
+	float length = 0.0f;
+	float radius = 0.0f;
+	vec3d pos = vmd_zero_vector;
+	vec3d norm = vmd_zero_vector;
+};
+
 #define MAX_SHIP_DETAIL_LEVELS 5
 
 // A ship class filled from the ship table. Not copyable: templates use clone().
@@ -845,6 +862,14 @@ class ship_info {
 	gamesnd_id glide_end_snd;
 	gamesnd_id flyby_snd;
 	TQX_map<GameSounds, gamesnd_id> ship_sounds;
+
+	// Thruster glows and manoeuvring thrusters.
+	float thruster01_glow_rad_factor = 1.0f, thruster02_glow_rad_factor = 1.0f, thruster03_glow_rad_factor = 1.0f,
+	      thruster02_glow_len_factor = 1.0f;
+	float thruster_dist_rad_factor = 2.0f, thruster_dist_len_factor = 2.0f;
+	float thruster_glow_noise_mult = 1.0f;
+	bool draw_distortion = true;
+	TQX_vector<rcs_thruster_info> rcs_thrusters;
 
 	// The animations of the ship's model and of its cockpit model.
 	animation::ModelAnimationSet animations;
@@ -1501,6 +1526,14 @@ extern ship_subsys ship_subsys_free_list;
 extern int Num_ship_subsystems;
 extern int Num_ship_subsystems_allocated;
 int ship_allocate_subsystems(int num_so, bool page_in = false);
+// Binds the class's subsystems to the model of another class that loaded the same model file.
+void ship_copy_subsystem_fixup(ship_info* sip);
+// The mission page-in: loads every class the mission can show, once per model file, and marks the
+// weapons and images those ships use.
+void ship_page_in();
+// Loads and marks the thruster and trail images of one class.
+void ship_page_in_textures(int ship_index);
+void ship_page_out_textures(int ship_index, bool release = false);
 void ship_clear_subsystems();
 void ship_subsystems_delete(ship* shipp);
 void resolve_subsystem_flags(const model_subsystem* ms, flagset<Ship::Subsystem_Flags>& ss_flags,
@@ -1806,6 +1839,9 @@ float ship_class_get_length(const ship_info* sip);
 void ship_set_eye(object* obj, int eye_index);
 bool ballistic_possible_for_this_ship(const ship_info* sip);
 extern int Ship_auto_repair;
+// Debug console switches and tracer settings; only their commands read them.
+extern int Ship_shadows, Show_shield_hits, Show_tnorms, Show_paths, Show_fpaths;
+extern float t_rad, t_len, t_vel;
 extern float Decay_rate;
 extern float artillery_dist;
 
@@ -2004,13 +2040,55 @@ bool point_is_clipped_by_warp(const vec3d* point, const WarpEffect* effect);
 // Starts the shield-hit effect on a shield triangle. Least version: no effect is drawn yet.
 void add_shield_point(int objnum, int tri_num, const vec3d* hit_pos, float radius);
 
+// ---- Random picks, guard ranges, class rank ---------------------------------------------------
+
+// Selection modes of the random picks.
+#define SHIP_GET_ANY_SHIP 0
+#define SHIP_GET_NO_PLAYERS 1
+#define SHIP_GET_ONLY_PLAYERS 2
+#define SHIP_GET_UNSILENCED 3
+
+// A ship of the player's wings (or of one team-versus-team wing) to speak a built-in message.
+int ship_get_random_player_wing_ship(int flags, float max_dist = -1.0f, int persona_index = -1, int get_first = 0,
+                                     int multi_team = -1);
+int ship_get_random_ship_in_wing(int wingnum, int flags, float max_dist = -1.0f, int get_first = 0,
+                                 int order_id = -1);
+int ship_get_random_team_ship(int team_mask, int flags = SHIP_GET_ANY_SHIP, float max_dist = -1.0f);
+void set_guard_range_ship(float range, int guarded, ship* guarder);
+float get_guard_range_ship(int guarded, const ship* guarder);
+void clear_guard_ranges_for_ship(int guarded);
+// The rank of a class as dock leader: smaller ranks higher.
+int ship_class_get_priority(int ship_class);
+int ship_class_compare(int ship_class_1, int ship_class_2);
+
 // ---- Drawing ships ----------------------------------------------------------------------------
 
 #include "render/3d.h"
 
 class model_draw_list;
 
+struct mst_info;
+struct w_bank;
+struct dock_function_info;
+class model_render_params;
+
 void ship_render(object* obj, model_draw_list* scene);
+// The model and debug flags the ship's own flags ask for (debug bits are or-ed into debug_flags).
+uint64 ship_render_model_flags(const ship* shipp, const ship_info* sip, uint* debug_flags);
+void ship_set_thruster_info(mst_info* mst, const object* obj, const ship* shipp, const ship_info* sip);
+// Queues the firing manoeuvring thrusters as textured beams.
+void ship_render_batch_thrusters(object* obj);
+void ship_render_weapon_models(model_render_params* render_info, model_draw_list* scene, object* obj);
+// The model instance of a primary bank's external weapon model, -1 when it needs none.
+int ship_get_external_weapon_model_instance(ship_weapon* swp, int bank, int display_model_num);
+// Where an external weapon model sits on a firing point; either output may be null.
+void ship_get_weapon_model_slot_transform(const w_bank* bank, int slot, float reload_slide_back, vec3d* outpnt,
+                                          matrix* outorient);
+int ship_render_get_insignia(const object* obj, const ship* shipp);
+bool ship_in_my_squadron(const ship* shipp);
+// Runs the ship's shader effect on the parameters and ends it when its time is up.
+void ship_render_set_animated_effect(model_render_params* render_info, ship* shipp, uint64* render_flags);
+void ship_find_warping_ship_helper(object* objp, dock_function_info* infop);
 // The player's own ship seen from the cockpit, drawn after the scene.
 void ship_render_player_ship(object* objp, const vec3d* cam_offset, const matrix* rot_offset, const fov* fov_override);
 bool ship_cockpit_enabled(const ship_info* sip);
@@ -2021,6 +2099,44 @@ void render_shields();
 void shield_point_multi_setup();
 // Creates the cockpit model instance of a ship and the render targets of its cockpit displays.
 void ship_init_cockpit_displays(ship* shipp);
+
+// ---- The player's ship from the cockpit and its cockpit displays -------------------------------
+
+struct model_texture_replace;
+// One live cockpit screen: a render target over a texture of the cockpit model.
+struct cockpit_display {
+	int target = -1;
+	int source = -1;
+	int foreground = -1;
+	int background = -1;
+	int offset[2] = {0, 0};
+	int size[2] = {0, 0};
+	char name[NAME_LENGTH] = {};
+};
+// Switched by scripts.
+extern bool Disable_cockpits;
+extern bool Disable_cockpit_sway;
+extern std::shared_ptr<model_texture_replace> Player_cockpit_textures;
+extern TQX_vector<cockpit_display> Player_displays;
+
+bool ship_render_player_cockpit(const ship_info* sip);
+bool ship_render_player_cockpit_active();
+bool ship_render_player_renderShipModel(const ship_info* sip);
+bool ship_render_player_has_closeup_visuals();
+bool ship_render_player_ship_casts_shadow_on_cockpit();
+// Where the cockpit model sits relative to the eye.
+vec3d ship_cockpit_render_offset(const ship_info* sip, const object* objp);
+void ship_render_player_model(const model_render_params* render_info, int model_num, int model_instance,
+                              const object* objp, const vec3d* pos, int render_pass);
+void ship_add_cockpit_display(const cockpit_display_info* display, int cockpit_model_num);
+void ship_set_hud_cockpit_targets();
+// Releases the displays' bitmaps and the replacement set.
+void ship_clear_cockpit_displays();
+// Makes the display's target current and draws its source and background; -1 when it cannot.
+int ship_start_render_cockpit_display(int display_num);
+void ship_end_render_cockpit_display(int display_num);
+// Draws a bitmap unscaled at (x, y), cropped to w by h (negative: whole).
+void ship_render_cockpit_display_bitmap(int bitmap, int x, int y, int w, int h);
 
 #include "ship/afterburner.h"
 #include "ship/ship_sounds.h"

@@ -68,6 +68,8 @@ int first_precedence_primary()
 	return -1;
 }
 
+} // namespace
+
 void ship_copy_subsystem_fixup(ship_info* sip)
 {
 	if (sip->n_subsystems <= 0) {
@@ -88,6 +90,8 @@ void ship_copy_subsystem_fixup(ship_info* sip)
 		return;
 	}
 }
+
+namespace {
 
 void show_ship_subsys_count()
 {

@@ -201,6 +201,7 @@ void ship_close_cockpit_displays(ship* shipp)
 		model_delete_instance(shipp->cockpit_model_instance);
 		shipp->cockpit_model_instance = -1;
 	}
+	ship_clear_cockpit_displays();
 }
 
 void ship_level_close()

@@ -2,9 +2,6 @@
 
 #include "globalincs/least_calls.h"
 
-void ship_page_in() { LEAST_CALL(); }
 void shield_hit_init() { LEAST_CALL(); }
 void shield_hit_close() { LEAST_CALL(); }
 void shield_hit_page_in() { LEAST_CALL(); }
-void ct_level_init() { LEAST_CALL(); }
-void ct_level_close() { LEAST_CALL(); }

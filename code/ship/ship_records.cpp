@@ -274,6 +274,10 @@ int ship_allocate_subsystems(int num_so, bool page_in)
 	const int saved = Num_ship_subsystems;
 	Num_ship_subsystems += num_so;
 	if (Num_ship_subsystems < Num_ship_subsystems_allocated) {
+		// A page-in only reserves room; it must not count the records as in use.
+		if (page_in) {
+			Num_ship_subsystems = saved;
+		}
 		return 1;
 	}
 	mprintf(("Allocating space for at least %i new ship subsystems ... ", num_so));

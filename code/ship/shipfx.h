@@ -350,3 +350,9 @@ class ship_subsys;
 // Breaks a submodel of the object's model into debris around a centre.
 void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* exp_center,
                           const ship_subsys* subsys = nullptr);
+
+class model_draw_list;
+// Queues the pieces of a ship breaking up.
+void shipfx_large_blowup_queue_render(model_draw_list* scene, ship* shipp);
+// Turns the shield hits recorded this frame into shield effects.
+void create_shield_explosion_all(object* objp);

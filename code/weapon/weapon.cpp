@@ -48,15 +48,12 @@ TIMESTAMP Weapon_flyby_sound_timer;
 
 namespace {
 
-// How often each class is in play this mission; a class at 0 is not loaded.
-TQX_vector<int> Used_weapons;
-
 int Current_group_id = 0;
 
 void used_weapons_fit()
 {
-	if (Used_weapons.size() != Weapon_info.size()) {
-		Used_weapons.assign(Weapon_info.size(), 0);
+	if (used_weapons.size() != Weapon_info.size()) {
+		used_weapons.assign(Weapon_info.size(), 0);
 	}
 }
 
@@ -185,7 +182,7 @@ void weapon_level_init()
 	missile_obj_list_init();
 	cscrew_level_init();
 	emp_level_init();
-	Used_weapons.assign(Weapon_info.size(), 0);
+	used_weapons.assign(Weapon_info.size(), 0);
 	Weapon_flyby_sound_timer = TIMESTAMP::immediate();
 	Weapon_impact_timer = TIMESTAMP::immediate();
 }
@@ -249,20 +246,20 @@ void weapon_mark_as_used(int weapon_type)
 	if (weapon_type >= weapon_info_size()) {
 		return;
 	}
-	++Used_weapons[static_cast<size_t>(weapon_type)];
+	++used_weapons[static_cast<size_t>(weapon_type)];
 	const weapon_info& wip = Weapon_info[static_cast<size_t>(weapon_type)];
 	for (size_t i = 0; i < wip.num_substitution_patterns; ++i) {
 		const int sub = wip.weapon_substitution_pattern[i];
 		if (valid_class(sub)) {
-			++Used_weapons[static_cast<size_t>(sub)];
+			++used_weapons[static_cast<size_t>(sub)];
 		}
 	}
 }
 
 bool weapon_used(int weapon_type)
 {
-	return valid_class(weapon_type) && static_cast<size_t>(weapon_type) < Used_weapons.size() &&
-	       Used_weapons[static_cast<size_t>(weapon_type)] > 0;
+	return valid_class(weapon_type) && static_cast<size_t>(weapon_type) < used_weapons.size() &&
+	       used_weapons[static_cast<size_t>(weapon_type)] > 0;
 }
 
 void weapon_page_in_one(weapon_info* wip, bool load_graphics)
@@ -321,14 +318,14 @@ void weapons_page_in()
 	// One pass: a child listed before its parent keeps its own children unmarked, as the table
 	// order says.
 	for (size_t i = 0; i < Weapon_info.size(); ++i) {
-		if (Used_weapons[i] == 0) {
+		if (used_weapons[i] == 0) {
 			continue;
 		}
 		const weapon_info& wip = Weapon_info[i];
 		for (int s = 0; s < wip.num_spawn_weapons_defined && s < MAX_SPAWN_TYPES_PER_WEAPON; ++s) {
 			const int child = wip.spawn_info[s].spawn_wep_index;
 			if (valid_class(child)) {
-				++Used_weapons[static_cast<size_t>(child)];
+				++used_weapons[static_cast<size_t>(child)];
 			}
 		}
 	}
@@ -336,7 +333,7 @@ void weapons_page_in()
 		weapon_release_bitmaps();
 	}
 	for (size_t i = 0; i < Weapon_info.size(); ++i) {
-		if (Cmdline_load_all_weapons || Used_weapons[i] != 0) {
+		if (Cmdline_load_all_weapons || used_weapons[i] != 0) {
 			weapon_load_bitmaps(static_cast<int>(i));
 			weapon_page_in_one(&Weapon_info[i], true);
 		} else {
@@ -352,9 +349,9 @@ void weapons_page_in_cheats()
 	}
 	used_weapons_fit();
 	for (size_t i = 0; i < Weapon_info.size(); ++i) {
-		if (Used_weapons[i] == 0) {
+		if (used_weapons[i] == 0) {
 			weapon_page_in_one(&Weapon_info[i], false);
-			++Used_weapons[i];
+			++used_weapons[i];
 		}
 	}
 }
@@ -384,10 +381,10 @@ bool weapon_page_in(int weapon_type)
 		}
 	}
 	for (const int c : list) {
-		if (Used_weapons[static_cast<size_t>(c)] == 0) {
+		if (used_weapons[static_cast<size_t>(c)] == 0) {
 			weapon_load_bitmaps(c);
 			weapon_page_in_one(&Weapon_info[static_cast<size_t>(c)], true);
-			++Used_weapons[static_cast<size_t>(c)];
+			++used_weapons[static_cast<size_t>(c)];
 		}
 	}
 	return true;

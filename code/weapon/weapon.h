@@ -1078,3 +1078,27 @@ class model_draw_list;
 extern int Weapons_rendered; // "NumWeaponsRend"
 void weapon_render(object* obj, model_draw_list* scene);
 void shockwave_render(const object* objp, model_draw_list* scene);
+// ---- Weapon images per mission -----------------------------------------------------------------
+
+// One mark per class: above 0 once the class's images are loaded for this mission.
+extern TQX_vector<int> used_weapons;
+// Loads the class's images (once) and marks it used.
+void weapon_load_bitmaps(int weapon_index);
+// Releases the images of every class not marked used; "-loadallweps" keeps them all.
+void weapon_release_bitmaps();
+bool weapon_is_used(int weapon_index);
+
+// ---- Weapon statistics and the "-weaponspew" report ----------------------------------------------
+
+#include <variant>
+
+#include "cmdline/cmdline.h"
+
+using weapon_stat_value = std::variant<float, bool, TQX_string>;
+using weapon_stats = TQX_map<TQX_string, weapon_stat_value>;
+weapon_stats weapon_get_stats(const weapon_info* wip);
+TQX_string weapon_get_stats_text(const weapon_info* wip);
+// Writes the report to the debug log; NONE writes nothing.
+void weapon_spew_stats(WeaponSpewType type);
+// Cuts the text at its first ".0" ("2.0" becomes "2").
+void strip_trailing_zero(char* str);

@@ -1,6 +1,7 @@
 #include "weapon/weapon_frame.h"
 
 #include "globalincs/least_calls.h"
+#include "weapon/weapon.h"
 
 void beam_level_init() { LEAST_CALL(); }
 void beam_level_close() { LEAST_CALL(); }

@@ -1522,6 +1522,7 @@ void weapon_init()
 		weapon_do_post_parse();
 		weapon_build_name_index();
 		Weapons_inited = true;
+		weapon_spew_stats(Cmdline_spew_weapon_stats);
 	}
 }
 

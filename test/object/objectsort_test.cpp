@@ -71,6 +71,11 @@ class RenderQueueTest : public PoolTest {
 		const int objnum = obj_create(type, -1, instance, nullptr, &pos, radius, {Object::Object_Flags::Renders}, true);
 		if (type == OBJ_SHIP) {
 			Ships[instance].objnum = objnum;
+			if (Ships[instance].ship_info_index < 0) {
+				Ships[instance].ship_info_index = instance % 3;
+			}
+			// A drawn ship turns its recorded shield hits into effects, which notes the call.
+			Ships[instance].shield_hits = 1;
 		}
 		return Objects[objnum];
 	}
@@ -141,8 +146,8 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 	CallRecorder rec;
 	obj_render_queue_all();
 
-	EXPECT_EQ(rec.count("ship_render " + std::to_string(OBJ_INDEX(&seen))), 1);
-	EXPECT_EQ(rec.count_prefix("ship_render"), 1);
+	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&seen))), 1);
+	EXPECT_EQ(rec.count_prefix("create_shield_explosion_all"), 1);
 	EXPECT_EQ(rec.count("weapon_render " + std::to_string(OBJ_INDEX(&shot))), 1);
 	EXPECT_TRUE(drawn(seen));
 	EXPECT_FALSE(drawn(hidden));
@@ -188,8 +193,8 @@ TEST_F(RenderQueueTest, ScriptOverrideKeepsTheEngineFromDrawingOneObject)
 	EXPECT_EQ(hook_saw, (std::vector<const object*>{&scripted, &plain}));
 	EXPECT_TRUE(scene_set);
 	EXPECT_EQ(scripting::api::Current_scene, nullptr);
-	EXPECT_EQ(rec.count("ship_render " + std::to_string(OBJ_INDEX(&scripted))), 0);
-	EXPECT_EQ(rec.count("ship_render " + std::to_string(OBJ_INDEX(&plain))), 1);
+	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&scripted))), 0);
+	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&plain))), 1);
 }
 
 TEST_F(RenderQueueTest, TypesWithoutARendererAreFatalAndDeadObjectsSilent)

@@ -57,7 +57,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "player_level_init",
 	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
 	                 "asteroid_level_init",
-	                 "control_config_clear_used_status", "flak_level_init", "ct_level_init",
+	                 "control_config_clear_used_status", "flak_level_init",
 	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init",
 	                 "stars_pre_level_init", "neb2_level_init",
 	                 "nebl_level_init"});
@@ -119,7 +119,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close", "message_mission_shutdown",
 	                 "shield_hit_close", "props_level_close", "asteroid_level_close",
-	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close", "ct_level_close",
+	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close",
 	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
@@ -142,7 +142,6 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	expect_in_order({"HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
-	                 "ship_page_in",
 	                 "hud_page_in", "stars_page_in",
 	                 "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
 	                 "message_pagein_mission_messages"});
@@ -204,7 +203,7 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		game_post_level_init();
 		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
 		if (c.carried) {
-			expect_in_order({"gr_set_ambient_light 120 120 120", "red_alert_bash_ship_status", "ship_page_in"});
+			expect_in_order({"gr_set_ambient_light 120 120 120", "red_alert_bash_ship_status"});
 		}
 		game_level_close();
 	}

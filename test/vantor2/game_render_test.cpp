@@ -143,13 +143,13 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	Game_detail_flags |= DETAIL_FLAG_HUD;
 	CallRecorder rec;
 	full_frame();
-	const std::string player = std::to_string(OBJ_INDEX(Player_obj));
 	EXPECT_TRUE(rec.in_order({"stars_setup_environment_mapping",
 	                          "gr_zbuffer_clear 1",
 	                          "gr_scene_texture_begin",
 	                          "stars_draw 1 1 1 0 0 1",
 	                          "shadows_render_all",
-	                          "ship_render " + player,
+	                          // From the cockpit the player's own ship queues only its glow-point lights.
+	                          "model_render_only_glowpoint_lights -1",
 	                          "render_shields",
 	                          "trail_render_all",
 	                          "beam_render_all",
@@ -159,7 +159,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_clear_states",
 	                          "gr_clear_states",
 	                          "gr_override_fog 1",
-	                          "ship_render_player_ship " + player,
 	                          "gr_override_fog 0",
 	                          "ai_debug_render_stuff",
 	                          "gr_scene_texture_end",
@@ -189,13 +188,15 @@ TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass
 	Game_subspace_effect = 1;
 	const int other = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
 	Ships[1].shader_effect_timestamp = _timestamp(5000);
+	Ships[1].shield_hits = 1; // noted when the ship is drawn
 	CallRecorder rec;
 	full_frame();
 	Game_subspace_effect = 0;
 	EXPECT_EQ(rec.count("stars_draw 0 0 0 1 0 1"), 1);
 	EXPECT_EQ(rec.count_prefix("stars_draw"), 1);
 	// The pass ends of the scene's draw list: its last transparent pass, then the effect ships' pass.
-	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "ship_render " + std::to_string(other), "gr_alpha_mask_set 0",
+	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "create_shield_explosion_all " + std::to_string(other),
+	                          "gr_alpha_mask_set 0",
 	                          "render_shields"}))
 	    << rec.dump();
 	EXPECT_TRUE(effect_ships.empty());

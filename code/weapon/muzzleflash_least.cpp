@@ -1,3 +1,0 @@
-#include "weapon/muzzleflash.h"
-
-void mflash_game_init() {}
