@@ -1,4 +1,4 @@
-// The AI's notices of hits, threats and deaths until the AI lands.
+// The AI's notices of hits, lethality and deaths until the AI's hit and death handling lands.
 
 #include "ai/ai.h"
 
@@ -6,4 +6,3 @@ void ai_ship_hit(object*, object*, const vec3d*) {}
 void ai_update_lethality(const object*, const object*, float) {}
 void ai_announce_ship_dying(object*) {}
 void ai_deathroll_start(object*) {}
-void ai_update_danger_weapon(int, int) {}

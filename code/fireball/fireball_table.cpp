@@ -60,7 +60,7 @@ void fireball_set_default_color(fireball_info* fd, int index)
 
 void fireball_set_default_warp_attributes(fireball_info* fd, int index)
 {
-	if (index != FIREBALL_WARP && index != FIREBALL_KNOSSOS) {
+	if (index != FIREBALL_WARP && index != FIREBALL_ORVATH) {
 		return;
 	}
 	strcpy_s(fd->warp_glow, "warpglow01");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/3ddraw.h"
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "fireball/fireballs.h"
@@ -294,7 +295,7 @@ int fireball_create(const vec3d* pos, int fireball_type, int render_type, int pa
 		return -1;
 	}
 	if (!(Game_detail_flags & DETAIL_FLAG_FIREBALLS) && fireball_type != FIREBALL_WARP &&
-	    fireball_type != FIREBALL_KNOSSOS) {
+	    fireball_type != FIREBALL_ORVATH) {
 		return -1;
 	}
 	if (Num_objects >= MAX_OBJECTS) {
@@ -463,7 +464,7 @@ void fireballs_page_in()
 {
 	for (size_t i = 0; i < Fireball_info.size(); ++i) {
 		fireball_info* fd = &Fireball_info[i];
-		if (i == FIREBALL_KNOSSOS && !Orvath_warp_ani_used) {
+		if (i == FIREBALL_ORVATH && !Orvath_warp_ani_used) {
 			continue;
 		}
 		if (i < NUM_DEFAULT_FIREBALLS || fd->fireball_used) {

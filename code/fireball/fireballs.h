@@ -19,7 +19,7 @@ struct asteroid_info;
 // The built-in types the engine names by index; the table's first six entries define them.
 #define FIREBALL_EXPLOSION_MEDIUM 0
 #define FIREBALL_WARP 1
-#define FIREBALL_KNOSSOS 2
+#define FIREBALL_ORVATH 2
 #define FIREBALL_ASTEROID 3
 #define FIREBALL_EXPLOSION_LARGE1 4
 #define FIREBALL_EXPLOSION_LARGE2 5

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "render/3ddraw.h"
 #include "globalincs/systemvars.h"
 #include "math/vecmat.h"
 #include "model/modelrender.h"

@@ -468,7 +468,6 @@ bool mission_maybe_make_wing_arrive(int wingnum, bool force_arrival = false);
 void mission_parse_mark_reinforcement_available(const char* name);
 void mission_parse_mark_non_arrival(p_object* p_objp);
 void mission_parse_mark_non_arrival(wing* wingp);
-bool mission_do_departure(object* objp, bool goal_is_to_warp = false);
 // The parse object on the arrival list of that name (old hashed wing names too), or null.
 p_object* mission_parse_get_arrival_ship(const char* name);
 bool mission_check_ship_yet_to_arrive(const char* name);

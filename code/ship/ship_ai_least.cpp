@@ -16,11 +16,6 @@ int get_nearest_bbox_point(const object* ship_objp, const vec3d*, vec3d* box_pt)
 
 void ship_primary_changed(ship*) {}
 
-float get_guard_range_ship(int, const ship*)
-{
-	return 0.0f;
-}
-
 bool ship_can_warp_full_check(ship*)
 {
 	return true;

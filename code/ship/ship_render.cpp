@@ -66,10 +66,10 @@ void add_arcs(object* obj, ship* shipp, const polymodel* pm, polymodel_instance*
 		return;
 	}
 	for (const auto& arc : shipp->electrical_arcs) {
-		if (arc.timestamp == -1) {
+		if (!timestamp_valid(arc.timestamp)) {
 			continue;
 		}
-		const TQX_vector<vec3d>* points = arc.persistent_arc_points ? &*arc.persistent_arc_points : nullptr;
+		const TQX_vector<vec3d>* points = arc.persistent_arc_points.empty() ? nullptr : &arc.persistent_arc_points;
 		model_instance_add_arc(pm, pmi, -1, &arc.endpoint_1, &arc.endpoint_2, points, arc.type, &arc.primary_color_1,
 		                       &arc.primary_color_2, &arc.secondary_color, arc.width, arc.segment_depth);
 	}

@@ -38,7 +38,7 @@ extern TQX_vector<WarpParams> Warp_params;
 // Warp style names; a style's index is its warp_type.
 extern const char* const Warp_types[];
 extern const int Num_warp_types;
-constexpr int WT_DEFAULT = 0, WT_KNOSSOS = 1, WT_DEFAULT_THEN_KNOSSOS = 2, WT_IN_PLACE_ANIM = 3, WT_SWEEPER = 4,
+constexpr int WT_DEFAULT = 0, WT_ORVATH = 1, WT_DEFAULT_THEN_ORVATH = 2, WT_IN_PLACE_ANIM = 3, WT_SWEEPER = 4,
               WT_HYPERSPACE = 5;
 constexpr int WT_DEFAULT_WITH_FIREBALL = static_cast<int>(0x80000000u);
 int warptype_match(const char* name);

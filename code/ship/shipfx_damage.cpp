@@ -239,7 +239,10 @@ void ship_hit_music(object* ship_objp, object* other_obj)
 	} else {
 		return;
 	}
-	if (iff_x_attacks_y(attacker_team, hit->team)) {
+	// Teams outside the IFF table (no table read yet) start no battle.
+	const int teams = static_cast<int>(Iff_info.size());
+	if (attacker_team >= 0 && attacker_team < teams && hit->team >= 0 && hit->team < teams &&
+	    iff_x_attacks_y(attacker_team, hit->team)) {
 		event_music_battle_start();
 	}
 }

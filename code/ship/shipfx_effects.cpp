@@ -1,5 +1,6 @@
 // Engine wash, electric arcs over damaged hulls, the eye-in-shadow test and the muzzle-flash frame.
 
+#include "model/modelrender.h"
 #include "ship/shipfx.h"
 
 #include "asteroid/asteroid.h"

@@ -298,8 +298,8 @@ std::shared_ptr<WarpEffect> make_warp_effect(int warp_type, int objnum, WarpDire
 	}
 	switch (warp_type) {
 	case WT_DEFAULT:
-	case WT_KNOSSOS:
-	case WT_DEFAULT_THEN_KNOSSOS:
+	case WT_ORVATH:
+	case WT_DEFAULT_THEN_ORVATH:
 		return std::make_shared<WE_Default>(objnum, dir);
 	case WT_IN_PLACE_ANIM:
 		return std::make_shared<WE_BSG>(objnum, dir);
@@ -557,9 +557,6 @@ namespace {
 constexpr float WARPHOLE_OPEN_TIME = 2.0f;
 constexpr float WARPHOLE_CLOSE_TIME = 2.0f;
 constexpr float PORTAL_RADIUS_SHARE = 0.8f;
-constexpr int FIREBALL_WARP = 1;
-constexpr int FIREBALL_KNOSSOS = 2;
-constexpr int FIREBALL_WARP_EFFECT = 2;
 
 void set_passage_velocity(object* objp, float speed, float thrust)
 {
@@ -625,9 +622,9 @@ int WE_Default::warpStart()
 	}
 
 	int fireball_type = FIREBALL_WARP;
-	if (m_portal_objnum >= 0 || wp.warp_type == WT_KNOSSOS ||
-	    (m_direction == WarpDirection::WARP_OUT && wp.warp_type == WT_DEFAULT_THEN_KNOSSOS)) {
-		fireball_type = FIREBALL_KNOSSOS;
+	if (m_portal_objnum >= 0 || wp.warp_type == WT_ORVATH ||
+	    (m_direction == WarpDirection::WARP_OUT && wp.warp_type == WT_DEFAULT_THEN_ORVATH)) {
+		fireball_type = FIREBALL_ORVATH;
 	} else if (wp.warp_type & WT_DEFAULT_WITH_FIREBALL) {
 		fireball_type = wp.warp_type & ~WT_DEFAULT_WITH_FIREBALL;
 	}

@@ -79,11 +79,6 @@ bool is_team_game()
 	return (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT) != 0;
 }
 
-bool is_training_mission()
-{
-	return (The_mission.game_type & MISSION_TYPE_TRAINING) != 0;
-}
-
 const ArmorType* armor(int idx)
 {
 	return idx >= 0 && idx < static_cast<int>(Armor_types.size()) ? &Armor_types[static_cast<size_t>(idx)] : nullptr;

@@ -69,10 +69,12 @@ void weapon_load_bitmaps(int weapon_index)
 	}
 	weapon_info* wip = &Weapon_info[static_cast<size_t>(weapon_index)];
 
-	if (wip->render_type == WRT_LASER && wip->laser_bitmap.first_frame < 0) {
+	// Without a bitmap manager (tools, headless checks) there is nothing to load into.
+	if (bm_inited && wip->render_type == WRT_LASER && wip->laser_bitmap.first_frame < 0) {
 		for (const laser_image& img : Laser_images) {
 			generic_anim& ga = wip->*img.anim;
-			if (!img.required && ga.filename[0] == '\0') {
+			// An image the table never named is nothing to look for.
+			if (ga.filename[0] == '\0') {
 				continue;
 			}
 			if (!load_anim_or_still(&ga)) {
@@ -82,7 +84,7 @@ void weapon_load_bitmaps(int weapon_index)
 		}
 	}
 
-	if (wip->wi_flags[Weapon::Info_Flags::Beam]) {
+	if (bm_inited && wip->wi_flags[Weapon::Info_Flags::Beam]) {
 		for (int i = 0; i < wip->b_info.beam_num_sections && i < MAX_BEAM_SECTIONS; ++i) {
 			generic_anim& ga = wip->b_info.sections[i].texture;
 			if (ga.first_frame >= 0 || ga.filename[0] == '\0') {

@@ -1,9 +1,11 @@
 #include "ship_instance_fixture.h"
 
 #include "globalincs/systemvars.h"
+#include "graphics/material/batching.h"
 #include "graphics/post_processing.h"
 #include "model/modelrender.h"
 #include "render/3d.h"
+#include "ship/shipfx.h"
 
 namespace {
 
@@ -125,16 +127,16 @@ TEST_F(ShipRenderTest, CloakedOrViewerShipsQueueOnlyWhatTheyShow)
 	least_calls::record(&calls);
 	s.flags.set(Ship::Ship_Flags::Cloaked);
 	s.flags.set(Ship::Ship_Flags::Disabled);
+	size_t queued = batching_queued_count();
 	EXPECT_EQ(draws_of(objp), 0u) << "a cloaked ship queues no model";
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "batching_add_beam 7 1.00"), 1)
-	    << "but a disabled ship's firing manoeuvring thrusters still show";
+	EXPECT_EQ(batching_queued_count() - queued, 1u) << "but a disabled ship's firing manoeuvring thrusters still show";
 
 	s.flags.remove(Ship::Ship_Flags::Cloaked);
 	calls.clear();
 	Viewer_obj = objp;
-	EXPECT_EQ(draws_of(objp), 0u);
-	EXPECT_EQ(calls, (std::vector<std::string>{"model_render_only_glowpoint_lights " + std::to_string(Model_slot)}))
-	    << "from its own cockpit only the glow lights";
+	queued = batching_queued_count();
+	EXPECT_EQ(draws_of(objp), 0u) << "from its own cockpit only the glow lights";
+	EXPECT_EQ(batching_queued_count(), queued);
 	Viewer_mode = VM_TOPDOWN | VM_EXTERNAL;
 	EXPECT_GT(draws_of(objp), 0u) << "any top-down view draws the ship whole";
 	least_calls::record(nullptr);
@@ -177,19 +179,29 @@ TEST_F(ShipRenderTest, ArrivingThroughThePortalHidesTheShipUntilStageTwo)
 {
 	object* objp = create();
 	ship& s = ship_of_obj(objp);
-	s.warpin_effect = std::make_shared<WarpEffect>();
+	// Counts the portal's own draws.
+	struct counting_warp : WarpEffect {
+		int renders = 0;
+		int warpShipRender() override
+		{
+			++renders;
+			return 0;
+		}
+	};
+	auto warp = std::make_shared<counting_warp>();
+	s.warpin_effect = warp;
 	std::vector<std::string> calls;
 	least_calls::record(&calls);
 
 	s.flags.set(Ship::Ship_Flags::Arriving_stage_1);
 	EXPECT_EQ(draws_of(objp), 0u);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "warpShipRender"), 1) << "only the portal shows";
+	EXPECT_EQ(warp->renders, 1) << "only the portal shows";
 
 	s.flags.remove(Ship::Ship_Flags::Arriving_stage_1);
 	s.flags.set(Ship::Ship_Flags::Arriving_stage_2);
 	calls.clear();
 	EXPECT_GT(draws_of(objp), 0u);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "warpShipRender"), 1);
+	EXPECT_EQ(warp->renders, 2);
 
 	s.flags.remove(Ship::Ship_Flags::Arriving_stage_2);
 	s.shield_hits = 2;

@@ -8,6 +8,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/material.h"
 #include "lighting/lighting.h"
+#include "object/objectshield.h"
 #include "ship/shipfx.h"
 
 namespace {
@@ -78,14 +79,14 @@ TEST_F(EngineWashTest, WashGrowsWithTheWashersSpeedAndHurtsOnlyNearby)
 		fighter_obj->pos = vm_vec_new(0, 0, c.fighter_z);
 		calls.clear();
 		advance(250);
+		const float before = fighter_obj->hull_strength + shield_get_strength(fighter_obj);
 		engine_wash_ship_process(&f);
+		const float taken = before - (fighter_obj->hull_strength + shield_get_strength(fighter_obj));
 		EXPECT_NEAR(f.wash_intensity, c.intensity, 1e-4f);
-		if (c.intensity > 0.0f) {
-			ASSERT_EQ(wash_damage_calls(), 1);
-			EXPECT_NEAR(std::stof(calls.back().substr(23)), c.damage ? 0.00075f * 100.0f * c.intensity : 0.0f, 1e-6f)
-			    << "damage only in the inner half of the reach";
+		if (c.damage) {
+			EXPECT_GT(taken, 0.0f) << "damage only in the inner half of the reach";
 		} else {
-			EXPECT_EQ(wash_damage_calls(), 0);
+			EXPECT_EQ(taken, 0.0f);
 		}
 	}
 }

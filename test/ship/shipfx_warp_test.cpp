@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bmpman/bitmap_fixture.h"
+#include "fireball/fireballs.h"
 #include "fixed_warp_plane.h"
 #include "physics/physics.h"
 #include "vantor2/vantor2.h"
@@ -18,6 +19,17 @@ class WarpTest : public ShipInstanceTest {
 		ShipInstanceTest::SetUp();
 		saved_params = Warp_params;
 		flFrametime = 0.05f;
+		// A fireball table of one plain explosion and the warp hole, over a one-frame bitmap.
+		bmpman = std::make_unique<bmtest::ScopedBmpman>();
+		hole_bitmap = bm_create(32, 4, 4, hole_pixels, 0);
+		Fireball_info.resize(2);
+		for (fireball_info& fi : Fireball_info) {
+			fireball_info_clear(&fi);
+			fi.lod_count = 1;
+			fi.lod[0].bitmap_id = hole_bitmap;
+			fi.lod[0].num_frames = 1;
+			fi.lod[0].fps = 15;
+		}
 	}
 	void TearDown() override
 	{
@@ -26,7 +38,14 @@ class WarpTest : public ShipInstanceTest {
 		scripting::hooks::OnWarpOutComplete->clearActions();
 		ShipInstanceTest::TearDown();
 		Warp_params = saved_params;
+		Fireballs.clear();
+		Fireball_info.clear();
+		bm_release(hole_bitmap);
+		bmpman.reset();
 	}
+	std::unique_ptr<bmtest::ScopedBmpman> bmpman;
+	ubyte hole_pixels[4 * 4 * 4] = {};
+	int hole_bitmap = -1;
 
 	// A ship of class 0 whose warp in both directions uses params.
 	object* warp_ship(const WarpParams& in, const WarpParams& out)
@@ -90,8 +109,8 @@ TEST_F(WarpTest, EachWarpTypeGetsItsEffectClass)
 	};
 	const Case cases[] = {
 		{WT_DEFAULT, true, false, false, false},
-		{WT_KNOSSOS, true, false, false, false},
-		{WT_DEFAULT_THEN_KNOSSOS, true, false, false, false},
+		{WT_ORVATH, true, false, false, false},
+		{WT_DEFAULT_THEN_ORVATH, true, false, false, false},
 		{WT_IN_PLACE_ANIM, false, true, false, false},
 		{WT_SWEEPER, false, false, true, false},
 		{WT_HYPERSPACE, false, false, false, true},
@@ -189,8 +208,6 @@ TEST_F(WarpTest, DefaultWarpInOpensPassesAndCompletes)
 	least_calls::record(&calls);
 	object* objp = warp_ship(of_type(0), of_type(0, WarpDirection::WARP_OUT));
 	ship& s = ship_of_obj(objp);
-	std::vector<std::string> warnings;
-	os::dialogs::set_warning_recorder(&warnings);
 	int hook_runs = 0;
 	scripting::hooks::OnWarpIn->addAction([&](const auto& cond, const scripting::HookVariableList& vars) {
 		EXPECT_EQ(cond.source_shipp, &s);
@@ -202,10 +219,9 @@ TEST_F(WarpTest, DefaultWarpInOpensPassesAndCompletes)
 	shipfx_warpin_start(objp);
 	EXPECT_EQ(hook_runs, 1);
 	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Arriving_stage_1]);
-	ASSERT_EQ(warnings.size(), 1u);
-	EXPECT_NE(warnings[0].find("fireball_type is out of bounds! (1 of 0 types)"), std::string::npos)
-	    << "the warp hole asked of an empty fireball table";
-	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(fireball_get_count(), 1);
+	EXPECT_EQ(Fireballs[0].fireball_info_index, FIREBALL_WARP);
+	EXPECT_FLOAT_EQ(Objects[Fireballs[0].objnum].radius, 15.0f) << "a standard warp hole of three times the half width";
 	const auto* e = dynamic_cast<const WE_Default*>(s.warpin_effect.get());
 	ASSERT_NE(e, nullptr);
 	EXPECT_FLOAT_EQ(e->get_warping_time(), 1.5f);

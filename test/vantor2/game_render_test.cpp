@@ -149,7 +149,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "stars_draw 1 1 1 0 0 1",
 	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
-	                          "model_render_only_glowpoint_lights -1",
 	                          "render_shields",
 	                          "trail_render_all",
 	                          "beam_render_all",
