@@ -9,6 +9,7 @@
 #include "bmpman/bmpman.h"
 #include "model/modelrender.h"
 #include "render/3d.h"
+#include "ship_world.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "model/model_helpers.h"
@@ -28,23 +29,7 @@ constexpr int Bench_model_slot = 31;
 // subsystems a capital ship would carry.
 void setup_classes(int subsys_count)
 {
-	// The bench folder has no game data; data warnings are recorded, not raised.
-	static std::vector<std::string> warnings;
-	os::dialogs::set_warning_recorder(&warnings);
-	// Class records register their default effects with the particle manager.
-	if (!particle::ParticleManager::initialized()) {
-		particle::ParticleManager::init();
-	}
-	timer_close();
-	timer_init();
-	obj_init();
-	for (auto& a : Ai_info) {
-		a = ai_info();
-	}
-	ship_level_init();
-	model_load(nullptr);
-	polymodel* pm = model_test::install_mesh_model(Bench_model_slot, qmf::box(5.0f));
-	pm->mass = 10.0f;
+	polymodel* pm = bench_ship_world(Bench_model_slot, 5.0f, 10.0f, false);
 	pm->n_guns = 1;
 	pm->gun_banks.reset(1);
 	w_bank& bank = pm->gun_banks[0];

@@ -17,6 +17,7 @@
 #include "ship/ship.h"
 #include "ship/ship_frame.h"
 #include "ship/shipfx.h"
+#include "ship_world.h"
 
 namespace {
 
@@ -25,24 +26,7 @@ constexpr int Fx_model_slot = 33;
 // One box model for a class with subsys_count subsystems and for the asteroids.
 void setup_world(int subsys_count)
 {
-	static std::vector<std::string> warnings;
-	os::dialogs::set_warning_recorder(&warnings);
-	if (!bm_inited) {
-		bm_init();
-	}
-	if (!particle::ParticleManager::initialized()) {
-		particle::ParticleManager::init();
-	}
-	timer_close();
-	timer_init();
-	obj_init();
-	for (auto& a : Ai_info) {
-		a = ai_info();
-	}
-	ship_level_init();
-	model_load(nullptr);
-	polymodel* pm = model_test::install_mesh_model(Fx_model_slot, qmf::box(5.0f));
-	pm->mass = 10.0f;
+	polymodel* pm = bench_ship_world(Fx_model_slot, 5.0f, 10.0f, true);
 	Ship_info.clear();
 	Ship_info.resize(1);
 	ship_info& si = Ship_info[0];

@@ -15,6 +15,7 @@
 #include "ship/ship_frame.h"
 #include "weapon/weapon.h"
 #include "weapon/weapon_frame.h"
+#include "ship_world.h"
 
 namespace {
 
@@ -23,24 +24,7 @@ constexpr int Bench_model_slot = 32;
 // A laser, a heat seeker and a box-model ship class with subsys_count subsystems around its centre.
 void setup(int subsys_count)
 {
-	static std::vector<std::string> warnings;
-	os::dialogs::set_warning_recorder(&warnings);
-	if (!bm_inited) {
-		bm_init();
-	}
-	if (!particle::ParticleManager::initialized()) {
-		particle::ParticleManager::init();
-	}
-	timer_close();
-	timer_init();
-	obj_init();
-	for (auto& a : Ai_info) {
-		a = ai_info();
-	}
-	ship_level_init();
-	model_load(nullptr);
-	polymodel* pm = model_test::install_mesh_model(Bench_model_slot, qmf::box(50.0f));
-	pm->mass = 100.0f;
+	polymodel* pm = bench_ship_world(Bench_model_slot, 50.0f, 100.0f, true);
 	Weapon_info.assign(2, weapon_info());
 	for (int i = 0; i < 2; ++i) {
 		weapon_info& w = Weapon_info[static_cast<size_t>(i)];
