@@ -114,7 +114,7 @@ WE_BSG::WE_BSG(int objnum, WarpDirection direction) : WarpEffect(objnum, directi
 		if (anim >= 0) {
 			anim_total_time = anim_time_ms(anim_nframes, anim_fps);
 		}
-		char shock_name[NAME_LENGTH] = {};
+		char shock_name[NAME_LENGTH + 16] = {};
 		snprintf(shock_name, sizeof(shock_name), "%s-shockwave", name);
 		shockwave = bm_load_either(shock_name, &shockwave_nframes, &shockwave_fps, nullptr, true);
 		if (shockwave >= 0) {

@@ -55,6 +55,8 @@ TEST_F(MissionFuzzTest, MutatedMissionsLoadOrFailCleanly)
 			// An invariant report or an error stops this load; the next one starts afresh.
 		}
 		warnings.clear();
+		// The player's ship would stay behind as a ghost and keep its model instance.
+		Player_obj = nullptr;
 		obj_delete_all();
 		ship_level_init();
 		mission_parse_close();
