@@ -12,6 +12,7 @@
 #include "io/timer.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
+#include "mission/missionparse_cues.h"
 #include "mission/missionparse_sections.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
@@ -22,30 +23,54 @@
 initial_dock_instance Initially_docked[MAX_SHIPS_PER_DOCK_RECORDS];
 int Total_initially_docked = 0;
 
+const char* const Arrival_location_names[9] = {"Hyperspace", "Near Ship", "In front of ship", "In back of ship",
+                                               "Above ship", "Below ship", "To left of ship", "To right of ship",
+                                               "Docking Bay"};
+const char* const Departure_location_names[2] = {"Hyperspace", "Docking Bay"};
+
+int mission_location_lookup(const char* name, const char* const* names, int count)
+{
+	for (int i = 0; i < count; ++i) {
+		if (!stricmp(names[i], name)) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+int mission_stuff_delay(const char* message, const char* name)
+{
+	int delay = 0;
+	stuff_int(&delay);
+	if (delay < 0) {
+		parse_warning_or_record(message, name);
+		delay = 0;
+	}
+	return -delay;
+}
+
+void parse_cue_anchor(bool anchor_required, const char* anchor_key, const char* paths_key, anchor_t& anchor, int& path_mask)
+{
+	if (anchor_required ? required_string(anchor_key) != 0 : optional_string(anchor_key) != 0) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		anchor = get_anchor(name);
+	}
+	path_mask = -1;
+	if (optional_string(paths_key)) {
+		path_mask = add_path_restriction();
+	}
+}
+
 namespace {
 
 using PF = Mission::Parse_Object_Flags;
-
-const char* const Arrival_location_names[] = {"Hyperspace", "Near Ship", "In front of ship", "In back of ship",
-                                              "Above ship", "Below ship", "To left of ship", "To right of ship",
-                                              "Docking Bay"};
-const char* const Departure_location_names[] = {"Hyperspace", "Docking Bay"};
 
 int ai_class_lookup(const char* name)
 {
 	for (size_t i = 0; i < Ai_class_names.size(); ++i) {
 		if (!stricmp(Ai_class_names[i].c_str(), name)) {
 			return static_cast<int>(i);
-		}
-	}
-	return -1;
-}
-
-int location_lookup(const char* name, const char* const* names, int count)
-{
-	for (int i = 0; i < count; ++i) {
-		if (!stricmp(names[i], name)) {
-			return i;
 		}
 	}
 	return -1;
@@ -188,18 +213,6 @@ void parse_texture_replacements(p_object* p_objp)
 		strcpy_s(tr.ship_name, p_objp->name);
 		p_objp->replacement_textures.push_back(tr);
 	}
-}
-
-// Reads a delay in seconds, corrected to 0 when negative, and stores it negated.
-int stuff_arrival_delay(const char* message, const char* name)
-{
-	int delay = 0;
-	stuff_int(&delay);
-	if (delay < 0) {
-		parse_warning_or_record(message, name);
-		delay = 0;
-	}
-	return -delay;
 }
 
 } // namespace
@@ -366,59 +379,9 @@ bool parse_object(mission* pm, p_object* p_objp)
 
 	parse_common_object_data(p_objp);
 
-	required_string("$Arrival Location:");
-	char location[NAME_LENGTH];
-	stuff_string(location, STRING_TYPE_NAME, NAME_LENGTH);
-	const int arrival = location_lookup(location, Arrival_location_names, 9);
-	if (arrival >= 0) {
-		p_objp->arrival_location = static_cast<ArrivalLocation>(arrival);
-	}
-	if (optional_string("+Arrival Distance:")) {
-		stuff_int(&p_objp->arrival_distance);
-		const int loc = static_cast<int>(p_objp->arrival_location);
-		if (loc >= 1 && loc <= 7 && p_objp->arrival_distance < 1) {
-			parse_warning_or_record("Arrival distance for ship %s cannot be %d \xe2\x80\x94 corrected to 1.", p_objp->name,
-			                        p_objp->arrival_distance);
-			p_objp->arrival_distance = 1;
-		}
-	}
-	const bool has_arrival_anchor = (p_objp->arrival_location != ArrivalLocation::AT_LOCATION) ? required_string("$Arrival Anchor:") != 0 : optional_string("$Arrival Anchor:") != 0;
-	if (has_arrival_anchor) {
-		char anchor[NAME_LENGTH];
-		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
-		p_objp->arrival_anchor = get_anchor(anchor);
-	}
-	if (optional_string("+Arrival Paths:")) {
-		p_objp->arrival_path_mask = add_path_restriction();
-	}
-	if (optional_string("+Arrival Delay:")) {
-		p_objp->arrival_delay =
-			stuff_arrival_delay("Arrival delay on ship %s cannot be negative \xe2\x80\x94 corrected to 0.", p_objp->name);
-	}
-	required_string("$Arrival Cue:");
-	p_objp->arrival_cue = get_sexp_main();
-
-	required_string("$Departure Location:");
-	stuff_string(location, STRING_TYPE_NAME, NAME_LENGTH);
-	const int departure = location_lookup(location, Departure_location_names, 2);
-	if (departure >= 0) {
-		p_objp->departure_location = static_cast<DepartureLocation>(departure);
-	}
-	const bool has_departure_anchor = (p_objp->departure_location == DepartureLocation::TO_DOCK_BAY) ? required_string("$Departure Anchor:") != 0 : optional_string("$Departure Anchor:") != 0;
-	if (has_departure_anchor) {
-		char anchor[NAME_LENGTH];
-		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
-		p_objp->departure_anchor = get_anchor(anchor);
-	}
-	if (optional_string("+Departure Paths:")) {
-		p_objp->departure_path_mask = add_path_restriction();
-	}
-	if (optional_string("+Departure Delay:")) {
-		p_objp->departure_delay =
-			stuff_arrival_delay("Departure delay on ship %s cannot be negative \xe2\x80\x94 corrected to 0.", p_objp->name);
-	}
-	required_string("$Departure Cue:");
-	p_objp->departure_cue = get_sexp_main();
+	parse_arrival_departure(*p_objp, {"Arrival distance for ship %s cannot be %d \xe2\x80\x94 corrected to 1.", "+Arrival Delay:",
+	                                  "Arrival delay on ship %s cannot be negative \xe2\x80\x94 corrected to 0.", "+Departure Delay:",
+	                                  "Departure delay on ship %s cannot be negative \xe2\x80\x94 corrected to 0."});
 
 	p_objp->warpin_params_index = parse_warp_params(p_objp->warpin_params_index, WarpDirection::WARP_IN, "Ship", p_objp->name);
 	p_objp->warpout_params_index =

@@ -9,6 +9,7 @@
 #include "math/floating.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionparse_cues.h"
 #include "mission/missionparse_sections.h"
 #include "network/multi.h"
 #include "parse/parselo.h"
@@ -36,31 +37,6 @@ const struct {
 	{"same-arrival-warp-when-docked", WF::Same_arrival_warp_when_docked},
 	{"same-departure-warp-when-docked", WF::Same_departure_warp_when_docked},
 };
-
-const char* const Arrival_location_names[] = {"Hyperspace", "Near Ship", "In front of ship", "In back of ship",
-                                              "Above ship", "Below ship", "To left of ship", "To right of ship",
-                                              "Docking Bay"};
-
-int lookup(const char* name, const char* const* names, int count)
-{
-	for (int i = 0; i < count; ++i) {
-		if (!stricmp(names[i], name)) {
-			return i;
-		}
-	}
-	return -1;
-}
-
-int stuff_delay(const char* message, const char* name)
-{
-	int delay = 0;
-	stuff_int(&delay);
-	if (delay < 0) {
-		parse_warning_or_record(message, name);
-		delay = 0;
-	}
-	return -delay;
-}
 
 bool mission_running()
 {
@@ -144,61 +120,9 @@ void parse_wing(mission* pm, wing* wingp)
 		stuff_float(&wingp->formation_scale);
 	}
 
-	required_string("$Arrival Location:");
-	char location[NAME_LENGTH];
-	stuff_string(location, STRING_TYPE_NAME, NAME_LENGTH);
-	const int arrival = lookup(location, Arrival_location_names, 9);
-	if (arrival >= 0) {
-		wingp->arrival_location = static_cast<ArrivalLocation>(arrival);
-	}
-	if (optional_string("+Arrival Distance:")) {
-		stuff_int(&wingp->arrival_distance);
-		const int loc = static_cast<int>(wingp->arrival_location);
-		if (loc >= 1 && loc <= 7 && wingp->arrival_distance < 1) {
-			parse_warning_or_record("Arrival distance for wing %s cannot be %d \xe2\x80\x94 corrected to 1.", wingp->name,
-			                        wingp->arrival_distance);
-			wingp->arrival_distance = 1;
-		}
-	}
-	const bool has_arrival_anchor = (wingp->arrival_location != ArrivalLocation::AT_LOCATION) ? required_string("$Arrival Anchor:") != 0 : optional_string("$Arrival Anchor:") != 0;
-	if (has_arrival_anchor) {
-		char anchor[NAME_LENGTH];
-		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
-		wingp->arrival_anchor = get_anchor(anchor);
-	}
-	wingp->arrival_path_mask = -1;
-	if (optional_string("+Arrival Paths:")) {
-		wingp->arrival_path_mask = add_path_restriction();
-	}
-	if (optional_string("+Arrival delay:")) {
-		wingp->arrival_delay = stuff_delay("Arrival delay on wing %s cannot be negative \xe2\x80\x94 corrected to 0.", wingp->name);
-	}
-	required_string("$Arrival Cue:");
-	wingp->arrival_cue = get_sexp_main();
-
-	required_string("$Departure Location:");
-	stuff_string(location, STRING_TYPE_NAME, NAME_LENGTH);
-	if (!stricmp(location, "Docking Bay")) {
-		wingp->departure_location = DepartureLocation::TO_DOCK_BAY;
-	} else if (!stricmp(location, "Hyperspace")) {
-		wingp->departure_location = DepartureLocation::AT_LOCATION;
-	}
-	const bool has_departure_anchor = (wingp->departure_location != DepartureLocation::AT_LOCATION) ? required_string("$Departure Anchor:") != 0 : optional_string("$Departure Anchor:") != 0;
-	if (has_departure_anchor) {
-		char anchor[NAME_LENGTH];
-		stuff_string(anchor, STRING_TYPE_NAME, NAME_LENGTH);
-		wingp->departure_anchor = get_anchor(anchor);
-	}
-	wingp->departure_path_mask = -1;
-	if (optional_string("+Departure Paths:")) {
-		wingp->departure_path_mask = add_path_restriction();
-	}
-	if (optional_string("+Departure delay:")) {
-		wingp->departure_delay =
-			stuff_delay("Departure delay on wing %s cannot be negative \xe2\x80\x94 corrected to 0.", wingp->name);
-	}
-	required_string("$Departure Cue:");
-	wingp->departure_cue = get_sexp_main();
+	parse_arrival_departure(*wingp, {"Arrival distance for wing %s cannot be %d \xe2\x80\x94 corrected to 1.", "+Arrival delay:",
+	                                 "Arrival delay on wing %s cannot be negative \xe2\x80\x94 corrected to 0.", "+Departure delay:",
+	                                 "Departure delay on wing %s cannot be negative \xe2\x80\x94 corrected to 0."});
 
 	required_string("$Ships:");
 	char ship_names[MAX_SHIPS_PER_WING + 1][NAME_LENGTH];
