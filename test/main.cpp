@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "globalincs/pstypes.h"
+#include "graphics/paths/PathRenderer.h"
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
 
@@ -27,6 +28,19 @@ class ParticleManagerEnvironment : public ::testing::Environment {
 	}
 };
 
+// Graphics start-up makes the path renderer and its shutdown drops it; tests that draw 2D shapes
+// without starting graphics find one made over whatever backend slots are installed.
+class PathRendererListener : public ::testing::EmptyTestEventListener {
+  public:
+	void OnTestStart(const ::testing::TestInfo&) override
+	{
+		if (graphics::paths::PathRenderer::instance() == nullptr) {
+			graphics::paths::PathRenderer::init();
+		}
+	}
+	void OnTestProgramEnd(const ::testing::UnitTest&) override { graphics::paths::PathRenderer::shutdown(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -36,5 +50,6 @@ int main(int argc, char** argv)
 	setenv("ALSOFT_DRIVERS", "null", 0);
 	::testing::InitGoogleTest(&argc, argv);
 	::testing::AddGlobalTestEnvironment(new ParticleManagerEnvironment);
+	::testing::UnitTest::GetInstance()->listeners().Append(new PathRendererListener);
 	return RUN_ALL_TESTS();
 }

@@ -421,18 +421,21 @@ TEST_F(GraphicsCore, ShapesAndTextReachThePathRendererInRenderPixels)
 	graphicstest::RecordingBackend backend;
 	gr_set_color(255, 0, 0);
 	gr_rect(10, 20, 30, 40, GR_RESIZE_FULL);
-	ASSERT_EQ(backend.draws.size(), 1u);
-	EXPECT_FLOAT_EQ(backend.draws[0].min_x(), 20.0f);
-	EXPECT_FLOAT_EQ(backend.draws[0].min_y(), 40.0f);
-	EXPECT_FLOAT_EQ(backend.draws[0].max_x(), 80.0f);
-	EXPECT_FLOAT_EQ(backend.draws[0].max_y(), 120.0f);
+	ASSERT_EQ(backend.draws.size(), 2u) << "a convex fill: its inside, then its fringe";
+	EXPECT_TRUE(graphicstest::is_vector_fringe(backend.draws[1]));
+	const graphicstest::shape_box rect = graphicstest::shape_of(backend.draws[0]);
+	EXPECT_FLOAT_EQ(rect.x0, 20.0f);
+	EXPECT_FLOAT_EQ(rect.y0, 40.0f);
+	EXPECT_FLOAT_EQ(rect.x1, 80.0f);
+	EXPECT_FLOAT_EQ(rect.y1, 120.0f);
 
 	backend.draws.clear();
 	gr_curve(0, 0, 10, 4);
 	EXPECT_TRUE(backend.draws.empty()) << "direction 4 draws nothing";
 	gr_line(5, 5, 5, 5, GR_RESIZE_NONE);
-	ASSERT_EQ(backend.draws.size(), 1u) << "a dot of radius 1.5";
-	EXPECT_NEAR(backend.draws[0].max_x() - backend.draws[0].min_x(), 3.0f, 0.01f);
+	ASSERT_EQ(backend.draws.size(), 2u) << "a dot of radius 1.5";
+	const graphicstest::shape_box dot = graphicstest::shape_of(backend.draws[0]);
+	EXPECT_NEAR(dot.x1 - dot.x0, 3.0f, 0.1f) << "the flattened circle's corners cut a little";
 
 	static float tx = 0.0f, ty = 0.0f;
 	static TQX_string shown;

@@ -16,6 +16,7 @@
 #include "globalincs/least_calls.h"
 #include "graphics/2d.h"
 #include "graphics/material.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/util/UniformBuffer.h"
 
 namespace graphicstest {
@@ -49,6 +50,21 @@ struct recorded_draw {
 		return v;
 	}
 };
+
+// Vector fills draw their inside as a fan inset by half the one-pixel fringe, then the fringe as a
+// strip around it: the shape filled is the fan grown back by half a pixel.
+struct shape_box {
+	float x0, y0, x1, y1;
+};
+inline bool is_vector_fringe(const recorded_draw& d)
+{
+	return d.path && d.prim == PRIM_TYPE_TRISTRIP;
+}
+inline shape_box shape_of(const recorded_draw& d)
+{
+	const float g = d.path && d.prim == PRIM_TYPE_TRIFAN ? 0.5f : 0.0f;
+	return {d.min_x() - g, d.min_y() - g, d.max_x() + g, d.max_y() + g};
+}
 
 // The renderer's uniform buffer manager over whatever buffer slots are installed, for the life of
 // the object (unless one runs already), as a started renderer has it; offsets align to 16 bytes
@@ -149,6 +165,7 @@ class RecordingBackend {
 			++model_draws;
 		};
 		uniform_buffers_ = std::make_unique<ScopedUniformBuffers>();
+		renew_path_renderer();
 	}
 	// Empties the slots it filled, so no later test reaches this object.
 	~RecordingBackend()
@@ -174,6 +191,7 @@ class RecordingBackend {
 		s.gf_set_clip = nullptr;
 		s.gf_alpha_mask_set = nullptr;
 		s.gf_render_model = nullptr;
+		renew_path_renderer();
 	}
 	RecordingBackend(const RecordingBackend&) = delete;
 	RecordingBackend& operator=(const RecordingBackend&) = delete;
@@ -199,6 +217,15 @@ class RecordingBackend {
   private:
 	std::unique_ptr<ScopedUniformBuffers> uniform_buffers_;
 
+	// The path renderer keeps the vertex buffer it made at start: a new one over these slots (and
+	// over none once they are gone) lets vector drawing reach this backend and no other.
+	static void renew_path_renderer()
+	{
+		if (graphics::paths::PathRenderer::instance() != nullptr) {
+			graphics::paths::PathRenderer::init();
+		}
+	}
+
 	void record(const material& m, primitive_type prim, const vertex_layout& layout, int offset, int n,
 	            gr_buffer_handle h, size_t buffer_offset, bool path)
 	{
@@ -207,6 +234,9 @@ class RecordingBackend {
 		d.prim = prim;
 		d.n_verts = n;
 		d.path = path;
+		if (!h.isValid() || static_cast<size_t>(h.value()) >= buffers_.size()) {
+			return; // a buffer of another backend
+		}
 		const auto& bytes = buffers_.at(static_cast<size_t>(h.value()));
 		for (size_t c = 0; c < layout.get_num_vertex_components(); ++c) {
 			const vertex_format_data* comp = layout.get_vertex_component(c);

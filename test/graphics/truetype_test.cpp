@@ -226,10 +226,15 @@ TEST_F(TrueType, StringsReachThePathRendererTokenByToken)
 		std::string text;
 	};
 	std::vector<shown> seen;
-	auto* path = graphics::paths::PathRenderer::instance();
-	path->text_sink = [&](float x, float y, const TQX_string& text) { seen.push_back({x, y, std::string(text)}); };
-	gr_string(10, 20, "ab\tc\nd\xE9" "e", GR_RESIZE_NONE);
-	path->text_sink = nullptr;
+	{
+		bmtest::ScopedBmpman bitmaps; // the glyph atlas is a bitmap
+		auto* path = graphics::paths::PathRenderer::instance();
+		path->text_sink = [&](float x, float y, const TQX_string& text) { seen.push_back({x, y, std::string(text)}); };
+		gr_string(10, 20, "ab\tc\nd\xE9" "e", GR_RESIZE_NONE);
+		path->text_sink = nullptr;
+		// A fresh renderer lets the atlas image go while its bitmap store still lives.
+		graphics::paths::PathRenderer::init();
+	}
 	gr_screen = screen{};
 
 	ASSERT_EQ(seen.size(), 4u);

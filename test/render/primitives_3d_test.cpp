@@ -153,10 +153,10 @@ TEST_F(Primitives3d, ShieldIconFadesToItsEdges)
 TEST_F(Primitives3d, HorizonOfALevelViewCrossesTheMiddleOfTheScreen)
 {
 	g3_draw_horizon_line();
-	ASSERT_EQ(backend->draws.size(), 1u);
+	ASSERT_EQ(backend->draws.size(), 3u) << "a stroke's three stencil passes";
 	const auto& d = backend->draws[0];
-	// A one-pixel line, level.
-	EXPECT_NEAR(d.max_y() - d.min_y(), 1.0f, 1e-4f);
+	// A one-pixel line, level, with half a pixel of fading fringe on each side.
+	EXPECT_NEAR(d.max_y() - d.min_y(), 2.0f, 1e-4f);
 	EXPECT_NEAR((d.min_y() + d.max_y()) / 2.0f, Canv_h2, 1.0f);
 	EXPECT_LE(d.min_x(), 1.0f);
 	EXPECT_GE(d.max_x(), Canvas_width - 2.0f);

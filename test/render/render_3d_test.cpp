@@ -223,7 +223,7 @@ TEST_F(Frame3d, LinesAreCutOnTheSidePlanes)
 
 	// A visible line reaches the screen.
 	g3_draw_line(&in, &off);
-	EXPECT_EQ(backend->draws.size(), 1u);
+	EXPECT_EQ(backend->draws.size(), 3u) << "one stroke, three stencil passes";
 	EXPECT_EQ(g3_temp_points_in_use(), 0) << "the cut end went back to the pool";
 
 	vertex plain;

@@ -62,11 +62,11 @@ class ShellLoadingTest : public ShellClockTest {
 		Backend->on_draw = [](const graphicstest::recorded_draw& d) {
 			if (d.mat.get_texture_map(TM_BASE_TYPE) >= 0) {
 				record_bitmap(static_cast<int>(d.min_x()), static_cast<int>(d.min_y()));
-			} else {
-				Drawn_fills.push_back(std::to_string(static_cast<int>(d.min_x())) + " " +
-				                      std::to_string(static_cast<int>(d.min_y())) + " " +
-				                      std::to_string(static_cast<int>(d.max_x() - d.min_x())) + " " +
-				                      std::to_string(static_cast<int>(d.max_y() - d.min_y())));
+			} else if (!graphicstest::is_vector_fringe(d)) {
+				const graphicstest::shape_box b = graphicstest::shape_of(d);
+				Drawn_fills.push_back(std::to_string(static_cast<int>(b.x0)) + " " + std::to_string(static_cast<int>(b.y0)) +
+				                      " " + std::to_string(static_cast<int>(b.x1 - b.x0)) + " " +
+				                      std::to_string(static_cast<int>(b.y1 - b.y0)));
 			}
 		};
 		Drawn_bitmaps.clear();

@@ -365,10 +365,14 @@ TEST_F(RenderFrameTest, ViewClipAndLetterbox)
 		}
 		// The letterbox bars as drawn.
 		for (const auto& d : backend->draws) {
-			clip_calls.push_back("fill " + std::to_string(static_cast<int>(d.min_x())) + " " +
-			                     std::to_string(static_cast<int>(d.min_y())) + " " +
-			                     std::to_string(static_cast<int>(d.max_x() - d.min_x())) + " " +
-			                     std::to_string(static_cast<int>(d.max_y() - d.min_y())));
+			if (graphicstest::is_vector_fringe(d)) {
+				continue;
+			}
+			const graphicstest::shape_box b = graphicstest::shape_of(d);
+			clip_calls.push_back("fill " + std::to_string(static_cast<int>(b.x0)) + " " +
+			                     std::to_string(static_cast<int>(b.y0)) + " " +
+			                     std::to_string(static_cast<int>(b.x1 - b.x0)) + " " +
+			                     std::to_string(static_cast<int>(b.y1 - b.y0)));
 		}
 		EXPECT_EQ(clip_calls, c.calls) << c.view_percent << " " << c.game_mode;
 		EXPECT_EQ(View_percent, c.view_percent_after);

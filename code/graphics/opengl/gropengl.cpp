@@ -1,6 +1,6 @@
 // Least version of the OpenGL ES backend: what the 2D drawing of the graphics core uses (buffers,
-// unlit and interface primitives, clip, clear, viewport, screenshots and flip). The full renderer
-// replaces it in place.
+// unlit and interface primitives, vector paths with their stencil passes, clip, clear, viewport,
+// screenshots and flip). The full renderer replaces it in place.
 
 #include "graphics/opengl/gropengl.h"
 
@@ -88,6 +88,68 @@ void main() {
 }
 )";
 
+// Vector paths: positions in screen pixels, coverage in the texture coordinates, and the paint,
+// scissor and stroke terms in the uniform record the vector backend binds for each pass.
+#define VT2_NANOVG_BLOCK \
+	"layout(std140) uniform NanoVGUniformData {\n" \
+	"	mat3 scissorMat; mat3 paintMat; vec4 innerCol; vec4 outerCol;\n" \
+	"	vec2 scissorExt; vec2 scissorScale; vec2 extent; float radius; float feather;\n" \
+	"	float strokeMult; float strokeThr; int texType; int type; vec2 viewSize; int texArrayIndex; float pad3;\n" \
+	"};\n"
+
+const char* const Path_vertex_shader = "#version 300 es\n" VT2_NANOVG_BLOCK R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+out vec2 v_pos;
+out vec2 v_uv;
+void main() {
+	v_pos = a_pos;
+	v_uv = a_uv;
+	gl_Position = vec4(2.0 * a_pos.x / viewSize.x - 1.0, 1.0 - 2.0 * a_pos.y / viewSize.y, 0.0, 1.0);
+}
+)";
+
+const char* const Path_fragment_shader = "#version 300 es\nprecision highp float;\n" VT2_NANOVG_BLOCK R"(
+in vec2 v_pos;
+in vec2 v_uv;
+uniform sampler2D u_tex;
+out vec4 frag;
+float sdroundrect(vec2 pt, vec2 ext, float rad) {
+	vec2 d = abs(pt) - (ext - vec2(rad));
+	return min(max(d.x, d.y), 0.0) + length(max(d, 0.0)) - rad;
+}
+float scissor_mask(vec2 p) {
+	vec2 sc = abs((scissorMat * vec3(p, 1.0)).xy) - scissorExt;
+	sc = vec2(0.5) - sc * scissorScale;
+	return clamp(sc.x, 0.0, 1.0) * clamp(sc.y, 0.0, 1.0);
+}
+vec4 texel(vec2 at) {
+	vec4 c = texture(u_tex, at);
+	if (texType == 1) c = vec4(c.rgb * c.a, c.a);
+	if (texType == 2) c = vec4(c.a); // alpha bitmaps carry coverage in alpha
+	return c;
+}
+void main() {
+	float scissor = scissor_mask(v_pos);
+	float stroke = min(1.0, (1.0 - abs(v_uv.x * 2.0 - 1.0)) * strokeMult) * min(1.0, v_uv.y);
+	if (stroke < strokeThr) discard;
+	if (type == 0) {
+		vec2 pt = (paintMat * vec3(v_pos, 1.0)).xy;
+		float d = clamp((sdroundrect(pt, extent, radius) + feather * 0.5) / feather, 0.0, 1.0);
+		frag = mix(innerCol, outerCol, d) * stroke * scissor;
+	} else if (type == 1) {
+		vec2 pt = (paintMat * vec3(v_pos, 1.0)).xy / extent;
+		frag = texel(pt) * innerCol * stroke * scissor;
+	} else if (type == 2) {
+		frag = vec4(1.0);
+	} else {
+		frag = texel(v_uv) * innerCol * scissor;
+	}
+}
+)";
+
+GLuint Path_program = 0;
+
 GLuint compile_shader(GLenum type, const char* source)
 {
 	const GLuint shader = glCreateShader(type);
@@ -103,28 +165,36 @@ GLuint compile_shader(GLenum type, const char* source)
 	return shader;
 }
 
-void create_program()
+GLuint link_program(const char* vertex, const char* fragment)
 {
-	const GLuint vs = compile_shader(GL_VERTEX_SHADER, Vertex_shader);
-	const GLuint fs = compile_shader(GL_FRAGMENT_SHADER, Fragment_shader);
-	Program = glCreateProgram();
-	glAttachShader(Program, vs);
-	glAttachShader(Program, fs);
-	glLinkProgram(Program);
+	const GLuint vs = compile_shader(GL_VERTEX_SHADER, vertex);
+	const GLuint fs = compile_shader(GL_FRAGMENT_SHADER, fragment);
+	const GLuint program = glCreateProgram();
+	glAttachShader(program, vs);
+	glAttachShader(program, fs);
+	glLinkProgram(program);
 	glDeleteShader(vs);
 	glDeleteShader(fs);
 	GLint ok = GL_FALSE;
-	glGetProgramiv(Program, GL_LINK_STATUS, &ok);
+	glGetProgramiv(program, GL_LINK_STATUS, &ok);
 	if (ok != GL_TRUE) {
 		std::array<char, 1024> log{};
-		glGetProgramInfoLog(Program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+		glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
 		Error(LOCATION, "Could not link the 2D shader: %s", log.data());
 	}
+	return program;
+}
+
+void create_program()
+{
+	Program = link_program(Vertex_shader, Fragment_shader);
 	Loc_proj = glGetUniformLocation(Program, "u_proj");
 	Loc_modelview = glGetUniformLocation(Program, "u_modelview");
 	Loc_color = glGetUniformLocation(Program, "u_color");
 	Loc_textured = glGetUniformLocation(Program, "u_textured");
 	Loc_alpha_mask = glGetUniformLocation(Program, "u_alpha_mask");
+	Path_program = link_program(Path_vertex_shader, Path_fragment_shader);
+	glUniformBlockBinding(Path_program, glGetUniformBlockIndex(Path_program, "NanoVGUniformData"), 0);
 	glGenVertexArrays(1, &Vao);
 }
 
@@ -398,6 +468,113 @@ void gr_opengl_render_primitives(material* mat, primitive_type prim, vertex_layo
 	glDisable(GL_BLEND);
 }
 
+GLenum gl_compare(ComparisionFunction f)
+{
+	switch (f) {
+	case ComparisionFunction::Never:
+		return GL_NEVER;
+	case ComparisionFunction::Less:
+		return GL_LESS;
+	case ComparisionFunction::Greater:
+		return GL_GREATER;
+	case ComparisionFunction::Equal:
+		return GL_EQUAL;
+	case ComparisionFunction::NotEqual:
+		return GL_NOTEQUAL;
+	case ComparisionFunction::LessOrEqual:
+		return GL_LEQUAL;
+	case ComparisionFunction::GreaterOrEqual:
+		return GL_GEQUAL;
+	case ComparisionFunction::Always:
+	default:
+		return GL_ALWAYS;
+	}
+}
+
+GLenum gl_stencil_op(StencilOperation op)
+{
+	switch (op) {
+	case StencilOperation::Zero:
+		return GL_ZERO;
+	case StencilOperation::Replace:
+		return GL_REPLACE;
+	case StencilOperation::Increment:
+		return GL_INCR;
+	case StencilOperation::IncrementWrap:
+		return GL_INCR_WRAP;
+	case StencilOperation::Decrement:
+		return GL_DECR;
+	case StencilOperation::DecrementWrap:
+		return GL_DECR_WRAP;
+	case StencilOperation::Invert:
+		return GL_INVERT;
+	case StencilOperation::Keep:
+	default:
+		return GL_KEEP;
+	}
+}
+
+void gr_opengl_bind_uniform_buffer(uniform_block_type type, size_t offset, size_t size, gr_buffer_handle handle)
+{
+	const gl_buffer* buffer = find_buffer(handle);
+	if (type == uniform_block_type::NanoVGData && buffer != nullptr) {
+		glBindBufferRange(GL_UNIFORM_BUFFER, 0, buffer->name, static_cast<GLintptr>(offset),
+		                  static_cast<GLsizeiptr>(size));
+	}
+}
+
+void gr_opengl_render_nanovg(nanovg_material* mat, primitive_type prim, vertex_layout* layout, int offset, int n_verts,
+                             gr_buffer_handle buffer_handle)
+{
+	const gl_buffer* buffer = find_buffer(buffer_handle);
+	if (mat == nullptr || layout == nullptr || buffer == nullptr || n_verts <= 0) {
+		return;
+	}
+	glUseProgram(Path_program);
+	const int texture = mat->get_texture_map(TM_BASE_TYPE);
+	if (texture < 0 || !bind_bitmap_texture(texture)) {
+		glBindTexture(GL_TEXTURE_2D, 0);
+	}
+	apply_blend(mat->get_blend_mode());
+	glDisable(GL_DEPTH_TEST);
+	glDisable(GL_CULL_FACE);
+	if (mat->is_stencil_enabled()) {
+		glEnable(GL_STENCIL_TEST);
+		glStencilMask(mat->get_stencil_mask());
+		const auto& func = mat->get_stencil_func();
+		glStencilFunc(gl_compare(func.compare), func.ref, func.mask);
+		const auto& front = mat->get_front_stencil_op();
+		const auto& back = mat->get_back_stencil_op();
+		glStencilOpSeparate(GL_FRONT, gl_stencil_op(front.stencilFailOperation), gl_stencil_op(front.depthFailOperation),
+		                    gl_stencil_op(front.successOperation));
+		glStencilOpSeparate(GL_BACK, gl_stencil_op(back.stencilFailOperation), gl_stencil_op(back.depthFailOperation),
+		                    gl_stencil_op(back.successOperation));
+	} else {
+		glDisable(GL_STENCIL_TEST);
+	}
+	const bvec4& mask = mat->get_color_mask();
+	glColorMask(mask.x, mask.y, mask.z, mask.w);
+
+	glBindVertexArray(Vao);
+	glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+	bind_layout(*layout, static_cast<size_t>(offset) * layout->get_vertex_stride());
+	glDrawArrays(gl_primitive(prim), 0, n_verts);
+	glBindVertexArray(0);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+	glDisable(GL_STENCIL_TEST);
+	glDisable(GL_BLEND);
+}
+
+// The bitmap's pixels changed: its texture is made anew at the next draw.
+void gr_opengl_update_texture(int handle, int, const ubyte*, int, int)
+{
+	if (const auto it = Bitmap_textures.find(handle); it != Bitmap_textures.end()) {
+		glDeleteTextures(1, &it->second);
+		Bitmap_textures.erase(it);
+	}
+}
+
 void gr_opengl_clear()
 {
 	glClearColor(Clear_color[0], Clear_color[1], Clear_color[2], 1.0f);
@@ -557,10 +734,11 @@ void release_gl_objects()
 		}
 		glDeleteVertexArrays(1, &Vao);
 		glDeleteProgram(Program);
+		glDeleteProgram(Path_program);
 	}
 	Buffers.clear();
 	Bitmap_textures.clear();
-	Vao = Program = 0;
+	Vao = Program = Path_program = 0;
 }
 
 void gr_opengl_cleanup()
@@ -651,13 +829,9 @@ void gr_opengl_init_function_pointers()
 	s.gf_update_buffer_data = live(gr_opengl_update_buffer_data);
 	s.gf_update_buffer_data_offset = live(gr_opengl_update_buffer_data_offset);
 	s.gf_render_primitives = live(gr_opengl_render_primitives);
-	// The vector-path material draws like any unlit material here.
-	s.gf_render_nanovg = [](nanovg_material* mat, primitive_type prim, vertex_layout* layout, int offset,
-	                        int n_verts, gr_buffer_handle handle) {
-		if (GL_context != nullptr) {
-			gr_opengl_render_primitives(mat, prim, layout, offset, n_verts, handle, 0);
-		}
-	};
+	s.gf_render_nanovg = live(gr_opengl_render_nanovg);
+	s.gf_bind_uniform_buffer = live(gr_opengl_bind_uniform_buffer);
+	s.gf_update_texture = live(gr_opengl_update_texture);
 	s.gf_zbuffer_get = [] { return 0; };
 	s.gf_zbuffer_set = [](int) { return 0; };
 	s.gf_zbuffer_clear = [](int) {};

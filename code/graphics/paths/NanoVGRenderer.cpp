@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "bmpman/bmpman.h"
 #include "tracing/categories.h"
@@ -374,6 +375,11 @@ void NanoVGRenderer::renderFlush()
 	if (_drawCalls.empty()) {
 		return;
 	}
+	if (!gr_uniform_buffer_manager_exists()) {
+		// Graphics has not started its uniform buffers: nothing can be drawn, so nothing is kept.
+		renderCancel();
+		return;
+	}
 	tracing::complete::ScopedCompleteEvent trace(tracing::NanoVGFlushFrame);
 	DebugScope scope("NanoVG flush");
 
@@ -482,6 +488,108 @@ int NanoVGRenderer::getTextureSize(int image, int* w, int* h)
 	*w = it->second.width;
 	*h = it->second.height;
 	return 1;
+}
+
+namespace {
+
+NanoVGRenderer* backend(void* uptr)
+{
+	return static_cast<NanoVGRenderer*>(uptr);
+}
+
+int render_create(void* uptr)
+{
+	try {
+		return backend(uptr)->initialize() ? 1 : 0;
+	} catch (const std::exception& e) {
+		mprintf(("Vector backend failed to start: %s\n", e.what()));
+		return 0;
+	}
+}
+
+int render_create_texture(void* uptr, int type, int w, int h, int imageFlags, const unsigned char* data)
+{
+	return backend(uptr)->createTexture(type, w, h, imageFlags, data);
+}
+
+int render_delete_texture(void* uptr, int image)
+{
+	return backend(uptr)->deleteTexture(image);
+}
+
+int render_update_texture(void* uptr, int image, int x, int y, int w, int h, const unsigned char* data)
+{
+	return backend(uptr)->updateTexture(image, x, y, w, h, data);
+}
+
+int render_get_texture_size(void* uptr, int image, int* w, int* h)
+{
+	return backend(uptr)->getTextureSize(image, w, h);
+}
+
+void render_viewport(void* uptr, float width, float height, float)
+{
+	backend(uptr)->setViewport(static_cast<int>(width), static_cast<int>(height));
+}
+
+void render_cancel(void* uptr)
+{
+	backend(uptr)->renderCancel();
+}
+
+void render_flush(void* uptr)
+{
+	backend(uptr)->renderFlush();
+}
+
+void render_fill(void* uptr, NVGpaint* paint, NVGscissor* scissor, float fringe, const float* bounds,
+                 const NVGpath* paths, int npaths)
+{
+	backend(uptr)->renderFill(paint, scissor, fringe, bounds, paths, npaths);
+}
+
+void render_stroke(void* uptr, NVGpaint* paint, NVGscissor* scissor, float fringe, float strokeWidth,
+                   const NVGpath* paths, int npaths)
+{
+	backend(uptr)->renderStroke(paint, scissor, fringe, strokeWidth, paths, npaths);
+}
+
+void render_triangles(void* uptr, NVGpaint* paint, NVGscissor* scissor, const NVGvertex* verts, int nverts)
+{
+	backend(uptr)->renderTriangles(paint, scissor, verts, nverts);
+}
+
+void render_delete(void* uptr)
+{
+	delete backend(uptr);
+}
+
+} // namespace
+
+NVGcontext* createNanoVGContext()
+{
+	NVGparams params;
+	params.userPtr = new NanoVGRenderer();
+	params.edgeAntiAlias = 1;
+	params.renderCreate = render_create;
+	params.renderCreateTexture = render_create_texture;
+	params.renderDeleteTexture = render_delete_texture;
+	params.renderUpdateTexture = render_update_texture;
+	params.renderGetTextureSize = render_get_texture_size;
+	params.renderViewport = render_viewport;
+	params.renderCancel = render_cancel;
+	params.renderFlush = render_flush;
+	params.renderFill = render_fill;
+	params.renderStroke = render_stroke;
+	params.renderTriangles = render_triangles;
+	params.renderDelete = render_delete;
+	return nvgCreateInternal(&params);
+}
+
+void deleteNanoVGContext(NVGcontext* context)
+{
+	Assertion(context != nullptr, "Invalid context passed!");
+	nvgDeleteInternal(context);
 }
 
 } // namespace paths

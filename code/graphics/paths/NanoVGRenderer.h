@@ -130,5 +130,10 @@ class NanoVGRenderer {
 	int _viewport[2] = {0, 0};
 };
 
+// A vector-graphics context with edge anti-aliasing over a new backend object; null when the
+// backend cannot start (its buffer or materials fail).
+NVGcontext* createNanoVGContext();
+void deleteNanoVGContext(NVGcontext* context);
+
 } // namespace paths
 } // namespace graphics

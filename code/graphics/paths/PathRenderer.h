@@ -1,110 +1,111 @@
 #pragma once
 
-// The vector path renderer that shapes and TrueType text are drawn with. Least version until the
-// path renderer lands: fills and strokes are tessellated on the CPU into triangles and drawn with
-// the vector-path material; text is measured with its TrueType face but handed to the text sink
-// rather than drawn.
+// The one entry point of immediate-mode vector drawing: frames of paths filled and stroked with
+// colours or paints, a transform and scissor with a save/restore stack, and TrueType text. It
+// forwards to the vector-graphics context it owns, which draws through the engine's own vector
+// backend at the end of each frame.
 
 #include <functional>
 
 #include "globalincs/pstypes.h"
+#include "graphics/paths/nanovg.h"
 
 struct color;
 
 namespace graphics {
 namespace paths {
 
-enum TextAlign { ALIGN_LEFT = 1 << 0, ALIGN_CENTER = 1 << 1, ALIGN_RIGHT = 1 << 2, ALIGN_TOP = 1 << 3 };
-enum Direction { DIR_CCW = 1, DIR_CW = 2 };
-
-struct Paint {
-	float start_x = 0.0f, start_y = 0.0f, end_x = 0.0f, end_y = 0.0f;
-	float start_rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-	float end_rgba[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-	bool gradient = false;
+enum Solidity { SOLIDITY_SOLID = 0, SOLIDITY_HOLE = 1 };
+enum Direction { DIR_CCW = 0, DIR_CW = 1 };
+enum TextAlign {
+	ALIGN_LEFT = 1 << 0,
+	ALIGN_CENTER = 1 << 1,
+	ALIGN_RIGHT = 1 << 2,
+	ALIGN_TOP = 1 << 3,
+	ALIGN_MIDDLE = 1 << 4,
+	ALIGN_BOTTOM = 1 << 5,
+	ALIGN_BASELINE = 1 << 6,
 };
+
+// One paint of the vector context (transform, extent, radius, feather, colours, image).
+struct DrawPaint {
+	NVGpaint nvg;
+};
+
+// The vector context's colour of an engine colour: alpha only for alpha colours.
+NVGcolor vtColorToNVG(const color* clr);
 
 class PathRenderer {
   public:
-	static PathRenderer* instance();
-	static void init();
+	// Created by graphics start-up, destroyed by its shutdown.
+	static bool init();
 	static void shutdown();
+	// Null outside init and shutdown.
+	static PathRenderer* instance();
+
+	PathRenderer();
+	~PathRenderer();
+	PathRenderer(const PathRenderer&) = delete;
+	PathRenderer& operator=(const PathRenderer&) = delete;
 
 	void beginFrame();
 	void endFrame();
-	bool inFrame() const { return in_frame_; }
+	void cancelFrame();
 
 	void saveState();
-	void resetState();
 	void restoreState();
+	void resetState();
 
+	void resetTransform();
 	void translate(float x, float y);
-	void scale(float x, float y);
 	void rotate(float angle);
+	void skewX(float angle);
+	void skewY(float angle);
+	void scale(float x, float y);
+
 	void scissor(float x, float y, float w, float h);
 	void resetScissor();
+	void setAlpha(float alpha);
+
+	void setFillColor(const color* clr);
+	void setStrokeColor(const color* clr);
+	void setFillPaint(const DrawPaint& paint);
+	void setStrokePaint(const DrawPaint& paint);
+	void setStrokeWidth(float width);
+	DrawPaint createLinearGradient(float sx, float sy, float ex, float ey, const color* inner, const color* outer);
 
 	void beginPath();
 	void moveTo(float x, float y);
 	void lineTo(float x, float y);
 	void closePath();
-	void circle(float x, float y, float r);
-	void arc(float cx, float cy, float r, float a0, float a1, Direction dir);
+	void setSolidity(Solidity solidity);
 	void rectangle(float x, float y, float w, float h);
-
-	void setStrokeWidth(float width);
-	void setFillColor(const color* clr);
-	void setStrokeColor(const color* clr);
-	void setFillPaint(const Paint& paint);
-	void setStrokePaint(const Paint& paint);
-	Paint createLinearGradient(float sx, float sy, float ex, float ey, const color* start, const color* end);
-
+	void roundedRectangle(float x, float y, float w, float h, float radius);
+	void circle(float cx, float cy, float r);
+	void ellipse(float cx, float cy, float rx, float ry);
+	void arc(float cx, float cy, float r, float a0, float a1, Direction dir);
 	void fill();
 	void stroke();
 
-	// A face over TrueType bytes the caller keeps; negative when they cannot be read.
+	// A face over TrueType bytes; with `freeData` 0 the caller keeps them. Negative on failure.
 	int createFontMem(const char* name, unsigned char* data, int ndata, int freeData);
-	void fontFaceId(int id);
+	void fontFaceId(int handle);
 	void fontSize(float size);
 	void textLetterSpacing(float spacing);
-	void textAlign(int align);
-	void text(float x, float y, const char* begin, const char* end = nullptr);
+	void textAlign(int flags);
+	void text(float x, float y, const char* string, const char* end = nullptr);
 	// The horizontal advance of the text; bounds, when given, get its box.
-	float textBounds(float x, float y, const char* begin, const char* end, float* bounds);
+	float textBounds(float x, float y, const char* string, const char* end, float* bounds);
 	void textMetrics(float* ascender, float* descender, float* lineHeight);
 
-	// Where text goes until glyphs are drawn: the transformed position and the text.
+	// Sees each text drawn, at its transformed position: for tools and checks.
 	std::function<void(float x, float y, const TQX_string& text)> text_sink;
 
-	struct Transform {
-		float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, e = 0.0f, f = 0.0f;
-		void apply(float x, float y, float& ox, float& oy) const
-		{
-			ox = a * x + c * y + e;
-			oy = b * x + d * y + f;
-		}
-	};
-	struct State {
-		Transform xform;
-		Paint fill;
-		Paint stroke;
-		float stroke_width = 1.0f;
-		float font_size = 16.0f;
-		int font_face = -1;
-		float letter_spacing = 0.0f;
-		int align = ALIGN_LEFT | ALIGN_TOP;
-	};
+	NVGcontext* context() const { return m_context; }
 
   private:
-	void emit(const TQX_vector<float>& xy, const TQX_vector<float>& rgba, int primitive);
-	void append_point(float x, float y);
-
-	bool in_frame_ = false;
-	State state_;
-	TQX_vector<State> saved_;
-	// Subpaths in transformed (screen) coordinates.
-	TQX_vector<TQX_vector<float>> subpaths_;
-	TQX_vector<bool> closed_;
+	NVGcontext* m_context = nullptr;
+	bool m_inFrame = false;
 };
 
 } // namespace paths
