@@ -1,4 +1,4 @@
-// Bitmap-font text drawn from the font's atlas on the OpenGL ES backend, read back by pixels.
+// Bitmap-font and vector text drawn from their atlases on the OpenGL ES backend, read back by pixels.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 #include <imgui.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
 #include "graphics/gl_test_env.h"
+#include "graphics/paths/PathRenderer.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
 #include "osapi/osregistry.h"
@@ -83,6 +87,47 @@ TEST_F(GlText, BitmapFontTextMatchesItsGlyphs)
 	EXPECT_EQ(pixel(21, 19), 0x000000u) << "above the line";
 	EXPECT_EQ(pixel(21, 22), 0xEEEEEEu);
 	EXPECT_EQ(pixel(21, 23), 0x000000u) << "below the line";
+}
+
+TEST_F(GlText, VectorTextCoversItsGlyphsOnly)
+{
+	const char* const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+	if (!std::filesystem::exists(dejavu)) {
+		GTEST_SKIP() << "fonts-dejavu-core is not installed";
+	}
+	ASSERT_TRUE(gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, 320, 240, -1));
+	std::ifstream in(dejavu, std::ios::binary);
+	static std::string bytes;
+	bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	auto* path = graphics::paths::PathRenderer::instance();
+	const int face = path->createFontMem("dejavu", reinterpret_cast<unsigned char*>(bytes.data()),
+	                                     static_cast<int>(bytes.size()), 0);
+	ASSERT_GE(face, 0);
+
+	gr_clear();
+	color red;
+	gr_init_alphacolor(&red, 255, 0, 0, 255);
+	path->beginFrame();
+	path->fontFaceId(face);
+	path->fontSize(40.0f);
+	path->textAlign(graphics::paths::ALIGN_LEFT | graphics::paths::ALIGN_TOP);
+	path->setFillColor(&red);
+	path->text(20.0f, 20.0f, "I", nullptr);
+	float bounds[4];
+	path->textBounds(20.0f, 20.0f, "I", nullptr, bounds);
+	path->endFrame();
+
+	// The stem of the I is solid red halfway down; nothing lies left of the text or below its box.
+	int solid = 0, covered = 0;
+	for (int x = static_cast<int>(bounds[0]); x < static_cast<int>(bounds[2]); ++x) {
+		const unsigned p = pixel(x, 40);
+		solid += p == 0xFF0000u ? 1 : 0;
+		covered += (p & 0xFFFFu) == 0 && (p >> 16) >= 0x40u ? 1 : 0;
+	}
+	EXPECT_GE(solid, 2) << "a stem several pixels wide";
+	EXPECT_GE(covered, 4) << "with anti-aliased edges";
+	EXPECT_EQ(pixel(static_cast<int>(bounds[0]) - 3, 40), 0x000000u);
+	EXPECT_EQ(pixel(30, static_cast<int>(bounds[3]) + 3), 0x000000u);
 }
 
 } // namespace
