@@ -681,6 +681,7 @@ struct weapon_info {
 	hdr_color light_color;
 	float light_radius = -1.0f;
 	float alpha_max = 1.0f, alpha_min = 0.0f, alpha_cycle = 0.0f;
+	float thruster_glow_factor = 1.0f;
 	float weapon_submodel_rotate_accell = 10.0f;
 	float weapon_submodel_rotate_vel = 0.0f;
 
@@ -1077,6 +1078,10 @@ class model_draw_list;
 
 extern int Weapons_rendered; // "NumWeaponsRend"
 void weapon_render(object* obj, model_draw_list* scene);
+// Draws a laser's head-on bitmap by how squarely the eye sees the bolt; returns the share (0..1)
+// left to its side bitmap.
+float weapon_render_headon_bitmap(object* wep_objp, const vec3d* headp, const vec3d* tailp, float switch_ang,
+                                  float switch_rate, int bitmap, float width1, float width2, int r, int g, int b);
 void shockwave_render(const object* objp, model_draw_list* scene);
 // ---- Weapon images per mission -----------------------------------------------------------------
 
