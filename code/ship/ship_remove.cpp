@@ -4,6 +4,11 @@
 #include "ship/ship.h"
 
 #include "ai/ai.h"
+#include "asteroid/asteroid.h"
+#include "math/floating.h"
+#include "mission/missionparse.h"
+#include "ship/shipfx.h"
+#include "weapon/shockwave.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
@@ -292,29 +297,58 @@ int ship_explode_area_calc_damage(const vec3d* pos1, const vec3d* pos2, float in
 
 void ship_blow_up_area_apply_blast(object* exp_objp)
 {
-	const ship* shipp = &Ships[exp_objp->instance];
+	if (The_mission.game_type & MISSION_TYPE_TRAINING) {
+		return;
+	}
+	ship* shipp = &Ships[exp_objp->instance];
 	const ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	const ai_info* aip = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
 	float inner = si.shockwave.inner_rad;
 	float outer = si.shockwave.outer_rad;
 	float damage = si.shockwave.damage;
 	float blast = si.shockwave.blast;
-	if (shipp->use_special_explosion) {
+	float speed = si.shockwave.speed;
+	if (aip != nullptr && aip->ai_flags[AI::AI_Flags::Kamikaze] && exp_objp->hull_strength <= -1000.0f &&
+	    shipp->special_exp_damage == -1) {
+		// A kamikaze run that ended in the target: the AI's own charge, as a travelling wave.
+		inner = 2.0f * exp_objp->radius;
+		outer = 4.0f * exp_objp->radius;
+		damage = static_cast<float>(aip->kamikaze_damage);
+		blast = 5.0f * damage;
+		speed = 100.0f;
+	} else if (shipp->use_special_explosion) {
 		inner = static_cast<float>(shipp->special_exp_inner);
 		outer = static_cast<float>(shipp->special_exp_outer);
 		damage = static_cast<float>(shipp->special_exp_damage);
 		blast = static_cast<float>(shipp->special_exp_blast);
+		speed = static_cast<float>(shipp->special_exp_shockwave_speed);
 	}
 	if (damage < 0.1f && blast < 0.1f) {
 		return;
 	}
+	if (speed > 0.0f) {
+		shockwave_create_info sci = si.shockwave;
+		sci.inner_rad = inner;
+		sci.outer_rad = outer;
+		sci.damage = damage;
+		sci.blast = blast;
+		sci.speed = speed;
+		sci.rot_angles.p = frand_range(0.0f, 6.2517695f);
+		sci.rot_angles.b = frand_range(0.0f, 6.2517695f);
+		sci.rot_angles.h = frand_range(0.0f, 6.2517695f);
+		shipfx_do_shockwave_stuff(shipp, &sci);
+		return;
+	}
 	for (object* objp = obj_used_list.next; objp != nullptr && objp != &obj_used_list; objp = objp->next) {
-		if (objp == exp_objp || objp->flags[Object::Object_Flags::Should_be_dead] || objp->type != OBJ_SHIP ||
-		    !objp->flags[Object::Object_Flags::Collides]) {
+		if (objp == exp_objp || objp->flags[Object::Object_Flags::Should_be_dead] ||
+		    (objp->type != OBJ_SHIP && objp->type != OBJ_ASTEROID) || !objp->flags[Object::Object_Flags::Collides]) {
 			continue;
 		}
-		const ship_info* tsi = ship_info_of(objp);
-		if (tsi == nullptr || tsi->flags[Ship::Info_Flags::Navbuoy]) {
-			continue;
+		if (objp->type == OBJ_SHIP) {
+			const ship_info* tsi = ship_info_of(objp);
+			if (tsi == nullptr || tsi->flags[Ship::Info_Flags::Navbuoy]) {
+				continue;
+			}
 		}
 		float d = 0.0f;
 		float b = 0.0f;
@@ -324,8 +358,13 @@ void ship_blow_up_area_apply_blast(object* exp_objp)
 		vec3d force;
 		vm_vec_normalized_dir(&force, &objp->pos, &exp_objp->pos);
 		vm_vec_scale(&force, b);
-		ship_apply_global_damage(objp, exp_objp, &exp_objp->pos, d, si.shockwave.damage_type_idx, DamageSource::Explosion);
-		ship_apply_whack(&force, &exp_objp->pos, objp);
+		if (objp->type == OBJ_SHIP) {
+			ship_apply_global_damage(objp, exp_objp, &exp_objp->pos, d, si.shockwave.damage_type_idx,
+			                         DamageSource::Explosion);
+			ship_apply_whack(&force, &exp_objp->pos, objp);
+		} else {
+			asteroid_hit(objp, exp_objp, nullptr, d, &force);
+		}
 	}
 }
 

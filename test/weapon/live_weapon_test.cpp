@@ -293,6 +293,43 @@ TEST_F(LiveWeaponTest, ShipDiesOnceWithItsDeathRollTime)
 	EXPECT_EQ(timestamp_until(s.final_death_time), 7200);
 }
 
+// The final blast of a dying ship: nothing in training, a travelling wave with a speed, else an
+// immediate hit on the ships around it.
+TEST_F(LiveWeaponTest, FinalBlastHitsAtOnceOrTravelsAsShockwaves)
+{
+	struct Case {
+		const char* name;
+		int game_type;
+		float speed;
+		bool neighbour_hit;
+		bool shockwaves;
+	};
+	const Case cases[] = {
+	    {"immediate", 0, 0.0f, true, false},
+	    {"travelling", 0, 50.0f, false, true},
+	    {"training", MISSION_TYPE_TRAINING, 0.0f, false, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		obj_delete_all();
+		obj_init();
+		shockwave_delete_all();
+		The_mission.game_type = c.game_type;
+		Ship_info[0].shockwave.inner_rad = 10.0f;
+		Ship_info[0].shockwave.outer_rad = 100.0f;
+		Ship_info[0].shockwave.damage = 40.0f;
+		Ship_info[0].shockwave.blast = 10.0f;
+		Ship_info[0].shockwave.speed = c.speed;
+		object* exploding = target(100.0f);
+		object* neighbour = target(100.0f, vm_vec_new(5.0f, 0.0f, 0.0f));
+		ship_blow_up_area_apply_blast(exploding);
+		EXPECT_EQ(neighbour->hull_strength < 100.0f, c.neighbour_hit);
+		EXPECT_EQ(shockwave_count() > 0, c.shockwaves);
+	}
+	The_mission.game_type = 0;
+	shockwave_delete_all();
+}
+
 TEST_F(LiveWeaponTest, SmallMassesSpinFinitely)
 {
 	for (const float mass : {0.0f, 1.0f, 2.5f, 10.0f}) {
