@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "globalincs/linklist.h"
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
@@ -134,6 +136,34 @@ int op_time_arrived(int node, int op_node, int)
 		return SEXP_NAN;
 	}
 	return mission_log_get_time(LOG_SHIP_ARRIVED, CTEXT(node), nullptr, &when) ? seconds_of(when) : SEXP_NAN;
+}
+
+int op_time_docked(int node, int op_node, int)
+{
+	const bool docked = get_operator_const(op_node) == OP_TIME_DOCKED;
+	const int dockee_node = CDR_or_none(node);
+	const ship_registry_entry* docker = registry_of(node);
+	const ship_registry_entry* dockee = registry_of(dockee_node);
+	if (docker == nullptr || dockee == nullptr || docker->status == ShipStatus::NOT_YET_PRESENT ||
+	    dockee->status == ShipStatus::NOT_YET_PRESENT) {
+		return SEXP_NAN;
+	}
+	bool nan = false, forever = false;
+	int count = eval_num(CDR_or_none(dockee_node), nan, forever);
+	if (nan || forever) {
+		return SEXP_NAN;
+	}
+	if (count <= 0) {
+		Warning(LOCATION, "Time-%sdocked count should be at least 1!  This has been automatically adjusted.",
+		        docked ? "" : "un");
+		count = 1;
+	}
+	fix when = 0;
+	if (mission_log_get_time_indexed(docked ? LOG_SHIP_DOCKED : LOG_SHIP_UNDOCKED, docker->name, dockee->name, count,
+	                                 &when)) {
+		return seconds_of(when);
+	}
+	return docker->status == ShipStatus::EXITED || dockee->status == ShipStatus::EXITED ? SEXP_NAN_FOREVER : SEXP_NAN;
 }
 
 int op_shields_left(int node, int, int)
@@ -325,6 +355,58 @@ int op_check_ship_flag(int node, int op_node, int)
 	return e->shipp()->flags[flag] ? 1 : 0;
 }
 
+int op_is_ship_visible(int node, int, int)
+{
+	const ship_registry_entry* e = registry_of(node);
+	if (e == nullptr || e->status == ShipStatus::NOT_YET_PRESENT) {
+		return SEXP_NAN;
+	}
+	if (e->status == ShipStatus::EXITED || !e->has_shipp()) {
+		return SEXP_NAN_FOREVER;
+	}
+	const ship* viewer = nullptr;
+	if (const ship_registry_entry* v = registry_of(CDR_or_none(node)); v != nullptr && v->has_shipp()) {
+		viewer = v->shipp();
+	}
+	return ship_check_visibility(e->shipp(), viewer);
+}
+
+// True when one of the listed ships or wings has had no order within the time.
+int op_last_order_time(int node, int, int)
+{
+	bool nan = false, forever = false;
+	const int seconds = eval_num(node, nan, forever);
+	if (forever) {
+		return SEXP_KNOWN_FALSE;
+	}
+	if (nan) {
+		return SEXP_FALSE;
+	}
+	const fix span = i2f(seconds);
+	for (int n = CDR_or_none(node); n >= 0; n = CDR_or_none(n)) {
+		const ai_goal* goals = nullptr;
+		const ship_registry_entry* e = registry_of(n);
+		if (e != nullptr && e->has_shipp()) {
+			goals = Ai_info[e->shipp()->ai_index].goals;
+		} else {
+			const int wingnum = eval_wing(n);
+			if (wingnum < 0 || Wings[wingnum].current_count <= 0 || Wings[wingnum].flags[Ship::Wing_Flags::Gone]) {
+				return SEXP_FALSE;
+			}
+			goals = Wings[wingnum].ai_goals;
+		}
+		bool recent = false;
+		for (int g = 0; g < MAX_AI_GOALS; ++g) {
+			recent = recent || (goals[g].ai_mode != AI_GOAL_NONE && goals[g].ai_mode != AI_GOAL_WARP &&
+			                    goals[g].time + span > Missiontime);
+		}
+		if (!recent) {
+			return SEXP_TRUE;
+		}
+	}
+	return SEXP_FALSE;
+}
+
 int op_current_speed(int node, int, int)
 {
 	object_ship_wing_point_team oswpt;
@@ -450,6 +532,10 @@ constexpr row Rows[] = {
 	{OP_IS_SHIP_STEALTHY, op_check_ship_flag},
 	{OP_IS_FRIENDLY_STEALTH_VISIBLE, op_check_ship_flag},
 	{OP_CURRENT_SPEED, op_current_speed},
+	{OP_TIME_DOCKED, op_time_docked},
+	{OP_TIME_UNDOCKED, op_time_docked},
+	{OP_IS_SHIP_VISIBLE, op_is_ship_visible},
+	{OP_TIME_ELAPSED_LAST_ORDER, op_last_order_time},
 	{OP_DIRECTIVE_VALUE, op_directive_value},
 	{OP_NUM_PLAYERS, op_num_players},
 	{OP_GET_DAMAGE_CAUSED, op_get_damage_caused},

@@ -3,6 +3,7 @@
 #include "ship_ops_fixture.h"
 
 #include "mission/missiongoals.h"
+#include "mission/missionlog.h"
 
 namespace shipops {
 namespace {
@@ -88,6 +89,29 @@ TEST_F(SexpShipValuesTest, SetEnergyClampsAndReplaysAfterburnerFuel)
 	as_client(packet);
 	EXPECT_FLOAT_EQ(live("Alpha 2")->afterburner_fuel, 80.0f);
 	EXPECT_FLOAT_EQ(live("Alpha 2")->weapon_energy, 0.0f) << "weapon energy is not replayed";
+}
+
+TEST_F(SexpShipValuesTest, DockTimesVisibilityAndOrderAge)
+{
+	Missiontime = 20 * 65536;
+	mission_log_add_entry(LOG_SHIP_DOCKED, "Alpha 2", "Beta 1");
+	Missiontime = 40 * 65536;
+	mission_log_add_entry(LOG_SHIP_DOCKED, "Alpha 2", "Beta 1");
+	EXPECT_EQ(run("( time-docked \"Alpha 2\" \"Beta 1\" 2 )"), 40);
+	EXPECT_EQ(run_warned("( time-docked \"Alpha 2\" \"Beta 1\" 0 )"), 20);
+	EXPECT_EQ(warnings_containing("Time-docked count should be at least 1!"), 1);
+	EXPECT_EQ(run("( time-undocked \"Alpha 2\" \"Beta 1\" 1 )"), SEXP_NAN);
+	EXPECT_EQ(run("( time-docked \"Alpha 2\" \"Later\" 1 )"), SEXP_NAN);
+
+	EXPECT_EQ(run("( is-ship-visible \"Later\" )"), SEXP_NAN);
+	EXPECT_GE(run("( is-ship-visible \"Beta 1\" \"Alpha 1\" )"), 0);
+
+	EXPECT_EQ(run("( time-elapsed-last-order 10 \"Alpha 2\" )"), SEXP_TRUE) << "never ordered";
+	run("( add-goal \"Alpha 2\" ( ai-chase \"Beta 1\" 50 ) )");
+	EXPECT_EQ(run("( time-elapsed-last-order 10 \"Alpha 2\" )"), SEXP_FALSE);
+	Missiontime += 11 * 65536;
+	EXPECT_EQ(run("( time-elapsed-last-order 10 \"Alpha 2\" )"), SEXP_TRUE);
+	EXPECT_EQ(run("( time-elapsed-last-order 10 \"Nobody\" )"), SEXP_FALSE);
 }
 
 TEST_F(SexpShipValuesTest, DirectiveValueReplacesOrAdds)
