@@ -7,8 +7,10 @@
 #include "globalincs/linklist.h"
 #include "hud/hudtarget.h"
 #include "math/floating.h"
+#include "math/fvi.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "parse/sexp.h"
 #include "ship/ship.h"
 
@@ -359,6 +361,67 @@ int op_angle_facing_object(int node, int, int)
 	return to_degrees_rounded(acosf_safe(vm_vec_dot(&self->orient.vec.fvec, &dir)));
 }
 
+// How far the nose of a ship is from the plane of the device it will leave through, in percent of
+// its length: 0 with the nose on the plane, 100 one ship length away.
+int op_special_warp_dist(int node, int, int)
+{
+	const ship_registry_entry* e = node >= 0 ? ship_registry_get(CTEXT(node)) : nullptr;
+	if (e == nullptr || e->status == ShipStatus::NOT_YET_PRESENT) {
+		return SEXP_NAN;
+	}
+	if (e->status == ShipStatus::DEATH_ROLL || e->status == ShipStatus::EXITED || !e->has_shipp()) {
+		return SEXP_NAN_FOREVER;
+	}
+	const ship* shipp = e->shipp();
+	object* objp = e->objp();
+	const int device_num = shipp->special_warpout_objnum;
+	if (device_num < 0 || device_num >= MAX_OBJECTS || Objects[device_num].type != OBJ_SHIP) {
+		return SEXP_NAN;
+	}
+	const object* device = &Objects[device_num];
+	const ship_info& device_class = Ship_info[static_cast<size_t>(Ships[device->instance].ship_info_index)];
+	if (!device_class.flags[Ship::Info_Flags::Orvath_device]) {
+		return SEXP_NAN;
+	}
+	if (std::fabs(vm_vec_dot(&device->orient.vec.fvec, &objp->orient.vec.fvec)) < 0.707f) {
+		return SEXP_NAN;
+	}
+	const ship_info& sip = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	vec3d local_center;
+	float half_length;
+	if (object_is_docked(objp)) {
+		dock_calc_docked_actual_center(&local_center, objp);
+		half_length = dock_calc_max_semilatus_rectum_parallel_to_axis(objp, Z_AXIS);
+	} else {
+		const polymodel* pm = model_get(sip.model_num);
+		local_center = vmd_zero_vector;
+		if (pm != nullptr) {
+			vm_vec_avg(&local_center, &pm->mins, &pm->maxs);
+		}
+		half_length = 0.5f * ship_class_get_length(&sip);
+	}
+	if (half_length <= 0.0f) {
+		return SEXP_NAN;
+	}
+	vec3d center;
+	vm_vec_unrotate(&center, &local_center, &objp->orient);
+	vm_vec_add2(&center, &objp->pos);
+	vec3d hit;
+	const float d = fvi_ray_plane(&hit, &device->pos, &device->orient.vec.fvec, &center, &objp->orient.vec.fvec, 0.0f);
+	return static_cast<int>(50.0f * (d - half_length) / half_length);
+}
+
+int op_special_warpout_name(int node, int, int)
+{
+	const ship_registry_entry* e = node >= 0 ? ship_registry_get(CTEXT(node)) : nullptr;
+	const int device_node = CDR_or_none(node);
+	const ship_registry_entry* device = device_node >= 0 ? ship_registry_get(CTEXT(device_node)) : nullptr;
+	if (e != nullptr && device != nullptr && e->has_shipp() && device->has_shipp()) {
+		e->shipp()->special_warpout_objnum = device->shipp()->objnum;
+	}
+	return SEXP_TRUE;
+}
+
 struct row {
 	int code;
 	sexp_operator_function fn;
@@ -381,6 +444,8 @@ constexpr row Rows[] = {
 	{OP_GET_OBJECT_SPEED_Z, op_get_object_speed},
 	{OP_ANGLE_VECTORS, op_angle_vectors},
 	{OP_ANGLE_FACING_OBJECT, op_angle_facing_object},
+	{OP_SPECIAL_WARP_DIST, op_special_warp_dist},
+	{OP_SPECIAL_WARPOUT_NAME, op_special_warpout_name},
 };
 
 struct rows_filler {

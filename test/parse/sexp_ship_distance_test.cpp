@@ -77,5 +77,20 @@ TEST_F(SexpShipDistanceTest, CoordinatesAnglesAndSpeeds)
 	EXPECT_EQ(warnings_containing("sexp_get_subsystem_world_pos could not find subsystem 'warpdrive'"), 1);
 }
 
+TEST_F(SexpShipDistanceTest, DistanceToTheDevicePlaneInPercentOfShipLength)
+{
+	EXPECT_EQ(run("( special-warp-dist \"Alpha 2\" )"), SEXP_NAN) << "no device assigned";
+	run("( special-warpout-name \"Alpha 2\" \"Beta 1\" )");
+	EXPECT_EQ(live("Alpha 2")->special_warpout_objnum, live("Beta 1")->objnum);
+	EXPECT_EQ(run("( special-warp-dist \"Alpha 2\" )"), SEXP_NAN) << "the device's class is no device";
+	Ship_info[0].flags.set(Ship::Info_Flags::Orvath_device);
+	const float half = 0.5f * ship_class_get_length(&Ship_info[0]);
+	EXPECT_EQ(run("( special-warp-dist \"Alpha 2\" )"), static_cast<int>(50.0f * (1000.0f - half) / half));
+	const angles turned{0.0f, 0.0f, 1.2f}; // about 69 degrees off the device axis
+	vm_angles_2_matrix(&obj("Alpha 2")->orient, &turned);
+	EXPECT_EQ(run("( special-warp-dist \"Alpha 2\" )"), SEXP_NAN) << "not aligned with the device axis";
+	Ship_info[0].flags.remove(Ship::Info_Flags::Orvath_device);
+}
+
 } // namespace
 } // namespace shipops
