@@ -238,29 +238,40 @@ int op_change_iff_color(int node, int, int)
 
 // ---- Class tests ----------------------------------------------------------------------------------
 
-int op_is_ship_class(int node, int, int)
+// The class of a listed ship: of its parse object before it arrives, of its exited record after it
+// left, else of its live ship; -1 when none applies.
+int class_of_listed_ship(const ship_registry_entry* e)
 {
-	const int cls = ship_info_lookup(CTEXT(node));
-	if (cls < 0) {
+	if (e->status == ShipStatus::NOT_YET_PRESENT && e->has_p_objp()) {
+		return Parse_objects[static_cast<size_t>(e->pobj_num)].ship_class;
+	}
+	if (e->status == ShipStatus::EXITED && e->exited_index >= 0 &&
+	    e->exited_index < static_cast<int>(Ships_exited.size())) {
+		return Ships_exited[static_cast<size_t>(e->exited_index)].ship_class;
+	}
+	return e->has_shipp() ? e->shipp()->ship_info_index : -1;
+}
+
+int op_is_ship_class_or_type(int node, int op_node, int)
+{
+	const bool is_class = get_operator_const(op_node) == OP_IS_SHIP_CLASS;
+	const int wanted = is_class ? ship_info_lookup(CTEXT(node)) : ship_type_name_lookup(CTEXT(node));
+	if (wanted < 0) {
 		return SEXP_FALSE;
 	}
+	const bool fighter_bomber = !is_class && !stricmp(CTEXT(node), Fighter_bomber_type_name);
 	for (int n = CDR_or_none(node); n >= 0; n = CDR_or_none(n)) {
 		const ship_registry_entry* e = ship_registry_get(CTEXT(n));
 		if (e == nullptr) {
 			return SEXP_NAN;
 		}
-		int has = -1;
-		if (e->status == ShipStatus::NOT_YET_PRESENT && e->has_p_objp()) {
-			has = Parse_objects[static_cast<size_t>(e->pobj_num)].ship_class;
-		} else if (e->status == ShipStatus::EXITED && e->exited_index >= 0 &&
-		           e->exited_index < static_cast<int>(Ships_exited.size())) {
-			has = Ships_exited[static_cast<size_t>(e->exited_index)].ship_class;
-		} else if (e->has_shipp()) {
-			has = e->shipp()->ship_info_index;
-		} else {
+		const int cls = class_of_listed_ship(e);
+		if (cls < 0 || cls >= static_cast<int>(Ship_info.size())) {
 			return SEXP_NAN_FOREVER;
 		}
-		if (has != cls) {
+		const ship_info& sip = Ship_info[static_cast<size_t>(cls)];
+		const bool match = is_class ? cls == wanted : (fighter_bomber ? sip.is_fighter_bomber() : sip.class_type == wanted);
+		if (!match) {
 			return SEXP_FALSE;
 		}
 	}
@@ -422,7 +433,8 @@ constexpr row Rows[] = {
 	{OP_IS_SPECIES, op_is_iff_or_species},
 	{OP_CHANGE_IFF, op_change_iff},
 	{OP_CHANGE_IFF_COLOR, op_change_iff_color},
-	{OP_IS_SHIP_CLASS, op_is_ship_class},
+	{OP_IS_SHIP_CLASS, op_is_ship_class_or_type},
+	{OP_IS_SHIP_TYPE, op_is_ship_class_or_type},
 	{OP_IS_AI_CLASS, op_is_ai_class},
 	{OP_CHANGE_AI_CLASS, op_change_ai_class},
 	{OP_ADD_GOAL, op_add_goal},

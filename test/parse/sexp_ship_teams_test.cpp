@@ -44,6 +44,20 @@ TEST_F(SexpShipTeamsTest, TeamAndClassTests)
 	}
 }
 
+TEST_F(SexpShipTeamsTest, ShipTypeTestsTheClassType)
+{
+	const auto saved_types = Ship_types;
+	Ship_types.resize(2);
+	strcpy_s(Ship_types[0].name, "cargo");
+	strcpy_s(Ship_types[1].name, "fighter");
+	Ship_info[0].class_type = 1;
+	EXPECT_EQ(run("( is-ship-type \"fighter\" \"Alpha 1\" \"Later\" )"), SEXP_TRUE);
+	EXPECT_EQ(run("( is-ship-type \"cargo\" \"Alpha 1\" )"), SEXP_FALSE);
+	EXPECT_EQ(run("( is-ship-type \"no such type\" \"Alpha 1\" )"), SEXP_FALSE);
+	Ship_info[0].class_type = -1;
+	Ship_types = saved_types;
+}
+
 TEST_F(SexpShipTeamsTest, ChangeIffReachesWingsTeamsAndShipsToCome)
 {
 	run("( change-iff \"Hostile\" \"Alpha 2\" \"Gamma\" )");
