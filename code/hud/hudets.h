@@ -17,3 +17,10 @@ float ets_power_factor(const object* objp, bool include_power_output);
 void ets_init_ship(object* objp);
 void set_recharge_rates(object* objp, int shields, int weapons, int engines);
 void update_ets(object* objp, float frametime);
+
+// Moves the whole shield share into weapons and engines, a step at a time to the smaller first.
+void zero_one_ets(int* shield, int* weapon, int* engine);
+// The class's default shares for the systems the ship has.
+void set_default_recharge_rates(object* objp);
+// Recomputes the ship's top speed from its engine share. Least version: noted only.
+void ets_update_max_speed(object* objp);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "globalincs/least_calls.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
@@ -48,3 +49,30 @@ void update_ets(object* objp, float frametime)
 	                                    shipp->max_weapon_regen_per_second * sip->max_weapon_reserve * frametime);
 }
 
+
+void zero_one_ets(int* shield, int* weapon, int* engine)
+{
+	while (*shield > 0) {
+		int* lower = *weapon <= *engine ? weapon : engine;
+		int* other = lower == weapon ? engine : weapon;
+		if (*lower < NUM_ENERGY_LEVELS - 1) {
+			++*lower;
+		} else if (*other < NUM_ENERGY_LEVELS - 1) {
+			++*other;
+		} else {
+			break;
+		}
+		--*shield;
+	}
+}
+
+void set_default_recharge_rates(object* objp)
+{
+	// Every class has all three systems until the energy transfer rules land.
+	set_recharge_rates(objp, 4, 4, 4);
+}
+
+void ets_update_max_speed(object*)
+{
+	LEAST_CALL();
+}

@@ -1,6 +1,9 @@
 #include "network/multi.h"
+#include "network/multiutil.h"
 
 #include "object/object.h"
+#include "osapi/outwnd.h"
+#include "ship/ship.h"
 
 namespace {
 net_player Local_net_player;
@@ -71,4 +74,13 @@ ushort netmisc_calc_checksum(const void* vptr, int len)
 		sum2 = (sum2 + sum1) % 255;
 	}
 	return static_cast<ushort>((sum1 << 8) | sum2);
+}
+
+ship_subsys* multi_get_indexed_subsys(ship* shipp, int index)
+{
+	if (shipp == nullptr || index < 0 || index >= ship_get_num_subsys(shipp)) {
+		mprintf(("Multi: no subsystem %d on %s\n", index, shipp != nullptr ? shipp->ship_name : "a missing ship"));
+		return nullptr;
+	}
+	return ship_get_indexed_subsys(shipp, index);
 }

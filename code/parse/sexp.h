@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The mission language core: the operator table, the formula node pool, the parser, the evaluator,
 // mission variables, the special argument with its providers, argument lookups and the
 // conditional operators. Formulas are trees of nodes addressed by index into one pool.
@@ -785,6 +787,14 @@ void sexp_repair_subsystem_part(ship* shipp, ProcessSubsystemType type, ship_sub
 void sexp_set_subsystem_strength_part(ship* shipp, ProcessSubsystemType type, ship_subsys* ss, int percent,
                                       bool repair_submodels = true, bool repair_ancestors = true);
 
+struct ship_registry_entry;
+// Hands the subsystem argument at node ("Hull", "Simulated Hull", "Shields", a subsystem name or,
+// when allowed, a generic "<all ...>" name) to action, with the following arguments too when
+// iterate_nodes. A name the ship lacks warns unless its class was changed.
+void process_ship_subsystems(const ship_registry_entry* ship_entry, bool allow_generic_subsystems, int node,
+                             bool iterate_nodes, const char* sexp_operator_name,
+                             const std::function<void(ProcessSubsystemType, ship_subsys*)>& action);
+
 // Changes a subsystem's strength by exactly one of: a strength to set, a repair or a sabotage, in
 // percent (the others -1).
 void set_subsys_strength_and_maybe_ancestors(ship* shipp, ship_subsys* ss, int strength, int repair, int sabotage,
@@ -869,6 +879,36 @@ int eval_wing(int node);
 
 // Whether the ship still has the class its parse object was created with.
 bool ship_class_unchanged(const ship_registry_entry* entry);
+
+// ---- Ship flags by name -----------------------------------------------------------------------
+
+namespace Object { enum class Object_Flags; }
+namespace Ship { enum class Ship_Flags; enum class Wing_Flags; }
+namespace Mission { enum class Parse_Object_Flags; }
+namespace AI { enum class AI_Flags; }
+
+// Looks a flag name up in the object, ship, parse object and AI tables; each out value the caller
+// preset to NUM_VALUES (no flag) takes that table's first match. True when a ship flag matched.
+bool sexp_check_flag_arrays(const char* flag_name, Object::Object_Flags& object_flag, Ship::Ship_Flags& ship_flag,
+                            Mission::Parse_Object_Flags& parse_obj_flag, AI::AI_Flags& ai_flag);
+// The wing flag of a name; false, leaving wing_flag alone, when none has it.
+bool sexp_check_flag_array(const char* flag_name, Ship::Wing_Flags& wing_flag);
+// Sets or clears one flag of each kind on the ship the node names (and on the ships of the
+// following nodes): present ships get the object and ship flags, ships still to come the parse
+// object flag. NUM_VALUES leaves a kind alone.
+void sexp_deal_with_ship_flag(int node, bool process_subsequent_nodes, Object::Object_Flags object_flag,
+                              Ship::Ship_Flags ship_flag, Mission::Parse_Object_Flags p_object_flag, bool set_it,
+                              bool send_multiplayer = false);
+// The flag change of one resolved reference; future_ships also reaches ships not yet arrived.
+void sexp_alter_ship_flag_helper(object_ship_wing_point_team& oswpt, bool future_ships,
+                                 Object::Object_Flags object_flag, Ship::Ship_Flags ship_flag,
+                                 Mission::Parse_Object_Flags parse_obj_flag, AI::AI_Flags ai_flag, bool set_flag);
+void alter_flag_for_all_ships(bool future_ships, Object::Object_Flags object_flag, Ship::Ship_Flags ship_flag,
+                              Mission::Parse_Object_Flags parse_obj_flag, AI::AI_Flags ai_flag, bool set_flag);
+void sexp_alter_ship_flag(int node);
+void sexp_alter_wing_flag(int node);
+int sexp_are_ship_flags_set(int node);
+int sexp_are_wing_flags_set(int node);
 
 // ---- State of operators that other modules read -----------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "globalincs/alphacolors.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
+#include "mission/missionparse.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "object/object.h"
@@ -921,10 +922,20 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		return is_string_atom ? check_animation_name(c, a) : SEXP_CHECK_TYPE_MISMATCH;
 	case OPF_MISSION_MOOD:
 		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_MISSION_MOOD);
-	case OPF_SHIP_FLAG:
-		return pending_table_name(text) ? 0 : SEXP_CHECK_INVALID_SHIP_FLAG;
-	case OPF_WING_FLAG:
-		return pending_table_name(text) ? 0 : SEXP_CHECK_INVALID_WING_FLAG;
+	case OPF_SHIP_FLAG: {
+		Object::Object_Flags o = Object::Object_Flags::NUM_VALUES;
+		Ship::Ship_Flags s = Ship::Ship_Flags::NUM_VALUES;
+		Mission::Parse_Object_Flags p = Mission::Parse_Object_Flags::NUM_VALUES;
+		AI::AI_Flags a = AI::AI_Flags::NUM_VALUES;
+		sexp_check_flag_arrays(text, o, s, p, a);
+		const bool known = o != Object::Object_Flags::NUM_VALUES || s != Ship::Ship_Flags::NUM_VALUES ||
+		                   p != Mission::Parse_Object_Flags::NUM_VALUES || a != AI::AI_Flags::NUM_VALUES;
+		return known ? 0 : SEXP_CHECK_INVALID_SHIP_FLAG;
+	}
+	case OPF_WING_FLAG: {
+		Ship::Wing_Flags w = Ship::Wing_Flags::NUM_VALUES;
+		return sexp_check_flag_array(text, w) ? 0 : SEXP_CHECK_INVALID_WING_FLAG;
+	}
 	case OPF_TEAM_COLOR:
 		return string_atom(!stricmp(text, "none") || Team_Colors.count(text) > 0, SEXP_CHECK_INVALID_TEAM_COLOR);
 	case OPF_GAME_SND:

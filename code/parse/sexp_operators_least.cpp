@@ -45,22 +45,3 @@ void sexp_modify_variable(const char* text, int index, bool sexp_callback)
 	strcpy_s(Sexp_variables[index].text, value.c_str());
 	Sexp_variables[index].type |= SEXP_VARIABLE_MODIFIED;
 }
-
-void set_subsys_strength_and_maybe_ancestors(ship*, ship_subsys* ss, int strength, int repair, int sabotage, bool,
-                                             bool)
-{
-	// Least version: the subsystem alone changes; submodels and ancestors follow once the ship
-	// layer keeps its subsystem tree.
-	LEAST_CALL();
-	if (ss == nullptr) {
-		return;
-	}
-	const float share = ss->max_hits / 100.0f;
-	if (strength >= 0) {
-		ss->current_hits = share * static_cast<float>(strength);
-	} else if (repair >= 0) {
-		ss->current_hits = std::min(ss->current_hits + share * static_cast<float>(repair), ss->max_hits);
-	} else if (sabotage >= 0) {
-		ss->current_hits = std::max(ss->current_hits - share * static_cast<float>(sabotage), 0.0f);
-	}
-}

@@ -6,10 +6,10 @@
 
 #define SEXP_REPLAY(function, op) \
 	void function() { LEAST_CALL(); }
+#define SEXP_REPLAY_BUILT(function, op)
 #include "parse/sexp_replay.def"
 #undef SEXP_REPLAY
 
-void multi_sexp_deal_with_ship_flag() { LEAST_CALL(); }
 void multi_sexp_ship_change_alt_name_or_display_name_or_callsign(int) { LEAST_CALL(); }
 void multi_sexp_toggle_cutscene_bars(bool) { LEAST_CALL(); }
 void multi_sexp_fade(bool) { LEAST_CALL(); }
@@ -19,7 +19,6 @@ void multi_sexp_set_ammo(bool, bool) { LEAST_CALL(); }
 void multi_sexp_deal_with_subsys_flag(int) { LEAST_CALL(); }
 void multi_sexp_set_weapon() { LEAST_CALL(); }
 void multi_sexp_clear_weapons_or_debris(int) { LEAST_CALL(); }
-void multi_sexp_set_energy_pct() { LEAST_CALL(); }
 void multi_sexp_script_eval_multi() { LEAST_CALL(); }
 void multi_add_nav_ship() { LEAST_CALL(); }
 void multi_del_nav() { LEAST_CALL(); }

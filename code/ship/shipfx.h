@@ -342,6 +342,8 @@ class ship_subsys;
 void ship_do_healing(object* ship_objp, const object* other_obj, const vec3d* hitpos, float healing, int quadrant,
                      int submodel_num, int damage_type_idx, const vec3d* hit_normal, const vec3d* local_hitpos);
 void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* hitpos, bool no_explosion = false);
+// Makes the destroyed submodels of a subsystem whole again.
+void restore_subsystem_submodels(ship* shipp, ship_subsys* ss);
 
 // ---- Ship break-up ------------------------------------------------------------------------------
 // Least version: the submodel is noted, no debris is thrown.

@@ -1,0 +1,43 @@
+// Targeting services the mission language needs until the targeting HUD lands: dropping the
+// target clears the player's AI target, and distances and subsystem positions come straight
+// from the model and the object.
+
+#include <algorithm>
+
+#include "ai/ai.h"
+#include "globalincs/least_calls.h"
+#include "hud/hudtarget.h"
+#include "model/model.h"
+#include "object/object.h"
+#include "ship/ship.h"
+
+void hud_cease_targeting(bool)
+{
+	LEAST_CALL();
+	if (Player_ai != nullptr) {
+		set_target_objnum(Player_ai, -1);
+	}
+}
+
+float hud_find_target_distance(const object* targetp, const vec3d* from)
+{
+	if (targetp->type == OBJ_SHIP) {
+		const int model_num = Ship_info[static_cast<size_t>(Ships[targetp->instance].ship_info_index)].model_num;
+		if (model_get(model_num) != nullptr) {
+			vec3d closest;
+			return model_find_closest_point(&closest, model_num, -1, &targetp->orient, &targetp->pos, from);
+		}
+	}
+	return std::max(vm_vec_dist(&targetp->pos, from) - targetp->radius, 0.0f);
+}
+
+void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos)
+{
+	if (subsys == nullptr || subsys->system_info == nullptr) {
+		*world_pos = parent_obj->pos;
+		return;
+	}
+	vec3d offset;
+	vm_vec_unrotate(&offset, &subsys->system_info->pnt, &parent_obj->orient);
+	vm_vec_add(world_pos, &parent_obj->pos, &offset);
+}

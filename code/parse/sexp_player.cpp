@@ -1,0 +1,123 @@
+// Operators on the local player: AI control of the player's ship, the player's target, and the
+// sets of orders a ship accepts or may be the target of. None is replayed to clients.
+
+#include "ai/ai.h"
+#include "ai/aigoals.h"
+#include "hud/hudsquadmsg.h"
+#include "object/object.h"
+#include "parse/sexp.h"
+#include "playerman/playercontrol.h"
+#include "ship/ship.h"
+
+namespace {
+
+// The slot of the local player in a ship's per-player records; a single-player game has one.
+constexpr int Local_player_slot = 0;
+
+ship* live_ship(int node)
+{
+	const ship_registry_entry* e = node >= 0 ? ship_registry_get(CTEXT(node)) : nullptr;
+	return e != nullptr && e->has_shipp() ? e->shipp() : nullptr;
+}
+
+int op_player_use_ai(int, int op_node, int)
+{
+	const bool use_ai = get_operator_const(op_node) == OP_PLAYER_USE_AI;
+	if (Player_ai != nullptr && Player_use_ai && !use_ai) {
+		ai_clear_ship_goals(Player_ai);
+		Player_ai->mode = AIM_NONE;
+		set_target_objnum(Player_ai, -1);
+	}
+	Player_use_ai = use_ai ? 1 : 0;
+	if (!use_ai && Player_ai != nullptr) {
+		// No thrust override of a scripted manoeuvre outlives the AI's control.
+		Player_ai->ai_override_flags.reset();
+	}
+	return SEXP_TRUE;
+}
+
+int op_set_player_target(int node, int, int)
+{
+	ship* shipp = live_ship(node);
+	if (shipp == nullptr || Player_ai == nullptr) {
+		return SEXP_TRUE;
+	}
+	ship_subsys* ss = nullptr;
+	const int subsys_node = CDR_or_none(node);
+	if (subsys_node >= 0 && stricmp(CTEXT(subsys_node), "<none>") != 0) {
+		ss = ship_get_subsys(shipp, CTEXT(subsys_node));
+	}
+	set_target_objnum(Player_ai, shipp->objnum);
+	set_targeted_subsys(Player_ai, ss, ss != nullptr ? shipp->objnum : -1);
+	shipp->last_targeted_subobject[Local_player_slot] = ss;
+	return SEXP_TRUE;
+}
+
+int op_clear_player_target(int, int, int)
+{
+	if (Player_ai != nullptr) {
+		set_target_objnum(Player_ai, -1);
+		set_targeted_subsys(Player_ai, nullptr, -1);
+	}
+	return SEXP_TRUE;
+}
+
+int op_set_orders(int node, int op_node, int)
+{
+	ship* shipp = live_ship(node);
+	if (shipp == nullptr) {
+		return SEXP_TRUE;
+	}
+	const bool accepted = get_operator_const(op_node) == OP_SET_PLAYER_ORDERS;
+	const TQX_set<uint64_t> candidates =
+	    accepted ? ship_get_default_orders_accepted(&Ship_info[static_cast<size_t>(shipp->ship_info_index)])
+	             : ship_get_default_orders_against();
+	const int allow_node = CDR_or_none(node);
+	const bool allow = is_sexp_true(allow_node);
+	TQX_set<uint64_t> named;
+	for (int n = CDR_or_none(allow_node); n >= 0; n = CDR_or_none(n)) {
+		for (const uint64_t id : candidates) {
+			if (id >= Player_orders.size()) {
+				Warning(LOCATION, "Invalid order name %s found in sexp!", CTEXT(n));
+				break;
+			}
+			if (!stricmp(Player_orders[static_cast<size_t>(id)].hud_name.c_str(), CTEXT(n))) {
+				named.insert(id);
+				break;
+			}
+		}
+	}
+	TQX_set<uint64_t>& orders = accepted ? shipp->orders_accepted : shipp->orders_allowed_against;
+	for (const uint64_t id : named) {
+		if (allow) {
+			orders.insert(id);
+		} else {
+			orders.erase(id);
+		}
+	}
+	return SEXP_TRUE;
+}
+
+struct row {
+	int code;
+	sexp_operator_function fn;
+};
+constexpr row Rows[] = {
+	{OP_PLAYER_USE_AI, op_player_use_ai},
+	{OP_PLAYER_NOT_USE_AI, op_player_use_ai},
+	{OP_SET_PLAYER_TARGET, op_set_player_target},
+	{OP_CLEAR_PLAYER_TARGET, op_clear_player_target},
+	{OP_SET_PLAYER_ORDERS, op_set_orders},
+	{OP_SET_ORDER_ALLOWED_FOR_TARGET, op_set_orders},
+};
+
+struct rows_filler {
+	rows_filler()
+	{
+		for (const auto& r : Rows) {
+			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
+		}
+	}
+} Rows_filler;
+
+} // namespace
