@@ -31,7 +31,7 @@ void setup_classes(const polymodel* pm)
 // Wings of six flying one waypoint list in formation, spread over a grid.
 std::vector<object*> setup_wings(int wings)
 {
-	polymodel* pm = bench_ship_world(Nav_bench_model_slot, 5.0f, 10.0f, false);
+	polymodel* pm = bench_ship_world(Nav_bench_model_slot, 5.0f, 10.0f, true);
 	setup_classes(pm);
 	ai_level_init();
 	Waypoint_lists.clear();
@@ -87,7 +87,7 @@ BENCHMARK(BM_FormationFlight)->Arg(10)->Arg(25)->Arg(75);
 // A full pool in which every tenth point is dead, so compaction moves nearly every live point.
 void BM_PathCompaction(benchmark::State& state)
 {
-	polymodel* pm = bench_ship_world(Nav_bench_model_slot, 5.0f, 10.0f, false);
+	polymodel* pm = bench_ship_world(Nav_bench_model_slot, 5.0f, 10.0f, true);
 	setup_classes(pm);
 	ai_level_init();
 	reset_ai_path_points();

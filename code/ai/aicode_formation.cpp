@@ -22,7 +22,7 @@ int Debug_render_wing_phantoms = 0;
 
 namespace {
 
-// Wing-wide values that every member asks for every frame; worked out once per wing per frame.
+// Wing-wide values that every member asks for every frame; worked out once a frame for all wings.
 struct wing_frame_cache {
 	int frame = -1;
 	float largest_radius = 0.0f;
@@ -72,21 +72,22 @@ float average_afterburner_speed(const object* objp)
 	return max + f * (objp->phys_info.afterburner_max_vel.xyz.z - max);
 }
 
-const wing_frame_cache& wing_values(int wingnum)
+// One pass over the ship list fills every wing's values for the frame.
+void refresh_wing_values()
 {
-	wing_frame_cache& c = Wing_cache[wingnum];
-	if (c.frame == Framecount) {
-		return c;
+	for (auto& c : Wing_cache) {
+		c.frame = Framecount;
+		c.largest_radius = 0.0f;
+		c.lowest_max_speed = 1e30f;
+		c.lowest_av_ab_speed = 1e30f;
 	}
-	c.frame = Framecount;
-	c.largest_radius = 0.0f;
-	c.lowest_max_speed = 1e30f;
-	c.lowest_av_ab_speed = 1e30f;
 	for (ship_obj* so = GET_FIRST(&Ship_obj_list); so != END_OF_LIST(&Ship_obj_list); so = GET_NEXT(so)) {
 		const object* objp = &Objects[so->objnum];
-		if (!ship_alive(objp) || Ships[objp->instance].wingnum != wingnum) {
+		const int wingnum = objp->type == OBJ_SHIP ? Ships[objp->instance].wingnum : -1;
+		if (!ship_alive(objp) || wingnum < 0 || wingnum >= MAX_WINGS) {
 			continue;
 		}
+		wing_frame_cache& c = Wing_cache[wingnum];
 		c.largest_radius = std::max(c.largest_radius, objp->radius);
 		const ai_info* aip = &Ai_info[Ships[objp->instance].ai_index];
 		if (aip->mode != AIM_WAYPOINTS) {
@@ -103,7 +104,14 @@ const wing_frame_cache& wing_values(int wingnum)
 			}
 		}
 	}
-	return c;
+}
+
+const wing_frame_cache& wing_values(int wingnum)
+{
+	if (Wing_cache[wingnum].frame != Framecount) {
+		refresh_wing_values();
+	}
+	return Wing_cache[wingnum];
 }
 
 } // namespace
