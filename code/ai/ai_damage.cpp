@@ -41,6 +41,14 @@ constexpr int SM_SUPER_ATTACK = 6;
 constexpr int SM_GET_AWAY = 9;
 constexpr int SM_ATTACK_FOREVER = 12;
 
+// Teams outside the IFF table (a mission without one) are at war with nobody.
+bool teams_at_war(int attacker_team, int target_team)
+{
+	const int n = static_cast<int>(Iff_info.size());
+	return attacker_team >= 0 && attacker_team < n && target_team >= 0 && target_team < n &&
+	       iff_x_attacks_y(attacker_team, target_team);
+}
+
 ai_info* ai_of_ship_object(const object* objp)
 {
 	return &Ai_info[Ships[objp->instance].ai_index];
@@ -524,7 +532,7 @@ void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
 	}
 	aip->hitter_objnum = OBJ_INDEX(hitter);
 	aip->hitter_signature = hitter->signature;
-	if (!iff_x_attacks_y(shipp->team, obj_team(hitter))) {
+	if (!teams_at_war(shipp->team, obj_team(hitter))) {
 		return;
 	}
 	choose_reaction(objp_ship, aip, hitter);
@@ -541,7 +549,7 @@ void ai_update_lethality(const object* pship_obj, const object* other_obj, float
 	if (parent == nullptr || parent->type != OBJ_SHIP) {
 		return;
 	}
-	if (!iff_x_attacks_y(Ships[pship_obj->instance].team, Ships[parent->instance].team)) {
+	if (!teams_at_war(Ships[pship_obj->instance].team, Ships[parent->instance].team)) {
 		return;
 	}
 	if (other_obj->type == OBJ_WEAPON) {
