@@ -15,6 +15,7 @@ enum class Info_Flags;
 class object;
 class ship;
 class ship_subsys;
+class ship_info;
 
 #define MAX_AI_INFO 500
 
@@ -520,8 +521,42 @@ void ai_ignore_object(object* ignorer, object* ignored, int ignore_new);
 void get_behind_ship(ai_info* aip);
 float ai_guard_threshold(const object* guarded_objp, float threshold, const ship* guarder_ship);
 
-// Moves a docked object along with its parent.
+// Holds a docked child on its parent's dock point.
 void call_doa(object* objp, object* parent_objp);
+
+// ---- Dock approach and alignment ---------------------------------------------------------------
+
+#define DOA_APPROACH 1
+#define DOA_DOCK 2
+#define DOA_UNDOCK_1 3
+#define DOA_UNDOCK_2 4
+#define DOA_UNDOCK_3 5
+#define DOA_DOCK_STAY 6
+// No distance was measured.
+#define UNINITIALIZED_VALUE (-99999.9f)
+
+// Where the two dock points of a docking phase were, and how a moving submodel carries the dockee's.
+struct rotating_dockpoint_info {
+	vec3d docker_point = vmd_zero_vector;
+	vec3d dockee_point = vmd_zero_vector;
+	int dock_mode = 0;
+	int submodel = -1;
+	vec3d submodel_pos = vmd_zero_vector;
+	float submodel_r = 0.0f;
+	float submodel_w = 0.0f;
+};
+
+struct polymodel;
+// One step of a docking phase; 9999.9 when the docker cannot move.
+float dock_orient_and_approach(object* docker_objp, int docker_index, object* dockee_objp, int dockee_index,
+                               int dock_mode, rotating_dockpoint_info* rdinfo = nullptr);
+float dock_move_towards_point(object* objp, const vec3d* start, const vec3d* finish, float speed_scale,
+                              float other_obj_speed, const rotating_dockpoint_info* rdinfo);
+void set_goal_dock_orient(matrix* dom, const matrix* docker_dock_orient, const matrix* docker_orient,
+                          const matrix* dockee_dock_orient, const matrix* dockee_orient);
+int find_parent_moving_submodel(const polymodel* pm, int dock_index);
+void find_adjusted_dockpoint_info(vec3d* global_dock_point, matrix* global_dock_orient, const object* objp,
+                                  const polymodel* pm, int submodel, int dock_index);
 
 // Seconds until the weapon reaches the ship.
 float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
@@ -562,10 +597,15 @@ void ai_bay_depart();
 void ai_lua(ai_info* aip);
 int ai_return_path_num_from_dockbay(object* dockee_objp, int dockbay_index);
 void ai_find_path(object* objp, int objnum, int path_num, int exit_flag, int subsys_path = 0);
-void ai_path();
+float ai_path();
 void ai_warp_out(object* objp);
 void ai_maybe_self_destruct(object* objp, ai_info* aip);
+// 1 while the ship flees a shockwave this frame.
 int ai_avoid_shockwave(object* objp, ai_info* aip);
+// 1 when the warned ship is in reach of the blast; safe_pos receives where to flee.
+int aas_1(object* objp, ai_info* aip, vec3d* safe_pos);
+int ai_find_shockwave_weapon(const object* objp);
+int ai_find_shockwave_ship(object* objp);
 int ai_abort_rearm_request(object* requester_objp);
 // A support ship's repair of the given ship for a frame.
 void ai_do_repair_frame(object* objp, ai_info* aip, float frametime);
@@ -577,7 +617,19 @@ int ai_formation();
 // Spreads bay launches over the bay paths.
 extern int Ai_last_arrive_path;
 void ai_process_subobjects(int objnum);
-void maybe_resume_previous_mode(object* objp, ai_info* aip);
+// One frame of a turret's behaviour: target choice, aiming, firing.
+void ai_turret_execute_behavior(ship* shipp, ship_subsys* ss);
+// 1 when a dynamic weapon evasion or a pursuit away from a guarded ship was ended.
+int maybe_resume_previous_mode(object* objp, ai_info* aip);
+// A frame of flying clear of En_objp in the chase.
+void avoid_ship();
+// True when the ship must swerve round the player; avoid_goal_point is then where to fly.
+bool maybe_avoid_player(object* objp, const vec3d* goal_pos);
+int get_enemy_team_range(const object* my_objp, float range, int enemy_team_mask, vec3d* min_vec, vec3d* max_vec);
+void update_min_max(float val, float* min, float* max);
+void ai_safety_pick_spot(object* objp);
+float ai_safety_goto_spot(object* objp);
+void ai_safety_circle_spot(object* objp);
 void ai_ship_destroy(int shipnum);
 
 // Orders the goal code starts.
@@ -587,7 +639,10 @@ void ai_ship_destroy(int shipnum);
 #define WAYPOINTS_REPEAT (1 << 0)
 #define WAYPOINTS_REVERSE (1 << 1)
 void ai_dock_with_object(object* docker, int docker_index, object* dockee, int dockee_index, int dock_type);
-void ai_start_waypoints(object* objp, int wp_list_index, int wp_flags, int start_index, bool from_player);
+void ai_start_waypoints(object* objp, int wp_list_index, int wp_flags, int start_index, bool force);
+// Flies Pl_objp a frame towards the point; done_p tells whether it got there, treat_as_ship_p
+// whether that finishes the ship's own goal rather than its wing's.
+void ai_fly_to_target_position(const vec3d* target_pos, bool* pl_done_p, bool* pl_treat_as_ship_p);
 void ai_form_on_wing(object* objp, object* goal_objp);
 void ai_do_stay_near(object* objp, object* other_objp, float dist, int additional_data);
 void ai_do_safety(object* objp);
@@ -600,14 +655,105 @@ void ai_formation_object_recalculate_slotnums(int form_objnum, int exiting_objnu
 // The AI's debug drawing of the 3D frame (paths, targets) while its console switch is on.
 void ai_debug_render_stuff();
 
+// ---- Paths ---------------------------------------------------------------------------------------
+
+#define MAX_PATH_POINTS 1000
+
+// One point of a path in the shared pool.
+struct pnode {
+	vec3d pos = vmd_zero_vector;
+	int path_num = -1;   // the model path it belongs to; -1 for approach points
+	int path_index = -1; // the vertex within that model path; -1 when it is none
+};
+extern pnode Path_points[MAX_PATH_POINTS];
+// The first free slot: paths are only appended, dead ones stay until a compaction.
+extern pnode* Ppfp;
+
+void reset_ai_path_points();
+// Appends (modify_index -1) or overwrites a point; null when the pool has no room for it.
+pnode* add_path_point(const vec3d* pos, int path_num, int path_index, int modify_index);
+void garbage_collect_path_points();
+void project_point_to_perimeter(vec3d* perim_point, const vec3d* pos, float radius, const vec3d* from);
+void get_tangent_point(vec3d* tan1, const vec3d* p0, const vec3d* centerp, const vec3d* p1, float radius);
+pnode* bisect_chord(const vec3d* p0, const vec3d* p1, const vec3d* centerp, float radius);
+void create_path_to_point(const vec3d* curpos, const vec3d* goalpos, const object* curobjp, const object* goalobjp,
+                          int subsys_path);
+struct model_path;
+void copy_xlate_model_path_points(const object* objp, const model_path* mp, int dir, int count, int path_num,
+                                  pnode* pnp, int randomize_pnt);
+// A path that does not fit in the pool even after compaction leaves the ship without a path.
+void create_model_path(object* pl_objp, object* mobjp, int path_num, int subsys_path);
+void create_model_exit_path(object* pl_objp, object* mobjp, int path_num, int count);
+int pp_collide_any(const vec3d* curpos, const vec3d* goalpos, float radius, const object* ignore_objp1,
+                   const object* ignore_objp2, int big_only_flag);
+
+float ai_path_0();
+float ai_path_1_or_2(bool allow_path_shortcut);
+float maybe_recreate_path(object* objp, ai_info* aip, int force_recreate_flag, int override_hash);
+void modify_model_path_points(object* objp);
+float ai_matrix_dist(const matrix* mat1, const matrix* mat2);
+uint hash(uint curval, uint newval);
+uint create_object_hash(const object* objp);
+
+// The throttle of a ship flying a model path.
+void set_accel_for_docking(object* objp, ai_info* aip, float dot, float dot_to_next, float dist_to_next,
+                           float dist_to_goal, const ship_info* sip, float max_allowed_speed, object* gobjp);
+
+// ---- Formations ----------------------------------------------------------------------------------
+
+// The player's leadership turns chaotic for followers above 1; it decays with time.
+extern float Leader_chaos;
+extern int Chaos_frame;
+// Slots flown this frame, one bit per slot, for the debug drawing.
+extern int Debug_render_wing_phantoms;
+
+int get_wing_index(const object* objp, int wingnum);
+// The first member with working engines, moved to the front of the wing.
+object* get_wing_leader(int wingnum);
+void get_wing_delta(vec3d* delta_vec, int wing_index);
+float get_wing_largest_radius(const object* objp, bool formation_object_flag);
+float get_wing_lowest_max_speed(const object* objp);
+float get_wing_lowest_av_ab_speed(const object* objp);
+bool formation_is_leader_chaotic(const object* objp);
+// Wing-wide values are worked out once a frame; a caller that changes a wing mid-frame drops them.
+void ai_formation_invalidate_cache();
+
 // ---- Hits, threats and deaths -------------------------------------------------------------------
-// Least versions until the AI lands: the calls are noted.
+
+// Safety submodes.
+#define AIS_SAFETY_PICK_SPOT 41
+#define AIS_SAFETY_GOTO_SPOT 42
+#define AIS_SAFETY_CIRCLE_SPOT 43
 
 void ai_ship_hit(object* ship_objp, object* other_obj, const vec3d* hit_normal);
+// Friendly damage past which the player at a skill level becomes a traitor.
+float ai_friendly_treason_threshold(int skill_level);
+void maybe_process_friendly_hit(object* objp_hitter, object* objp_hit, object* objp_weapon);
+void process_friendly_hit_message(int message, object* objp);
+// A fighter or bomber turns on its attacker for 20 seconds.
+void maybe_set_dynamic_chase(ai_info* aip, int hitter_objnum);
+int firing_aspect_seeking_bomb(object* objp);
 void ai_update_lethality(const object* ship_objp, const object* other_obj, float damage);
+void big_ship_collide_recover_start(const object* objp, const object* big_objp, const vec3d* collision_normal);
 void ai_announce_ship_dying(object* dying_objp);
 void ai_deathroll_start(object* dying_objp);
+void maybe_cheat_fire_synaptic(object* objp);
 void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);
+
+// Combat services the hit reactions lean on.
+int ai_maybe_limit_attackers(int attacked_objnum);
+int ai_near_full_strength(object* objp);
+void maybe_update_guard_object(object* hit_objp, object* hitter_objp);
+void maybe_afterburner_after_ship_hit(object* objp, ai_info* aip, object* en_objp);
+bool ai_big_maybe_enter_strafe_mode(object* pl_objp, int weapon_objnum);
+void ai_big_strafe_maybe_attack_turret(object* ship_objp, object* weapon_objp);
+int num_nearby_fighters(int enemy_team_mask, const vec3d* pos, float threshold);
+
+// Rearm, bay and docking clean-up when a ship dies or leaves.
+void ai_cleanup_rearm_mode(object* objp, bool deathroll);
+void ai_manage_bay_doors(object* pl_objp, ai_info* aip, bool done);
+void ai_cleanup_dock_mode_objective(object* objp);
+void ai_do_objects_undocked_stuff(object* docker, object* dockee);
 
 // ---- Bay paths, warp-out and formations (least until the AI navigation lands) -----------------
 struct vec3d;

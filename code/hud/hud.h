@@ -100,3 +100,12 @@ void hud_gauge_popup_start(int gauge_index, int time = 4000);
 void hud_set_wingman_status_dead(int wing_index, int wing_pos);
 void hud_set_wingman_status_departed(int wing_index, int wing_pos);
 void hud_set_wingman_status_none(int wing_index, int wing_pos);
+
+// Communications states of a ship, worst first.
+#define COMM_DESTROYED 0
+#define COMM_DAMAGED 1
+#define COMM_SCRAMBLED 2
+#define COMM_OK 3
+class ship;
+// How well the ship can talk; least version: always working.
+int hud_communications_state(ship* sp, bool for_death_scream = false);

@@ -18,3 +18,8 @@ void hud_gauge_popup_start(int, int) {}
 void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
+
+int hud_communications_state(ship*, bool)
+{
+	return COMM_OK;
+}

@@ -8,6 +8,10 @@ void training_check_objectives();
 void message_queue_process();
 void message_maybe_distort();
 void mission_init_goals();
+// Every goal failed, as when the player turns traitor.
+void mission_goal_fail_all();
+// The training mission is failed for the rest of the mission.
+void training_fail();
 void messages_init();
 void message_mission_shutdown();
 

@@ -24,6 +24,9 @@ enum class Mission_Flags {
 	Subspace, // the mission takes place in subspace
 	Preload_subspace, // a formula may switch to subspace: its effects are paged in
 	Has_transient_ai_profile,
+	No_traitor,         // friendly fire never makes the player a traitor
+	No_builtin_command, // built-in messages never come from command
+	Use_ap_cinematics,  // the autopilot places carried wings instead of flying them
 	NUM_VALUES
 };
 

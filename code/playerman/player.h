@@ -33,6 +33,11 @@ struct player {
 	int flags = 0;        // PLAYER_FLAGS_*
 	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages
 	float damage_this_burst = 0.0f;
+	// Friendly fire of the mission, forgiven over time.
+	int friendly_hits = 0;
+	float friendly_damage = 0.0f;
+	fix friendly_last_hit_time = 0;
+	fix last_warning_message_time = 0;
 	int objnum = -1;
 	int insignia_texture = -1; // the squadron logo drawn on the player's and squadron ships, -1 none
 	int saved_viewer_mode = 0; // the view to restore after the warp-out sequence

@@ -1888,6 +1888,16 @@ bool ship_class_bank_allows_weapon(const ship_info* sip, int bank, int weapon_cl
 bool ship_subsystems_blown(const ship* shipp, int type, bool skip_dying_check = false);
 // Wingman messages about rearming and low ammunition, each with its own limits.
 void ship_maybe_tell_about_rearm(ship* sp);
+// A secondary bank has ammunition when it holds missiles or its weapon needs none.
+bool ship_secondary_has_ammo(const ship_weapon* swp, int bank);
+// A hit ship may call its wing or command for help against the attacker.
+void ship_maybe_ask_for_help(ship* sp, ship* attacker);
+// Whether engines and navigation let the ship warp.
+bool ship_engine_ok_to_warp(const ship* sp);
+bool ship_navigation_ok_to_warp(const ship* sp);
+// Damage and outer radius of the ship's death blast.
+float ship_get_exp_damage(const object* objp);
+float ship_get_exp_outer_rad(const object* objp);
 void ship_maybe_tell_about_low_ammo(ship* sp);
 // The point of the ship's bounding box nearest to start; nonzero when start is inside the box.
 int get_nearest_bbox_point(const object* ship_objp, const vec3d* start, vec3d* box_pt);

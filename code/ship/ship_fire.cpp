@@ -787,6 +787,11 @@ void error_beep(const object* objp)
 }
 } // namespace
 
+bool ship_secondary_has_ammo(const ship_weapon* swp, int bank)
+{
+	return bank >= 0 && bank < MAX_SHIP_SECONDARY_BANKS && secondary_has_ammo(*swp, bank);
+}
+
 bool ship_select_next_primary(object* objp, int direction)
 {
 	ship* shipp = ship_of(objp);

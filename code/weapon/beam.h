@@ -47,6 +47,8 @@ bool beam_collide_asteroid(obj_pair* pair);
 bool beam_collide_prop(obj_pair* pair);
 
 float beam_get_warmup_lifetime_pct(const beam* b);
+// The damage the beam deals to the target this frame.
+float beam_get_ship_damage(beam* b, object* target, const vec3d* hit_point_world = nullptr);
 float beam_get_warmdown_lifetime_pct(const beam* b);
 float beam_get_warmdown_age(const beam* b);
 

@@ -100,8 +100,8 @@ TEST_F(AiShipTest, ControlsReachThePhysicsExceptInLockedStages)
 		bool read;
 	};
 	const Case cases[] = {{AIM_EVADE, 0, true},        {AIM_DOCK, AIS_DOCK_1, true}, {AIM_DOCK, AIS_DOCK_2, false},
-	                      {AIM_DOCK, AIS_UNDOCK_3, true}, {AIM_WARP_OUT, AIS_WARP_2, true},
-	                      {AIM_WARP_OUT, AIS_WARP_3, false}};
+	                      {AIM_DOCK, AIS_UNDOCK_3, true}, {AIM_WARP_OUT, AIS_WARP_1, true},
+	                      {AIM_WARP_OUT, AIS_WARP_5, false}};
 	for (const Case& c : cases) {
 		object* objp = create();
 		ai_info& aip = ai_of(objp);
