@@ -100,3 +100,10 @@ void hud_gauge_popup_start(int gauge_index, int time = 4000);
 void hud_set_wingman_status_dead(int wing_index, int wing_pos);
 void hud_set_wingman_status_departed(int wing_index, int wing_pos);
 void hud_set_wingman_status_none(int wing_index, int wing_pos);
+
+// Goal messages and gauge switches the mission runtime asks for. Least version until the HUD
+// lands: the objective message is noted, the HUD is on and every gauge active.
+void hud_add_objective_messsage(int type, int status);
+bool hud_disabled();
+bool hud_disabled_except_messages();
+bool hud_gauge_active(int gauge);

@@ -1,13 +1,7 @@
 #include "mission/missiongoals.h"
 
 #include "globalincs/least_calls.h"
-#include "mission/missionlog.h"
 
-void mission_log_init()
-{
-	LEAST_CALL();
-	Log_entries.clear();
-}
 void training_mission_init() { LEAST_CALL(); }
 
 int Training_context = 0;

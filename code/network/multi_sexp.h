@@ -32,6 +32,9 @@ class sexp_network_packet {
 	// operator. A wrong terminator discards the rest of the packet.
 	void finished_callback();
 	void discard_packet() { offset_ = size_; }
+	// Sends the pending effects of the host's formulas. Least version until in-mission
+	// replication lands: noted only.
+	void sexp_flush_packet();
 
   private:
 	ubyte data_[MAX_PACKET_SIZE] = {};

@@ -55,7 +55,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	expect_in_order({"batch_reset", "mission_brief_common_init",
 	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
-	                 "shield_hit_init", "mission_init_goals", "mission_log_init", "messages_init", "anim_level_init",
+	                 "shield_hit_init", "messages_init", "anim_level_init",
 	                 "asteroid_level_init",
 	                 "control_config_clear_used_status", "flak_level_init",
 	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init",
