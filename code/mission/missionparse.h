@@ -24,6 +24,8 @@ enum class Mission_Flags {
 	Subspace, // the mission takes place in subspace
 	Preload_subspace, // a formula may switch to subspace: its effects are paged in
 	Has_transient_ai_profile,
+	No_builtin_msgs,    // ships and command never say built-in messages
+	No_builtin_command, // command never says built-in messages
 	NUM_VALUES
 };
 
