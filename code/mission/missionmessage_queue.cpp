@@ -131,7 +131,14 @@ void start_message(const message_q& q, int shipnum)
 void message_queue_message(int message_num, int priority, int timing, const char* who_from, int source, int group,
                            int delay, int builtin_type, int event_num_to_cancel)
 {
+	// Queue entries also come from the network: anything out of range is dropped.
 	if (message_num < 0 || message_num >= Num_messages) {
+		return;
+	}
+	if (priority < MESSAGE_PRIORITY_LOW || priority > MESSAGE_PRIORITY_HIGH ||
+	    builtin_type < -1 || builtin_type >= static_cast<int>(Builtin_messages.size()) ||
+	    event_num_to_cancel < -1 || event_num_to_cancel >= static_cast<int>(Mission_events.size())) {
+		nprintf(("messaging", "Dropping message %d with a bad priority, type or event\n", message_num));
 		return;
 	}
 	if (builtin_type == MESSAGE_ALREADY_ON_WAY || builtin_type == MESSAGE_OOPS) {

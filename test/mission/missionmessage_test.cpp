@@ -7,6 +7,7 @@
 #include "species_defs/species_defs.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -360,6 +361,14 @@ TEST_F(MessageQueue, WindowsDelaysAndCancellingEvents)
 	EXPECT_EQ(MessageQ_num, 1);
 	Mission_events[0].result = 1;
 	step(10);
+	EXPECT_EQ(MessageQ_num, 0);
+
+	// Entries with values out of range, as a bad packet could carry, are dropped.
+	for (const auto& bad : {std::array<int, 4>{unique, 0, -1, -1}, std::array<int, 4>{unique, 4, -1, -1},
+	                        std::array<int, 4>{unique, 2, Num_Message_Types + 9, -1}, std::array<int, 4>{unique, 2, -1, 7},
+	                        std::array<int, 4>{Num_messages, 2, -1, -1}}) {
+		message_queue_message(bad[0], bad[1], MESSAGE_TIME_ANYTIME, "<none>", 0, 0, 0, bad[2], bad[3]);
+	}
 	EXPECT_EQ(MessageQ_num, 0);
 
 	// Mission text is shown as it stands, never used as a format.
