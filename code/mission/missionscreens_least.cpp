@@ -8,8 +8,6 @@
 
 #include <string>
 
-int Training_num_lines = 0;
-
 // No campaign file can be read yet: a campaign counts as loaded when its missions are present.
 int mission_load_up_campaign(bool)
 {

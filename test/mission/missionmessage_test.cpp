@@ -4,6 +4,8 @@
 #include "hud/hudmessage.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
+#include "mission/missiontraining.h"
+#include "graphics/fixed_font.h"
 #include "species_defs/species_defs.h"
 
 #include <algorithm>
@@ -397,4 +399,49 @@ TEST(MessageTokens, KeysAndWaypointsTranslate)
 		EXPECT_EQ(message_translate_tokens(c.in), c.out) << c.in;
 	}
 	Training_context_goal_waypoint = 0;
+}
+
+TEST_F(Messages_table, TrainingMessagesShowForTheirTimeOneAtATime)
+{
+	read_tables("#End\n");
+	graphicstest::ScopedFixedFont font;
+	add_message("Intro", "Forty characters of instructor text here", -1, -1); // 40 bytes
+	add_message("Short", "<b>Fire</b> now", -1, -1);
+	add_message("Other", "Second one", -1, -1);
+	ASSERT_EQ(strlen(Messages[0].message), 40u);
+
+	struct Case {
+		const char* name;
+		int length;
+		int shown_ms;
+	};
+	for (const Case c : {Case{"Intro", 0, 7000}, Case{"Intro", 3, 3000}}) {
+		message_training_queue_reset();
+		message_training_queue(c.name, _timestamp(100), c.length);
+		advance(100);
+		message_training_update_frame();
+		EXPECT_TRUE(Training_message_visible) << c.length;
+		EXPECT_GT(Training_num_lines, 1) << "wrapped into the 250 pixel box";
+		advance(c.shown_ms - 10);
+		message_training_update_frame();
+		EXPECT_TRUE(Training_message_visible) << c.length;
+		advance(10);
+		message_training_update_frame();
+		EXPECT_FALSE(Training_message_visible) << c.length;
+	}
+
+	// Two due in one frame: the later replaces the first at once. Bold tags go, their places kept.
+	message_training_queue_reset();
+	message_training_queue("Other", _timestamp(10), 0);
+	message_training_queue("short", _timestamp(10), 0);
+	message_training_queue("No Such Message", _timestamp(10), 0);
+	advance(10);
+	message_training_update_frame();
+	EXPECT_EQ(Training_buf, "Fire now");
+	ASSERT_EQ(Training_message_mod_count, 2);
+	EXPECT_EQ(Training_message_mods[0].pos, 0u);
+	EXPECT_EQ(Training_message_mods[0].mode, 1);
+	EXPECT_EQ(Training_message_mods[1].pos, 4u);
+	EXPECT_EQ(Training_message_mods[1].mode, 0);
+	message_training_queue_reset();
 }
