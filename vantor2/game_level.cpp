@@ -50,6 +50,7 @@
 #include "hud/hud.h"
 #include "localization/localize.h"
 #include "mission/missiongoals.h"
+#include "mission/missionlog.h"
 #include "mission/missionload.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
@@ -135,7 +136,7 @@ void game_level_init()
 	fireball_init();
 	debris_init();
 	shield_hit_init();
-	mission_init_goals();
+	mission_goals_and_events_init();
 	mission_log_init();
 	messages_init();
 	obj_snd_level_init();

@@ -56,3 +56,8 @@ void control_config_close(bool api_access);
 
 // Resets the scripted control hooks to their defaults. Least version until player controls land.
 void control_reset_hook();
+
+// The current binding of the control whose default key is the named one ("Alt-", "Shift-"
+// prefixes allowed), "None" when unbound; null when no control has that default. Least version
+// until the control configuration lands: no control is known.
+const char* translate_key(char* key);

@@ -109,3 +109,9 @@ void hud_set_wingman_status_none(int wing_index, int wing_pos);
 class ship;
 // How well the ship can talk; least version: always working.
 int hud_communications_state(ship* sp, bool for_death_scream = false);
+// Goal messages and gauge switches the mission runtime asks for. Least version until the HUD
+// lands: the objective message is noted, the HUD is on and every gauge active.
+void hud_add_objective_messsage(int type, int status);
+bool hud_disabled();
+bool hud_disabled_except_messages();
+bool hud_gauge_active(int gauge);

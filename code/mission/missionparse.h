@@ -25,7 +25,8 @@ enum class Mission_Flags {
 	Preload_subspace, // a formula may switch to subspace: its effects are paged in
 	Has_transient_ai_profile,
 	No_traitor,         // friendly fire never makes the player a traitor
-	No_builtin_command, // built-in messages never come from command
+	No_builtin_msgs,    // ships and command never say built-in messages
+	No_builtin_command, // command never says built-in messages
 	Use_ap_cinematics,  // the autopilot places carried wings instead of flying them
 	NUM_VALUES
 };

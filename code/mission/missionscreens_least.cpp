@@ -8,8 +8,6 @@
 
 #include <string>
 
-int Training_num_lines = 0;
-
 // No campaign file can be read yet: a campaign counts as loaded when its missions are present.
 int mission_load_up_campaign(bool)
 {
@@ -26,7 +24,6 @@ void mission_campaign_end_close() { least_calls::note("mission_campaign_end_clos
 void mission_load_menu_init() { least_calls::note("mission_load_menu_init"); }
 void mission_load_menu_do() { least_calls::note("mission_load_menu_do"); }
 void mission_load_menu_close() { least_calls::note("mission_load_menu_close"); }
-void mission_goal_fail_incomplete() { least_calls::note("mission_goal_fail_incomplete"); }
 void message_pause_all() { least_calls::note("message_pause_all"); }
 void message_resume_all() { least_calls::note("message_resume_all"); }
 void mission_show_goals_init() { least_calls::note("mission_show_goals_init"); }

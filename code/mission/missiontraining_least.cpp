@@ -1,13 +1,7 @@
 #include "mission/missiongoals.h"
 
 #include "globalincs/least_calls.h"
-#include "mission/missionlog.h"
 
-void mission_log_init()
-{
-	LEAST_CALL();
-	Log_entries.clear();
-}
 void training_mission_init() { LEAST_CALL(); }
 
 int Training_context = 0;
@@ -28,3 +22,7 @@ TIMESTAMP Players_mlocked_timestamp;
 
 void message_pagein_mission_messages() { LEAST_CALL(); }
 void mission_hotkey_set_defaults(bool) { LEAST_CALL(); }
+void training_fail()
+{
+	LEAST_CALL();
+}

@@ -21,8 +21,12 @@ struct net_player_server_info {
 	int player_collision_timestamp = 1;
 };
 
+struct net_player_info {
+	int team = 0;
+};
 struct net_player {
 	player* m_player = nullptr;
+	net_player_info p_info;
 	int flags = 0;
 	int state = 0;
 	net_player_server_info s_info;

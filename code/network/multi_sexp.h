@@ -66,6 +66,9 @@ class sexp_network_packet {
 	void discard_packet() { offset_ = size_; }
 	// A replay that met a value it cannot use drops what is left of its entry.
 	void discard_remaining_callback_data();
+	// Sends the pending effects of the host's formulas. Least version until in-mission
+	// replication lands: noted only.
+	void sexp_flush_packet();
 
   private:
 	ubyte data_[MAX_PACKET_SIZE] = {};

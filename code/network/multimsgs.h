@@ -22,3 +22,14 @@ void send_ai_info_update_packet(object* objp, char what, object* other_objp = nu
 class object;
 // Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
 void send_ship_depart_packet(object* objp, int method);
+
+// Mission runtime packets from the host. Least versions until the multiplayer messages land:
+// noted only.
+struct log_entry;
+void send_event_update_packet(int event);
+void send_mission_goal_info_packet(int goal_num, int new_status, int valid);
+void send_mission_log_packet(log_entry* entry);
+// Adds a goal's or event's score to a team in a team game.
+void multi_team_maybe_add_score(int score, int team);
+// The standalone server's goal display; does nothing.
+void std_multi_update_goals();

@@ -12,6 +12,7 @@
 struct scoring_struct {
 	int rank = 0;
 	int m_kill_count_ok = 0; // valid kills in the current mission
+	int m_score = 0;         // the score of the current mission
 };
 
 #define PLAYER_FLAGS_AUTO_TARGETING (1 << 2)

@@ -35,3 +35,7 @@ void init_multiplayer_stats();
 void scoring_add_damage(const object* ship_objp, const object* attacker, float damage);
 // Credits a ship's kill; the index of its killer in the damage record, or -1.
 int scoring_eval_kill(object* ship_objp);
+
+// The multiplier applied to goal and event scores. Least version until the player records land:
+// the skill level does not scale yet, so 1.
+float scoring_get_scale_factor();

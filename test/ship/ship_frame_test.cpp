@@ -1,3 +1,4 @@
+#include "mission/missionmessage.h"
 #include "ship_instance_fixture.h"
 
 #include "mod_table/mod_table.h"
@@ -68,8 +69,15 @@ TEST_F(ShipFrameTest, StrayingPlayerIsWarnedThenDestroyedOnSchedule)
 	p.objnum = OBJ_INDEX(objp);
 	player* saved = Player;
 	Player = &p;
+	// Command says the two warnings from the message table.
+	messages_init();
+	add_message("Stray Warning", "Come back", -1, -1);
+	add_message("Stray Warning Final", "Last chance", -1, -1);
+	Num_builtin_messages = Num_messages;
 	const auto warnings = [&](const char* which) {
-		return std::count(calls.begin(), calls.end(), std::string("message_send_builtin ") + which);
+		const int num = !strcmp(which, "Stray Warning") ? 0 : 1;
+		return std::count_if(MessageQ.begin(), MessageQ.begin() + MessageQ_num,
+		                     [&](const message_q& q) { return q.message_num == num; });
 	};
 	ship_check_player_distance();
 	EXPECT_EQ(warnings("Stray Warning"), 1);
@@ -92,12 +100,14 @@ TEST_F(ShipFrameTest, StrayingPlayerIsWarnedThenDestroyedOnSchedule)
 
 	// Jumping beyond 750000 m brings the final warning at once.
 	calls.clear();
+	message_queue_reset();
 	player q;
 	q.objnum = OBJ_INDEX(create(0, "Jumper", vm_vec_new(0.0f, 760000.0f, 0.0f)));
 	Player = &q;
 	ship_check_player_distance();
 	EXPECT_EQ(warnings("Stray Warning Final"), 1);
 	Player = saved;
+	message_tables_close();
 }
 
 TEST_F(ShipFrameTest, DeathFrameNeverDividesByTheTimeLeft)

@@ -1,4 +1,5 @@
 #include "ship_instance_fixture.h"
+#include "mission/missionlog.h"
 
 namespace {
 
@@ -169,9 +170,11 @@ TEST_F(ShipRecordTest, WingIsGoneOnceItsLastShipLeavesWithoutWavesLeft)
 		ship_cleanup(objp->instance, c.mode);
 		EXPECT_EQ(Wings[0].current_count, 0);
 		EXPECT_EQ(Wings[0].flags[Ship::Wing_Flags::Gone], c.gone) << c.mode;
-		const bool logged = std::count_if(calls.begin(), calls.end(), [](const std::string& n) {
-			                    return n.rfind("mission_log_add_entry 2", 0) == 0 || n.rfind("mission_log_add_entry 6", 0) == 0;
+		const bool logged = std::count_if(Log_entries.begin(), Log_entries.end(), [](const log_entry& e) {
+			                    return (e.type == LOG_WING_DESTROYED || e.type == LOG_WING_DEPARTED) &&
+			                           !strcmp(e.pname, "Red");
 		                    }) > 0;
+		Log_entries.clear();
 		EXPECT_EQ(logged, c.log != nullptr) << c.mode;
 		obj_delete(OBJ_INDEX(objp));
 		ship_level_init();

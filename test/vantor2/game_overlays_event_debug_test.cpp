@@ -61,8 +61,20 @@ class EventDebug : public ::testing::Test {
 		    node("root", SEXP_ATOM_LIST, 0, -1, SEXP_FALSE),              // 6: the formula
 		};
 		Mission_events.resize(2);
-		Mission_events[0] = {"Arrive", 6, 1, 1, -1, 0, 1, 1, 0, {}, {}, {}, {}, {}, 0};
-		Mission_events[1] = {"Leave", -1, 0, 3, 5, -1, 0, 1, 0, {}, {}, {}, {}, {}, 0};
+		const auto event = [](const char* name, int formula, int result, int repeat, int interval, int chain,
+		                      int flags) {
+			mission_event e;
+			e.name = name;
+			e.formula = formula;
+			e.result = result;
+			e.repeat_count = repeat;
+			e.interval = interval;
+			e.chain_delay = chain;
+			e.flags = flags;
+			return e;
+		};
+		Mission_events[0] = event("Arrive", 6, 1, 1, -1, 0, 1);
+		Mission_events[1] = event("Leave", -1, 0, 3, 5, -1, 0);
 	}
 	void TearDown() override
 	{

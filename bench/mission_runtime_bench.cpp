@@ -1,0 +1,132 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "globalincs/systemvars.h"
+#include "mission/missiongoals.h"
+#include "mission/missionlog.h"
+#include "mission/missionmessage.h"
+#include "parse/parselo.h"
+#include "parse/sexp.h"
+#include "ship_world.h"
+
+namespace {
+
+// 300 events and 30 goals whose formulas stay false, as a busy mission evaluates them each frame:
+// a third repeat on a timer, the rest wait in the non-repeating pass, every other one chained.
+void BM_GoalsAndEventsFrame(benchmark::State& state)
+{
+	timer_close();
+	timer_init();
+	sexp_nodes_close();
+	init_sexp();
+	mission_goals_and_events_init();
+	// A comparison that stays false without ever being known to stay false.
+	const auto false_formula = [] {
+		const std::string text = "( = 1 2 )";
+		allocate_parse_text(text.size() + 1);
+		memcpy(Parse_text_raw, text.data(), text.size() + 1);
+		process_raw_file_text();
+		reset_parse();
+		return get_sexp_main();
+	};
+	for (int i = 0; i < 300; ++i) {
+		mission_event e;
+		e.name = "Event " + std::to_string(i);
+		e.formula = false_formula();
+		e.repeat_count = i % 3 == 0 ? -1 : 1;
+		e.interval = 0;
+		e.chain_delay = i % 2 == 1 ? 0 : -1;
+		e.timestamp = i % 3 == 0 ? TIMESTAMP::immediate() : TIMESTAMP::invalid();
+		e.flags = i % 3 == 0 ? MEF_INTERVAL_ARMED : 0;
+		Mission_events.push_back(std::move(e));
+	}
+	for (int i = 0; i < 30; ++i) {
+		mission_goal g;
+		g.name = "Goal " + std::to_string(i);
+		g.formula = false_formula();
+		Mission_goals.push_back(std::move(g));
+	}
+	for (auto _ : state) {
+		timer_start_frame();
+		mission_eval_goals();
+	}
+	mission_goals_and_events_init();
+	init_sexp();
+}
+BENCHMARK(BM_GoalsAndEventsFrame)->Unit(benchmark::kMicrosecond);
+
+// 200 time queries over a log of 5000 entries, half of them docking pairs asked in reverse order.
+void BM_MissionLogQueries(benchmark::State& state)
+{
+	Log_entries.clear();
+	for (int i = 0; i < 5000; ++i) {
+		log_entry e;
+		e.type = i % 2 ? LOG_SHIP_DOCKED : LOG_SHIP_ARRIVED;
+		snprintf(e.pname, sizeof(e.pname), "Ship %d", i % 250);
+		snprintf(e.sname, sizeof(e.sname), "Base %d", i % 7);
+		e.timestamp = i2f(i);
+		Log_entries.push_back(std::move(e));
+	}
+	for (auto _ : state) {
+		int found = 0;
+		for (int q = 0; q < 200; ++q) {
+			char p[32];
+			char s[32];
+			snprintf(p, sizeof(p), "Ship %d", (q * 37) % 260);
+			snprintf(s, sizeof(s), "Base %d", q % 7);
+			fix when = 0;
+			found += q % 2 ? mission_log_get_time_indexed(LOG_SHIP_DOCKED, s, p, 2, &when)
+			               : mission_log_get_time(LOG_SHIP_ARRIVED, p, nullptr, &when);
+		}
+		benchmark::DoNotOptimize(found);
+	}
+	Log_entries.clear();
+}
+BENCHMARK(BM_MissionLogQueries)->Unit(benchmark::kMicrosecond);
+
+// Choosing the answer to a built-in type among 500 table messages with sender and other-ship
+// filters, in a world of 500 ships.
+void BM_BuiltinMessageChoice(benchmark::State& state)
+{
+	const polymodel* pm = bench_ship_world(21, 5.0f, 10.0f, true);
+	Ship_info.clear();
+	Ship_info.resize(1);
+	ship_info& si = Ship_info[0];
+	strcpy_s(si.name, "Fighter");
+	strcpy_s(si.qmf_file, pm->filename);
+	si.num_detail_levels = pm->n_detail_levels;
+	si.max_vel = vm_vec_new(0.0f, 0.0f, 50.0f);
+	for (int i = 0; i < 500; ++i) {
+		const vec3d pos = vm_vec_new(static_cast<float>(i % 25) * 100.0f, static_cast<float>(i / 25) * 100.0f, 0.0f);
+		ship_create(&vmd_identity_matrix, &pos, 0, ("Ship " + std::to_string(i)).c_str());
+	}
+	message_tables_close();
+	messages_init();
+	for (int i = 0; i < 500; ++i) {
+		MissionMessage m;
+		strcpy_s(m.name, "Yes");
+		m.persona_index = -1;
+		m.sender_filter.ship_name.push_back("Ship " + std::to_string(i));
+		if (i % 10 == 0) {
+			m.outer_filter.ship_name.push_back("Ship " + std::to_string(499 - i));
+			m.outer_filter_radius = 1000;
+		}
+		Messages.push_back(std::move(m));
+	}
+	Num_messages = Num_builtin_messages = 500;
+	int sender = 0;
+	for (auto _ : state) {
+		sender = (sender + 7) % 500;
+		benchmark::DoNotOptimize(get_builtin_message(MESSAGE_ATTACK_SUBSYSTEM, -1, &Ships[sender], nullptr));
+	}
+	message_tables_close();
+	obj_delete_all();
+	ship_level_init();
+	model_unload(21, 1);
+	Ship_info.clear();
+}
+BENCHMARK(BM_BuiltinMessageChoice)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "controlconfig/controlsconfig.h"
+
+const char* translate_key(char*)
+{
+	return nullptr;
+}
