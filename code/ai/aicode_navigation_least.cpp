@@ -5,6 +5,8 @@
 #include "object/objectdock.h"
 
 #include "globalincs/least_calls.h"
+#include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
@@ -66,7 +68,44 @@ int ai_formation()
 }
 
 void ai_process_subobjects(int) {}
-void maybe_resume_previous_mode(object*, ai_info*) {}
+// The two returns the combat code relies on: out of a weapon evasion the ship took on its own,
+// and back to its station after a guard's dynamic chase has drifted away.
+int maybe_resume_previous_mode(object* objp, ai_info* aip)
+{
+	if (aip->mode == AIM_EVADE_WEAPON && aip->active_goal == AI_ACTIVE_GOAL_DYNAMIC) {
+		const bool no_threat = aip->nearest_locked_object == -1 && aip->danger_weapon_objnum == -1;
+		if (no_threat || timestamp_elapsed(aip->mode_time)) {
+			aip->mode = aip->previous_mode;
+			aip->submode = aip->previous_submode;
+			aip->submode_start_time = Missiontime;
+			aip->active_goal = AI_ACTIVE_GOAL_NONE;
+			aip->mode_time = -1;
+			return 1;
+		}
+		return 0;
+	}
+	if (aip->previous_mode != AIM_GUARD || aip->active_goal != AI_ACTIVE_GOAL_DYNAMIC || aip->guard_objnum < 0 ||
+	    aip->guard_objnum >= MAX_OBJECTS) {
+		return 0;
+	}
+	const object* guarded = &Objects[aip->guard_objnum];
+	if (guarded->signature != aip->guard_signature || aip->target_objnum < 0 || aip->target_objnum >= MAX_OBJECTS) {
+		return 0;
+	}
+	const object* enemy = &Objects[aip->target_objnum];
+	if (enemy->type != OBJ_SHIP) {
+		return 0;
+	}
+	const float range = ai_guard_threshold(guarded, 6.0f * (250.0f + guarded->radius), &Ships[objp->instance]);
+	if (vm_vec_dist(&objp->pos, &guarded->pos) > range && vm_vec_dist(&enemy->pos, &guarded->pos) > range) {
+		aip->mode = AIM_GUARD;
+		aip->submode = SM_GUARD_ORBIT;
+		aip->submode_start_time = Missiontime;
+		aip->active_goal = AI_ACTIVE_GOAL_NONE;
+		return 1;
+	}
+	return 0;
+}
 
 // Without the path pool there is nothing to reset yet.
 void init_ai_system() { LEAST_CALL(); }
