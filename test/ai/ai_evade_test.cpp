@@ -242,18 +242,23 @@ TEST_F(AiEvadeTest, CountermeasuresOnlyForSmallUndockedShipsPastTheSkillGate)
 	aip.ai_class = 1;
 	set_classes(2);
 	Game_skill_level = 2;
+	// The class scales the chance to a half, so a try shows as a paced stamp, launch or not.
+	const int untried = ship_of_obj(objp).cmeasure_fire_stamp;
 	ai_maybe_launch_cmeasure(objp, &aip);
-	EXPECT_EQ(ship_of_obj(objp).cmeasure_count, 10) << "2 + 1 < 4";
+	EXPECT_EQ(ship_of_obj(objp).cmeasure_fire_stamp, untried) << "2 + 1 < 4";
 	Game_skill_level = 3;
 	ai_maybe_launch_cmeasure(objp, &aip);
-	EXPECT_EQ(ship_of_obj(objp).cmeasure_count, 9) << "3 + 1 = 4";
+	EXPECT_GT(timestamp_until(ship_of_obj(objp).cmeasure_fire_stamp), 0) << "3 + 1 = 4";
 	Player_ship = nullptr;
 
 	Ship_info[0].flags.remove(Ship::Info_Flags::Fighter);
 	ship_of_obj(objp).cmeasure_fire_stamp = timestamp(0);
+	const int count = ship_of_obj(objp).cmeasure_count;
 	advance(1);
+	const int stamp = ship_of_obj(objp).cmeasure_fire_stamp;
 	ai_maybe_launch_cmeasure(objp, &aip);
-	EXPECT_EQ(ship_of_obj(objp).cmeasure_count, 9) << "a class that is not small keeps its decoys";
+	EXPECT_EQ(ship_of_obj(objp).cmeasure_count, count) << "a class that is not small keeps its decoys";
+	EXPECT_EQ(ship_of_obj(objp).cmeasure_fire_stamp, stamp);
 }
 
 TEST_F(AiEvadeTest, ShieldStepsScaleWithClassAndEvenOutAfterTenQuietSeconds)

@@ -61,11 +61,10 @@ class AiGuardTest : public AiShipTest {
 		return objp;
 	}
 
-	// AI frames of one ship with the driver's frame counter moving as it does in play.
+	// AI frames of one ship; the driver counts a new AI frame each time it comes back to it.
 	void run_frames(object* objp, int frames)
 	{
 		for (int i = 0; i < frames; ++i) {
-			++AI_FrameCount;
 			Missiontime += Second / 20;
 			advance(50);
 			ai_process(objp, Ships[objp->instance].ai_index, 0.05f);
@@ -85,6 +84,7 @@ TEST_F(AiGuardTest, GuardEngagesABombOnItsChargeAndReturnsWhenTheFightDriftsAway
 	EXPECT_EQ(aip.mode, AIM_GUARD);
 	EXPECT_EQ(aip.submode, SM_GUARD_START);
 
+	run_frames(guard, 1);
 	object* bomb = bomb_on(freighter, vm_vec_new(0.0f, 0.0f, 400.0f));
 	run_frames(guard, 8);
 	EXPECT_EQ(aip.mode, AIM_CHASE);
