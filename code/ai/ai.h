@@ -46,10 +46,39 @@ class ship_info;
 #define AIM_LUA 22
 #define MAX_AI_BEHAVIORS 23
 
-// Chase submodes the driver itself sets.
+// Chase submodes.
 #define SM_CONTINUOUS_TURN 1
 #define SM_ATTACK 2
+#define SM_EVADE_SQUIGGLE 3
+#define SM_EVADE_BRAKE 4
+#define SM_EVADE 5
+#define SM_SUPER_ATTACK 6
+#define SM_AVOID 7
+#define SM_GET_BEHIND 8
+#define SM_GET_AWAY 9
 #define SM_EVADE_WEAPON 10
+#define SM_FLY_AWAY 11
+#define SM_ATTACK_FOREVER 12
+#define SM_STEALTH_FIND 13
+#define SM_STEALTH_SWEEP 14
+#define SM_BIG_APPROACH 15
+#define SM_BIG_CIRCLE 16
+#define SM_BIG_PARALLEL 17
+#define SM_GLIDE_ATTACK 18
+#define SM_CIRCLE_STRAFE 19
+
+// Guard submodes.
+#define SM_GUARD_ORBIT 101
+#define SM_GUARD_ATTACK 102
+#define SM_GUARD_START 104
+
+// Strafe submodes.
+#define AIS_STRAFE_ATTACK 201
+#define AIS_STRAFE_AVOID 202
+#define AIS_STRAFE_RETREAT1 203
+#define AIS_STRAFE_RETREAT2 204
+#define AIS_STRAFE_POSITION 205
+#define AIS_STRAFE_GLIDE_ATTACK 206
 
 // Warp-out stages.
 #define AIS_WARP_1 300
@@ -72,6 +101,8 @@ extern const int Num_mode_text;
 extern const char* Submode_text[];
 extern const int Num_submode_text;
 extern const char* Strafe_submode_text[];
+// The display name of a strafe submode; the glide attack and unknown values have names too.
+const char* strafe_submode_name(int submode);
 
 namespace AI {
 enum class AI_Flags {
@@ -579,13 +610,110 @@ void maybe_evade_dumbfire_weapon(ai_info* aip);
 void ai_maybe_launch_cmeasure(object* objp, ai_info* aip);
 void ai_maybe_evade_locked_missile(object* objp, ai_info* aip);
 void ai_manage_shield(object* objp, ai_info* aip);
-object* ai_find_nearby_mine_threat(object* objp, int exclude, bool imminent);
+// The nearest mine threatening against_objp (null: from_objp itself), nearest to from_objp.
+object* ai_find_nearby_mine_threat(object* from_objp, object* against_objp, bool imminent);
 void ai_do_default_behavior(object* obj);
-void ai_set_attack_subsystem(object* objp, int subnum);
+int ai_set_attack_subsystem(object* objp, int subnum);
 void ai_set_guard_object(object* objp, object* other_objp);
 void ai_set_guard_wing(object* objp, int wingnum);
 void ai_select_primary_weapon(object* objp, object* other_objp, Weapon::Info_Flags flags);
 void ai_big_subsys_path_cleanup(ai_info* aip);
+
+// ---- Evasion, afterburner, shields, countermeasures, stealth hunting ----------------------------
+
+// 1 during one four-second window in every modulus windows, phased by num.
+int static_rand_timed(int num, int modulus);
+int ai_maybe_fire_afterburner(object* objp, ai_info* aip);
+void maybe_afterburner_after_ship_hit(object* objp, ai_info* aip, object* en_objp);
+void evade_ship();
+// Seconds until the AI record's danger weapon may hit its ship, or -1.
+float ai_endangered_by_weapon(ai_info* aip);
+int ai_near_full_strength(object* objp);
+void ai_manage_shield(object* objp, ai_info* aip);
+void ai_transfer_shield(object* objp, int quadrant_num);
+void ai_balance_shield(object* objp);
+void ai_stealth_find();
+void ai_stealth_sweep();
+
+// ---- Avoiding large ships -----------------------------------------------------------------------
+
+int might_collide_with_ship(object* obj1, object* obj2, float dot_to_enemy, float dist_to_enemy, float duration);
+int will_collide_pp(const vec3d* p0, const vec3d* p1, float radius, object* big_objp, vec3d* collision_point);
+int will_collide_with_big_ship(object* objp, const vec3d* goal_point, object* big_objp, vec3d* collision_point,
+                               float delta_time);
+int will_collide_with_big_ship_all(object* objp, const object* ignore_objp, const vec3d* goal_point,
+                                   vec3d* collision_point, float* distance, float delta_time);
+void mabs_pick_goal_point(object* objp, object* big_objp, vec3d* collision_point, vec3d* avoid_pos);
+bool maybe_avoid_big_ship(object* objp, object* ignore_objp, ai_info* aip, const vec3d* goal_point, float delta_time,
+                          float time_scale);
+void compute_desired_rvec(vec3d* rvec, const vec3d* goal_pos, const vec3d* cur_pos);
+
+// ---- Attacker limits and guarding ---------------------------------------------------------------
+
+int num_ships_attacking(int target_objnum);
+// 1: a new attacker is refused; 0: one was sent away to make room; -1: no limit applies.
+int ai_maybe_limit_attackers(int attacked_objnum);
+void remove_farthest_attacker(int objnum);
+void ai_set_guard_vec(object* objp, object* guard_objp);
+void ai_big_guard();
+float get_cylinder_points(object* other_objp, object* cyl_objp, vec3d* axis_pt, vec3d* r_vec, float* radius);
+void ai_guard_find_nearby_object();
+int ai_guard_find_nearby_bomb(object* guarding_objp, object* guarded_objp);
+void ai_guard_find_nearby_ship(object* guarding_objp, object* guarded_objp);
+void ai_guard_find_nearby_asteroid(object* guarding_objp, object* guarded_objp);
+void guard_object_was_hit(object* guard_objp, object* hitter_objp);
+void maybe_update_guard_object(object* hit_objp, object* hitter_objp);
+
+// ---- Large ships: attack runs, strafing, subsystem approach, broadside chase --------------------
+
+void ai_big_chase();
+void ai_big_chase_attack(ai_info* aip, ship_info* sip, vec3d* enemy_pos, float dist_to_enemy, int modelnum);
+void ai_big_chase_ct();
+void ai_big_evade_ship();
+void ai_big_avoid_ship();
+void ai_big_switch_to_chase_mode(ai_info* aip);
+bool ai_big_maybe_start_strafe(ai_info* aip, const ship_info* sip);
+bool ai_big_maybe_enter_strafe_mode(object* pl_objp, int weapon_objnum);
+void ai_big_strafe_maybe_attack_turret(object* ship_objp, object* weapon_objp);
+void ai_big_strafe_position();
+bool ai_big_maybe_follow_subsys_path(bool do_dot_check);
+bool ai_new_maybe_reposition_attack_subsys();
+void ai_cruiser_chase();
+void ai_chase_big_get_separations(object* attack_objp, object* target_objp, vec3d* horz_vec_to_target,
+                                  float* desired_separation, float* cur_separation);
+void ai_chase_big_approach_set_goal(vec3d* goal_pos, object* attack_objp, object* target_objp, float* accel);
+void ai_chase_big_circle_set_goal(vec3d* goal_pos, object* attack_objp, object* target_objp, float* accel);
+void ai_chase_big_parallel_set_goal(vec3d* goal_pos, object* attack_objp, object* target_objp, float* accel);
+int maybe_hack_cruiser_chase_abort();
+// The one mission and ship name of the cruiser chase exception; empty leaves it off.
+extern TQX_string Cruiser_chase_abort_mission;
+extern TQX_string Cruiser_chase_abort_ship;
+
+// ---- Chase manoeuvres, aim and firing that the attacks share ------------------------------------
+
+struct ship_weapon;
+struct weapon_info;
+void set_predicted_enemy_pos(vec3d* predicted_enemy_pos, object* pobjp, const vec3d* enemy_pos,
+                             const vec3d* enemy_vel, ai_info* aip);
+void set_predicted_enemy_pos_turret(vec3d* predicted_enemy_pos, const vec3d* gun_pos, const object* pobjp,
+                                    const vec3d* enemy_pos, const vec3d* enemy_vel, float weapon_speed,
+                                    float time_enemy_in_range);
+void update_aspect_lock_information(ai_info* aip, vec3d* vec_to_enemy, float dist_to_enemy, float enemy_radius);
+int ai_fire_primary_weapon(object* objp);
+int ai_fire_secondary_weapon(object* objp);
+float set_secondary_fire_delay(ai_info* aip, ship* shipp, weapon_info* swip, bool burst);
+weapon_info* ai_get_weapon(ship_weapon* swp);
+float ai_get_weapon_dist(ship_weapon* swp);
+float ai_get_weapon_speed(const ship_weapon* swp);
+bool ai_choose_secondary_weapon(object* objp, ai_info* aip, object* en_objp);
+void ai_chase_ct();
+void do_random_sidethrust(ai_info* aip, const ship_info* sip);
+void attack_set_accel(ai_info* aip, const ship_info* sip, float dist_to_enemy, float dot_to_enemy,
+                      float dot_from_enemy);
+int avoid_player(object* objp, vec3d* goal_pos);
+void ai_big_pick_attack_point(object* objp, object* attacker_objp, vec3d* attack_point, float fov);
+void big_ship_collide_recover_start(object* objp, object* big_objp, const vec3d* collision_normal);
+void maybe_cheat_fire_synaptic(object* objp);
 void ai_set_goal_abort_support_call(object* objp, ai_info* aip);
 void ai_stay_near();
 void ai_still();

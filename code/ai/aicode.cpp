@@ -197,7 +197,7 @@ void ai_frame_find_target(ai_info* aip, int objnum)
 			if (enemy >= 0) {
 				take_enemy(aip, enemy, true);
 			} else if (aip->mode != AIM_GUARD && profile->flags[AI::Profile_Flags::Ships_intercept_mines]) {
-				object* mine = ai_find_nearby_mine_threat(objp, -1, false);
+				object* mine = ai_find_nearby_mine_threat(objp, nullptr, false);
 				if (mine != nullptr) {
 					take_enemy(aip, OBJ_INDEX(mine), true);
 				}
@@ -522,7 +522,7 @@ void ai_frame(int objnum)
 	if (profile->flags[AI::Profile_Flags::Ships_intercept_mines] && aip->mode != AIM_GUARD &&
 	    aip->mode != AIM_EVADE_WEAPON && aip->mode != AIM_WARP_OUT && aip->mode != AIM_BAY_DEPART &&
 	    auto_attacks(objp)) {
-		object* mine = ai_find_nearby_mine_threat(objp, -1, true);
+		object* mine = ai_find_nearby_mine_threat(objp, nullptr, true);
 		if (mine != nullptr && OBJ_INDEX(mine) != aip->target_objnum) {
 			aip->aspect_locked_time = 0.0f;
 			set_target_objnum(aip, OBJ_INDEX(mine));

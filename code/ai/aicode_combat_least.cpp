@@ -1,5 +1,6 @@
 // Least versions of the combat behaviours the driver hands ships to: a chasing pilot turns
-// on its enemy and keeps the trigger down while it faces it; the rest hold still.
+// on its enemy and keeps the trigger down while it faces it, after handing large targets,
+// broadsides, evasion and the stealth hunt to their own behaviours.
 
 #include "ai/ai.h"
 
@@ -7,23 +8,56 @@
 #include "vantor2/vantor2.h"
 
 #include "globalincs/least_calls.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
 namespace {
 
-void fly_at_enemy()
+const ship_info* class_of(const object* objp)
 {
-	if (Pl_objp == nullptr || En_objp == nullptr) {
-		return;
+	const int si = objp->type == OBJ_SHIP ? Ships[objp->instance].ship_info_index : -1;
+	return si >= 0 && si < static_cast<int>(Ship_info.size()) ? &Ship_info[static_cast<size_t>(si)] : nullptr;
+}
+
+bool attempts_broadside(const ship_info* sip)
+{
+	return sip != nullptr && sip->class_type >= 0 && sip->class_type < static_cast<int>(Ship_types.size()) &&
+	       Ship_types[static_cast<size_t>(sip->class_type)].flags[Ship::Type_Info_Flags::AI_attempt_broadside];
+}
+
+// The hand-offs of the chase frame to the behaviours that own a submode or a kind of target.
+bool chase_handed_off(ai_info* aip)
+{
+	const ship_info* own = class_of(Pl_objp);
+	const ship_info* target = class_of(En_objp);
+	if (attempts_broadside(own) && En_objp->type == OBJ_SHIP) {
+		ai_cruiser_chase();
+		return true;
 	}
-	ai_info* aip = &Ai_info[Ships[Pl_objp->instance].ai_index];
-	turn_towards_point(Pl_objp, &En_objp->pos, nullptr, 0.0f);
-	accelerate_ship(aip, 1.0f);
-	vec3d to_enemy;
-	vm_vec_normalized_dir(&to_enemy, &En_objp->pos, &Pl_objp->pos);
-	if (Ai_firing_enabled && vm_vec_dot(&to_enemy, &Pl_objp->orient.vec.fvec) > 0.9f) {
-		ship_fire_primary(Pl_objp);
+	if (target != nullptr && target->is_big_or_huge() && own != nullptr && own->is_small_ship()) {
+		ai_big_chase();
+		return true;
+	}
+	switch (aip->submode) {
+	case SM_EVADE:
+		evade_ship();
+		return true;
+	case SM_EVADE_WEAPON:
+		evade_weapon();
+		if (aip->danger_weapon_objnum == -1) {
+			aip->submode = SM_ATTACK;
+			aip->submode_start_time = Missiontime;
+		}
+		return true;
+	case SM_STEALTH_FIND:
+		ai_stealth_find();
+		return true;
+	case SM_STEALTH_SWEEP:
+		ai_stealth_sweep();
+		return true;
+	default:
+		return false;
 	}
 }
 
@@ -32,33 +66,27 @@ void fly_at_enemy()
 void ai_chase()
 {
 	LEAST_CALL();
-	fly_at_enemy();
-}
-
-void ai_big_strafe()
-{
-	LEAST_CALL();
-	fly_at_enemy();
-}
-
-void ai_evade()
-{
-	LEAST_CALL();
-	if (Pl_objp != nullptr && En_objp != nullptr) {
-		turn_away_from_point(Pl_objp, &En_objp->pos, 0.0f);
-		accelerate_ship(&Ai_info[Ships[Pl_objp->instance].ai_index], 1.0f);
+	if (Pl_objp == nullptr || En_objp == nullptr) {
+		return;
+	}
+	ai_info* aip = &Ai_info[Ships[Pl_objp->instance].ai_index];
+	const ai_profile_t* profile = The_mission.ai_profile();
+	if (better_collision_avoidance_triggered(profile->flags[AI::Profile_Flags::Better_combat_collision_avoidance],
+	                                         profile->better_collision_avoid_aggression_combat, Pl_objp,
+	                                         profile->flags[AI::Profile_Flags::Better_combat_collision_avoid_includes_target]
+	                                             ? nullptr
+	                                             : En_objp) ||
+	    chase_handed_off(aip)) {
+		return;
+	}
+	turn_towards_point(Pl_objp, &En_objp->pos, nullptr, 0.0f);
+	accelerate_ship(aip, 1.0f);
+	vec3d to_enemy;
+	vm_vec_normalized_dir(&to_enemy, &En_objp->pos, &Pl_objp->pos);
+	if (Ai_firing_enabled && vm_vec_dot(&to_enemy, &Pl_objp->orient.vec.fvec) > 0.9f) {
+		ship_fire_primary(Pl_objp);
 	}
 }
-
-void evade_weapon()
-{
-	LEAST_CALL();
-	if (Pl_objp != nullptr) {
-		Ai_info[Ships[Pl_objp->instance].ai_index].danger_weapon_objnum = -1;
-	}
-}
-
-void ai_guard() { LEAST_CALL(); }
 
 void ai_chase_circle(object* objp)
 {
@@ -71,57 +99,4 @@ void ai_chase_circle(object* objp)
 	accelerate_ship(aip, 0.5f);
 }
 
-bool is_instructor(const object*)
-{
-	return false;
-}
-
-bool better_collision_avoidance_triggered(bool, float, object*, object*)
-{
-	return false;
-}
-
-void maybe_evade_dumbfire_weapon(ai_info*) {}
-void ai_maybe_launch_cmeasure(object*, ai_info*) {}
-void ai_maybe_evade_locked_missile(object*, ai_info*) {}
-void ai_manage_shield(object*, ai_info*) {}
-
-object* ai_find_nearby_mine_threat(object*, int, bool)
-{
-	return nullptr;
-}
-
-// Without the combat code every ship falls back to attacking what it is given.
-void ai_do_default_behavior(object* obj)
-{
-	LEAST_CALL();
-	if (obj == nullptr || obj->type != OBJ_SHIP) {
-		return;
-	}
-	ai_info* aip = &Ai_info[Ships[obj->instance].ai_index];
-	aip->mode = AIM_CHASE;
-	aip->submode = SM_ATTACK;
-	aip->submode_start_time = Missiontime;
-}
-
-void ai_set_attack_subsystem(object*, int) { LEAST_CALL(); }
-
-void ai_set_guard_object(object* objp, object* other_objp)
-{
-	LEAST_CALL();
-	ai_info* aip = &Ai_info[Ships[objp->instance].ai_index];
-	aip->mode = AIM_GUARD;
-	aip->guard_objnum = OBJ_INDEX(other_objp);
-	aip->guard_signature = other_objp->signature;
-}
-
-void ai_set_guard_wing(object* objp, int wingnum)
-{
-	LEAST_CALL();
-	ai_info* aip = &Ai_info[Ships[objp->instance].ai_index];
-	aip->mode = AIM_GUARD;
-	aip->guard_wingnum = wingnum;
-}
-
 void ai_select_primary_weapon(object*, object*, Weapon::Info_Flags) { LEAST_CALL(); }
-void ai_big_subsys_path_cleanup(ai_info*) {}

@@ -5,6 +5,8 @@
 #include "object/objectdock.h"
 
 #include "globalincs/least_calls.h"
+#include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "object/object.h"
 #include "ship/ship.h"
 

@@ -627,13 +627,6 @@ void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum)
 	}
 }
 
-float ai_endangered_time(const object* ship_objp, const object* weapon_objp)
-{
-	const float dist = vm_vec_dist(&ship_objp->pos, &weapon_objp->pos);
-	const float speed = weapon_objp->phys_info.speed;
-	return speed > 0.0f ? dist / speed : 1.0e30f;
-}
-
 // ---- Orders -------------------------------------------------------------------------------------
 
 void force_avoid_player_check(object* objp, ai_info* aip)

@@ -83,6 +83,9 @@ int get_asteroid_index(const char* asteroid_name);
 // Loads the model of that subtype of that asteroid type.
 void asteroid_load(int asteroid_info_index, int asteroid_subtype);
 extern asteroid Asteroids[MAX_ASTEROIDS];
+// The number of live asteroids, and the object an asteroid is on collision course with (-1 none).
+int asteroid_count();
+int asteroid_collide_objnum(const object* asteroid_objp);
 
 void asteroid_delete(object* objp);
 void asteroid_process_pre(object* objp);

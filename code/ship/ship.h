@@ -1774,6 +1774,13 @@ int ship_find_subsys(ship* shipp, const char* ss_name);
 ship_subsys* ship_get_subsys(ship* shipp, const char* ss_name);
 int ship_get_num_subsys(const ship* shipp);
 ship_subsys* ship_find_first_subsys(ship* shipp, int type, const vec3d* attacker_pos = nullptr);
+// Whether the subsystem at subsys_pos can be seen from eye_pos; with the facing check it must
+// also face the eye. The optional outputs are written only with the facing check.
+bool ship_subsystem_in_sight(const object* objp, const ship_subsys* subsys, const vec3d* eye_pos,
+                             const vec3d* subsys_pos, bool do_facing_check = true, float* dot_out = nullptr,
+                             vec3d* vec_out = nullptr);
+// 0 with the outward normal of the subsystem's path; 1 when it has no usable path.
+int ship_return_subsys_path_normal(const ship* shipp, const ship_subsys* ss, const vec3d* gsubpos, vec3d* norm);
 const char* ship_subsys_get_name(const ship_subsys* ss);
 bool ship_subsys_has_instance_name(const ship_subsys* ss);
 void ship_subsys_set_name(ship_subsys* ss, const char* name);

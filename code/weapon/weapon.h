@@ -822,6 +822,10 @@ struct weapon_info {
 	int cmeasure_timer_interval = 0;
 	int cmeasure_firewait = 333;
 	bool cmeasure_use_firewait = false;
+	// AI waits firewait times these after a failed or successful decoy try; a negative failure
+	// factor means firewait plus a pause that grows with the AI's chance.
+	float cmeasure_failure_delay_multiplier_ai = -1.0f;
+	float cmeasure_success_delay_multiplier_ai = 2.0f;
 
 	// AI, scoring, substitution.
 	int num_targeting_priorities = 0;

@@ -76,7 +76,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	                     "$Player Weapon Precedence: ( \"Pulse\" \"Dart\" )\n");
 	table("ships.tbl", "#Ship Classes\n$Name: Skua\n$QMF file: skua.qmf\n$Max Velocity: 0, 0, 60\n"
 	                   "$Default PBanks: ( \"Pulse\" )\n$Power Output: 1\n$Weapon Regeneration Rate: 0.1\n"
-	                   "$Max Weapon Eng: 20\n$Hitpoints: 200\n#End\n");
+	                   "$Max Weapon Eng: 20\n$Hitpoints: 200\n$Flags: ( \"fighter\" )\n#End\n");
 	std::vector<std::string> warnings; // the writer's model carries no mass
 	os::dialogs::set_warning_recorder(&warnings);
 	load_all();
