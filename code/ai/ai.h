@@ -712,8 +712,6 @@ void attack_set_accel(ai_info* aip, const ship_info* sip, float dist_to_enemy, f
                       float dot_from_enemy);
 int avoid_player(object* objp, vec3d* goal_pos);
 void ai_big_pick_attack_point(object* objp, object* attacker_objp, vec3d* attack_point, float fov);
-void big_ship_collide_recover_start(object* objp, object* big_objp, const vec3d* collision_normal);
-void maybe_cheat_fire_synaptic(object* objp);
 void ai_set_goal_abort_support_call(object* objp, ai_info* aip);
 void ai_stay_near();
 void ai_still();
@@ -868,13 +866,7 @@ void ai_deathroll_start(object* dying_objp);
 void maybe_cheat_fire_synaptic(object* objp);
 void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);
 
-// Combat services the hit reactions lean on.
-int ai_maybe_limit_attackers(int attacked_objnum);
-int ai_near_full_strength(object* objp);
-void maybe_update_guard_object(object* hit_objp, object* hitter_objp);
-void maybe_afterburner_after_ship_hit(object* objp, ai_info* aip, object* en_objp);
-bool ai_big_maybe_enter_strafe_mode(object* pl_objp, int weapon_objnum);
-void ai_big_strafe_maybe_attack_turret(object* ship_objp, object* weapon_objp);
+// Enemy fighters of the team mask within the range of the position.
 int num_nearby_fighters(int enemy_team_mask, const vec3d* pos, float threshold);
 
 // Rearm, bay and docking clean-up when a ship dies or leaves.

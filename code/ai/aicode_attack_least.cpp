@@ -98,11 +98,3 @@ void ai_big_pick_attack_point(object* objp, object*, vec3d* attack_point, float)
 	*attack_point = objp->pos;
 }
 
-// Without the recovery manoeuvre the ship only stops pressing on into the hull.
-void big_ship_collide_recover_start(object* objp, object*, const vec3d*)
-{
-	LEAST_CALL();
-	accelerate_ship(&Ai_info[Ships[objp->instance].ai_index], 0.0f);
-}
-
-void maybe_cheat_fire_synaptic(object*) {}
