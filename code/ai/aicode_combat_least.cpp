@@ -1,5 +1,5 @@
-// Least versions of the combat behaviours the driver hands ships to: a chasing pilot turns
-// on its enemy and keeps the trigger down while it faces it; the rest hold still.
+// Least versions of the combat behaviours chase mode and the driver hand ships to: evasion,
+// big-ship attacks and stealth hunting fly at the enemy or away from it; the rest hold still.
 
 #include "ai/ai.h"
 
@@ -29,12 +29,6 @@ void fly_at_enemy()
 
 } // namespace
 
-void ai_chase()
-{
-	LEAST_CALL();
-	fly_at_enemy();
-}
-
 void ai_big_strafe()
 {
 	LEAST_CALL();
@@ -50,6 +44,75 @@ void ai_evade()
 	}
 }
 
+// The frame of a broadside-capable ship falls back to the ordinary attack.
+void ai_cruiser_chase()
+{
+	LEAST_CALL();
+	fly_at_enemy();
+}
+
+void ai_big_chase()
+{
+	LEAST_CALL();
+	fly_at_enemy();
+}
+
+bool maybe_avoid_big_ship(object*, object*, ai_info*, vec3d*, float, float)
+{
+	return false;
+}
+
+// Least version: a collision is expected when the two spheres will touch within the time at the
+// current closing speed.
+int might_collide_with_ship(object* obj1, object* obj2, float dot_to_enemy, float dist_to_enemy, float duration)
+{
+	if (dot_to_enemy < 0.5f) {
+		return 0;
+	}
+	const float reach = obj1->phys_info.speed * duration * dot_to_enemy;
+	return dist_to_enemy - obj1->radius - obj2->radius < reach ? 1 : 0;
+}
+
+void ai_stealth_find()
+{
+	LEAST_CALL();
+	fly_at_enemy();
+}
+
+void ai_stealth_sweep()
+{
+	LEAST_CALL();
+	fly_at_enemy();
+}
+
+void evade_ship()
+{
+	LEAST_CALL();
+	ai_evade();
+}
+
+bool ai_near_full_strength(object* objp)
+{
+	return get_hull_pct(objp) > 0.9f || get_shield_pct(objp) > 0.8f;
+}
+
+int ai_maybe_fire_afterburner(object*, ai_info*)
+{
+	return 0;
+}
+
+// A level right vector for heading from cur_pos towards goal_pos.
+void compute_desired_rvec(vec3d* rvec, const vec3d* goal_pos, const vec3d* cur_pos)
+{
+	vec3d v;
+	vm_vec_normalized_dir(&v, goal_pos, cur_pos);
+	vm_vec_cross(rvec, &vmd_y_vector, &v);
+	if (vm_vec_mag_squared(rvec) < 1e-6f) {
+		*rvec = vmd_x_vector;
+	}
+	vm_vec_normalize(rvec);
+}
+
 void evade_weapon()
 {
 	LEAST_CALL();
@@ -59,17 +122,6 @@ void evade_weapon()
 }
 
 void ai_guard() { LEAST_CALL(); }
-
-void ai_chase_circle(object* objp)
-{
-	LEAST_CALL();
-	ai_info* aip = &Ai_info[Ships[objp->instance].ai_index];
-	vec3d point;
-	vm_vec_scale_add(&point, &objp->pos, &objp->orient.vec.rvec, 100.0f);
-	vm_vec_scale_add2(&point, &objp->orient.vec.fvec, 100.0f);
-	turn_towards_point(objp, &point, nullptr, 0.0f);
-	accelerate_ship(aip, 0.5f);
-}
 
 bool is_instructor(const object*)
 {
@@ -123,5 +175,4 @@ void ai_set_guard_wing(object* objp, int wingnum)
 	aip->guard_wingnum = wingnum;
 }
 
-void ai_select_primary_weapon(object*, object*, Weapon::Info_Flags) { LEAST_CALL(); }
 void ai_big_subsys_path_cleanup(ai_info*) {}

@@ -2,6 +2,7 @@
 // subobject steps of the AI frame: each leaves the ship to the driver.
 
 #include "ai/ai.h"
+#include "ai/aiturret.h"
 #include "object/objectdock.h"
 
 #include "globalincs/least_calls.h"
@@ -65,7 +66,21 @@ int ai_formation()
 	return 1;
 }
 
-void ai_process_subobjects(int) {}
+// Least version of the subsystem pass: only the turrets act.
+void ai_process_subobjects(int objnum)
+{
+	object* objp = &Objects[objnum];
+	if (objp->type != OBJ_SHIP) {
+		return;
+	}
+	ship* shipp = &Ships[objp->instance];
+	for (ship_subsys& ss : shipp->subsys_list) {
+		if (ss.system_info != nullptr && ss.system_info->type == SUBSYSTEM_TURRET &&
+		    ss.system_info->turret_num_firing_points > 0) {
+			ai_turret_execute_behavior(shipp, &ss);
+		}
+	}
+}
 void maybe_resume_previous_mode(object*, ai_info*) {}
 
 // Without the path pool there is nothing to reset yet.

@@ -22,3 +22,8 @@ void send_ai_info_update_packet(object* objp, char what, object* other_objp = nu
 class object;
 // Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
 void send_ship_depart_packet(object* objp, int method);
+// On the master, tells the clients that a turret fired a weapon (a flak shell with its burst range).
+void send_turret_fired_packet(int ship_objnum, int subsys_index, int weapon_objnum, float dist_to_target,
+                              float target_radius, float target_forward_speed);
+void send_flak_fired_packet(int ship_objnum, int subsys_index, int weapon_objnum, float flak_range,
+                            float dist_to_target, float target_radius, float target_forward_speed);
