@@ -127,8 +127,6 @@ void setup_fleet(int fighters, int capitals, int turrets_each)
 	si.srotation_time = 3.0f;
 	si.class_type = 0;
 	si.flags.set(Ship::Info_Flags::Fighter);
-	si.num_primary_banks = 1;
-	si.primary_bank_weapons[0] = 0;
 	add_turreted_class(Ship_info[1], cpm, turrets_each, 0);
 
 	for (int i = 0; i < fighters; ++i) {

@@ -309,4 +309,113 @@ TEST_F(AiCombatTest, BigTargetsGoToTheBigShipAttack)
 	EXPECT_NE(std::find(calls.begin(), calls.end(), "ai_big_chase"), calls.end());
 }
 
+TEST_F(AiCombatTest, LineOfSightIgnoresBlockersOffTheSegment)
+{
+	object* blocker = create(0, "Blocker", vm_vec_new(0.0f, 0.0f, 150.0f));
+	obj_merge_created_list();
+	const vec3d from = attacker->pos;
+	const vec3d to = target->pos;
+	struct Case {
+		vec3d blocker_pos;
+		float threshold;
+		bool clear;
+	};
+	const Case cases[] = {
+	    {vm_vec_new(0.0f, 0.0f, 150.0f), 0.0f, false},   // in the way
+	    {vm_vec_new(0.0f, 0.0f, -150.0f), 0.0f, true},   // behind the gun
+	    {vm_vec_new(0.0f, 0.0f, 450.0f), 0.0f, true},    // beyond the target
+	    {vm_vec_new(0.0f, 50.0f, 150.0f), 0.0f, true},   // beside the line
+	    {vm_vec_new(0.0f, 0.0f, 150.0f), 100.0f, true},  // too small to count
+	};
+	for (const Case& c : cases) {
+		blocker->pos = c.blocker_pos;
+		EXPECT_EQ(test_line_of_sight(&from, &to, {OBJ_INDEX(attacker), OBJ_INDEX(target)}, c.threshold, false, true),
+		          c.clear)
+		    << c.blocker_pos.xyz.y << " " << c.blocker_pos.xyz.z << " " << c.threshold;
+	}
+	blocker->pos = vm_vec_new(0.0f, 0.0f, 150.0f);
+	float first = 0.0f;
+	object* hit = nullptr;
+	EXPECT_FALSE(test_line_of_sight(&from, &to, {OBJ_INDEX(attacker), OBJ_INDEX(target)}, 0.0f, false, true, &first,
+	                                &hit));
+	EXPECT_EQ(hit, blocker);
+	EXPECT_NEAR(first, 145.0f, 0.5f);
+}
+
+TEST_F(AiCombatTest, AspectLockBuildsInTheConeAndDecaysTwiceAsFastOutside)
+{
+	weapon_info& missile = Weapon_info[1];
+	missile.wi_flags.set(Weapon::Info_Flags::Homing_aspect);
+	missile.min_lock_time = 2.0f;
+	ship& s = ship_of_obj(attacker);
+	s.weapons.current_secondary_bank = 0;
+	ASSERT_GT(s.weapons.secondary_bank_ammo[0], 0);
+	Pl_objp = attacker;
+	En_objp = target;
+	vec3d ahead = vmd_z_vector;
+	vec3d aside = vmd_x_vector;
+	for (int i = 0; i < 41; ++i) { // just over the 2 s lock time
+		update_aspect_lock_information(aip, &ahead, 300.0f, 10.0f);
+	}
+	EXPECT_EQ(aip->current_target_is_locked, 1);
+	EXPECT_TRUE(aip->ai_flags[AI::AI_Flags::Seek_lock]);
+	for (int i = 0; i < 10; ++i) {
+		update_aspect_lock_information(aip, &aside, 300.0f, 10.0f);
+	}
+	EXPECT_EQ(aip->current_target_is_locked, 0);
+	EXPECT_NEAR(aip->aspect_locked_time, 1.0f, 1e-3f);
+
+	missile.wi_flags.remove(Weapon::Info_Flags::Homing_aspect);
+	update_aspect_lock_information(aip, &ahead, 300.0f, 10.0f);
+	EXPECT_EQ(aip->aspect_locked_time, 0.0f);
+	EXPECT_FALSE(aip->ai_flags[AI::AI_Flags::Seek_lock]);
+}
+
+TEST_F(AiCombatTest, SecondarySpacingIsTheReloadOrTwiceItPlusTwo)
+{
+	weapon_info& missile = Weapon_info[1];
+	missile.fire_wait = 4.0f;
+	aip->ai_class_autoscale = false;
+	int near_reload = 0;
+	int doubled = 0;
+	for (int i = 0; i < 400; ++i) {
+		const float t = set_secondary_fire_delay(aip, &ship_of_obj(attacker), &missile, false);
+		if (t >= 3.2f && t <= 4.8f) {
+			++near_reload;
+		} else if (t >= 8.4f && t <= 11.6f) {
+			++doubled;
+		} else {
+			ADD_FAILURE() << t;
+		}
+	}
+	EXPECT_GT(near_reload, 100);
+	EXPECT_GT(doubled, 100);
+}
+
+TEST_F(AiCombatTest, SecondaryChoiceFollowsTheEnemyKind)
+{
+	Weapon_info.resize(4);
+	set_weapon(2, "Dumbfire", WP_MISSILE);
+	set_weapon(3, "Interceptor", WP_MISSILE);
+	Weapon_info[3].wi_flags.set(Weapon::Info_Flags::Bomber_plus);
+	Weapon_info[3].wi_flags.set(Weapon::Info_Flags::Homing_heat);
+	ship_weapon& swp = ship_of_obj(attacker).weapons;
+	swp.num_secondary_banks = 2;
+	swp.secondary_bank_weapons[0] = 2;
+	swp.secondary_bank_weapons[1] = 3;
+	swp.secondary_bank_ammo[0] = swp.secondary_bank_ammo[1] = 10;
+	swp.secondary_bank_capacity[0] = swp.secondary_bank_capacity[1] = 20;
+
+	Ship_info[0].flags.set(Ship::Info_Flags::Bomber);
+	EXPECT_TRUE(ai_choose_secondary_weapon(attacker, aip, target));
+	EXPECT_EQ(swp.current_secondary_bank, 1) << "an anti-bomber missile against a bomber";
+
+	Ship_info[0].flags.remove(Ship::Info_Flags::Bomber);
+	swp.current_secondary_bank = 0;
+	Weapon_info[3].wi_flags.remove(Weapon::Info_Flags::Bomber_plus);
+	EXPECT_TRUE(ai_choose_secondary_weapon(attacker, aip, target));
+	EXPECT_EQ(swp.current_secondary_bank, 1) << "a homer against a fighter";
+	EXPECT_EQ(aip->aspect_locked_time, 0.0f);
+}
+
 } // namespace
