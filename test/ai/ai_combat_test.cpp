@@ -418,4 +418,33 @@ TEST_F(AiCombatTest, SecondaryChoiceFollowsTheEnemyKind)
 	EXPECT_EQ(aip->aspect_locked_time, 0.0f);
 }
 
+TEST_F(AiCombatTest, ChaseFiresPrimariesWithinOneToOnePointSixSecondsOfFlight)
+{
+	// Shots at 500 m/s at a still target: the window reaches 1.6 s of flight, 800 m.
+	struct Case {
+		float distance;
+		bool fires;
+	};
+	const Case cases[] = {{400.0f, true}, {790.0f, true}, {830.0f, false}};
+	for (const Case& c : cases) {
+		target->pos = vm_vec_new(0.0f, 0.0f, c.distance);
+		target->phys_info.vel = vmd_zero_vector;
+		target->phys_info.speed = 0.0f;
+		ship& s = ship_of_obj(attacker);
+		s.weapons.current_primary_bank = 0;
+		s.weapons.next_primary_fire_stamp[0] = timestamp(0);
+		s.weapons.next_primary_fire_stamp[1] = timestamp(0);
+		s.weapon_energy = 20.0f;
+		aip->primary_select_timestamp = timestamp(60000);
+		aip->next_aim_pos_time = 0;
+		aip->next_predict_pos_time = 0;
+		aip->submode = SM_ATTACK_FOREVER;
+		aip->submode_start_time = Missiontime;
+		advance(1000);
+		const int before = weapons_of(attacker);
+		run_chase();
+		EXPECT_EQ(weapons_of(attacker) > before, c.fires) << c.distance;
+	}
+}
+
 } // namespace
