@@ -187,6 +187,9 @@ TEST_F(AiTurretTest, TurretFiredHookSeesShipWeaponAndTarget)
 	frame();
 	EXPECT_EQ(seen, (std::vector<std::string>{"Ship", "Weapon", "Target"}));
 	EXPECT_EQ(target_seen, enemy);
+	// A small ship has no subsystem worth aiming at: the enemy is checked again after one recheck time.
+	EXPECT_EQ(ss->targeted_subsys, nullptr);
+	EXPECT_NEAR(timestamp_until(ss->turret_next_enemy_check_stamp), The_mission.profile.turret_target_recheck_time, 2.0f);
 }
 
 TEST_F(AiTurretTest, ProtectedEnemyGetsNoShotsAndIsDropped)
