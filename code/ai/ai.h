@@ -596,6 +596,105 @@ float ai_endangered_time(const object* ship_objp, const object* weapon_objp);
 extern int Player_attacking_enabled;
 extern int Ai_firing_enabled;
 
+// ---- Combat: weapon choice, lead and firing -----------------------------------------------------
+
+struct weapon_info;
+struct ship_weapon;
+
+// The aim point and gun position of the last lead prediction.
+extern vec3d G_predicted_pos;
+extern vec3d G_fire_pos;
+
+// The primary bank to fire at other_objp, -1 for none; it becomes the current bank. flags names a
+// wanted weapon flag (Puncture) or is NUM_VALUES for none.
+int ai_select_primary_weapon(object* objp, object* other_objp, Weapon::Info_Flags flags);
+int ai_select_primary_weapon_OLD(const object* objp, Weapon::Info_Flags flags);
+int ai_first_loaded_primary_bank(const ship_weapon* swp);
+void ai_set_or_clear_preferred_primary_weapon(bool set, const object_ship_wing_point_team* subject,
+                                              const object_ship_wing_point_team* target, int weapon_index);
+void set_primary_weapon_linkage(object* objp);
+bool ai_choose_secondary_weapon(object* objp, ai_info* aip, object* en_objp);
+int has_preferred_secondary(object* objp, object* en_objp, ship_weapon* swp);
+// ai_select_secondary_weapon, which takes weapon flag sets, is in ai/aicode_weapons.h.
+// True once a full volley of locks is dealt out into ai_missile_locks_firing.
+bool ai_do_multilock(ai_info* aip, weapon_info* wip);
+weapon_info* ai_get_weapon(ship_weapon* swp);
+float ai_get_weapon_speed(const ship_weapon* swp);
+float ai_get_weapon_dist(ship_weapon* swp);
+
+// Where to aim at a target at enemy_pos moving with enemy_vel, with the shooter's skill error.
+void set_predicted_enemy_pos(vec3d* predicted_enemy_pos, object* pobjp, vec3d* enemy_pos, vec3d* enemy_vel,
+                             ai_info* aip);
+void set_predicted_enemy_pos_turret(vec3d* predicted_enemy_pos, const vec3d* gun_pos, const object* pobjp,
+                                    const vec3d* enemy_pos, const vec3d* enemy_vel, float weapon_speed,
+                                    float time_enemy_in_range);
+
+int ai_fire_primary_weapon(object* objp);
+int ai_fire_secondary_weapon(object* objp);
+bool check_ok_to_fire(int objnum, int target_objnum, const weapon_info* wip, int secondary_bank,
+                      const vec3d* firing_pos);
+// Exactly one source: a primary bank, a secondary bank or a world position.
+bool check_los(int objnum, int target_objnum, float threshold, int primary_bank, int secondary_bank,
+               const vec3d* firing_pos);
+// True when no ship, debris or asteroid of at least threshold radius blocks from..to.
+bool test_line_of_sight(const vec3d* from, const vec3d* to, TQX_set<int>&& excluded_objects, float threshold,
+                        bool test_for_shields, bool test_for_hull, float* first_intersect_dist = nullptr,
+                        object** first_intersect_obj = nullptr);
+float set_secondary_fire_delay(ai_info* aip, ship* shipp, weapon_info* swip, bool burst);
+void update_aspect_lock_information(ai_info* aip, vec3d* vec_to_enemy, float dist_to_enemy, float enemy_radius);
+int num_nearby_fighters(int enemy_team_mask, const vec3d* pos, float threshold);
+int compute_num_homing_objects(const object* target_objp);
+float compute_incoming_payload(object* target_objp);
+void ai_maybe_announce_shockwave_weapon(object* firing_objp, int weapon_index);
+
+// ---- Combat: chase mode -------------------------------------------------------------------------
+
+#define SM_EVADE_SQUIGGLE 3
+#define SM_EVADE_BRAKE 4
+#define SM_EVADE 5
+#define SM_SUPER_ATTACK 6
+#define SM_AVOID 7
+#define SM_GET_BEHIND 8
+#define SM_GET_AWAY 9
+#define SM_FLY_AWAY 11
+#define SM_ATTACK_FOREVER 12
+#define SM_STEALTH_FIND 13
+#define SM_STEALTH_SWEEP 14
+#define SM_BIG_APPROACH 15
+#define SM_BIG_CIRCLE 16
+#define SM_BIG_PARALLEL 17
+#define SM_GLIDE_ATTACK 18
+#define SM_CIRCLE_STRAFE 19
+
+// Debug-console switch: full-nebula missions fire secondaries at 0.8 of their range.
+extern bool Nebula_sec_range;
+
+struct ship_info;
+void ai_chase_attack(ai_info* aip, ship_info* sip, vec3d* predicted_enemy_pos, float dist_to_enemy, int modelnum);
+void attack_set_accel(ai_info* aip, ship_info* sip, float dist_to_enemy, float dot_to_enemy, float dot_from_enemy);
+void ai_chase_ct();
+void ai_chase_es(ai_info* aip);
+void ai_chase_eb(ai_info* aip, vec3d* predicted_enemy_pos);
+void ai_chase_ga(ai_info* aip, ship_info* sip);
+void ai_chase_fly_away(object* objp, ai_info* aip);
+void do_random_sidethrust(ai_info* aip, ship_info* sip);
+int avoid_player(object* objp, vec3d* goal_pos);
+
+// Steps of chase mode that the evasion, stealth and big-ship code own.
+void ai_cruiser_chase();
+void ai_big_chase();
+bool maybe_avoid_big_ship(object* objp, object* ignore_objp, ai_info* aip, vec3d* goal_point, float delta_time,
+                         float time_scale);
+int might_collide_with_ship(object* obj1, object* obj2, float dot_to_enemy, float dist_to_enemy, float duration);
+void ai_stealth_find();
+void ai_stealth_sweep();
+void evade_ship();
+bool ai_near_full_strength(object* objp);
+int ai_maybe_fire_afterburner(object* objp, ai_info* aip);
+void avoid_ship();
+int maybe_avoid_player(object* objp, const vec3d* goal_pos);
+void compute_desired_rvec(vec3d* rvec, const vec3d* goal_pos, const vec3d* cur_pos);
+
 // ---- Steps of the frame owned by the combat, navigation, repair and departure code --------------
 
 void ai_chase();
@@ -616,7 +715,6 @@ void ai_do_default_behavior(object* obj);
 int ai_set_attack_subsystem(object* objp, int subnum);
 void ai_set_guard_object(object* objp, object* other_objp);
 void ai_set_guard_wing(object* objp, int wingnum);
-void ai_select_primary_weapon(object* objp, object* other_objp, Weapon::Info_Flags flags);
 void ai_big_subsys_path_cleanup(ai_info* aip);
 
 // ---- Evasion, afterburner, shields, countermeasures, stealth hunting ----------------------------

@@ -2,6 +2,7 @@
 // subobject steps of the AI frame: each leaves the ship to the driver.
 
 #include "ai/ai.h"
+#include "ai/aiturret.h"
 #include "object/objectdock.h"
 
 #include "globalincs/least_calls.h"

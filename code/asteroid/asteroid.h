@@ -88,6 +88,9 @@ int asteroid_count();
 int asteroid_collide_objnum(const object* asteroid_objp);
 
 void asteroid_delete(object* objp);
+// The ship the asteroid is on course to hit, -1 for none, and the seconds until it does (-1 none).
+int asteroid_collide_objnum(const object* asteroid_objp);
+float asteroid_time_to_impact(const object* asteroid_objp);
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
 void asteroid_frame();

@@ -33,3 +33,9 @@ void send_mission_log_packet(log_entry* entry);
 void multi_team_maybe_add_score(int score, int team);
 // The standalone server's goal display; does nothing.
 void std_multi_update_goals();
+
+// On the master, tells the clients that a turret fired a weapon (a flak shell with its burst range).
+void send_turret_fired_packet(int ship_objnum, int subsys_index, int weapon_objnum, float dist_to_target,
+                              float target_radius, float target_forward_speed);
+void send_flak_fired_packet(int ship_objnum, int subsys_index, int weapon_objnum, float flak_range,
+                            float dist_to_target, float target_radius, float target_forward_speed);

@@ -32,6 +32,12 @@ const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnShipDeath =
 		"On Ship Death", "Called when a ship dies; an override keeps it alive.",
 		{{"Ship", "ship", "The ship."}, {"Killer", "object", "The killer."},
 		 {"Hitpos", "vector", "The world position of the killing hit, if any."}});
+const std::shared_ptr<Hook<TurretFiredConditions>> OnTurretFired = Hook<TurretFiredConditions>::Factory(
+	"On Turret Fired", "Called when a turret fires.",
+	{{"Ship", "ship", "The ship the turret is on."},
+	 {"Weapon", "weapon", "The weapon fired (beams set \"Beam\" instead)."},
+	 {"Beam", "beam", "The beam fired."},
+	 {"Target", "object", "The turret's target, if any."}});
 
 } // namespace hooks
 } // namespace scripting

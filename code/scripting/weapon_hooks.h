@@ -21,6 +21,12 @@ struct WeaponDeathConditions {
 struct ShipDeathConditions {
 	const ship* shipp;
 };
+struct TurretFiredConditions {
+	const ship* shipp;
+	const object* target_objp; // null without a target
+	int weapon_class;
+	bool is_primary;
+};
 
 extern const std::shared_ptr<Hook<WeaponCreatedConditions>> OnWeaponCreated;
 extern const std::shared_ptr<Hook<WeaponDeathConditions>> OnWeaponDelete;
@@ -30,6 +36,7 @@ extern const std::shared_ptr<Hook<WeaponDeathConditions>> OnMissileDeath;
 extern const std::shared_ptr<Hook<ShipDeathConditions>> OnShipDeathStarted;
 extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnDeath;
 extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnShipDeath;
+extern const std::shared_ptr<Hook<TurretFiredConditions>> OnTurretFired;
 
 } // namespace hooks
 } // namespace scripting

@@ -81,3 +81,39 @@ float ship_get_exp_outer_rad(const object* objp)
 	}
 	return Ship_info[sp->ship_info_index].shockwave.outer_rad;
 }
+
+// Least version: no bank animations to start.
+void ship_secondary_changed(ship*) {}
+
+// Least version: every bank with ammunition, without the range-aware narrowing.
+TQX_vector<int> get_available_secondary_weapons(const object* objp)
+{
+	TQX_vector<int> banks;
+	const ship_weapon& swp = Ships[objp->instance].weapons;
+	for (int i = 0; i < swp.num_secondary_banks; ++i) {
+		if (ship_secondary_has_ammo(&swp, i)) {
+			banks.push_back(i);
+		}
+	}
+	return banks;
+}
+
+ship_subsys* ship_get_closest_subsys_in_sight(const ship* sp, int subsys_type, const vec3d* attacker_pos)
+{
+	ship_subsys* best = nullptr;
+	float best_dist = 0.0f;
+	const object* objp = &Objects[sp->objnum];
+	for (ship_subsys& ss : const_cast<ship*>(sp)->subsys_list) {
+		if (ss.system_info == nullptr || ss.system_info->type != subsys_type || ss.current_hits <= 0.0f) {
+			continue;
+		}
+		vec3d pos;
+		get_subsystem_pos(&pos, objp, &ss);
+		const float dist = vm_vec_dist(&pos, attacker_pos);
+		if (ship_subsystem_in_sight(objp, &ss, attacker_pos, &pos, true) && (best == nullptr || dist < best_dist)) {
+			best = &ss;
+			best_dist = dist;
+		}
+	}
+	return best;
+}

@@ -1024,6 +1024,8 @@ bool weapon_target_satisfies_lock_restrictions(const weapon_info* wip, const obj
 bool weapon_multilock_can_lock_on_target(const object* shooter, const object* target_objp,
                                          const weapon_info* wip, float* out_dot = nullptr, bool checkWeapons = false);
 bool weapon_secondary_world_pos_in_range(const object* shooter, const weapon_info* wip, const vec3d* target_world_pos);
+bool weapon_multilock_can_lock_on_subsys(const object* shooter, const object* target, ship_subsys* target_subsys,
+                                         const weapon_info* wip, float* out_dot = nullptr);
 // Proximity fuses and mines; true when the weapon detonated or ended this frame.
 bool weapon_maybe_proximity_detonate(object* obj, weapon* wp, const weapon_info* wip);
 // The repeatable proximity roll of one weapon at this moment, in [0, 1).

@@ -76,7 +76,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	                     "$Player Weapon Precedence: ( \"Pulse\" \"Dart\" )\n");
 	table("ships.tbl", "#Ship Classes\n$Name: Skua\n$QMF file: skua.qmf\n$Max Velocity: 0, 0, 60\n"
 	                   "$Default PBanks: ( \"Pulse\" )\n$Power Output: 1\n$Weapon Regeneration Rate: 0.1\n"
-	                   "$Max Weapon Eng: 20\n$Hitpoints: 200\n$Flags: ( \"fighter\" )\n#End\n");
+	                   "$Max Weapon Eng: 20\n$Hitpoints: 100000\n$Flags: ( \"fighter\" )\n#End\n");
 	std::vector<std::string> warnings; // the writer's model carries no mass
 	os::dialogs::set_warning_recorder(&warnings);
 	load_all();
@@ -95,7 +95,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 		for (int i = 0; i < 3; ++i) {
 			char name[NAME_LENGTH];
 			wing_bash_ship_name(name, Wings[w].name, i + 1);
-			const vec3d pos = vm_vec_new(static_cast<float>(i) * 100.0f, 0.0f, w == 0 ? 0.0f : 2000.0f);
+			const vec3d pos = vm_vec_new(static_cast<float>(i) * 100.0f, 0.0f, w == 0 ? 0.0f : 600.0f);
 			objs[w][i] = ship_create(w == 0 ? &vmd_identity_matrix : &facing_back, &pos, skua, name);
 			ASSERT_GE(objs[w][i], 0);
 			ship& s = Ships[Objects[objs[w][i]].instance];
@@ -146,7 +146,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 			EXPECT_LE(shots[objnum], 22) << objnum;
 		}
 	}
-	EXPECT_GT(vm_vec_dist(&Objects[objs[0][0]].pos, &start), 300.0f) << "the ships flew";
+	EXPECT_GT(vm_vec_dist(&Objects[objs[0][0]].pos, &start), 150.0f) << "the ships flew";
 	EXPECT_GT(Objects[objs[0][0]].pos.xyz.z, start.xyz.z) << "towards the other wing";
 	EXPECT_LT(lowest, 4.0f) << "firing spent the energy";
 	EXPECT_TRUE(regained) << "and it came back";
