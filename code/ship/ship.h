@@ -1911,13 +1911,8 @@ int get_nearest_bbox_point(const object* ship_objp, const vec3d* start, vec3d* b
 // Updates the firing state after the primary bank selection changed.
 void ship_primary_changed(ship* sp);
 void ship_secondary_changed(ship* sp);
-// A bank with ammunition: a positive count, or a weapon that needs none.
-bool ship_secondary_has_ammo(const ship_weapon* swp, int bank);
 // The secondary banks the AI may fire now, in bank order.
 TQX_vector<int> get_available_secondary_weapons(const object* objp);
-bool ship_subsystem_in_sight(const object* objp, const ship_subsys* subsys, const vec3d* eye_pos,
-                             const vec3d* subsys_pos, bool do_facing_check = true, float* dot_out = nullptr,
-                             vec3d* vec_out = nullptr);
 ship_subsys* ship_get_closest_subsys_in_sight(const ship* sp, int subsys_type, const vec3d* attacker_pos);
 // The range the guarder keeps around the guarded ship; 0 or less when none is set.
 float get_guard_range_ship(int guarded_shipnum, const ship* guarder);
