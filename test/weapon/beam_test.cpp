@@ -34,6 +34,10 @@ class BeamTest : public ShipInstanceTest {
 		Armor_types.clear();
 		Game_time_compression = 65536;
 		flFrametime = 0.034f;
+		// Touches deal no damage while physics is paused, and other machines own some hits.
+		Game_mode = GM_NORMAL;
+		physics_paused = 0;
+		Viewer_obj = nullptr;
 		Weapon_info.resize(3);
 		set_weapon(Beam_class, "Beam", WP_BEAM);
 		weapon_info& w = Weapon_info[Beam_class];
