@@ -19,6 +19,7 @@
 #include "ship/ship_sounds.h"
 #include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
+#include "weapon/emp.h"
 #include "weapon/weapon.h"
 #include "hud/hud.h"
 
@@ -148,6 +149,7 @@ void ship_process_post(object* obj, float frametime)
 	update_ets(obj, frametime);
 	afterburners_update(obj, frametime);
 	ship_subsys_disrupted_maybe_check(shipp);
+	emp_process_ship(shipp);
 	update_firing_sounds(obj, shipp);
 	update_reload_percent(shipp, frametime);
 	ship_dying_frame(obj, num);

@@ -47,16 +47,7 @@ bool Global_damage = false;
 int Ship_hits = 0;     // "ShipHits"
 int Ship_num_died = 0; // "ShipNumDied"
 
-// The firing object, class and team of a beam object.
-int beam_get_parent(const object* beam_objp)
-{
-	const beam& b = Beams[beam_objp->instance];
-	return b.objp != nullptr ? OBJ_INDEX(b.objp) : -1;
-}
-int beam_get_weapon_info_index(const object* beam_objp)
-{
-	return Beams[beam_objp->instance].weapon_info_index;
-}
+// The team of a beam object.
 int beam_get_team(const object* beam_objp)
 {
 	const beam& b = Beams[beam_objp->instance];

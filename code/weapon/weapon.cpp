@@ -1223,8 +1223,6 @@ void weapon_get_laser_color(color* c, object* objp)
 }
 
 void turret_swarm_check_validity() {}
-void beam_move_all_pre() {}
-void beam_move_all_post() {}
 
 weapon_info::weapon_info()
 {

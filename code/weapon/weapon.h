@@ -818,6 +818,10 @@ struct weapon_info {
 	float cm_aspect_effectiveness = 1.0f, cm_heat_effectiveness = 1.0f;
 	float cm_effective_rad = 300.0f;
 	float cm_detonation_rad = 40.0f;
+	// Launch direction in the launching ship's frame, speed and random spread (m/s).
+	vec3d cm_launch_vec = vmd_zero_vector;
+	float cm_launch_speed = 0.0f;
+	float cm_launch_variance = 0.0f;
 	// Milliseconds between the countermeasure's own homing checks; 0 or less: global frames only.
 	int cmeasure_timer_interval = 0;
 	int cmeasure_firewait = 333;
@@ -836,7 +840,49 @@ struct weapon_info {
 	char weapon_substitution_pattern_names[MAX_SUBSTITUTION_PATTERNS][NAME_LENGTH] = {};
 	TQX_map<TQX_string, TQX_string> custom_data;
 
+	// Where an omni beam starts and ends, and what it turns about.
+	enum class Type5BeamPos { RANDOM_OUTSIDE = 0, RANDOM_INSIDE, CENTER, SAME_RANDOM };
+	enum class Type5BeamRotAxis { STARTPOS_OFFSET = 0, ENDPOS_OFFSET, STARTPOS_NO_OFFSET, ENDPOS_NO_OFFSET, CENTER, UNSPECIFIED };
+	struct type5_beam_info {
+		bool no_translate = true;
+		Type5BeamPos start_pos = Type5BeamPos::CENTER;
+		Type5BeamPos end_pos = Type5BeamPos::SAME_RANDOM;
+		vec3d start_pos_offset = vmd_zero_vector;
+		vec3d end_pos_offset = vmd_zero_vector;
+		vec3d start_pos_rand = vmd_zero_vector;
+		vec3d end_pos_rand = vmd_zero_vector;
+		int slash_pos_curve_idx = -1;
+		bool target_orient_positions = false;
+		bool target_scale_positions = false;
+		float continuous_rot = 0.0f; // radians per second
+		int rot_curve_idx = -1;
+		Type5BeamRotAxis continuous_rot_axis = Type5BeamRotAxis::UNSPECIFIED;
+		float per_burst_rot = 0.0f;
+		Type5BeamRotAxis per_burst_rot_axis = Type5BeamRotAxis::UNSPECIFIED;
+		TQX_vector<float> burst_rot_pattern;
+		Type5BeamRotAxis burst_rot_axis = Type5BeamRotAxis::UNSPECIFIED;
+	};
+
 	struct beam_weapon_info {
+		BeamType beam_type = BeamType::DIRECT_FIRE;
+		int beam_shots = 1;
+		float beam_initial_width = 1.0f;
+		float beam_shrink_factor = 0.0f;
+		float beam_shrink_pct = 0.0f;
+		float beam_grow_factor = 0.0f;
+		float beam_grow_pct = 0.0f;
+		// Per team, five miss factors by skill level.
+		TQX_map<int, std::array<float, 5>> beam_iff_miss_factor;
+		gamesnd_id beam_loop_sound;
+		gamesnd_id beam_warmup_sound;
+		gamesnd_id beam_warmdown_sound;
+		ParticleEffectHandle beam_muzzle_effect;
+		int beam_glow_bitmap = -1;
+		float glow_length = 0.0f;
+		bool directional_glow = false;
+		float beam_light_flicker = 1.0f;
+		bool beam_light_as_multiplier = true;
+		type5_beam_info t5info;
 		float beam_life = -1.0f;
 		int beam_warmup = -1;   // milliseconds
 		int beam_warmdown = -1; // milliseconds

@@ -333,12 +333,15 @@ class BeamPairTest : public CollideTest {
 		Beams[0] = beam();
 		CollideTest::TearDown();
 	}
-	// A beam along x from -50 to 50.
+	// A live beam of class 0 along x from -50 to 50.
 	int add_beam()
 	{
 		Beams[0].last_start = vm_vec_new(-50, 0, 0);
 		Beams[0].last_shot = vm_vec_new(50, 0, 0);
-		return add(OBJ_BEAM, vmd_zero_vector, 1.0f, 0);
+		Beams[0].weapon_info_index = 0;
+		const int objnum = add(OBJ_BEAM, vmd_zero_vector, 1.0f, 0);
+		Beams[0].objnum = objnum;
+		return objnum;
 	}
 };
 
@@ -357,7 +360,9 @@ TEST_F(BeamPairTest, RowsPutTheBeamFirst)
 	const vec3d off_beam = vm_vec_new(10, 30, 0);
 	for (const bool reached : {true, false}) {
 		const vec3d& pos = reached ? on_beam : off_beam;
-		const int targets[] = {add_ship(pos), add_weapon(pos, pos), add_debris(pos, 2.0f), add_asteroid(pos, 2.0f),
+		// Beams pass laser bolts by: the weapon is a missile.
+		Weapon_info[1].subtype = WP_MISSILE;
+		const int targets[] = {add_ship(pos), add_weapon(pos, pos, 1), add_debris(pos, 2.0f), add_asteroid(pos, 2.0f),
 		                       add_prop(pos, 2.0f)};
 		for (const int t : targets) {
 			SCOPED_TRACE(testing::Message() << "type " << int(Objects[t].type) << " reached " << reached);

@@ -74,7 +74,7 @@ class RenderQueueTest : public PoolTest {
 			if (Ships[instance].ship_info_index < 0) {
 				Ships[instance].ship_info_index = instance % 3;
 			}
-			// A drawn ship turns its recorded shield hits into effects, which notes the call.
+			// A drawn ship turns its recorded shield hits into effects and clears its count.
 			Ships[instance].shield_hits = 1;
 		}
 		return Objects[objnum];
@@ -146,8 +146,8 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 	CallRecorder rec;
 	obj_render_queue_all();
 
-	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&seen))), 1);
-	EXPECT_EQ(rec.count_prefix("create_shield_explosion_all"), 1);
+	EXPECT_EQ(Ships[seen.instance].shield_hits, 0);
+	EXPECT_EQ(Ships[hidden.instance].shield_hits, 1);
 	EXPECT_EQ(rec.count("weapon_render " + std::to_string(OBJ_INDEX(&shot))), 1);
 	EXPECT_TRUE(drawn(seen));
 	EXPECT_FALSE(drawn(hidden));
@@ -193,8 +193,8 @@ TEST_F(RenderQueueTest, ScriptOverrideKeepsTheEngineFromDrawingOneObject)
 	EXPECT_EQ(hook_saw, (std::vector<const object*>{&scripted, &plain}));
 	EXPECT_TRUE(scene_set);
 	EXPECT_EQ(scripting::api::Current_scene, nullptr);
-	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&scripted))), 0);
-	EXPECT_EQ(rec.count("create_shield_explosion_all " + std::to_string(OBJ_INDEX(&plain))), 1);
+	EXPECT_EQ(Ships[scripted.instance].shield_hits, 1);
+	EXPECT_EQ(Ships[plain.instance].shield_hits, 0);
 }
 
 TEST_F(RenderQueueTest, TypesWithoutARendererAreFatalAndDeadObjectsSilent)

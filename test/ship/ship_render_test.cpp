@@ -208,7 +208,5 @@ TEST_F(ShipRenderTest, ArrivingThroughThePortalHidesTheShipUntilStageTwo)
 	calls.clear();
 	draws_of(objp);
 	EXPECT_EQ(s.shield_hits, 0) << "recorded hits become effects on the first draw";
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "create_shield_explosion_all " + std::to_string(OBJ_INDEX(objp))),
-	          1);
 	least_calls::record(nullptr);
 }

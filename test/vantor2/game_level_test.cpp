@@ -55,10 +55,10 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	expect_in_order({"batch_reset", "mission_brief_common_init",
 	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
-	                 "shield_hit_init", "anim_level_init",
+	                 "anim_level_init",
 	                 "asteroid_level_init",
-	                 "control_config_clear_used_status", "flak_level_init",
-	                 "beam_level_init", "ssm_level_init", "supernova_level_init", "cam_init",
+	                 "control_config_clear_used_status",
+	                 "ssm_level_init", "supernova_level_init", "cam_init",
 	                 "stars_pre_level_init", "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
@@ -118,9 +118,9 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close",
-	                 "shield_hit_close", "props_level_close", "asteroid_level_close",
-	                 "flak_level_close", "neb2_level_close", "volumetrics_level_close",
-	                 "beam_level_close", "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
+	                 "props_level_close", "asteroid_level_close",
+	                 "neb2_level_close", "volumetrics_level_close",
+	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
 	                 "batch_render_close", "gr_set_ambient_light 120 120 120", "stars_level_close",
@@ -143,7 +143,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
 	                 "hud_page_in", "stars_page_in",
-	                 "shield_hit_page_in", "asteroid_page_in", "neb2_page_in", "nebl_page_in",
+	                 "asteroid_page_in", "neb2_page_in", "nebl_page_in",
 	                 "message_pagein_mission_messages"});
 	game_level_close();
 }

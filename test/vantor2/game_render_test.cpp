@@ -149,9 +149,7 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "stars_draw 1 1 1 0 0 1",
 	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
-	                          "render_shields",
 	                          "trail_render_all",
-	                          "beam_render_all",
 	                          "nebl_render_all",
 	                          "neb2_render_poofs",
 	                          // Each batch pass, ordinary then distortion, ends by resetting the states.
@@ -185,19 +183,17 @@ TEST_F(RenderFrameTest, EnvironmentMapIsSkippedWhenSwitchedOff)
 TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass)
 {
 	Game_subspace_effect = 1;
-	const int other = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
+	add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
 	Ships[1].shader_effect_timestamp = _timestamp(5000);
-	Ships[1].shield_hits = 1; // noted when the ship is drawn
+	Ships[1].shield_hits = 1; // cleared when the ship is drawn
 	CallRecorder rec;
 	full_frame();
 	Game_subspace_effect = 0;
 	EXPECT_EQ(rec.count("stars_draw 0 0 0 1 0 1"), 1);
 	EXPECT_EQ(rec.count_prefix("stars_draw"), 1);
 	// The pass ends of the scene's draw list: its last transparent pass, then the effect ships' pass.
-	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "create_shield_explosion_all " + std::to_string(other),
-	                          "gr_alpha_mask_set 0",
-	                          "render_shields"}))
-	    << rec.dump();
+	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "gr_alpha_mask_set 0"})) << rec.dump();
+	EXPECT_EQ(Ships[1].shield_hits, 0) << "the effect ship turned its hit into an effect";
 	EXPECT_TRUE(effect_ships.empty());
 }
 

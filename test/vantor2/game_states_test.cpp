@@ -10,6 +10,7 @@
 #include "mission/missiongoals.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "weapon/emp.h"
 #include "network/multiui.h"
 #include "playerman/player.h"
 #include "globalincs/least_calls.h"
@@ -237,7 +238,9 @@ TEST_F(ShellStateRowsTest, DeathStatesKeepTheirBitsUntilTheMissionEnds)
 	enter(GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED);
 	EXPECT_TRUE(Game_mode & GM_DEAD_DIED);
 	Show_viewing_from_self = 1;
-	EXPECT_EQ(enter(GS_STATE_DEATH_DIED, GS_STATE_DEATH_BLEW_UP), Trace{"emp_stop_local"});
+	emp_start_local(300.0f, 5.0f);
+	EXPECT_EQ(enter(GS_STATE_DEATH_DIED, GS_STATE_DEATH_BLEW_UP), Trace{});
+	EXPECT_FALSE(emp_active_local());
 	EXPECT_TRUE(Game_mode & GM_DEAD_BLEW_UP);
 	EXPECT_EQ(pilot_.flags, PLAYER_FLAGS_IS_MULTI);
 	EXPECT_EQ(Show_viewing_from_self, 0);

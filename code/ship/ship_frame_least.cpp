@@ -1,3 +1,0 @@
-#include "ship/ship_frame.h"
-
-void shield_frame_init() {}
