@@ -22,3 +22,8 @@ void send_ai_info_update_packet(object* objp, char what, object* other_objp = nu
 class object;
 // Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
 void send_ship_depart_packet(object* objp, int method);
+
+class ship;
+// The server tells the clients that a subsystem (its index in the ship's list) was destroyed at a
+// world position. Least version: noted only.
+void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos);

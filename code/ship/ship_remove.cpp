@@ -15,6 +15,7 @@
 #include "object/objectdock.h"
 #include "parse/sexp.h"
 #include "ship/ship_sounds.h"
+#include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
 
 TQX_vector<ship_counts> Ship_type_counts;
@@ -377,6 +378,9 @@ void ship_dying_frame(object* objp, int ship_num)
 		(void)snd;
 		// No fireball system yet: the ship is removed at the explosion.
 		sp->really_final_death_time = timestamp(0);
+		if (si.explosion_splits_ship) {
+			shipfx_large_blowup_init(sp);
+		}
 		sp->flags.set(Ship::Ship_Flags::Exploded);
 		if (!si.explosion_propagates) {
 			ship_blow_up_area_apply_blast(objp);
@@ -388,6 +392,16 @@ void ship_dying_frame(object* objp, int ship_num)
 				ss.weapons.flags.set(Ship::Weapon_Flags::Turret_Lock);
 			}
 		}
+		if (sp->large_ship_blowup_index >= 0) {
+			// The halves burn away first; the ship goes when they are gone.
+			if (shipfx_large_blowup_do_frame(sp, flFrametime)) {
+				sp->large_ship_blowup_index = -1;
+				sp->really_final_death_time = 0;
+				die();
+			}
+			return;
+		}
+		shipfx_blow_up_model(objp, 0, si.generic_debris_spew_num, &objp->pos);
 		sp->really_final_death_time = 0;
 		die();
 	}
