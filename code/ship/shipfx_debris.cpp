@@ -68,13 +68,11 @@ void shipfx_debris_limit_speed(const debris* db, const ship* shipp)
 	limit(&pi->vel, sip.debris_min_speed, sip.debris_max_speed, ship_objp->orient.vec.fvec);
 	limit(&pi->rotvel, sip.debris_min_rotspeed, sip.debris_max_rotspeed, ship_objp->orient.vec.uvec);
 	if (sip.class_type >= 0 && sip.class_type < static_cast<int>(Ship_types.size())) {
+		// A type whose table sets no cap (0) leaves the speed alone rather than stopping every piece.
 		const float cap = Ship_types[static_cast<size_t>(sip.class_type)].debris_max_speed;
 		const float speed = vm_vec_mag(&pi->vel);
-		// A type without a cap (0) stops every piece it limits.
-		if (speed > cap) {
-			if (speed > 0.0f) {
-				vm_vec_scale(&pi->vel, cap / speed);
-			}
+		if (cap > 0.0f && speed > cap) {
+			vm_vec_scale(&pi->vel, cap / speed);
 		}
 	}
 	Assertion(is_valid_vec(&pi->vel), "is_valid_vec(&pi->vel)");

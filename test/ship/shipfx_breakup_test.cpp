@@ -177,7 +177,7 @@ TEST_F(BreakupTest, DebrisSpeedLimits)
 		{50.0f, -1.0f, 1000.0f, vm_vec_new(80, 0, 0), 80.0f, 80.0f},
 		{-1.0f, 40.0f, 1000.0f, vm_vec_new(0, 90, 0), 40.0f, 40.0f},
 		{-1.0f, -1.0f, 25.0f, vm_vec_new(0, 90, 0), 25.0f, 25.0f},
-		{-1.0f, -1.0f, 0.0f, vm_vec_new(0, 90, 0), 0.0f, 0.0f}, // an uncapped type stops the piece
+		{-1.0f, -1.0f, 0.0f, vm_vec_new(0, 90, 0), 90.0f, 90.0f}, // a type without a cap leaves it alone
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.min_speed << ".." << c.max_speed << " cap " << c.type_cap);
