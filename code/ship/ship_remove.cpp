@@ -339,7 +339,7 @@ void ship_dying_frame(object* objp, int ship_num)
 	const ship_info& si = Ship_info[static_cast<size_t>(sp->ship_info_index)];
 	// The hull runs out with the time left; a frame that reaches the end empties it instead of
 	// dividing by the time left.
-	if (objp->hull_strength > 0.0f) {
+	if (objp->hull_strength > 0.0f && sp->final_death_time.isFinite()) {
 		const int left = timestamp_until(sp->final_death_time);
 		if (left <= static_cast<int>(1000.0f * flFrametime)) {
 			objp->hull_strength = 0.0f;
@@ -361,7 +361,8 @@ void ship_dying_frame(object* objp, int ship_num)
 		return;
 	}
 	objp->phys_info.desired_rotvel = sp->deathroll_rotvel;
-	const int t = timestamp_until(sp->final_death_time);
+	// After the final explosion the death time is never; a break-up keeps the frame running.
+	const int t = sp->final_death_time.isFinite() ? timestamp_until(sp->final_death_time) : 0;
 	if (!sp->pre_death_explosion_happened && sp->final_death_time.isFinite() && ((t > 100 && t < 500) || t <= 0)) {
 		sp->next_fireball = 0;
 		sp->pre_death_explosion_happened = 1;

@@ -10,6 +10,7 @@
 #include "mod_table/mod_table.h"
 #include "ship/shipfx.h"
 #include "test_util.h"
+#include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
 extern TQX_vector<log_entry> Log_entries;
@@ -265,6 +266,33 @@ TEST_F(BreakupTest, SplitRecordsAreReusedOnceFree)
 	EXPECT_EQ(Split_ships.size(), 2u);
 	shipfx_large_blowup_level_init();
 	EXPECT_TRUE(Split_ships.empty());
+}
+
+TEST_F(BreakupTest, DyingFrameRemovesASplitShipOnlyOnceBothHalvesBurnt)
+{
+	pm->maxs = vm_vec_new(5, 5, 100);
+	pm->mins = vm_vec_new(-5, -5, -100);
+	Ship_info[0].explosion_splits_ship = true;
+	object* objp = create(0, "Doomed");
+	ship& s = ship_of_obj(objp);
+	s.flags.set(Ship::Ship_Flags::Dying);
+	s.final_death_time = _timestamp(0);
+	const float saved_frametime = flFrametime;
+	flFrametime = 0.1f;
+	advance(1);
+	ship_dying_frame(objp, objp->instance);
+	ASSERT_EQ(s.large_ship_blowup_index, 0);
+	int frames = 0;
+	while (!objp->flags[Object::Object_Flags::Should_be_dead] && frames < 1000) {
+		EXPECT_TRUE(Split_ships[0].used);
+		advance(100);
+		ship_dying_frame(objp, objp->instance);
+		++frames;
+	}
+	flFrametime = saved_frametime;
+	EXPECT_GT(frames, 10) << "the halves take seconds to burn";
+	EXPECT_LT(frames, 1000);
+	EXPECT_FALSE(Split_ships[0].used);
 }
 
 TEST_F(BreakupTest, SplitPlanesChooseTheCut)
