@@ -399,7 +399,7 @@ void shipfx_queue_render_ship_halves_and_debris(model_draw_list* scene, clip_shi
 	const ship_info& sip = class_of(shipp);
 	polymodel* pm = model_get(sip.model_num);
 	const polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
-	if (pm == nullptr) {
+	if (pm == nullptr || pmi == nullptr) {
 		return;
 	}
 	object* objp = &Objects[shipp->objnum];
@@ -407,7 +407,7 @@ void shipfx_queue_render_ship_halves_and_debris(model_draw_list* scene, clip_shi
 	vm_vec_unrotate(&norm, &half_ship->clip_plane_norm, &half_ship->orient);
 	const vec3d orig_center = orig_center_of(half_ship);
 	const uint64 flags = shipp->flags[Ship::Ship_Flags::Glowmaps_disabled] ? MR_NO_GLOWMAPS : 0;
-	const auto textures = pmi != nullptr ? pmi->texture_replace : nullptr;
+	const auto textures = pmi->texture_replace;
 
 	for (int i = 0; i < pm->num_debris_objects && i < MAX_DEBRIS_OBJECTS; ++i) {
 		if (half_ship->draw_debris[i] != 1) {

@@ -86,8 +86,9 @@ void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* e
 		return;
 	}
 	const ship_info& sip = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	// Pieces are placed through the ship's own model instance.
 	const polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
-	const polymodel* pm = pmi != nullptr ? model_get(pmi->model_num) : model_get(sip.model_num);
+	const polymodel* pm = pmi != nullptr ? model_get(pmi->model_num) : nullptr;
 	if (pm == nullptr) {
 		return;
 	}
@@ -113,7 +114,7 @@ void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* e
 
 void shipfx_blow_up_hull(object* obj, const polymodel* pm, const polymodel_instance* pmi, const vec3d* exp_center)
 {
-	if (pm == nullptr) {
+	if (pm == nullptr || pmi == nullptr) {
 		return;
 	}
 	const bool multi = in_multi_mission();
