@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
+#include "scripting/hook_api.h"
 #include "math/vecmat.h"
 #include "particle/particle.h"
 
@@ -62,11 +64,79 @@ struct asteroid_info {
 	TQX_vector<asteroid_subtype_info> subtypes;
 };
 
+#define AF_USED (1 << 0)
+
 struct asteroid {
+	int flags = 0;
+	int objnum = -1;
+	int model_instance_num = -1;
 	int asteroid_type = -1;
 	int asteroid_subtype = 0;
-	int model_instance_num = -1;
+	TIMESTAMP check_for_wrap;
+	TIMESTAMP check_for_collide;
+	// Invalid while the asteroid is not breaking up.
+	TIMESTAMP final_death_time;
+	int collide_objnum = -1;
+	int collide_objsig = -1;
+	vec3d death_hit_pos = vmd_zero_vector;
+	int target_objnum = -1;
 };
+
+enum field_type_t { FT_ACTIVE = 0, FT_PASSIVE = 1 };
+enum debris_genre_t { DG_ASTEROID = 0, DG_DEBRIS = 1 };
+
+// The mission's one field: an outer box filled at mission start, optionally with an inner box
+// kept clear.
+struct asteroid_field {
+	vec3d min_bound = vm_vec_new(-1000.0f, -1000.0f, -1000.0f);
+	vec3d max_bound = vm_vec_new(1000.0f, 1000.0f, 1000.0f);
+	// Half the box diagonal, at least 3000: the reach of the wrap's visibility tests.
+	float bound_rad = 0.0f;
+	bool has_inner_bound = false;
+	vec3d inner_min_bound = vm_vec_new(-500.0f, -500.0f, -500.0f);
+	vec3d inner_max_bound = vm_vec_new(500.0f, 500.0f, 500.0f);
+	vec3d vel = vmd_zero_vector;
+	float speed = 0.0f;
+	// 0: no field.
+	int num_initial_asteroids = 0;
+	field_type_t field_type = FT_ACTIVE;
+	debris_genre_t debris_genre = DG_ASTEROID;
+	// Debris field: kinds by index, -1 an invalid entry. Asteroid field: colour subtype names.
+	TQX_vector<int> field_debris_type;
+	TQX_vector<TQX_string> field_asteroid_type;
+	bool enhanced_visibility_checks = false;
+	TQX_vector<TQX_string> target_names;
+};
+extern asteroid_field Asteroid_field;
+extern int Num_asteroids;
+
+#define MAX_ASTEROID_OBJS MAX_ASTEROIDS
+#define ASTEROID_OBJ_USED (1 << 0)
+struct asteroid_obj {
+	asteroid_obj* next = nullptr;
+	asteroid_obj* prev = nullptr;
+	int flags = 0;
+	int objnum = -1;
+};
+extern asteroid_obj Asteroid_objs[MAX_ASTEROID_OBJS];
+extern asteroid_obj Asteroid_obj_list;
+
+// One member of the field; null when no slot, object or model is free.
+object* asteroid_create(asteroid_field* asfieldp, int asteroid_type, int asteroid_subtype, bool check_visibility);
+// One piece of a break-up, thrown from the parent along relvec.
+object* asteroid_sub_create(object* parent_objp, int asteroid_type, const vec3d* relvec);
+float asteroid_cap_speed(int asteroid_info_index, float speed);
+// Strictly inside the inner box, shrunk (or, without the bounds fix, grown) by delta.
+bool asteroid_in_inner_bound(const asteroid_field* asfieldp, const vec3d* pos, float delta);
+// Moves a point inside the inner box out of it on every axis.
+void inner_bound_pos_fixup(const asteroid_field* asfieldp, vec3d* pos);
+void asteroid_create_asteroid_field(int num_asteroids, int field_type, int asteroid_speed, const vec3d* o_min,
+                                    const vec3d* o_max, bool inner_box, const vec3d* i_min, const vec3d* i_max,
+                                    const TQX_vector<TQX_string>& asteroid_types);
+void asteroid_create_debris_field(int num_asteroids, int asteroid_speed, const TQX_vector<int>& debris_types,
+                                  const vec3d* o_min, const vec3d* o_max, bool enhanced);
+void remove_all_asteroids();
+int asteroid_count();
 
 extern TQX_vector<asteroid_info> Asteroid_info;
 // Shown where a weapon hits an asteroid without destroying it.
@@ -116,3 +186,9 @@ void asteroid_page_in();
 void asteroid_level_close();
 class model_draw_list;
 void asteroid_render(object* obj, model_draw_list* scene);
+
+namespace scripting {
+namespace hooks {
+extern const std::shared_ptr<Hook<>> OnAsteroidCreated;
+} // namespace hooks
+} // namespace scripting

@@ -14,4 +14,3 @@ void asteroid_hit(object* asteroid_obj, object*, const vec3d*, float damage, con
 {
 	asteroid_obj->hull_strength -= damage;
 }
-int Asteroids_enabled = 1;

@@ -186,7 +186,12 @@ void multi_standalone_postgame_close();
 
 // Kinds of network signature.
 #define MULTI_SIG_SHIP 1
+#define MULTI_SIG_DEBRIS 4
 // The next free network signature of a kind. Least version: a running count per kind.
 ushort multi_assign_network_signature(int what);
+// The signature the next assignment of a kind would give, and setting it. Least version: 0, and
+// noted only.
+ushort multi_get_next_network_signature(int what_kind);
+void multi_set_network_signature(ushort signature, int what_kind);
 // The 16-bit checksum of a buffer: two running sums modulo 255, the first in the high byte.
 ushort netmisc_calc_checksum(const void* vptr, int len);

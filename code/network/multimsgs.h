@@ -39,3 +39,8 @@ void send_turret_fired_packet(int ship_objnum, int subsys_index, int weapon_objn
                               float target_radius, float target_forward_speed);
 void send_flak_fired_packet(int ship_objnum, int subsys_index, int weapon_objnum, float flak_range,
                             float dist_to_target, float target_radius, float target_forward_speed);
+
+class ship;
+// The server tells the clients that a subsystem (its index in the ship's list) was destroyed at a
+// world position. Least version: noted only.
+void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos);

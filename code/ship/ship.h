@@ -1445,6 +1445,8 @@ struct ship {
 	uint create_time = 0;
 	int ts_index = -1;
 	int large_ship_blowup_index = -1;
+	// The two slots of the small explosion sounds of the death roll and break-up.
+	sound_handle sub_expl_sound_handle[2] = {sound_handle::invalid(), sound_handle::invalid()};
 	TQX_vector<ship_electrical_arc> electrical_arcs;
 	TIMESTAMP arc_next_time;
 	TQX_vector<TIMESTAMP> passive_arc_next_times;

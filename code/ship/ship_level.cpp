@@ -5,6 +5,7 @@
 #include "globalincs/systemvars.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "ship/shipfx.h"
 
 ship_obj Ship_objs[MAX_SHIP_OBJS];
 ship_obj Ship_obj_list;
@@ -193,6 +194,7 @@ void ship_level_init()
 	ship_obj_list_init();
 	Ship_cargo_check_timer = 1;
 	Man_thruster_reset_timestamp = timestamp(0);
+	shipfx_large_blowup_level_init();
 }
 
 void ship_close_cockpit_displays(ship* shipp)

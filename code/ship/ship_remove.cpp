@@ -20,6 +20,7 @@
 #include "object/objectdock.h"
 #include "parse/sexp.h"
 #include "ship/ship_sounds.h"
+#include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
 
 TQX_vector<ship_counts> Ship_type_counts;
@@ -377,7 +378,7 @@ void ship_dying_frame(object* objp, int ship_num)
 	const ship_info& si = Ship_info[static_cast<size_t>(sp->ship_info_index)];
 	// The hull runs out with the time left; a frame that reaches the end empties it instead of
 	// dividing by the time left.
-	if (objp->hull_strength > 0.0f) {
+	if (objp->hull_strength > 0.0f && sp->final_death_time.isFinite()) {
 		const int left = timestamp_until(sp->final_death_time);
 		if (left <= static_cast<int>(1000.0f * flFrametime)) {
 			objp->hull_strength = 0.0f;
@@ -399,7 +400,8 @@ void ship_dying_frame(object* objp, int ship_num)
 		return;
 	}
 	objp->phys_info.desired_rotvel = sp->deathroll_rotvel;
-	const int t = timestamp_until(sp->final_death_time);
+	// After the final explosion the death time is never; a break-up keeps the frame running.
+	const int t = sp->final_death_time.isFinite() ? timestamp_until(sp->final_death_time) : 0;
 	if (!sp->pre_death_explosion_happened && sp->final_death_time.isFinite() && ((t > 100 && t < 500) || t <= 0)) {
 		sp->next_fireball = 0;
 		sp->pre_death_explosion_happened = 1;
@@ -416,6 +418,9 @@ void ship_dying_frame(object* objp, int ship_num)
 		(void)snd;
 		// No fireball system yet: the ship is removed at the explosion.
 		sp->really_final_death_time = timestamp(0);
+		if (si.explosion_splits_ship) {
+			shipfx_large_blowup_init(sp);
+		}
 		sp->flags.set(Ship::Ship_Flags::Exploded);
 		if (!si.explosion_propagates) {
 			ship_blow_up_area_apply_blast(objp);
@@ -427,6 +432,16 @@ void ship_dying_frame(object* objp, int ship_num)
 				ss.weapons.flags.set(Ship::Weapon_Flags::Turret_Lock);
 			}
 		}
+		if (sp->large_ship_blowup_index >= 0) {
+			// The halves burn away first; the ship goes when they are gone.
+			if (shipfx_large_blowup_do_frame(sp, flFrametime)) {
+				sp->large_ship_blowup_index = -1;
+				sp->really_final_death_time = 0;
+				die();
+			}
+			return;
+		}
+		shipfx_blow_up_model(objp, 0, si.generic_debris_spew_num, &objp->pos);
 		sp->really_final_death_time = 0;
 		die();
 	}

@@ -6,6 +6,7 @@
 #include "gamesnd/gamesnd.h"
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
+#include "physics/physics.h"
 #include "scripting/hook_api.h"
 #include "ship/ship.h"
 #include "sound/sound.h"
@@ -335,26 +336,94 @@ ship_electrical_arc* ship_find_or_create_electrical_arc_slot(ship* shipp, bool n
 // Whether anything blocks sun sun_n at eye_pos; src_obj is ignored among ships and props.
 bool shipfx_eye_in_shadow(const vec3d* eye_pos, const object* src_obj, int sun_n);
 
-// ---- Damage side effects not built yet ---------------------------------------------------------
-// Least versions: each call is noted and changes nothing.
+// ---- Healing ------------------------------------------------------------------------------------
 
 class ship_subsys;
+// A hit of a healing weapon, beam or shockwave: restores shield, nearby subsystems and hull.
 void ship_do_healing(object* ship_objp, const object* other_obj, const vec3d* hitpos, float healing, int quadrant,
                      int submodel_num, int damage_type_idx, const vec3d* hit_normal, const vec3d* local_hitpos);
+// The first subsystem healed, and the hull healing (healing unchanged).
+std::pair<std::optional<ConditionData>, float> do_subobj_heal_stuff(const object* ship_objp, const object* other_obj,
+                                                                    const vec3d* hitpos, int submodel_num,
+                                                                    float healing);
+
+// ---- Subsystem destruction ----------------------------------------------------------------------
+
+// The subsystem's current_hits is already 0; hitpos may be null. no_explosion keeps the log, flags,
+// hook and sounds but shows no effects and throws no debris.
 void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* hitpos, bool no_explosion = false);
-// Makes the destroyed submodels of a subsystem whole again.
-void restore_subsystem_submodels(ship* shipp, ship_subsys* ss);
+void shipfx_blow_off_subsystem(object* ship_objp, ship* ship_p, const ship_subsys* subsys, const vec3d* exp_center,
+                               bool no_explosion, bool no_fireballs);
+void shipfx_remove_submodel_ship_sparks(ship* shipp, int submodel_num);
+void blow_off_subsystem_submodels(const ship* shipp, const ship_subsys* subsys);
+void restore_subsystem_submodels(const ship* shipp, const ship_subsys* subsys);
+bool subsystem_submodels_blown_off(const ship* shipp, const ship_subsys* subsys);
+// A special-point subsystem's "-destroyed" submodel shows exactly while it is destroyed.
+void check_subsystem_submodel_link(const ship* shipp, const ship_subsys* subsys, bool was_destroyed);
 
-// ---- Ship break-up ------------------------------------------------------------------------------
-// Least version: the submodel is noted, no debris is thrown.
+namespace scripting {
+namespace hooks {
+struct SubsystemDestroyedConditions {
+	const ship* shipp;
+	const ship_subsys* subsys;
+};
+extern const std::shared_ptr<Hook<SubsystemDestroyedConditions>> OnSubsystemDestroyed;
+} // namespace hooks
+} // namespace scripting
 
-class ship_subsys;
-// Breaks a submodel of the object's model into debris around a centre.
+// ---- Ship debris --------------------------------------------------------------------------------
+
+// Submodel 0: hull pieces plus ndebris pieces of the generic debris model; another submodel:
+// ndebris small pieces of it.
 void shipfx_blow_up_model(object* obj, int submodel, int ndebris, const vec3d* exp_center,
                           const ship_subsys* subsys = nullptr);
+void shipfx_blow_up_hull(object* obj, const polymodel* pm, const polymodel_instance* pmi, const vec3d* exp_center);
+void shipfx_subsystem_maybe_create_live_debris(object* ship_objp, const ship* ship_p, const ship_subsys* subsys,
+                                               const vec3d* exp_center, float exp_mag, bool no_fireballs);
+void shipfx_maybe_create_live_debris_at_ship_death(object* ship_objp);
+
+// ---- Ship break-up ------------------------------------------------------------------------------
+
+// One half of a breaking ship, burning away from its cut.
+struct clip_ship {
+	object* parent_obj = nullptr;
+	float length_left = 0.0f;
+	matrix orient = vmd_identity_matrix;
+	physics_info phys_info;
+	vec3d local_pivot = vmd_zero_vector;
+	vec3d model_center_disp_to_orig_center = vmd_zero_vector;
+	vec3d clip_plane_norm = vmd_zero_vector;
+	float cur_clip_plane_pt = 0.0f;
+	float explosion_vel = 0.0f;
+	// Per debris submodel: 0 not this half's, 1 attached, 2 thrown.
+	ubyte draw_debris[MAX_DEBRIS_OBJECTS] = {};
+	int next_fireball = 0;
+};
+struct split_ship {
+	int used = 0;
+	clip_ship front_ship;
+	clip_ship back_ship;
+	int explosion_flash_timestamp = 0;
+	int explosion_flash_started = 0;
+	sound_handle sound_handles[2] = {sound_handle::invalid(), sound_handle::invalid()};
+};
+extern TQX_vector<split_ship> Split_ships;
+extern int Bs_exp_fire_low;
+extern float Bs_exp_fire_time_mult;
+
+void shipfx_large_blowup_level_init();
+void shipfx_large_blowup_init(ship* shipp);
+int get_split_ship();
+void split_ship_init(ship* shipp, split_ship* split_shipp);
+// True, with the record freed, once both halves have burnt away.
+bool shipfx_large_blowup_do_frame(ship* shipp, float frametime);
+void maybe_fireball_wipe(clip_ship* half_ship, sound_handle* handle_array);
+void do_sub_expl_sound(float radius, vec3d* sound_pos, sound_handle* handle_array);
+int get_sound_time_played(sound_load_id snd_id, sound_handle handle);
+float get_model_cross_section_at_z(float z, polymodel* pm);
 
 class model_draw_list;
-// Queues the pieces of a ship breaking up.
 void shipfx_large_blowup_queue_render(model_draw_list* scene, ship* shipp);
+void shipfx_queue_render_ship_halves_and_debris(model_draw_list* scene, clip_ship* half_ship, ship* shipp);
 // Turns the shield hits recorded this frame into shield effects.
 void create_shield_explosion_all(object* objp);

@@ -135,7 +135,10 @@ TEST_F(QueryTest, ModelNumbersByType)
 	Asteroid_info.resize(1);
 	Asteroid_info[0].subtypes.resize(3);
 	Asteroid_info[0].subtypes[2].model_number = 9;
-	Asteroids[0] = asteroid{0, 2, 6};
+	Asteroids[0] = asteroid();
+	Asteroids[0].asteroid_type = 0;
+	Asteroids[0].asteroid_subtype = 2;
+	Asteroids[0].model_instance_num = 6;
 	object* rock = &Objects[make(OBJ_ASTEROID, vmd_zero_vector, {}, 0)];
 	EXPECT_EQ(object_get_model_num(rock), 9);
 	EXPECT_EQ(object_get_model_instance_num(rock), 6);

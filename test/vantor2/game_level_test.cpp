@@ -56,7 +56,6 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
 	                 "anim_level_init",
-	                 "asteroid_level_init",
 	                 "control_config_clear_used_status",
 	                 "ssm_level_init", "supernova_level_init", "cam_init",
 	                 "stars_pre_level_init", "neb2_level_init",
@@ -118,7 +117,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close",
-	                 "props_level_close", "asteroid_level_close",
+	                 "props_level_close",
 	                 "neb2_level_close", "volumetrics_level_close",
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
@@ -141,9 +140,9 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list", "mission_hotkey_set_defaults",
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
-	                 "training_mission_init", "asteroid_create_all", "gr_set_ambient_light 64 48 32",
+	                 "training_mission_init", "gr_set_ambient_light 64 48 32",
 	                 "hud_page_in", "stars_page_in",
-	                 "asteroid_page_in", "neb2_page_in", "nebl_page_in",
+	                 "neb2_page_in", "nebl_page_in",
 	                 "message_pagein_mission_messages"});
 	game_level_close();
 }
