@@ -9,7 +9,7 @@ TQX_vector<mission_goal> Mission_goals;
 bool mission_goals_met()
 {
 	for (const auto& goal : Mission_goals) {
-		if (goal.satisfied != 2) {
+		if (goal.satisfied != GOAL_COMPLETE) {
 			return false;
 		}
 	}

@@ -57,7 +57,7 @@ struct mission_event {
 	int formula = -1; // root node of its formula, -1 for none
 	int result = 0;
 	int repeat_count = 1;
-	int interval = -1;
+	int interval = 1;
 	int chain_delay = -1;
 	int flags = 0; // bit 0 marks the event in the event debug list; MEF_USING_TRIGGER_COUNT
 	int trigger_count = 1;
@@ -69,18 +69,39 @@ struct mission_event {
 	TQX_vector<TQX_string> event_log_argument_buffer;
 	TQX_vector<TQX_string> backup_log_buffer;
 	int previous_result = 0;
+	int score = 0;
+	TQX_string objective_text;     // the directive shown while the event is current
+	TQX_string objective_key_text; // the key text shown with it
+	int team = -1;                 // -1: all teams
 };
 
 #define MEF_USING_TRIGGER_COUNT (1 << 3)
+// Interval and chain delay are in milliseconds instead of seconds.
+#define MEF_USE_MSECS (1 << 4)
+#define MEF_EVENT_IS_DONE (1 << 6)
 
 extern TQX_vector<mission_event> Mission_events;
 
 // One mission goal. Least record until the mission runtime lands.
 struct mission_goal {
 	TQX_string name;
+	int type = 0; // PRIMARY_GOAL .. BONUS_GOAL, with INVALID_GOAL added when invalid
+	int satisfied = 2; // GOAL_FAILED, GOAL_COMPLETE or GOAL_INCOMPLETE
+	TQX_string message;
 	int formula = -1;  // root node of its formula, -1 for none
-	int satisfied = 0; // 0 incomplete, 1 failed, 2 met
+	int score = 0;
+	int flags = 0; // MGF_NO_MUSIC
+	int team = 0;
 };
+
+#define PRIMARY_GOAL 0
+#define SECONDARY_GOAL 1
+#define BONUS_GOAL 2
+#define INVALID_GOAL 0x10000
+#define GOAL_FAILED 0
+#define GOAL_COMPLETE 1
+#define GOAL_INCOMPLETE 2
+#define MGF_NO_MUSIC (1 << 1)
 
 // The goals of the loaded mission; least version until the mission runtime lands: filled by tests.
 extern TQX_vector<mission_goal> Mission_goals;
