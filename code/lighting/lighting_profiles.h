@@ -22,4 +22,8 @@ const profile* current();
 // Lighting profiles: the least the start-up sequence calls.
 
 void load_profiles();
+// The name of the profile used when a mission names none.
+const char* default_name();
+// Makes the named profile current.
+void switch_to(const char* name);
 } // namespace lighting_profiles

@@ -16,18 +16,41 @@
 #include <utility>
 
 namespace Mission {
+// Bit n of the file's "+Flags:" number sets flag n; the unused bits are cleared after reading.
 enum class Mission_Flags {
-	Mission_2d,
-	Red_alert,
-	Neb2_fog_color_override,
-	Fullneb,
 	Subspace, // the mission takes place in subspace
+	No_promotion,
+	Fullneb,
+	No_builtin_msgs,
+	No_traitor,
+	Toggle_ship_trails,
+	Support_repairs_hull,
+	Beam_free_all_by_default,
+	Unused_1,
+	Unused_2,
+	No_briefing,
+	Toggle_debriefing,
+	Unused_3,
+	Unused_4,
+	Mission_2d,
+	Unused_5,
+	Red_alert,
+	Scramble,
+	No_builtin_command,
+	Player_start_ai,
+	All_attack,
+	Use_ap_cinematics,
+	Deactivate_ap,
+	Toggle_showing_goals,
+	End_to_mainhall,
+	Override_hashcommand,
+	Toggle_start_chase_view,
+	Neb2_fog_color_override,
+	Fullneb_background_bitmaps,
 	Preload_subspace, // a formula may switch to subspace: its effects are paged in
-	Has_transient_ai_profile,
-	No_traitor,         // friendly fire never makes the player a traitor
-	No_builtin_msgs,    // ships and command never say built-in messages
-	No_builtin_command, // command never says built-in messages
-	Use_ap_cinematics,  // the autopilot places carried wings instead of flying them
+	Large_ships_no_collide_by_default,
+	Limited_support_rearm_pool,
+	Has_transient_ai_profile, // set at run time only
 	NUM_VALUES
 };
 
@@ -199,6 +222,7 @@ struct mission {
 	vec3d gravity = vmd_zero_vector;
 	int HUD_timer_padding = 0;
 	char command_sender[32] = "Command";
+	int command_persona = -1; // index into Personas, -1 for the default
 	char event_music_name[32] = {};
 	char briefing_music_name[32] = {};
 	// Music names a player's settings put in place of the mission's own; "None" for none.
@@ -206,6 +230,8 @@ struct mission {
 	char substitute_event_music_name[32] = "None";
 	ai_profile_t profile;
 	TQX_vector<TQX_string> quim_layers{"Default"};
+	TQX_map<TQX_string, TQX_string> custom_data;
+	TQX_vector<custom_string> custom_strings;
 
 	void Reset();
 	ai_profile_t* ai_profile() { return &profile; }
@@ -213,6 +239,9 @@ struct mission {
 };
 
 extern mission The_mission;
+
+// The first custom string of that name (exact), or null.
+const custom_string* get_custom_string_by_name(const TQX_string& name);
 
 // ---- Reader state ------------------------------------------------------------------------------
 
@@ -231,6 +260,9 @@ extern char Player_start_shipname[NAME_LENGTH];
 extern int Player_start_shipnum;
 extern p_object* Player_start_pobject;
 extern fix Entry_delay_time;
+// The editor's camera as the file left it.
+extern vec3d Parse_viewer_pos;
+extern matrix Parse_viewer_orient;
 
 #define MAX_CARGO 60
 extern char Cargo_names[MAX_CARGO][NAME_LENGTH];

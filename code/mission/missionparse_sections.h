@@ -3,10 +3,15 @@
 // The section readers of a mission file, in file order, and the steps around them. Internal to
 // the mission loader.
 
-struct mission;
+#include "mission/missionparse.h"
 
 void parse_mission_info(mission* pm, bool basic);
 void parse_plot_info(mission* pm);
+// Clears the flags no longer in use.
+void mission_clear_inactive_flags(flagset<Mission::Mission_Flags>& flags);
+// The two optional keys of a bitmap pair for the 640 and 1024 pixel layouts; a missing key keeps
+// its field.
+void parse_custom_bitmap(const char* key_640, const char* key_1024, char* field_640, char* field_1024);
 void parse_variables();
 void parse_sexp_containers();
 void parse_briefing_info(mission* pm);
@@ -28,6 +33,8 @@ void parse_bitmaps(mission* pm);
 void parse_asteroid_fields(mission* pm);
 void parse_music(mission* pm);
 void parse_custom_data(mission* pm);
+// Whether the mission's editor layers hold the name (any case).
+bool mission_has_layer_name(const mission* pm, const char* name);
 bool post_process_mission(mission* pm);
 
 // The one-time latch of the event and goal team warning.

@@ -39,56 +39,6 @@ void required_section(const char* header)
 }
 } // namespace
 
-void parse_mission_info(mission* pm, bool basic)
-{
-	(void)basic;
-	skip_to_start_of_string("#Mission Info");
-	required_string("#Mission Info");
-	required_string("$Version:");
-	pm->required_vno_version = gameversion::parse_version_inline();
-	if (!gameversion::check_at_least(pm->required_vno_version)) {
-		throw parse::VersionException("Mission requires version " + gameversion::format_version(pm->required_vno_version),
-		                              pm->required_vno_version);
-	}
-	required_string("$Name:");
-	stuff_string(pm->name, STRING_TYPE_NAME);
-	required_string("$Author:");
-	stuff_string(pm->author, STRING_TYPE_NAME);
-	required_string("$Created:");
-	stuff_string(pm->created, STRING_TYPE_DATE, DATE_TIME_LENGTH);
-	required_string("$Modified:");
-	stuff_string(pm->modified, STRING_TYPE_DATE, DATE_TIME_LENGTH);
-	required_string("$Notes:");
-	stuff_string(pm->notes, STRING_TYPE_NOTES, NOTES_LENGTH);
-	if (optional_string("$Mission Desc:")) {
-		stuff_string(pm->mission_desc, STRING_TYPE_MULTI_TEXT, MISSION_DESC_LENGTH);
-	}
-	if (optional_string("+Game Type Flags:")) {
-		stuff_int(&pm->game_type);
-	}
-	if ((pm->game_type & MISSION_TYPE_MULTI) && (pm->game_type & MISSION_TYPE_MULTI_TEAMS)) {
-		Num_teams = 2;
-	}
-	LEAST_CALL();
-	mission_parse_skip_to_next_section();
-}
-
-void parse_plot_info(mission*)
-{
-	optional_section("#Plot Info");
-}
-void parse_variables()
-{
-	optional_section("#Sexp_variables");
-}
-void parse_sexp_containers()
-{
-	optional_section("#Sexp_containers");
-}
-void parse_briefing_info(mission*)
-{
-	optional_section("#Briefing Info");
-}
 void parse_cutscenes(mission*)
 {
 	optional_section("#Cutscenes");
@@ -125,26 +75,6 @@ void parse_props(mission*)
 {
 	optional_section("#Props");
 }
-void parse_events(mission*)
-{
-	required_section("#Events");
-}
-void parse_goals(mission*)
-{
-	required_section("#Goals");
-}
-void parse_waypoints_and_jumpnodes(mission*)
-{
-	required_section("#Waypoints");
-}
-void parse_messages(mission*)
-{
-	required_section("#Messages");
-}
-void parse_reinforcements(mission*)
-{
-	required_section("#Reinforcements");
-}
 void parse_bitmaps(mission*)
 {
 	required_section("#Background bitmaps");
@@ -157,13 +87,8 @@ void parse_music(mission*)
 {
 	optional_section("#Music");
 }
-void parse_custom_data(mission*)
-{
-	optional_section("#Custom Data");
-}
 
 void mission_parse_reset_team_warning() {}
-void mission_parse_reset_sections() {}
 
 // Least post-processing: what is present at the start is created and the player's ship found;
 // the formula check, AI set-up and the mission-wide counters come with the full form.

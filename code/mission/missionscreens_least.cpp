@@ -8,19 +8,6 @@
 
 #include <string>
 
-// No campaign file can be read yet: a campaign counts as loaded when its missions are present.
-int mission_load_up_campaign(bool)
-{
-	least_calls::note("mission_load_up_campaign");
-	return Campaign.missions.empty() ? -1 : 0;
-}
-void mission_campaign_maybe_play_movie(int type)
-{
-	least_calls::note("mission_campaign_maybe_play_movie " + std::to_string(type));
-}
-void mission_campaign_end_init() { least_calls::note("mission_campaign_end_init"); }
-void mission_campaign_end_do() { least_calls::note("mission_campaign_end_do"); }
-void mission_campaign_end_close() { least_calls::note("mission_campaign_end_close"); }
 void mission_load_menu_init() { least_calls::note("mission_load_menu_init"); }
 void mission_load_menu_do() { least_calls::note("mission_load_menu_do"); }
 void mission_load_menu_close() { least_calls::note("mission_load_menu_close"); }

@@ -14,6 +14,7 @@ enum cutscene_kind {
 	CUTSCENE_PRE_GAME = 3,
 	CUTSCENE_DEBRIEFING = 4,
 	CUTSCENE_POST_DEBRIEFING = 5,
+	MOVIE_END_CAMPAIGN = 6,
 };
 
 void common_select_init(bool scripted);

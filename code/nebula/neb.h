@@ -38,3 +38,17 @@ void neb2_render_poofs();
 extern float Neb2_awacs;
 // How much of an object at pos still shows through the fog (1 clear, 0 hidden).
 float neb2_get_fog_visibility(const vec3d* pos, float distance_mult);
+
+// Fog of the full nebula as a mission sets it: the old multipliers and the distances derived
+// from them or given directly.
+struct neb2_fog_settings {
+	float near_mult = 1.0f;
+	float far_mult = 1.0f;
+	float visibility_1000m = 0.0f;
+	float near_distance = 0.0f;
+	float skybox_clip_distance = 0.0f;
+	float clip_distance = 0.0f;
+};
+extern neb2_fog_settings Neb2_fog;
+// Set while the old multipliers are the source of the fog values.
+extern bool Neb2_fog_save_legacy_values;

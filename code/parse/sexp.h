@@ -575,6 +575,8 @@ struct map_container_hash {
 	size_t operator()(const TQX_string& key) const;
 };
 
+enum class ListModifier { INVALID = 0, GET_FIRST, GET_LAST, REMOVE_FIRST, REMOVE_LAST, GET_RANDOM, REMOVE_RANDOM, AT_INDEX };
+
 struct sexp_container {
 	static constexpr char DELIM = '&';
 	static constexpr const char* DELIM_STR = "&";
@@ -600,9 +602,32 @@ struct sexp_container {
 	int size() const { return static_cast<int>(is_list() ? list_data.size() : map_data.size()); }
 	// The text at a position of the list, or of the map's key sequence; empty outside.
 	TQX_string get_value_at_index(int index) const;
+	bool is_being_used_in_special_arg() const { return used_in_special_arg; }
+	// The element the modifier picks (data_index for "At"); a "Remove_" modifier also removes it
+	// while a mission runs and no special argument is using the container.
+	TQX_string apply_list_modifier(ListModifier modifier, int data_index = -1);
 };
 
-enum class ListModifier { INVALID = 0, GET_FIRST, GET_LAST, REMOVE_FIRST, REMOVE_LAST, GET_RANDOM, REMOVE_RANDOM, AT_INDEX };
+
+struct list_modifier {
+	const char* name;
+	ListModifier modifier;
+};
+// The modifiers in lookup order; "At_Index" is the older spelling of "At".
+const TQX_vector<list_modifier>& get_all_list_modifiers();
+// The modifier's name; with text, the spelling that text begins with.
+const char* get_list_modifier_name(ListModifier modifier, const char* text = nullptr);
+TQX_vector<sexp_container>& get_all_sexp_containers();
+
+// The "#Sexp_containers" records up to "$End Lists" / "$End Maps" (left for the caller).
+void stuff_sexp_list_containers();
+void stuff_sexp_map_containers();
+// Reads one record; false when it must be dropped (it is read to its end either way).
+bool stuff_one_generic_sexp_container(TQX_string& name, ContainerType& type, int& opf_type, TQX_vector<TQX_string>& data);
+// Replaces "&name&modifier&" and "&name&key&" references by their values; true when any was.
+bool sexp_container_replace_refs_with_values(TQX_string& text);
+// The same on a buffer of max_len + 1 bytes.
+bool sexp_container_replace_refs_with_values(char* text, size_t max_len);
 
 extern TQX_vector<sexp_container> Sexp_containers;
 

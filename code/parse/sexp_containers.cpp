@@ -44,28 +44,53 @@ sexp_container* get_sexp_container(const char* name)
 	return nullptr;
 }
 
-ListModifier get_list_modifier(const char* modifier, bool accept_prefix)
+const TQX_vector<list_modifier>& get_all_list_modifiers()
 {
-	struct entry {
-		const char* name;
-		ListModifier modifier;
-	};
-	static const entry Modifiers[] = {
+	static const TQX_vector<list_modifier> Modifiers = {
 	    {"Get_First", ListModifier::GET_FIRST},       {"Get_Last", ListModifier::GET_LAST},
 	    {"Remove_First", ListModifier::REMOVE_FIRST}, {"Remove_Last", ListModifier::REMOVE_LAST},
 	    {"Get_Random", ListModifier::GET_RANDOM},     {"Remove_Random", ListModifier::REMOVE_RANDOM},
-	    {"At_Index", ListModifier::AT_INDEX},
+	    {"At_Index", ListModifier::AT_INDEX},         {"At", ListModifier::AT_INDEX},
 	};
+	return Modifiers;
+}
+
+TQX_vector<sexp_container>& get_all_sexp_containers()
+{
+	return Sexp_containers;
+}
+
+ListModifier get_list_modifier(const char* modifier, bool accept_prefix)
+{
 	if (modifier == nullptr) {
 		return ListModifier::INVALID;
 	}
-	for (const auto& m : Modifiers) {
+	for (const auto& m : get_all_list_modifiers()) {
 		const bool match = accept_prefix ? !strnicmp(m.name, modifier, strlen(m.name)) : !stricmp(m.name, modifier);
 		if (match) {
 			return m.modifier;
 		}
 	}
 	return ListModifier::INVALID;
+}
+
+const char* get_list_modifier_name(ListModifier modifier, const char* text)
+{
+	const char* first = nullptr;
+	for (const auto& m : get_all_list_modifiers()) {
+		if (m.modifier != modifier) {
+			continue;
+		}
+		if (text != nullptr && !strnicmp(m.name, text, strlen(m.name))) {
+			return m.name;
+		}
+		first = m.modifier == ListModifier::AT_INDEX ? "At" : m.name;
+	}
+	if (first == nullptr) {
+		UNREACHABLE("get_list_modifier_name() given unknown modifier %d", static_cast<int>(modifier));
+		return "";
+	}
+	return first;
 }
 
 void init_sexp_containers()

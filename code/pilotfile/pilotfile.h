@@ -1,13 +1,25 @@
 #pragma once
 
-// Pilot files: the least the start-up and shutdown sequences call until the player records land.
+// Pilot files and campaign save files. Until the player records land the pilot file is not
+// written, and the campaign save file is a small text file of the campaign's progress.
 
 struct player;
 
 class pilotfile {
   public:
 	bool save_player(player* plr = nullptr);
+	// Writes the loaded campaign's save file for the current player.
 	bool save_savefile();
+	// Reads "<callsign>.<campaign>.csg" into the loaded campaign; false when it is missing or
+	// cannot be read (is_invalid then tells the two apart).
+	bool load_savefile(player* plr, const char* campaign);
+	// The last save file read exists but does not fit: unreadable, or made for other content.
+	bool is_invalid() const { return m_invalid; }
+	// Resets the campaign state a save file holds.
+	void clear_savefile(bool reset_ships_and_weapons);
+
+  private:
+	bool m_invalid = false;
 };
 
 extern pilotfile Pilot;

@@ -5,6 +5,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
+#include "parse/sexp.h"
 #include "physics/physics.h"
 
 #define CALLSIGN_LEN 28
@@ -50,6 +51,11 @@ struct player {
 	int killer_species = -1;
 	int killer_weapon_index = -1;
 	char killer_parent_name[NAME_LENGTH] = {};
+	int failures_this_session = 0;
+	int show_skip_popup = 0;
+	// Eternal variables and containers, kept across campaigns.
+	TQX_vector<sexp_variable> variables;
+	TQX_vector<sexp_container> containers;
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)

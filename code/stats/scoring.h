@@ -30,6 +30,8 @@ struct scoring_struct;
 // Per-level scoring reset, and the reset of the network statistics of all player slots.
 void scoring_level_init(scoring_struct* scp);
 void init_multiplayer_stats();
+// Closes the mission's scoring; accepted keeps its results.
+void scoring_level_close(int accepted);
 
 // Adds damage to the ship's per-attacker record (null attacker: none recorded).
 void scoring_add_damage(const object* ship_objp, const object* attacker, float damage);

@@ -5,6 +5,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
+#include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
 #include "network/multi.h"
@@ -178,15 +179,21 @@ TEST_F(ShellEventTest, GameInitSelectsThePilotAutomaticallyOnlyWhenAsked)
 TEST_F(ShellEventTest, NewCampaignContinuesOnlyWhenTheCampaignLoads)
 {
 	test::ScopedStateMachine machine;
+	campaigntest::ScopedCampaignFolder folder;
+	strcpy(pilot_.callsign, "Tester");
 	const int events[] = {GS_EVENT_NEW_CAMPAIGN, GS_EVENT_CAMPAIGN_CHEAT};
 	for (const int event : events) {
 		Campaign = {};
+		pilot_.current_campaign[0] = '\0';
 		handle(GS_STATE_MAIN_MENU, event);
-		EXPECT_EQ(take(), Trace{"mission_load_up_campaign"});
+		EXPECT_EQ(take(), Trace{});
 		EXPECT_EQ(gameseq_get_state(), GS_STATE_MAIN_MENU);
-		Campaign.missions = {{"hall"}};
+		folder.put("c.vc2", campaigntest::campaign_text("C", {{"m1.vt2", "+Main Hall: hall\n"}}));
+		strcpy(pilot_.current_campaign, "c");
 		handle(GS_STATE_MAIN_MENU, event);
-		EXPECT_EQ(take(), (Trace{"mission_load_up_campaign", "readyroom_continue_campaign"}));
+		EXPECT_EQ(take(), (Trace{"readyroom_continue_campaign"}));
+		std::filesystem::remove(folder.players("Tester.c.csg"));
+		folder.put("c.vc2", "");
 	}
 }
 

@@ -4,6 +4,7 @@
 
 #include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
+#include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -248,7 +249,7 @@ TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
 		{GM_NORMAL, false, 0, GS_EVENT_ENTER_GAME, nullptr, false},
 		{GM_NORMAL, false, 1, GS_EVENT_END_GAME, nullptr, false},
 		{GM_NORMAL, true, 2, GS_EVENT_START_GAME, nullptr, false},
-		{GM_NORMAL, true, 3, GS_EVENT_START_GAME, "mission_campaign_previous_mission", false},
+		{GM_NORMAL | GM_CAMPAIGN_MODE, true, 3, GS_EVENT_START_GAME, nullptr, false},
 		{GM_NORMAL, false, -1, -1, nullptr, true},
 		{GM_MULTIPLAYER, false, 0, -1, nullptr, false},
 		{GM_MULTIPLAYER, false, 1, -1, nullptr, false},
@@ -259,6 +260,12 @@ TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
 		SCOPED_TRACE(testing::Message() << c.game_mode << " choice " << c.choice);
 		Game_mode = c.game_mode;
 		The_mission.flags.set(Mission::Mission_Flags::Red_alert, c.red_alert);
+		// A red-alert restart steps the campaign back to the mission played last.
+		Campaign = {};
+		Campaign.missions.resize(2);
+		Campaign.num_missions = 2;
+		Campaign.prev_mission = 0;
+		Campaign.current_mission = 1;
 		popupdead_start();
 		Popupdead_choice = c.choice;
 		calls.clear();
@@ -275,7 +282,7 @@ TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
 		if (c.call != nullptr) {
 			EXPECT_TRUE(called(c.call));
 		}
-		EXPECT_EQ(called("mission_campaign_previous_mission"), c.choice == 3 && c.game_mode == GM_NORMAL);
+		EXPECT_EQ(Campaign.current_mission, c.choice == 3 ? 0 : 1);
 		EXPECT_EQ(popupdead_is_active(), c.stays_open);
 		popupdead_close(false);
 	}

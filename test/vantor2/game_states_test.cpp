@@ -6,6 +6,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "menuui/playermenu.h"
+#include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "network/multi.h"
@@ -110,7 +111,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close", "scripting_state_close"}},
 		{GM_NORMAL, GS_STATE_FICTION_VIEWER, GS_STATE_CMD_BRIEF, {"fiction_viewer_close"}},
 		{GM_NORMAL, GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU, {"player_select_close"}},
-		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {"mission_campaign_end_close"}},
+		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MULTI_HOST_OPTIONS, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MAIN_MENU, {"multi_create_game_close"}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_CLIENT_SETUP, GS_STATE_OPTIONS_MENU, {}},
@@ -155,7 +156,7 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_SCRIPTING, {"scripting_state_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
-		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {"mission_campaign_end_init"}},
+		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {}},
 		{GM_MULTIPLAYER, GS_STATE_DEATH_DIED, GS_STATE_DEATH_DIED, {}},
 		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME, {"multi_join_clear_game_list"}},
 		{GM_MULTIPLAYER, GS_STATE_MAIN_MENU, GS_STATE_MULTI_JOIN_GAME,
@@ -296,7 +297,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_CAMPAIGN_ROOM, "campaign_room_do_frame"},
 		{GS_STATE_CMD_BRIEF, "cmd_brief_do_frame"},
 		{GS_STATE_RED_ALERT, "red_alert_do_frame"},
-		{GS_STATE_END_OF_CAMPAIGN, "mission_campaign_end_do"},
 		{GS_STATE_GAMEPLAY_HELP, "gameplay_help_do_frame"},
 		{GS_STATE_LOOP_BRIEF, "loop_brief_do"},
 		{GS_STATE_KVN, "multi_kvn_do"},
@@ -314,6 +314,10 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		game_do_state(c.state);
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
+	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
+	take();
+	game_do_state(GS_STATE_END_OF_CAMPAIGN);
+	EXPECT_EQ(take(), (Trace{"mission_goal_fail_incomplete", "scoring_level_close 1", "cutscenes 6"}));
 	const int quiet[] = {GS_STATE_INVALID, GS_STATE_QUIT_GAME, GS_STATE_START_GAME, GS_STATE_GAME_PAUSED};
 	for (const int state : quiet) {
 		game_do_state(state);
@@ -353,18 +357,21 @@ TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 {
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	campaigntest::ScopedCampaignFolder folder;
+	strcpy(pilot_.callsign, "Tester");
+	pilot_.current_campaign[0] = '\0';
 	Player_select_pilot_just_committed = true;
-	EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU),
-	          (Trace{"mission_load_up_campaign", "main_hall_init "}));
+	EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU), (Trace{"main_hall_init "}));
 	EXPECT_FALSE(Player_select_pilot_just_committed) << "the main menu takes the flag";
 
-	Campaign.missions = {{"hall one"}, {"hall two"}};
-	Campaign.next_mission = 1;
-	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
-	          (Trace{"mission_load_up_campaign", "main_hall_init hall two"}));
-	Campaign.next_mission = -1;
-	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
-	          (Trace{"mission_load_up_campaign", "main_hall_init hall one"}));
+	folder.put("c.vc2", campaigntest::campaign_text("C", {{"m1.vt2", "+Main Hall: hall one\n"},
+	                                                      {"m2.vt2", "+Main Hall: hall two\n"}}));
+	strcpy(pilot_.current_campaign, "c");
+	// The save file says where the pilot stands in the campaign.
+	test::TempConfigFolder::write(folder.players("Tester.c.csg"), "VT2CSG 1\nnext\t1\nend\n");
+	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall two"}));
+	test::TempConfigFolder::write(folder.players("Tester.c.csg"), "VT2CSG 1\nnext\t-1\nend\n");
+	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall one"}));
 	Game_mode = 0;
 }
 
@@ -392,13 +399,13 @@ TEST_F(ShellStateRowsTest, StartMissionSwitchGoesStraightToTheMissionOnce)
 	Cmdline_start_netgame = 1;
 	logged([this] {
 		EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU),
-		          (Trace{"mission_load_up_campaign", "main_hall_init ", "main_hall_do_multi_ready"}));
+		          (Trace{"main_hall_init ", "main_hall_do_multi_ready"}));
 	});
 	EXPECT_TRUE(log_contains("Ignoring the -start_mission commandline because it is incompatible with multiplayer."));
 	EXPECT_EQ(Cmdline_start_mission, nullptr);
 	EXPECT_EQ(gameseq_get_event(), -1);
 	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
-	          (Trace{"mission_load_up_campaign", "main_hall_init "}));
+	          (Trace{"main_hall_init "}));
 	Game_current_mission_filename[0] = '\0';
 	Game_mode = 0;
 }
@@ -408,7 +415,7 @@ TEST_F(ShellStateRowsTest, StartOfAMissionLeadsToTheBriefingInMultiplayer)
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
 	Game_mode = GM_MULTIPLAYER;
-	EXPECT_EQ(enter(GS_STATE_MAIN_MENU, GS_STATE_START_GAME), Trace{"mission_campaign_maybe_play_movie 1"});
+	EXPECT_EQ(enter(GS_STATE_MAIN_MENU, GS_STATE_START_GAME), Trace{}) << "no campaign mission, no movie";
 	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_BRIEFING);
 	Game_mode = 0;
 }

@@ -1,4 +1,0 @@
-#include "mission/missioncampaign.h"
-
-void mission_campaign_init() {}
-void mission_campaign_clear() {}
