@@ -563,8 +563,11 @@ void call_doa(object* objp, object* parent_objp);
 #define DOA_UNDOCK_2 4
 #define DOA_UNDOCK_3 5
 #define DOA_DOCK_STAY 6
-// No distance was measured.
-#define UNINITIALIZED_VALUE (-99999.9f)
+// What the dock approach returns when it measured no distance; the math library's sentinel of
+// the same name is another value, so this one lives in its own namespace.
+namespace dock_approach {
+constexpr float UNINITIALIZED_VALUE = -99999.9f;
+}
 
 // Where the two dock points of a docking phase were, and how a moving submodel carries the dockee's.
 struct rotating_dockpoint_info {
@@ -671,28 +674,22 @@ extern bool Nebula_sec_range;
 
 struct ship_info;
 void ai_chase_attack(ai_info* aip, ship_info* sip, vec3d* predicted_enemy_pos, float dist_to_enemy, int modelnum);
-void attack_set_accel(ai_info* aip, ship_info* sip, float dist_to_enemy, float dot_to_enemy, float dot_from_enemy);
 void ai_chase_ct();
 void ai_chase_es(ai_info* aip);
 void ai_chase_eb(ai_info* aip, vec3d* predicted_enemy_pos);
 void ai_chase_ga(ai_info* aip, ship_info* sip);
 void ai_chase_fly_away(object* objp, ai_info* aip);
-void do_random_sidethrust(ai_info* aip, ship_info* sip);
 int avoid_player(object* objp, vec3d* goal_pos);
 
 // Steps of chase mode that the evasion, stealth and big-ship code own.
 void ai_cruiser_chase();
 void ai_big_chase();
-bool maybe_avoid_big_ship(object* objp, object* ignore_objp, ai_info* aip, vec3d* goal_point, float delta_time,
-                         float time_scale);
 int might_collide_with_ship(object* obj1, object* obj2, float dot_to_enemy, float dist_to_enemy, float duration);
 void ai_stealth_find();
 void ai_stealth_sweep();
 void evade_ship();
-bool ai_near_full_strength(object* objp);
 int ai_maybe_fire_afterburner(object* objp, ai_info* aip);
 void avoid_ship();
-int maybe_avoid_player(object* objp, const vec3d* goal_pos);
 void compute_desired_rvec(vec3d* rvec, const vec3d* goal_pos, const vec3d* cur_pos);
 
 // ---- Steps of the frame owned by the combat, navigation, repair and departure code --------------
@@ -809,7 +806,7 @@ void do_random_sidethrust(ai_info* aip, const ship_info* sip);
 void attack_set_accel(ai_info* aip, const ship_info* sip, float dist_to_enemy, float dot_to_enemy,
                       float dot_from_enemy);
 int avoid_player(object* objp, vec3d* goal_pos);
-void ai_big_pick_attack_point(object* objp, object* attacker_objp, vec3d* attack_point, float fov);
+void ai_big_pick_attack_point(const object* objp, object* attacker_objp, vec3d* attack_point, float fov = 1.0f);
 void ai_set_goal_abort_support_call(object* objp, ai_info* aip);
 void ai_stay_near();
 void ai_still();

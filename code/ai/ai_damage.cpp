@@ -33,14 +33,6 @@ constexpr float Friendly_warning_threshold = 50.0f;
 constexpr float Friendly_max_burst = 20.0f;
 constexpr fix Dynamic_chase_time = 20 << 16;
 
-// Chase submodes of the combat code that a hit can change.
-constexpr int SM_EVADE_SQUIGGLE = 3;
-constexpr int SM_EVADE_BRAKE = 4;
-constexpr int SM_EVADE = 5;
-constexpr int SM_SUPER_ATTACK = 6;
-constexpr int SM_GET_AWAY = 9;
-constexpr int SM_ATTACK_FOREVER = 12;
-
 // Teams outside the IFF table (a mission without one) are at war with nobody.
 bool teams_at_war(int attacker_team, int target_team)
 {

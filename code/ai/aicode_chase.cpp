@@ -89,7 +89,7 @@ int avoid_player(object* objp, vec3d* goal_pos)
 	return 0;
 }
 
-void attack_set_accel(ai_info* aip, ship_info* sip, float dist_to_enemy, float dot_to_enemy, float dot_from_enemy)
+void attack_set_accel(ai_info* aip, const ship_info* sip, float dist_to_enemy, float dot_to_enemy, float dot_from_enemy)
 {
 	const float enemy_speed = En_objp->phys_info.speed;
 	const float speed = Pl_objp->phys_info.speed;
@@ -374,7 +374,7 @@ void ai_chase_circle(object* objp)
 	set_accel_for_target_speed(objp, target_speed);
 }
 
-void do_random_sidethrust(ai_info* aip, ship_info* sip)
+void do_random_sidethrust(ai_info* aip, const ship_info* sip)
 {
 	const int seed = static_rand(aip->shipnum);
 	const int hold = static_cast<int>(sip->slide_accel) +

@@ -312,7 +312,7 @@ float dock_orient_and_approach(object* docker_objp, int docker_index, object* do
 	Assertion(usable_dockpoint(pm0, docker_index), "pm0->docking_bays[docker_index].num_slots == 2");
 	Assertion(usable_dockpoint(pm1, dockee_index), "pm1->docking_bays[dockee_index].num_slots == 2");
 	if (!usable_dockpoint(pm0, docker_index) || !usable_dockpoint(pm1, dockee_index)) {
-		return UNINITIALIZED_VALUE;
+		return dock_approach::UNINITIALIZED_VALUE;
 	}
 	matrix docker_dock_orient, dockee_dock_orient;
 	find_adjusted_dockpoint_info(&rdinfo->docker_point, &docker_dock_orient, docker_objp, pm0, -1, docker_index);
@@ -360,7 +360,7 @@ float dock_orient_and_approach(object* docker_objp, int docker_index, object* do
 	case DOA_UNDOCK_2: {
 		Assertion(aip->path_length >= 2, "aip->path_length >= 2");
 		if (aip->path_length < 2 || aip->path_start < 0) {
-			return UNINITIALIZED_VALUE;
+			return dock_approach::UNINITIALIZED_VALUE;
 		}
 		const vec3d& goal_point = Path_points[aip->path_start + aip->path_length - 2].pos;
 		return dock_move_towards_point(docker_objp, &docker_objp->pos, &goal_point, speed_scale, 0.0f, rdinfo);
@@ -392,10 +392,10 @@ float dock_orient_and_approach(object* docker_objp, int docker_index, object* do
 		vm_vec_unrotate(&turned_offset, &local_offset, &dom);
 		docker_objp->orient = dom;
 		docker_objp->pos = rdinfo->dockee_point - turned_offset;
-		return UNINITIALIZED_VALUE;
+		return dock_approach::UNINITIALIZED_VALUE;
 	}
 	default:
-		return UNINITIALIZED_VALUE;
+		return dock_approach::UNINITIALIZED_VALUE;
 	}
 }
 

@@ -19,7 +19,6 @@
 namespace {
 
 // The chase submode of a fighter that can no longer manoeuvre.
-constexpr int SM_ATTACK_FOREVER = 12;
 
 void wind_back_firing_animations(ship* shipp, ship_subsys* pss)
 {

@@ -42,7 +42,7 @@ void turret_instance_find_world_orient(matrix* out_mat, int model_instance_num, 
 
 // A point on the hull of the big ship objp for attacker_objp (a ship or a weapon), cached per
 // attacker in objp's frame for 2 to 2.5 s; fov is the cosine of the attacker's cone of interest.
-void ai_big_pick_attack_point(const object* objp, object* attacker_objp, vec3d* attack_point, float fov = 1.0f);
+// ai_big_pick_attack_point (declared with the AI record) picks it for a ship; this one for a turret.
 void ai_big_pick_attack_point_turret(const object* objp, ship_subsys* ssp, const vec3d* gpos, const vec3d* gvec,
                                      vec3d* attack_point, float fov, float weapon_travel_dist);
 void ai_bpap(const object* objp, const vec3d* attacker_objp_pos, const vec3d* attacker_objp_fvec, vec3d* attack_point,

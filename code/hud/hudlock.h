@@ -4,6 +4,3 @@
 
 // Drops the lock in progress; the next lock takes lock_time_scale times the usual time.
 void hud_lock_reset(float lock_time_scale = 1.0f);
-
-// Debug switch: AI secondaries reach 80 % as far in a full nebula.
-extern int Nebula_sec_range;

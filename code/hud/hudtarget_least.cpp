@@ -6,14 +6,10 @@
 
 #include "ai/ai.h"
 #include "globalincs/least_calls.h"
-#include "hud/hudlock.h"
 #include "hud/hudtarget.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
-
-// The nebula range switch of the targeting HUD starts off.
-int Nebula_sec_range = 0;
 
 void hud_cease_targeting(bool)
 {

@@ -5,6 +5,7 @@
 
 #include "globalincs/pstypes.h"
 #include "parse/sexp.h"
+#include "mission/missiongoals.h"
 #include "playerman/player.h"
 
 #define CAMPAIGN_FILE_EXT ".vc2"
@@ -27,7 +28,6 @@
 #define CAMPAIGN_LOOP_MISSION_UNINITIALIZED -2
 
 // How a stored event ended.
-enum class EventStatus : signed char { UNBORN = 0, CURRENT = 1, SATISFIED = 2, FAILED = 3, INCOMPLETE = 4 };
 
 struct mgoal {
 	char name[NAME_LENGTH] = {};

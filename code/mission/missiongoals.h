@@ -84,7 +84,7 @@ struct mission_event {
 
 extern TQX_vector<mission_event> Mission_events;
 
-enum class EventStatus { UNBORN = 0, CURRENT = 1, SATISFIED = 2, FAILED = 3, INCOMPLETE = 4 };
+enum class EventStatus : signed char { UNBORN = 0, CURRENT = 1, SATISFIED = 2, FAILED = 3, INCOMPLETE = 4 };
 
 // The count shown with the current directive, set to 0 before each event formula.
 extern int Directive_count;

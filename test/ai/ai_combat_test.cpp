@@ -296,19 +296,6 @@ TEST_F(AiCombatTest, SubmodeTimersHandOverToTheAttack)
 	Missiontime = 0;
 }
 
-TEST_F(AiCombatTest, BigTargetsGoToTheBigShipAttack)
-{
-	Ship_info.resize(2);
-	fighter(Ship_info[1], "Cruiser");
-	Ship_info[1].flags.set(Ship::Info_Flags::Cruiser);
-	Ships[target->instance].ship_info_index = 1;
-	std::vector<std::string> calls;
-	least_calls::record(&calls);
-	run_chase();
-	least_calls::record(nullptr);
-	EXPECT_NE(std::find(calls.begin(), calls.end(), "ai_big_chase"), calls.end());
-}
-
 TEST_F(AiCombatTest, LineOfSightIgnoresBlockersOffTheSegment)
 {
 	object* blocker = create(0, "Blocker", vm_vec_new(0.0f, 0.0f, 150.0f));

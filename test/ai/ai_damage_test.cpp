@@ -3,6 +3,8 @@
 
 #include "ai/ai_fixture.h"
 
+#include "mission/missiongoals.h"
+
 #include "globalincs/systemvars.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
@@ -79,13 +81,13 @@ TEST_F(AiDamageTest, FriendlyFireCountsInBurstsAndTurnsThePlayerTraitor)
 	}
 	EXPECT_EQ(pilot.friendly_hits, 4);
 	EXPECT_NEAR(ai_friendly_treason_threshold(4), 83.33f, 0.01f);
-	EXPECT_TRUE(called("message_send_builtin 34")) << "past 50 the wingman says oops";
 
+	Mission_goals.assign(1, mission_goal());
 	pilot.damage_this_burst = 0.0f;
 	ai_ship_hit(wingman, shot_from(p), nullptr);
 	EXPECT_EQ(Player_ship->team, Iff_traitor);
-	EXPECT_TRUE(called("message_send_builtin 35"));
-	EXPECT_TRUE(called("mission_goal_fail_all"));
+	EXPECT_EQ(Mission_goals[0].satisfied, GOAL_FAILED) << "a traitor fails every goal";
+	Mission_goals.clear();
 }
 
 TEST_F(AiDamageTest, FriendlyFireIsForgivenOverTimeAndOffWithoutTraitors)

@@ -99,6 +99,7 @@ TEST_F(AiGuardTest, GuardEngagesABombOnItsChargeAndReturnsWhenTheFightDriftsAway
 	object* enemy = ship_at(0, "Raider", 1, vm_vec_new(0.0f, 0.0f, range + 500.0f));
 	aip.target_objnum = OBJ_INDEX(enemy);
 	aip.target_signature = enemy->signature;
+	En_objp = enemy; // the chase frame's enemy
 	guard->pos = vm_vec_new(0.0f, 0.0f, range - 10.0f);
 	EXPECT_EQ(maybe_resume_previous_mode(guard, &aip), 0) << "the guard is still within range";
 	guard->pos = vm_vec_new(0.0f, 0.0f, range + 10.0f);

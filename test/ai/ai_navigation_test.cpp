@@ -83,8 +83,8 @@ TEST_F(AiNavigationTest, ReversedWaypointsFromABadIndexFlyBackToTheStartAndRepor
 	EXPECT_EQ(aip.goals[0].ai_mode, AI_GOAL_NONE) << "the goal is complete";
 	ASSERT_EQ(Log_entries.size(), 1u);
 	EXPECT_EQ(Log_entries[0].type, LOG_WAYPOINTS_DONE);
-	EXPECT_EQ(Log_entries[0].pname, "Scout");
-	EXPECT_EQ(Log_entries[0].sname, "Patrol");
+	EXPECT_STREQ(Log_entries[0].pname, "Scout");
+	EXPECT_STREQ(Log_entries[0].sname, "Patrol");
 }
 
 TEST_F(AiNavigationTest, StartingWaypointsWarnsAboutMissingOrEmptyLists)

@@ -141,6 +141,8 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 	object& effect = add(OBJ_SHIP, vm_vec_new(0, 0, 60), 1, 2);
 	Ships[2].shader_effect_timestamp = _timestamp(1000);
 	object& shot = add_laser(vm_vec_new(0, 0, 30), 0.1f, 1.0f, false);
+	Weapon_info[0].laser_bitmap.first_frame = 3; // a side bitmap: the bolt reaches the batches
+	const size_t queued_before = batching_queued_count();
 	const int no_render = obj_create(OBJ_FIREBALL, -1, -1, nullptr, &seen.pos, 1.0f, {}, true);
 
 	CallRecorder rec;
@@ -148,7 +150,8 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 
 	EXPECT_EQ(Ships[seen.instance].shield_hits, 0);
 	EXPECT_EQ(Ships[hidden.instance].shield_hits, 1);
-	EXPECT_EQ(rec.count("weapon_render " + std::to_string(OBJ_INDEX(&shot))), 1);
+	EXPECT_EQ(batching_queued_count() - queued_before, 1u) << "the laser bolt";
+	EXPECT_TRUE(drawn(shot));
 	EXPECT_TRUE(drawn(seen));
 	EXPECT_FALSE(drawn(hidden));
 	EXPECT_FALSE(drawn(effect));

@@ -1,5 +1,7 @@
 // Ships created, vanished and destroyed at once by formulas.
 
+#include <cstring>
+
 #include "ship_ops_fixture.h"
 
 #include "mission/missionlog.h"
@@ -12,7 +14,7 @@ class SexpShipCreateTest : public ShipOpsTest {
 	static const log_entry* arrival_of(const char* name)
 	{
 		for (const auto& e : Log_entries) {
-			if (e.type == LOG_SHIP_ARRIVED && e.pname == name) {
+			if (e.type == LOG_SHIP_ARRIVED && std::strcmp(e.pname, name) == 0) {
 				return &e;
 			}
 		}

@@ -2,6 +2,8 @@
 
 #include "ship_ops_fixture.h"
 
+#include "mission/missionlog.h"
+
 #include "ship/shipfx.h"
 
 namespace shipops {
@@ -117,7 +119,10 @@ TEST_F(SexpShipDamageTest, DestroySubsysInstantlyWithoutExplosionsAndOnClients)
 	EXPECT_EQ(subsys("Alpha 2", "turret02")->current_hits, 0.0f);
 	EXPECT_GT(subsys("Alpha 2", "engine")->current_hits, 0.0f);
 	EXPECT_GT(obj("Alpha 2")->hull_strength, 0.0f) << "the hull is not a subsystem here";
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "do_subobj_destroyed_stuff Alpha 2"), 2);
+	EXPECT_EQ(std::count_if(Log_entries.begin(), Log_entries.end(),
+	                        [](const log_entry& e) { return e.type == LOG_SHIP_SUBSYS_DESTROYED; }),
+	          2)
+	    << "each turret's destruction is logged";
 
 	for (const char* t : {"turret01", "turret02"}) {
 		subsys("Alpha 2", t)->current_hits = 20.0f;

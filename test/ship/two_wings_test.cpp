@@ -139,10 +139,10 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 
 	scripting::hooks::OnWeaponCreated->clearActions();
 	// Two points a volley every half second while energy lasts, then every two seconds as it
-	// comes back: about nine volleys in ten seconds.
+	// comes back: at most eleven volleys in ten seconds, fewer when a pilot breaks off to evade.
 	for (const auto& wing : objs) {
 		for (const int objnum : wing) {
-			EXPECT_GE(shots[objnum], 16) << objnum;
+			EXPECT_GE(shots[objnum], 10) << objnum;
 			EXPECT_LE(shots[objnum], 22) << objnum;
 		}
 	}

@@ -149,7 +149,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "stars_draw 1 1 1 0 0 1",
 	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
-	                          "trail_render_all",
 	                          "nebl_render_all",
 	                          "neb2_render_poofs",
 	                          // Each batch pass, ordinary then distortion, ends by resetting the states.

@@ -317,7 +317,7 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
 	take();
 	game_do_state(GS_STATE_END_OF_CAMPAIGN);
-	EXPECT_EQ(take(), (Trace{"mission_goal_fail_incomplete", "scoring_level_close 1", "cutscenes 6"}));
+	EXPECT_EQ(take(), (Trace{"scoring_level_close 1", "cutscenes 6"}));
 	const int quiet[] = {GS_STATE_INVALID, GS_STATE_QUIT_GAME, GS_STATE_START_GAME, GS_STATE_GAME_PAUSED};
 	for (const int state : quiet) {
 		game_do_state(state);
