@@ -41,9 +41,11 @@ bool teams_at_war(int attacker_team, int target_team)
 	       iff_x_attacks_y(attacker_team, target_team);
 }
 
+// Null for a ship without an AI record.
 ai_info* ai_of_ship_object(const object* objp)
 {
-	return &Ai_info[Ships[objp->instance].ai_index];
+	const int index = Ships[objp->instance].ai_index;
+	return index >= 0 && index < MAX_AI_INFO ? &Ai_info[index] : nullptr;
 }
 
 const ship_info* class_of(const object* objp)
@@ -391,6 +393,9 @@ void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
 		return;
 	}
 	ai_info* aip = ai_of_ship_object(objp_ship);
+	if (aip == nullptr) {
+		return;
+	}
 	const bool from_weapon = hit_objp->type == OBJ_WEAPON || hit_objp->type == OBJ_BEAM;
 
 	if (objp_ship->flags[Object::Object_Flags::Player_ship]) {
@@ -410,7 +415,9 @@ void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
 			return;
 		}
 		if (hitter->type == OBJ_SHIP) {
-			ai_of_ship_object(hitter)->last_hit_target_time = Missiontime;
+			if (ai_info* hitter_aip = ai_of_ship_object(hitter)) {
+				hitter_aip->last_hit_target_time = Missiontime;
+			}
 		}
 		aip->last_hit_time = Missiontime;
 		return;
@@ -473,9 +480,10 @@ void ai_ship_hit(object* objp_ship, object* hit_objp, const vec3d* hit_normal)
 		return;
 	}
 	if (hitter->type == OBJ_SHIP) {
-		ai_info* hitter_aip = ai_of_ship_object(hitter);
-		hitter_aip->last_hit_target_time = Missiontime;
-		hitter_aip->last_objsig_hit = objp_ship->signature;
+		if (ai_info* hitter_aip = ai_of_ship_object(hitter)) {
+			hitter_aip->last_hit_target_time = Missiontime;
+			hitter_aip->last_objsig_hit = objp_ship->signature;
+		}
 	}
 	aip->last_hit_time = Missiontime;
 
@@ -552,12 +560,18 @@ void ai_update_lethality(const object* pship_obj, const object* other_obj, float
 		}
 	}
 	ai_info* aip = ai_of_ship_object(parent);
+	if (aip == nullptr) {
+		return;
+	}
 	aip->lethality = std::clamp(aip->lethality + 0.025f * damage, 0.0f, 110.0f);
 }
 
 void big_ship_collide_recover_start(const object* objp, const object* big_objp, const vec3d* collision_normal)
 {
 	ai_info* aip = ai_of_ship_object(objp);
+	if (aip == nullptr) {
+		return;
+	}
 	if (aip->ai_flags[AI::AI_Flags::Big_ship_collide_recover_1] && !timestamp_elapsed(aip->big_recover_timestamp)) {
 		return;
 	}
@@ -639,6 +653,9 @@ void ai_ship_destroy(int shipnum)
 			continue;
 		}
 		ai_info* aip = ai_of_ship_object(other);
+		if (aip == nullptr) {
+			continue;
+		}
 		if (aip->target_objnum == dead_objnum) {
 			// Written directly: an attack order's target lock must not keep a removed object's number,
 			// whose slot a new object may take.
@@ -682,7 +699,9 @@ void ai_deathroll_start(object* dying_objp)
 	while (object_is_docked(dying_objp)) {
 		ai_do_objects_undocked_stuff(dying_objp, dock_get_first_docked_object(dying_objp));
 	}
-	ai_of_ship_object(dying_objp)->mode = AIM_NONE;
+	if (ai_info* aip = ai_of_ship_object(dying_objp)) {
+		aip->mode = AIM_NONE;
+	}
 }
 
 void maybe_cheat_fire_synaptic(object* objp)
