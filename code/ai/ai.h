@@ -650,24 +650,7 @@ int compute_num_homing_objects(const object* target_objp);
 float compute_incoming_payload(object* target_objp);
 void ai_maybe_announce_shockwave_weapon(object* firing_objp, int weapon_index);
 
-// ---- Combat: chase mode -------------------------------------------------------------------------
-
-#define SM_EVADE_SQUIGGLE 3
-#define SM_EVADE_BRAKE 4
-#define SM_EVADE 5
-#define SM_SUPER_ATTACK 6
-#define SM_AVOID 7
-#define SM_GET_BEHIND 8
-#define SM_GET_AWAY 9
-#define SM_FLY_AWAY 11
-#define SM_ATTACK_FOREVER 12
-#define SM_STEALTH_FIND 13
-#define SM_STEALTH_SWEEP 14
-#define SM_BIG_APPROACH 15
-#define SM_BIG_CIRCLE 16
-#define SM_BIG_PARALLEL 17
-#define SM_GLIDE_ATTACK 18
-#define SM_CIRCLE_STRAFE 19
+// ---- Combat: chase mode (submodes with the AI modes above) ---------------------------------------
 
 // Debug-console switch: full-nebula missions fire secondaries at 0.8 of their range.
 extern bool Nebula_sec_range;
