@@ -4,45 +4,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
-#include <string>
-#include <vector>
 
-#include "ai/ai.h"
 #include "ai/aiturret.h"
-#include "iff_defs/iff_defs.h"
-#include "io/timer.h"
-#include "mission/missionparse.h"
-#include "model/model_helpers.h"
-#include "object/object.h"
-#include "osapi/dialogs.h"
-#include "particle/ParticleManager.h"
-#include "particle/particle.h"
-#include "mod_table/mod_table.h"
-#include "ship/awacs.h"
-#include "ship/ship.h"
-#include "ship/ship_frame.h"
-#include "vantor2/vantor2.h"
-#include "weapon/weapon.h"
+#include "ai_world.h"
 
 namespace {
 
 constexpr int Fighter_slot = 33;
 constexpr int Capital_slot = 34;
 
-uint64 Bench_now = 0;
-uint64 bench_counter()
-{
-	return Bench_now;
-}
-
 void add_turreted_class(ship_info& si, const polymodel* pm, int turrets, int weapon)
 {
-	strcpy_s(si.name, "Capital");
-	strcpy_s(si.qmf_file, pm->filename);
-	si.num_detail_levels = pm->n_detail_levels;
-	si.max_vel = vm_vec_new(0.0f, 0.0f, 10.0f);
-	si.srotation_time = 30.0f;
+	ai_bench::fill_class(si, "Capital", pm, 10.0f, 30.0f);
+	si.class_type = -1;
 	si.flags.set(Ship::Info_Flags::Cruiser);
 	for (int t = 0; t < turrets; ++t) {
 		model_subsystem turret;
@@ -66,47 +40,15 @@ void add_turreted_class(ship_info& si, const polymodel* pm, int turrets, int wea
 // Two teams: fighters spread over a grid, capital ships on a line among them.
 void setup_fleet(int fighters, int capitals, int turrets_each)
 {
-	static std::vector<std::string> warnings;
-	os::dialogs::set_warning_recorder(&warnings);
-	if (!particle::ParticleManager::initialized()) {
-		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
-		particle::ParticleManager::init();
-		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
-	}
-	Bench_now = 5000000;
-	timer_set_counter_source(bench_counter, 1000000);
-	timer_close();
-	timer_init();
-	timestamp_unpause(true);
-	timer_start_frame();
-	obj_init();
-	for (auto& a : Ai_info) {
-		a = ai_info();
-	}
-	ship_level_init();
-	ai_level_init();
-	The_mission.profile = ai_profile_t();
-	The_mission.profile.reset();
-	for (int& m : The_mission.profile.max_attackers) {
-		m = 4;
-	}
+	ai_bench::begin_world(true);
 	for (int& m : The_mission.profile.max_turret_ownage_target) {
 		m = 4;
 	}
-	Framerate_independent_turning = false;
-	Iff_info.assign(2, iff_info());
-	Iff_info[0].attackee_bitmask = 1 << 1;
-	Iff_info[1].attackee_bitmask = 1 << 0;
-	Ship_types.assign(1, ship_type_info());
-	Ship_types[0].flags.set(Ship::Type_Info_Flags::AI_auto_attacks);
 	Ship_types[0].flags.set(Ship::Type_Info_Flags::AI_turrets_attack);
 	Ship_types[0].ai_actively_pursues = {0};
 
-	model_load(nullptr);
-	polymodel* fpm = model_test::install_mesh_model(Fighter_slot, qmf::box(5.0f));
-	fpm->mass = 10.0f;
-	polymodel* cpm = model_test::install_mesh_model(Capital_slot, qmf::box(200.0f));
-	cpm->mass = 10000.0f;
+	const polymodel* fpm = ai_bench::box_model(Fighter_slot, 5.0f, 10.0f);
+	const polymodel* cpm = ai_bench::box_model(Capital_slot, 200.0f, 10000.0f);
 	Weapon_info.assign(1, weapon_info());
 	weapon_info& gun = Weapon_info[0];
 	strcpy_s(gun.name, "Gun");
@@ -119,14 +61,8 @@ void setup_fleet(int fighters, int capitals, int turrets_each)
 
 	Ship_info.clear();
 	Ship_info.resize(2);
-	ship_info& si = Ship_info[0];
-	strcpy_s(si.name, "Fighter");
-	strcpy_s(si.qmf_file, fpm->filename);
-	si.num_detail_levels = fpm->n_detail_levels;
-	si.max_vel = vm_vec_new(0.0f, 0.0f, 50.0f);
-	si.srotation_time = 3.0f;
-	si.class_type = 0;
-	si.flags.set(Ship::Info_Flags::Fighter);
+	ai_bench::fill_class(Ship_info[0], "Fighter", fpm, 50.0f, 3.0f);
+	Ship_info[0].flags.set(Ship::Info_Flags::Fighter);
 	add_turreted_class(Ship_info[1], cpm, turrets_each, 0);
 
 	for (int i = 0; i < fighters; ++i) {
@@ -145,29 +81,10 @@ void setup_fleet(int fighters, int capitals, int turrets_each)
 
 void teardown_fleet()
 {
-	obj_delete_all();
-	ship_level_init();
-	ship_clear_subsystems();
-	model_unload(Fighter_slot, 1);
-	model_unload(Capital_slot, 1);
-	Ship_info.clear();
-	Ship_types.clear();
-	Weapon_info.clear();
-	Iff_info.clear();
-	The_mission.profile = ai_profile_t();
-	timer_close();
-	timer_set_counter_source(nullptr, 0);
-	os::dialogs::set_warning_recorder(nullptr);
+	ai_bench::end_world({Fighter_slot, Capital_slot});
 }
 
-void next_frame(float frametime)
-{
-	Bench_now += static_cast<uint64>(frametime * 1000000.0f);
-	timer_start_frame();
-	flFrametime = frametime;
-	Missiontime += static_cast<fix>(frametime * 65536.0f);
-	++Framecount;
-}
+using ai_bench::next_frame;
 
 // Shots are never moved here; clearing them keeps the weapon pool from filling up.
 void clear_shots()
