@@ -7,6 +7,7 @@
 #include "mission/missiongoals.h"
 #include "mission/missionlog.h"
 #include "mission/missionmessage.h"
+#include "mission/missiontraining_directives.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
 #include "ship_world.h"
@@ -14,11 +15,22 @@
 namespace {
 
 // 300 events and 30 goals whose formulas stay false, as a busy mission evaluates them each frame:
-// a third repeat on a timer, the rest wait in the non-repeating pass, every other one chained.
+// a third repeat on a timer, the rest wait in the non-repeating pass, every other one chained;
+// every other event is a directive, so the directive list is rebuilt and arranged too.
+uint64 Bench_now = 0;
+uint64 bench_counter()
+{
+	return Bench_now;
+}
+
 void BM_GoalsAndEventsFrame(benchmark::State& state)
 {
+	// Game time 0 is the "never" stamp: start later, as a real run does.
+	Bench_now = 5000000;
+	timer_set_counter_source(bench_counter, 1000000);
 	timer_close();
 	timer_init();
+	timestamp_unpause(true);
 	sexp_nodes_close();
 	init_sexp();
 	mission_goals_and_events_init();
@@ -40,6 +52,9 @@ void BM_GoalsAndEventsFrame(benchmark::State& state)
 		e.chain_delay = i % 2 == 1 ? 0 : -1;
 		e.timestamp = i % 3 == 0 ? TIMESTAMP::immediate() : TIMESTAMP::invalid();
 		e.flags = i % 3 == 0 ? MEF_INTERVAL_ARMED : 0;
+		if (i % 2 == 0) {
+			e.objective_text = "Destroy wing " + std::to_string(i);
+		}
 		Mission_events.push_back(std::move(e));
 	}
 	for (int i = 0; i < 30; ++i) {
@@ -49,11 +64,16 @@ void BM_GoalsAndEventsFrame(benchmark::State& state)
 		Mission_goals.push_back(std::move(g));
 	}
 	for (auto _ : state) {
+		Bench_now += 16667;
 		timer_start_frame();
 		mission_eval_goals();
+		training_check_objectives();
 	}
+	benchmark::DoNotOptimize(Training_obj_num_lines);
 	mission_goals_and_events_init();
 	init_sexp();
+	timer_close();
+	timer_set_counter_source(nullptr, 0);
 }
 BENCHMARK(BM_GoalsAndEventsFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,5 @@
 #include "mission/missionmessage.h"
+#include "mission/missiontraining_directives.h"
 
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -323,5 +324,6 @@ void message_queue_reset()
 void message_mission_shutdown()
 {
 	mprintf(("Unloading in mission messages\n"));
+	training_mission_shutdown();
 	message_queue_reset();
 }

@@ -4,6 +4,7 @@
 #include "hud/hudmessage.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
+#include "mission/missiontraining_directives.h"
 #include "parse/parselo.h"
 
 #include <cstring>
@@ -149,6 +150,10 @@ void message_training_setup(int m, int length, const char* special_message)
 
 void message_training_queue_check()
 {
+	// A failed training takes no more instruction.
+	if (Training_failure) {
+		return;
+	}
 	for (int i = 0; i < Training_message_queue_count;) {
 		if (!timestamp_elapsed(Training_message_queue[i].timestamp)) {
 			++i;
@@ -167,7 +172,8 @@ void message_training_update_frame()
 	}
 	Training_message_visible = 0;
 	message_training_queue_check();
-	if (!timestamp_elapsed(Training_message_timestamp) && !Training_buf.empty() && Training_num_lines > 0) {
+	if (!Training_failure && !timestamp_elapsed(Training_message_timestamp) && !Training_buf.empty() &&
+	    Training_num_lines > 0) {
 		Training_message_visible = 1;
 	}
 }

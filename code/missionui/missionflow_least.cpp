@@ -49,6 +49,7 @@ void pause_debug_close() { least_calls::note("pause_debug_close"); }
 void common_select_init(bool) { least_calls::note("common_select_init"); }
 void common_select_close() { least_calls::note("common_select_close"); }
 void common_select_level_close() { LEAST_CALL(); }
+void common_set_interface_palette(const char*) { LEAST_CALL(); }
 void common_free_interface_palette() { LEAST_CALL(); }
 void common_maybe_play_cutscene(int kind, bool, int)
 {

@@ -21,6 +21,8 @@ void common_select_init(bool scripted);
 void common_select_close();
 // Drops the loadout data of the mission being closed.
 void common_select_level_close();
+// The palette of an interface screen, by its bitmap base name, and its release.
+void common_set_interface_palette(const char* filename);
 void common_free_interface_palette();
 // Plays the mission's cutscenes of that kind whose condition holds.
 void common_maybe_play_cutscene(int kind, bool restart_music, int music);

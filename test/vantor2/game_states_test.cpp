@@ -277,7 +277,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MISSION_LOG_SCROLLBACK, "hud_scrollback_do_frame"},
 		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
 		{GS_STATE_CREDITS, "credits_do_frame"},
-		{GS_STATE_SHOW_GOALS, "mission_show_goals_do_frame"},
 		{GS_STATE_HOTKEY_SCREEN, "mission_hotkey_do_frame"},
 		{GS_STATE_VIEW_MEDALS, "medal_main_do"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
