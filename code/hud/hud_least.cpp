@@ -1,11 +1,16 @@
+#include "hud/hudtarget.h"
 #include "hud/hud.h"
 
 #include "globalincs/least_calls.h"
 
 bool Extra_target_info = false;
 
-void hud_update_frame(float) {}
-void HUD_init() { LEAST_CALL(); }
+void hud_update_frame(float) { hud_prune_hotkeys(); }
+void HUD_init()
+{
+	LEAST_CALL();
+	hud_keyed_targets_clear();
+}
 void ssm_process() {}
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }

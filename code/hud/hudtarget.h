@@ -13,3 +13,17 @@ void hud_cease_targeting(bool deliberate);
 float hud_find_target_distance(const object* targetp, const vec3d* from);
 // The world position of a ship's subsystem.
 void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
+
+// ---- Target hotkey sets -------------------------------------------------------------------------
+
+// Entries shared by all eight sets.
+#define MAX_HOTKEY_TARGET_ITEMS 150
+
+// Empties the eight sets and gives every entry back to the free list (mission start).
+void hud_keyed_targets_clear();
+// Adds the ship to set k, or removes it when it is there already. A mission-file add never goes
+// into a set holding a player's choice; non-ships, the player and dying ships are never added.
+void hud_target_hotkey_add_remove(int k, object* ctarget, int how_to_add);
+void hud_target_hotkey_clear(int k);
+// Drops dead and departed ships from every set.
+void hud_prune_hotkeys();

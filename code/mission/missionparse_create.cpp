@@ -10,6 +10,8 @@
 #include "iff_defs/iff_defs.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionhotkey.h"
+#include "playerman/player.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -448,6 +450,12 @@ int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 					: pobjp->arrival_location;
 			mission_set_arrival_location(pobjp->arrival_anchor, location, pobjp->arrival_distance, objnum,
 			                             pobjp->arrival_path_mask, nullptr, nullptr);
+		}
+		if (shipp->hotkey != -1) {
+			mission_hotkey_mf_add(shipp->hotkey, objnum, HOTKEY_MISSION_FILE_ADDED);
+		}
+		if (pobjp->wingnum >= 0 && Wings[pobjp->wingnum].hotkey != -1) {
+			mission_hotkey_mf_add(Wings[pobjp->wingnum].hotkey, objnum, HOTKEY_MISSION_FILE_ADDED);
 		}
 	}
 	if (Game_mode & GM_MULTIPLAYER) {

@@ -13,6 +13,3 @@ void mission_load_menu_do() { least_calls::note("mission_load_menu_do"); }
 void mission_load_menu_close() { least_calls::note("mission_load_menu_close"); }
 void message_pause_all() { least_calls::note("message_pause_all"); }
 void message_resume_all() { least_calls::note("message_resume_all"); }
-void mission_hotkey_init() { least_calls::note("mission_hotkey_init"); }
-void mission_hotkey_do_frame(float) { least_calls::note("mission_hotkey_do_frame"); }
-void mission_hotkey_close() { least_calls::note("mission_hotkey_close"); }

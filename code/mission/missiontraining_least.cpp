@@ -3,4 +3,3 @@
 #include "globalincs/least_calls.h"
 
 void message_pagein_mission_messages() { LEAST_CALL(); }
-void mission_hotkey_set_defaults(bool) { LEAST_CALL(); }

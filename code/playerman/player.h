@@ -8,6 +8,8 @@
 #include "parse/sexp.h"
 #include "physics/physics.h"
 
+class object;
+
 #define CALLSIGN_LEN 28
 
 struct scoring_struct {
@@ -24,6 +26,18 @@ struct scoring_struct {
 #define PCM_WARPOUT_STAGE1 1 // accelerating to warp speed
 #define PCM_WARPOUT_STAGE2 2 // the warp effect is running
 #define PCM_WARPOUT_STAGE3 3 // inside the warp effect
+
+// One entry of a target hotkey set: an intrusive list node. A set's head links to itself once
+// the sets are cleared; null links (a fresh record) also read as an empty set.
+struct htarget_list {
+	htarget_list* next = nullptr;
+	htarget_list* prev = nullptr;
+	int how_added = 0; // HOTKEY_USER_ADDED or HOTKEY_MISSION_FILE_ADDED
+	object* objp = nullptr;
+};
+#define MAX_KEYED_TARGETS 8
+#define HOTKEY_USER_ADDED 1
+#define HOTKEY_MISSION_FILE_ADDED 2
 
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
@@ -53,6 +67,9 @@ struct player {
 	char killer_parent_name[NAME_LENGTH] = {};
 	int failures_this_session = 0;
 	int show_skip_popup = 0;
+	// The eight target hotkey sets (F5 to F12) and the active one, -1 for none.
+	htarget_list keyed_targets[MAX_KEYED_TARGETS];
+	int current_hotkey_set = -1;
 	// Eternal variables and containers, kept across campaigns.
 	TQX_vector<sexp_variable> variables;
 	TQX_vector<sexp_container> containers;

@@ -17,6 +17,7 @@ class UI_GADGET {
 	void get_mouse_pos(int* x, int* y) const;
 	bool button_down() const { return false; }
 	bool pressed() const { return false; }
+	bool double_clicked() const { return false; }
 
   protected:
 	UI_WINDOW* m_window = nullptr;
