@@ -24,7 +24,4 @@ void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
-int hud_communications_state(ship*, bool)
-{
-	return COMM_OK;
-}
+

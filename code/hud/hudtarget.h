@@ -27,3 +27,10 @@ void hud_target_hotkey_add_remove(int k, object* ctarget, int how_to_add);
 void hud_target_hotkey_clear(int k);
 // Drops dead and departed ships from every set.
 void hud_prune_hotkeys();
+
+class ship;
+// The callsign shown for a ship ("" for none) and its class name as shown.
+const char* hud_get_ship_callsign(const ship* shipp);
+const char* hud_get_ship_class(const ship* shipp);
+// Records the newest message sender.
+void hud_target_last_transmit_add(int shipnum);

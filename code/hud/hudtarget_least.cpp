@@ -7,6 +7,7 @@
 #include "ai/ai.h"
 #include "globalincs/least_calls.h"
 #include "hud/hudtarget.h"
+#include "mission/missionparse.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
@@ -40,4 +41,22 @@ void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys
 	vec3d offset;
 	vm_vec_unrotate(&offset, &subsys->system_info->pnt, &parent_obj->orient);
 	vm_vec_add(world_pos, &parent_obj->pos, &offset);
+}
+
+const char* hud_get_ship_callsign(const ship* shipp)
+{
+	if (shipp == nullptr || shipp->callsign_index < 0) {
+		return "";
+	}
+	return mission_parse_lookup_callsign_index(shipp->callsign_index);
+}
+
+const char* hud_get_ship_class(const ship* shipp)
+{
+	return Ship_info[static_cast<size_t>(shipp->ship_info_index)].get_display_name();
+}
+
+void hud_target_last_transmit_add(int shipnum)
+{
+	least_calls::notef("hud_target_last_transmit_add %d", shipnum);
 }

@@ -839,6 +839,7 @@ void messages_init()
 
 	Current_mission_mood = 0;
 	message_queue_reset();
+	message_distortion_level_init();
 	Num_messages = Num_builtin_messages;
 	Message_debug_index = Num_builtin_messages - 1;
 	for (auto& wave : Message_waves) {

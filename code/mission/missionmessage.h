@@ -1,5 +1,11 @@
 #pragma once
 
+#include "sound/sound.h"
+
+#include <memory>
+
+struct generic_anim;
+
 // Messages: the named texts with voice and head animation that ships and command say, the
 // personas they speak with, the moods and the built-in message types; the messages table; and
 // the sending of mission and built-in messages.
@@ -171,6 +177,7 @@ struct message_extra {
 	char name[NAME_LENGTH] = {};
 	int num = -1;        // the loaded voice, -1 until loaded
 	bool exists = false; // the head animation could be found when added
+	std::shared_ptr<generic_anim> anim; // the head animation while loaded
 };
 
 enum class MessageFormat { VT1_MISSION = 0, VT2_MISSION = 1, TABLED = 2 };
@@ -246,8 +253,11 @@ struct message_q {
 #define MAX_MESSAGE_Q 30
 
 struct pmessage {
+	generic_anim* anim_data = nullptr; // the head shown, owned by its media entry
 	int start_frame = -1;
 	bool play_anim = false;
+	sound_handle wave; // the voice; invalid when the message has none
+	bool wave_muted = false;
 	int id = -1;
 	int priority = 0;
 	int shipnum = -1;
@@ -260,6 +270,8 @@ extern pmessage Playing_messages[MAX_PLAYING_MESSAGES];
 extern int Num_messages_playing;
 extern int Message_shipnum;
 extern TIMESTAMP Message_expire;
+// Length in ms of the voice of the message started last, 0 when it had none.
+extern int Message_wave_duration;
 
 namespace scripting::hooks {
 extern const std::shared_ptr<Hook<>> OnMessageReceivedHook;
@@ -271,6 +283,20 @@ void message_queue_message(int message_num, int priority, int timing, const char
 // Empties the queue and the playing slots (level start and close).
 void message_queue_reset();
 void message_kill_all(bool kill_all);
+void message_kill_playing(int message_num);
+void message_pause_all();
+void message_resume_all();
+// Makes sure the voice entry has its sound loaded; false when it cannot be.
+bool message_load_wave(int index, const char* filename);
+void message_pagein_mission_messages();
+// Starts the queued message's voice in the slot being filled; true when a voice plays.
+bool message_play_wave(message_q* q);
+// Mutes the voices of impaired senders in stretches, each frame after the queue.
+void message_maybe_distort();
+// The voice starts each level unmuted.
+void message_distortion_level_init();
+// Garbles a text as an impaired sender says it; the voice, if any, must have started.
+void message_maybe_distort_text(TQX_string& text, int shipnum, bool for_death_scream);
 bool message_is_playing();
 bool message_playing_specific_builtin(int type);
 // 1: the highest priority playing (1 when none); 2: the lowest (3 when none).

@@ -1,7 +1,17 @@
 #include "mission/missionmessage.h"
 #include "mission/missiontraining_directives.h"
 
+#include "ai/ai_profiles.h"
+#include "bmpman/bmpman.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/gamesnd.h"
+#include "hud/hud.h"
+#include "hud/hudtarget.h"
+#include "iff_defs/iff_defs.h"
+#include "mod_table/mod_table.h"
+#include "network/multi.h"
+#include "sound/speech.h"
+#include "utils/Random.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudmessage.h"
 #include "mission/missiongoals.h"
@@ -89,10 +99,143 @@ const char* sender_string(const message_q& q, int shipnum)
 	if (shipnum < 0) {
 		return q.who_from;
 	}
-	return ship_get_display_name(&Ships[shipnum]);
+	const ship& sp = Ships[shipnum];
+	const char* callsign = hud_get_ship_callsign(&sp);
+	if (callsign != nullptr && callsign[0] != '\0') {
+		return callsign;
+	}
+	const bool wing_hidden = sp.team >= 0 && sp.team < static_cast<int>(Iff_info.size()) &&
+	                         (Iff_info[static_cast<size_t>(sp.team)].flags & IFFF_WING_NAME_HIDDEN);
+	if ((wing_hidden && sp.wingnum >= 0) || sp.flags[Ship::Ship_Flags::Hide_ship_name]) {
+		return hud_get_ship_class(&sp);
+	}
+	return ship_get_display_name(&sp);
 }
 
-void start_message(const message_q& q, int shipnum)
+// The head's first frame: a death scream ends with its voice, any other head starts at random
+// where the rest of the animation still covers the voice.
+void message_calc_anim_start_frame(int time, generic_anim* ani, bool reverse)
+{
+	if (time <= 0 || ani == nullptr || ani->num_frames <= 0 || ani->total_time <= 0.0f) {
+		return;
+	}
+	const float voice_s = static_cast<float>(time) / 1000.0f;
+	if (ani->total_time <= voice_s) {
+		return;
+	}
+	const float fps = static_cast<float>(ani->num_frames) / ani->total_time;
+	int start = 0;
+	if (reverse) {
+		start = ani->num_frames - static_cast<int>(std::lround(fps * voice_s)) - 1;
+	} else {
+		const int extra = static_cast<int>(std::lround(fps * (ani->total_time - voice_s)));
+		start = extra > 0 ? util::Random::next(0, extra - 1) : 0;
+	}
+	if (start < 0) {
+		mprintf(("Calculated start frame for animation %s was less than 0, setting to 0.\n", ani->filename));
+		start = 0;
+	}
+	ani->current_frame = start;
+	ani->anim_time = static_cast<float>(start) / fps;
+}
+
+// The head file of a message, with the variant letter or suffix its persona asks for.
+TQX_string head_name(const message_q& q, const MissionMessage& m, const message_extra& entry)
+{
+	TQX_string name = entry.name;
+	const size_t dot = name.find('.');
+	if (dot != TQX_string::npos) {
+		name.resize(dot);
+	}
+	const bool table_message = q.message_num < Num_builtin_messages;
+	if (entry.exists || !(table_message || !strnicmp(name.c_str(), "head", 4))) {
+		return name;
+	}
+	int persona = m.persona_index;
+	if (q.flags & MQF_CONVERT_TO_COMMAND) {
+		persona = The_mission.command_persona >= 0 ? The_mission.command_persona : Default_command_persona;
+		const int wave = m.wave_index;
+		if (wave >= 0 && wave < static_cast<int>(Message_waves.size()) && Message_waves[static_cast<size_t>(wave)].name[0] >= '1' &&
+		    Message_waves[static_cast<size_t>(wave)].name[0] <= '6' && Message_waves[static_cast<size_t>(wave)].name[1] == '_') {
+			name = "head-cm1";
+		}
+	}
+	const bool scream = q.builtin_type == MESSAGE_WINGMAN_SCREAM;
+	const int persona_flags =
+	    persona >= 0 && persona < static_cast<int>(Personas.size()) ? Personas[static_cast<size_t>(persona)].flags : 0;
+	const fix t = Missiontime;
+	if (persona >= 0 && Use_newer_head_ani_suffix) {
+		name += (!(persona_flags & PERSONA_FLAG_COMMAND) && scream) ? "-death" : "-reg";
+	} else if (persona_flags & (PERSONA_FLAG_WINGMAN | PERSONA_FLAG_SUPPORT)) {
+		name += scream ? "c" : (t % 2 ? "b" : "a");
+	} else if (persona_flags & (PERSONA_FLAG_LARGE | PERSONA_FLAG_COMMAND)) {
+		if (!strnicmp(name.c_str(), "Head-TP", 7) || !strnicmp(name.c_str(), "Head-KP", 7)) {
+			mprintf(("message '%s' incorrectly assigns a command/largeship persona to a wingman animation!\n", m.name));
+			name += t % 2 ? "b" : "a";
+		} else {
+			name += static_cast<char>('a' + t % 3);
+		}
+	} else if (persona >= 0) {
+		name += t % 2 ? "b" : "a";
+	} else if (Use_newer_head_ani_suffix) {
+		name += "-reg";
+	} else {
+		name += t % 2 ? "b" : "a";
+		mprintf(("message '%s' with invalid head.  Fix by assigning persona to the message.\n", m.name));
+	}
+	return name;
+}
+
+constexpr int Talking_head_gauge = 25;
+
+void message_play_anim(const message_q& q)
+{
+	if (!hud_gauge_active(Talking_head_gauge)) {
+		return;
+	}
+	MissionMessage& m = Messages[static_cast<size_t>(q.message_num)];
+	if (m.avi_index < 0 || m.avi_index >= static_cast<int>(Message_avis.size())) {
+		return;
+	}
+	message_extra& entry = Message_avis[static_cast<size_t>(m.avi_index)];
+	const TQX_string name = head_name(q, m, entry);
+	nprintf(("Messaging", "playing head %s for %s\n", name.c_str(), q.who_from));
+
+	if (entry.anim != nullptr && strstr(entry.anim->filename, name.c_str()) == nullptr) {
+		nprintf(("Messaging", "clearing headani data due to name mismatch: (%s) (%s)\n", entry.anim->filename, name.c_str()));
+		generic_anim_unload(entry.anim.get());
+		entry.anim.reset();
+	}
+	if (entry.anim == nullptr) {
+		entry.anim = std::make_shared<generic_anim>();
+		generic_anim_init(entry.anim.get(), name);
+		if (!Full_color_head_anis) {
+			entry.anim->use_hud_color = true;
+		}
+		if (generic_anim_stream(entry.anim.get()) < 0) {
+			mprintf(("Cannot load message avi %s.  Will not play.\n", name.c_str()));
+			entry.anim.reset();
+			m.avi_index = -1;
+			return;
+		}
+	}
+	nprintf(("Messaging", "killing off any currently playing head animations\n"));
+	message_kill_all(false);
+	if (hud_disabled()) {
+		return;
+	}
+	if (!Always_loop_head_anis) {
+		entry.anim->direction |= GENERIC_ANIM_DIRECTION_NOLOOP;
+	}
+	pmessage& slot = Playing_messages[Num_messages_playing];
+	slot.anim_data = entry.anim.get();
+	message_calc_anim_start_frame(Message_wave_duration, slot.anim_data, q.builtin_type == MESSAGE_WINGMAN_SCREAM &&
+	                                                                         name.back() == 'c');
+	slot.start_frame = slot.anim_data->current_frame;
+	slot.play_anim = true;
+}
+
+void start_message(message_q& q, int shipnum)
 {
 	Message_shipnum = shipnum;
 	pmessage& slot = Playing_messages[Num_messages_playing];
@@ -101,6 +244,7 @@ void start_message(const message_q& q, int shipnum)
 	slot.priority = q.priority;
 	slot.shipnum = shipnum;
 	slot.builtin_type = q.builtin_type;
+	Message_wave_duration = 0;
 
 	const MissionMessage& m = Messages[q.message_num];
 	TQX_string text = q.special_message.empty() ? TQX_string(m.message) : q.special_message;
@@ -108,12 +252,28 @@ void start_message(const message_q& q, int shipnum)
 	// Without a voice the text stays on screen for a time by its length.
 	Message_expire = _timestamp(Ms_per_text_byte * static_cast<int>(text.size()));
 
+	if (!message_play_wave(&q)) {
+		vtspeech_play(SPEECH_INGAME, text.c_str());
+	}
+	message_play_anim(q);
+	message_maybe_distort_text(text, shipnum, q.builtin_type == MESSAGE_WINGMAN_SCREAM);
+	if (Sound_enabled && snd_is_inited() && !slot.wave.isValid()) {
+		text += "..(no wavefile for voice)";
+		const gamesnd_id cue{static_cast<int>(GameSounds::CUE_VOICE)};
+		if (gamesnd_game_sound_valid(cue)) {
+			snd_play(gamesnd_get_game_sound(cue), 0.0f, 1.0f);
+		}
+	}
+
 	const char* who = sender_string(q, shipnum);
 	// Mission text is never a format.
 	if (!stricmp(who, "<none>")) {
 		HUD_sourced_printf(q.source, "%s", text.c_str());
 	} else {
 		HUD_sourced_printf(q.source, "%s: %s", who, text.c_str());
+	}
+	if (shipnum >= 0) {
+		hud_target_last_transmit_add(shipnum);
 	}
 
 	if (scripting::hooks::OnMessageReceivedHook->isActive()) {
@@ -125,6 +285,17 @@ void start_message(const message_q& q, int shipnum)
 			scripting::hook_param("MessageHandle", 'i', q.message_num)));
 	}
 	++Num_messages_playing;
+}
+
+bool player_is_traitor()
+{
+	return Player_ship != nullptr && Player_ship->team == Iff_traitor &&
+	       !((Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT));
+}
+
+bool comms_destroyed(int shipnum, bool for_death_scream)
+{
+	return hud_communications_state(&Ships[shipnum], for_death_scream) == COMM_DESTROYED;
 }
 
 } // namespace
@@ -180,15 +351,31 @@ void message_queue_message(int message_num, int priority, int timing, const char
 
 void message_queue_process()
 {
-	// A. Playing messages end with their voice, or when their text has been up long enough.
+	// Nothing starts or ends in a level's first frame.
+	if (Framecount < 2) {
+		return;
+	}
+
+	// A. Playing messages end with their voice, or with their head, or when their text has been
+	// up long enough.
 	for (int i = 0; i < Num_messages_playing;) {
-		const pmessage& p = Playing_messages[i];
+		pmessage& p = Playing_messages[i];
+		const bool head_done = !p.play_anim;
+		const bool voice_done = !((p.wave.isValid() && snd_time_remaining(p.wave) > Message_wait_after_voice_ms) ||
+		                          snd_is_paused(p.wave) || vtspeech_playing());
+		if (p.wave.isValid() && voice_done) {
+			p.play_anim = false;
+		}
+		if (player_is_traitor() && p.builtin_type != MESSAGE_OOPS && p.builtin_type != MESSAGE_ANVIL_BRUTE) {
+			message_kill_playing(i);
+			Message_shipnum = -1;
+		}
 		if (p.shipnum >= 0 && Ships[p.shipnum].flags[Ship::Ship_Flags::Dying] && p.builtin_type != MESSAGE_WINGMAN_SCREAM) {
-			end_playing(i);
+			message_kill_playing(i);
 			continue;
 		}
-		// Without voice or head, a message ends at once unless a ship says it: then its text time.
-		if (timestamp_elapsed(Message_expire) || p.shipnum < 0) {
+		if ((head_done || !p.play_anim) && voice_done &&
+		    (timestamp_elapsed(Message_expire) || p.wave.isValid() || p.shipnum < 0)) {
 			end_playing(i);
 			continue;
 		}
@@ -226,11 +413,20 @@ void message_queue_process()
 		return;
 	}
 	std::rotate(MessageQ.begin(), MessageQ.begin() + candidate, MessageQ.begin() + candidate + 1);
-	const message_q q = MessageQ[0];
+	message_q q = MessageQ[0];
 
 	// D. Admission.
 	const int shipnum = q.source == 3 ? -1 : ship_name_lookup(q.who_from);
-	if ((shipnum < 0 && (q.flags & MQF_CHECK_ALIVE)) || gameseq_get_state() != GS_STATE_GAME_PLAY) {
+	const bool scream = q.builtin_type == MESSAGE_WINGMAN_SCREAM;
+	bool drop = (shipnum < 0 && (q.flags & MQF_CHECK_ALIVE)) || gameseq_get_state() != GS_STATE_GAME_PLAY;
+	drop = drop || (Player_ship != nullptr && hud_communications_state(Player_ship) == COMM_DESTROYED);
+	drop = drop || (shipnum >= 0 && The_mission.profile.flags[AI::Profile_Flags::Check_comms_for_non_player_ships] &&
+	                comms_destroyed(shipnum, scream));
+	if (scream) {
+		const bool small = shipnum >= 0 && (Ship_info[static_cast<size_t>(Ships[shipnum].ship_info_index)].is_small_ship());
+		drop = drop || shipnum < 0 || (!small && !Ships[shipnum].flags[Ship::Ship_Flags::Always_death_scream]);
+	}
+	if (drop) {
 		remove_from_queue(0);
 		return;
 	}
@@ -238,7 +434,16 @@ void message_queue_process()
 	// E and F. Priorities decide against what already plays.
 	if (Num_messages_playing > 0) {
 		const bool builtin = q.builtin_type >= 0;
-		if (playing_all(true) && !builtin && q.priority > MESSAGE_PRIORITY_LOW) {
+		bool brute_playing = false;
+		for (int i = 0; i < Num_messages_playing; ++i) {
+			brute_playing = brute_playing || Playing_messages[i].builtin_type == MESSAGE_ANVIL_BRUTE;
+		}
+		if (q.builtin_type == MESSAGE_ANVIL_BRUTE) {
+			message_kill_all(true);
+		} else if (brute_playing) {
+			MessageQ_num = 0;
+			return;
+		} else if (playing_all(true) && !builtin && q.priority > MESSAGE_PRIORITY_LOW) {
 			nprintf(("messaging", "Killing all currently playing messages to play unique message\n"));
 			message_kill_all(true);
 		} else if (playing_all(true) && builtin) {
@@ -282,9 +487,13 @@ void message_kill_all(bool kill_all)
 	}
 	if (kill_all) {
 		for (int i = 0; i < Num_messages_playing; ++i) {
+			if (snd_is_playing(Playing_messages[i].wave)) {
+				snd_stop(Playing_messages[i].wave);
+			}
 			Playing_messages[i].shipnum = -1;
 		}
 		Num_messages_playing = 0;
+		vtspeech_stop();
 	}
 }
 
@@ -325,5 +534,20 @@ void message_mission_shutdown()
 {
 	mprintf(("Unloading in mission messages\n"));
 	training_mission_shutdown();
+	message_kill_all(true);
+	for (auto& w : Message_waves) {
+		if (w.num >= 0) {
+			snd_unload(sound_load_id(w.num));
+			w.num = -1;
+		}
+	}
+	snd_unload_cleanup();
+	vtspeech_stop();
+	for (auto& a : Message_avis) {
+		if (a.anim != nullptr) {
+			generic_anim_unload(a.anim.get());
+			a.anim.reset();
+		}
+	}
 	message_queue_reset();
 }

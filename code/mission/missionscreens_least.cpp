@@ -11,5 +11,3 @@
 void mission_load_menu_init() { least_calls::note("mission_load_menu_init"); }
 void mission_load_menu_do() { least_calls::note("mission_load_menu_do"); }
 void mission_load_menu_close() { least_calls::note("mission_load_menu_close"); }
-void message_pause_all() { least_calls::note("message_pause_all"); }
-void message_resume_all() { least_calls::note("message_resume_all"); }

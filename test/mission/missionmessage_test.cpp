@@ -282,10 +282,14 @@ class MessageQueue : public Messages_table {
 		Messages_table::SetUp();
 		read_tables(Base_table);
 		test::ScopedStateMachine::run([] { gameseq_push_state(GS_STATE_GAME_PLAY); });
+		// The queue sits out a level's first frame.
+		saved_framecount_ = Framecount;
+		Framecount = 2;
 	}
 	void TearDown() override
 	{
 		message_queue_reset();
+		Framecount = saved_framecount_;
 		Messages_table::TearDown();
 	}
 	// One frame of the queue after time moves on.
@@ -302,6 +306,7 @@ class MessageQueue : public Messages_table {
 	}
 
 	test::ScopedStateMachine machine;
+	int saved_framecount_ = 0;
 };
 
 } // namespace
@@ -444,4 +449,27 @@ TEST_F(Messages_table, TrainingMessagesShowForTheirTimeOneAtATime)
 	EXPECT_EQ(Training_message_mods[1].pos, 4u);
 	EXPECT_EQ(Training_message_mods[1].mode, 0);
 	message_training_queue_reset();
+}
+
+TEST_F(MessageQueue, AScrambledSenderReadsGarbledInTheRhythmOfItsVoice)
+{
+	object* sender = create(0, "Alpha 1");
+	const int shipnum = sender->instance;
+	TQX_string clear = "abcdefgh ijklmnopqrs";
+	message_maybe_distort_text(clear, shipnum, false);
+	EXPECT_EQ(clear, "abcdefgh ijklmnopqrs") << "working communications leave the text alone";
+
+	Ships[shipnum].flags.set(Ship::Ship_Flags::Scramble_messages);
+	// Stretches of a fifth of the voice, or the second pattern; spaces stay in garbled stretches.
+	Message_wave_duration = 1000;
+	TQX_string voiced = "abcdefgh ijklmnopqrs";
+	message_maybe_distort_text(voiced, shipnum, false);
+	EXPECT_TRUE(voiced == "abcd---- ijk----pqrs" || voiced == "ab----gh ij-----p---") << voiced;
+
+	Message_wave_duration = 0;
+	TQX_string unvoiced = "abcdefgh ijklmnopqrs";
+	message_maybe_distort_text(unvoiced, shipnum, false);
+	ASSERT_EQ(unvoiced.size(), 20u);
+	EXPECT_EQ(unvoiced.substr(0, 5), "abcde") << "the first garbled character is at index 5 at the earliest";
+	EXPECT_NE(unvoiced.find('-'), TQX_string::npos);
 }

@@ -141,8 +141,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
 	                 "gr_set_ambient_light 64 48 32",
 	                 "hud_page_in", "stars_page_in",
-	                 "neb2_page_in", "nebl_page_in",
-	                 "message_pagein_mission_messages"});
+	                 "neb2_page_in", "nebl_page_in"});
 	game_level_close();
 }
 
