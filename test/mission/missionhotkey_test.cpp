@@ -5,6 +5,7 @@
 #include "hud/hudtarget.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
+#include "io/key.h"
 #include "mission/missionhotkey.h"
 #include "playerman/player.h"
 #include "ship/ship_instance_fixture.h"
@@ -181,6 +182,35 @@ TEST_F(HotkeyTest, TheScreenEditsItsOwnBitsAndOnlyAcceptWritesThem)
 	mission_hotkey_close();
 	EXPECT_EQ(set(3), (std::vector<const object*>{alpha1, alpha2}));
 	EXPECT_TRUE(set(0).empty());
+}
+
+TEST_F(HotkeyTest, SetKeysChooseTheCurrentSetAndShiftAddsWithoutChangingIt)
+{
+	bmtest::ScopedBmpman bitmaps;
+	graphicstest::ScopedFixedFont font;
+	key_init();
+	const auto type = [](int key, bool shifted) {
+		if (shifted) {
+			key_mark(KEY_LSHIFT, 1, 0);
+			key_inkey();
+		}
+		key_mark(static_cast<unsigned int>(key), 1, 0);
+		key_mark(static_cast<unsigned int>(key), 0, 0);
+		if (shifted) {
+			key_mark(KEY_LSHIFT, 0, 0);
+		}
+		mission_hotkey_do_frame(0.016f);
+	};
+	Cur_hotkey = 0;
+	mission_hotkey_init();
+	type(KEY_F7, false);
+	EXPECT_EQ(Cur_hotkey, 2);
+	Cur_hotkey = 0;
+	type(KEY_F7, true);
+	EXPECT_EQ(Cur_hotkey, 0) << "Shift with a set key leaves the current set alone";
+	EXPECT_EQ(Hotkey_bits[alpha1->instance], 1 << 2) << "and adds the selected wing to that set";
+	mission_hotkey_close();
+	key_close();
 }
 
 } // namespace
