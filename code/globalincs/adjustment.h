@@ -15,6 +15,8 @@ class adjustment {
 	float handle(float input) const;
 	void reset();
 
+	// The value that stands in for a negative input.
+	void set_base(float in) { base = in; }
 	void set_adjust(float in);
 	void set_multiplier(float in);
 	void set_minimum(float in);

@@ -40,16 +40,6 @@ bool light_deferred_enabled()
 	return true;
 }
 
-namespace lighting_profiles {
-
-const profile* current()
-{
-	static const profile default_profile;
-	return &default_profile;
-}
-
-} // namespace lighting_profiles
-
 void light_add_tube(const vec3d* p0, const vec3d*, float r1, float r2, float intensity, float r, float g, float b,
                     float source_radius)
 {

@@ -93,7 +93,7 @@ void add_weapon_light(object* objp)
 	// The class's light curves scale these once weapon classes carry them.
 	const float intensity_mult = 1.0f, radius_mult = 1.0f, r_mult = 1.0f, g_mult = 1.0f, b_mult = 1.0f;
 
-	const lighting_profiles::profile* profile = lighting_profiles::current();
+	const lighting_profiles::profile* profile = &lighting_profiles::current();
 	const bool laser = wip->render_type == WRT_LASER;
 	const float source_radius = laser ? objp->radius : 0.05f * objp->radius;
 	const float light_radius =
