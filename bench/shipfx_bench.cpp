@@ -113,9 +113,9 @@ void BM_EyeInShadow(benchmark::State& state)
 		ship_create(&vmd_identity_matrix, &pos, 0, "Blocker");
 	}
 	obj_merge_created_list();
-	const TQX_vector<global_light> saved = Static_light;
-	Static_light.assign(1, global_light());
-	Static_light[0].dir = vm_vec_new(0, 0, 1);
+	const TQX_vector<light> saved = Static_light;
+	Static_light.assign(1, light());
+	Static_light[0].vec = vm_vec_new(0, 0, -1);
 	Static_light[0].sun_index = 0;
 	const vec3d eye = vmd_zero_vector;
 	const size_t allocs_before = bench_allocation_count();

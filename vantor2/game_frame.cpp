@@ -215,7 +215,7 @@ void game_render_stereo_frame(fix* clear_time2, fix* render2_time1, fix* render2
 {
 	const unsigned int seed = static_cast<unsigned int>(util::Random::next()) + 1;
 	const TQX_vector<light> saved_lights = Lights;
-	const TQX_vector<global_light> saved_static_lights = Static_light;
+	const TQX_vector<light> saved_static_lights = Static_light;
 	const std::array<openxr_eye, 2> eyes = openxr_start_stereo_frame();
 
 	util::Random::seed(seed);

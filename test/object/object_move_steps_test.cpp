@@ -95,9 +95,9 @@ TEST_F(MoveStepTest, WeaponGroupsLightOncePerFrameAndIdsPastTheTableAlwaysLight)
 		EXPECT_EQ(Lights.size(), c.lights) << c.group_a << " " << c.group_b;
 	}
 	ASSERT_FALSE(Lights.empty());
-	EXPECT_FLOAT_EQ(Lights[0].intensity, 2.0f);
+	EXPECT_FLOAT_EQ(Lights[0].intensity, 2.0f * 3.5f) << "the default profile's overall brightness";
 	EXPECT_FLOAT_EQ(Lights[0].g, 0.5f);
-	EXPECT_TRUE(Lights[0].is_laser);
+	EXPECT_TRUE(Lights[0].flags & LF_NO_RT_SHADOW) << "laser bolts cast no ray-traced shadow";
 
 	// A multiplayer client keeps the server's choice: the table is not cleared.
 	obj_init();
@@ -162,8 +162,9 @@ TEST_F(MoveStepTest, ArcsLightBothEndpointsInWorldSpace)
 	ASSERT_EQ(Lights.size(), 2u);
 	EXPECT_EQ(Lights[0].vec, vm_vec_new(100.0f, 0.0f, 1.0f));
 	EXPECT_EQ(Lights[1].vec, vm_vec_new(100.0f, 2.0f, 0.0f));
-	EXPECT_FLOAT_EQ(Lights[0].rada, 10.0f);
-	EXPECT_FLOAT_EQ(Lights[0].radb, 20.0f);
+	// The default profile widens point lights by a quarter.
+	EXPECT_FLOAT_EQ(Lights[0].rada, 12.5f);
+	EXPECT_FLOAT_EQ(Lights[0].radb, 25.0f);
 
 	// The viewer's own arcs and switched-off arcs give none.
 	light_reset();

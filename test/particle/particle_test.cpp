@@ -203,8 +203,8 @@ TEST_F(ParticleTest, LitParticlesAddTheirLightOnlyAtHighLightingDetail)
 	Detail.lighting = 4;
 	particle::move_all(0.1f);
 	ASSERT_EQ(Lights.size(), 1u);
-	EXPECT_FLOAT_EQ(Lights[0].rada, 20.0f);
-	EXPECT_FALSE(Lights[0].is_laser);
+	EXPECT_FLOAT_EQ(Lights[0].rada, 25.0f) << "20 under the default profile's point radius multiplier";
+	EXPECT_FALSE(Lights[0].flags & LF_NO_RT_SHADOW);
 	Lights.clear();
 }
 

@@ -177,8 +177,8 @@ class EyeShadowTest : public ShipInstanceTest {
 		ShipInstanceTest::SetUp();
 		saved_lights = Static_light;
 		Static_light.clear();
-		global_light sun;
-		sun.dir = vm_vec_new(0, 0, 1);
+		light sun;
+		sun.vec = vm_vec_new(0, 0, -1); // travelling away from the sun at +z
 		sun.sun_index = 0;
 		Static_light.push_back(sun);
 	}
@@ -188,7 +188,7 @@ class EyeShadowTest : public ShipInstanceTest {
 		Static_light = saved_lights;
 		ShipInstanceTest::TearDown();
 	}
-	TQX_vector<global_light> saved_lights;
+	TQX_vector<light> saved_lights;
 };
 
 TEST_F(EyeShadowTest, ShipsBetweenEyeAndSunShadowIt)

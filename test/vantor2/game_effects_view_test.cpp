@@ -58,22 +58,32 @@ class ViewEffects : public ::testing::Test {
 	int saved_mode = Game_mode;
 };
 
+// A sun's light, given by the direction towards it.
+static light sun(const vec3d& towards, int sun_index, bool glare)
+{
+	light l;
+	vm_vec_copy_scale(&l.vec, &towards, -1.0f);
+	l.sun_index = sun_index;
+	l.flags = glare ? 0 : LF_NO_GLARE;
+	return l;
+}
+
 TEST_F(ViewEffects, GlareGoalOfTheLightsInView)
 {
 	const float cos60 = 0.5f;
 	struct Case {
 		const char* what;
-		TQX_vector<global_light> lights;
+		TQX_vector<light> lights;
 		int sun_drew;
 		float goal;
 	};
 	const Case cases[] = {
-	    {"straight into a glaring sun", {{direction(0, 0, 1), 0, true}}, 1, 1.0f},
-	    {"two suns ahead add up", {{direction(0, 0, 1), 0, true}, {direction(0, 0, 1), 1, true}}, 1, 2.0f},
-	    {"60 degrees away", {{direction(0, std::sqrt(1 - cos60 * cos60), cos60), 0, true}}, 1,
+	    {"straight into a glaring sun", {sun(direction(0, 0, 1), 0, true)}, 1, 1.0f},
+	    {"two suns ahead add up", {sun(direction(0, 0, 1), 0, true), sun(direction(0, 0, 1), 1, true)}, 1, 2.0f},
+	    {"60 degrees away", {sun(direction(0, std::sqrt(1 - cos60 * cos60), cos60), 0, true)}, 1,
 	     std::pow(0.75f, 85.0f)},
-	    {"a light without glare", {{direction(0, 0, 1), 0, false}}, 1, 0.0f},
-	    {"no sun drawn this frame", {{direction(0, 0, 1), 0, true}}, 0, 0.0f},
+	    {"a light without glare", {sun(direction(0, 0, 1), 0, false)}, 1, 0.0f},
+	    {"no sun drawn this frame", {sun(direction(0, 0, 1), 0, true)}, 0, 0.0f},
 	};
 	for (const Case& c : cases) {
 		Static_light = c.lights;
@@ -87,7 +97,7 @@ TEST_F(ViewEffects, GlareGoalOfTheLightsInView)
 
 TEST_F(ViewEffects, GlareFollowsItsGoalAtSixPerSecond)
 {
-	Static_light = {{direction(0, 0, 1), 0, true}};
+	Static_light = {sun(direction(0, 0, 1), 0, true)};
 	const std::pair<float, float> steps[] = {{1.0f / 12.0f, 0.5f}, {1.0f / 12.0f, 1.0f}, {1.0f, 1.0f}};
 	for (const auto& [frametime, expected] : steps) {
 		Sun_drew = 1;
