@@ -150,3 +150,20 @@ TEST_F(GlShaders, ABrokenSourceEndsWithTheCompileErrorNamingTheType)
 }
 
 } // namespace
+
+namespace {
+
+class GlStartUp : public GlShaders {};
+
+TEST_F(GlStartUp, LogsTheDeviceItsCapabilitiesAndCompletion)
+{
+	ASSERT_TRUE(start_logged());
+	EXPECT_TRUE(logged("Initializing OpenGL graphics device at 320x240 with 32-bit color...\n")) << log();
+	EXPECT_TRUE(logged("  Precompiled shaders support : "));
+	EXPECT_TRUE(logged("  Max draw buffers : "));
+	EXPECT_TRUE(logged("... OpenGL init is complete!\n"));
+	EXPECT_EQ(GLSL_version, 320);
+	EXPECT_EQ(GL_version, 32);
+}
+
+} // namespace
