@@ -3,6 +3,7 @@
 #include "graphics/opengl/gl_fixture.h"
 
 #include "bmpman/bitmap_fixture.h"
+#include "globalincs/memory.h"
 #include "globalincs/systemvars.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropengldraw.h"
@@ -126,6 +127,26 @@ TEST_F(GlResources, RenderTargetsAndBuffersGiveBackWhatTheyTook)
 	EXPECT_EQ(GL_texture_bytes_used, textures);
 	opengl_tcache_flush();
 	EXPECT_EQ(GL_texture_bytes_used, 0u);
+}
+
+TEST_F(GlResources, DrawingIntoATargetReadsBackFromItsTexture)
+{
+	ASSERT_TRUE(start());
+	const int target = bm_make_render_target(64, 32, BMP_RT_DYNAMIC);
+	ASSERT_GE(target, 0);
+	ASSERT_TRUE(bm_set_render_target(target));
+	gr_screen.gf_set_clear_color(0, 200, 0);
+	gr_clear();
+	ASSERT_TRUE(bm_set_render_target(-1));
+	int w = 0, h = 0;
+	auto* pixels = static_cast<ubyte*>(gr_screen.gf_get_bitmap_from_texture(target, &w, &h));
+	ASSERT_NE(pixels, nullptr);
+	EXPECT_EQ(w, 64);
+	EXPECT_EQ(h, 32);
+	EXPECT_EQ(pixels[0], 0);
+	EXPECT_EQ(pixels[1], 200);
+	vm_free(pixels);
+	bm_release(target, 1);
 }
 
 TEST_F(GlResources, TimestampsReadAllSixtyFourBitsAndUniformSegmentsAreFenced)
