@@ -881,7 +881,7 @@ void gr_close()
 	Pending_screenshot_filename.clear();
 	switch (gr_screen.mode) {
 	case GraphicsAPI::OpenGL:
-		gr_opengl_shutdown(true);
+		gr_opengl_cleanup(true);
 		break;
 	default:
 		break;

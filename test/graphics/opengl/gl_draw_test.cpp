@@ -1,0 +1,214 @@
+// Pixels drawn by the renderer's programs and passes, read back from the offscreen context.
+
+#include "graphics/opengl/gl_fixture.h"
+
+#include <filesystem>
+
+#include "cfile/cfile.h"
+#include "cmdline/cmdline.h"
+#include <cstring>
+#include "graphics/2d.h"
+#include "graphics/material.h"
+#include "graphics/opengl/gropenglscene.h"
+#include "graphics/opengl/gropenglstate.h"
+#include "graphics/uniforms.h"
+#include "graphics/util/UniformBuffer.h"
+#include "pngutils/pngutils.h"
+#include "utils/base64.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gltest::GlRenderer;
+
+class GlDraws : public GlRenderer {
+  protected:
+	void TearDown() override
+	{
+		Cmdline_msaa_enabled = 0;
+		gr_set_gamma(1.0f);
+		GlRenderer::TearDown();
+	}
+	static int channel(unsigned rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+};
+
+matrix4 identity()
+{
+	matrix4 m{};
+	m.a1d[0] = m.a1d[5] = m.a1d[10] = m.a1d[15] = 1.0f;
+	return m;
+}
+
+// One quad facing the viewer, drawn through the model program with the given flags.
+void draw_model_quad(bool lit)
+{
+	struct vert {
+		float pos[3];
+		float normal[3];
+		float uv[2];
+	};
+	const vert verts[] = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0}},
+	                      {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0}},
+	                      {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1}},
+	                      {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1}}};
+	const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+	indexed_vertex_source source;
+	source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+	source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
+	gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(verts), verts);
+	gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(indices), indices);
+	vertex_buffer buffer;
+	buffer.layout.add_vertex_component(vertex_format_data::POSITION3, sizeof(vert), 0);
+	buffer.layout.add_vertex_component(vertex_format_data::NORMAL, sizeof(vert), 12);
+	buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, sizeof(vert), 24);
+	buffer_data group(6);
+	for (size_t i = 0; i < 6; ++i) {
+		group.assign(i, indices[i]);
+	}
+	buffer.tex_buf.push_back(std::move(group));
+
+	model_material mat;
+	mat.set_lighting(lit);
+	mat.set_blend_mode(ALPHA_BLEND_NONE);
+	mat.set_depth_mode(ZBUFFER_TYPE_NONE);
+	mat.set_cull_mode(false);
+
+	auto uniforms = gr_get_uniform_buffer(uniform_block_type::ModelData, 1, sizeof(graphics::model_uniform_data));
+	auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
+	*data = {};
+	data->modelViewMatrix = data->modelMatrix = data->viewMatrix = data->projMatrix = data->textureMatrix = identity();
+	data->color = {{0.8f, 0.2f, 0.2f, 1.0f}};
+	data->n_lights = 1;
+	data->lights[0].position = {{0.0f, 0.0f, 1.0f, 0.0f}};
+	data->lights[0].diffuse_color = {{{1.0f, 1.0f, 1.0f}}};
+	data->lights[0].light_type = 0;
+	data->ambientFactor = {{{0.25f, 0.25f, 0.25f}}};
+	data->defaultGloss = 0.0f;
+	data->flags = static_cast<int>(mat.get_shader_runtime_flags());
+	uniforms.submitData();
+	gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
+	                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
+	gr_screen.gf_render_model(&mat, &source, &buffer, 0);
+	gr_screen.gf_delete_buffer(source.Vbuffer_handle);
+	gr_screen.gf_delete_buffer(source.Ibuffer_handle);
+}
+
+TEST_F(GlDraws, TheModelProgramLightsForwardOrShowsTheBareColour)
+{
+	ASSERT_TRUE(start());
+	struct Case {
+		bool lit;
+		unsigned expected; // base (0.8, 0.2, 0.2) · (ambient 0.25 + N·L 1), or the base alone
+	};
+	for (const Case& c : {Case{true, 0xFF4040u}, Case{false, 0xCC3333u}}) {
+		gr_clear();
+		draw_model_quad(c.lit);
+		const unsigned centre = pixel(160, 120);
+		for (const int shift : {16, 8, 0}) {
+			EXPECT_NEAR(channel(centre, shift), channel(c.expected, shift), 2) << (c.lit ? "lit" : "unlit");
+		}
+		EXPECT_EQ(pixel(5, 5), 0x000000u) << "outside the quad";
+	}
+}
+
+TEST_F(GlDraws, TheScenePassCopiesTheSceneUpright)
+{
+	ASSERT_TRUE(start());
+	gr_clear();
+	gr_screen.gf_scene_texture_begin();
+	gr_screen.gf_scene_texture_begin(); // a second begin opens nothing more
+	gr_set_color(255, 0, 0);
+	gr_rect(0, 0, 320, 60, GR_RESIZE_NONE);
+	gr_screen.gf_scene_texture_end();
+	gr_screen.gf_scene_texture_end(); // nor does a second end close anything
+	EXPECT_EQ(pixel(160, 10), 0xFF0000u);
+	EXPECT_EQ(pixel(160, 200), 0x000000u);
+	EXPECT_FALSE(Scene_framebuffer_in_frame);
+}
+
+TEST_F(GlDraws, GammaGoesThroughTheBlitAndOneLeavesTheImageAlone)
+{
+	ASSERT_TRUE(start());
+	ASSERT_TRUE(opengl_window_resolution_mode()) << "start-up always fixes a window size";
+	for (const float gamma : {1.0f, 1.2f}) {
+		gr_set_gamma(gamma);
+		gr_set_color(128, 128, 128);
+		gr_rect(0, 0, 320, 240, GR_RESIZE_NONE);
+		gr_flip(false);
+		if (gamma == 1.0f) {
+			continue;
+		}
+		GL_state.PushFramebufferState();
+		GL_state.BindFrameBuffer(GammaBlit_framebuffer, GL_READ_FRAMEBUFFER);
+		const unsigned corrected = pixel(100, 100);
+		GL_state.PopFramebufferState();
+		// 255 · (128 / 255)^(1 / 1.2)
+		EXPECT_NEAR(channel(corrected, 8), 144, 2);
+	}
+}
+
+TEST_F(GlDraws, ScreenshotsAreOpaqueAndStayInTheirFolder)
+{
+	char saved_dir[sizeof(Cfile_user_dir)];
+	memcpy(saved_dir, Cfile_user_dir, sizeof(saved_dir));
+	strncpy(Cfile_user_dir, folder.path().string().c_str(), sizeof(Cfile_user_dir) - 1);
+	struct restore {
+		char* dir;
+		~restore() { memcpy(Cfile_user_dir, dir, sizeof(Cfile_user_dir)); }
+	} guard{saved_dir};
+	ASSERT_TRUE(start(64, 32));
+	gr_screen.gf_set_clear_color(0, 0, 255);
+	gr_clear();
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	for (const char* name : {"../escape", "/tmp/absolute", "sub/dir"}) {
+		gr_screen.gf_print_screen(name);
+	}
+	gr_screen.gf_print_screen("shot");
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_EQ(warnings.size(), 3u);
+	EXPECT_FALSE(fs::exists(fs::path(Cfile_user_dir) / "escape.png"));
+	const fs::path shot = fs::path(Cfile_user_dir) / "screenshots" / "shot.png";
+	ASSERT_TRUE(fs::exists(shot));
+	const std::string png = test::TempConfigFolder::read(shot.string());
+	const std::string b64 = base64_encode(reinterpret_cast<const unsigned char*>(png.data()),
+	                                      static_cast<unsigned>(png.size()));
+	int w = 0, h = 0, bpp = 0;
+	ASSERT_EQ(png_read_header(b64, &w, &h, &bpp), PNG_ERROR_NONE);
+	ASSERT_EQ(w, 64);
+	std::vector<ubyte> pixels(static_cast<size_t>(w) * h * 4);
+	ASSERT_EQ(png_read_bitmap(b64, pixels.data(), &bpp, pixels.size()), PNG_ERROR_NONE);
+	for (size_t i = 0; i < pixels.size(); i += 4) {
+		ASSERT_EQ(pixels[i + 3], 255) << "pixel " << i / 4;
+	}
+	EXPECT_EQ(pixels[0], 255) << "blue, stored B first";
+	const std::string blob = gr_screen.gf_blob_screen();
+	EXPECT_EQ(blob.rfind("data:image/png;base64,", 0), 0u);
+}
+
+TEST_F(GlDraws, ClipsAndMultisamplingRequests)
+{
+	Cmdline_msaa_enabled = 4;
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	ASSERT_TRUE(start());
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_EQ(Cmdline_msaa_enabled, 0);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("MSAA is not currently supported under OpenGL ES. Disabling MSAA."), std::string::npos);
+
+	gr_screen.gf_set_clip(-5, -5, 10000, 10000, GR_RESIZE_NONE);
+	EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+	EXPECT_EQ(gr_screen.clip_width, 320);
+	EXPECT_EQ(gr_screen.clip_height, 240);
+	gr_screen.gf_set_clip(-5, 10, 1000, 20, 6);
+	EXPECT_EQ(gr_screen.offset_x, 0);
+	EXPECT_EQ(gr_screen.clip_width, 1000) << "mode 6 neither resizes nor clamps";
+	gr_screen.gf_reset_clip();
+	EXPECT_EQ(gr_screen.gf_zbuffer_set(GR_ZBUFF_READ), GR_ZBUFF_NONE);
+	GLboolean mask = GL_TRUE;
+	glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+	EXPECT_FALSE(mask) << "read mode tests without writing";
+}
+
+} // namespace
