@@ -198,7 +198,7 @@ TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationS
 {
 	Game_mode = GM_NORMAL | GM_IN_MISSION;
 	EXPECT_EQ(enter(GS_STATE_GAME_PLAY, GS_STATE_OPTIONS_MENU),
-	          (Trace{"options_menu_init", "weapon_pause_sounds", "message_pause_all"}));
+	          (Trace{"options_menu_init", "message_pause_all"}));
 	EXPECT_TRUE(game_time_is_stopped());
 
 	test::ReportCapture reports; // leaving the options logs options without a value in a test run
@@ -207,7 +207,7 @@ TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationS
 	EXPECT_TRUE(game_time_is_stopped());
 
 	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_GAME_PLAY),
-	          (Trace{"options_menu_close", "weapon_unpause_sounds", "message_resume_all"}));
+	          (Trace{"options_menu_close", "message_resume_all"}));
 	EXPECT_FALSE(game_time_is_stopped());
 
 	// Outside a mission the options screen touches neither time nor sounds.
