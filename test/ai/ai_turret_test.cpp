@@ -4,6 +4,7 @@
 #include "ai/ai_fixture.h"
 
 #include "ai/aiturret.h"
+#include "model/animation/modelanimation.h"
 #include "network/multi.h"
 #include "scripting/weapon_hooks.h"
 #include "weapon/beam.h"
@@ -387,6 +388,32 @@ TEST_F(AiTurretTest, FlakShellRangeComesFromTheAimPointOrTheOverride)
 		ASSERT_NE(shell, nullptr);
 		EXPECT_FLOAT_EQ(flak_get_range(shell), c.expected) << (c.predicted != nullptr);
 	}
+}
+
+// A turret that waits for its firing animation holds its first shot until the animation has run.
+TEST_F(AiTurretTest, AnimationWaitHoldsFireUntilTheFiringAnimationHasRun)
+{
+	auto proto = std::make_shared<animation::ModelAnimation>(false);
+	proto->setAnimation(std::make_shared<animation::ModelAnimationSegmentWait>(0.5f));
+	Ship_info[1].animations.emplace(proto, "test", "turret01", animation::ModelAnimationTriggerType::TurretFiring,
+	                                animation::ModelAnimationSet::SUBTYPE_DEFAULT, 1);
+	ss->system_info->flags.set(Model::Subsystem_Flags::Turret_anim_wait);
+
+	frame();
+	ASSERT_EQ(ss->turret_enemy_objnum, OBJ_INDEX(enemy));
+	frame();
+	EXPECT_EQ(ss->turret_animation_position, MA_POS_SET);
+	EXPECT_EQ(weapons_of(cruiser), 0);
+	int first_shot = -1;
+	for (int now = 0; now <= 1000 && first_shot < 0; now += 50) {
+		advance(50);
+		frame();
+		first_shot = weapons_of(cruiser) > 0 ? now + 50 : -1;
+	}
+	EXPECT_GE(first_shot, 500);
+	EXPECT_LE(first_shot, 600);
+	EXPECT_EQ(ss->turret_animation_position, MA_POS_READY);
+	animation::ModelAnimationSet::stopAnimations();
 }
 
 } // namespace
