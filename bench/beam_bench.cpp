@@ -159,3 +159,54 @@ static void BM_ShieldPatchGrowth(benchmark::State& state)
 	teardown();
 }
 BENCHMARK(BM_ShieldPatchGrowth)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// A fleet battle at the beam cap: two lines of capital ships 600 m apart, 500 beams crossing
+// between them, and each frame the whole beam path of the object move (stages, the collision
+// pass with its beam pairs, touches and damage). Goal: the frame grows with the beam-ship pairs.
+static void BM_BeamFleetBattle(benchmark::State& state)
+{
+	setup();
+	const int beams = static_cast<int>(state.range(0));
+	const int per_side = static_cast<int>(state.range(1));
+	TQX_vector<vec3d> side_a, side_b;
+	for (int s = 0; s < per_side; ++s) {
+		const float x = (static_cast<float>(s) - static_cast<float>(per_side) / 2.0f) * 250.0f;
+		side_a.push_back(vm_vec_new(x, 0.0f, 0.0f));
+		side_b.push_back(vm_vec_new(x, 0.0f, 600.0f));
+	}
+	for (const auto* side : {&side_a, &side_b}) {
+		for (const vec3d& pos : *side) {
+			ship_create(&vmd_identity_matrix, &pos, 0);
+		}
+	}
+	obj_merge_created_list();
+	for (int i = 0; i < beams; ++i) {
+		const bool from_a = i % 2 == 0;
+		const vec3d& from = (from_a ? side_a : side_b)[static_cast<size_t>(i / 2 % per_side)];
+		const vec3d& to = (from_a ? side_b : side_a)[static_cast<size_t>((i / 2 + i / (2 * per_side)) % per_side)];
+		const float lift = static_cast<float>(i % 9) * 20.0f - 80.0f;
+		beam_fire_info fi;
+		fi.beam_info_index = 0;
+		fi.fire_method = BEAM_FIRE_FLOATING;
+		fi.bfi_flags = BFI_FLAG_FLOATING | BFI_FLAG_AT_COORDS;
+		fi.starting_pos = vm_vec_new(from.xyz.x, from.xyz.y + lift, from.xyz.z + (from_a ? 120.0f : -120.0f));
+		fi.target_pos1 = fi.target_pos2 = vm_vec_new(to.xyz.x, to.xyz.y + lift, to.xyz.z);
+		const int objnum = beam_fire(&fi);
+		if (objnum >= 0) {
+			beam& b = Beams[Objects[objnum].instance];
+			b.warmup_stamp = b.warmdown_stamp = -1;
+		}
+	}
+	obj_merge_created_list();
+	flFrametime = 0.016f;
+	for (auto _ : state) {
+		beam_move_all_pre();
+		obj_sort_and_collide();
+		beam_move_all_post();
+		shield_frame_init();
+	}
+	state.counters["beams"] = static_cast<double>(Beam_count);
+	state.SetItemsProcessed(state.iterations() * beams);
+	teardown();
+}
+BENCHMARK(BM_BeamFleetBattle)->Args({100, 10})->Args({500, 20})->Unit(benchmark::kMillisecond);

@@ -19,6 +19,7 @@
 #include "math/staticrand.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "model/modelcollide_internal.h"
 #include "network/multi.h"
@@ -32,6 +33,9 @@
 #include "sound/sound.h"
 #include "utils/Random.h"
 #include "vantor2/vantor2.h"
+#include "weapon/beam.h"
+#include "weapon/flak.h"
+#include "weapon/swarm.h"
 
 const char* Turret_target_order_names[3] = {"Bombs", "Ships", "Asteroids"};
 const char* Turret_valid_types[4] = {"Beam", "Flak", "Laser", "Missile"};
@@ -1320,7 +1324,8 @@ void play_launch_sound(const weapon_info* wip, const ship_subsys* turret, const 
 	}
 }
 
-void run_turret_hook(const object* parent, const object* target, int weapon_class, bool primary, object* shot)
+void run_turret_hook(const object* parent, const object* target, int weapon_class, bool primary, object* shot,
+                     const char* shot_name = "Weapon")
 {
 	if (!scripting::hooks::OnTurretFired->isActive()) {
 		return;
@@ -1328,8 +1333,66 @@ void run_turret_hook(const object* parent, const object* target, int weapon_clas
 	scripting::hooks::OnTurretFired->run(
 	    scripting::hooks::TurretFiredConditions{&Ships[parent->instance], target, weapon_class, primary},
 	    scripting::hook_param_list(scripting::hook_param("Ship", 'o', const_cast<object*>(parent)),
-	                               scripting::hook_param("Weapon", 'o', shot),
+	                               scripting::hook_param(shot_name, 'o', shot),
 	                               scripting::hook_param("Target", 'o', const_cast<object*>(target), target != nullptr)));
+}
+
+// The ship class's animations of one trigger for this turret: those bound to its submodel and
+// those named after the subsystem.
+animation::ModelAnimationSet::AnimationList turret_animations(const ship* shipp, const ship_subsys* ss,
+                                                              animation::ModelAnimationTriggerType type)
+{
+	polymodel_instance* pmi = object_get_model_instance(&Objects[shipp->objnum]);
+	if (pmi == nullptr || shipp->ship_info_index < 0) {
+		return {};
+	}
+	const ship_info* sip = &Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	const model_subsystem* psub = ss->system_info;
+	auto anims = sip->animations.getAll(pmi, type, psub->subobj_num);
+	anims += sip->animations.get(pmi, type, animation::anim_name_from_subsys(psub));
+	return anims;
+}
+
+float weapons_strength(const ship* shipp)
+{
+	return ship_get_subsystem_strength(shipp, SUBSYSTEM_WEAPONS);
+}
+
+int fire_turret_beams(const weapon_info* wip, ship_subsys* turret, object* parent, object* enemy, int pbank,
+                      int burst_seed, int burst_counter, bool lab)
+{
+	ship* pshipp = &Ships[parent->instance];
+	const int weapon_class = static_cast<int>(wip - &Weapon_info[0]);
+	int fired = 0;
+	for (int shot = 0; shot < wip->shots; ++shot) {
+		beam_fire_info fire_info;
+		fire_info.accuracy = 1.0f;
+		fire_info.beam_info_index = weapon_class;
+		fire_info.shooter = parent;
+		fire_info.target = enemy;
+		fire_info.target_subsys = wip->wi_flags[WIF::Antisubsysbeam] ? turret->targeted_subsys : nullptr;
+		fire_info.turret = turret;
+		fire_info.bank = pbank;
+		fire_info.burst_seed = burst_seed;
+		fire_info.burst_index = burst_counter * wip->shots + shot;
+		fire_info.per_burst_rotation = turret->weapons.per_burst_rot;
+		fire_info.fire_method = BEAM_FIRE_TURRET;
+		if (lab) {
+			fire_info.fire_method = BEAM_FIRE_TURRET_ORDERED;
+			fire_info.bfi_flags |= BFI_FLAG_AT_COORDS;
+			fire_info.target_pos1 = turret->last_aim_enemy_pos;
+		}
+		const int beam_objnum = beam_fire(&fire_info);
+		if (beam_objnum < 0) {
+			continue;
+		}
+		++fired;
+		pshipp->last_fired_turret = turret;
+		turret->last_fired_weapon_info_index = weapon_class;
+		turret->turret_last_fired = _timestamp();
+		run_turret_hook(parent, enemy, weapon_class, true, &Objects[beam_objnum], "Beam");
+	}
+	return fired;
 }
 
 bool refuse_protected(const object* enemy, const weapon_info* wip, const char* shipname)
@@ -1369,10 +1432,9 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
 		return false;
 	}
 	const bool lab = in_lab();
-	// The aim point and override range would set a flak shell's burst range; the flak layer
-	// does not take them yet, so shells burst by their own rules.
-	(void)predicted_pos;
-	(void)flak_range_override;
+	if (lab) {
+		predicted_pos = nullptr;
+	}
 	object* parent = &Objects[parent_objnum];
 	ship* pshipp = &Ships[parent->instance];
 	ship_weapon* swp = &turret->weapons;
@@ -1398,23 +1460,38 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
 		}
 		matrix firing_orient;
 		vm_vector_2_matrix_norm(&firing_orient, &shot_dir, nullptr, nullptr);
+		const int burst_seed = swp->burst_seed[weapon_num];
+		const int burst_counter = swp->burst_counter[weapon_num];
+		if (burst_counter == 0) {
+			swp->per_burst_rot += wip->b_info.t5info.per_burst_rot;
+			if (swp->per_burst_rot > PI2) {
+				swp->per_burst_rot -= PI2;
+			} else if (swp->per_burst_rot < -PI2) {
+				swp->per_burst_rot += PI2;
+			}
+		}
 		if (last_shot) {
 			turret_set_next_fire_timestamp(weapon_num, wip, turret, paip, launch_curve_data);
 		}
 
 		if (wip->is_beam()) {
-			// Beams go out through the beam layer, which does not take turret requests yet.
 			if (!lab && !swp->flags[Ship::Weapon_Flags::Beam_Free]) {
 				return false;
 			}
+			fire_turret_beams(wip, turret, parent, enemy, pbank, burst_seed, burst_counter, lab);
 			turret->flags.set(SSF::Has_fired);
 			return true;
 		}
-		if (!lab && tp->flags[MSF::Turret_use_ammo] && (wip->wi_flags[WIF::Swarm] || wip->wi_flags[WIF::Corkscrew])) {
-			const bool has = pbank >= 0 ? swp->primary_bank_ammo[pbank] > 0 : ship_secondary_has_ammo(swp, sbank);
-			if (!has) {
-				return false;
+		if (wip->wi_flags[WIF::Swarm] || wip->wi_flags[WIF::Corkscrew]) {
+			if (!lab && tp->flags[MSF::Turret_use_ammo]) {
+				const bool has = pbank >= 0 ? swp->primary_bank_ammo[pbank] > 0 : ship_secondary_has_ammo(swp, sbank);
+				if (!has) {
+					return false;
+				}
 			}
+			turret_swarm_set_up_info(parent_objnum, turret, wip, turret->turret_next_fire_pos, pbank, sbank, lab);
+			turret->flags.set(SSF::Has_fired);
+			return true;
 		}
 
 		using LC = weapon_info::WeaponLaunchCurveOutputs;
@@ -1456,11 +1533,18 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
 				w.target_num = turret->turret_enemy_objnum;
 				w.turret_subsys = turret;
 				run_turret_hook(parent, enemy, w.weapon_info_index, wip->subtype == WP_LASER, wobj);
+				if (wip->wi_flags[WIF::Flak]) {
+					if (predicted_pos != nullptr) {
+						flak_pick_range(wobj, &firing_pos, predicted_pos, weapons_strength(pshipp));
+					} else {
+						flak_set_range(wobj, flak_range_override);
+					}
+				}
 				if (MULTIPLAYER_MASTER) {
 					const int idx = ss_index(turret);
 					Assertion(idx != -1, "subsys_index != -1");
 					if (wip->wi_flags[WIF::Flak]) {
-						send_flak_fired_packet(parent_objnum, idx, weapon_objnum, 100.0f,
+						send_flak_fired_packet(parent_objnum, idx, weapon_objnum, flak_get_range(wobj),
 						                       launch_curve_data.distance_to_target, launch_curve_data.target_radius,
 						                       launch_curve_data.target_forward_speed);
 					} else {
@@ -1484,7 +1568,65 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
 		turret->turret_next_fire_stamp = timestamp(static_cast<int>(1000.0f * frand_range(0.9f, 1.1f)));
 	}
 	turret->flags.set(SSF::Has_fired);
+	turret_animations(pshipp, turret, animation::ModelAnimationTriggerType::TurretFired)
+	    .start(animation::ModelAnimationDirection::FWD, true);
 	return true;
+}
+
+void turret_swarm_fire_from_turret(turret_swarm_info* tsi)
+{
+	if (tsi == nullptr || tsi->parent_objnum < 0 || tsi->parent_objnum >= MAX_OBJECTS ||
+	    Objects[tsi->parent_objnum].type != OBJ_SHIP || tsi->turret == nullptr) {
+		return;
+	}
+	object* parent = &Objects[tsi->parent_objnum];
+	ship* pshipp = &Ships[parent->instance];
+	ship_subsys* turret = tsi->turret;
+	if (turret->system_info->flags[MSF::Turret_fixed_fp]) {
+		turret->turret_next_fire_pos = tsi->weapon_num;
+	}
+	vec3d pos;
+	vec3d dir;
+	ship_get_global_turret_gun_info(parent, turret, &pos, false, &dir, true, nullptr);
+	++turret->turret_next_fire_pos;
+	const weapon_info* wip = tsi->weapon_class >= 0 && tsi->weapon_class < weapon_info_size()
+	                             ? &Weapon_info[static_cast<size_t>(tsi->weapon_class)]
+	                             : nullptr;
+	Assertion(wip != nullptr && (wip->wi_flags[WIF::Swarm] || wip->wi_flags[WIF::Corkscrew]),
+	          "(Weapon_info[tsi->weapon_class].wi_flags[Weapon::Info_Flags::Swarm]) || "
+	          "(Weapon_info[tsi->weapon_class].wi_flags[Weapon::Info_Flags::Corkscrew])");
+	if (wip == nullptr) {
+		return;
+	}
+	if (wip->subtype == WP_LASER ||
+	    (profile()->flags[AI::Profile_Flags::Hack_improve_non_homing_swarm_turret_fire_accuracy] && !is_homing(wip))) {
+		dir = turret->turret_last_fire_direction;
+	}
+	matrix orient;
+	vm_vector_2_matrix_norm(&orient, &dir, nullptr, nullptr);
+	WeaponLaunchCurveData launch{};
+	launch.num_firepoints = turret->system_info->turret_num_firing_points;
+	const int weapon_objnum = weapon_create(&pos, &orient, tsi->weapon_class, tsi->parent_objnum, -1, true, false,
+	                                        &turret->weapons, tsi->swp_pbank, tsi->swp_sbank, launch);
+	if (weapon_objnum < 0) {
+		return;
+	}
+	weapon_set_tracking_info(weapon_objnum, tsi->parent_objnum, tsi->target_objnum, 1, tsi->target_subsys);
+	object* wobj = &Objects[weapon_objnum];
+	weapon& w = Weapons[wobj->instance];
+	w.turret_subsys = turret;
+	w.target_num = turret->turret_enemy_objnum;
+	pshipp->last_fired_turret = turret;
+	turret->last_fired_weapon_info_index = w.weapon_info_index;
+	turret->turret_last_fired = _timestamp();
+	const object* enemy = turret->turret_enemy_objnum >= 0 ? &Objects[turret->turret_enemy_objnum] : nullptr;
+	run_turret_hook(parent, enemy, w.weapon_info_index, wip->subtype == WP_LASER, wobj);
+	play_launch_sound(wip, turret, parent, &pos);
+	if (MULTIPLAYER_MASTER) {
+		const int idx = ss_index(turret);
+		Assertion(idx != -1, "subsys_index != -1");
+		send_turret_fired_packet(tsi->parent_objnum, idx, weapon_objnum, 0.0f, 0.0f, 0.0f);
+	}
 }
 
 // ---- Per frame ----------------------------------------------------------------------------------
@@ -1837,6 +1979,13 @@ void ai_turret_execute_behavior(ship* shipp, ship_subsys* ss)
 				ok_to_fire = false;
 			}
 		}
+		if (ok_to_fire && ss->turret_animation_position == MA_POS_NOT_SET) {
+			const auto anims = turret_animations(shipp, ss, animation::ModelAnimationTriggerType::TurretFiring);
+			if (anims.start(animation::ModelAnimationDirection::FWD)) {
+				ss->turret_animation_done_time = timestamp(anims.getTime());
+				ss->turret_animation_position = MA_POS_SET;
+			}
+		}
 		if (ok_to_fire && tp->flags[MSF::Turret_anim_wait] && ss->turret_animation_position != MA_POS_READY) {
 			ok_to_fire = false;
 		}
@@ -1844,6 +1993,13 @@ void ai_turret_execute_behavior(ship* shipp, ship_subsys* ss)
 		if (ok_to_fire) {
 			something_was_ok_to_fire = true;
 			vec3d dir = lab || use_angles ? global_gun_vec : v2e;
+			if (lab && tp->turret_gun_sobj != tp->subobj_num) {
+				ship_get_global_turret_gun_info(objp, ss, &global_gun_pos, false, &dir, true, nullptr);
+				vm_vec_scale_add(&predicted_enemy_pos, &global_gun_pos, &dir, 500.0f);
+			}
+			if (wip->wi_flags[WIF::Flak]) {
+				flak_jitter_aim(&dir, dist, weapons_strength(shipp), wip);
+			}
 			turret_fire_weapon(weapon_num, ss, parent_objnum, launch, &global_gun_pos, &dir, &predicted_enemy_pos,
 			                   100.0f, play_sound);
 		} else {

@@ -8,6 +8,7 @@
 #include "weapon/weapon.h"
 
 struct model_subsystem;
+struct turret_swarm_info;
 struct polymodel;
 
 // ---- Weapons of a turret ------------------------------------------------------------------------
@@ -123,6 +124,8 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
                         const WeaponLaunchCurveData& launch_curve_data, const vec3d* orig_firing_pos,
                         const vec3d* orig_firing_vec, const vec3d* predicted_pos = nullptr,
                         float flak_range_override = 100.0f, bool play_sound = true);
+// Launches one missile of a turret's swarm or corkscrew volley.
+void turret_swarm_fire_from_turret(turret_swarm_info* tsi);
 
 // ---- Per frame ----------------------------------------------------------------------------------
 

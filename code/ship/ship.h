@@ -937,6 +937,8 @@ int ship_template_lookup(const char* name);
 int get_default_player_ship_index();
 void ship_set_default_player_ship();
 void set_default_ignore_list();
+// Whether a live ship carries any flag of Ignore_List.
+bool should_be_ignored(ship* shipp);
 // The entry body after its head; the key groups must stand in their order.
 void parse_ship_values(ship_info* sip, bool is_template, bool first_time, bool replace);
 int lightningtype_match(const char* name);

@@ -203,6 +203,7 @@ void weapon_delete(object* objp)
 	}
 	wp.weapon_info_index = -1;
 	wp.homing_cache_ptr.reset();
+	wp.swarm_info_ptr.reset();
 	if (wp.cscrew_index >= 0) {
 		cscrew_delete(wp.cscrew_index);
 		wp.cscrew_index = -1;
@@ -724,6 +725,12 @@ int weapon_create(const vec3d* pos, const matrix* porient, int weapon_type, int 
 		wp.launch_speed = 0.0f;
 	}
 	wp.cscrew_index = wip.wi_flags[Weapon::Info_Flags::Corkscrew] ? static_cast<short>(cscrew_create(objp)) : -1;
+	if (wip.wi_flags[Weapon::Info_Flags::Swarm]) {
+		wp.swarm_info_ptr = std::make_unique<swarm_info>();
+		swarm_create(objp, wp.swarm_info_ptr.get());
+	} else {
+		wp.swarm_info_ptr.reset();
+	}
 	if (wip.wi_flags[Weapon::Info_Flags::Local_ssm]) {
 		wp.lssm_warpout_time = timestamp(wip.lssm_warpout_delay);
 		wp.lssm_warpin_time = timestamp(wip.lssm_warpout_delay + wip.lssm_warpin_delay);
@@ -1221,8 +1228,6 @@ void weapon_get_laser_color(color* c, object* objp)
 	};
 	gr_init_color(c, mix(c1.red, c2.red), mix(c1.green, c2.green), mix(c1.blue, c2.blue));
 }
-
-void turret_swarm_check_validity() {}
 
 weapon_info::weapon_info()
 {

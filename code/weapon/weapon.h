@@ -29,6 +29,7 @@
 #include "particle/particle.h"
 #include "sound/sound.h"
 #include "utils/RandomRange.h"
+#include "weapon/swarm.h"
 #include "weapon/trails.h"
 
 #include <map>
@@ -251,6 +252,8 @@ struct weapon {
 	int pick_big_attack_point_timestamp = 0;
 	vec3d big_attack_point = vmd_zero_vector;
 	std::unique_ptr<homing_cache_info> homing_cache_ptr;
+	// Weaving state, only for swarm classes.
+	std::unique_ptr<swarm_info> swarm_info_ptr;
 	// Signatures of countermeasures already weighed against this weapon.
 	std::unique_ptr<TQX_vector<int>> cmeasure_ignore_list;
 	// Stamp of the countermeasure's next homing check.
@@ -974,7 +977,6 @@ void weapon_process_pre(object* objp, float frametime);
 void weapon_process_post(object* objp, float frametime);
 // Homing weapons consider the countermeasures launched this frame.
 void find_homing_object_cmeasures(const TQX_vector<object*>& cmeasure_list);
-void turret_swarm_check_validity();
 void beam_move_all_pre();
 void beam_move_all_post();
 void shockwave_delete(const object* objp);
@@ -1072,6 +1074,10 @@ bool weapon_multilock_can_lock_on_target(const object* shooter, const object* ta
 bool weapon_secondary_world_pos_in_range(const object* shooter, const weapon_info* wip, const vec3d* target_world_pos);
 bool weapon_multilock_can_lock_on_subsys(const object* shooter, const object* target, ship_subsys* target_subsys,
                                          const weapon_info* wip, float* out_dot = nullptr);
+// A class players may fly with, picked at random; -1 when there is none.
+int weapon_get_random_player_usable_weapon();
+// Stops the in-flight sounds of live weapons; the weapon frame starts them again.
+void pause_in_flight_sounds();
 // Proximity fuses and mines; true when the weapon detonated or ended this frame.
 bool weapon_maybe_proximity_detonate(object* obj, weapon* wp, const weapon_info* wip);
 // The repeatable proximity roll of one weapon at this moment, in [0, 1).
@@ -1116,7 +1122,6 @@ void weapon_release_bitmaps();
 void spawn_child_weapons(object* objp, int spawn_index_override = -1);
 void emp_apply(const vec3d* pos, float inner_radius, float outer_radius, float emp_intensity, float emp_time,
                bool use_emp_time_for_capship_turrets = false);
-void swarm_level_init();
 void cscrew_level_init();
 void emp_level_init();
 int cscrew_create(object* objp);

@@ -346,6 +346,9 @@ void weapon_do_homing_behavior(object* obj, float frame_time)
 				wp.weapon_flags.remove(Weapon::Weapon_Flags::Multi_homing_update_needed);
 			}
 		}
+		if (wp.swarm_info_ptr != nullptr) {
+			swarm_update_direction(obj, wp.swarm_info_ptr.get());
+		}
 		return;
 	}
 	if (vm_vec_mag_squared(&The_mission.gravity) != 0.0f && obj->phys_info.gravity_const != 0.0f && obj->radius > 0.0f) {

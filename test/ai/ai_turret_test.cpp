@@ -4,8 +4,12 @@
 #include "ai/ai_fixture.h"
 
 #include "ai/aiturret.h"
+#include "model/animation/modelanimation.h"
 #include "network/multi.h"
 #include "scripting/weapon_hooks.h"
+#include "weapon/beam.h"
+#include "weapon/flak.h"
+#include "weapon/swarm.h"
 
 namespace {
 
@@ -74,6 +78,26 @@ class AiTurretTest : public AiShipTest {
 	}
 
 	void frame() { ai_turret_execute_behavior(&ship_of_obj(cruiser), ss); }
+
+	// A new class in the turret's only bank, ready to fire; weapon number 0 for a primary, 3 for a
+	// secondary.
+	weapon_info& load_turret(const char* name, int subtype, bool secondary)
+	{
+		Weapon_info.emplace_back();
+		const int cls = static_cast<int>(Weapon_info.size()) - 1;
+		set_weapon(cls, name, subtype);
+		weapon_info& w = Weapon_info.back();
+		w.fire_wait = 2.0f;
+		w.max_speed = 1000.0f;
+		w.lifetime = 2.0f;
+		ship_weapon& swp = ss->weapons;
+		swp.num_primary_banks = secondary ? 0 : 1;
+		swp.num_secondary_banks = secondary ? 1 : 0;
+		swp.primary_bank_weapons[0] = secondary ? -1 : cls;
+		swp.secondary_bank_weapons[0] = secondary ? cls : -1;
+		swp.next_primary_fire_stamp[0] = swp.next_secondary_fire_stamp[0] = timestamp(0);
+		return w;
+	}
 
 	polymodel* cruiser_pm = nullptr;
 	int turret_laser = -1;
@@ -259,6 +283,137 @@ TEST_F(AiTurretTest, NextFireTimestampFollowsRateOfFireAndBursts)
 		EXPECT_GE(wait, c.min_ms) << c.rof_scaler << " " << c.burst_shots;
 		EXPECT_LE(wait, c.max_ms) << c.rof_scaler << " " << c.burst_shots;
 	}
+}
+
+// Beams are handed to the beam layer, and only once the turret's beams are freed.
+TEST_F(AiTurretTest, BeamTurretFiresThroughTheBeamLayerOnceFreed)
+{
+	beam_level_init();
+	weapon_info& bw = load_turret("Turret Beam", WP_BEAM, false);
+	bw.wi_flags.set(Weapon::Info_Flags::Beam);
+	bw.weapon_range = 2000.0f;
+	bw.b_info.beam_type = BeamType::DIRECT_FIRE;
+	bw.b_info.beam_life = 1.0f;
+	bw.b_info.range = 2000.0f;
+	bw.b_info.beam_num_sections = 1;
+	bw.b_info.sections[0].width = 1.0f;
+	std::vector<std::string> seen;
+	scripting::hooks::OnTurretFired->addAction(
+	    [&](const scripting::hooks::TurretFiredConditions&, const scripting::HookVariableList& vars) {
+		    for (const auto& v : vars) {
+			    seen.push_back(v.name.c_str());
+		    }
+	    });
+
+	for (int i = 0; i < 10; ++i) {
+		frame();
+		advance(100);
+	}
+	EXPECT_EQ(Beam_count, 0);
+
+	ss->weapons.flags.set(Ship::Weapon_Flags::Beam_Free);
+	int fired_at = -1;
+	for (int i = 0; i < 10 && fired_at < 0; ++i) {
+		frame();
+		fired_at = Beam_count > 0 ? i : -1;
+		advance(20);
+	}
+	ASSERT_GE(fired_at, 0);
+	EXPECT_EQ(Beam_count, 1);
+	const beam& b = *GET_FIRST(&Beam_used_list);
+	EXPECT_EQ(b.target, enemy);
+	EXPECT_EQ(b.subsys, ss);
+	EXPECT_EQ(ship_of_obj(cruiser).last_fired_turret, ss);
+	EXPECT_EQ(seen, (std::vector<std::string>{"Ship", "Beam", "Target"}));
+	EXPECT_EQ(weapons_of(cruiser), 0);
+	beam_level_close();
+}
+
+// A swarm turret schedules a volley that leaves missile by missile, SwarmWait apart.
+TEST_F(AiTurretTest, SwarmTurretLaunchesItsVolleyMissileByMissile)
+{
+	swarm_level_init();
+	weapon_info& sw = load_turret("Turret Swarm", WP_MISSILE, true);
+	sw.wi_flags.set(Weapon::Info_Flags::Swarm);
+	sw.swarm_count = 3;
+	sw.SwarmWait = 150;
+	ship& cs = ship_of_obj(cruiser);
+
+	frame();
+	frame();
+	ASSERT_EQ(ss->turret_swarm_num, 1);
+	EXPECT_EQ(cs.num_turret_swarm_info, 1);
+	EXPECT_EQ(weapons_of(cruiser), 0);
+
+	std::vector<int> launch_times;
+	for (int now = 0; now <= 600; now += 10) {
+		const int before = weapons_of(cruiser);
+		turret_swarm_maybe_fire_missile(cruiser->instance);
+		if (weapons_of(cruiser) > before) {
+			launch_times.push_back(now);
+		}
+		advance(10);
+	}
+	EXPECT_EQ(launch_times, (std::vector<int>{0, 150, 300}));
+	EXPECT_EQ(ss->turret_swarm_num, 0);
+	EXPECT_EQ(cs.num_turret_swarm_info, 0);
+	EXPECT_EQ(ss->turret_swarm_info_index[0], -1);
+}
+
+// A flak shell bursts at the picked range toward the aim point, else at the caller's override.
+TEST_F(AiTurretTest, FlakShellRangeComesFromTheAimPointOrTheOverride)
+{
+	weapon_info& fw = load_turret("Turret Flak", WP_LASER, false);
+	fw.wi_flags.set(Weapon::Info_Flags::Flak);
+	fw.det_range = 300.0f;
+	fw.flak_detonation_accuracy = 0.0f;
+	frame();
+	ASSERT_EQ(ss->turret_enemy_objnum, OBJ_INDEX(enemy));
+	const vec3d gun = vm_vec_new(0.0f, 0.0f, Cruiser_half + 10.0f);
+	const vec3d aim = vm_vec_new(0.0f, 0.0f, Cruiser_half + 510.0f);
+	struct Case {
+		const vec3d* predicted;
+		float expected;
+	};
+	for (const Case& c : {Case{&aim, 300.0f}, Case{nullptr, 100.0f}}) {
+		ss->weapons.next_primary_fire_stamp[0] = timestamp(0);
+		const int before = weapons_of(cruiser);
+		ASSERT_TRUE(turret_fire_weapon(0, ss, OBJ_INDEX(cruiser), WeaponLaunchCurveData{}, &gun, &vmd_z_vector,
+		                               c.predicted, 100.0f, false));
+		ASSERT_EQ(weapons_of(cruiser), before + 1);
+		const object* shell = nullptr;
+		for (object* o = obj_create_list.next; o != &obj_create_list; o = o->next) {
+			shell = o->type == OBJ_WEAPON ? o : shell;
+		}
+		ASSERT_NE(shell, nullptr);
+		EXPECT_FLOAT_EQ(flak_get_range(shell), c.expected) << (c.predicted != nullptr);
+	}
+}
+
+// A turret that waits for its firing animation holds its first shot until the animation has run.
+TEST_F(AiTurretTest, AnimationWaitHoldsFireUntilTheFiringAnimationHasRun)
+{
+	auto proto = std::make_shared<animation::ModelAnimation>(false);
+	proto->setAnimation(std::make_shared<animation::ModelAnimationSegmentWait>(0.5f));
+	Ship_info[1].animations.emplace(proto, "test", "turret01", animation::ModelAnimationTriggerType::TurretFiring,
+	                                animation::ModelAnimationSet::SUBTYPE_DEFAULT, 1);
+	ss->system_info->flags.set(Model::Subsystem_Flags::Turret_anim_wait);
+
+	frame();
+	ASSERT_EQ(ss->turret_enemy_objnum, OBJ_INDEX(enemy));
+	frame();
+	EXPECT_EQ(ss->turret_animation_position, MA_POS_SET);
+	EXPECT_EQ(weapons_of(cruiser), 0);
+	int first_shot = -1;
+	for (int now = 0; now <= 1000 && first_shot < 0; now += 50) {
+		advance(50);
+		frame();
+		first_shot = weapons_of(cruiser) > 0 ? now + 50 : -1;
+	}
+	EXPECT_GE(first_shot, 500);
+	EXPECT_LE(first_shot, 600);
+	EXPECT_EQ(ss->turret_animation_position, MA_POS_READY);
+	animation::ModelAnimationSet::stopAnimations();
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_MAIN_MENU, {"debrief_close", "cutscenes 5"}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_OPTIONS_MENU, {}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY,
-		 {"weapon_unpause_sounds", "common_free_interface_palette"}},
+		 {"common_free_interface_palette"}},
 		{GM_NORMAL, GS_STATE_CREDITS, GS_STATE_MAIN_MENU, {"credits_close"}},
 		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME,
 		 {"multi_join_clear_game_list", "options_menu_close", "common_select_close"}},
@@ -199,7 +199,7 @@ TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationS
 {
 	Game_mode = GM_NORMAL | GM_IN_MISSION;
 	EXPECT_EQ(enter(GS_STATE_GAME_PLAY, GS_STATE_OPTIONS_MENU),
-	          (Trace{"options_menu_init", "weapon_pause_sounds"}));
+	          (Trace{"options_menu_init"}));
 	EXPECT_TRUE(game_time_is_stopped());
 
 	test::ReportCapture reports; // leaving the options logs options without a value in a test run
@@ -208,7 +208,7 @@ TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationS
 	EXPECT_TRUE(game_time_is_stopped());
 
 	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_GAME_PLAY),
-	          (Trace{"options_menu_close", "weapon_unpause_sounds"}));
+	          (Trace{"options_menu_close"}));
 	EXPECT_FALSE(game_time_is_stopped());
 
 	// Outside a mission the options screen touches neither time nor sounds.
