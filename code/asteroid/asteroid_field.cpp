@@ -222,8 +222,9 @@ object* asteroid_create(asteroid_field* asfieldp, int asteroid_type, int asteroi
 	angs.h = frand() * PI2;
 	matrix orient;
 	vm_angles_2_matrix(&orient, &angs);
-	// Members are only ever placed out of sight when a view test exists to say so.
-	(void)check_visibility;
+	if (check_visibility && asteroid_is_within_view(&pos, 0.0f, true)) {
+		return nullptr;
+	}
 
 	const int objnum = obj_create(OBJ_ASTEROID, -1, n, &orient, &pos, pm->rad,
 	                              {Object::Object_Flags::Renders, Object::Object_Flags::Physics,
@@ -394,6 +395,13 @@ void asteroid_delete(object* obj)
 	if (asp.model_instance_num >= 0) {
 		model_delete_instance(asp.model_instance_num);
 	}
+	if (asp.target_objnum >= 0) {
+		for (asteroid_target& t : Asteroid_targets) {
+			if (t.objnum == asp.target_objnum) {
+				--t.incoming_asteroids;
+			}
+		}
+	}
 	asp = asteroid();
 	--Num_asteroids;
 	Assertion(Num_asteroids >= 0, "Num_asteroids >= 0");
@@ -471,6 +479,7 @@ void asteroid_level_init()
 		node = asteroid_obj();
 	}
 	list_init(&Asteroid_obj_list);
+	Asteroid_targets.clear();
 }
 
 void asteroid_level_close()

@@ -13,3 +13,10 @@ void hud_cease_targeting(bool deliberate);
 float hud_find_target_distance(const object* targetp, const vec3d* from);
 // The world position of a ship's subsystem.
 void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
+
+struct vertex;
+struct color;
+// The extra targets bracketed this frame (asteroids on course for protected ships, waypoints).
+// Least version: noted only.
+void hud_target_add_display_list(object* objp, const vertex* target_point, const vec3d* target_pos, int correction,
+                                 const color* bracket_clr, const char* name, int flags);

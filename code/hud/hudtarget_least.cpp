@@ -41,3 +41,8 @@ void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys
 	vm_vec_unrotate(&offset, &subsys->system_info->pnt, &parent_obj->orient);
 	vm_vec_add(world_pos, &parent_obj->pos, &offset);
 }
+
+void hud_target_add_display_list(object* objp, const vertex*, const vec3d*, int, const color*, const char*, int flags)
+{
+	least_calls::notef("hud_target_add_display_list %d %d", objp != nullptr ? OBJ_INDEX(objp) : -1, flags);
+}
