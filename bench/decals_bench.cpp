@@ -1,15 +1,20 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
+#include "ship_world.h"
 
+#include "bmpman/bmpman.h"
 #include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "object/object.h"
+#include "particle/ParticleManager.h"
 #include "ship/ship.h"
 
 namespace {
+
+constexpr int Decal_bench_model_slot = 43;
 
 // The frame pass over count live decals on one ship, in four bitmap groups, with the renderer
 // answering every capability; a tenth of them expire and are replaced each frame.
@@ -21,7 +26,7 @@ void BM_DecalsRenderAll(benchmark::State& state)
 	gr_stub_init_function_pointers();
 	gr_stub_init();
 	gr_screen.gf_is_capable = [](gr_capability) { return true; };
-	obj_init();
+	bench_ship_world(Decal_bench_model_slot, 20.0f, 100.0f, true);
 	Ship_info.clear();
 	Ship_info.resize(1);
 	Ships[0] = ship();
@@ -56,6 +61,7 @@ void BM_DecalsRenderAll(benchmark::State& state)
 	Ships[0] = ship();
 	Ship_info.clear();
 	Missiontime = 0;
+	model_unload(Decal_bench_model_slot, 1);
 	gr_screen = saved;
 }
 BENCHMARK(BM_DecalsRenderAll)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
