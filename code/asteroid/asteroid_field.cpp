@@ -12,6 +12,8 @@
 #include "math/floating.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -292,6 +294,9 @@ object* asteroid_sub_create(object* parent_objp, int asteroid_type, const vec3d*
 		asteroid_create(&Asteroid_field, asteroid_type, Asteroids[parent_objp->instance].asteroid_subtype, false);
 	if (objp == nullptr) {
 		return nullptr;
+	}
+	if (MULTIPLAYER_MASTER) {
+		send_asteroid_create(objp, parent_objp, asteroid_type, relvec);
 	}
 	vm_vec_scale_add(&objp->pos, &parent_objp->pos, relvec, 0.5f * parent_objp->radius);
 	float parent_speed = vm_vec_mag(&parent_objp->phys_info.vel);
