@@ -4,8 +4,10 @@
 
 #include <optional>
 
+#include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 #include "io/timer.h"
+#include "object/object.h"
 #include "scripting/hook_api.h"
 #include "math/vecmat.h"
 #include "particle/particle.h"
@@ -68,6 +70,8 @@ struct asteroid_info {
 
 struct asteroid {
 	int flags = 0;
+	// Per-asteroid drawing switches.
+	flagset<Object::Raw_Qmf_Flags> render_flags;
 	int objnum = -1;
 	int model_instance_num = -1;
 	int asteroid_type = -1;
@@ -153,26 +157,57 @@ int get_asteroid_index(const char* asteroid_name);
 // Loads the model of that subtype of that asteroid type.
 void asteroid_load(int asteroid_info_index, int asteroid_subtype);
 extern asteroid Asteroids[MAX_ASTEROIDS];
-// The number of live asteroids, and the object an asteroid is on collision course with (-1 none).
-int asteroid_count();
-int asteroid_collide_objnum(const object* asteroid_objp);
 
 void asteroid_delete(object* objp);
-// The ship the asteroid is on course to hit, -1 for none, and the seconds until it does (-1 none).
-int asteroid_collide_objnum(const object* asteroid_objp);
-float asteroid_time_to_impact(const object* asteroid_objp);
+
+// ---- Movement and throwing ----------------------------------------------------------------------
+
+// One ship an active field throws large asteroids at.
+struct asteroid_target {
+	int objnum = -1;
+	int signature = -1;
+	TIMESTAMP throw_stamp;
+	// Live asteroids thrown at this ship and still aimed at it.
+	int incoming_asteroids = 0;
+};
+extern TQX_vector<asteroid_target> Asteroid_targets;
+
+// Easing towards the desired velocity before physics; wrapping, the collision mark and the
+// break-up check after it.
 void asteroid_process_pre(object* objp);
 void asteroid_process_post(object* objp);
+// Once per game frame: the choice and cleaning of throw targets, and the throws.
 void asteroid_frame();
+asteroid_target* asteroid_add_target(object* objp);
+// The protected ship the asteroid is on course to hit, -1 none, and the seconds until it does.
+int asteroid_collide_objnum(const object* asteroid_objp);
+float asteroid_time_to_impact(const object* asteroid_objp);
+// The HUD's brackets on the dangerous asteroids, and targeting the nearest of them.
+void asteroid_show_brackets();
+void asteroid_target_closest_danger();
+// In the viewer's cone (the full horizontal field of view as half-angle), within range unless
+// range_override.
+bool asteroid_is_within_view(const vec3d* pos, float range, bool range_override);
+bool asteroid_is_ship_inside_field(const asteroid_field* asfieldp, const vec3d* pos, float radius);
+// Moves an asteroid that left the field to its other side while nobody sees it.
+void asteroid_maybe_reposition(object* objp, asteroid_field* asfieldp);
+// Aims an asteroid at the target to arrive after time_to_impact seconds.
+void asteroid_aim_at_target(const object* target_objp, object* asteroid_objp, float time_to_impact);
+
+// ---- Collisions, hits and break-up --------------------------------------------------------------
 
 struct collision_info_struct;
 struct vec3d;
-// Narrow test of the asteroid piece against other; non-zero on a hit, with the world hit point.
-// Least version: the two bounding spheres.
+// Narrow test of the asteroid against a weapon (hit_info null: the number of model hits) or a
+// ship (hit_info filled); hitpos receives the world hit point.
 int asteroid_check_collision(object* asteroid_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info,
-                         vec3d* hitnormal);
-// Damage and push from a hit. Least version: the hull takes the damage.
+                             vec3d* hitnormal = nullptr);
+// Damage and, with hitpos and force, a push; other_obj, hitpos and force may be null.
 void asteroid_hit(object* asteroid_obj, object* other_obj, const vec3d* hitpos, float damage, const vec3d* force);
+// Breaks the asteroid up once its death time has come.
+void asteroid_maybe_break_up(object* asteroid_obj);
+// Fixes the seed of the break-up shuffle (tests); none draws one from the random device each time.
+void asteroid_set_breakup_seed(std::optional<unsigned int> seed);
 // Whether asteroids take part in collisions.
 extern int Asteroids_enabled;
 
@@ -190,5 +225,6 @@ void asteroid_render(object* obj, model_draw_list* scene);
 namespace scripting {
 namespace hooks {
 extern const std::shared_ptr<Hook<>> OnAsteroidCreated;
+extern const std::shared_ptr<Hook<>> OnAsteroidDeath;
 } // namespace hooks
 } // namespace scripting

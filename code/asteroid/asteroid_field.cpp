@@ -12,6 +12,8 @@
 #include "math/floating.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -222,8 +224,9 @@ object* asteroid_create(asteroid_field* asfieldp, int asteroid_type, int asteroi
 	angs.h = frand() * PI2;
 	matrix orient;
 	vm_angles_2_matrix(&orient, &angs);
-	// Members are only ever placed out of sight when a view test exists to say so.
-	(void)check_visibility;
+	if (check_visibility && asteroid_is_within_view(&pos, 0.0f, true)) {
+		return nullptr;
+	}
 
 	const int objnum = obj_create(OBJ_ASTEROID, -1, n, &orient, &pos, pm->rad,
 	                              {Object::Object_Flags::Renders, Object::Object_Flags::Physics,
@@ -291,6 +294,9 @@ object* asteroid_sub_create(object* parent_objp, int asteroid_type, const vec3d*
 		asteroid_create(&Asteroid_field, asteroid_type, Asteroids[parent_objp->instance].asteroid_subtype, false);
 	if (objp == nullptr) {
 		return nullptr;
+	}
+	if (MULTIPLAYER_MASTER) {
+		send_asteroid_create(objp, parent_objp, asteroid_type, relvec);
 	}
 	vm_vec_scale_add(&objp->pos, &parent_objp->pos, relvec, 0.5f * parent_objp->radius);
 	float parent_speed = vm_vec_mag(&parent_objp->phys_info.vel);
@@ -394,6 +400,13 @@ void asteroid_delete(object* obj)
 	if (asp.model_instance_num >= 0) {
 		model_delete_instance(asp.model_instance_num);
 	}
+	if (asp.target_objnum >= 0) {
+		for (asteroid_target& t : Asteroid_targets) {
+			if (t.objnum == asp.target_objnum) {
+				--t.incoming_asteroids;
+			}
+		}
+	}
 	asp = asteroid();
 	--Num_asteroids;
 	Assertion(Num_asteroids >= 0, "Num_asteroids >= 0");
@@ -471,6 +484,7 @@ void asteroid_level_init()
 		node = asteroid_obj();
 	}
 	list_init(&Asteroid_obj_list);
+	Asteroid_targets.clear();
 }
 
 void asteroid_level_close()

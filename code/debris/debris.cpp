@@ -4,12 +4,14 @@
 
 #include <cmath>
 
+#include "ai/ai_profiles.h"
 #include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
 #include "math/floating.h"
 #include "math/vecmat.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
+#include "mission/missionparse.h"
 #include "model/modelrender.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -698,7 +700,7 @@ int debris_get_team(const object* objp)
 	return num >= 0 && num < static_cast<int>(Debris.size()) ? Debris[num].team : -1;
 }
 
-void debris_hit(object* debris_obj, object*, const vec3d* hitpos, float damage, const vec3d*)
+void debris_hit(object* debris_obj, object*, const vec3d* hitpos, float damage, const vec3d* force)
 {
 	debris* db = debris_of(debris_obj);
 	if (db == nullptr) {
@@ -709,7 +711,13 @@ void debris_hit(object* debris_obj, object*, const vec3d* hitpos, float damage, 
 		return;
 	}
 	damage = std::max(damage, 0.0f);
-	// Pushing pieces is an AI-profile switch the profiles do not offer yet: hits never push.
+	if (hitpos != nullptr && force != nullptr &&
+	    The_mission.ai_profile()->flags[AI::Profile_Flags::Whackable_debris]) {
+		vec3d rel;
+		vm_vec_sub(&rel, hitpos, &debris_obj->pos);
+		physics_calculate_and_apply_whack(force, &rel, &debris_obj->phys_info, &debris_obj->orient,
+		                                  &debris_obj->phys_info.I_body_inv);
+	}
 	debris_obj->hull_strength -= damage;
 	if (debris_obj->hull_strength < 0.0f) {
 		debris_start_death_roll(debris_obj, db, hitpos);

@@ -34,3 +34,10 @@ const char* hud_get_ship_callsign(const ship* shipp);
 const char* hud_get_ship_class(const ship* shipp);
 // Records the newest message sender.
 void hud_target_last_transmit_add(int shipnum);
+
+struct vertex;
+struct color;
+// The extra targets bracketed this frame (asteroids on course for protected ships, waypoints).
+// Least version: noted only.
+void hud_target_add_display_list(object* objp, const vertex* target_point, const vec3d* target_pos, int correction,
+                                 const color* bracket_clr, const char* name, int flags);

@@ -60,3 +60,8 @@ void hud_target_last_transmit_add(int shipnum)
 {
 	least_calls::notef("hud_target_last_transmit_add %d", shipnum);
 }
+
+void hud_target_add_display_list(object* objp, const vertex*, const vec3d*, int, const color*, const char*, int flags)
+{
+	least_calls::notef("hud_target_add_display_list %d %d", objp != nullptr ? OBJ_INDEX(objp) : -1, flags);
+}

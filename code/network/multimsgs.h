@@ -44,3 +44,9 @@ class ship;
 // The server tells the clients that a subsystem (its index in the ship's list) was destroyed at a
 // world position. Least version: noted only.
 void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos);
+
+// On the server, tells the clients of an asteroid piece of a break-up, a thrown asteroid and a
+// hit on an asteroid. Least versions: noted only.
+void send_asteroid_create(object* new_objp, object* parent_objp, int asteroid_type, const vec3d* relvec);
+void send_asteroid_throw(object* objp);
+void send_asteroid_hit(object* objp, object* other_objp, const vec3d* hitpos, float damage, const vec3d* force);

@@ -15,6 +15,7 @@ struct prop_info {
 struct prop {
 	int prop_info_index = -1;
 	int model_instance_num = -1;
+	int objnum = -1;
 };
 
 extern TQX_vector<prop_info> Prop_info;
@@ -31,8 +32,8 @@ prop* prop_id_lookup(int index);
 
 struct collision_info_struct;
 struct vec3d;
-// Tests other against the prop's model; on a hit writes the world hit point and fills the
-// record's hit fields. Least version: the two bounding spheres.
+// Tests a ship, debris piece or asteroid (hit_info given) or a weapon against the prop's model; on
+// a hit writes the world hit point and, with hit_info, fills the collision record.
 int prop_check_collision(object* prop_obj, object* other_obj, vec3d* hitpos, collision_info_struct* hit_info);
 
 void prop_init();

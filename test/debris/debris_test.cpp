@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_profiles.h"
 #include "debris/debris.h"
 #include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
 #include "math/floating.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "model/model_helpers.h"
 #include "object/object.h"
@@ -15,6 +17,7 @@
 #include "physics/physics.h"
 #include "ship/ship.h"
 #include "utils/Random.h"
+#include "weapon/weapon.h"
 
 namespace {
 
@@ -251,6 +254,58 @@ TEST_F(DebrisTest, SmallPiecesFromAShip)
 	}
 	EXPECT_EQ(small, 3);
 	EXPECT_EQ(Num_hull_pieces, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A weapon's path meets the piece's submodel; hit or miss, the weapon keeps the query for its
+// impact effects. Pushes follow the profile's switch.
+TEST_F(DebrisTest, WeaponsMeetThePieceAndPushesFollowTheProfile)
+{
+	object* obj = hull_piece();
+	ASSERT_NE(obj, nullptr);
+	obj->pos = obj->last_pos = vmd_zero_vector;
+	obj->orient = vmd_identity_matrix;
+	Weapons[0] = weapon();
+	const int wobj = obj_create(OBJ_WEAPON, -1, 0, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+	Weapons[0].objnum = wobj;
+	object* wp = &Objects[wobj];
+	struct Case {
+		float y;
+		bool hit;
+	};
+	for (const Case c : {Case{0.0f, true}, Case{2.5f, false}}) {
+		SCOPED_TRACE(c.y);
+		Weapons[0].collisionInfo.reset();
+		wp->last_pos = vm_vec_new(-20, c.y, 0);
+		wp->pos = vm_vec_new(20, c.y, 0);
+		vec3d hitpos = vmd_zero_vector;
+		vec3d normal = vmd_zero_vector;
+		EXPECT_EQ(debris_check_collision(obj, wp, &hitpos, nullptr, &normal) > 0, c.hit);
+		ASSERT_NE(Weapons[0].collisionInfo, nullptr);
+		EXPECT_EQ(Weapons[0].collisionInfo->num_hits > 0, c.hit);
+		if (c.hit) {
+			EXPECT_NEAR(hitpos.xyz.x, -2.0f, 1e-3f);
+			EXPECT_NEAR(normal.xyz.x, -1.0f, 1e-3f);
+		}
+	}
+	Weapons[0] = weapon();
+
+	const ai_profile_t saved = The_mission.profile;
+	obj->phys_info.mass = 10.0f;
+	obj->phys_info.I_body_inv = vmd_identity_matrix;
+	for (const bool whackable : {false, true}) {
+		SCOPED_TRACE(whackable);
+		obj->phys_info.vel = vmd_zero_vector;
+		The_mission.profile.flags.set(AI::Profile_Flags::Whackable_debris, whackable);
+		const vec3d at = vm_vec_new(0, 2, 0);
+		const vec3d force = vm_vec_new(0, 0, 100);
+		debris_hit(obj, nullptr, &at, 1.0f, &force);
+		EXPECT_EQ(obj->phys_info.vel.xyz.z > 0.0f, whackable);
+	}
+	The_mission.profile = saved;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "collide_fixture.h"
 
 #include "ai/ai.h"
+#include "fireball/fireballs.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "playerman/player.h"
@@ -20,6 +21,8 @@ class PieceShipTest : public CollideTest {
 	void SetUp() override
 	{
 		CollideTest::SetUp();
+		// A destroyed asteroid looks its explosion type up in the fireball table.
+		Fireball_info.resize(4);
 		The_mission.profile = ai_profile_t();
 		Player = &pilot;
 		pilot = player();
@@ -32,6 +35,7 @@ class PieceShipTest : public CollideTest {
 		}
 		Player = nullptr;
 		Asteroids_enabled = 1;
+		Fireball_info.clear();
 		CollideTest::TearDown();
 	}
 
@@ -45,6 +49,8 @@ class PieceShipTest : public CollideTest {
 		p = asteroid ? add_asteroid(vm_vec_new(10.5f, 0, 0)) : add_debris(vm_vec_new(10.5f, 0, 0));
 		Objects[p].phys_info.vel = vm_vec_new(-100, 0, 0);
 		Objects[p].phys_info.speed = 100.0f;
+		// The piece flew in from 12.5 this frame: its sweep meets the ship's face at x = 10.
+		Objects[p].last_pos = vm_vec_new(12.5f, 0, 0);
 	}
 	bool collide(bool asteroid)
 	{
@@ -252,6 +258,7 @@ TEST_F(PieceShipTest, PiecesAndProps)
 		const int prop_obj = add_prop(vm_vec_new(0, 0, 0));
 		p = c.asteroid ? add_asteroid(vm_vec_new(10.5f, 0, 0)) : add_debris(vm_vec_new(10.5f, 0, 0));
 		Objects[p].phys_info.vel = vm_vec_new(-100, 0, 0);
+		Objects[p].last_pos = vm_vec_new(12.5f, 0, 0);
 		int runs = 0;
 		scripting::hooks::OnPropCollision->addAction([&](const auto&, const auto&) { ++runs; });
 		scripting::hooks::OnPropCollision->addOverride([&](const auto&, const auto&) { return c.prop_override; });

@@ -21,10 +21,14 @@ namespace object_test {
 // 10) and two weapon classes: a laser and a shootable bomb.
 class CollideTest : public PoolTest {
   protected:
+	// Debris pieces and asteroids: a box of half extent 1.
+	static constexpr int Piece_model = 2;
+
 	void SetUp() override
 	{
 		PoolTest::SetUp();
 		model_test::install_mesh_model(1, qmf::box(10.0f))->rad = 10.0f;
+		model_test::install_mesh_model(Piece_model, qmf::box(1.0f))->rad = 1.0f;
 		Ship_info.clear();
 		Ship_info.resize(1);
 		for (auto& si : Ship_info) {
@@ -51,6 +55,7 @@ class CollideTest : public PoolTest {
 		PoolTest::TearDown();
 		obj_reset_colliders();
 		model_unload(1, 1);
+		model_unload(Piece_model, 1);
 		Ship_info.clear();
 		Weapon_info.clear();
 		Debris.clear();
@@ -139,6 +144,8 @@ class CollideTest : public PoolTest {
 		Debris.back().max_hull = 100.0f;
 		Debris.back().is_hull = true;
 		Debris.back().flags.set(Debris_Flags::Debris_Flags::Used);
+		Debris.back().model_num = Piece_model;
+		Debris.back().submodel_num = 0;
 		const int objnum = add(OBJ_DEBRIS, pos, radius, index);
 		Debris[index].objnum = objnum;
 		return objnum;
@@ -149,11 +156,16 @@ class CollideTest : public PoolTest {
 		if (Asteroid_info.empty()) {
 			Asteroid_info.emplace_back();
 			Asteroid_info[0].initial_asteroid_strength = 100.0f;
+			Asteroid_info[0].subtypes.emplace_back();
+			Asteroid_info[0].subtypes[0].model_number = Piece_model;
 		}
 		const int slot = next_asteroid++;
 		Asteroids[slot] = asteroid();
 		Asteroids[slot].asteroid_type = 0;
-		return add(OBJ_ASTEROID, pos, radius, slot);
+		Asteroids[slot].flags = AF_USED;
+		const int objnum = add(OBJ_ASTEROID, pos, radius, slot);
+		Asteroids[slot].objnum = objnum;
+		return objnum;
 	}
 	// A prop of a class with the sphere model, fixed in space.
 	int add_prop(const vec3d& pos, float radius = 10.0f)
@@ -164,6 +176,7 @@ class CollideTest : public PoolTest {
 		}
 		Props.emplace_back(prop{0, -1});
 		const int objnum = add(OBJ_PROP, pos, radius, static_cast<int>(Props.size()) - 1);
+		Props.back()->objnum = objnum;
 		Objects[objnum].flags.set(Object::Object_Flags::Immobile);
 		// Scenery never moves: no top speed of the flight model's defaults.
 		Objects[objnum].phys_info.max_vel = vmd_zero_vector;

@@ -32,16 +32,23 @@ class PropTest : public CollideTest {
 		}
 		Player = nullptr;
 		Game_skill_level = saved_skill;
+		model_unload(Small_ship_model, 1);
 		CollideTest::TearDown();
 	}
 
   public:
+	static constexpr int Small_ship_model = 3;
+
 	void make()
 	{
 		prop_obj = add_prop(vm_vec_new(0, 0, 0));
+		// The ship is swept as a sphere of its model's core radius, 5, flying in from x = 16.
+		model_test::install_mesh_model(Small_ship_model, qmf::box(1.0f))->core_radius = 5.0f;
+		Ship_info[0].model_num = Small_ship_model;
 		s = add_ship(vm_vec_new(14, 0, 0), 5.0f);
 		Objects[s].phys_info.mass = 100.0f;
 		Objects[s].phys_info.vel = vm_vec_new(-50, 0, 0);
+		Objects[s].last_pos = vm_vec_new(16, 0, 0);
 		Objects[s].hull_strength = 1000.0f;
 	}
 	void collide()

@@ -117,30 +117,34 @@ TEST_F(ShipWeaponTest, OnlyHullHitsLeaveDecals)
 	struct Case {
 		bool shield;
 		int decal;
-		std::vector<std::string> decals;
+		size_t decals;
 	};
 	const Case cases[] = {
-	    {false, 3, {"decals::addDecal 3 0"}},
-	    {true, 3, {}},
-	    {false, -1, {}},
+	    {false, 3, 1},
+	    {true, 3, 0},
+	    {false, -1, 0},
 	};
+	for (const char* name : {"a", "b", "c", "d"}) {
+		decals::DecalDefinitions.emplace_back(name);
+	}
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.shield << " " << c.decal);
+		decals::active_decals.clear();
 		set_shield(c.shield ? 12.0f : 0.0f);
 		Weapon_info[0].impact_decal.definition_handle = c.decal;
+		Weapon_info[0].impact_decal.radius = util::UniformFloatRange(2.0f);
 		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
-		std::vector<std::string> calls;
-		least_calls::record(&calls);
 		process(check());
-		least_calls::record(nullptr);
-		std::vector<std::string> decals;
-		for (const auto& call : calls) {
-			if (call.rfind("decals::addDecal", 0) == 0) {
-				decals.push_back(call);
-			}
+		ASSERT_EQ(decals::active_decals.size(), c.decals);
+		if (c.decals > 0) {
+			const decals::Decal& d = decals::active_decals[0];
+			EXPECT_EQ(std::get<int>(d.definition_handle), 3);
+			EXPECT_EQ(d.submodel, 0);
+			EXPECT_FLOAT_EQ(d.scale.xyz.x, 2.0f);
 		}
-		EXPECT_EQ(decals, c.decals);
 	}
+	decals::active_decals.clear();
+	decals::DecalDefinitions.clear();
 	Weapon_info[0].impact_decal = decals::creation_info();
 }
 

@@ -138,7 +138,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	game_post_level_init();
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
-	                 "stars_post_level_init", "neb2_post_level_init", "decals::initializeMission",
+	                 "stars_post_level_init", "neb2_post_level_init",
 	                 "gr_set_ambient_light 64 48 32",
 	                 "hud_page_in", "stars_page_in",
 	                 "neb2_page_in", "nebl_page_in"});
