@@ -170,7 +170,6 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int allowed_path_
 
 	const model_path& mp = pm->paths[static_cast<size_t>(path_index)];
 	create_model_exit_path(pl_objp, parent_objp, path_index, mp.nverts);
-	Assertion(aip->path_start >= 0 && aip->path_start < MAX_PATH_POINTS, "the launch path must lie in the pool");
 	if (aip->path_start < 0 || aip->path_start >= MAX_PATH_POINTS || aip->path_length <= 0) {
 		// The pool had no room for the path: the ship launches where it was put.
 		ai_manage_bay_doors(pl_objp, aip, true);
@@ -335,11 +334,11 @@ int ai_acquire_depart_path(object* pl_objp, int parent_objnum, int allowed_path_
 	if (path_index < 0) {
 		return -1;
 	}
-	take_doors(shipp, &Ships[parent_objp->instance], bay_path);
 	Assertion(path_index < pm->n_paths, "bay path %d names model path %d of %d", bay_path, path_index, pm->n_paths);
 	if (path_index >= pm->n_paths) {
 		return -1;
 	}
+	take_doors(shipp, &Ships[parent_objp->instance], bay_path);
 	ai_find_path(pl_objp, parent_objnum, path_index, 0, 0);
 	aip->ai_flags.remove(AI::AI_Flags::Use_static_path);
 	aip->goal_objnum = parent_objnum;

@@ -108,6 +108,26 @@ TEST_F(AiBayTest, AMaskLimitsTheLaunchPathsAndAModelWithoutBayRefuses)
 	          std::string::npos);
 }
 
+TEST_F(AiBayTest, ALaunchWithoutRoomForItsPathStaysPutAndLeavesTheDoorsAlone)
+{
+	object* carrier = create(0, "Carrier", vm_vec_new(0.0f, 0.0f, 1000.0f));
+	object* holder = create(0, "Holder");
+	ai_info& holder_ai = ai_of(holder);
+	holder_ai.path_start = static_cast<int>(Ppfp - Path_points);
+	const vec3d p = vmd_zero_vector;
+	while (add_path_point(&p, -1, -1, -1) != nullptr) {
+	}
+	holder_ai.path_cur = holder_ai.path_start;
+	holder_ai.path_length = static_cast<int>(Ppfp - Path_points) - holder_ai.path_start;
+
+	object* objp = create(0, "Alpha 1", vm_vec_new(5.0f, 5.0f, 5.0f));
+	EXPECT_EQ(ai_acquire_emerge_path(objp, OBJ_INDEX(carrier), 0), -1);
+	EXPECT_NE(ai_of(objp).mode, AIM_BAY_EMERGE);
+	EXPECT_EQ(ship_of_obj(carrier).bay_doors_wanting_open, 0);
+	EXPECT_FALSE(ship_of_obj(objp).bay_doors_need_open);
+	EXPECT_FLOAT_EQ(objp->pos.xyz.x, 5.0f);
+}
+
 TEST_F(AiBayTest, ALaunchStillInsideTheCarrierKeepsFollowingItsPath)
 {
 	object* carrier = create(0, "Carrier", vm_vec_new(0.0f, 0.0f, 1000.0f));
