@@ -91,6 +91,26 @@ TEST_F(AiDockTest, UndockingBacksOffAfterItsHoldAndBreaksTheDock)
 	EXPECT_EQ(log_count(LOG_SHIP_UNDOCKED), 1);
 }
 
+TEST_F(AiDockTest, OnlyTheWayToThePlayersShipIsCheckedForObstruction)
+{
+	object* dockee = create(0, "Dockee");
+	object* docker = create(0, "Docker", vm_vec_new(0.0f, 0.0f, 200.0f));
+	create(0, "Blocker", vm_vec_new(0.0f, 0.0f, 100.0f));
+	face(docker, vm_vec_new(0.0f, 0.0f, -1.0f));
+	ai_info& aip = ai_of(docker);
+	for (const bool player : {false, true}) {
+		give_dock_goal(aip, AI_GOAL_DOCK);
+		ai_dock_with_object(docker, 0, dockee, 0, AIDT_DOCK);
+		aip.submode = AIS_DOCK_2;
+		aip.path_cur = aip.path_start + 2;
+		Player_obj = player ? dockee : nullptr;
+		step(docker);
+		EXPECT_EQ(aip.submode, player ? AIS_DOCK_1 : AIS_DOCK_2) << player;
+		EXPECT_EQ(ai_of(dockee).ai_flags[AI::AI_Flags::Repair_obstructed], player) << player;
+	}
+	Player_obj = nullptr;
+}
+
 TEST_F(AiDockTest, ALostDockeeEndsTheDockingWithinTwoFrames)
 {
 	object* dockee = create(0, "Dockee");
