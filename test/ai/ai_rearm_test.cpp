@@ -165,6 +165,26 @@ TEST_F(AiRearmTest, AnAbortedDockedRearmUndocksAtOnce)
 	EXPECT_TRUE(fighter_ai.ai_flags[AI::AI_Flags::Awaiting_repair]);
 }
 
+TEST_F(AiRearmTest, TheDeathOfEitherPartnerEndsTheRearmOnBoth)
+{
+	for (const bool support_dies : {true, false}) {
+		object* fighter_objp = create(0, support_dies ? "Alpha 1" : "Alpha 2");
+		object* support = create(1, support_dies ? "Support 1" : "Support 2", vm_vec_new(0.0f, 0.0f, 60.0f));
+		ai_info& fighter_ai = ai_of(fighter_objp);
+		ai_info& support_ai = ai_of(support);
+		ai_do_objects_repairing_stuff(fighter_objp, support, REPAIR_INFO_ONWAY);
+		ai_dock_with_object(support, 0, fighter_objp, 0, AIDT_DOCK_NOW);
+		fighter_ai.ai_flags.set(AI::AI_Flags::Awaiting_repair);
+		ai_do_objects_repairing_stuff(fighter_objp, support, REPAIR_INFO_BEGIN);
+
+		ai_cleanup_rearm_mode(support_dies ? support : fighter_objp, true);
+		EXPECT_FALSE(fighter_ai.ai_flags[AI::AI_Flags::Being_repaired]) << support_dies;
+		EXPECT_FALSE(support_ai.ai_flags[AI::AI_Flags::Repairing]) << support_dies;
+		EXPECT_EQ(fighter_ai.support_ship_objnum, -1) << support_dies;
+		EXPECT_FALSE(dock_check_find_direct_docked_object(support, fighter_objp)) << support_dies;
+	}
+}
+
 TEST_F(AiRearmTest, AWaitingShipHoldsUnderItsSupportShip)
 {
 	object* fighter_objp = create(0, "Alpha 1");
