@@ -87,10 +87,16 @@ class ship_info;
 #define AIS_WARP_4 303
 #define AIS_WARP_5 304
 
-// Docking stages whose controls the driver still feeds.
+// Docking stages; AIS_DOCK_0 and AIS_UNDOCK_0, which goals start in, are in aigoals.h.
 #define AIS_DOCK_1 21
 #define AIS_DOCK_2 22
+#define AIS_DOCK_3 23
+#define AIS_DOCK_4 24
+#define AIS_DOCK_5 25
+#define AIS_UNDOCK_1 31
+#define AIS_UNDOCK_2 32
 #define AIS_UNDOCK_3 33
+#define AIS_UNDOCK_4 34
 
 #define UNUSED_OBJNUM (-10000)
 #define MAX_IGNORE_NEW_OBJECTS 7
@@ -947,11 +953,58 @@ void ai_update_danger_weapon(int attacked_objnum, int weapon_objnum);
 // Enemy fighters of the team mask within the range of the position.
 int num_nearby_fighters(int enemy_team_mask, const vec3d* pos, float threshold);
 
-// Rearm, bay and docking clean-up when a ship dies or leaves.
-void ai_cleanup_rearm_mode(object* objp, bool deathroll);
-void ai_manage_bay_doors(object* pl_objp, ai_info* aip, bool done);
-void ai_cleanup_dock_mode_objective(object* objp);
+// ---- Docking -------------------------------------------------------------------------------------
+
+// Joins (separates) two objects and keeps the AI side of a rearm partnership in step.
+void ai_do_objects_docked_stuff(object* docker, int docker_point, object* dockee, int dockee_point,
+                                bool update_clients);
 void ai_do_objects_undocked_stuff(object* docker, object* dockee);
+void ai_get_dock_goal_indexes(object* objp, ai_info* aip, ai_goal* aigp, object* goal_objp, int& docker_index,
+                              int& dockee_index);
+// Plays one ship's dock stage animations from one submode to another.
+void ai_dock_do_animations(ship* shipp, int from_dockstage, int to_dockstage, int dock_index);
+// Breaks off the docking of one ship; the objective form does it for every ship docked with objp.
+void ai_cleanup_dock_mode_subjective(object* objp);
+void ai_cleanup_dock_mode_objective(object* objp);
+// The object blocking the way to the player's ship, or -1.
+int maybe_dock_obstructed(object* cur_objp, object* goal_objp, int big_only_flag);
+
+// ---- Rearm and repair ----------------------------------------------------------------------------
+
+#define REPAIR_INFO_BEGIN 1
+#define REPAIR_INFO_END 2
+#define REPAIR_INFO_UPDATE 3
+#define REPAIR_INFO_QUEUE 4
+#define REPAIR_INFO_ABORT 5
+#define REPAIR_INFO_BROKEN 6
+#define REPAIR_INFO_WARP_ADD 7
+#define REPAIR_INFO_WARP_REMOVE 8
+#define REPAIR_INFO_ONWAY 9
+#define REPAIR_INFO_KILLED 10
+#define REPAIR_INFO_COMPLETE 11
+// Names of the repair-info codes by code, "unknown" at 0.
+extern const char* repair_text[];
+
+// The object number of the support ship that will come, or -1 when one has to arrive.
+int ai_issue_rearm_request(object* requester_objp);
+void ai_add_rearm_goal(object* requester_objp, object* support_objp);
+// Applies a repair-info code to the served ship and its support ship (which may be null).
+void ai_do_objects_repairing_stuff(object* repaired_objp, object* repair_objp, int how);
+void ai_set_good_rearm_time(int team, int time);
+void ai_set_bad_rearm_time(int team, int time);
+bool ai_good_time_to_rearm(object* objp);
+bool ai_bad_time_to_rearm(object* objp);
+int num_allies_rearming(object* objp);
+// How badly a subsystem type needs repair, 0 to 3.
+int mrs_subsystem(ship* shipp, int type);
+// Ends whatever rearm the ship takes part in, when it dies or leaves.
+void ai_cleanup_rearm_mode(object* objp, bool deathroll);
+
+// ---- Hangar bays ---------------------------------------------------------------------------------
+
+void ai_manage_bay_doors(object* pl_objp, ai_info* aip, bool done);
+void ai_emerge_bay_path_cleanup(ai_info* aip);
+int ai_find_closest_depart_path(ai_info* aip, polymodel* pm, int allowed_path_mask);
 
 // ---- Bay paths, warp-out and formations (least until the AI navigation lands) -----------------
 struct vec3d;

@@ -115,3 +115,8 @@ void hud_add_objective_messsage(int type, int status);
 bool hud_disabled();
 bool hud_disabled_except_messages();
 bool hud_gauge_active(int gauge);
+
+// The support gauge: shown while a rearm of the player is on; stop_now hides it without its fade.
+void hud_support_view_start();
+void hud_support_view_stop(int stop_now = 0);
+void hud_support_view_abort();

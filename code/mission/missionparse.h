@@ -537,3 +537,11 @@ p_object* parse_bring_in_docked_wing(p_object* p_objp, int wingnum, int shipnum)
 // Docks the created ship of objp to the created ship of its walk parent at the dock points their
 // entries name.
 void parse_dock_one_docked_object(p_object* pobjp, p_object* parent_pobjp);
+
+// ---- Support ships called in ----------------------------------------------------------------------
+
+// Schedules a support ship to arrive for the requester, or adds it to the arriving one's list.
+void mission_bring_in_support_ship(object* requester_objp);
+// Whether the ship waits on the list of the arriving support ship; removing it from that list.
+bool mission_is_repair_scheduled(object* objp);
+bool mission_remove_scheduled_repair(object* objp);

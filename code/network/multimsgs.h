@@ -19,6 +19,9 @@ void send_animation_triggered_packet(unsigned int animation_id, int objnum, int 
 // or a newly started goal (3).
 void send_ai_info_update_packet(object* objp, char what, object* other_objp = nullptr);
 
+// On the master, sends a repair-info code of a rearm to the players concerned.
+void multi_maybe_send_repair_info(object* dest_objp, object* source_objp, int code);
+
 class object;
 // Tells every player that a ship departs (method -1: its warp-out started). Least version: noted only.
 void send_ship_depart_packet(object* objp, int method);

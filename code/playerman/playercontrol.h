@@ -42,3 +42,8 @@ extern bool Slew_locked;
 // Shows which way the padlock view looks.
 void player_display_padlock_view();
 void photo_mode_maybe_render_hud();
+
+// Seconds left of the player's rearm service, shown by the HUD.
+extern float Player_rearm_eta;
+// Stops the player's looping repair sound.
+void player_stop_repair_sound();

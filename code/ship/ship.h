@@ -1893,6 +1893,12 @@ int ship_check_visibility(const ship* viewed, const ship* viewer);
 int ship_do_rearm_frame(object* objp, float frametime);
 float ship_calculate_rearm_duration(const object* objp);
 int ship_find_repair_ship(const object* requester_obj, object** ship_we_found = nullptr);
+// Whether a support ship may be called for the ship; the simple check skips the costly parts.
+bool is_support_allowed(object* objp, bool do_simple_check = false);
+// Whether the ship can take departing ships into its bay.
+bool ship_useful_for_departure(int shipnum, int path_mask = 0);
+// A ship of the team that can take departing ships, or -1.
+int ship_get_ship_for_departure(int team);
 bool ship_class_bank_allows_weapon(const ship_info* sip, int bank, int weapon_class);
 
 // The stronger of the subsystems of type; false while the ship has none of that type.

@@ -99,8 +99,9 @@ TEST_F(AiShipTest, ControlsReachThePhysicsExceptInLockedStages)
 		int mode, submode;
 		bool read;
 	};
-	const Case cases[] = {{AIM_EVADE, 0, true},        {AIM_DOCK, AIS_DOCK_1, true}, {AIM_DOCK, AIS_DOCK_2, false},
-	                      {AIM_DOCK, AIS_UNDOCK_3, true}, {AIM_WARP_OUT, AIS_WARP_1, true},
+	// A docking without a partner is broken off within the frame and ends in the last, locked stage.
+	const Case cases[] = {{AIM_EVADE, 0, true},          {AIM_DOCK, AIS_DOCK_1, false}, {AIM_DOCK, AIS_DOCK_2, false},
+	                      {AIM_DOCK, AIS_UNDOCK_3, false}, {AIM_WARP_OUT, AIS_WARP_1, true},
 	                      {AIM_WARP_OUT, AIS_WARP_5, false}};
 	for (const Case& c : cases) {
 		object* objp = create();
