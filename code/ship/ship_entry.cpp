@@ -1753,6 +1753,9 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_countermeasures,    // 17
     parse_scanning,           // 18
     parse_sounds,             // 19
+    parse_ship_thruster_graphics,    // 21
+    parse_ship_trails_and_thrusters, // 22
+    parse_ship_passive_arcs,         // 24
     parse_animations,         // 25
     parse_subsystems,         // 26
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bmpman/bitmap_fixture.h"
 #include "osapi/dialogs.h"
 
 namespace {
@@ -40,7 +41,14 @@ const char* const Base_ships =
     "$Allowed PBanks: ( \"Laser\" ) ( \"Laser\" )\n$Default PBanks: ( \"Laser\" )\n$Default SBanks: ( \"Missile\" )\n"
     "$SBank Capacity: ( 4 )\n$Shields: 100\n$Hitpoints: 250\n$Armor Type: Plate\n$Flags: ( \"fighter\" \"bogus\" )\n"
     "$Afterburner: YES\n+Aburn Fuel: 10\n$Countermeasure type: Flare\n$Ask Help Hull Percent: 0.5\n"
-    "$AfterburnerSnd: 3\n$Subsystem: Engine, 20, 2\n$Engine Wash: Big\n$Flags: ( \"no impact debris\" )\n"
+    "$AfterburnerSnd: 3\n$Thruster Normal Flame: flame\n$Thruster Particles:\n$Thruster Particle Bitmap: spark\n"
+    "$Min Radius: 1\n$Max Radius: 2\n$Min created: 1\n$Max created: 3\n$Variance: 0.5\n$Stealth\n"
+    "$Trail:\n+Offset: 0, 0, -5\n+Start Width: 1\n+End Width: 0\n+Start Alpha: 1\n+End Alpha: 0\n+Max Life: 1\n"
+    "+Spew Time: 60\n+Bitmap: trail\n$Thruster:\n+index: 0\n+Used for: ( \"Roll left\" \"Forward\" )\n"
+    "+Normal: ( 0 0 -2 )\n+Length: 3\n$Glowpoint overrides: ( \"Blink:1-3,7\" \"Blink:*\" )\n"
+    "$Passive Lightning Arcs:\n+Submodel 1: a\n+Position 1: 0, 0, 0\n+Submodel 2: b\n+Position 2: 0, 1, 0\n"
+    "+Duration: 1\n+Frequency: 2\n+Primary color 1: ( 10 20 300 )\n"
+    "$Subsystem: Engine, 20, 2\n$Engine Wash: Big\n$Flags: ( \"no impact debris\" )\n"
     "$Subsystem: Radar\n"
     "$Name: Viper#Red\n+Use Ship as Template: Viper\n#End\n"
     "#Wing Formations\n$Name: Wedge\n( ( 1 0 0 ) ( 2 0 0 ) ( 3 0 0 ) ( 4 0 0 ) ( 5 0 0 ) )\n#End\n";
@@ -107,6 +115,7 @@ TEST_F(ClassTableFuzz, MutatedTablesNeverCrashOrHang)
 	os::dialogs::set_warning_recorder(&warnings);
 	Cmdline_noparseerrors = 1;
 
+	bmtest::ScopedBmpman bmpman;
 	std::mt19937 rng(20261227);
 	int loaded = 0;
 	for (int round = 0; round < 120; ++round) {
