@@ -609,8 +609,13 @@ struct weapon_info {
 		float spawn_angle = 180.0f;
 		float spawn_min_angle = 0.0f;
 		float spawn_interval = -1.0f;
+		// Seconds of flight before interval spawning starts; kept so the lifetime total can be
+		// worked out again after a modifying entry.
 		float spawn_interval_delay = -1.0f;
 		float spawn_chance = 1.0f;
+		ParticleEffectHandle spawn_effect;
+		bool spawn_aimed = false;
+		float spawn_aim_lead = 0.0f;
 	};
 	struct beam_weapon_section_info {
 		float width = 1.0f;

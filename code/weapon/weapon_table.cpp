@@ -7,12 +7,14 @@
 #include <optional>
 
 #include "cfile/cfile.h"
+#include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
 #include "math/curve.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "particle/ParticleManager.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -43,6 +45,7 @@ TQX_map<TQX_string, TQX_vector<TQX_string>> Pending_proximity_class_names;
 
 constexpr float Pi = 3.14159265f;
 bool No_flag_turn_accel_warned[2] = {false, false};
+bool Reading_countermeasure_section = false;
 
 bool valid_fname(const char* name)
 {
@@ -1061,6 +1064,345 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 	}
 }
 
+// ---- EMP, leech, corkscrew, electronics, spawning, local SSM, countermeasures -------------------
+
+using WIF = Weapon::Info_Flags;
+
+// A modifier whose behaviour needs a flag sets the flag itself.
+void flagged_float_key(weapon_info* wip, const char* key, WIF flag, float* field, const char* warning)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (!wip->wi_flags[flag]) {
+		table_warning(warning, wip->name);
+		wip->wi_flags.set(flag);
+	}
+}
+
+void new_style_only_key(weapon_info* wip, const char* key, float* field, const char* warning)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (wip->elec_use_new_style == 0) {
+		table_warning("%s", warning);
+	}
+}
+
+void int_key(const char* key, int* field)
+{
+	if (optional_string(key)) {
+		stuff_int(field);
+	}
+}
+
+void float_key(const char* key, float* field)
+{
+	if (optional_string(key)) {
+		stuff_float(field);
+	}
+}
+
+void bool_key(const char* key, bool* field)
+{
+	if (optional_string(key)) {
+		stuff_boolean(field);
+	}
+}
+
+// Each of the repeatable spawn keys fills the spawn types in turn; occurrences past the last type
+// are read and dropped.
+template <typename Read>
+void repeat_spawn_key(const char* key, weapon_info* wip, Read read)
+{
+	for (int n = 0; optional_string(key); ++n) {
+		read(n < MAX_SPAWN_TYPES_PER_WEAPON ? &wip->spawn_info[n] : nullptr, n);
+	}
+}
+
+// Children an interval spawn type adds over the weapon's flight.
+int interval_children(const weapon_info& wi, const weapon_info::spawn_weapon_info& si)
+{
+	if (si.spawn_interval < 0.1f) {
+		return 0;
+	}
+	const float delay = std::max(si.spawn_interval_delay, 0.0f);
+	// A delay past the lifetime spawns nothing rather than taking children away.
+	const float flight = std::max(wi.lifetime - delay, 0.0f);
+	return static_cast<int>(si.spawn_count * (flight / si.spawn_interval));
+}
+
+void parse_spawn_keys(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	repeat_spawn_key("$Spawn Angle:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		float v = 0.0f;
+		stuff_float(&v);
+		if (si != nullptr) {
+			si->spawn_angle = v;
+		}
+	});
+	repeat_spawn_key("$Spawn Minimum Angle:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		float v = 0.0f;
+		stuff_float(&v);
+		if (si != nullptr) {
+			si->spawn_min_angle = v;
+		}
+	});
+	repeat_spawn_key("$Spawn Interval:", wip, [wip](weapon_info::spawn_weapon_info* si, int n) {
+		float interval = 0.0f;
+		stuff_float(&interval);
+		if (si == nullptr) {
+			return;
+		}
+		float delay = 0.0f;
+		if (optional_string("+Delay:")) {
+			stuff_float(&delay);
+			char curve_name[NAME_LENGTH + 32];
+			snprintf(curve_name, sizeof(curve_name), "%sSpawnDelayCurve%d", wip->name, n);
+			// A modifying entry reuses the curve its first reading made.
+			int curve = curve_get_by_name(curve_name);
+			if (curve < 0) {
+				Curves.emplace_back(curve_name);
+				curve = static_cast<int>(Curves.size()) - 1;
+			}
+			curve_keyframe k0;
+			k0.pos = {0.0f, 0.0f};
+			k0.interp_func = CurveInterpFunction::Constant;
+			k0.param1 = 0.0f;
+			k0.param2 = 1.0f;
+			curve_keyframe k1 = k0;
+			k1.pos = {delay, 1.0f};
+			Curves[static_cast<size_t>(curve)].keyframes = {k0, k1};
+			modular_curves_entry entry;
+			entry.curve_idx = curve;
+			wip->weapon_curves.add_curve("Age", weapon_info::WeaponCurveOutputs::SPAWN_RATE_MULT, entry);
+		}
+		if (interval >= 0.1f) {
+			si->spawn_interval = interval;
+			si->spawn_interval_delay = delay;
+		} else if (interval > 0.0f) {
+			table_warning("Weapon '%s' spawn interval must be greater than %1.1f seconds.\n", wip->name, 0.1);
+		}
+	});
+	repeat_spawn_key("$Spawn Chance:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		float chance = 0.0f;
+		stuff_float(&chance);
+		if (si == nullptr) {
+			return;
+		}
+		if (chance >= 0.0f && chance <= 1.0f) {
+			si->spawn_chance = chance;
+		} else {
+			table_warning("Weapon '%s' spawn chance is invalid. Only 0 - 1 is valid.\n", wip->name);
+		}
+	});
+	repeat_spawn_key("$Spawn Effect:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		const ParticleEffectHandle effect = particle::util::parseEffect(wip->name);
+		if (si != nullptr) {
+			si->spawn_effect = effect;
+		}
+	});
+	repeat_spawn_key("$Spawn Aimed:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		bool aimed = false;
+		stuff_boolean(&aimed);
+		if (si != nullptr) {
+			si->spawn_aimed = aimed;
+		}
+	});
+	repeat_spawn_key("$Spawn Aim Lead:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		float lead = 0.0f;
+		stuff_float(&lead);
+		if (lead < 0.0f) {
+			table_warning("Weapon '%s': $Spawn Aim Lead cannot be negative. Setting to 0.\n", wip->name);
+			lead = 0.0f;
+		}
+		if (si != nullptr) {
+			si->spawn_aim_lead = lead;
+		}
+	});
+	for (int n = 0; n < wip->num_spawn_weapons_defined; ++n) {
+		const weapon_info::spawn_weapon_info& si = wip->spawn_info[n];
+		if (si.spawn_aim_lead > 0.0f && !si.spawn_aimed) {
+			table_warning("Weapon '%s' spawn %d: $Spawn Aim Lead is set but $Spawn Aimed is NO. Lead will be "
+			              "ignored.\n",
+			              wip->name, n);
+		}
+	}
+}
+
+int lssm_warp_effect(const char* weapon_name)
+{
+	int index = 0;
+	if (stuff_int_optional(&index) == 2) {
+		const int count = static_cast<int>(Fireball_info.size());
+		if (index >= 0 && index < count) {
+			return index;
+		}
+		table_warning("Fireball index [%d] out of range (should be 0-%d) for LSSM weapon [%s].", index, count - 1,
+		              weapon_name);
+		return 1;
+	}
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	const int found = fireball_info_lookup(name);
+	if (found < 0) {
+		table_warning("Unknown fireball [%s] to use as warp effect for LSSM weapon [%s].", name, weapon_name);
+		return 1;
+	}
+	return found;
+}
+
+void parse_countermeasure_keys(weapon_info* wip)
+{
+	// Classes of the countermeasure section get the flag once their entry is read.
+	if (!wip->wi_flags[WIF::Cmeasure] && !Reading_countermeasure_section) {
+		table_warning("Weapon '%s' has countermeasure information defined, but the \"countermeasure\" flag wasn't "
+		              "found in the '$Flags:' field.\n",
+		              wip->name);
+	}
+	float_key("+Heat Effectiveness:", &wip->cm_heat_effectiveness);
+	float_key("+Aspect Effectiveness:", &wip->cm_aspect_effectiveness);
+	float_key("+Effective Radius:", &wip->cm_effective_rad);
+	float_key("+Missile Detonation Radius:", &wip->cm_detonation_rad);
+	if (optional_string("+Launch Vector:")) {
+		stuff_vec3d(&wip->cm_launch_vec);
+	}
+	if (optional_string("+Launch Speed:")) {
+		stuff_float(&wip->cm_launch_speed);
+		if (wip->cm_launch_speed < 0.0f) {
+			table_warning("Countermeasure launch speed for weapon '%s' should be non-negative. Value will not be "
+			              "used.",
+			              wip->name);
+			wip->cm_launch_speed = 25.0f;
+		}
+	}
+	if (optional_string("+Launch Variance:")) {
+		stuff_float(&wip->cm_launch_variance);
+		if (wip->cm_launch_variance < 0.0f) {
+			table_warning("Countermeasure launch variance for weapon '%s' should be non-negative. Value will not be "
+			              "used.",
+			              wip->name);
+			wip->cm_launch_variance = 2.0f;
+		}
+	}
+	bool_key("+Single Missile Kill:", &wip->cm_kill_single);
+	int_key("+Pulse Interval:", &wip->cmeasure_timer_interval);
+	if (optional_string_either("+Use Fire Wait:", "+Use Fire Wait") >= 0) {
+		wip->cmeasure_firewait = static_cast<int>(wip->fire_wait * 1000.0f);
+	}
+	const auto multiplier_key = [](const char* key, float* field, const char* warning) {
+		if (!optional_string(key)) {
+			return;
+		}
+		float value = 0.0f;
+		stuff_float(&value);
+		if (value > 0.0f) {
+			*field = value;
+		} else {
+			table_warning(warning, static_cast<double>(value));
+		}
+	};
+	multiplier_key("+Failure Launch Delay Multiplier for AI:", &wip->cmeasure_failure_delay_multiplier_ai,
+	               "\"+Failure Launch Delay Multiplier for AI:\" should be > 0 (read %f). Value will not be used. ");
+	multiplier_key("+Successful Launch Delay Multiplier for AI:", &wip->cmeasure_success_delay_multiplier_ai,
+	               "\"+Successful Launch Delay Multiplier for AI:\" should be > 0 (read %f). Value will not be used. ");
+}
+
+void parse_special(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	float_key("$EMP Intensity:", &wip->emp_intensity);
+	float_key("$EMP Time:", &wip->emp_time);
+	flagged_float_key(wip, "$Recoil Modifier:", WIF::Apply_Recoil, &wip->recoil_modifier,
+	                  "$Recoil Modifier specified for weapon %s but this weapon does not have the \"apply recoil\" "
+	                  "weapon flag set. Automatically setting the flag");
+	flagged_float_key(wip, "$Shudder Modifier:", WIF::Shudder, &wip->shudder_modifier,
+	                  "$Shudder Modifier specified for weapon %s but this weapon does not have the \"shudder\" weapon "
+	                  "flag set. Automatically setting the flag");
+	float_key("$Leech Weapon:", &wip->weapon_reduce);
+	float_key("$Leech Afterburner:", &wip->afterburner_reduce);
+	if (optional_string("$Vampiric Healing Factor:")) {
+		stuff_float(&wip->vamp_regen);
+		if (!wip->wi_flags[WIF::Vampiric]) {
+			table_warning("$Vampiric Healing Factor specified for weapon %s but this weapon does not have the "
+			              "\"Vampiric\" weapon flag set. Automatically setting the flag",
+			              wip->name);
+			wip->wi_flags.set(WIF::Vampiric);
+		}
+		if (wip->vamp_regen <= 0.0f) {
+			table_warning("Vampiric Healing Factor '%s' must be greater than zero\nResetting value to default.",
+			              wip->name);
+			wip->vamp_regen = 1.0f;
+		}
+	}
+	if (optional_string("$Corkscrew:")) {
+		int_key("+Num Fired:", &wip->cs_num_fired);
+		float_key("+Radius:", &wip->cs_radius);
+		int_key("+Fire Delay:", &wip->cs_delay);
+		bool_key("+Counter rotate:", &wip->cs_crotate);
+		float_key("+Twist:", &wip->cs_twist);
+		bool_key("+Random Start Angle:", &wip->cs_random_angle);
+		float_key("+Start Angle:", &wip->cs_angle);
+	}
+	if (optional_string("$Electronics:")) {
+		const int style = optional_string_either("+New Style:", "+Old Style:");
+		if (style >= 0) {
+			wip->elec_use_new_style = style == 0 ? 1 : 0;
+		}
+		if (optional_string("+Area Of Effect")) {
+			wip->wi_flags.set(WIF::Aoe_Electronics);
+		}
+		if (optional_string("+Intensity:")) {
+			float dropped = 0.0f;
+			stuff_float(&dropped);
+			table_warning("+Intensity is deprecated");
+		}
+		int_key("+Lifetime:", &wip->elec_time);
+		new_style_only_key(wip, "+Engine Multiplier:", &wip->elec_eng_mult,
+		                   "+Engine multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Weapon Multiplier:", &wip->elec_weap_mult,
+		                   "+Weapon multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Beam Turret Multiplier:", &wip->elec_beam_mult,
+		                   "+Beam turret multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Sensors Multiplier:", &wip->elec_sensors_mult,
+		                   "+Sensors multiplier may only be used with new style electronics");
+		int_key("+Randomness Time:", &wip->elec_randomness);
+	}
+	parse_spawn_keys(ctx);
+	float_key("$Lifetime Variation Factor When Child:", &wip->lifetime_variation_factor_when_child);
+	if (wip->wi_flags[WIF::Local_ssm] && optional_string("$Local SSM:")) {
+		int_key("+Warpout Delay:", &wip->lssm_warpout_delay);
+		int_key("+Warpin Delay:", &wip->lssm_warpin_delay);
+		float_key("+Stage 5 Velocity:", &wip->lssm_stage5_vel);
+		float_key("+Warpin Radius:", &wip->lssm_warpin_radius);
+		float_key("+Lock Range:", &wip->lssm_lock_range);
+		if (optional_string("+Warp Effect:")) {
+			wip->lssm_warpeffect = lssm_warp_effect(wip->name);
+		}
+	}
+	if (optional_string("$Countermeasure:")) {
+		parse_countermeasure_keys(wip);
+	}
+}
+
+// The most children a weapon can spawn, worked out from its final spawn types: every type's count
+// at detonation, plus what an interval type adds in flight. Counting it afresh keeps modifying
+// entries and the spawn flag from adding to it twice.
+void settle_spawn_total(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	int total = 0;
+	for (int n = 0; n < wip->num_spawn_weapons_defined && n < MAX_SPAWN_TYPES_PER_WEAPON; ++n) {
+		const weapon_info::spawn_weapon_info& si = wip->spawn_info[n];
+		total += si.spawn_count + interval_children(*wip, si);
+	}
+	wip->maximum_children_spawned = total;
+}
+
 // A beam's hit set has no weapon lifetime; its own lifetime input stands in.
 void settle_damage_curve(weapon_entry_context& ctx)
 {
@@ -1096,7 +1438,7 @@ void parse_on_create(weapon_entry_context& ctx)
 // creation programs close the body, as they follow all of those.
 const weapon_group_reader Weapon_entry_groups[] = {
     parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
-    parse_homing, parse_flight_and_flags, settle_damage_curve, parse_on_create,
+    parse_homing, parse_flight_and_flags, parse_special, settle_damage_curve, parse_on_create, settle_spawn_total,
 };
 
 // ---- Post-parse ---------------------------------------------------------------------------------
@@ -1428,6 +1770,8 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 
 void parse_weaponstbl(const char* filename)
 {
+	// A fatal report inside an earlier section must not leave the section marker set.
+	Reading_countermeasure_section = false;
 	try {
 		read_file_text(filename, CF_TYPE_TABLES);
 		reset_parse();
@@ -1444,7 +1788,9 @@ void parse_weaponstbl(const char* filename)
 		}
 		if (optional_string("#Countermeasures")) {
 			while (required_string_either("#End", "$Name:", false) != 0) {
+				Reading_countermeasure_section = true;
 				const int index = parse_weapon(WP_MISSILE, replace, filename);
+				Reading_countermeasure_section = false;
 				if (index >= 0) {
 					Weapon_info[index].wi_flags.set(Weapon::Info_Flags::Cmeasure);
 					if (Default_cmeasure_name[0] == '\0') {

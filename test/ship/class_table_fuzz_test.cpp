@@ -26,7 +26,10 @@ const char* const Base_weapons =
     "$Lifetime Min: 1\n$Lifetime Max: 0.5\n$Flags: ( \"spawn Missile,2\" \"player allowed\" )\n#End\n"
     "#Secondary Weapons\n$Name: Missile\n$Homing: YES\n+Type: ASPECT\n+Lock FOV: 40\n+IFFs: ( \"Hostile\" )\n"
     "$Swarm: 3\n+SwarmWait: 0.1\n$MineInfo:\n+Sensors Range: 10\n$Shockwave damage: 5\n$Outer Radius: 2\n"
-    "$Flags: ( \"bomb\" \"emp\" )\n+override\n#End\n"
+    "$Flags: ( \"bomb\" \"emp\" \"spawn Laser,3\" )\n+override\n$EMP Intensity: 40\n$Vampiric Healing Factor: -1\n"
+    "$Electronics:\n+New Style:\n+Lifetime: 500\n$Spawn Angle: 20\n$Spawn Interval: 0.5\n+Delay: 9\n"
+    "$Spawn Chance: 3\n$Countermeasure:\n+Launch Speed: -1\n+Use Fire Wait\n"
+    "+Failure Launch Delay Multiplier for AI: 0\n#End\n"
     "#Beam Weapons\n$Name: Ray\n$Flags: ( \"beam\" )\n#End\n"
     "#Countermeasures\n$Name: Flare\n#End\n$Player Weapon Precedence: ( \"Laser\" \"Missile\" )\n";
 
