@@ -18,6 +18,10 @@ struct creation_info {
 	bool random_rotation = false;
 };
 
+// Reads a decal reference at the parse position: the definition name, "+Radius:" and "+Lifetime:"
+// (required for a new entry) and "+Use Random Rotation:".
+void parseDecalReference(creation_info& info, bool is_new_entry);
+
 // Places a decal on a submodel of the host at a position and orientation of the submodel's frame.
 // Least version until the decal renderer lands: the decal is noted and not kept.
 void addDecal(const creation_info& info, const object* host, int submodel, const vec3d& local_pos,

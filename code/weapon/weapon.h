@@ -687,6 +687,8 @@ struct weapon_info {
 	float light_radius = -1.0f;
 	float alpha_max = 1.0f, alpha_min = 0.0f, alpha_cycle = 0.0f;
 	float thruster_glow_factor = 1.0f;
+	generic_anim thruster_flame;
+	generic_anim thruster_glow;
 	float weapon_submodel_rotate_accell = 10.0f;
 	float weapon_submodel_rotate_vel = 0.0f;
 
@@ -905,6 +907,11 @@ struct weapon_info {
 	trail_info tr_info;
 	float field_of_fire = 0.0f; // degrees
 	float max_fof_spread = 0.0f;
+	float fof_spread_rate = 0.0f, fof_reset_rate = 0.0f;
+	// Index of the subspace strike the weapon calls; -1 for none.
+	int SSM_index = -1;
+	animation::ModelAnimationSet animations;
+	TQX_vector<custom_string> custom_strings;
 	bool cm_kill_single = false;
 	int elec_time = 8000; // milliseconds
 	float elec_eng_mult = 1.0f, elec_weap_mult = 1.0f, elec_beam_mult = 1.0f, elec_sensors_mult = 1.0f;

@@ -29,7 +29,11 @@ const char* const Base_weapons =
     "$Flags: ( \"bomb\" \"emp\" \"spawn Laser,3\" )\n+override\n$EMP Intensity: 40\n$Vampiric Healing Factor: -1\n"
     "$Electronics:\n+New Style:\n+Lifetime: 500\n$Spawn Angle: 20\n$Spawn Interval: 0.5\n+Delay: 9\n"
     "$Spawn Chance: 3\n$Countermeasure:\n+Launch Speed: -1\n+Use Fire Wait\n"
-    "+Failure Launch Delay Multiplier for AI: 0\n#End\n"
+    "+Failure Launch Delay Multiplier for AI: 0\n$Pspew:\n+Index: 3\n+Type: SPARKLER\n+Count: 0\n+Time: -5\n"
+    "+Rotation Rate: 0\n$Pspew:\n+Type: HELIX\n+Rotation Rate: 0\n$FOF: 3\n+FOF Spread Rate: 1\n"
+    "+FOF Reset Rate: 2\n+Max FOF: 1\n$Firing Pattern: cycle reverse\n$Transparent:\n+Alpha: 3\n+Alpha Min: -2\n"
+    "$Burst Shots: 0\n$Burst Delay: -4\n$substitute: Laser\n+period: 7\n$substitute: Laser\n+index: 12\n"
+    "$Custom Strings\n$Name: k\n+Value: v\n+String: text\n$end_multi_text\n$end_custom_strings\n#End\n"
     "#Beam Weapons\n$Name: Ray\n$Flags: ( \"beam\" )\n#End\n"
     "#Countermeasures\n$Name: Flare\n#End\n$Player Weapon Precedence: ( \"Laser\" \"Missile\" )\n";
 
