@@ -19,6 +19,9 @@
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
+// Group 23 (radar images, IFF colours, target priority groups, resistances), in ship_entry_looks.cpp.
+void parse_ship_radar_and_iff(ship_entry_context& ctx);
+
 namespace {
 
 constexpr float PI2 = 6.2831855f;
@@ -1755,6 +1758,7 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_sounds,             // 19
     parse_ship_thruster_graphics,    // 21
     parse_ship_trails_and_thrusters, // 22
+    parse_ship_radar_and_iff,        // 23
     parse_ship_passive_arcs,         // 24
     parse_animations,         // 25
     parse_subsystems,         // 26

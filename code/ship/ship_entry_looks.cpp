@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
+#include "iff_defs/iff_defs.h"
 #include "globalincs/systemvars.h"
 #include "math/curve.h"
 #include "mod_table/mod_table.h"
@@ -472,6 +474,67 @@ void parse_ship_trails_and_thrusters(ship_entry_context& ctx)
 	}
 }
 
+namespace {
+
+// The colour a class shows to one IFF when it has another. Out-of-range components are clamped
+// as the other colour keys are, and an entry naming an unknown IFF is dropped: it could never be
+// looked up and its colour would be made from whatever the table held.
+void parse_ship_iff_color(ship_entry_context& ctx)
+{
+	ship_info* sip = ctx.sip;
+	char seen_by[NAME_LENGTH];
+	char when_is[NAME_LENGTH];
+	required_string("+Seen By:");
+	stuff_string(seen_by, STRING_TYPE_NAME, NAME_LENGTH);
+	required_string("+When IFF Is:");
+	stuff_string(when_is, STRING_TYPE_NAME, NAME_LENGTH);
+	const int seen_by_iff = iff_lookup(seen_by);
+	const int when_iff = iff_lookup(when_is);
+	if (seen_by_iff < 0) {
+		WarningEx(LOCATION, "%s '%s'\nIFF colour seen by \"%s\" invalid!", ctx.info_type_name, sip->name, seen_by);
+	}
+	if (when_iff < 0) {
+		WarningEx(LOCATION, "%s '%s'\nIFF colour when IFF is \"%s\" invalid!", ctx.info_type_name, sip->name,
+		          when_is);
+	}
+	required_string_either("+As Color:", "+As Colour:");
+	int rgb[3] = {0, 0, 0};
+	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+	if (seen_by_iff < 0 || when_iff < 0) {
+		return;
+	}
+	sip->ship_iff_info[{seen_by_iff, when_iff}] =
+	    iff_init_color(std::clamp(rgb[0], 0, 255), std::clamp(rgb[1], 0, 255), std::clamp(rgb[2], 0, 255));
+}
+
+void parse_target_priority_groups(ship_entry_context& ctx)
+{
+	ship_info* sip = ctx.sip;
+	TQX_vector<TQX_string> groups;
+	stuff_string_list(groups);
+	bool reset = optional_string("+Override");
+	const bool in_table = !ctx.is_template && !Ship_info.empty() && sip >= &Ship_info.front() && sip <= &Ship_info.back();
+	for (const TQX_string& name : groups) {
+		const auto group = std::find_if(Ai_tp_list.begin(), Ai_tp_list.end(), [&name](const ai_target_priority& tp) {
+			return !stricmp(tp.name, name.c_str());
+		});
+		if (group == Ai_tp_list.end()) {
+			table_warning("Unidentified priority group '%s' set for %s '%s'\n", name.c_str(), ctx.info_type_name,
+			              sip->name);
+			continue;
+		}
+		if (reset) {
+			group->ship_class.clear();
+			reset = false;
+		}
+		if (in_table) {
+			group->ship_class.push_back(static_cast<int>(sip - &Ship_info.front()));
+		}
+	}
+}
+
+} // namespace
+
 void parse_ship_passive_arcs(ship_entry_context& ctx)
 {
 	ship_info* sip = ctx.sip;
@@ -495,5 +558,35 @@ void parse_ship_passive_arcs(ship_entry_context& ctx)
 		arc_color_key("+Primary color 2:", "+Primary colour 2:", &arc.primary_color_2, Arc_color_damage_p2);
 		arc_color_key("+Secondary color:", "+Secondary colour:", &arc.secondary_color, Arc_color_damage_s1);
 		sip->ship_passive_arcs.push_back(std::move(arc));
+	}
+}
+
+void parse_ship_radar_and_iff(ship_entry_context& ctx)
+{
+	ship_info* sip = ctx.sip;
+	if (optional_string("$Radar Image 2D:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		sip->radar_image_2d_idx = bm_load(name);
+		if (optional_string("$Radar Color Image 2D:")) {
+			stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+			sip->radar_color_image_2d_idx = bm_load(name);
+		}
+		if (optional_string("$Radar Image Size:")) {
+			stuff_int(&sip->radar_image_size);
+		}
+		float_key("$3D Radar Blip Size Multiplier:", &sip->radar_projection_size_mult);
+	}
+	while (optional_string_either("$Ship IFF Colors:", "$Ship IFF Colours:") >= 0) {
+		parse_ship_iff_color(ctx);
+	}
+	if (optional_string("$Target Priority Groups:")) {
+		parse_target_priority_groups(ctx);
+	}
+	float_key("$EMP Resistance Modifier:", &sip->emp_resistance_mod);
+	if (optional_string("$Piercing Damage Draw Limit:")) {
+		float percent = 0.0f;
+		stuff_float(&percent);
+		sip->piercing_damage_draw_limit = percent / 100.0f;
 	}
 }

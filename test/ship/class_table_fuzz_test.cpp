@@ -53,6 +53,8 @@ const char* const Base_ships =
     "$Trail:\n+Offset: 0, 0, -5\n+Start Width: 1\n+End Width: 0\n+Start Alpha: 1\n+End Alpha: 0\n+Max Life: 1\n"
     "+Spew Time: 60\n+Bitmap: trail\n$Thruster:\n+index: 0\n+Used for: ( \"Roll left\" \"Forward\" )\n"
     "+Normal: ( 0 0 -2 )\n+Length: 3\n$Glowpoint overrides: ( \"Blink:1-3,7\" \"Blink:*\" )\n"
+    "$Ship IFF Colors:\n+Seen By: Friendly\n+When IFF Is: Nobody\n+As Color: ( 999 -1 3 )\n"
+    "$Target Priority Groups: ( \"Small\" \"None\" )\n+Override\n$Piercing Damage Draw Limit: 50\n"
     "$Passive Lightning Arcs:\n+Submodel 1: a\n+Position 1: 0, 0, 0\n+Submodel 2: b\n+Position 2: 0, 1, 0\n"
     "+Duration: 1\n+Frequency: 2\n+Primary color 1: ( 10 20 300 )\n"
     "$Subsystem: Engine, 20, 2\n$Engine Wash: Big\n$Flags: ( \"no impact debris\" )\n"

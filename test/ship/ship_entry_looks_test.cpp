@@ -280,3 +280,49 @@ TEST_F(ShipEntryLooksTest, PassiveArcsTakeTheGameSettingsColoursWhenTheyGiveNone
 	EXPECT_EQ(coloured.secondary_color.green, 2);
 	EXPECT_EQ(coloured.primary_color_2.red, Arc_color_damage_p2.r);
 }
+
+TEST_F(ShipEntryLooksTest, IffColoursClampAndTargetGroupsTakeTheClass)
+{
+	table("objecttypes.tbl", "#Target Priorities\n$Name: Small\n+Object Type: ship\n$Name: Large\n+Object Type: ship\n"
+	                         "#End\n");
+	table("ships.tbl", "#Ship Classes\n"
+	                   "$Name: First\n$Target Priority Groups: ( \"Small\" )\n"
+	                   "$Name: I\n$Radar Image 2D: noimage\n$Radar Image Size: 32\n"
+	                   "$Ship IFF Colors:\n+Seen By: Friendly\n+When IFF Is: Hostile\n+As Color: ( 10 20 30 )\n"
+	                   "$Ship IFF Colours:\n+Seen By: Friendly\n+When IFF Is: Hostile\n+As Colour: ( 400 -3 7 )\n"
+	                   "$Ship IFF Colors:\n+Seen By: Nobody\n+When IFF Is: Hostile\n+As Color: ( 1 2 3 )\n"
+	                   "$Target Priority Groups: ( \"Small\" \"Large\" \"Missing\" )\n+Override\n"
+	                   "$EMP Resistance Modifier: 0.5\n$Piercing Damage Draw Limit: 25\n"
+	                   "#End\n");
+	const std::string reports = load_reporting();
+
+	const ship_info& i = cls("I");
+	EXPECT_EQ(i.radar_image_2d_idx, -1);
+	EXPECT_EQ(i.radar_image_size, 32);
+	ASSERT_EQ(i.ship_iff_info.size(), 1u) << "a pair of IFFs has one colour and unknown IFFs none";
+	const auto& entry = *i.ship_iff_info.begin();
+	EXPECT_EQ(entry.first, std::make_pair(iff_lookup("Friendly"), iff_lookup("Hostile")));
+	const color& c = Iff_colors[static_cast<size_t>(entry.second)].first;
+	EXPECT_EQ(c.red, 255) << "the later colour, clamped";
+	EXPECT_EQ(c.green, 0);
+	EXPECT_EQ(c.blue, 7);
+	EXPECT_FLOAT_EQ(i.emp_resistance_mod, 0.5f);
+	EXPECT_FLOAT_EQ(i.piercing_damage_draw_limit, 0.25f);
+
+	const int first = ship_info_lookup("First");
+	const int me = ship_info_lookup("I");
+	const auto group = [](const char* name) -> const ai_target_priority& {
+		for (const ai_target_priority& tp : Ai_tp_list) {
+			if (!stricmp(tp.name, name)) {
+				return tp;
+			}
+		}
+		static const ai_target_priority none;
+		ADD_FAILURE() << name;
+		return none;
+	};
+	EXPECT_EQ(group("Small").ship_class, std::vector<int>{me}) << "+Override empties the first group named";
+	EXPECT_EQ(group("Large").ship_class, std::vector<int>{me});
+	EXPECT_NE(first, me);
+	EXPECT_TRUE(has(reports, "Unidentified priority group 'Missing' set for Ship Class 'I'")) << reports;
+}
