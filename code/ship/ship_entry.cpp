@@ -1737,6 +1737,21 @@ void parse_animations(ship_entry_context& ctx)
 	if (optional_string("$Animation Moveables:")) {
 		ModelAnimationParseHelper::parseMoveablesetInfo(sip->animations);
 	}
+	if (optional_string("$Custom data:")) {
+		parse_string_map(sip->custom_data, "$end_custom_data", "+Val:");
+	}
+	if (optional_string("$Custom Strings")) {
+		while (optional_string("$Name:")) {
+			custom_string cs;
+			stuff_string(cs.name, STRING_TYPE_NAME);
+			required_string("+Value:");
+			stuff_string(cs.value, STRING_TYPE_NAME);
+			required_string("+String:");
+			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
+			sip->custom_strings.push_back(std::move(cs));
+		}
+		required_string("$end_custom_strings");
+	}
 }
 
 const ship_group_reader Ship_entry_groups[] = {

@@ -326,3 +326,22 @@ TEST_F(ShipEntryLooksTest, IffColoursClampAndTargetGroupsTakeTheClass)
 	EXPECT_NE(first, me);
 	EXPECT_TRUE(has(reports, "Unidentified priority group 'Missing' set for Ship Class 'I'")) << reports;
 }
+
+TEST_F(ShipEntryLooksTest, CustomDataAndStringsAddUpAcrossEntries)
+{
+	table("ships.tbl", "#Ship Classes\n$Name: C\n$Custom data:\n+Val: role scout\n+Val: tier 2\n$end_custom_data\n"
+	                   "$Custom Strings\n$Name: motto\n+Value: short\n+String: Fly fast.\n$end_multi_text\n"
+	                   "$end_custom_strings\n#End\n");
+	table("c-shp.tbm", "#Ship Classes\n$Name: C\n$Custom data:\n+Val: era old\n$end_custom_data\n"
+	                   "$Custom Strings\n$Name: lore\n+Value: long\n+String: Built in a hurry.\n$end_multi_text\n"
+	                   "$end_custom_strings\n#End\n");
+	load_reporting();
+	const ship_info& c = cls("C");
+	EXPECT_EQ(c.custom_data.at("role"), "scout");
+	EXPECT_EQ(c.custom_data.at("tier"), "2");
+	EXPECT_EQ(c.custom_data.at("era"), "old") << "a later entry adds its keys";
+	ASSERT_EQ(c.custom_strings.size(), 2u);
+	EXPECT_EQ(c.custom_strings[0].name, "motto");
+	EXPECT_EQ(c.custom_strings[1].value, "long");
+	EXPECT_NE(c.custom_strings[1].text.find("Built in a hurry."), std::string::npos);
+}
