@@ -16,6 +16,8 @@
 #include "ai/aigoals.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
+#include "species_defs/species_defs.h"
+#include "weapon/trails.h"
 
 #include <array>
 #include <deque>
@@ -619,6 +621,26 @@ struct rcs_thruster_info {
 	vec3d norm = vmd_zero_vector;
 };
 
+// Particles an engine emits: the image of an older block and the effect made from it.
+struct thruster_particles {
+	generic_anim thruster_bitmap;
+	ParticleEffectHandle particle_handle;
+};
+
+// A permanent electric arc between two points of the model.
+struct ship_passive_arc_info {
+	std::pair<int, int> submodels{0, 0};
+	std::pair<TQX_string, TQX_string> submodel_strings;
+	std::pair<vec3d, vec3d> pos{vmd_zero_vector, vmd_zero_vector};
+	float duration = 0.0f;
+	float frequency = 0.0f;
+	float width = 0.0f;
+	color primary_color_1{};
+	color primary_color_2{};
+	color secondary_color{};
+};
+
+#define MAX_SHIP_CONTRAILS 24
 #define MAX_SHIP_DETAIL_LEVELS 5
 
 // A ship class filled from the ship table. Not copyable: templates use clone().
@@ -870,6 +892,19 @@ class ship_info {
 	float thruster_glow_noise_mult = 1.0f;
 	bool draw_distortion = true;
 	TQX_vector<rcs_thruster_info> rcs_thrusters;
+	thrust_pair thruster_flame_info;
+	thrust_pair thruster_glow_info;
+	thrust_pair_bitmap thruster_secondary_glow_info;
+	thrust_pair_bitmap thruster_tertiary_glow_info;
+	thrust_pair_bitmap thruster_distortion_info;
+	TQX_vector<thruster_particles> normal_thruster_particles;
+	TQX_vector<thruster_particles> afterburner_thruster_particles;
+
+	// Contrails, glow point presets by bank (-1: every bank) and passive arcs.
+	int ct_count = 0;
+	trail_info ct_info[MAX_SHIP_CONTRAILS];
+	TQX_map<int, size_t> glowpoint_bank_override_map;
+	TQX_vector<ship_passive_arc_info> ship_passive_arcs;
 
 	// The animations of the ship's model and of its cockpit model.
 	animation::ModelAnimationSet animations;
@@ -952,6 +987,13 @@ struct ship_entry_context {
 	const char* info_type_name; // "Ship Class" or "Ship Template"
 };
 using ship_group_reader = void (*)(ship_entry_context& ctx);
+// Entry groups read outside the main entry reader: engine graphics and particles; stealth,
+// contrails, manoeuvring thrusters and glow point presets; passive arcs.
+void parse_ship_thruster_graphics(ship_entry_context& ctx);
+void parse_ship_trails_and_thrusters(ship_entry_context& ctx);
+void parse_ship_passive_arcs(ship_entry_context& ctx);
+// Loads a thruster glow image as a one-image animation; 0 on success, -1 otherwise.
+int thruster_glow_anim_load(generic_anim* ga);
 
 // ---- Live ships: subsystems, weapon banks, ships, wings and the registry ----------------------
 

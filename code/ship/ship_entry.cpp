@@ -19,6 +19,9 @@
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
+// Group 23 (radar images, IFF colours, target priority groups, resistances), in ship_entry_looks.cpp.
+void parse_ship_radar_and_iff(ship_entry_context& ctx);
+
 namespace {
 
 constexpr float PI2 = 6.2831855f;
@@ -1734,6 +1737,21 @@ void parse_animations(ship_entry_context& ctx)
 	if (optional_string("$Animation Moveables:")) {
 		ModelAnimationParseHelper::parseMoveablesetInfo(sip->animations);
 	}
+	if (optional_string("$Custom data:")) {
+		parse_string_map(sip->custom_data, "$end_custom_data", "+Val:");
+	}
+	if (optional_string("$Custom Strings")) {
+		while (optional_string("$Name:")) {
+			custom_string cs;
+			stuff_string(cs.name, STRING_TYPE_NAME);
+			required_string("+Value:");
+			stuff_string(cs.value, STRING_TYPE_NAME);
+			required_string("+String:");
+			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
+			sip->custom_strings.push_back(std::move(cs));
+		}
+		required_string("$end_custom_strings");
+	}
 }
 
 const ship_group_reader Ship_entry_groups[] = {
@@ -1753,6 +1771,10 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_countermeasures,    // 17
     parse_scanning,           // 18
     parse_sounds,             // 19
+    parse_ship_thruster_graphics,    // 21
+    parse_ship_trails_and_thrusters, // 22
+    parse_ship_radar_and_iff,        // 23
+    parse_ship_passive_arcs,         // 24
     parse_animations,         // 25
     parse_subsystems,         // 26
 };

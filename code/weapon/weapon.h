@@ -612,8 +612,13 @@ struct weapon_info {
 		float spawn_angle = 180.0f;
 		float spawn_min_angle = 0.0f;
 		float spawn_interval = -1.0f;
+		// Seconds of flight before interval spawning starts; kept so the lifetime total can be
+		// worked out again after a modifying entry.
 		float spawn_interval_delay = -1.0f;
 		float spawn_chance = 1.0f;
+		ParticleEffectHandle spawn_effect;
+		bool spawn_aimed = false;
+		float spawn_aim_lead = 0.0f;
 	};
 	struct beam_weapon_section_info {
 		float width = 1.0f;
@@ -685,6 +690,8 @@ struct weapon_info {
 	float light_radius = -1.0f;
 	float alpha_max = 1.0f, alpha_min = 0.0f, alpha_cycle = 0.0f;
 	float thruster_glow_factor = 1.0f;
+	generic_anim thruster_flame;
+	generic_anim thruster_glow;
 	float weapon_submodel_rotate_accell = 10.0f;
 	float weapon_submodel_rotate_vel = 0.0f;
 
@@ -903,6 +910,11 @@ struct weapon_info {
 	trail_info tr_info;
 	float field_of_fire = 0.0f; // degrees
 	float max_fof_spread = 0.0f;
+	float fof_spread_rate = 0.0f, fof_reset_rate = 0.0f;
+	// Index of the subspace strike the weapon calls; -1 for none.
+	int SSM_index = -1;
+	animation::ModelAnimationSet animations;
+	TQX_vector<custom_string> custom_strings;
 	bool cm_kill_single = false;
 	int elec_time = 8000; // milliseconds
 	float elec_eng_mult = 1.0f, elec_weap_mult = 1.0f, elec_beam_mult = 1.0f, elec_sensors_mult = 1.0f;

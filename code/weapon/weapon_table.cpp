@@ -3,16 +3,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
 #include "cfile/cfile.h"
+#include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
 #include "math/curve.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "particle/ParticleManager.h"
+#include "particle/ParticleVolume.h"
+#include "particle/particle.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -43,6 +48,7 @@ TQX_map<TQX_string, TQX_vector<TQX_string>> Pending_proximity_class_names;
 
 constexpr float Pi = 3.14159265f;
 bool No_flag_turn_accel_warned[2] = {false, false};
+bool Reading_countermeasure_section = false;
 
 bool valid_fname(const char* name)
 {
@@ -65,6 +71,7 @@ struct weapon_entry_context {
 	const char* filename;
 	bool primary_rearm_rate_specified = false;
 	std::optional<modular_curves_entry> damage_mult_curve;
+	bool no_create = false; // the entry carried "+nocreate"
 };
 using weapon_group_reader = void (*)(weapon_entry_context& ctx);
 
@@ -1061,6 +1068,924 @@ void parse_flight_and_flags(weapon_entry_context& ctx)
 	}
 }
 
+// ---- EMP, leech, corkscrew, electronics, spawning, local SSM, countermeasures -------------------
+
+using WIF = Weapon::Info_Flags;
+
+// A modifier whose behaviour needs a flag sets the flag itself.
+void flagged_float_key(weapon_info* wip, const char* key, WIF flag, float* field, const char* warning)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (!wip->wi_flags[flag]) {
+		table_warning(warning, wip->name);
+		wip->wi_flags.set(flag);
+	}
+}
+
+void new_style_only_key(weapon_info* wip, const char* key, float* field, const char* warning)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (wip->elec_use_new_style == 0) {
+		table_warning("%s", warning);
+	}
+}
+
+void int_key(const char* key, int* field)
+{
+	if (optional_string(key)) {
+		stuff_int(field);
+	}
+}
+
+void float_key(const char* key, float* field)
+{
+	if (optional_string(key)) {
+		stuff_float(field);
+	}
+}
+
+void bool_key(const char* key, bool* field)
+{
+	if (optional_string(key)) {
+		stuff_boolean(field);
+	}
+}
+
+// Each of the repeatable spawn keys fills the spawn types in turn; occurrences past the last type
+// are read and dropped.
+template <typename Read>
+void repeat_spawn_key(const char* key, weapon_info* wip, Read read)
+{
+	for (int n = 0; optional_string(key); ++n) {
+		read(n < MAX_SPAWN_TYPES_PER_WEAPON ? &wip->spawn_info[n] : nullptr, n);
+	}
+}
+
+// Children an interval spawn type adds over the weapon's flight.
+int interval_children(const weapon_info& wi, const weapon_info::spawn_weapon_info& si)
+{
+	if (si.spawn_interval < 0.1f) {
+		return 0;
+	}
+	const float delay = std::max(si.spawn_interval_delay, 0.0f);
+	// A delay past the lifetime spawns nothing rather than taking children away.
+	const float flight = std::max(wi.lifetime - delay, 0.0f);
+	return static_cast<int>(si.spawn_count * (flight / si.spawn_interval));
+}
+
+void parse_spawn_keys(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	repeat_spawn_key("$Spawn Angle:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		float v = 0.0f;
+		stuff_float(&v);
+		if (si != nullptr) {
+			si->spawn_angle = v;
+		}
+	});
+	repeat_spawn_key("$Spawn Minimum Angle:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		float v = 0.0f;
+		stuff_float(&v);
+		if (si != nullptr) {
+			si->spawn_min_angle = v;
+		}
+	});
+	repeat_spawn_key("$Spawn Interval:", wip, [wip](weapon_info::spawn_weapon_info* si, int n) {
+		float interval = 0.0f;
+		stuff_float(&interval);
+		if (si == nullptr) {
+			return;
+		}
+		float delay = 0.0f;
+		if (optional_string("+Delay:")) {
+			stuff_float(&delay);
+			char curve_name[NAME_LENGTH + 32];
+			snprintf(curve_name, sizeof(curve_name), "%sSpawnDelayCurve%d", wip->name, n);
+			// A modifying entry reuses the curve its first reading made.
+			int curve = curve_get_by_name(curve_name);
+			if (curve < 0) {
+				Curves.emplace_back(curve_name);
+				curve = static_cast<int>(Curves.size()) - 1;
+			}
+			curve_keyframe k0;
+			k0.pos = {0.0f, 0.0f};
+			k0.interp_func = CurveInterpFunction::Constant;
+			k0.param1 = 0.0f;
+			k0.param2 = 1.0f;
+			curve_keyframe k1 = k0;
+			k1.pos = {delay, 1.0f};
+			Curves[static_cast<size_t>(curve)].keyframes = {k0, k1};
+			modular_curves_entry entry;
+			entry.curve_idx = curve;
+			wip->weapon_curves.add_curve("Age", weapon_info::WeaponCurveOutputs::SPAWN_RATE_MULT, entry);
+		}
+		if (interval >= 0.1f) {
+			si->spawn_interval = interval;
+			si->spawn_interval_delay = delay;
+		} else if (interval > 0.0f) {
+			table_warning("Weapon '%s' spawn interval must be greater than %1.1f seconds.\n", wip->name, 0.1);
+		}
+	});
+	repeat_spawn_key("$Spawn Chance:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		float chance = 0.0f;
+		stuff_float(&chance);
+		if (si == nullptr) {
+			return;
+		}
+		if (chance >= 0.0f && chance <= 1.0f) {
+			si->spawn_chance = chance;
+		} else {
+			table_warning("Weapon '%s' spawn chance is invalid. Only 0 - 1 is valid.\n", wip->name);
+		}
+	});
+	repeat_spawn_key("$Spawn Effect:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		const ParticleEffectHandle effect = particle::util::parseEffect(wip->name);
+		if (si != nullptr) {
+			si->spawn_effect = effect;
+		}
+	});
+	repeat_spawn_key("$Spawn Aimed:", wip, [](weapon_info::spawn_weapon_info* si, int) {
+		bool aimed = false;
+		stuff_boolean(&aimed);
+		if (si != nullptr) {
+			si->spawn_aimed = aimed;
+		}
+	});
+	repeat_spawn_key("$Spawn Aim Lead:", wip, [wip](weapon_info::spawn_weapon_info* si, int) {
+		float lead = 0.0f;
+		stuff_float(&lead);
+		if (lead < 0.0f) {
+			table_warning("Weapon '%s': $Spawn Aim Lead cannot be negative. Setting to 0.\n", wip->name);
+			lead = 0.0f;
+		}
+		if (si != nullptr) {
+			si->spawn_aim_lead = lead;
+		}
+	});
+	for (int n = 0; n < wip->num_spawn_weapons_defined; ++n) {
+		const weapon_info::spawn_weapon_info& si = wip->spawn_info[n];
+		if (si.spawn_aim_lead > 0.0f && !si.spawn_aimed) {
+			table_warning("Weapon '%s' spawn %d: $Spawn Aim Lead is set but $Spawn Aimed is NO. Lead will be "
+			              "ignored.\n",
+			              wip->name, n);
+		}
+	}
+}
+
+int lssm_warp_effect(const char* weapon_name)
+{
+	int index = 0;
+	if (stuff_int_optional(&index) == 2) {
+		const int count = static_cast<int>(Fireball_info.size());
+		if (index >= 0 && index < count) {
+			return index;
+		}
+		table_warning("Fireball index [%d] out of range (should be 0-%d) for LSSM weapon [%s].", index, count - 1,
+		              weapon_name);
+		return 1;
+	}
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	const int found = fireball_info_lookup(name);
+	if (found < 0) {
+		table_warning("Unknown fireball [%s] to use as warp effect for LSSM weapon [%s].", name, weapon_name);
+		return 1;
+	}
+	return found;
+}
+
+void parse_countermeasure_keys(weapon_info* wip)
+{
+	// Classes of the countermeasure section get the flag once their entry is read.
+	if (!wip->wi_flags[WIF::Cmeasure] && !Reading_countermeasure_section) {
+		table_warning("Weapon '%s' has countermeasure information defined, but the \"countermeasure\" flag wasn't "
+		              "found in the '$Flags:' field.\n",
+		              wip->name);
+	}
+	float_key("+Heat Effectiveness:", &wip->cm_heat_effectiveness);
+	float_key("+Aspect Effectiveness:", &wip->cm_aspect_effectiveness);
+	float_key("+Effective Radius:", &wip->cm_effective_rad);
+	float_key("+Missile Detonation Radius:", &wip->cm_detonation_rad);
+	if (optional_string("+Launch Vector:")) {
+		stuff_vec3d(&wip->cm_launch_vec);
+	}
+	if (optional_string("+Launch Speed:")) {
+		stuff_float(&wip->cm_launch_speed);
+		if (wip->cm_launch_speed < 0.0f) {
+			table_warning("Countermeasure launch speed for weapon '%s' should be non-negative. Value will not be "
+			              "used.",
+			              wip->name);
+			wip->cm_launch_speed = 25.0f;
+		}
+	}
+	if (optional_string("+Launch Variance:")) {
+		stuff_float(&wip->cm_launch_variance);
+		if (wip->cm_launch_variance < 0.0f) {
+			table_warning("Countermeasure launch variance for weapon '%s' should be non-negative. Value will not be "
+			              "used.",
+			              wip->name);
+			wip->cm_launch_variance = 2.0f;
+		}
+	}
+	bool_key("+Single Missile Kill:", &wip->cm_kill_single);
+	int_key("+Pulse Interval:", &wip->cmeasure_timer_interval);
+	if (optional_string_either("+Use Fire Wait:", "+Use Fire Wait") >= 0) {
+		wip->cmeasure_firewait = static_cast<int>(wip->fire_wait * 1000.0f);
+	}
+	const auto multiplier_key = [](const char* key, float* field, const char* warning) {
+		if (!optional_string(key)) {
+			return;
+		}
+		float value = 0.0f;
+		stuff_float(&value);
+		if (value > 0.0f) {
+			*field = value;
+		} else {
+			table_warning(warning, static_cast<double>(value));
+		}
+	};
+	multiplier_key("+Failure Launch Delay Multiplier for AI:", &wip->cmeasure_failure_delay_multiplier_ai,
+	               "\"+Failure Launch Delay Multiplier for AI:\" should be > 0 (read %f). Value will not be used. ");
+	multiplier_key("+Successful Launch Delay Multiplier for AI:", &wip->cmeasure_success_delay_multiplier_ai,
+	               "\"+Successful Launch Delay Multiplier for AI:\" should be > 0 (read %f). Value will not be used. ");
+}
+
+void parse_special(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	float_key("$EMP Intensity:", &wip->emp_intensity);
+	float_key("$EMP Time:", &wip->emp_time);
+	flagged_float_key(wip, "$Recoil Modifier:", WIF::Apply_Recoil, &wip->recoil_modifier,
+	                  "$Recoil Modifier specified for weapon %s but this weapon does not have the \"apply recoil\" "
+	                  "weapon flag set. Automatically setting the flag");
+	flagged_float_key(wip, "$Shudder Modifier:", WIF::Shudder, &wip->shudder_modifier,
+	                  "$Shudder Modifier specified for weapon %s but this weapon does not have the \"shudder\" weapon "
+	                  "flag set. Automatically setting the flag");
+	float_key("$Leech Weapon:", &wip->weapon_reduce);
+	float_key("$Leech Afterburner:", &wip->afterburner_reduce);
+	if (optional_string("$Vampiric Healing Factor:")) {
+		stuff_float(&wip->vamp_regen);
+		if (!wip->wi_flags[WIF::Vampiric]) {
+			table_warning("$Vampiric Healing Factor specified for weapon %s but this weapon does not have the "
+			              "\"Vampiric\" weapon flag set. Automatically setting the flag",
+			              wip->name);
+			wip->wi_flags.set(WIF::Vampiric);
+		}
+		if (wip->vamp_regen <= 0.0f) {
+			table_warning("Vampiric Healing Factor '%s' must be greater than zero\nResetting value to default.",
+			              wip->name);
+			wip->vamp_regen = 1.0f;
+		}
+	}
+	if (optional_string("$Corkscrew:")) {
+		int_key("+Num Fired:", &wip->cs_num_fired);
+		float_key("+Radius:", &wip->cs_radius);
+		int_key("+Fire Delay:", &wip->cs_delay);
+		bool_key("+Counter rotate:", &wip->cs_crotate);
+		float_key("+Twist:", &wip->cs_twist);
+		bool_key("+Random Start Angle:", &wip->cs_random_angle);
+		float_key("+Start Angle:", &wip->cs_angle);
+	}
+	if (optional_string("$Electronics:")) {
+		const int style = optional_string_either("+New Style:", "+Old Style:");
+		if (style >= 0) {
+			wip->elec_use_new_style = style == 0 ? 1 : 0;
+		}
+		if (optional_string("+Area Of Effect")) {
+			wip->wi_flags.set(WIF::Aoe_Electronics);
+		}
+		if (optional_string("+Intensity:")) {
+			float dropped = 0.0f;
+			stuff_float(&dropped);
+			table_warning("+Intensity is deprecated");
+		}
+		int_key("+Lifetime:", &wip->elec_time);
+		new_style_only_key(wip, "+Engine Multiplier:", &wip->elec_eng_mult,
+		                   "+Engine multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Weapon Multiplier:", &wip->elec_weap_mult,
+		                   "+Weapon multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Beam Turret Multiplier:", &wip->elec_beam_mult,
+		                   "+Beam turret multiplier may only be used with new style electronics");
+		new_style_only_key(wip, "+Sensors Multiplier:", &wip->elec_sensors_mult,
+		                   "+Sensors multiplier may only be used with new style electronics");
+		int_key("+Randomness Time:", &wip->elec_randomness);
+	}
+	parse_spawn_keys(ctx);
+	float_key("$Lifetime Variation Factor When Child:", &wip->lifetime_variation_factor_when_child);
+	if (wip->wi_flags[WIF::Local_ssm] && optional_string("$Local SSM:")) {
+		int_key("+Warpout Delay:", &wip->lssm_warpout_delay);
+		int_key("+Warpin Delay:", &wip->lssm_warpin_delay);
+		float_key("+Stage 5 Velocity:", &wip->lssm_stage5_vel);
+		float_key("+Warpin Radius:", &wip->lssm_warpin_radius);
+		float_key("+Lock Range:", &wip->lssm_lock_range);
+		if (optional_string("+Warp Effect:")) {
+			wip->lssm_warpeffect = lssm_warp_effect(wip->name);
+		}
+	}
+	if (optional_string("$Countermeasure:")) {
+		parse_countermeasure_keys(wip);
+	}
+}
+
+// The most children a weapon can spawn, worked out from its final spawn types: every type's count
+// at detonation, plus what an interval type adds in flight. Counting it afresh keeps modifying
+// entries and the spawn flag from adding to it twice.
+void settle_spawn_total(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	int total = 0;
+	for (int n = 0; n < wip->num_spawn_weapons_defined && n < MAX_SPAWN_TYPES_PER_WEAPON; ++n) {
+		const weapon_info::spawn_weapon_info& si = wip->spawn_info[n];
+		total += si.spawn_count + interval_children(*wip, si);
+	}
+	wip->maximum_children_spawned = total;
+}
+
+// ---- Particle spews, tags, fields of fire, patterns, bursts, substitution, custom data -----------
+
+enum class Pspew_legacy_type { PSPEW_NONE, PSPEW_DEFAULT, PSPEW_HELIX, PSPEW_SPARKLER, PSPEW_RING, PSPEW_PLUME };
+
+struct pspew_legacy_parse_data {
+	Pspew_legacy_type particle_spew_type = Pspew_legacy_type::PSPEW_NONE;
+	int particle_spew_count = 1;
+	int particle_spew_time = 25;
+	float particle_spew_vel = 0.4f;
+	float particle_spew_radius = 2.0f;
+	float particle_spew_lifetime = 0.15f;
+	float particle_spew_scale = 0.8f;
+	float particle_spew_z_scale = 1.0f;
+	float particle_spew_rotation_rate = 10.0f;
+	vec3d particle_spew_offset = vmd_zero_vector;
+	vec3d particle_spew_velocity = vmd_zero_vector;
+	TQX_string particle_spew_anim;
+};
+
+// Older spew numbers per class and spewer slot, so a modifying entry can change one of them. Keyed
+// by class name: a removed class would shift the indexes under later entries.
+TQX_unordered_map<TQX_string, TQX_unordered_map<int, pspew_legacy_parse_data>> Pspew_legacy_parse_data_buffer;
+bool Pspew_do_warning = false;
+
+constexpr float Pspew_max_rate = 60.0f;
+
+int pspew_curve(const TQX_string& name, float x1, float y0, float y1)
+{
+	int curve = curve_get_by_name(name);
+	if (curve < 0) {
+		Curves.emplace_back(name);
+		curve = static_cast<int>(Curves.size()) - 1;
+	}
+	curve_keyframe k0;
+	k0.pos = {0.0f, y0};
+	k0.interp_func = CurveInterpFunction::Linear;
+	curve_keyframe k1 = k0;
+	k1.pos = {x1, y1};
+	Curves[static_cast<size_t>(curve)].keyframes = {k0, k1};
+	return curve;
+}
+
+modular_curves_entry pspew_curve_entry(int curve, ::util::ParsedRandomFloatRange translation, bool wrap)
+{
+	modular_curves_entry entry;
+	entry.curve_idx = curve;
+	entry.translation = translation;
+	entry.wraparound = wrap;
+	return entry;
+}
+
+bool near_zero(const vec3d& v)
+{
+	return std::fabs(v.xyz.x) < FLT_EPSILON && std::fabs(v.xyz.y) < FLT_EPSILON && std::fabs(v.xyz.z) < FLT_EPSILON;
+}
+
+// One older spew as a registered particle effect that draws the same pattern.
+ParticleEffectHandle convertLegacyPspewBuffer(const pspew_legacy_parse_data& data, const weapon_info* wip)
+{
+	// A zero or negative time would mean endless spawning; the cap stands in for it.
+	float rate = data.particle_spew_time > 0 ? 1000.0f / static_cast<float>(data.particle_spew_time) : Pspew_max_rate;
+	if (rate > Pspew_max_rate) {
+		mprintf(("Warning: %s(line %i): PSPEW requested with a spawn frequency of over 60FPS. This used to be capped "
+		         "to spawn once a frame. It will now be artificially capped at 60 spawns per second.\n",
+		         Current_filename, get_line_num()));
+		rate = Pspew_max_rate;
+		Pspew_do_warning = true;
+	}
+	float count = static_cast<float>(data.particle_spew_count);
+	const bool own_anim = !data.particle_spew_anim.empty() && valid_fname(data.particle_spew_anim.c_str());
+
+	using particle::ParticleEffect;
+	ParticleEffect effect;
+	effect.m_direction = ParticleEffect::ShapeDirection::ALIGNED;
+	const TQX_string class_name = wip->name;
+	switch (data.particle_spew_type) {
+	case Pspew_legacy_type::PSPEW_DEFAULT: {
+		const float length = data.particle_spew_scale * data.particle_spew_scale * data.particle_spew_scale;
+		effect.m_spawnVolume = std::make_shared<particle::ConeVolume>(::util::UniformFloatRange(-Pi / 2, Pi / 2),
+		                                                              length);
+		effect.m_direction = ParticleEffect::ShapeDirection::REVERSE;
+		break;
+	}
+	case Pspew_legacy_type::PSPEW_HELIX: {
+		rate *= count;
+		count = 1.0f;
+		// A rotation rate of 0 would put the second keyframe at infinity; such a helix stands still.
+		const float period =
+		    data.particle_spew_rotation_rate != 0.0f ? 1.0f / data.particle_spew_rotation_rate : 1.0f;
+		const int curve = pspew_curve(";PSPEWHelixCurve;" + class_name, period, 0.0f, 2.0f * Pi);
+		auto volume = std::make_shared<particle::PointVolume>();
+		volume->posOffset = vec3d{{{data.particle_spew_scale, 0.0f, 0.0f}}};
+		const float lo = std::min(0.0f, period);
+		const float hi = std::max(0.0f, period);
+		volume->m_modular_curves.add_curve("Time Running", particle::PointVolume::VolumeModularCurveOutput::OFFSET_ROT,
+		                                   pspew_curve_entry(curve, ::util::UniformFloatRange(lo, hi), true));
+		effect.m_velocityVolume = std::move(volume);
+		break;
+	}
+	case Pspew_legacy_type::PSPEW_SPARKLER: {
+		const float n = count > 0.0f ? count : 1.0f;
+		const int dist = pspew_curve(";PSPEWSparklerCurveDist;" + class_name, 1.0f, 1.0f / n, 1.0f);
+		const int bias = pspew_curve(";PSPEWSparklerCurveBias;" + class_name, 1.0f, 0.0f, n);
+		auto volume = std::make_shared<particle::SpheroidVolume>(1.0f, data.particle_spew_z_scale,
+		                                                         data.particle_spew_scale * count);
+		using Out = particle::SpheroidVolume::VolumeModularCurveOutput;
+		volume->m_modular_curves.add_curve("Fraction Particles Spawned", Out::RADIUS,
+		                                   pspew_curve_entry(dist, ::util::UniformFloatRange(0.0f), false));
+		volume->m_modular_curves.add_curve("Fraction Particles Spawned", Out::BIAS,
+		                                   pspew_curve_entry(bias, ::util::UniformFloatRange(0.0f), false));
+		effect.m_velocityVolume = std::move(volume);
+		break;
+	}
+	case Pspew_legacy_type::PSPEW_RING: {
+		int curve = curve_get_by_name(";PSPEWRingCurve");
+		if (curve < 0) {
+			curve = pspew_curve(";PSPEWRingCurve", 1.0f, 0.0f, 2.0f * Pi);
+		}
+		auto volume = std::make_shared<particle::PointVolume>();
+		volume->posOffset = vec3d{{{data.particle_spew_scale, 0.0f, 0.0f}}};
+		volume->m_modular_curves.add_curve("Fraction Particles Spawned",
+		                                   particle::PointVolume::VolumeModularCurveOutput::OFFSET_ROT,
+		                                   pspew_curve_entry(curve, ::util::UniformFloatRange(0.0f), false));
+		effect.m_velocityVolume = std::move(volume);
+		break;
+	}
+	case Pspew_legacy_type::PSPEW_PLUME:
+		effect.m_spawnVolume = std::make_shared<particle::RingVolume>(data.particle_spew_scale, false);
+		effect.m_vel_inherit_from_position = ::util::UniformFloatRange(data.particle_spew_z_scale);
+		effect.m_vel_inherit_from_position_absolute = true;
+		break;
+	default:
+		Error(LOCATION, "Invalid PSPEW legacy type %d!", static_cast<int>(data.particle_spew_type));
+		break;
+	}
+
+	effect.m_particleNum = ::util::UniformFloatRange(count);
+	effect.m_duration = ParticleEffect::Duration::ALWAYS;
+	effect.m_particlesPerSecond = ::util::UniformFloatRange(rate);
+	effect.m_vel_inherit = ::util::UniformFloatRange(data.particle_spew_vel);
+	effect.m_velocity_scaling = ::util::UniformFloatRange(1.0f);
+	effect.m_particleChance = 1.0f;
+	effect.m_affectedByDetail = false;
+	effect.m_distanceCulled = -1.0f;
+	effect.m_keep_anim_length_if_available = own_anim;
+	if (!near_zero(data.particle_spew_velocity)) {
+		effect.m_manual_velocity_offset = data.particle_spew_velocity;
+	}
+	if (!near_zero(data.particle_spew_offset)) {
+		effect.m_manual_offset = data.particle_spew_offset;
+	}
+	effect.m_lifetime = ::util::UniformFloatRange(data.particle_spew_lifetime);
+	effect.m_radius = ::util::UniformFloatRange(data.particle_spew_radius);
+	int bitmap = particle::Anim_bitmap_id_smoke;
+	if (own_anim) {
+		bitmap = bm_load_animation(data.particle_spew_anim.c_str());
+		if (bitmap < 0) {
+			bitmap = bm_load(data.particle_spew_anim);
+		}
+	}
+	effect.m_bitmap_list = {bitmap};
+	return particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+void parse_pspew_block(weapon_info* wip)
+{
+	int index = -1;
+	if (!wip->wi_flags[WIF::Particle_spew]) {
+		table_warning("$Pspew specified for weapon %s but this weapon does not have the \"Particle Spew\" weapon flag "
+		              "set. Automatically setting the flag",
+		              wip->name);
+		wip->wi_flags.set(WIF::Particle_spew);
+	}
+	if (optional_string("+Index:")) {
+		stuff_int(&index);
+		if (index < 0) {
+			table_warning("+Index in particle spewer out of range. It must be positive.");
+			index = -1;
+		} else if (static_cast<size_t>(index) >= wip->particle_spewers.size()) {
+			wip->particle_spewers.resize(static_cast<size_t>(index) + 1, ParticleEffectHandle::invalid());
+		}
+	}
+	if (optional_string("+Remove")) {
+		if (index < 0) {
+			table_warning("+Index not specified or is out of range, can not remove spewer.");
+		} else {
+			wip->particle_spewers[static_cast<size_t>(index)] = ParticleEffectHandle::invalid();
+		}
+		return;
+	}
+	if (index < 0) {
+		const auto free_slot = std::find_if(wip->particle_spewers.begin(), wip->particle_spewers.end(),
+		                                    [](const ParticleEffectHandle& h) { return !h.isValid(); });
+		if (free_slot == wip->particle_spewers.end()) {
+			wip->particle_spewers.push_back(ParticleEffectHandle::invalid());
+			index = static_cast<int>(wip->particle_spewers.size()) - 1;
+		} else {
+			index = static_cast<int>(free_slot - wip->particle_spewers.begin());
+		}
+	}
+	ParticleEffectHandle& slot = wip->particle_spewers[static_cast<size_t>(index)];
+	if (optional_string("+Effect:")) {
+		slot = particle::util::parseEffect(wip->name);
+		return;
+	}
+	pspew_legacy_parse_data& data = Pspew_legacy_parse_data_buffer[wip->name][index];
+	if (optional_string("+Type:")) {
+		char type[NAME_LENGTH];
+		stuff_string(type, STRING_TYPE_NAME, NAME_LENGTH);
+		using P = Pspew_legacy_type;
+		const std::pair<const char*, P> types[] = {{"DEFAULT", P::PSPEW_DEFAULT},   {"HELIX", P::PSPEW_HELIX},
+		                                           {"SPARKLER", P::PSPEW_SPARKLER}, {"RING", P::PSPEW_RING},
+		                                           {"PLUME", P::PSPEW_PLUME}};
+		data.particle_spew_type = P::PSPEW_DEFAULT;
+		for (const auto& [word, value] : types) {
+			if (!stricmp(type, word)) {
+				data.particle_spew_type = value;
+			}
+		}
+	} else if (data.particle_spew_type == Pspew_legacy_type::PSPEW_NONE) {
+		data.particle_spew_type = Pspew_legacy_type::PSPEW_DEFAULT;
+	}
+	int_key("+Count:", &data.particle_spew_count);
+	int_key("+Time:", &data.particle_spew_time);
+	float_key("+Vel:", &data.particle_spew_vel);
+	float_key("+Radius:", &data.particle_spew_radius);
+	float_key("+Life:", &data.particle_spew_lifetime);
+	float_key("+Scale:", &data.particle_spew_scale);
+	float_key("+Z Scale:", &data.particle_spew_z_scale);
+	float_key("+Rotation Rate:", &data.particle_spew_rotation_rate);
+	if (optional_string("+Offset:")) {
+		stuff_vec3d(&data.particle_spew_offset);
+	}
+	if (optional_string("+Initial Velocity:")) {
+		stuff_vec3d(&data.particle_spew_velocity);
+	}
+	if (optional_string("+Bitmap:")) {
+		stuff_string(data.particle_spew_anim, STRING_TYPE_NAME);
+	}
+	slot = convertLegacyPspewBuffer(data, wip);
+}
+
+void parse_pspews(weapon_info* wip)
+{
+	while (optional_string("$Pspew:")) {
+		parse_pspew_block(wip);
+	}
+	if (!wip->wi_flags[WIF::Particle_spew]) {
+		return;
+	}
+	const bool any_valid = std::any_of(wip->particle_spewers.begin(), wip->particle_spewers.end(),
+	                                   [](const ParticleEffectHandle& h) { return h.isValid(); });
+	if (any_valid) {
+		return;
+	}
+	if (wip->particle_spewers.empty()) {
+		wip->particle_spewers.push_back(ParticleEffectHandle::invalid());
+	}
+	pspew_legacy_parse_data& data = Pspew_legacy_parse_data_buffer[wip->name][0];
+	data = pspew_legacy_parse_data{};
+	data.particle_spew_type = Pspew_legacy_type::PSPEW_DEFAULT;
+	wip->particle_spewers[0] = convertLegacyPspewBuffer(data, wip);
+}
+
+// Subspace strikes named in the table, checked once the strike table is in.
+struct delayed_ssm_data {
+	TQX_string filename;
+	int linenum = 0;
+	TQX_string ssm_entry;
+};
+TQX_unordered_map<TQX_string, delayed_ssm_data> Delayed_SSM_data;
+TQX_vector<TQX_string> Delayed_SSM_names;
+
+void parse_fof(weapon_info* wip)
+{
+	if (!optional_string("$FOF:")) {
+		return;
+	}
+	stuff_float(&wip->field_of_fire);
+	bool spread_given = false;
+	if (optional_string("+FOF Spread Rate:")) {
+		stuff_float(&wip->fof_spread_rate);
+		required_string("+FOF Reset Rate:");
+		stuff_float(&wip->fof_reset_rate);
+		spread_given = true;
+	}
+	if (optional_string("+Max FOF:")) {
+		float max_fof = 0.0f;
+		stuff_float(&max_fof);
+		wip->max_fof_spread = max_fof - wip->field_of_fire;
+		if (wip->max_fof_spread <= 0.0f) {
+			table_warning("+Max FOF must be at least as big as $FOF for '%s'! Defaulting to match $FOF, no spread will "
+			              "occur!",
+			              wip->name);
+			wip->max_fof_spread = 0.0f;
+		}
+	}
+	if (spread_given && wip->max_fof_spread <= 0.0f) {
+		table_warning("+Max FOF for '%s' must be used if +FOF Spread Rate: is used! Disabling FOF spread instead...",
+		              wip->name);
+		wip->fof_spread_rate = 0.0f;
+		wip->fof_reset_rate = 0.0f;
+	}
+}
+
+void parse_transparency_and_hitpoints(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (optional_string("$Transparent:")) {
+		wip->wi_flags.set(WIF::Transparent);
+		required_string("+Alpha:");
+		stuff_float(&wip->alpha_max);
+		if (wip->alpha_max > 1.0f) {
+			wip->alpha_max = 1.0f;
+		} else if (wip->alpha_max <= 0.0f) {
+			table_warning("WARNING:  Alpha is set to 0 or a negative value for '%s'!  Defaulting to 1.0!", wip->name);
+			wip->alpha_max = 1.0f;
+		}
+		if (optional_string("+Alpha Min:")) {
+			stuff_float(&wip->alpha_min);
+			wip->alpha_min = std::clamp(wip->alpha_min, 0.0f, 1.0f);
+		}
+		if (optional_string("+Alpha Cycle:")) {
+			stuff_float(&wip->alpha_cycle);
+			if (wip->alpha_max == wip->alpha_min) {
+				table_warning("WARNING:  Alpha is set to cycle for '%s', but max and min values are the same!",
+				              wip->name);
+			}
+		}
+	}
+	const bool mine = wip->wi_flags[WIF::Mine];
+	if (optional_string("$Weapon Hitpoints:")) {
+		stuff_int(&wip->weapon_hitpoints);
+	} else if (ctx.first_time &&
+	           (wip->wi_flags[WIF::Turret_Interceptable] || wip->wi_flags[WIF::Fighter_Interceptable] || mine)) {
+		wip->weapon_hitpoints = mine ? 50 : 25;
+	}
+	if (wip->wi_flags[WIF::Bomb] && wip->weapon_hitpoints == 0) {
+		wip->weapon_hitpoints = 50;
+	}
+	if (mine && wip->weapon_hitpoints > 0) {
+		wip->wi_flags.set(WIF::Turret_Interceptable);
+		wip->wi_flags.set(WIF::Fighter_Interceptable);
+	}
+	if (wip->weapon_hitpoints <= 0 && wip->wi_flags[WIF::No_radius_doubling]) {
+		table_warning("Weapon '%s' is not interceptable but has \"no radius doubling\" set. Ignoring the flag",
+		              wip->name);
+		wip->wi_flags.remove(WIF::No_radius_doubling);
+	}
+}
+
+void parse_spews_and_patterns(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	parse_pspews(wip);
+	if (optional_string("$Tag:")) {
+		stuff_int(&wip->tag_level);
+		stuff_float(&wip->tag_time);
+		wip->wi_flags.set(WIF::Tag);
+	}
+	if (optional_string("$SSM:")) {
+		int index = -1;
+		if (stuff_int_optional(&index) == 2) {
+			wip->SSM_index = index;
+		} else {
+			delayed_ssm_data data{Current_filename, get_line_num(), {}};
+			stuff_string(data.ssm_entry, STRING_TYPE_NAME);
+			if (Delayed_SSM_data.find(wip->name) == Delayed_SSM_data.end()) {
+				Delayed_SSM_names.emplace_back(wip->name);
+			}
+			Delayed_SSM_data[wip->name] = std::move(data);
+		}
+	}
+	parse_fof(wip);
+	if (optional_string("$Firing Pattern:")) {
+		char word[NAME_LENGTH];
+		stuff_string(word, STRING_TYPE_NAME, NAME_LENGTH);
+		const std::pair<const char*, FiringPattern> patterns[] = {
+		    {"CYCLE FORWARD", FiringPattern::CYCLE_FORWARD},
+		    {"CYCLE REVERSE", FiringPattern::CYCLE_REVERSE},
+		    {"RANDOM EXHAUSTIVE", FiringPattern::RANDOM_EXHAUSTIVE},
+		    {"RANDOM NONREPEATING", FiringPattern::RANDOM_NONREPEATING},
+		    {"RANDOM REPEATING", FiringPattern::RANDOM_REPEATING}};
+		for (const auto& [name, pattern] : patterns) {
+			if (!stricmp(word, name)) {
+				wip->firing_pattern = pattern;
+			}
+		}
+	}
+	int_key("$Shots:", &wip->shots);
+	int_key("$Cycle Multishot:", &wip->cycle_multishot);
+	if (optional_string("$decal:")) {
+		mprintf(("WARNING: The decal system has been deactivated in VNO builds. Entries for weapon %s will be "
+		         "discarded.\n",
+		         wip->name));
+		TQX_string dropped;
+		float dropped_value = 0.0f;
+		required_string("+texture:");
+		stuff_string(dropped, STRING_TYPE_NAME);
+		if (optional_string("+backface texture:")) {
+			stuff_string(dropped, STRING_TYPE_NAME);
+		}
+		required_string("+radius:");
+		stuff_float(&dropped_value);
+		if (optional_string("+burn time:")) {
+			stuff_float(&dropped_value);
+		}
+	}
+	if (optional_string("$Impact Decal:")) {
+		decals::parseDecalReference(wip->impact_decal, !ctx.no_create);
+	}
+	parse_transparency_and_hitpoints(ctx);
+	if (optional_string("$Armor Type:")) {
+		char armor[NAME_LENGTH];
+		stuff_string(armor, STRING_TYPE_NAME, NAME_LENGTH);
+		wip->armor_type_idx = armor_type_get_idx(armor);
+		if (wip->armor_type_idx == -1) {
+			table_warning("Invalid armor name %s specified for weapon %s", armor, wip->name);
+		}
+	}
+	if (optional_string("$Burst Shots:")) {
+		int shots = 0;
+		stuff_int(&shots);
+		wip->burst_shots = shots > 0 ? shots - 1 : shots;
+	}
+	if (optional_string("$Burst Delay:")) {
+		int delay = 0;
+		stuff_int(&delay);
+		if (delay > 0) {
+			wip->burst_delay = static_cast<float>(delay) / 1000.0f;
+		}
+	}
+	if (optional_string("$Burst Flags:")) {
+		TQX_vector<TQX_string> words;
+		stuff_string_list(words);
+		using BF = Weapon::Burst_Flags;
+		const std::pair<const char*, BF> burst_words[] = {{"fast firing", BF::Fast_firing},
+		                                                  {"random length", BF::Random_length},
+		                                                  {"resets", BF::Resets},
+		                                                  {"num firepoints for burst shots",
+		                                                   BF::Num_firepoints_burst_shots},
+		                                                  {"burst only loop sounds", BF::Burst_only_loop_sounds}};
+		for (const TQX_string& word : words) {
+			for (const auto& [name, flag] : burst_words) {
+				if (!stricmp(word.c_str(), name)) {
+					wip->burst_flags.set(flag);
+				}
+			}
+		}
+	}
+	const auto effect_anim_key = [](const char* key, generic_anim* ga) {
+		if (!optional_string(key)) {
+			return;
+		}
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		if (valid_fname(name)) {
+			generic_anim_init(ga, name);
+		}
+	};
+	effect_anim_key("$Thruster Flame Effect:", &wip->thruster_flame);
+	effect_anim_key("$Thruster Glow Effect:", &wip->thruster_glow);
+	float_key("$Thruster Glow Radius Factor:", &wip->thruster_glow_factor);
+	if (wip->wi_flags[WIF::Tag] && wip->wi_flags[WIF::Tagged_only]) {
+		table_warning("%s is a tag missile, but the target must be tagged to shoot it", wip->name);
+	}
+	if (wip->burst_delay >= wip->fire_wait) {
+		wip->burst_shots = 0;
+	}
+	if (optional_string("$Failure Rate:")) {
+		stuff_float(&wip->failure_rate);
+		if (optional_string("+Failure Substitute:")) {
+			stuff_string(wip->failure_sub_name, STRING_TYPE_NAME);
+		}
+	}
+}
+
+void parse_substitute(weapon_info* wip)
+{
+	char sub[NAME_LENGTH];
+	stuff_string(sub, STRING_TYPE_NAME, NAME_LENGTH);
+	int period = 0;
+	int index = 0;
+	int offset = 0;
+	if (optional_string("+period:")) {
+		stuff_int(&period);
+		if (period < 1) {
+			table_warning("Substitution '%s' for weapon '%s' requires a period greater than 0. Setting period to 1.",
+			              sub, wip->name);
+			period = 1;
+		}
+		if (optional_string("+offset:")) {
+			stuff_int(&offset);
+			if (offset < 1) {
+				table_warning("Period offset for substitution '%s' of weapon '%s' has to be greater than 0. Setting "
+				              "offset to 1.",
+				              sub, wip->name);
+				offset = 1;
+			}
+		}
+	} else if (optional_string("+index:")) {
+		stuff_int(&index);
+		if (index < 0) {
+			table_warning("Substitution '%s' for weapon '%s' requires an index greater than 0. Setting index to 0.",
+			              sub, wip->name);
+			index = 0;
+		}
+	}
+	auto& names = wip->weapon_substitution_pattern_names;
+	size_t& count = wip->num_substitution_patterns;
+	if (count == 0) {
+		strcpy_s(names[0], wip->name);
+		count = 1;
+	}
+	if (period > 0) {
+		const size_t p = static_cast<size_t>(period);
+		if (count % p != 0) {
+			const size_t wanted = count * p;
+			if (wanted > MAX_SUBSTITUTION_PATTERNS) {
+				table_warning("The period is too large for the number of substitution patterns!  desired size=%zu, max "
+				              "size=%d",
+				              wanted, MAX_SUBSTITUTION_PATTERNS);
+			} else {
+				for (size_t i = count; i < wanted; ++i) {
+					strcpy_s(names[i], names[i % count]);
+				}
+				count = wanted;
+			}
+		}
+		for (size_t i = (p + static_cast<size_t>(offset) - 1) % p; i < count; i += p) {
+			strcpy_s(names[i], sub);
+		}
+	} else if (index >= MAX_SUBSTITUTION_PATTERNS) {
+		table_warning("Substitution pattern index exceeds the maximum size!  Index=%d, max size=%d", index,
+		              MAX_SUBSTITUTION_PATTERNS);
+	} else {
+		const size_t i = static_cast<size_t>(index);
+		if (i >= count) {
+			for (size_t j = count; j < i; ++j) {
+				strcpy_s(names[j], sub);
+			}
+			count = i + 1;
+		}
+		strcpy_s(names[i], sub);
+	}
+}
+
+void parse_closing_keys(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	using animation::ModelAnimationParseHelper;
+	if (optional_string("$Animations:")) {
+		ModelAnimationParseHelper::parseAnimsetInfo(wip->animations, 'w', wip->name);
+	}
+	if (optional_string("$Driven Animations:")) {
+		ModelAnimationParseHelper::parseAnimsetInfoDrivers(wip->animations, 'w', wip->name,
+		                                                    animation::parse_object_property_driver_source);
+	}
+	while (optional_string("$substitute:")) {
+		parse_substitute(wip);
+	}
+	int_key("$Score:", &wip->score);
+	if (optional_string("$Custom data:")) {
+		parse_string_map(wip->custom_data, "$end_custom_data", "+Val:");
+	}
+	if (optional_string("$Custom Strings")) {
+		while (optional_string("$Name:")) {
+			custom_string cs;
+			stuff_string(cs.name, STRING_TYPE_NAME);
+			required_string("+Value:");
+			stuff_string(cs.value, STRING_TYPE_NAME);
+			required_string("+String:");
+			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
+			wip->custom_strings.push_back(std::move(cs));
+		}
+		required_string("$end_custom_strings");
+	}
+}
+
 // A beam's hit set has no weapon lifetime; its own lifetime input stands in.
 void settle_damage_curve(weapon_entry_context& ctx)
 {
@@ -1096,7 +2021,7 @@ void parse_on_create(weapon_entry_context& ctx)
 // creation programs close the body, as they follow all of those.
 const weapon_group_reader Weapon_entry_groups[] = {
     parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
-    parse_homing, parse_flight_and_flags, settle_damage_curve, parse_on_create,
+    parse_homing, parse_flight_and_flags, parse_special, parse_spews_and_patterns, settle_damage_curve, parse_on_create, parse_closing_keys, settle_spawn_total,
 };
 
 // ---- Post-parse ---------------------------------------------------------------------------------
@@ -1388,6 +2313,7 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 	}
 
 	weapon_entry_context ctx{nullptr, subtype, false, replace, filename, false, std::nullopt};
+	ctx.no_create = !create_if_not_found;
 	int index = existing;
 	if (existing < 0) {
 		if (!create_if_not_found && replace) {
@@ -1428,6 +2354,8 @@ int parse_weapon(int subtype, bool replace, const char* filename)
 
 void parse_weaponstbl(const char* filename)
 {
+	// A fatal report inside an earlier section must not leave the section marker set.
+	Reading_countermeasure_section = false;
 	try {
 		read_file_text(filename, CF_TYPE_TABLES);
 		reset_parse();
@@ -1444,7 +2372,9 @@ void parse_weaponstbl(const char* filename)
 		}
 		if (optional_string("#Countermeasures")) {
 			while (required_string_either("#End", "$Name:", false) != 0) {
+				Reading_countermeasure_section = true;
 				const int index = parse_weapon(WP_MISSILE, replace, filename);
+				Reading_countermeasure_section = false;
 				if (index >= 0) {
 					Weapon_info[index].wi_flags.set(Weapon::Info_Flags::Cmeasure);
 					if (Default_cmeasure_name[0] == '\0') {
@@ -1502,6 +2432,13 @@ void weapon_do_post_parse()
 		}
 	}
 	translate_spawn_types();
+
+	Pspew_legacy_parse_data_buffer.clear();
+	if (Pspew_do_warning) {
+		Pspew_do_warning = false;
+		table_warning("At least one legacy PSPEW was requested with a spawn frequency of over 60FPS. See the log for "
+		              "details.");
+	}
 }
 
 void weapon_init()

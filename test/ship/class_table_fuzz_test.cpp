@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "bmpman/bitmap_fixture.h"
 #include "osapi/dialogs.h"
 
 namespace {
@@ -25,7 +26,14 @@ const char* const Base_weapons =
     "$Lifetime Min: 1\n$Lifetime Max: 0.5\n$Flags: ( \"spawn Missile,2\" \"player allowed\" )\n#End\n"
     "#Secondary Weapons\n$Name: Missile\n$Homing: YES\n+Type: ASPECT\n+Lock FOV: 40\n+IFFs: ( \"Hostile\" )\n"
     "$Swarm: 3\n+SwarmWait: 0.1\n$MineInfo:\n+Sensors Range: 10\n$Shockwave damage: 5\n$Outer Radius: 2\n"
-    "$Flags: ( \"bomb\" \"emp\" )\n+override\n#End\n"
+    "$Flags: ( \"bomb\" \"emp\" \"spawn Laser,3\" )\n+override\n$EMP Intensity: 40\n$Vampiric Healing Factor: -1\n"
+    "$Electronics:\n+New Style:\n+Lifetime: 500\n$Spawn Angle: 20\n$Spawn Interval: 0.5\n+Delay: 9\n"
+    "$Spawn Chance: 3\n$Countermeasure:\n+Launch Speed: -1\n+Use Fire Wait\n"
+    "+Failure Launch Delay Multiplier for AI: 0\n$Pspew:\n+Index: 3\n+Type: SPARKLER\n+Count: 0\n+Time: -5\n"
+    "+Rotation Rate: 0\n$Pspew:\n+Type: HELIX\n+Rotation Rate: 0\n$FOF: 3\n+FOF Spread Rate: 1\n"
+    "+FOF Reset Rate: 2\n+Max FOF: 1\n$Firing Pattern: cycle reverse\n$Transparent:\n+Alpha: 3\n+Alpha Min: -2\n"
+    "$Burst Shots: 0\n$Burst Delay: -4\n$substitute: Laser\n+period: 7\n$substitute: Laser\n+index: 12\n"
+    "$Custom Strings\n$Name: k\n+Value: v\n+String: text\n$end_multi_text\n$end_custom_strings\n#End\n"
     "#Beam Weapons\n$Name: Ray\n$Flags: ( \"beam\" )\n#End\n"
     "#Countermeasures\n$Name: Flare\n#End\n$Player Weapon Precedence: ( \"Laser\" \"Missile\" )\n";
 
@@ -40,7 +48,16 @@ const char* const Base_ships =
     "$Allowed PBanks: ( \"Laser\" ) ( \"Laser\" )\n$Default PBanks: ( \"Laser\" )\n$Default SBanks: ( \"Missile\" )\n"
     "$SBank Capacity: ( 4 )\n$Shields: 100\n$Hitpoints: 250\n$Armor Type: Plate\n$Flags: ( \"fighter\" \"bogus\" )\n"
     "$Afterburner: YES\n+Aburn Fuel: 10\n$Countermeasure type: Flare\n$Ask Help Hull Percent: 0.5\n"
-    "$AfterburnerSnd: 3\n$Subsystem: Engine, 20, 2\n$Engine Wash: Big\n$Flags: ( \"no impact debris\" )\n"
+    "$AfterburnerSnd: 3\n$Thruster Normal Flame: flame\n$Thruster Particles:\n$Thruster Particle Bitmap: spark\n"
+    "$Min Radius: 1\n$Max Radius: 2\n$Min created: 1\n$Max created: 3\n$Variance: 0.5\n$Stealth\n"
+    "$Trail:\n+Offset: 0, 0, -5\n+Start Width: 1\n+End Width: 0\n+Start Alpha: 1\n+End Alpha: 0\n+Max Life: 1\n"
+    "+Spew Time: 60\n+Bitmap: trail\n$Thruster:\n+index: 0\n+Used for: ( \"Roll left\" \"Forward\" )\n"
+    "+Normal: ( 0 0 -2 )\n+Length: 3\n$Glowpoint overrides: ( \"Blink:1-3,7\" \"Blink:*\" )\n"
+    "$Ship IFF Colors:\n+Seen By: Friendly\n+When IFF Is: Nobody\n+As Color: ( 999 -1 3 )\n"
+    "$Target Priority Groups: ( \"Small\" \"None\" )\n+Override\n$Piercing Damage Draw Limit: 50\n"
+    "$Passive Lightning Arcs:\n+Submodel 1: a\n+Position 1: 0, 0, 0\n+Submodel 2: b\n+Position 2: 0, 1, 0\n"
+    "+Duration: 1\n+Frequency: 2\n+Primary color 1: ( 10 20 300 )\n"
+    "$Subsystem: Engine, 20, 2\n$Engine Wash: Big\n$Flags: ( \"no impact debris\" )\n"
     "$Subsystem: Radar\n"
     "$Name: Viper#Red\n+Use Ship as Template: Viper\n#End\n"
     "#Wing Formations\n$Name: Wedge\n( ( 1 0 0 ) ( 2 0 0 ) ( 3 0 0 ) ( 4 0 0 ) ( 5 0 0 ) )\n#End\n";
@@ -107,6 +124,7 @@ TEST_F(ClassTableFuzz, MutatedTablesNeverCrashOrHang)
 	os::dialogs::set_warning_recorder(&warnings);
 	Cmdline_noparseerrors = 1;
 
+	bmtest::ScopedBmpman bmpman;
 	std::mt19937 rng(20261227);
 	int loaded = 0;
 	for (int round = 0; round < 120; ++round) {
