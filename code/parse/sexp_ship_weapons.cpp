@@ -687,7 +687,10 @@ void multi_sexp_set_ammo(bool turret, bool primary)
 	packet().get_int(bank);
 	packet().get_int(rounds);
 	packet().get_int(rearm_limit);
-	// The bank is checked against this machine's ship before anything is written.
+	if (bank < 0 || bank >= bank_count(*banks, primary)) {
+		drop_record("multi_sexp_set_ammo");
+		return;
+	}
 	sexp_set_ammo_sub(*banks, bank, rounds, rearm_limit, primary);
 }
 

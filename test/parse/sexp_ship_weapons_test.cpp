@@ -128,6 +128,15 @@ TEST_F(SexpShipWeaponsTest, AmmoReplayCarriesBankRoundsAndLimit)
 	as_client(bytes);
 	EXPECT_EQ(a->weapons.secondary_bank_ammo[0], 7);
 	EXPECT_EQ(a->weapons.secondary_bank_start_ammo[0], 3);
+
+	std::vector<ubyte> values;
+	put_ushort(values, Objects[a->objnum].net_signature);
+	put_int(values, 9); // a bank this ship lacks
+	put_int(values, 1);
+	put_int(values, -1);
+	as_client(entry(OP_SET_SECONDARY_AMMO, values));
+	EXPECT_EQ(a->weapons.secondary_bank_ammo[0], 7);
+	EXPECT_EQ(warnings_containing("multi_sexp_set_ammo"), 1);
 }
 
 TEST_F(SexpShipWeaponsTest, MountingWeapons)
