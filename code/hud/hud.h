@@ -18,6 +18,8 @@ struct ssm_firing_info;
 class object;
 struct vec3d;
 // Starts an artillery strike of type ssm_index at target for team. Least version: noted only.
+// The index of the artillery strike of that name, -1 when none. Least version: none is known.
+int ssm_info_lookup(const char* name);
 void ssm_create(object* target, const vec3d* start, std::size_t ssm_index, const ssm_firing_info* override, int team);
 void hud_stop_looped_locking_sounds();
 // True when the player's sensors do not see the object, so it cannot be targeted. Least version:

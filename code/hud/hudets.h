@@ -22,5 +22,13 @@ void update_ets(object* objp, float frametime);
 void zero_one_ets(int* shield, int* weapon, int* engine);
 // The class's default shares for the systems the ship has.
 void set_default_recharge_rates(object* objp);
+// The order of the systems in any three-index array.
+enum SYSTEM_TYPE { WEAPONS = 0, SHIELDS = 1, ENGINES = 2 };
+constexpr int num_retail_ets_gauges = 3;
+// Forces indexes a mission or script gives to sum to 12: the lowest gains (or the highest loses)
+// one at a time, engines first among equals, then shields, then weapons.
+void sanity_check_ets_inputs(int (&ets_indexes)[num_retail_ets_gauges]);
+// Adapts such indexes to the ship's systems in place; false when they must not be applied.
+bool validate_ship_ets_indxes(const int& ship_idx, int (&ets_indexes)[num_retail_ets_gauges]);
 // Recomputes the ship's top speed from its engine share. Least version: noted only.
 void ets_update_max_speed(object* objp);

@@ -76,3 +76,47 @@ void ets_update_max_speed(object*)
 {
 	LEAST_CALL();
 }
+
+void sanity_check_ets_inputs(int (&ets_indexes)[num_retail_ets_gauges])
+{
+	int sum = 0;
+	for (const int v : ets_indexes) {
+		sum += v;
+	}
+	// Ties go to the later system, so engines move before shields and shields before weapons.
+	for (; sum < MAX_ENERGY_INDEX; ++sum) {
+		int lowest = num_retail_ets_gauges - 1;
+		for (int i = num_retail_ets_gauges - 1; i >= 0; --i) {
+			if (ets_indexes[i] < ets_indexes[lowest]) {
+				lowest = i;
+			}
+		}
+		++ets_indexes[lowest];
+	}
+	for (; sum > MAX_ENERGY_INDEX; --sum) {
+		int highest = num_retail_ets_gauges - 1;
+		for (int i = num_retail_ets_gauges - 1; i >= 0; --i) {
+			if (ets_indexes[i] > ets_indexes[highest]) {
+				highest = i;
+			}
+		}
+		--ets_indexes[highest];
+	}
+}
+
+// Least version: every ship has weapons and engines until the energy transfer rules land; only
+// the shields can be missing.
+bool validate_ship_ets_indxes(const int& ship_idx, int (&ets_indexes)[num_retail_ets_gauges])
+{
+	if (ship_idx < 0 || ship_idx >= MAX_SHIPS || Ships[ship_idx].objnum < 0) {
+		return false;
+	}
+	const ship& s = Ships[ship_idx];
+	if (s.flags[Ship::Ship_Flags::No_ets]) {
+		return false;
+	}
+	if (Objects[s.objnum].flags[Object::Object_Flags::No_shields]) {
+		zero_one_ets(&ets_indexes[SHIELDS], &ets_indexes[WEAPONS], &ets_indexes[ENGINES]);
+	}
+	return true;
+}

@@ -1,5 +1,9 @@
 #pragma once
 
+// Sets the wings of the squadron display (Squadron_wings), five slots of wing indexes (-1 empty).
+// Least version: the slots are taken as given.
+void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5]);
+
 // Squad messages: the least the start-up sequence calls until the HUD lands.
 
 #include "globalincs/pstypes.h"

@@ -1,5 +1,7 @@
 #include "hud/hudsquadmsg.h"
 
+#include "ship/ship.h"
+
 TQX_vector<player_order> Player_orders;
 
 void hud_init_comm_orders() {}
@@ -7,4 +9,11 @@ void hud_init_comm_orders() {}
 int player_order_lookup(const char*)
 {
 	return -1;
+}
+
+void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5])
+{
+	for (int i = 0; i < 5; ++i) {
+		Squadron_wings[i] = new_squad_wingnums[i];
+	}
 }

@@ -429,6 +429,9 @@ extern int Subsys_status_size;
 
 int allocate_subsys_status();
 int insert_subsys_status(p_object* pobjp);
+// Changes a parse object's class, scaling its hull and shields and fitting its weapon banks to
+// the new class.
+void swap_parse_object(p_object* p_obj, int new_ship_class);
 subsys_status* parse_get_subsys_status(p_object* pobjp, const char* subsys_name);
 void fix_old_special_explosions(p_object* pobjp, int variable_index);
 void fix_old_special_hits(p_object* pobjp, int variable_index);

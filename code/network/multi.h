@@ -63,6 +63,10 @@ struct netgame_info {
 
 // The local network player (a player without flags outside a network game).
 extern net_player* Net_player;
+
+// The scores of the two teams of a team game.
+#define MAX_TVT_TEAMS 2
+extern int Multi_team_score[MAX_TVT_TEAMS];
 extern netgame_info Netgame;
 extern int Multi_pause_status;
 

@@ -417,6 +417,10 @@ enum class ProcessSubsystemType { SUBSYSTEM = 0, HULL, SIM_HULL, SHIELDS };
 // The ship a node names, as an index into Ships; -1 when none is there (yet). The answer is cached
 // in the node once found, so a formula evaluated every frame looks the name up only until then.
 int eval_ship(int node);
+// The player flying the ship an argument names (with respawning players when allowed), or null;
+// network_index gets the network player's slot when there is one.
+struct player;
+player* get_player_from_ship_node(int node, bool test_respawns = false, int* network_index = nullptr);
 // The live prop a node names, or null; cached like ships.
 struct prop;
 prop* eval_prop(int node);

@@ -8,6 +8,8 @@
 #include "parse/sexp.h"
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
+#include "mission/missionparse.h"
+#include "vantor2/vantor2.h"
 
 namespace {
 
@@ -98,6 +100,65 @@ int op_set_orders(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
+int op_set_squadron_wings(int node, int, int)
+{
+	int wings[5] = {-1, -1, -1, -1, -1};
+	for (int i = 0; i < 5 && node >= 0; ++i, node = CDR_or_none(node)) {
+		wings[i] = eval_wing(node);
+	}
+	hud_set_new_squadron_wings(wings);
+	return SEXP_TRUE;
+}
+
+int op_set_friendly_damage_caps(int node, int, int)
+{
+	if (Game_skill_level < 0 || Game_skill_level >= NUM_SKILL_LEVELS) {
+		return SEXP_TRUE;
+	}
+	float* caps[] = {The_mission.ai_profile()->beam_friendly_damage_cap,
+	                 The_mission.ai_profile()->weapon_friendly_damage_cap,
+	                 The_mission.ai_profile()->weapon_self_damage_cap};
+	for (float* cap : caps) {
+		if (node < 0) {
+			break;
+		}
+		bool nan = false, forever = false;
+		const int value = eval_num(node, nan, forever);
+		node = CDR_or_none(node);
+		if (!nan && !forever) {
+			cap[Game_skill_level] = static_cast<float>(value);
+		}
+	}
+	return SEXP_TRUE;
+}
+
+int op_allow_treason(int node, int, int)
+{
+	if (node >= 0) {
+		The_mission.flags.set(Mission::Mission_Flags::No_traitor, is_sexp_true(node));
+	}
+	return SEXP_TRUE;
+}
+
+int op_general_orders(int node, int op_node, int)
+{
+	const bool enable = get_operator_const(op_node) == OP_ENABLE_GENERAL_ORDERS;
+	const bool flag = is_sexp_true(node);
+	for (int n = CDR_or_none(node); n >= 0; n = CDR_or_none(n)) {
+		const int order = ai_lua_find_general_order_id(CTEXT(n));
+		if (order < 0) {
+			Warning(LOCATION, "Invalid order name %s found in sexp!", CTEXT(n));
+			continue;
+		}
+		if (enable) {
+			ai_lua_enable_general_order(order, flag);
+		} else {
+			ai_lua_validate_general_order(order, flag);
+		}
+	}
+	return SEXP_TRUE;
+}
+
 struct row {
 	int code;
 	sexp_operator_function fn;
@@ -109,6 +170,11 @@ constexpr row Rows[] = {
 	{OP_CLEAR_PLAYER_TARGET, op_clear_player_target},
 	{OP_SET_PLAYER_ORDERS, op_set_orders},
 	{OP_SET_ORDER_ALLOWED_FOR_TARGET, op_set_orders},
+	{OP_SET_SQUADRON_WINGS, op_set_squadron_wings},
+	{OP_SET_FRIENDLY_DAMAGE_CAPS, op_set_friendly_damage_caps},
+	{OP_ALLOW_TREASON, op_allow_treason},
+	{OP_ENABLE_GENERAL_ORDERS, op_general_orders},
+	{OP_VALIDATE_GENERAL_ORDERS, op_general_orders},
 };
 
 struct rows_filler {

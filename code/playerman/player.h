@@ -65,6 +65,8 @@ struct player {
 	int killer_species = -1;
 	int killer_weapon_index = -1;
 	char killer_parent_name[NAME_LENGTH] = {};
+	// Shown instead of the usual text when the player dies; a mission sets it.
+	TQX_string death_message;
 	int failures_this_session = 0;
 	int show_skip_popup = 0;
 	// The eight target hotkey sets (F5 to F12) and the active one, -1 for none.

@@ -24,6 +24,12 @@ extern TQX_vector<std::optional<prop>> Props;
 
 void prop_delete(object* objp);
 
+struct matrix;
+struct vec3d;
+// Creates a prop of a class at a place; name may be null (the prop layer chooses one). The
+// object number, or -1.
+int prop_create(const matrix* orient, const vec3d* pos, int prop_type, const char* name = nullptr);
+
 // Name lookups of the mission language: a prop class, a live prop by name (its index into Props),
 // and the prop of such an index. No name is known until the prop tables land.
 int prop_info_lookup(const char* name);

@@ -96,7 +96,7 @@ class SexpReplay : public SexpTest {
 
 TEST_F(SexpReplay, EntriesApplyInOrder)
 {
-	EXPECT_EQ(sexp_replay_table_size(), 98);
+	EXPECT_EQ(sexp_replay_table_size(), 99) << "one replay per operator code with a twin";
 	sexp_add_variable("0", "Kills", SEXP_VARIABLE_NUMBER | SEXP_VARIABLE_NETWORK, 3);
 	packet_writer p;
 	p.entry(OP_MODIFY_VARIABLE).i32(3).str("7").end();
