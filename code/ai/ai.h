@@ -939,11 +939,6 @@ void ai_ship_hit(object* ship_objp, object* other_obj, const vec3d* hit_normal);
 // Friendly damage past which the player at a skill level becomes a traitor.
 float ai_friendly_treason_threshold(int skill_level);
 
-// Rearm windows of a team: the good (bad) window ends that many seconds from now and the other
-// ends at once.
-void ai_set_good_rearm_time(int team, int time);
-void ai_set_bad_rearm_time(int team, int time);
-
 // General orders that scripts register: the operator number of an order by its exact text (-1
 // none), and switches of one order's offer and validity.
 int ai_lua_find_general_order_id(const TQX_string& name);
