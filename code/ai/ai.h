@@ -1020,3 +1020,10 @@ int ai_acquire_depart_path(object* pl_objp, int parent_objnum, int allowed_path_
 void ai_set_mode_warp_out(object* objp, ai_info* aip);
 void get_absolute_wing_pos(vec3d* result_pos, object* leader_objp, int wingnum, int wing_index,
                            bool formation_object_flag, bool autopilot);
+
+// ---- General orders of scripted AI ------------------------------------------------------------
+void ai_lua_reset_general_orders();
+// The id of the general order of that name, or -1.
+int ai_lua_find_general_order_id(const TQX_string& name);
+void ai_lua_enable_general_order(int id, bool enable);
+void ai_lua_validate_general_order(int id, bool validity);

@@ -191,6 +191,13 @@ struct support_ship_info {
 	int rearm_pool_default() const { return rearm_pool_from_loadout ? 0 : -1; }
 };
 
+// A movie the mission plays at one of the points of cutscene_kind when its formula holds.
+struct mission_cutscene {
+	int type = 0;
+	char filename[32] = {};
+	int formula = -1;
+};
+
 struct mission {
 	TQX_string name; // the mission's title
 	TQX_string author;
@@ -232,6 +239,7 @@ struct mission {
 	TQX_vector<TQX_string> quim_layers{"Default"};
 	TQX_map<TQX_string, TQX_string> custom_data;
 	TQX_vector<custom_string> custom_strings;
+	TQX_vector<mission_cutscene> cutscenes;
 
 	void Reset();
 	ai_profile_t* ai_profile() { return &profile; }
@@ -239,6 +247,27 @@ struct mission {
 };
 
 extern mission The_mission;
+
+// One ship class or weapon of a team's loadout pool; a variable name says which mission variable,
+// if any, supplies the class or the count.
+struct loadout_entry {
+	int class_index = -1;
+	int count = 0;
+	TQX_string class_variable;
+	TQX_string count_variable;
+};
+
+constexpr int MAX_TVT_TEAMS = 2;
+
+// What a team may fly and carry, read from the #Players section.
+struct team_data {
+	int default_ship = -1;
+	TQX_vector<loadout_entry> ship_choices;
+	bool do_not_validate = false;
+	TQX_vector<loadout_entry> weapon_choices;
+	TQX_set<int> required_weapons;
+};
+extern team_data Team_data[MAX_TVT_TEAMS];
 
 // The first custom string of that name (exact), or null.
 const custom_string* get_custom_string_by_name(const TQX_string& name);

@@ -8,6 +8,7 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "mission/missionparse_sections.h"
+#include "missionui/fictionviewer.h"
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
@@ -369,4 +370,6 @@ void mission_parse_reset_sections()
 	Num_messages = 0;
 	Parse_viewer_pos = vmd_zero_vector;
 	Parse_viewer_orient = vmd_identity_matrix;
+	mission_parse_reset_team_data();
+	fiction_viewer_reset();
 }

@@ -22,6 +22,9 @@ void parse_briefing(mission* pm);
 void parse_debriefing_new(mission* pm);
 // "#Alternate Types:", "#Callsigns:" and "#Players".
 void parse_player_info(mission* pm);
+// One pass of team blocks of "#Players"; a later pass replaces an earlier one.
+void parse_player_info2(mission* pm);
+void mission_parse_reset_team_data();
 void parse_wings(mission* pm);
 void parse_props(mission* pm);
 void parse_events(mission* pm);
@@ -36,6 +39,8 @@ void parse_custom_data(mission* pm);
 // Whether the mission's editor layers hold the name (any case).
 bool mission_has_layer_name(const mission* pm, const char* name);
 bool post_process_mission(mission* pm);
+// Adds n to the goals' count of ships of the class's type.
+void add_ship_type_count(int ship_class, int n);
 
 // The one-time latch of the event and goal team warning.
 void mission_parse_reset_team_warning();
@@ -47,3 +52,10 @@ void mission_parse_reset_wave_state();
 void mission_parse_skip_to_next_section();
 // Gives the ships that take their class from the loadout their class from the team pools.
 void process_loadout_objects();
+// Takes the parse object's own class or an alternate from its team's pool; false when none fits.
+bool is_ship_assignable(p_object* p_objp);
+// The first pool entry of the class when it has ships left, else -1.
+int get_reassigned_index(int current_team, int ship_class);
+void take_ship_from_loadout(int current_team, int loadout_index);
+// Changes the class, scaling hull and shields and fitting the weapon banks to the new class.
+void swap_parse_object(p_object* p_obj, int new_ship_class);

@@ -16,6 +16,18 @@
 #include "parse/sexp.h"
 #include "ship/shipfx.h"
 
+// The goals' count of ships of a class's type.
+void add_ship_type_count(int ship_class, int n)
+{
+	if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size())) {
+		return;
+	}
+	const int type = Ship_info[static_cast<size_t>(ship_class)].class_type;
+	if (type >= 0 && type < static_cast<int>(Ship_type_counts.size())) {
+		Ship_type_counts[static_cast<size_t>(type)].total += n;
+	}
+}
+
 namespace {
 
 using PF = Mission::Parse_Object_Flags;
@@ -41,18 +53,6 @@ const struct {
 bool mission_running()
 {
 	return (Game_mode & GM_IN_MISSION) != 0;
-}
-
-// The goals' count of ships of a class's type.
-void add_ship_type_count(int ship_class, int n)
-{
-	if (ship_class < 0 || ship_class >= static_cast<int>(Ship_info.size())) {
-		return;
-	}
-	const int type = Ship_info[static_cast<size_t>(ship_class)].class_type;
-	if (type >= 0 && type < static_cast<int>(Ship_type_counts.size())) {
-		Ship_type_counts[static_cast<size_t>(type)].total += n;
-	}
 }
 
 bool wing_anchor_logged(LogType type, const char* name)
@@ -99,6 +99,18 @@ void parse_wing(mission* pm, wing* wingp)
 	}
 	if (optional_string("+Squad Logo:")) {
 		stuff_string(wingp->wing_squad_filename, STRING_TYPE_FILE_NAME, MAX_FILENAME_LEN);
+		// Wings of one squadron share one insignia bitmap.
+		const wing* same = nullptr;
+		for (int i = 0; i < wingnum && same == nullptr; ++i) {
+			if (Wings[i].wing_insignia_texture >= 0 && !stricmp(Wings[i].wing_squad_filename, wingp->wing_squad_filename)) {
+				same = &Wings[i];
+			}
+		}
+		if (same != nullptr) {
+			wingp->wing_insignia_texture = same->wing_insignia_texture;
+		} else {
+			wing_load_squad_bitmap(wingp);
+		}
 	}
 	required_string("$Waves:");
 	stuff_int(&wingp->num_waves);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globalincs/vmallocator.h"
+
 // The command briefing: the least the game shell calls until the mission-flow screens land.
 
 void cmd_brief_pause();
@@ -12,3 +14,20 @@ void cmd_brief_close();
 void cmd_brief_hold();
 void cmd_brief_unhold();
 bool mission_has_cmd_brief();
+
+constexpr int CMD_BRIEF_STAGES_MAX = 10;
+
+struct cmd_brief_stage {
+	TQX_string text;
+	char ani_filename[32] = {};
+	char wave_filename[32] = {};
+	int wave = -1;
+};
+struct cmd_brief {
+	int num_stages = 0;
+	cmd_brief_stage stage[CMD_BRIEF_STAGES_MAX];
+	char background[2][32] = {};
+};
+// One per team.
+extern cmd_brief Cmd_briefs[2];
+void cmd_brief_reset();

@@ -23,3 +23,41 @@ void create_default_player_ship(bool)
 {
 	LEAST_CALL();
 }
+
+// The records the mission reader fills for the mission-flow screens; the screens that show them
+// land later.
+TQX_vector<fiction_viewer_stage> Fiction_viewer_stages;
+int Fiction_viewer_active_stage = -1;
+cmd_brief Cmd_briefs[2];
+debriefing Debriefings[2];
+briefing Briefings[2];
+int Cur_brief_id = 1;
+
+void fiction_viewer_reset()
+{
+	Fiction_viewer_stages.clear();
+	Fiction_viewer_active_stage = -1;
+}
+void fiction_viewer_load(int stage)
+{
+	Fiction_viewer_active_stage = stage;
+}
+void cmd_brief_reset()
+{
+	for (auto& brief : Cmd_briefs) {
+		brief = cmd_brief();
+	}
+}
+void debrief_reset()
+{
+	for (auto& debrief : Debriefings) {
+		debrief = debriefing();
+	}
+}
+void brief_reset()
+{
+	for (auto& brief : Briefings) {
+		brief = briefing();
+	}
+	Cur_brief_id = 1;
+}

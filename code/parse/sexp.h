@@ -646,6 +646,12 @@ int sexp_container_collect_data_arguments(int node, TQX_vector<std::pair<TQX_str
                                           bool just_count);
 int sexp_container_collect_map_key_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
                                              bool just_count);
+// The values, or only the map keys, of the containers named from node on; the count of values.
+int collect_container_values(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector, bool just_count,
+                             const char* sexp_name, bool map_keys_only);
+// The six container queries and the eight container changes, by operator code.
+int sexp_container_eval_status_sexp(int op_num, int node);
+int sexp_container_eval_change_sexp(int op_num, int node);
 
 // ---- Type checking ----------------------------------------------------------------------------
 

@@ -229,7 +229,11 @@ int sexp_container_query_sexp_args_count(int node, TQX_vector<int>& cumulative_a
 		int values = 1;
 		if (Sexp_nodes[n].subtype == SEXP_ATOM_CONTAINER_NAME) {
 			const sexp_container* container = get_sexp_container(Sexp_nodes[n].text);
-			Assertion(container != nullptr, "Attempt to use unknown container %s", Sexp_nodes[n].text);
+			Assertion(container != nullptr, "Special argument SEXP given nonexistent container %s. Please report!",
+			          Sexp_nodes[n].text);
+			Assertion(container == nullptr || container->is_of_string_type(),
+			          "Attempt to use non-string-valued container %s as special argument options. Please report!",
+			          Sexp_nodes[n].text);
 			values = container != nullptr ? container->size() : 0;
 		}
 		cumulative_arg_counts.push_back(cumulative_arg_counts.back() + values);
@@ -237,19 +241,32 @@ int sexp_container_query_sexp_args_count(int node, TQX_vector<int>& cumulative_a
 	return count;
 }
 
-namespace {
-
-int collect_container_texts(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector, bool just_count,
-                            bool map_keys)
+int collect_container_values(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector, bool just_count,
+                             const char* sexp_name, bool map_keys_only)
 {
 	int count = 0;
 	for (int n = node; n >= 0; n = Sexp_nodes[n].rest) {
-		const sexp_container* container = get_sexp_container(Sexp_nodes[n].text);
+		const char* name = Sexp_nodes[n].text;
+		const sexp_container* container = get_sexp_container(name);
 		if (container == nullptr) {
-			Warning(LOCATION, "Attempt to use unknown container %s. Please report!", Sexp_nodes[n].text);
+			Warning(LOCATION, "%s called on nonexistent container %s", sexp_name, name);
 			continue;
 		}
-		if (map_keys && !container->is_map()) {
+		if (map_keys_only) {
+			if (!container->is_map()) {
+				Warning(LOCATION, "%s called on non-map container %s", sexp_name, name);
+				continue;
+			}
+			if (none(container->type & ContainerType::STRING_KEYS)) {
+				Warning(LOCATION, "%s called on map container %s but its keys aren't strings", sexp_name, name);
+				continue;
+			}
+		} else if (!container->is_of_string_type()) {
+			Warning(LOCATION, "%s called on container %s but its data aren't strings", sexp_name, name);
+			continue;
+		} else if (!container->is_list() && !container->is_map()) {
+			Error(LOCATION, "Container %s has invalid type (%d). Please report!", name,
+			      static_cast<int>(container->type));
 			continue;
 		}
 		count += container->size();
@@ -258,7 +275,7 @@ int collect_container_texts(int node, TQX_vector<std::pair<TQX_string, int>>& ar
 		}
 		if (container->is_map()) {
 			for (const auto& entry : container->map_data) {
-				argument_vector.emplace_back(map_keys ? entry.first : entry.second, -1);
+				argument_vector.emplace_back(map_keys_only ? entry.first : entry.second, -1);
 			}
 		} else {
 			for (const auto& value : container->list_data) {
@@ -269,16 +286,14 @@ int collect_container_texts(int node, TQX_vector<std::pair<TQX_string, int>>& ar
 	return count;
 }
 
-} // namespace
-
 int sexp_container_collect_data_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
                                           bool just_count)
 {
-	return collect_container_texts(node, argument_vector, just_count, false);
+	return collect_container_values(node, argument_vector, just_count, "For-container-data", false);
 }
 
 int sexp_container_collect_map_key_arguments(int node, TQX_vector<std::pair<TQX_string, int>>& argument_vector,
                                              bool just_count)
 {
-	return collect_container_texts(node, argument_vector, just_count, true);
+	return collect_container_values(node, argument_vector, just_count, "For-map-container-keys", true);
 }

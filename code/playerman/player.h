@@ -75,6 +75,8 @@ struct player {
 	// Eternal variables and containers, kept across campaigns.
 	TQX_vector<sexp_variable> variables;
 	TQX_vector<sexp_container> containers;
+	char m_squad_name[NAME_LENGTH] = {};
+	char m_squad_filename[MAX_FILENAME_LEN] = {};
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)
@@ -86,6 +88,10 @@ struct player {
 extern player* Player;
 
 void player_init();
+
+// The pilot's squadron name and logo file.
+void player_set_squad(player* p, const char* squad_name);
+void player_set_squad_bitmap(player* p, const char* filename, bool ismulti);
 
 // Shows on the HUD how the player died.
 void player_show_death_message();

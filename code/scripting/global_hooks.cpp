@@ -46,6 +46,8 @@ const std::shared_ptr<Hook<>> OnLoadScreen = Hook<>::Factory(
 	"On Load Screen", "Called while the loading screen is drawn.", {{"Progress", "number", "Load progress, 0 to 1."}});
 const std::shared_ptr<Hook<>> OnLoadComplete =
 	Hook<>::Factory("On Load Complete", "Called when the loading screen closes.");
+const std::shared_ptr<Hook<>> OnLoadoutAboutToParse = Hook<>::Factory(
+	"On Loadout About To Parse", "Called during mission load just before parsing the team loadout.");
 
 const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped = Hook<WeaponEquippedConditions>::Factory(
 	"On Weapon Equipped",

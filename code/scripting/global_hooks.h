@@ -30,6 +30,7 @@ extern const std::shared_ptr<Hook<>> OnMissionAboutToEnd;
 extern const std::shared_ptr<OverridableHook<>> OnMissionEnd;
 extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
+extern const std::shared_ptr<Hook<>> OnLoadoutAboutToParse;
 extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
 
 struct WeaponEquippedConditions {

@@ -1721,6 +1721,8 @@ int ship_registry_add(const char* name, ShipStatus status);
 int ship_name_lookup_sub(const char* name, int inc_players);
 int wing_lookup(const char* name);
 int wing_name_lookup(const char* name, int ignore_count = 0);
+// Loads the wing's squadron insignia from wing_squad_filename into wing_insignia_texture.
+void wing_load_squad_bitmap(wing* w);
 // The legacy "Alpha 1#Extra" form of a wing ship name as "Alpha#Extra 1"; false when none.
 bool wing_bash_legacy_hashed_ship_name(char* dest, size_t dest_size, const char* src);
 void wing_bash_ship_name(char* ship_name, const char* wing_name, int ordinal);

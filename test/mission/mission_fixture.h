@@ -73,7 +73,7 @@ inline std::string mission_text(const std::string& objects, const std::string& w
 	       "$Notes:\nA test.\n$End Notes:\n\n$Mission Desc:\nNothing much.\n$end_multi_text\n\n+Game Type Flags: 1\n\n"
 	       "#Briefing\n\n$start_briefing\n$num_stages: 0\n$end_briefing\n\n"
 	       "#Debriefing_info\n\n$Num stages: 0\n\n"
-	       "#Players\n\n$Starting Shipname: Alpha 1\n\n"
+	       "#Players\n\n$Ship Choices: ( )\n+Weaponry Pool: ( )\n\n"
 	       "#Objects\n\n" +
 	       objects + "\n#Wings\n\n" + wings +
 	       "\n#Events\n\n#Goals\n\n#Waypoints\n\n#Messages\n\n#Reinforcements\n\n"
