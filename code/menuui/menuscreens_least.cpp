@@ -9,6 +9,9 @@
 #include "menuui/techmenu.h"
 #include "menuui/trainingmenu.h"
 #include "playerman/player.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/pstypes.h"
+#include "globalincs/safe_strings.h"
 #include "globalincs/least_calls.h"
 
 bool Player_select_pilot_just_committed = false;
@@ -49,8 +52,19 @@ bool main_hall_do_multi_ready()
 	return false;
 }
 
-// Without pilot files the only pilot that can be picked is the one already loaded.
+// Without pilot files a requested pilot is made fresh under the callsign asked for ("-pilot"),
+// so a run that must not wait for a person still has a player to fly.
 bool player_select_try_auto_select()
 {
-	return player_select_auto_select_requested() && Player != nullptr;
+	if (!player_select_auto_select_requested()) {
+		return false;
+	}
+	if (Player == nullptr) {
+		static player Auto_pilot;
+		Auto_pilot = player();
+		strcpy_s(Auto_pilot.callsign, Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot");
+		Player = &Auto_pilot;
+		mprintf(("Pilot '%s' selected without a pilot file\n", Player->callsign));
+	}
+	return true;
 }
