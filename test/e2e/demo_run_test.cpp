@@ -1,0 +1,147 @@
+// The demo game folder played end to end in-process, as "./run.sh -start_mission demo-01
+// -benchmark_mode" plays it, on a clock that steps by a fixed amount each time it is read so a
+// mission's minutes take seconds and two runs see the same times.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "io/timer.h"
+#include "mission/missionlog.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+#include "test_util.h"
+#include "vantor2/vantor2.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint64& clock_now()
+{
+	static uint64 now = 0;
+	return now;
+}
+uint64& clock_limit()
+{
+	static uint64 limit = 0;
+	return limit;
+}
+// Each read moves time on by a few milliseconds: frames stay short and repeatable. Until missions
+// can end themselves ("end-mission" has no action yet), the run is quit at the limit, as a player
+// leaving the game would.
+uint64 stepping_clock()
+{
+	clock_now() += 4000;
+	if (clock_limit() != 0 && clock_now() > clock_limit()) {
+		clock_limit() = 0;
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	return clock_now();
+}
+
+struct run_result {
+	int code = -1;
+	std::vector<std::string> log;
+	std::vector<std::string> mission_log;
+	std::vector<std::string> warnings;
+};
+
+// A copy of the demo folder in a temporary folder, started with the given arguments.
+class DemoRun {
+  public:
+	explicit DemoRun(const std::function<void(const fs::path&)>& change = nullptr)
+	{
+		fs::copy(VT2_DEMO_DIR, folder_.path(), fs::copy_options::recursive);
+		fs::remove(folder_.path() / ".stamp");
+		// Portable mode keeps the configuration (and the log filter) beside the game folder.
+		test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n+missionlog\n");
+		if (change) {
+			change(folder_.path());
+		}
+	}
+
+	run_result play(std::vector<std::string> args)
+	{
+		args.insert(args.begin(), "vt2_open");
+		for (const char* a : {"-benchmark_mode", "-pilot", "Demo", "-nosound", "-no_fps_capping", "-seed", "7"}) {
+			args.emplace_back(a);
+		}
+		std::vector<char*> argv;
+		for (auto& a : args) {
+			argv.push_back(a.data());
+		}
+		clock_now() = 1000000;
+		clock_limit() = clock_now() + 200ull * 1000000;
+		timer_set_counter_source(stepping_clock, 1000000);
+		stop_particle_manager();
+		outwnd_clear_log_history();
+		running_unittests = false;
+		run_result r;
+		os::dialogs::set_warning_recorder(&r.warnings);
+		r.code = game_main(static_cast<int>(argv.size()), argv.data());
+		os::dialogs::set_warning_recorder(nullptr);
+		running_unittests = true;
+		timer_set_counter_source(nullptr, 0);
+		restart_particle_manager();
+		reset_cmdline_parms();
+		for (const auto& e : outwnd_get_log_history()) {
+			r.log.push_back(e.text);
+			if (e.text.rfind("MISSION LOG:", 0) == 0) {
+				r.mission_log.push_back(e.text);
+			}
+		}
+		return r;
+	}
+
+	static bool has(const run_result& r, const std::string& text)
+	{
+		for (const auto& line : r.log) {
+			if (line.find(text) != std::string::npos) {
+				return true;
+			}
+		}
+		return false;
+	}
+
+  private:
+	test::TempConfigFolder folder_;
+};
+
+TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
+{
+	DemoRun demo;
+	const run_result r = demo.play({"-start_mission", "demo-01"});
+	EXPECT_EQ(r.code, 0);
+	EXPECT_TRUE(DemoRun::has(r, "Mission Picket Duty loaded."));
+	// Arrivals on their cues, fights with losses, a goal resolved.
+	EXPECT_TRUE(DemoRun::has(r, "MISSION LOG: Delta 1 arrived"));
+	EXPECT_TRUE(DemoRun::has(r, "MISSION LOG: Talon arrived"));
+	EXPECT_TRUE(DemoRun::has(r, " destroyed at "));
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
+{
+	// A mission whose ship names a class that no table has fails to load; the engine goes back
+	// to the main menu and, in benchmark mode, quits.
+	DemoRun demo([](const fs::path& root) {
+		const std::string path = (root / "data/missions/demo-01.vt2").string();
+		std::string text = test::TempConfigFolder::read(path);
+		text.replace(text.find("$Class: Hawk"), 12, "$Class: Nonesuch");
+		text.replace(text.find("#Objects"), 8, "#Objekts");
+		test::TempConfigFolder::write(path, text);
+	});
+	const run_result r = demo.play({"-start_mission", "demo-01"});
+	EXPECT_TRUE(DemoRun::has(r, "demo-01.vt2(line")) << "the error names the file and line";
+	EXPECT_TRUE(DemoRun::has(r, "Attempt to load the mission failed"));
+}
+
+} // namespace
