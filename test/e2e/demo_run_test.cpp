@@ -115,17 +115,29 @@ class DemoRun {
 	test::TempConfigFolder folder_;
 };
 
-TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
+// The engine's start-up runs once a process (its tables are read once), so each mission is its own test.
+void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines)
 {
 	DemoRun demo;
-	const run_result r = demo.play({"-start_mission", "demo-01"});
+	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
-	EXPECT_TRUE(DemoRun::has(r, "Mission Picket Duty loaded."));
-	// Arrivals on their cues, fights with losses, a goal resolved.
-	EXPECT_TRUE(DemoRun::has(r, "MISSION LOG: Delta 1 arrived"));
-	EXPECT_TRUE(DemoRun::has(r, "MISSION LOG: Talon arrived"));
-	EXPECT_TRUE(DemoRun::has(r, " destroyed at "));
+	EXPECT_TRUE(DemoRun::has(r, loaded));
+	for (const auto& line : lines) {
+		EXPECT_TRUE(DemoRun::has(r, line)) << line;
+	}
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+// Arrivals on their cues and a fight with losses.
+TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
+{
+	expect_plays("demo-01", "Mission Picket Duty loaded.",
+	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
+}
+
+TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
+{
+	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
 }
 
 TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
