@@ -135,9 +135,7 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
 }
 
-// Off until the engine stops asserting on a model instance of -1 during demo-02's fight (the same
-// assertion demo-01 meets now and then when flown in real time).
-TEST(DemoRunTest, DISABLED_DemoTwoLoadsCleanFightsAndQuits)
+TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
 }
