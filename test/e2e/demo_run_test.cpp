@@ -34,9 +34,8 @@ uint64& clock_limit()
 	static uint64 limit = 0;
 	return limit;
 }
-// Each read moves time on by a few milliseconds: frames stay short and repeatable. Until missions
-// can end themselves ("end-mission" has no action yet), the run is quit at the limit, as a player
-// leaving the game would.
+// Each read moves time on by a few milliseconds: frames stay short and repeatable. A run that has
+// not ended by the limit is quit, as a player leaving the game would, so a fault cannot hang it.
 uint64 stepping_clock()
 {
 	clock_now() += 4000;
@@ -52,6 +51,7 @@ struct run_result {
 	std::vector<std::string> log;
 	std::vector<std::string> mission_log;
 	std::vector<std::string> warnings;
+	bool forced_quit = false;
 };
 
 // A copy of the demo folder in a temporary folder, started with the given arguments.
@@ -89,6 +89,8 @@ class DemoRun {
 		r.code = game_main(static_cast<int>(argv.size()), argv.data());
 		os::dialogs::set_warning_recorder(nullptr);
 		running_unittests = true;
+		r.forced_quit = clock_limit() == 0;
+		clock_limit() = 0;
 		timer_set_counter_source(nullptr, 0);
 		restart_particle_manager();
 		reset_cmdline_parms();
@@ -121,6 +123,8 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 	DemoRun demo;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
+	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";
+	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_DEBRIEF"));
 	EXPECT_TRUE(DemoRun::has(r, loaded));
 	for (const auto& line : lines) {
 		EXPECT_TRUE(DemoRun::has(r, line)) << line;
