@@ -68,10 +68,12 @@ class DemoRun {
 		}
 	}
 
-	run_result play(std::vector<std::string> args)
+	// A benchmark run quits when its mission ends; a non-interactive one goes on with its campaign.
+	run_result play(std::vector<std::string> args, bool benchmark = true)
 	{
 		args.insert(args.begin(), "vt2_open");
-		for (const char* a : {"-benchmark_mode", "-pilot", "Demo", "-nosound", "-no_fps_capping", "-seed", "7"}) {
+		args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
+		for (const char* a : {"-pilot", "Demo", "-nosound", "-no_fps_capping", "-seed", "7"}) {
 			args.emplace_back(a);
 		}
 		std::vector<char*> argv;
@@ -79,7 +81,7 @@ class DemoRun {
 			argv.push_back(a.data());
 		}
 		clock_now() = 1000000;
-		clock_limit() = clock_now() + 200ull * 1000000;
+		clock_limit() = clock_now() + 600ull * 1000000;
 		timer_set_counter_source(stepping_clock, 1000000);
 		stop_particle_manager();
 		outwnd_clear_log_history();
@@ -103,15 +105,15 @@ class DemoRun {
 		return r;
 	}
 
-	static bool has(const run_result& r, const std::string& text)
+	static int count(const run_result& r, const std::string& text)
 	{
+		int n = 0;
 		for (const auto& line : r.log) {
-			if (line.find(text) != std::string::npos) {
-				return true;
-			}
+			n += line.find(text) != std::string::npos ? 1 : 0;
 		}
-		return false;
+		return n;
 	}
+	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
 
   private:
 	test::TempConfigFolder folder_;
@@ -142,6 +144,45 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
+}
+
+void replace_in(const fs::path& file, const std::string& from, const std::string& to)
+{
+	std::string text = test::TempConfigFolder::read(file.string());
+	const size_t at = text.find(from);
+	ASSERT_NE(at, std::string::npos) << from;
+	text.replace(at, from.size(), to);
+	test::TempConfigFolder::write(file.string(), text);
+}
+
+// The campaign with demo-01's primary goal settled at once and both missions cut short.
+run_result play_campaign(bool primary_goal)
+{
+	DemoRun demo([primary_goal](const fs::path& root) {
+		const fs::path one = root / "data/missions/demo-01.vt2";
+		replace_in(one, "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		           primary_goal ? "$Formula: ( true )" : "$Formula: ( false )");
+		replace_in(one, "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+	});
+	return demo.play({"-campaign", "demo"}, false);
+}
+
+TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
+{
+	const run_result r = play_campaign(true);
+	EXPECT_EQ(r.code, 0);
+	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 1);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1);
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+TEST(DemoRunTest, CampaignFliesThePicketAgainWhenItsPrimaryGoalFails)
+{
+	const run_result r = play_campaign(false);
+	EXPECT_GE(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 0);
 }
 
 TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
