@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,6 +148,42 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
+}
+
+// The mission log of a demo-01 run made in a child process: the engine starts once a process.
+std::vector<std::string> mission_log_in_child(const fs::path& out)
+{
+	const pid_t child = fork();
+	if (child == 0) {
+		DemoRun demo;
+		const run_result r = demo.play({"-start_mission", "demo-01"});
+		std::ofstream file(out);
+		for (const auto& line : r.mission_log) {
+			file << line;
+		}
+		file.close();
+		_exit(r.code);
+	}
+	int status = -1;
+	waitpid(child, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	std::vector<std::string> lines;
+	std::ifstream file(out);
+	for (std::string line; std::getline(file, line);) {
+		lines.push_back(line);
+	}
+	return lines;
+}
+
+// Off until every random stream follows "-seed": the ship records, creation, firing and armor
+// modules and the random ranges still seed their engines from the device, so two runs part ways.
+TEST(DemoRunTest, DISABLED_TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
+{
+	test::TempConfigFolder logs;
+	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
+	const std::vector<std::string> second = mission_log_in_child(logs.path() / "second.txt");
+	ASSERT_FALSE(first.empty());
+	EXPECT_EQ(first, second);
 }
 
 void replace_in(const fs::path& file, const std::string& from, const std::string& to)
