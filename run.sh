@@ -9,11 +9,18 @@ export CCACHE_NOHASHDIR=1
 
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "${JOBS:-$(nproc)}" --target vantor2
+cmake --build build -j "${JOBS:-$(nproc)}" --target vantor2 vantor2_demo
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
   export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 fi
-exec build/launcher/vantor2 "$@"
+# The demo game folder laid out by the build is the engine's working folder; its pilot is "Demo"
+# unless the arguments name another.
+engine="$PWD/build/launcher/vantor2"
+cd build/demo
+case " $* " in
+  *" -pilot "*) exec "$engine" "$@" ;;
+  *) exec "$engine" -pilot Demo "$@" ;;
+esac

@@ -209,11 +209,12 @@ class FighterGrid {
 	// Ships made or removed since the last build change the answer within one frame too.
 	static int Ships_created_count()
 	{
-		int n = 0;
+		// Unsigned: the hash wraps by design once a mission holds a few dozen ships.
+		unsigned n = 0;
 		for (ship_obj* so = Ship_obj_list.next; so != nullptr && so != &Ship_obj_list; so = so->next) {
-			n = n * 31 + so->objnum + 1;
+			n = n * 31u + static_cast<unsigned>(so->objnum + 1);
 		}
-		return n;
+		return static_cast<int>(n);
 	}
 
 	bool built_ = false;

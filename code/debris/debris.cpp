@@ -747,7 +747,8 @@ void debris_render(object* obj, model_draw_list* scene)
 
 	model_render_params params;
 	params.set_object_number(OBJ_INDEX(obj));
-	polymodel_instance* pmi = model_get_instance(db->model_instance_num);
+	// Only hull pieces carry a model instance; small pieces draw from the shared debris model.
+	polymodel_instance* pmi = db->model_instance_num >= 0 ? model_get_instance(db->model_instance_num) : nullptr;
 	if (pmi != nullptr) {
 		model_instance_clear_arcs(pm, pmi);
 		if (vm_vec_dist(&obj->pos, &Eye_position) < obj->radius * 50.0f) {

@@ -9,7 +9,14 @@
 #include "menuui/techmenu.h"
 #include "menuui/trainingmenu.h"
 #include "playerman/player.h"
+#include "cmdline/cmdline.h"
+#include "globalincs/pstypes.h"
+#include "globalincs/safe_strings.h"
 #include "globalincs/least_calls.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "mission/missioncampaign.h"
+#include "vantor2/vantor2.h"
 
 bool Player_select_pilot_just_committed = false;
 
@@ -32,7 +39,24 @@ void sim_room_close() { least_calls::note("sim_room_close"); }
 void campaign_room_init() { least_calls::note("campaign_room_init"); }
 void campaign_room_do_frame(float) { least_calls::note("campaign_room_do_frame"); }
 void campaign_room_close() { least_calls::note("campaign_room_close"); }
-void readyroom_continue_campaign() { least_calls::note("readyroom_continue_campaign"); }
+// A headless run has nobody in the ready room: it flies the campaign's next mission straight
+// away, and quits once the campaign has none left.
+void readyroom_continue_campaign()
+{
+	least_calls::note("readyroom_continue_campaign");
+	if (!(Cmdline_benchmark_mode || Cmdline_noninteractive)) {
+		return;
+	}
+	if (Campaign.current_mission < 0 && mission_campaign_next_mission() != 0) {
+		mprintf(("Campaign '%s' has no mission left to fly\n", Campaign.name));
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+		return;
+	}
+	const cmission& next = Campaign.missions[static_cast<size_t>(Campaign.current_mission)];
+	strcpy_s(Game_current_mission_filename, next.name.c_str());
+	Game_mode |= GM_CAMPAIGN_MODE;
+	gameseq_post_event(GS_EVENT_START_GAME);
+}
 void player_select_init() { least_calls::note("player_select_init"); }
 void player_select_do() { least_calls::note("player_select_do"); }
 void player_select_close() { least_calls::note("player_select_close"); }
@@ -49,8 +73,19 @@ bool main_hall_do_multi_ready()
 	return false;
 }
 
-// Without pilot files the only pilot that can be picked is the one already loaded.
+// Without pilot files a requested pilot is made fresh under the callsign asked for ("-pilot"),
+// so a run that must not wait for a person still has a player to fly.
 bool player_select_try_auto_select()
 {
-	return player_select_auto_select_requested() && Player != nullptr;
+	if (!player_select_auto_select_requested()) {
+		return false;
+	}
+	if (Player == nullptr) {
+		static player Auto_pilot;
+		Auto_pilot = player();
+		strcpy_s(Auto_pilot.callsign, Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot");
+		Player = &Auto_pilot;
+		mprintf(("Pilot '%s' selected without a pilot file\n", Player->callsign));
+	}
+	return true;
 }

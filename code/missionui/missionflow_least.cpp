@@ -1,5 +1,6 @@
-// The mission-flow and loadout screens until they land: each call is noted and does nothing
-// else. No mission carries fiction or a command briefing yet.
+// The mission-flow and loadout screens until they land: each call is noted. No mission carries
+// fiction or a command briefing yet. The briefing and debriefing commit at once, as a player
+// pressing accept would, so a run with nobody at the screen still plays its missions through.
 
 #include "gamehelp/gameplayhelp.h"
 #include "missionui/fictionviewer.h"
@@ -12,7 +13,10 @@
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
 #include "missionui/redalert.h"
+#include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
 #include "globalincs/least_calls.h"
 
 #include <string>
@@ -20,7 +24,11 @@
 loadout_data Player_loadout;
 
 void brief_init(bool) { least_calls::note("brief_init"); }
-void brief_do_frame(float) { least_calls::note("brief_do_frame"); }
+void brief_do_frame(float)
+{
+	least_calls::note("brief_do_frame");
+	gameseq_post_event(GS_EVENT_ENTER_GAME);
+}
 void brief_stop_voices() { least_calls::note("brief_stop_voices"); }
 void cmd_brief_init(int) { least_calls::note("cmd_brief_init"); }
 void cmd_brief_do_frame(float) { least_calls::note("cmd_brief_do_frame"); }
@@ -29,7 +37,17 @@ void cmd_brief_hold() { least_calls::note("cmd_brief_hold"); }
 void cmd_brief_unhold() { least_calls::note("cmd_brief_unhold"); }
 bool mission_has_cmd_brief() { return false; }
 void debrief_init(bool) { least_calls::note("debrief_init"); }
-void debrief_do_frame(float) { least_calls::note("debrief_do_frame"); }
+// Accepting the debriefing stores the mission's outcome and moves the campaign on.
+void debrief_do_frame(float)
+{
+	least_calls::note("debrief_do_frame");
+	if (Game_mode & GM_CAMPAIGN_MODE) {
+		mission_campaign_store_goals_and_events_and_variables(false);
+		mission_campaign_eval_next_mission();
+		mission_campaign_mission_over();
+	}
+	gameseq_post_event(GS_EVENT_MAIN_MENU);
+}
 void debrief_close(bool) { least_calls::note("debrief_close"); }
 void fiction_viewer_init() { least_calls::note("fiction_viewer_init"); }
 void fiction_viewer_do_frame(float) { least_calls::note("fiction_viewer_do_frame"); }

@@ -163,7 +163,8 @@ TEST_F(ShellEventTest, GameInitSelectsThePilotAutomaticallyOnlyWhenAsked)
 	};
 	const Case cases[] = {
 		{true, "Ace", GS_STATE_MAIN_MENU},
-		{false, "Ace", GS_STATE_INITIAL_PLAYER_SELECT},
+		// Without pilot files the asked-for pilot is made under its callsign.
+		{false, "Ace", GS_STATE_MAIN_MENU},
 		{true, nullptr, GS_STATE_INITIAL_PLAYER_SELECT},
 	};
 	test::ScopedStateMachine machine;
@@ -172,7 +173,12 @@ TEST_F(ShellEventTest, GameInitSelectsThePilotAutomaticallyOnlyWhenAsked)
 		Cmdline_pilot = c.pilot_switch;
 		handle(GS_STATE_INVALID, GS_EVENT_GAME_INIT);
 		EXPECT_EQ(gameseq_get_state(), c.state) << c.pilot_loaded << " " << (c.pilot_switch != nullptr);
+		if (c.pilot_switch != nullptr) {
+			ASSERT_NE(Player, nullptr);
+			EXPECT_STREQ(Player->callsign, c.pilot_loaded ? pilot_.callsign : c.pilot_switch);
+		}
 	}
+	Player = nullptr;
 	Cmdline_pilot = nullptr;
 }
 

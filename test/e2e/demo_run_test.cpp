@@ -1,0 +1,262 @@
+// The demo game folder played end to end in-process, as "./run.sh -start_mission demo-01
+// -benchmark_mode" plays it, on a clock that steps by a fixed amount each time it is read so a
+// mission's minutes take seconds and two runs see the same times.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "io/timer.h"
+#include "mission/missionlog.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+#include "test_util.h"
+#include "vantor2/vantor2.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void leak_checks(bool on)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	on ? __lsan_enable() : __lsan_disable();
+#else
+	(void)on;
+#endif
+}
+
+uint64& clock_now()
+{
+	static uint64 now = 0;
+	return now;
+}
+uint64& clock_limit()
+{
+	static uint64 limit = 0;
+	return limit;
+}
+// Each read moves time on by a few milliseconds: frames stay short and repeatable. A run that has
+// not ended by the limit is quit, as a player leaving the game would, so a fault cannot hang it.
+uint64 stepping_clock()
+{
+	clock_now() += 4000;
+	if (clock_limit() != 0 && clock_now() > clock_limit()) {
+		clock_limit() = 0;
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	return clock_now();
+}
+
+struct run_result {
+	int code = -1;
+	std::vector<std::string> log;
+	std::vector<std::string> mission_log;
+	std::vector<std::string> warnings;
+	bool forced_quit = false;
+};
+
+// A copy of the demo folder in a temporary folder, started with the given arguments.
+class DemoRun {
+  public:
+	explicit DemoRun(const std::function<void(const fs::path&)>& change = nullptr)
+	{
+		fs::copy(VT2_DEMO_DIR, folder_.path(), fs::copy_options::recursive);
+		fs::remove(folder_.path() / ".stamp");
+		// Portable mode keeps the configuration (and the log filter) beside the game folder.
+		test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n+missionlog\n");
+		if (change) {
+			change(folder_.path());
+		}
+	}
+
+	// A benchmark run quits when its mission ends; a non-interactive one goes on with its campaign.
+	run_result play(std::vector<std::string> args, bool benchmark = true)
+	{
+		args.insert(args.begin(), "vt2_open");
+		args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
+		for (const char* a : {"-pilot", "Demo", "-nosound", "-no_fps_capping", "-seed", "7"}) {
+			args.emplace_back(a);
+		}
+		std::vector<char*> argv;
+		for (auto& a : args) {
+			argv.push_back(a.data());
+		}
+		clock_now() = 1000000;
+		clock_limit() = clock_now() + 600ull * 1000000;
+		timer_set_counter_source(stepping_clock, 1000000);
+		stop_particle_manager();
+		outwnd_clear_log_history();
+		running_unittests = false;
+		run_result r;
+		os::dialogs::set_warning_recorder(&r.warnings);
+		// A library the start-up loads and unloads again keeps a few blocks that the leak checker
+		// can no longer name at exit; memory errors are still caught during the run.
+		leak_checks(false);
+		r.code = game_main(static_cast<int>(argv.size()), argv.data());
+		leak_checks(true);
+		os::dialogs::set_warning_recorder(nullptr);
+		running_unittests = true;
+		r.forced_quit = clock_limit() == 0;
+		clock_limit() = 0;
+		timer_set_counter_source(nullptr, 0);
+		restart_particle_manager();
+		reset_cmdline_parms();
+		for (const auto& e : outwnd_get_log_history()) {
+			r.log.push_back(e.text);
+			if (e.text.rfind("MISSION LOG:", 0) == 0) {
+				r.mission_log.push_back(e.text);
+			}
+		}
+		return r;
+	}
+
+	static int count(const run_result& r, const std::string& text)
+	{
+		int n = 0;
+		for (const auto& line : r.log) {
+			n += line.find(text) != std::string::npos ? 1 : 0;
+		}
+		return n;
+	}
+	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
+
+  private:
+	test::TempConfigFolder folder_;
+};
+
+// The engine's start-up runs once a process (its tables are read once), so each mission is its own test.
+void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines)
+{
+	DemoRun demo;
+	const run_result r = demo.play({"-start_mission", mission});
+	EXPECT_EQ(r.code, 0);
+	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";
+	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_DEBRIEF"));
+	EXPECT_TRUE(DemoRun::has(r, loaded));
+	for (const auto& line : lines) {
+		EXPECT_TRUE(DemoRun::has(r, line)) << line;
+	}
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+// Arrivals on their cues and a fight with losses.
+TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
+{
+	expect_plays("demo-01", "Mission Picket Duty loaded.",
+	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
+}
+
+TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
+{
+	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
+}
+
+// The mission log of a demo-01 run made in a child process: the engine starts once a process.
+std::vector<std::string> mission_log_in_child(const fs::path& out)
+{
+	const pid_t child = fork();
+	if (child == 0) {
+		DemoRun demo;
+		const run_result r = demo.play({"-start_mission", "demo-01"});
+		std::ofstream file(out);
+		for (const auto& line : r.mission_log) {
+			file << line;
+		}
+		file.close();
+		_exit(r.code);
+	}
+	int status = -1;
+	waitpid(child, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	std::vector<std::string> lines;
+	std::ifstream file(out);
+	for (std::string line; std::getline(file, line);) {
+		lines.push_back(line);
+	}
+	return lines;
+}
+
+// Off until every random stream follows "-seed": the ship records, creation, firing and armor
+// modules and the random ranges still seed their engines from the device, so two runs part ways.
+TEST(DemoRunTest, DISABLED_TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
+{
+	test::TempConfigFolder logs;
+	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
+	const std::vector<std::string> second = mission_log_in_child(logs.path() / "second.txt");
+	ASSERT_FALSE(first.empty());
+	EXPECT_EQ(first, second);
+}
+
+void replace_in(const fs::path& file, const std::string& from, const std::string& to)
+{
+	std::string text = test::TempConfigFolder::read(file.string());
+	const size_t at = text.find(from);
+	ASSERT_NE(at, std::string::npos) << from;
+	text.replace(at, from.size(), to);
+	test::TempConfigFolder::write(file.string(), text);
+}
+
+// The campaign with demo-01's primary goal settled at once and both missions cut short.
+run_result play_campaign(bool primary_goal)
+{
+	DemoRun demo([primary_goal](const fs::path& root) {
+		const fs::path one = root / "data/missions/demo-01.vt2";
+		replace_in(one, "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		           primary_goal ? "$Formula: ( true )" : "$Formula: ( false )");
+		replace_in(one, "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+	});
+	return demo.play({"-campaign", "demo"}, false);
+}
+
+TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
+{
+	const run_result r = play_campaign(true);
+	EXPECT_EQ(r.code, 0);
+	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 1);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1);
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+TEST(DemoRunTest, CampaignFliesThePicketAgainWhenItsPrimaryGoalFails)
+{
+	const run_result r = play_campaign(false);
+	EXPECT_GE(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 0);
+}
+
+TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
+{
+	// A mission whose ship names a class that no table has fails to load; the engine goes back
+	// to the main menu and, in benchmark mode, quits.
+	DemoRun demo([](const fs::path& root) {
+		const std::string path = (root / "data/missions/demo-01.vt2").string();
+		std::string text = test::TempConfigFolder::read(path);
+		text.replace(text.find("$Class: Hawk"), 12, "$Class: Nonesuch");
+		text.replace(text.find("#Objects"), 8, "#Objekts");
+		test::TempConfigFolder::write(path, text);
+	});
+	const run_result r = demo.play({"-start_mission", "demo-01"});
+	EXPECT_TRUE(DemoRun::has(r, "demo-01.vt2(line")) << "the error names the file and line";
+	EXPECT_TRUE(DemoRun::has(r, "Attempt to load the mission failed"));
+}
+
+} // namespace
