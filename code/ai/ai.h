@@ -939,11 +939,6 @@ void ai_ship_hit(object* ship_objp, object* other_obj, const vec3d* hit_normal);
 // Friendly damage past which the player at a skill level becomes a traitor.
 float ai_friendly_treason_threshold(int skill_level);
 
-// General orders that scripts register: the operator number of an order by its exact text (-1
-// none), and switches of one order's offer and validity.
-int ai_lua_find_general_order_id(const TQX_string& name);
-void ai_lua_enable_general_order(int sexp_op, bool enable);
-void ai_lua_validate_general_order(int sexp_op, bool validity);
 void maybe_process_friendly_hit(object* objp_hitter, object* objp_hit, object* objp_weapon);
 void process_friendly_hit_message(int message, object* objp);
 // A fighter or bomber turns on its attacker for 20 seconds.

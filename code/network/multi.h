@@ -65,8 +65,7 @@ struct netgame_info {
 extern net_player* Net_player;
 
 // The scores of the two teams of a team game.
-#define MAX_TVT_TEAMS 2
-extern int Multi_team_score[MAX_TVT_TEAMS];
+extern int Multi_team_score[2];
 extern netgame_info Netgame;
 extern int Multi_pause_status;
 

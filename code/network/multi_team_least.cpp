@@ -2,4 +2,4 @@
 
 #include "network/multi.h"
 
-int Multi_team_score[MAX_TVT_TEAMS] = {};
+int Multi_team_score[2] = {};
