@@ -302,7 +302,7 @@ void parse_rcs_thruster(ship_entry_context& ctx)
 	parse_game_sound("+StopSnd:", &mtp->stop_snd);
 }
 
-// A bank number of a preset specification, counting from 1. Text that is not a number is refused
+// A bank number of a preset entry, counting from 1. Text that is not a number is refused
 // instead of silently meaning every bank.
 bool glowpoint_bank_number(const TQX_string& text, int* bank)
 {
