@@ -177,16 +177,7 @@ void parse_custom_data(mission* pm)
 		read_string_map(pm->custom_data, "$end_data_map");
 	}
 	if (optional_string("$begin_custom_strings")) {
-		while (optional_string("$Name:")) {
-			custom_string cs;
-			stuff_string(cs.name, STRING_TYPE_NAME);
-			required_string("+Value:");
-			stuff_string(cs.value, STRING_TYPE_NAME);
-			required_string("+String:");
-			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
-			pm->custom_strings.push_back(std::move(cs));
-		}
-		required_string("$end_custom_strings");
+		parse_custom_strings(pm->custom_strings);
 	}
 }
 

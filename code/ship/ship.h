@@ -577,6 +577,9 @@ struct custom_string {
 	TQX_string value;
 	TQX_string text;
 };
+// Reads "$Name:", "+Value:", "+String:" entries at the parse position up to "$end_custom_strings",
+// the block that ship classes, weapon classes and missions share.
+void parse_custom_strings(TQX_vector<custom_string>& out);
 
 // Target handed to a weapon when it is fired.
 class ship_subsys;

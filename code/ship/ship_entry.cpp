@@ -1741,16 +1741,7 @@ void parse_animations(ship_entry_context& ctx)
 		parse_string_map(sip->custom_data, "$end_custom_data", "+Val:");
 	}
 	if (optional_string("$Custom Strings")) {
-		while (optional_string("$Name:")) {
-			custom_string cs;
-			stuff_string(cs.name, STRING_TYPE_NAME);
-			required_string("+Value:");
-			stuff_string(cs.value, STRING_TYPE_NAME);
-			required_string("+String:");
-			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
-			sip->custom_strings.push_back(std::move(cs));
-		}
-		required_string("$end_custom_strings");
+		parse_custom_strings(sip->custom_strings);
 	}
 }
 
@@ -1787,4 +1778,18 @@ void parse_ship_values(ship_info* sip, bool is_template, bool first_time, bool r
 	for (const ship_group_reader reader : Ship_entry_groups) {
 		reader(ctx);
 	}
+}
+
+void parse_custom_strings(TQX_vector<custom_string>& out)
+{
+	while (optional_string("$Name:")) {
+		custom_string cs;
+		stuff_string(cs.name, STRING_TYPE_NAME);
+		required_string("+Value:");
+		stuff_string(cs.value, STRING_TYPE_NAME);
+		required_string("+String:");
+		stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
+		out.push_back(std::move(cs));
+	}
+	required_string("$end_custom_strings");
 }

@@ -1973,16 +1973,7 @@ void parse_closing_keys(weapon_entry_context& ctx)
 		parse_string_map(wip->custom_data, "$end_custom_data", "+Val:");
 	}
 	if (optional_string("$Custom Strings")) {
-		while (optional_string("$Name:")) {
-			custom_string cs;
-			stuff_string(cs.name, STRING_TYPE_NAME);
-			required_string("+Value:");
-			stuff_string(cs.value, STRING_TYPE_NAME);
-			required_string("+String:");
-			stuff_string(cs.text, STRING_TYPE_MULTI_TEXT);
-			wip->custom_strings.push_back(std::move(cs));
-		}
-		required_string("$end_custom_strings");
+		parse_custom_strings(wip->custom_strings);
 	}
 }
 
