@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "globalincs/pstypes.h"
+#include "globalincs/test_runner.h"
 #include "graphics/paths/PathRenderer.h"
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
@@ -46,6 +47,7 @@ class PathRendererListener : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv)
 {
 	running_unittests = true;
+	Test_runner_started = true;
 	// No sound card here: the library's null device, unless a test run asks for another.
 	setenv("ALSOFT_DRIVERS", "null", 0);
 	::testing::InitGoogleTest(&argc, argv);

@@ -4,6 +4,7 @@
 #include "hud/hud.h"
 #include "localization/localize.h"
 #include "math/staticrand.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "ship/ship.h"
@@ -53,7 +54,8 @@ void cmeasure_maybe_alert_success(object* objp)
 			snd_play(gamesnd_get_game_sound(ship_get_sound(Player_obj, GameSounds::MISSILE_EVADED_POPUP)), 0.0f, 1.0f,
 			         0);
 		}
+	} else if (objp->parent < MAX_OBJECTS && Objects[objp->parent].flags[Object::Object_Flags::Player_ship]) {
+		// Another human player's decoy: the server tells that player.
+		send_countermeasure_success_packet(objp->parent);
 	}
-	// Another human player hears of it through the countermeasure-success message once the
-	// multiplayer messages land.
 }

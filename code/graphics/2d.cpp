@@ -21,11 +21,13 @@
 #include "globalincs/alphacolors.h"
 #include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
+#include "globalincs/test_runner.h"
 #include "graphics/grstub.h"
 #include "graphics/matrix.h"
 #include "graphics/opengl/gropengl.h"
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/render.h"
+#include "io/cursor.h"
 #include "io/mouse.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
@@ -37,6 +39,7 @@
 #include "tracing/tracing.h"
 
 screen gr_screen;
+io::mouse::Cursor* Web_cursor = nullptr;
 lua_screen gr_lua_screen = [] {
 	lua_screen s;
 	s.current_color.red = s.current_color.green = s.current_color.blue = s.current_color.alpha = 255;
@@ -628,6 +631,40 @@ void choose_window_size(int render_w, int render_h)
 }
 
 // The window icon comes through the bitmap manager, so any supported image format serves.
+// Every screen needs the pointer, so a game folder without it cannot be played.
+void gr_load_web_cursor()
+{
+	bool found;
+	if (Is_standalone || gr_screen.mode == GraphicsAPI::Stub) {
+		// No pointer is shown; the load only proves the game data is in place.
+		const int handle = bm_load_animation("cursorweb", nullptr, nullptr, nullptr, nullptr, false, CF_TYPE_ANY);
+		found = handle >= 0;
+		if (found) {
+			bm_release(handle);
+		}
+	} else {
+		const int handle = bm_load("cursorweb");
+		found = handle >= 0;
+		if (found) {
+			Web_cursor = io::mouse::CursorManager::get()->loadFromBitmap(handle);
+			if (Web_cursor == nullptr) {
+				// The data is there; this video driver just cannot show pointers (offscreen runs).
+				mprintf(("The video driver cannot make the web cursor; running without it.\n"));
+			}
+		}
+	}
+	if (!found) {
+		Error(LOCATION,
+		      "The web cursor bitmap \"cursorweb\" was not found.\n\n"
+		      "Usually this means one of the following:\n"
+		      "- the game was started from outside its game folder: start it from the folder that holds its data "
+		      "(or name that folder on the command line);\n"
+		      "- the installation is damaged, for example its package archives were changed or removed: install "
+		      "the game data again;\n"
+		      "- the base game is not installed: install it before any mod that builds on it.");
+	}
+}
+
 void gr_set_window_icon()
 {
 	os::Viewport* viewport = os::getMainViewport();
@@ -802,6 +839,9 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 
 	bm_init();
 	gr_set_window_icon();
+	if (io::mouse::CursorManager::get() == nullptr) {
+		io::mouse::CursorManager::init();
+	}
 
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
@@ -833,6 +873,10 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 		}
 	}
 	mprintf(("  All required features are supported.\n"));
+
+	if (!running_unittests && !Test_runner_started && Web_cursor == nullptr) {
+		gr_load_web_cursor();
+	}
 
 	mprintf(("GRAPHICS: Initializing default colors...\n"));
 	gr_set_color(0, 0, 0);

@@ -662,6 +662,14 @@ struct screen {
 
 extern screen gr_screen;
 
+namespace io {
+namespace mouse {
+class Cursor;
+}
+} // namespace io
+// The mouse pointer "cursorweb", loaded at graphics start; null when it was not loaded.
+extern io::mouse::Cursor* Web_cursor;
+
 // The drawing state scripts use; while active its colour and line width stand in for the record's.
 struct lua_screen {
 	bool active = false;

@@ -84,6 +84,8 @@ void multi_log_process();
 bool multi_ignore_controls(int key = -1);
 void multi_respawn_normal();
 void multi_respawn_observer();
+// On the server, decides whether a dead ship (a player's or an AI's) may respawn.
+void multi_respawn_check(object* objp);
 
 
 // This machine is the server, respectively a client, of a network game.

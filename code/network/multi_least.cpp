@@ -1,6 +1,8 @@
 #include "network/multi.h"
 #include "network/multiutil.h"
 
+#include "globalincs/least_calls.h"
+
 #include "object/object.h"
 #include "osapi/outwnd.h"
 #include "ship/ship.h"
@@ -37,6 +39,10 @@ bool multi_ignore_controls(int)
 }
 void multi_respawn_normal() {}
 void multi_respawn_observer() {}
+void multi_respawn_check(object*)
+{
+	LEAST_CALL();
+}
 
 bool multi_oo_is_interp_object(object*)
 {

@@ -2,6 +2,7 @@
 
 // Multiplayer game messages: the least the game shell calls until they land.
 
+#include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 
 struct net_player;
@@ -53,3 +54,16 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos)
 void send_asteroid_create(object* new_objp, object* parent_objp, int asteroid_type, const vec3d* relvec);
 void send_asteroid_throw(object* objp);
 void send_asteroid_hit(object* objp, object* other_objp, const vec3d* hitpos, float damage, const vec3d* force);
+
+// Weapon, beam and kill messages of the server, and the chat message. Least versions: noted only.
+struct beam_fire_info;
+struct beam_info;
+void send_beam_fired_packet(const beam_fire_info* fire_info, const beam_info* override);
+void send_countermeasure_success_packet(int objnum);
+void send_emp_effect(ushort net_sig, float intensity, float time);
+void send_homing_weapon_info(int weapon_num);
+void send_weapon_detonate_packet(object* objp);
+void send_missile_kill_packet(object* objp);
+void send_ship_kill_packet(const object* objp, const object* other_objp, float percent_killed, int self_destruct);
+void send_game_chat_packet(net_player* from, const char* msg, int msg_mode, net_player* to = nullptr,
+                           const char* expr = nullptr, ubyte server_msg = 0);

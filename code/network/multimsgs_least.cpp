@@ -23,3 +23,43 @@ void send_ship_depart_packet(object*, int method)
 {
 	least_calls::notef("send_ship_depart_packet %d", method);
 }
+
+void send_beam_fired_packet(const beam_fire_info*, const beam_info*)
+{
+	least_calls::note("send_beam_fired_packet");
+}
+
+void send_countermeasure_success_packet(int objnum)
+{
+	least_calls::notef("send_countermeasure_success_packet %d", objnum);
+}
+
+void send_emp_effect(ushort net_sig, float intensity, float time)
+{
+	least_calls::notef("send_emp_effect %u %g %g", static_cast<unsigned>(net_sig), intensity, time);
+}
+
+void send_homing_weapon_info(int weapon_num)
+{
+	least_calls::notef("send_homing_weapon_info %d", weapon_num);
+}
+
+void send_weapon_detonate_packet(object*)
+{
+	least_calls::note("send_weapon_detonate_packet");
+}
+
+void send_missile_kill_packet(object*)
+{
+	least_calls::note("send_missile_kill_packet");
+}
+
+void send_ship_kill_packet(const object*, const object*, float percent_killed, int self_destruct)
+{
+	least_calls::notef("send_ship_kill_packet %g %d", percent_killed, self_destruct);
+}
+
+void send_game_chat_packet(net_player*, const char* msg, int msg_mode, net_player*, const char*, ubyte server_msg)
+{
+	least_calls::notef("send_game_chat_packet %d %d %s", msg_mode, static_cast<int>(server_msg), msg != nullptr ? msg : "");
+}

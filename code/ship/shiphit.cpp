@@ -11,6 +11,7 @@
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
+#include "hud/hudmessage.h"
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "math/floating.h"
@@ -19,6 +20,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/objectshield.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -1237,6 +1239,10 @@ void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, fl
 		Ship_registry[static_cast<size_t>(entry)].status = ShipStatus::DEATH_ROLL;
 	}
 	ship_generic_kill_stuff(ship_objp, percent_killed);
+	if (MULTIPLAYER_MASTER) {
+		multi_respawn_check(ship_objp);
+		send_ship_kill_packet(ship_objp, other_obj, percent_killed, self_destruct ? 1 : 0);
+	}
 	if (!ship_objp->flags[Object::Object_Flags::Player_ship]) {
 		ship_maybe_scream(sp);
 	}
@@ -1256,6 +1262,18 @@ void ship_self_destruct(object* objp)
 	const ship* sp = ship_of(objp);
 	if (sp == nullptr || sp->flags[Ship::Ship_Flags::Dying]) {
 		return;
+	}
+	if (MULTIPLAYER_MASTER) {
+		const int np = multi_find_player_by_object(objp);
+		if (np >= 0 && np < MAX_PLAYERS && (Net_players[np].flags & NETINFO_FLAG_CONNECTED) &&
+		    Net_players[np].m_player != nullptr) {
+			char msg[512] = {};
+			snprintf(msg, sizeof(msg), "%s %s", Net_players[np].m_player->callsign, XSTR("Self destructed", 1476));
+			send_game_chat_packet(Net_player, msg, 0, nullptr, nullptr, 2);
+			if (!(Game_mode & GM_STANDALONE_SERVER)) {
+				HUD_printf("%s", msg);
+			}
+		}
 	}
 	ship_hit_kill(objp, nullptr, nullptr, 1.0f, true, false);
 }

@@ -16,6 +16,7 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -581,6 +582,9 @@ int beam_fire_once(beam_fire_info* fire_info, bool)
 		beam_delete(b);
 		mprintf(("Killing beam at initial fire because of illegal targeting!!!\n"));
 		return -1;
+	}
+	if (MULTIPLAYER_MASTER) {
+		send_beam_fired_packet(fire_info, &b->binfo);
 	}
 	beam_start_warmup(b);
 	beam_start_muzzle_effect(b, wip);

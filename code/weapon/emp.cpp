@@ -15,6 +15,7 @@
 #include "math/floating.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
@@ -141,6 +142,10 @@ void emp_apply(const vec3d* pos, float inner_radius, float outer_radius, float e
 		mprintf(("EMP effect s : %f, i : %f, t : %f\n", scale, actual_intensity, actual_time));
 		if (objp == Player_obj && !(Game_mode & GM_STANDALONE_SERVER)) {
 			emp_start_local(actual_intensity, actual_time);
+		}
+		if (Game_mode & GM_MULTIPLAYER) {
+			Assertion(MULTIPLAYER_MASTER, "MULTIPLAYER_MASTER");
+			send_emp_effect(objp->net_signature, actual_intensity, actual_time);
 		}
 		emp_start_ship(objp, actual_intensity, actual_time);
 	}

@@ -17,6 +17,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "object/objectsnd.h"
 #include "osapi/dialogs.h"
@@ -954,6 +955,9 @@ void weapon_detonate(object* objp)
 	if (objp->type != OBJ_WEAPON || objp->instance < 0) {
 		return;
 	}
+	if (MULTIPLAYER_MASTER) {
+		send_weapon_detonate_packet(objp);
+	}
 	const weapon_info& wip = Weapon_info[static_cast<size_t>(Weapons[objp->instance].weapon_info_index)];
 	const vec3d point = wip.wi_flags[Weapon::Info_Flags::Corkscrew] ? objp->last_pos : objp->pos;
 	const bool armed = weapon_hit(objp, nullptr, &point, -1);
@@ -1081,6 +1085,9 @@ void weapon_process_post(object* obj, float frame_time)
 				if (MULTIPLAYER_MASTER || wp->lifeleft < -2.0f || wip.wi_flags[Weapon::Info_Flags::Child]) {
 					weapon_detonate(obj);
 				}
+				if (MULTIPLAYER_MASTER) {
+					send_missile_kill_packet(obj);
+				}
 			} else {
 				weapon_detonate(obj);
 			}
@@ -1088,6 +1095,11 @@ void weapon_process_post(object* obj, float frame_time)
 			obj->flags.set(Object::Object_Flags::Should_be_dead);
 		}
 		return;
+	}
+	if (MULTIPLAYER_MASTER && wip.is_locked_homing() &&
+	    wp->weapon_flags[Weapon::Weapon_Flags::Multi_homing_update_needed]) {
+		send_homing_weapon_info(obj->instance);
+		wp->weapon_flags.remove(Weapon::Weapon_Flags::Multi_homing_update_needed);
 	}
 	weapon_update_trail(obj, wp, wip);
 	if (Weapon_flyby_sound_enabled) {

@@ -16,6 +16,7 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
+#include "network/multimsgs.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
@@ -244,6 +245,9 @@ void find_homing_object(object* weapon_objp, int wp_num)
 	if (wp.homing_object != old && wp.homing_object == Player_obj) {
 		weapon_maybe_play_warning(&wp);
 	}
+	if (wp.homing_object != old && MULTIPLAYER_MASTER) {
+		send_homing_weapon_info(weapon_objp->instance);
+	}
 }
 
 void find_homing_object_by_sig(object* weapon_objp, int sig)
@@ -256,8 +260,12 @@ void find_homing_object_by_sig(object* weapon_objp, int sig)
 		}
 		object* o = &Objects[objnum];
 		if (!o->flags[Object::Object_Flags::Should_be_dead] && o->signature == sig) {
+			const bool changed = wp.homing_object != o;
 			wp.homing_object = o;
 			wp.target_sig = sig;
+			if (changed && MULTIPLAYER_MASTER) {
+				send_homing_weapon_info(weapon_objp->instance);
+			}
 			return;
 		}
 	}

@@ -1,14 +1,17 @@
 // Live weapons and ship damage over in-memory classes: creation, flight, homing, fuses, damage,
 // death, blasts, shockwaves and trails.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "ship/ship_instance_fixture.h"
 
 #include "ai/ai_profiles.h"
+#include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
+#include "network/multi.h"
 #include "object/objectshield.h"
 #include "weapon/shockwave.h"
 #include "weapon/trails.h"
@@ -291,6 +294,41 @@ TEST_F(LiveWeaponTest, ShipDiesOnceWithItsDeathRollTime)
 	EXPECT_EQ(timestamp_until(s.final_death_time), 7200) << "a dying ship is not killed again";
 	ship_self_destruct(ship_obj);
 	EXPECT_EQ(timestamp_until(s.final_death_time), 7200);
+}
+
+// Only the server tells the other machines of a kill, a self-destruction and a detonation.
+TEST_F(LiveWeaponTest, OnlyTheServerSendsKillsAndDetonations)
+{
+	const int saved_mode = Game_mode;
+	const int saved_flags = Net_player->flags;
+	const struct {
+		int mode;
+		bool master;
+		bool sends;
+	} cases[] = {{GM_NORMAL, false, false}, {GM_MULTIPLAYER, false, false}, {GM_MULTIPLAYER, true, true}};
+	for (const auto& c : cases) {
+		Game_mode = c.mode;
+		Net_player->flags = c.master ? (saved_flags | NETINFO_FLAG_AM_MASTER) : (saved_flags & ~NETINFO_FLAG_AM_MASTER);
+		object* killed = target(100.0f);
+		object* destructed = target(100.0f, vm_vec_new(500.0f, 0.0f, 0.0f));
+		const int shot = fire(0, vm_vec_new(0.0f, 900.0f, 0.0f));
+		ASSERT_GE(shot, 0);
+		std::vector<std::string> calls;
+		least_calls::record(&calls);
+		ship_hit_kill(killed, nullptr, nullptr, 0.25f);
+		ship_self_destruct(destructed);
+		weapon_detonate(&Objects[shot]);
+		least_calls::record(nullptr);
+		const auto sent = [&](const std::string& call) {
+			return std::find(calls.begin(), calls.end(), call) != calls.end();
+		};
+		EXPECT_EQ(sent("send_ship_kill_packet 0.25 0"), c.sends) << c.mode;
+		EXPECT_EQ(sent("send_ship_kill_packet 1 1"), c.sends) << c.mode;
+		EXPECT_EQ(sent("send_weapon_detonate_packet"), c.sends) << c.mode;
+		EXPECT_EQ(sent("multi_respawn_check"), c.sends) << c.mode;
+	}
+	Game_mode = saved_mode;
+	Net_player->flags = saved_flags;
 }
 
 // The final blast of a dying ship: nothing in training, a travelling wave with a speed, else an

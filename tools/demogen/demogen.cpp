@@ -321,6 +321,22 @@ imgtest::image pattern(int w, int h, std::uint32_t a, std::uint32_t b)
 	return img;
 }
 
+// The mouse pointer: a white arrow with a dark rim, its tip at the top left corner. Written as a
+// one-frame animation, so that a headless server, which loads it as an animation, finds it too.
+imgtest::image pointer_arrow(int size)
+{
+	imgtest::image img = imgtest::image::solid(size, size, 0);
+	for (int y = 0; y < size; ++y) {
+		for (int x = 0; x <= y / 2 + y / 4 && x < size; ++x) {
+			const bool rim = x == 0 || x == y / 2 + y / 4 || y == size - 1;
+			std::uint8_t* p = img.at(x, y);
+			p[0] = p[1] = p[2] = rim ? 32 : 240;
+			p[3] = 255;
+		}
+	}
+	return img;
+}
+
 // A round glow fading to the edge, in the colour given.
 imgtest::image glow(int size, std::uint32_t rgb, float scale = 1.0f)
 {
@@ -478,5 +494,7 @@ int main(int argc, char** argv)
 	    write_file(effects / "demo_thrusterglow_ab.png", imgtest::png(glow(16, 0xa0c0ff))) &&
 	    write_file(maps / "demo_debris.png", imgtest::png(pattern(32, 32, 0x404040ff, 0x303030ff)));
 	const bool sounds_ok = write_file(game / "data/sounds/demo_blip.wav", blip());
-	return images_ok && sounds_ok ? 0 : 1;
+	const bool cursor_ok = write_file(game / "data/interface/cursorweb.png",
+	                                  imgtest::apng(24, 24, {imgtest::apng_frame{pointer_arrow(24)}}));
+	return images_ok && sounds_ok && cursor_ok ? 0 : 1;
 }
