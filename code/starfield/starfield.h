@@ -1,6 +1,7 @@
 #pragma once
 
-// Space background. Least version until the background module lands: no background model.
+// Space background: the star table (background bitmaps, suns, motion debris sets), the measured
+// sun discs and, still in least form, the placed instances and their drawing.
 
 // Model instance of the background model, -1 for none.
 extern int Nmodel_instance_num;
@@ -40,3 +41,105 @@ void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
 // Draws the glow of a sun.
 void stars_draw_sun_glow(int sun_n);
+
+// ---- Star table ---------------------------------------------------------------------------------
+
+constexpr int MAX_FLARE_COUNT = 10;
+constexpr int MAX_FLARE_BMP = 6;
+constexpr int MAX_MOTION_DEBRIS_BITMAPS = 4;
+constexpr float SUN_ANGULAR_SIZE_UNSPECIFIED = -1.0f;
+constexpr float SUN_ANGULAR_SIZE_MAX = 90.0f;
+
+struct flare_info {
+	float pos = 0.0f;
+	float scale = 0.0f;
+	int tex_num = -1;
+};
+
+struct flare_bitmap {
+	char filename[32] = {};
+	int bitmap_id = -1;
+};
+
+struct starfield_bitmap {
+	char filename[32] = {};
+	char glow_filename[32] = {};
+	int bitmap_id = -1;
+	int n_frames = 0;
+	int fps = 0;
+	int glow_bitmap = -1;
+	int glow_n_frames = 1;
+	int glow_fps = 0;
+	int xparent = 0;
+	float r = 0.0f, g = 0.0f, b = 0.0f, i = 0.0f;
+	float angular_size = SUN_ANGULAR_SIZE_UNSPECIFIED;
+	float disc_fraction = -1.0f;
+	int glare = 0;
+	int flare = 0;
+	flare_info flare_infos[MAX_FLARE_COUNT];
+	flare_bitmap flare_bitmaps[MAX_FLARE_BMP];
+	int n_flares = 0;
+	int n_flare_bitmaps = 0;
+	int used_this_level = 0;
+	int preload = 0;
+};
+
+struct motion_debris_bitmaps {
+	int bm = -1;
+	int nframes = 0;
+	char name[32] = {};
+};
+
+struct motion_debris_types {
+	motion_debris_bitmaps bitmaps[MAX_MOTION_DEBRIS_BITMAPS];
+	TQX_string name;
+};
+
+extern TQX_vector<starfield_bitmap> Starfield_bitmaps;
+extern TQX_vector<starfield_bitmap> Sun_bitmaps;
+extern TQX_vector<motion_debris_types> Motion_debris_info;
+// The four bitmaps of the mission's motion debris set, or null.
+extern motion_debris_bitmaps* Motion_debris_ptr;
+extern bool Motion_debris_enabled;
+// Set by mission data and operators: no motion debris this mission.
+extern bool Motion_debris_override;
+// The "cubemap" loaded at start-up when environment mapping is on; -1 otherwise.
+extern int Default_env_map;
+
+// A new table entry: no handles, derived sun size, empty flares.
+void starfield_bitmap_entry_init(starfield_bitmap* sbm);
+void parse_startbl(const char* filename);
+int stars_find_bitmap(const char* name);
+int stars_find_sun(const char* name);
+float stars_check_angular_size(float degrees, const char* field, const char* sun_filename);
+int get_motion_debris_by_name(const TQX_string& name);
+void stars_load_debris(bool fullneb, const TQX_string& custom_name = TQX_string());
+void stars_load_motion_debris(motion_debris_bitmaps* set);
+void stars_release_motion_debris(motion_debris_bitmaps* set);
+bool sun_bitmap_load(starfield_bitmap* sbm, bool warn);
+void stars_load_all_bitmaps();
+
+// ---- Sun discs ----------------------------------------------------------------------------------
+
+constexpr float SUN_QUAD_RADIUS = 0.05f;
+constexpr float Sun_derived_size_calibration = 0.25f;
+constexpr float Sun_derived_max_diameter = 1.5f;
+constexpr float SUN_DISC_THRESHOLD = 0.9f;
+constexpr int SUN_DISC_MIN_PEAK_WEIGHT = 8;
+
+// Set by the lab: the angular size of every sun in degrees, -1 when not set.
+extern float Sun_angular_size_override;
+
+void sun_measure_disc(starfield_bitmap* sbm);
+float sun_explicit_angular_size(const starfield_bitmap* sbm, float mission_angular_size);
+// The light's source radius: tangent of half the sun's angular diameter.
+float sun_angular_radius_tangent(const starfield_bitmap* sbm, float scale_x, float mission_angular_size);
+float sun_disc_tangent_from_diameter(float degrees);
+float sun_disc_tangent_from_fraction(float fraction, float scale_x);
+// 0 for no disc, -1 when the pixels cannot be read.
+float sun_disc_measure_bitmap(int handle);
+bool sun_disc_build_weights(const ubyte* pixels, int width, int height, int bytes_per_pixel, bool has_alpha,
+                            TQX_vector<ubyte>& out_weights);
+bool sun_disc_build_weights_16(const ubyte* pixels, int width, int height, bool has_alpha,
+                               TQX_vector<ubyte>& out_weights);
+float sun_disc_fraction_from_weights(const TQX_vector<ubyte>& weights, int width, int height);

@@ -4,5 +4,4 @@ int Nmodel_instance_num = -1;
 TQX_vector<star> Stars;
 TQX_vector<star> Stars_XRBuffer;
 
-void stars_init() {}
-void stars_close() {}
+
