@@ -72,6 +72,8 @@ void hud_render_all(float frametime);
 void HUD_set_offsets();
 void HUD_reset_clip();
 void hud_set_default_color();
+// The HUD drawn for contrast against a bright full nebula.
+extern bool HUD_high_contrast;
 void hud_set_iff_color(const object* objp, int is_bright = 0);
 [[gnu::format(printf, 3, 4)]] void HUD_fixed_printf(float duration, color col, const char* format, ...);
 

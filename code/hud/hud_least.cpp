@@ -24,4 +24,4 @@ void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
-
+bool HUD_high_contrast = false;

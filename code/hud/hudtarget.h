@@ -41,3 +41,6 @@ struct color;
 // Least version: noted only.
 void hud_target_add_display_list(object* objp, const vertex* target_point, const vec3d* target_pos, int correction,
                                  const color* bracket_clr, const char* name, int flags);
+
+// Alpha of toggled HUD text: 160, or 127 in a full nebula.
+extern int Toggle_text_alpha;

@@ -65,3 +65,5 @@ void hud_target_add_display_list(object* objp, const vertex*, const vec3d*, int,
 {
 	least_calls::notef("hud_target_add_display_list %d %d", objp != nullptr ? OBJ_INDEX(objp) : -1, flags);
 }
+
+int Toggle_text_alpha = 160;

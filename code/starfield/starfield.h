@@ -3,11 +3,11 @@
 // Space background: the star table (background bitmaps, suns, motion debris sets), the measured
 // sun discs and, still in least form, the placed instances and their drawing.
 
-// Model instance of the background model, -1 for none.
-extern int Nmodel_instance_num;
-
+#include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
+
+struct vertex;
 
 // A background star; the second eye of a stereo frame draws from its own copy of the array.
 struct star {
@@ -17,7 +17,8 @@ struct star {
 extern TQX_vector<star> Stars;
 extern TQX_vector<star> Stars_XRBuffer;
 
-// Stars and backgrounds: the least the start-up and shutdown sequences call.
+// Stars in use for drawing; 500 before each mission.
+extern int Num_stars;
 
 void stars_init();
 void stars_close();
@@ -27,9 +28,6 @@ void stars_pre_level_init(bool clear_backgrounds);
 void stars_post_level_init();
 void stars_page_in();
 // Loads what a later formula may add, so that it is paged in with the mission.
-void stars_preload_background_bitmap(const char* name);
-void stars_preload_sun_bitmap(const char* name);
-void stars_preload_background(const char* name);
 void stars_level_close();
 class camid;
 
@@ -41,6 +39,14 @@ void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
 // Draws the glow of a sun.
 void stars_draw_sun_glow(int sun_n);
+// A fresh star field and motion debris for a new mission.
+void stars_generate_field();
+
+// The environment maps: redrawn after a change of what the background shows.
+void stars_invalidate_environment_map();
+void stars_set_dynamic_environment(bool dynamic);
+// Makes the render target the mission's environment map is drawn into.
+void environment_map_gen();
 
 // ---- Star table ---------------------------------------------------------------------------------
 
@@ -143,3 +149,105 @@ bool sun_disc_build_weights(const ubyte* pixels, int width, int height, int byte
 bool sun_disc_build_weights_16(const ubyte* pixels, int width, int height, bool has_alpha,
                                TQX_vector<ubyte>& out_weights);
 float sun_disc_fraction_from_weights(const TQX_vector<ubyte>& weights, int width, int height);
+
+// ---- Mission backgrounds ------------------------------------------------------------------------
+
+// A sun or bitmap as a mission background lists it.
+struct starfield_list_entry {
+	char filename[32] = {};
+	float scale_x = 1.0f;
+	float scale_y = 1.0f;
+	int div_x = 1;
+	int div_y = 1;
+	angles ang = {0.0f, 0.0f, 0.0f};
+	float angular_size = SUN_ANGULAR_SIZE_UNSPECIFIED;
+};
+
+// A placed sun or bitmap; a negative table index marks an unused slot. Bitmaps own their triangles.
+struct starfield_bitmap_instance {
+	float scale_x = 1.0f;
+	float scale_y = 1.0f;
+	int div_x = 1;
+	int div_y = 1;
+	angles ang = {0.0f, 0.0f, 0.0f};
+	float angular_size = SUN_ANGULAR_SIZE_UNSPECIFIED;
+	int star_bitmap_index = 0;
+	int n_verts = 0;
+	vertex* verts = nullptr;
+
+	starfield_bitmap_instance() = default;
+	~starfield_bitmap_instance();
+	starfield_bitmap_instance(const starfield_bitmap_instance&) = delete;
+	starfield_bitmap_instance& operator=(const starfield_bitmap_instance&) = delete;
+	starfield_bitmap_instance(starfield_bitmap_instance&& other) noexcept;
+	starfield_bitmap_instance& operator=(starfield_bitmap_instance&& other) noexcept;
+};
+
+namespace Starfield {
+enum class Background_Flags { Corrected_angles_in_mission_file, NUM_VALUES };
+}
+
+struct background_t {
+	flagset<Starfield::Background_Flags> flags;
+	TQX_vector<starfield_list_entry> bitmaps;
+	TQX_vector<starfield_list_entry> suns;
+};
+
+// No lighting, all surfaces transparent, no depth buffer, no back-face culling.
+constexpr uint64_t DEFAULT_NMODEL_FLAGS = 0x1C0100;
+
+extern TQX_vector<background_t> Backgrounds;
+extern int Cur_background;
+extern TQX_vector<starfield_bitmap_instance> Suns;
+extern TQX_vector<starfield_bitmap_instance> Starfield_bitmap_instances;
+extern TQX_vector<int> Preload_background_indexes;
+
+// The background model drawn around the camera.
+extern int Nmodel_num;
+extern int Nmodel_instance_num;
+extern matrix Nmodel_orient;
+extern uint64_t Nmodel_flags;
+extern int Nmodel_bitmap;
+extern float Nmodel_alpha;
+
+void stars_add_blank_background(bool creating_in_quim);
+void stars_load_background(int background_idx);
+int stars_get_first_valid_background();
+void stars_load_first_valid_background();
+void stars_copy_background(background_t* dest, const background_t* src);
+void stars_swap_backgrounds(int idx1, int idx2);
+bool stars_background_empty(const background_t& bg);
+void stars_pack_backgrounds();
+void stars_preload_background(int background_idx);
+// Queues background N (1-based text) for page-in; other text is ignored.
+void stars_preload_background(const char* token);
+void stars_preload_sun_bitmap(const char* name);
+void stars_preload_background_bitmap(const char* name);
+
+int stars_add_sun_entry(const starfield_list_entry* sun_ptr);
+int stars_add_bitmap_entry(const starfield_list_entry* sle);
+void stars_clear_instances();
+void stars_mark_instance_unused(int index, bool is_a_sun);
+int stars_get_num_entries(bool is_a_sun, bool bitmap_count);
+starfield_bitmap* stars_get_bitmap_entry(int index, bool is_a_sun);
+const char* stars_get_name_from_instance(int index, bool is_a_sun);
+void stars_get_data(bool is_sun, int idx, starfield_list_entry& sle);
+void stars_set_data(bool is_sun, int idx, const starfield_list_entry& sle);
+const char* stars_get_name_Quim(int index, bool is_a_sun);
+void stars_modify_entry_Quim(int index, const char* name, const starfield_list_entry* sbi_new, bool is_a_sun);
+void stars_delete_entry_Quim(int index, bool is_a_sun);
+void starfield_create_bitmap_buffer(size_t index);
+void starfield_generate_bitmap_buffers();
+
+void stars_correct_background_sun_angles(angles* angs_to_correct);
+void stars_uncorrect_background_sun_angles(angles* angs_to_uncorrect);
+void stars_correct_background_bitmap_angles(angles* angs_to_correct);
+void stars_uncorrect_background_bitmap_angles(angles* angs_to_uncorrect);
+
+void stars_set_background_model(const char* model_name, const char* texture_name, uint64_t flags,
+                                float alpha = 1.0f);
+void stars_set_background_model(int new_model, int new_bitmap, uint64_t flags, float alpha = 1.0f);
+void stars_set_background_orientation(const matrix* orient);
+void stars_set_background_alpha(float alpha);
+
+void stars_set_nebula(bool activate, float range = -1.0f);

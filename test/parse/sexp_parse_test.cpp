@@ -4,6 +4,7 @@
 #include "globalincs/least_calls.h"
 #include "mission/missionparse.h"
 #include "nebula/neb.h"
+#include "starfield/starfield.h"
 
 #include "sexp_fixture.h"
 
@@ -260,12 +261,17 @@ TEST_F(SexpParse, PreloadStepMarksWhatMissionsMayUse)
 	parse("(mission-set-subspace 1)");
 	EXPECT_TRUE(The_mission.flags[Mission::Mission_Flags::Preload_subspace]);
 
+	Starfield_bitmaps.clear();
+	Starfield_bitmaps.emplace_back();
+	strcpy_s(Starfield_bitmaps[0].filename, "nebula01");
 	std::vector<std::string> calls;
 	least_calls::record(&calls);
 	parse("(add-background-bitmap \"nebula01\" 0 0 0 1 1 0 0 @none)");
 	parse("(config-debris-field 1 1 0 0 0 0 0 0 0)"); // nine arguments: nothing to preload
 	least_calls::record(nullptr);
-	EXPECT_EQ(calls, (std::vector<std::string>{"stars_preload_background_bitmap"}));
+	EXPECT_EQ(Starfield_bitmaps[0].preload, 1);
+	EXPECT_TRUE(calls.empty());
+	Starfield_bitmaps.clear();
 	Orvath_warp_ani_used = Nebula_sexp_used = false;
 	The_mission.flags.remove(Mission::Mission_Flags::Preload_subspace);
 }

@@ -279,3 +279,102 @@ TEST(SunDiscWeights, FractionFromWeights)
 }
 
 } // namespace
+
+namespace {
+
+class BackgroundTest : public StarTableTest {
+  protected:
+	void SetUp() override
+	{
+		StarTableTest::SetUp();
+		images.write("data/effects/sun1.png", imgtest::png(disc_image(32, 8, 0xffffffff)));
+		images.write("data/effects/glow1.png", imgtest::png(imgtest::image::solid(8, 8, 0xffffffff)));
+		images.write("data/effects/planet.png", imgtest::png(imgtest::image::solid(8, 8, 0x808080ff)));
+		tables("#Background Bitmaps\n$Bitmap: planet\n#end\n"
+		       "#Stars\n$Sun: sun1\n$Sunglow: glow1\n$SunRGBI: 1 1 1 1\n#end\n"
+		       "#Motion Debris\n$Motion Debris Name: Default\n+Bitmap: a\n+Bitmap: b\n+Bitmap: c\n+Bitmap: d\n"
+		       "$Motion Debris Name: Nebula\n+Bitmap: a\n+Bitmap: b\n+Bitmap: c\n+Bitmap: d\n#end\n");
+		stars_pre_level_init(true);
+	}
+	void TearDown() override
+	{
+		stars_pre_level_init(true);
+		StarTableTest::TearDown();
+	}
+	static starfield_list_entry entry(const char* name)
+	{
+		starfield_list_entry e;
+		strcpy_s(e.filename, name);
+		return e;
+	}
+};
+
+TEST_F(BackgroundTest, FirstValidBackgroundFallsBackInOrder)
+{
+	for (const char* sun : {"nosuchsun", "sun1", "alsomissing"}) {
+		stars_add_blank_background(false);
+		Backgrounds.back().suns.push_back(entry(sun));
+	}
+	EXPECT_EQ(stars_get_first_valid_background(), 1);
+	Backgrounds[1].bitmaps.push_back(entry("nosuchbitmap"));
+	EXPECT_EQ(stars_get_first_valid_background(), 2) << "the last is taken unchecked";
+	Backgrounds.clear();
+	EXPECT_EQ(stars_get_first_valid_background(), -1);
+
+	stars_add_blank_background(false);
+	stars_add_blank_background(true);
+	EXPECT_TRUE(Backgrounds[1].flags[Starfield::Background_Flags::Corrected_angles_in_mission_file]);
+	stars_pack_backgrounds();
+	EXPECT_TRUE(Backgrounds.empty()) << "the game keeps no empty background";
+
+	stars_preload_background("2");
+	stars_preload_background("two");
+	EXPECT_EQ(Preload_background_indexes, (TQX_vector<int>{1}));
+}
+
+TEST_F(BackgroundTest, PlacedSunsReuseFreedSlotsAndBitmapsBuildTheirTriangles)
+{
+	const starfield_list_entry sun = entry("sun1");
+	EXPECT_EQ(stars_add_sun_entry(&sun), 0);
+	EXPECT_EQ(stars_add_sun_entry(&sun), 1);
+	stars_mark_instance_unused(0, true);
+	EXPECT_STREQ(stars_get_name_from_instance(0, true), "<none>");
+	EXPECT_EQ(stars_add_sun_entry(&sun), 0) << "the freed slot is used again";
+	const starfield_list_entry unknown = entry("nosuchsun");
+	EXPECT_EQ(stars_add_sun_entry(&unknown), -1);
+	EXPECT_TRUE(has_warning(warnings, "Trying to add a sun 'nosuchsun' that does not exist in stars.tbl!"));
+
+	starfield_list_entry planet = entry("planet");
+	planet.div_x = 4;
+	planet.div_y = 8;
+	const int slot = stars_add_bitmap_entry(&planet);
+	ASSERT_EQ(slot, 0);
+	const starfield_bitmap_instance& sbi = Starfield_bitmap_instances[0];
+	EXPECT_EQ(sbi.n_verts, 30) << "one column, at most five rows";
+	for (int i = 0; i < sbi.n_verts; ++i) {
+		EXPECT_NEAR(vm_vec_mag(&sbi.verts[i].world), 1000.0f, 0.5f);
+	}
+
+	starfield_list_entry moved;
+	stars_get_data(false, 0, moved);
+	EXPECT_EQ(moved.div_y, 8);
+	moved.div_y = 1;
+	stars_set_data(false, 0, moved);
+	EXPECT_EQ(Starfield_bitmap_instances[0].n_verts, 6);
+}
+
+TEST_F(BackgroundTest, SunAnglesCorrectBackAndForth)
+{
+	angles a{0.3f, 0.2f, 1.0f};
+	const angles original = a;
+	stars_correct_background_sun_angles(&a);
+	stars_uncorrect_background_sun_angles(&a);
+	matrix m1, m2;
+	vm_angles_2_matrix(&m1, &original);
+	vm_angles_2_matrix(&m2, &a);
+	EXPECT_NEAR(vm_vec_dot(&m1.vec.fvec, &m2.vec.fvec), 1.0f, 1e-4f);
+	EXPECT_GE(a.p, 0.0f);
+	EXPECT_LT(a.h, PI2);
+}
+
+} // namespace

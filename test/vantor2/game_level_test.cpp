@@ -58,7 +58,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "anim_level_init",
 	                 "control_config_clear_used_status",
 	                 "ssm_level_init", "supernova_level_init", "cam_init",
-	                 "stars_pre_level_init", "neb2_level_init",
+	                 "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
@@ -138,9 +138,9 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	game_post_level_init();
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
-	                 "stars_post_level_init", "neb2_post_level_init",
+	                 "neb2_post_level_init",
 	                 "gr_set_ambient_light 64 48 32",
-	                 "hud_page_in", "stars_page_in",
+	                 "hud_page_in",
 	                 "neb2_page_in", "nebl_page_in"});
 	game_level_close();
 }
