@@ -251,3 +251,6 @@ void stars_set_background_orientation(const matrix* orient);
 void stars_set_background_alpha(float alpha);
 
 void stars_set_nebula(bool activate, float range = -1.0f);
+
+// The direction of placed sun n: the forward row of its angles' matrix.
+void stars_get_sun_pos(int sun_n, vec3d* pos);

@@ -669,6 +669,17 @@ void stars_uncorrect_background_bitmap_angles(angles* angs_to_uncorrect)
 	*angs_to_uncorrect = angles{e.b, e.h, e.p};
 }
 
+void stars_get_sun_pos(int sun_n, vec3d* pos)
+{
+	Assertion(sun_n >= 0 && static_cast<size_t>(sun_n) < Suns.size(), "sun_n < Suns.size()");
+	if (sun_n < 0 || static_cast<size_t>(sun_n) >= Suns.size() || pos == nullptr) {
+		return;
+	}
+	matrix m;
+	vm_angles_2_matrix(&m, &Suns[static_cast<size_t>(sun_n)].ang);
+	*pos = m.vec.fvec;
+}
+
 // ---- Background model ---------------------------------------------------------------------------
 
 void stars_set_background_model(const char* model_name, const char* texture_name, uint64_t flags, float alpha)
