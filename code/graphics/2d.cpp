@@ -1,4 +1,5 @@
 #include "graphics/2d.h"
+#include "graphics/light.h"
 #include "graphics/shadows.h"
 #include "graphics/util/UniformBuffer.h"
 
@@ -806,6 +807,7 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
 	gpu_heap_init();
+	gr_light_init();
 	gr_uniform_buffer_managers_init();
 	gr_reset_matrices();
 	gr_setup_viewport();
@@ -875,6 +877,7 @@ void gr_close()
 	if (Cmdline_enable_vr) {
 		openxr_close();
 	}
+	gr_light_shutdown();
 	gpu_heap_deinit();
 	graphics::paths::PathRenderer::shutdown();
 	gr_uniform_buffer_managers_retire_buffers();

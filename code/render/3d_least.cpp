@@ -3,8 +3,8 @@
 #include "globalincs/least_calls.h"
 #include "graphics/2d.h"
 
-// Scene passes that have not landed yet: shadows, scene lighting, the geometry batcher and the
-// post-processing switches.
+// Scene passes that have not landed yet: shadows, the geometry batcher and the post-processing
+// switches.
 
 // Light shafts need the post-processing pipeline.
 bool Sunglare_enabled = true;
@@ -30,11 +30,6 @@ void shadows_render_all(fov, matrix*, vec3d*, const vec3d*, const matrix*, const
 	least_calls::note("shadows_render_all");
 }
 
-void gr_reset_lighting()
-{
-	least_calls::note("gr_reset_lighting");
-}
-
 void batch_reset()
 {
 	LEAST_CALL();
@@ -48,8 +43,3 @@ void batch_render_close()
 namespace debug_sphere {
 void render() {}
 } // namespace debug_sphere
-
-void gr_set_ambient_light(int red, int green, int blue)
-{
-	least_calls::notef("gr_set_ambient_light %d %d %d", red, green, blue);
-}
