@@ -809,6 +809,7 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	gpu_heap_init();
 	gr_light_init();
 	gr_uniform_buffer_managers_init();
+	shadow_cascade_params_init();
 	gr_reset_matrices();
 	gr_setup_viewport();
 	shadows_remove_unsupported_options();
@@ -877,6 +878,7 @@ void gr_close()
 	if (Cmdline_enable_vr) {
 		openxr_close();
 	}
+	shadow_cascade_params_shutdown();
 	gr_light_shutdown();
 	gpu_heap_deinit();
 	graphics::paths::PathRenderer::shutdown();

@@ -20,11 +20,6 @@ bool gr_lightshafts_enabled()
 	return Lightshafts_enabled;
 }
 
-void shadow_cascade_params_bind(int, int)
-{
-	least_calls::note("shadow_cascade_params_bind");
-}
-
 void shadows_render_all(fov, matrix*, vec3d*, const vec3d*, const matrix*, const fov*)
 {
 	least_calls::note("shadows_render_all");
