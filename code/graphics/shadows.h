@@ -4,7 +4,16 @@
 // default-settings table, and the derived answers the shadow code and the backends ask.
 // Shadow_quality and Shadow_render_method are game settings (mod_table.h).
 
+#include <cstddef>
+#include <cstdint>
+
+#include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "math/vecmat.h"
 #include "mod_table/mod_table.h"
+#include "render/3d.h"
+
+class object;
 
 enum class RTShadowQuality : int { Low = 0, High = 1 };
 
@@ -41,16 +50,6 @@ void parse_shadow_render_method_func();
 
 // ---- Cascaded shadow maps of the first sun ----------------------------------------------------
 // Cockpit cascades come first in the layered map, scene cascades after them.
-
-#include <cstddef>
-#include <cstdint>
-
-#include "globalincs/pstypes.h"
-#include "graphics/2d.h"
-#include "math/vecmat.h"
-#include "render/3d.h"
-
-class object;
 
 struct light_frustum_info {
 	matrix4 proj_matrix;
