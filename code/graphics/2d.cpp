@@ -1,4 +1,5 @@
 #include "graphics/2d.h"
+#include "graphics/light.h"
 #include "graphics/shadows.h"
 #include "graphics/util/UniformBuffer.h"
 
@@ -846,7 +847,9 @@ bool gr_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps, GraphicsAPI 
 	mprintf(("Initializing path renderer...\n"));
 	graphics::paths::PathRenderer::init();
 	gpu_heap_init();
+	gr_light_init();
 	gr_uniform_buffer_managers_init();
+	shadow_cascade_params_init();
 	gr_reset_matrices();
 	gr_setup_viewport();
 	shadows_remove_unsupported_options();
@@ -919,6 +922,8 @@ void gr_close()
 	if (Cmdline_enable_vr) {
 		openxr_close();
 	}
+	shadow_cascade_params_shutdown();
+	gr_light_shutdown();
 	gpu_heap_deinit();
 	graphics::paths::PathRenderer::shutdown();
 	gr_uniform_buffer_managers_retire_buffers();

@@ -72,16 +72,23 @@ class render_queue {
 
 	void start_model_batch(int n_models) { _batchBuffer.set_num_models(n_models); }
 
-	// The shader adds the model's own translation, so the stored transform carries none in w.
+	// Whole rows are scaled, w included; the translation row's w of 0 marks the matrix visible to
+	// the shadow vertex stage (an untouched identity's 1 hides it).
+	static matrix4 batch_matrix(matrix4 m, const vec3d& scale)
+	{
+		for (int k = 0; k < 4; ++k) {
+			m.vec.rvec.a1d[k] *= scale.xyz.x;
+			m.vec.uvec.a1d[k] *= scale.xyz.y;
+			m.vec.fvec.a1d[k] *= scale.xyz.z;
+		}
+		m.vec.pos.xyzw.w = 0.0f;
+		return m;
+	}
+
 	void add_submodel_to_batch(int model_num)
 	{
-		matrix4 transform = graphics::uniforms::scale_matrix(_transforms.get_transform(), _scale);
-		transform.vec.pos.xyzw.w = 0.0f;
-		_batchBuffer.set_model_transform(transform, model_num);
-
-		matrix4 prev_transform = graphics::uniforms::scale_matrix(_prev_transforms.get_transform(), _scale);
-		prev_transform.vec.pos.xyzw.w = 0.0f;
-		_batchBuffer.set_prev_model_transform(prev_transform, model_num);
+		_batchBuffer.set_model_transform(batch_matrix(_transforms.get_transform(), _scale), model_num);
+		_batchBuffer.set_prev_model_transform(batch_matrix(_prev_transforms.get_transform(), _scale), model_num);
 	}
 
 	void init_render(bool sort)

@@ -4,7 +4,16 @@
 // default-settings table, and the derived answers the shadow code and the backends ask.
 // Shadow_quality and Shadow_render_method are game settings (mod_table.h).
 
+#include <cstddef>
+#include <cstdint>
+
+#include "globalincs/pstypes.h"
+#include "graphics/2d.h"
+#include "math/vecmat.h"
 #include "mod_table/mod_table.h"
+#include "render/3d.h"
+
+class object;
 
 enum class RTShadowQuality : int { Low = 0, High = 1 };
 
@@ -38,3 +47,77 @@ void shadows_remove_unsupported_options();
 
 void parse_shadow_quality_func();
 void parse_shadow_render_method_func();
+
+// ---- Cascaded shadow maps of the first sun ----------------------------------------------------
+// Cockpit cascades come first in the layered map, scene cascades after them.
+
+struct light_frustum_info {
+	matrix4 proj_matrix;
+	vec3d min;
+	vec3d max;
+	float start_dist;
+};
+
+struct shadow_ray_params {
+	vec3d view_origin; // relative to Shadow_rt_tlas_origin
+	std::uint8_t cull_mask;
+};
+
+constexpr std::uint8_t SHADOW_RAY_CULL_MASK_EXCLUDE_VIEWER_HULL = 0x7F;
+constexpr std::uint8_t TLAS_MASK_ALL = 0xFF;
+constexpr int Num_cascade_float_arrays = 3;
+constexpr float SUN_ANGULAR_SIZE_SOL = 0.53f;
+
+// The shadow part of the deferred light pass's globals.
+struct shadow_deferred_globals {
+	matrix4 inv_view_matrix;
+	vec3d rayViewOrigin;
+	int rayCullMask;
+	float rayBiasMin;
+	float rayBiasMax;
+	int rtaoSampleCount;
+	float rtaoRadius;
+	float rtaoStrength;
+};
+
+extern TQX_vector<light_frustum_info> Shadow_frustums;
+extern TQX_vector<matrix4> Shadow_proj_matrix;
+extern TQX_vector<float> Shadow_cascade_distances;
+extern TQX_vector<float> Shadow_penumbra_scale;
+extern matrix4 Shadow_view_matrix_light;
+extern matrix4 Shadow_view_matrix_render;
+extern vec3d Shadow_rt_tlas_origin;
+extern gr_buffer_handle Shadow_cascade_params_buffer;
+extern size_t Shadow_cascade_params_buffer_size;
+// How many cascades each following shadow draw is instanced into.
+extern int Shadow_cascade_count;
+
+// The light orientation; the identity, preparing nothing, without a sun. distances, when given,
+// fills the last cascades and leaves the earlier ones empty and unbound.
+matrix shadows_start_render(const matrix* eye_orient, const vec3d* eye_pos, fov scene_fov, fov cockpit_fov, float aspect,
+                            const TQX_vector<float>* distances = nullptr);
+void shadows_end_render();
+void shadows_construct_light_frustum(light_frustum_info* info, const matrix* light_matrix, const matrix* orient,
+                                     const vec3d* pos, fov view_fov, float aspect, float z_near, float z_far);
+void shadows_construct_light_proj(light_frustum_info* info);
+
+size_t shadow_cascade_params_size(int n_cascades);
+void shadow_cascade_params_init();
+void shadow_cascade_params_shutdown();
+void shadow_cascade_params_bind(int offset, int count, const shadow_ray_params& ray);
+void shadow_cascade_params_bind(int offset, int count);
+void shadow_cascade_params_bind_deferred();
+// The block shadow_cascade_params_bind writes, for the given cascades and ray.
+TQX_vector<std::uint8_t> shadow_cascade_params_block(int offset, int count, const shadow_ray_params& ray);
+float shadow_smoothness_scale();
+void shadows_fill_deferred_global_data(shadow_deferred_globals* data);
+
+shadow_ray_params shadow_ray_params_cockpit(const object* viewer);
+shadow_ray_params shadow_ray_params_deferred();
+vec3d shadow_rt_relative(const vec3d& world_pos);
+
+// For screens that draw one model with shadows; disable is that screen's override flag.
+bool shadow_maybe_start_frame(bool disable);
+void shadow_end_frame();
+void shadows_debug_show_frustum(const matrix* orient, const vec3d* pos, float fov, float aspect, float z_near,
+                                float z_far);

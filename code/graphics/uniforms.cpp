@@ -7,7 +7,7 @@
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
 #include "graphics/material.h"
-#include "lighting/lighting.h"
+#include "graphics/light.h"
 
 namespace graphics {
 
@@ -61,24 +61,6 @@ matrix4 multiply(const matrix4& a, const matrix4& b)
 	return out;
 }
 
-// The scene's dynamic lights as the shader reads them; at most eight go to one draw.
-int fill_lights(model_light* out)
-{
-	const int active = static_cast<int>(Lights.size());
-	const int n = std::min(active, MAX_UNIFORM_LIGHTS);
-	for (int i = 0; i < n; ++i) {
-		const light& l = Lights[static_cast<size_t>(i)];
-		model_light& m = out[i];
-		std::memset(&m, 0, sizeof(m));
-		m.position = vm_vec4_new(l.vec.xyz.x, l.vec.xyz.y, l.vec.xyz.z, 1.0f);
-		m.diffuse_color = {{{l.r * l.intensity, l.g * l.intensity, l.b * l.intensity}}};
-		m.light_type = 1;
-		m.attenuation = l.radb > 0.0f ? 1.0f / l.radb : 0.0f;
-		m.ml_sourceRadius = l.source_radius;
-	}
-	return n;
-}
-
 } // namespace
 
 void convert_model_material(model_uniform_data* data_out, const model_material& material,
@@ -128,10 +110,11 @@ void convert_model_material(model_uniform_data* data_out, const model_material& 
 	}
 
 	if (material.is_lit()) {
-		data_out->n_lights = fill_lights(data_out->lights);
+		data_out->n_lights = std::min(Num_active_gr_lights, MAX_UNIFORM_LIGHTS);
+		gr_lighting_fill_uniforms(data_out->lights, sizeof(data_out->lights));
 		const float factor = material.get_light_factor();
-		data_out->diffuseFactor = {{{factor, factor, factor}}};
-		data_out->ambientFactor = vmd_zero_vector;
+		data_out->diffuseFactor = {{{gr_light_color[0] * factor, gr_light_color[1] * factor, gr_light_color[2] * factor}}};
+		gr_get_ambient_light(&data_out->ambientFactor);
 		// Emission only shows on well-lit surfaces.
 		if (factor > 0.25f && Cmdline_emissive) {
 			const float e = Cmdline_emissive_power;

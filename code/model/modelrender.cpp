@@ -8,6 +8,7 @@
 
 #include "decals/decals.h"
 #include "globalincs/systemvars.h"
+#include "graphics/light.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
@@ -144,19 +145,25 @@ void model_draw_list::reset()
 	m_scale = {{{1.0f, 1.0f, 1.0f}}};
 	m_initialized = false;
 	Current_lights_set = {};
+	m_lights.clear();
 	Batch_buffer.reset();
 }
 
 void model_draw_list::init()
 {
 	reset();
+	// Deferred lighting draws point, tube and cone lights in its own pass.
+	for (const light& l : Lights) {
+		if (!Deferred_lighting || l.type == Light_Type::Directional) {
+			m_lights.addLight(&l);
+		}
+	}
 }
 
-void model_draw_list::set_light_filter(const vec3d*, float)
+void model_draw_list::set_light_filter(const vec3d* pos, float rad)
 {
-	// The scene's light list has no per-sphere filter until the 3D pipeline's lights land: every
-	// draw uses the whole list.
-	Current_lights_set = {0, Lights.size()};
+	m_lights.setLightFilter(pos, rad);
+	Current_lights_set = m_lights.bufferLights();
 }
 
 vec3d model_draw_list::get_view_position() const
@@ -204,7 +211,9 @@ namespace {
 
 matrix4 scaled_batch_matrix(matrix4 m, const vec3d& scale)
 {
-	for (int k = 0; k < 3; ++k) {
+	// Whole rows, w included; the translation row's w of 0 marks the matrix as visible to the
+	// shadow vertex stage (identity's 1 hides it).
+	for (int k = 0; k < 4; ++k) {
 		m.vec.rvec.a1d[k] *= scale.xyz.x;
 		m.vec.uvec.a1d[k] *= scale.xyz.y;
 		m.vec.fvec.a1d[k] *= scale.xyz.z;
@@ -296,8 +305,14 @@ void model_draw_list::build_uniform_buffer()
 	{
 		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
 		auto& aligner = m_uniform_buffer->aligner();
+		m_lights.resetLightState();
 		for (const int key : m_keys) {
 			queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
+			if (draw.render_material.is_lit()) {
+				m_lights.setLights(&draw.lights);
+			} else {
+				m_lights.resetLightState();
+			}
 			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
 			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
 			                                           draw.transform_buffer_offset, draw.prev_transform,
@@ -329,6 +344,7 @@ void model_draw_list::render_all(int depth_mode)
 	}
 	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
 	const size_t n_draws = m_uniform_buffer ? m_keys.size() : 0;
+	m_lights.resetLightState();
 	for (size_t i = 0; i < n_draws; ++i) {
 		const int key = m_keys[i];
 		queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];

@@ -10,6 +10,7 @@
 
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
+#include "graphics/light.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/uniforms.h"
@@ -194,11 +195,6 @@ class model_render_params {
 	float m_alpha_mult = 1.0f;
 };
 
-struct light_indexing_info {
-	size_t index_start = 0;
-	size_t num_lights = 0;
-};
-
 // One draw of one index range of a vertex buffer.
 struct queued_buffer_draw {
 	size_t transform_buffer_offset = 0;
@@ -319,6 +315,7 @@ class model_draw_list {
 	bool m_initialized = false;
 	std::optional<graphics::util::UniformBuffer> m_uniform_buffer;
 	light_indexing_info Current_lights_set;
+	scene_lights m_lights;
 	static model_batch_buffer Batch_buffer;
 };
 

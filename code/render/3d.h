@@ -179,12 +179,10 @@ namespace debug_sphere {
 void render();
 }
 
-// Whether the renderer draws sun glare, and light shafts (which then replace the glare flash).
+// Whether the renderer draws sun glare, and light shafts (which then replace the glare flash);
+// graphics/post_processing.h holds the settings behind them.
 bool gr_sunglare_enabled();
 bool gr_lightshafts_enabled();
-// Least version until the scene pipeline owns these settings: what the two answers above return.
-extern bool Sunglare_enabled;
-extern bool Lightshafts_enabled;
 
 // ---- Batched effects ---------------------------------------------------------------------------
 

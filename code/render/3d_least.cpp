@@ -3,36 +3,11 @@
 #include "globalincs/least_calls.h"
 #include "graphics/2d.h"
 
-// Scene passes that have not landed yet: shadows, scene lighting, the geometry batcher and the
-// post-processing switches.
-
-// Light shafts need the post-processing pipeline.
-bool Sunglare_enabled = true;
-bool Lightshafts_enabled = false;
-
-bool gr_sunglare_enabled()
-{
-	return Sunglare_enabled;
-}
-
-bool gr_lightshafts_enabled()
-{
-	return Lightshafts_enabled;
-}
-
-void shadow_cascade_params_bind(int, int)
-{
-	least_calls::note("shadow_cascade_params_bind");
-}
+// Scene passes that have not landed yet: the shadow casters and the geometry batcher.
 
 void shadows_render_all(fov, matrix*, vec3d*, const vec3d*, const matrix*, const fov*)
 {
 	least_calls::note("shadows_render_all");
-}
-
-void gr_reset_lighting()
-{
-	least_calls::note("gr_reset_lighting");
 }
 
 void batch_reset()
@@ -48,8 +23,3 @@ void batch_render_close()
 namespace debug_sphere {
 void render() {}
 } // namespace debug_sphere
-
-void gr_set_ambient_light(int red, int green, int blue)
-{
-	least_calls::notef("gr_set_ambient_light %d %d %d", red, green, blue);
-}

@@ -287,13 +287,12 @@ TEST_F(GrOpenGLTest, StartUpDropsWhatTheBackendCannotOffer)
 		EXPECT_EQ(manager->getOptionByKey(key), nullptr) << key;
 	}
 	EXPECT_NE(manager->getOptionByKey("Graphics.Resolution"), nullptr);
-	EXPECT_NE(std::find(calls.begin(), calls.end(), "gpu_heap_init"), calls.end());
 
 	calls.clear();
 	least_calls::record(&calls);
 	gr_close();
 	least_calls::record(nullptr);
-	EXPECT_EQ(calls, std::vector<std::string>{"gpu_heap_deinit"});
+	EXPECT_TRUE(calls.empty()) << "the shutdown has no stand-ins left";
 }
 
 TEST_F(GrOpenGLTest, SavedWindowModesMoveTheOpenWindow)

@@ -517,6 +517,7 @@ TEST_F(GraphicsCore, ThickPolylines)
 
 } // namespace
 
+#include "graphics/light.h"
 #include "graphics/uniforms.h"
 #include "lighting/lighting.h"
 
@@ -563,10 +564,16 @@ TEST_F(UniformTest, ModelConversion)
 	EXPECT_FLOAT_EQ(data.vpwidth, 1.0f / 800.0f);
 	EXPECT_FLOAT_EQ(data.defaultGloss, 0.6f);
 
+	gr_reset_lighting();
 	for (int i = 0; i < 12; ++i) {
-		const vec3d pos = {{{static_cast<float>(i), 0.0f, 0.0f}}};
-		light_add_point(&pos, 1.0f, 10.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, false);
+		light l;
+		l.type = Light_Type::Point;
+		l.vec = {{{static_cast<float>(i), 0.0f, 0.0f}}};
+		l.rada = 1.0f;
+		l.radb = 10.0f;
+		gr_set_light(&l);
 	}
+	gr_set_lighting();
 	Cmdline_emissive = 1;
 	model_material lit;
 	lit.set_lighting(true);
@@ -574,7 +581,10 @@ TEST_F(UniformTest, ModelConversion)
 	lit.set_texture_map(TM_MISC_TYPE, 3); // a misc map without a team colour
 	data = poisoned();
 	graphics::uniforms::convert_model_material(&data, lit, model, scale, 0, model, 0);
-	EXPECT_EQ(data.n_lights, 8);
+	EXPECT_EQ(data.n_lights, 8) << "twelve lights sent, eight slots";
+	EXPECT_EQ(std::memcmp(data.lights, gr_light_uniforms, sizeof(data.lights)), 0);
+	EXPECT_FLOAT_EQ(data.diffuseFactor.xyz.x, 0.8f * 0.25f);
+	gr_reset_lighting();
 	EXPECT_FLOAT_EQ(data.emissionFactor.xyz.x, 0.0f) << "a light factor of 0.25 emits nothing";
 	EXPECT_EQ(data.team_glow_enabled, untouched);
 	EXPECT_NE(data.flags & static_cast<int>(MODEL_SDR_FLAG_MISC), 0);

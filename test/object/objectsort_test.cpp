@@ -161,7 +161,7 @@ TEST_F(RenderQueueTest, PassQueuesVisibleObjectsAndHoldsBackShaderEffects)
 	// Opaque draws go to the deferred buffers, the rest after lighting is resolved.
 	// Each pass of the draw list ends by switching the alpha mask off.
 	EXPECT_TRUE(rec.in_order({"gr_deferred_lighting_begin", "gr_alpha_mask_set 0",
-	                          "gr_deferred_lighting_end", "gr_reset_lighting", "gr_alpha_mask_set 0",
+	                          "gr_deferred_lighting_end", "gr_alpha_mask_set 0",
 	                          "gr_alpha_mask_set 0"}))
 	    << rec.dump();
 }

@@ -4,6 +4,7 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/post_processing.h"
 #include "graphics/recording_backend.h"
 #include <memory>
 #include "io/timer.h"
@@ -106,7 +107,9 @@ TEST_F(ScreenEffects, FlashGlareAndExplosionAddUpAndSaturate)
 	game_flash(0.5f, 1.0f, -1.0f);
 	Sun_spot = 0.5f;
 	Big_expl_flash.cur_flash_intensity = 0.75f;
+	Post_processing_enable_lightshafts = false; // the glare flash stands in for shafts
 	game_flash_draw();
+	Post_processing_enable_lightshafts = true;
 	ASSERT_EQ(flashes().size(), 1u);
 	EXPECT_EQ(flashes()[0].r, 64 + 64 + 96);
 	EXPECT_EQ(flashes()[0].g, 255);
@@ -128,15 +131,15 @@ TEST_F(ScreenEffects, GlareFlashOnlyWhenTheRendererShowsNoShafts)
 	const Case cases[] = {{true, false, 64}, {false, false, 0}, {true, true, 0}};
 	Sun_spot = 0.5f;
 	for (const auto& c : cases) {
-		Sunglare_enabled = c.sunglare;
-		Lightshafts_enabled = c.lightshafts;
+		Post_processing_enable_sunglare = c.sunglare;
+		Post_processing_enable_lightshafts = c.lightshafts;
 		Backend->draws.clear();
 		game_flash_draw();
 		const int drawn = flashes().empty() ? 0 : flashes()[0].r;
 		EXPECT_EQ(drawn, c.expected) << c.sunglare << c.lightshafts;
 	}
-	Sunglare_enabled = true;
-	Lightshafts_enabled = false;
+	Post_processing_enable_sunglare = true;
+	Post_processing_enable_lightshafts = true;
 }
 
 TEST_F(ScreenEffects, ShakeFollowsTheShudderTent)

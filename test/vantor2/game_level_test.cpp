@@ -2,6 +2,7 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/light.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
@@ -121,8 +122,9 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "batch_render_close", "gr_set_ambient_light 120 120 120", "stars_level_close",
+	                 "batch_render_close", "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
+	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);
 	EXPECT_EQ(Time_compression_change_rate, 0);
 	EXPECT_FALSE(Time_compression_locked);
@@ -139,9 +141,11 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
 	                 "neb2_post_level_init",
-	                 "gr_set_ambient_light 64 48 32",
 	                 "hud_page_in",
 	                 "neb2_page_in", "nebl_page_in"});
+	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
+	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
+	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);
 	game_level_close();
 }
 
@@ -200,7 +204,7 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		game_post_level_init();
 		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
 		if (c.carried) {
-			expect_in_order({"gr_set_ambient_light 120 120 120", "red_alert_bash_ship_status"});
+			EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f);
 		}
 		game_level_close();
 	}
