@@ -1,6 +1,7 @@
 // The goal lists of ships and wings: slots, adding, removing, their order and their texts.
 
 #include "ai/ai.h"
+#include "ai/ailua.h"
 
 #include "globalincs/systemvars.h"
 #include "vantor2/vantor2.h"
@@ -487,9 +488,13 @@ void prioritize_goals(ai_info* aip)
 	}
 }
 
-const char* Ai_goal_text(ai_goal_mode goal, int)
+const char* Ai_goal_text(ai_goal_mode goal, int submode)
 {
 	switch (goal) {
+	case AI_GOAL_LUA: {
+		const ai_mode_lua* mode = ai_lua_find_mode(submode);
+		return mode != nullptr ? mode->hudText.c_str() : nullptr;
+	}
 	case AI_GOAL_CHASE:
 	case AI_GOAL_CHASE_WING:
 	case AI_GOAL_CHASE_SHIP_CLASS:

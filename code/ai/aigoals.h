@@ -6,6 +6,7 @@
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 #include "parse/sexp.h"
+#include "scripting/lua/LuaValue.h"
 
 struct ai_info;
 class object;
@@ -93,6 +94,7 @@ enum class ai_achievability { ACHIEVABLE = 0, NOT_ACHIEVABLE, NOT_KNOWN, SATISFI
 // Target and arguments of a script-defined mode.
 struct ai_lua_parameters {
 	object_ship_wing_point_team target;
+	luacpp::LuaValueList arguments;
 };
 
 // A dock point as a name from the dock-name pool until the first check turns it into an index.

@@ -2,6 +2,7 @@
 // wing goals handed to later waves, and the form-on-player orders at mission start.
 
 #include "ai/ai.h"
+#include "ai/ailua.h"
 
 #include "globalincs/safe_strings.h"
 #include "globalincs/systemvars.h"
@@ -9,6 +10,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp/LuaAISEXP.h"
 #include "ship/awacs.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
@@ -288,6 +290,18 @@ void ai_add_goal_sub_sexp(int sexp, ai_goal_type type, ai_info* aip, ai_goal* ai
 		priority_node = a1;
 		break;
 	default:
+		if (const ai_mode_lua* lua_mode = ai_lua_find_mode(op)) {
+			aigp->ai_mode = AI_GOAL_LUA;
+			aigp->ai_submode = op;
+			aigp->lua_ai_target.target.clear();
+			priority_node = a1;
+			if (lua_mode->needsTarget) {
+				eval_object_ship_wing_point_team(&aigp->lua_ai_target.target, a1);
+				priority_node = a2;
+			}
+			aigp->lua_ai_target.arguments = lua_mode->sexp->getSEXPArgumentList(CDR_or_none(priority_node), -1);
+			break;
+		}
 		Error(LOCATION, "Invalid SEXP-OP number %d for an AI goal!", op);
 		ai_goal_reset(aigp);
 		return;

@@ -14,6 +14,11 @@ void hud_init_comm_orders();
 struct player_order {
 	TQX_string parse_name;
 	TQX_string hud_name;
+	int legacy_id = -1; // string-table number of hud_name, -1 for none
+	int lua_id = -1;    // operator number of a script order, -1 for a built-in one
+
+	// Turns hud_name into the player's language.
+	void localize();
 };
 // The player order table. Least version: empty until the HUD lands.
 extern TQX_vector<player_order> Player_orders;

@@ -4,8 +4,12 @@
 // only kept, for the hooks about to run.
 
 #include "scripting/hook_api.h"
+#include "scripting/lua/LuaValue.h"
+
+#include <memory>
 
 struct lua_State;
+struct object_ship_wing_point_team;
 
 class script_state {
   public:
@@ -22,8 +26,11 @@ class script_state {
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
 
-	// The Lua state, or null while none exists (always, until the framework lands).
-	lua_State* GetLuaSession() const { return nullptr; }
+	// The Lua state, opened with the standard libraries on first use. Least version: besides
+	// those it knows only the handles and enumerations that script AI passes.
+	lua_State* GetLuaSession();
+	// Shares the state's lifetime, so that references can tell whether it still exists.
+	std::weak_ptr<lua_State> LuaSessionOwner(const lua_State* L) const;
 
 	// Runs the init functions of the loaded scripts.
 	void RunInitFunctions();
@@ -41,6 +48,7 @@ class script_state {
 
   private:
 	scripting::HookVariableList m_hookVariables;
+	std::shared_ptr<lua_State> m_lua;
 };
 
 extern script_state Script_system;
@@ -61,3 +69,21 @@ scripting_memory_stats scripting_get_memory_stats();
 
 // Loads the scripts and their hooks.
 void script_init();
+
+// ---- Script values of engine handles (least until the script API lands) -------------------------
+namespace scripting {
+// A "ship" handle on the object (fields Name; isValid()).
+luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
+// An "ai_helper" handle on the object (fields Ship; isValid()); null gives an empty handle.
+luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp);
+// An "oswpt" value (fields Name, Type; isValid()).
+luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt);
+// Script enumeration constants of script AI: LUAAI_ACHIEVABLE, LUAAI_NOT_YET_ACHIEVABLE,
+// LUAAI_UNACHIEVABLE.
+constexpr int LE_LUAAI_ACHIEVABLE = 108;
+constexpr int LE_LUAAI_NOT_YET_ACHIEVABLE = 109;
+constexpr int LE_LUAAI_UNACHIEVABLE = 110;
+// Whether the value is an enumeration handle; its index goes to *index and whether that names
+// a known enumeration to *valid.
+bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid);
+} // namespace scripting

@@ -4,6 +4,7 @@
 // non-blocking push and pull and a closed state.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -27,10 +28,13 @@ class sync_queue_is_closed : public std::runtime_error {
 // Pushes and pulls never take the mutex while there is room or an element: each slot carries a
 // sequence number telling which lap of the ring it is ready for, so a producer and a consumer meet
 // only on the slot they hand over, and producers race one another for the next position with a
-// single compare-and-swap. A thread that finds the queue full (or empty) spins briefly, then sleeps
-// on a condition variable; the other side takes the mutex only when its count of sleepers is above
-// zero. With one lock around everything, every element cost several contended lock hand-overs
-// between the producers and the consumer.
+// single compare-and-swap, taken only once the slot is free, so that a consumer never waits on a
+// producer that is not running. Producers of a full queue sleep after a short spin, and the consumer
+// wakes them together once a quarter of the ring is free rather than one per element: when every
+// producer spun on the slot being freed, or one was woken per element, they took the processor and
+// the cache line the consumer needed, and eight producers moved fewer elements than one. Consumers
+// that find the queue empty sleep on a condition variable of their own; the other side takes the
+// mutex only when its count of sleepers is above zero.
 template <typename T>
 class sync_bounded_queue {
 	// A claimed slot must be filled or emptied without failing, or its lap would never complete.
@@ -39,7 +43,8 @@ class sync_bounded_queue {
   public:
 	// Holds at most max_elems elements.
 	explicit sync_bounded_queue(size_t max_elems)
-		: capacity_(max_elems > 0 ? max_elems : 1), slots_(std::make_unique<Slot[]>(capacity_))
+		: capacity_(max_elems > 0 ? max_elems : 1), wake_batch_(capacity_ >= 8 ? capacity_ / 4 : 1),
+		  slots_(std::make_unique<Slot[]>(capacity_))
 	{
 		for (size_t i = 0; i < capacity_; ++i) {
 			slots_[i].seq.store(2 * i, std::memory_order_relaxed);
@@ -116,13 +121,15 @@ class sync_bounded_queue {
 				if (in_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
 					slot.value = std::forward<U>(elem);
 					slot.seq.store(2 * pos + 1, std::memory_order_release);
-					wake_one(waiting_empty_, not_empty_);
+					wake_one_consumer();
 					return;
 				}
 			} else if (d < 0) {
 				// The slot still holds the element of the previous lap: full.
-				if (!backoff(spins)) {
-					sleep_while([this] { return is_full(); }, waiting_full_, not_full_);
+				if (spins < Pause_limit) {
+					relax(spins);
+				} else {
+					sleep_while_full();
 					spins = 0;
 				}
 			}
@@ -141,8 +148,7 @@ class sync_bounded_queue {
 			if (d == 0) {
 				if (out_.compare_exchange_weak(pos, pos + 1, std::memory_order_relaxed)) {
 					elem = std::move(slot.value);
-					slot.seq.store(2 * (pos + capacity_), std::memory_order_release);
-					wake_one(waiting_full_, not_full_);
+					release_slot(slot, pos);
 					return queue_op_status::success;
 				}
 				continue;
@@ -164,15 +170,59 @@ class sync_bounded_queue {
 				}
 				return queue_op_status::closed;
 			}
+			// Producers asleep since before the last batch of room came free have room now.
+			wake_producers(true);
 			if (!wait) {
 				return queue_op_status::empty;
 			}
 			waited = true;
 			if (!backoff(spins)) {
-				sleep_while([this] { return is_empty(); }, waiting_empty_, not_empty_);
+				sleep_while_empty();
 				spins = 0;
 			}
 		}
+	}
+
+	// Frees the slot of pos for the position one lap on; producers asleep are woken when a batch
+	// of slots has come free.
+	void release_slot(Slot& slot, size_t pos)
+	{
+		slot.seq.store(2 * (pos + capacity_), std::memory_order_release);
+		if ((pos + 1) % wake_batch_ == 0) {
+			wake_producers(false);
+		}
+	}
+
+	// One producer refills a batch of room faster than several that fight over it and over the
+	// processor; all are woken once the queue runs dry.
+	void wake_producers(bool all)
+	{
+		std::atomic_thread_fence(std::memory_order_seq_cst);
+		if (waiting_full_.load(std::memory_order_relaxed) == 0) {
+			return;
+		}
+		if (all) {
+			not_full_.notify_all();
+		} else {
+			not_full_.notify_one();
+		}
+	}
+
+	// The sleeper counts itself in before its last look at the queue, and the consumer looks at the
+	// count after freeing slots; the fences make sure one of them sees the other. The consumer
+	// notifies without the mutex, since a producer preempted while holding it would stall the
+	// consumer for a whole time slice; a wake-up that falls between a producer's last look and its
+	// wait is made up for by the short timed wait, which also finds room that comes free between two
+	// batches, so a consumer that stops pulling for a while cannot strand a producer.
+	void sleep_while_full()
+	{
+		std::unique_lock<std::mutex> lk(mtx_);
+		waiting_full_.fetch_add(1, std::memory_order_seq_cst);
+		std::atomic_thread_fence(std::memory_order_seq_cst);
+		while (is_full() && !closed_.load(std::memory_order_acquire)) {
+			not_full_.wait_for(lk, Full_recheck);
+		}
+		waiting_full_.fetch_sub(1, std::memory_order_relaxed);
 	}
 
 	bool is_full() const
@@ -205,53 +255,50 @@ class sync_bounded_queue {
 		}
 	}
 
-	// The sleeper counts itself in before it looks at the queue again, and the other side looks at
-	// the count after it has changed the queue; the fences make sure one of them sees the other, and
-	// the mutex that the sleeper holds until it waits makes sure a wake-up cannot fall between its
-	// last look and its wait. A waker takes the count of the one it wakes, so that the next element
-	// does not pay for a wake-up again while that one is still getting back to a processor; a
-	// sleeper that wakes spuriously and sleeps again counts itself twice, which costs one spare
-	// wake-up and nothing more.
-	template <typename Pred>
-	void sleep_while(Pred still_blocked, std::atomic<size_t>& waiting, std::condition_variable& cv)
+	// As for producers, the sleeper counts itself in before it looks at the queue again and the
+	// mutex it holds until it waits keeps a wake-up from falling between its last look and its wait.
+	// A producer takes the count of the consumer it wakes, so that the next element does not pay for
+	// a wake-up again while that one is still getting back to a processor; a consumer that wakes
+	// spuriously and sleeps again counts itself twice, which costs one spare wake-up and nothing more.
+	void sleep_while_empty()
 	{
 		std::unique_lock<std::mutex> lk(mtx_);
 		for (;;) {
-			waiting.fetch_add(1, std::memory_order_seq_cst);
+			waiting_empty_.fetch_add(1, std::memory_order_seq_cst);
 			std::atomic_thread_fence(std::memory_order_seq_cst);
-			if (!still_blocked() || closed_.load(std::memory_order_acquire)) {
-				waiting.fetch_sub(1, std::memory_order_relaxed);
+			if (!is_empty() || closed_.load(std::memory_order_acquire)) {
+				waiting_empty_.fetch_sub(1, std::memory_order_relaxed);
 				return;
 			}
-			cv.wait(lk);
-			if (!still_blocked() || closed_.load(std::memory_order_acquire)) {
+			not_empty_.wait(lk);
+			if (!is_empty() || closed_.load(std::memory_order_acquire)) {
 				return;
 			}
 		}
 	}
 
-	// Each pull or push makes room for one waiter of the other side, so it wakes one and takes that
-	// one's count; the cost falls only on elements handed over while someone sleeps.
-	void wake_one(std::atomic<size_t>& waiting, std::condition_variable& cv)
+	void wake_one_consumer()
 	{
 		std::atomic_thread_fence(std::memory_order_seq_cst);
-		if (waiting.load(std::memory_order_relaxed) == 0) {
+		if (waiting_empty_.load(std::memory_order_relaxed) == 0) {
 			return;
 		}
 		{
 			std::lock_guard<std::mutex> lk(mtx_);
-			if (waiting.load(std::memory_order_relaxed) == 0) {
+			if (waiting_empty_.load(std::memory_order_relaxed) == 0) {
 				return;
 			}
-			waiting.fetch_sub(1, std::memory_order_relaxed);
+			waiting_empty_.fetch_sub(1, std::memory_order_relaxed);
 		}
-		cv.notify_one();
+		not_empty_.notify_one();
 	}
 
 	static constexpr int Pause_limit = 64;
 	static constexpr int Spin_limit = 256;
+	static constexpr std::chrono::milliseconds Full_recheck{1};
 
 	const size_t capacity_;
+	const size_t wake_batch_;
 	std::unique_ptr<Slot[]> slots_;
 	alignas(64) std::atomic<size_t> in_{0};  // position of the next push
 	alignas(64) std::atomic<size_t> out_{0}; // position of the next pull

@@ -175,3 +175,51 @@ TEST(SyncBoundedQueueTest, ManyProducersAndConsumersLoseAndDuplicateNothing)
 		ASSERT_EQ(count.load(), 1);
 	}
 }
+
+TEST(SyncBoundedQueueTest, ABlockedProducerGetsInWhenFewerThanABatchArePulled)
+{
+	// Sleeping producers are woken in batches; one pull must still let a waiting producer in, or a
+	// consumer that pulls one element and then waits for its producer would wait for ever.
+	sync_bounded_queue<int> queue(200);
+	for (int i = 0; i < 200; ++i) {
+		queue.push_back(int(i));
+	}
+	std::atomic<bool> pushed{false};
+	std::thread producer([&] {
+		queue.push_back(200);
+		pushed = true;
+	});
+	int value = -1;
+	ASSERT_EQ(queue.try_pull_front(value), queue_op_status::success);
+	EXPECT_EQ(value, 0);
+	producer.join();
+	EXPECT_TRUE(pushed.load());
+	EXPECT_EQ(queue.size(), 200u);
+}
+
+TEST(SyncBoundedQueueTest, EachProducersElementsArriveInItsOrder)
+{
+	constexpr int Producers = 8;
+	constexpr int PerProducer = 4000;
+	sync_bounded_queue<int> queue(16);
+	std::vector<std::thread> threads;
+	for (int p = 0; p < Producers; ++p) {
+		threads.emplace_back([&queue, p] {
+			for (int i = 0; i < PerProducer; ++i) {
+				queue.push_back(p * PerProducer + i);
+			}
+		});
+	}
+	std::vector<int> next(Producers, 0);
+	for (int n = 0; n < Producers * PerProducer; ++n) {
+		int value = -1;
+		ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
+		const int p = value / PerProducer;
+		ASSERT_EQ(value % PerProducer, next[static_cast<size_t>(p)]) << "producer " << p;
+		++next[static_cast<size_t>(p)];
+	}
+	for (auto& t : threads) {
+		t.join();
+	}
+	EXPECT_TRUE(queue.empty());
+}
