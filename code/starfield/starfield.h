@@ -6,6 +6,7 @@
 extern int Nmodel_instance_num;
 
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
 
 // A background star; the second eye of a stereo frame draws from its own copy of the array.
@@ -40,3 +41,17 @@ void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
 // Draws the glow of a sun.
 void stars_draw_sun_glow(int sun_n);
+
+// ---- What mission formulas change of the skybox -----------------------------------------------
+
+// Start time of the skybox model's animations.
+extern TIMESTAMP Skybox_timestamp;
+// Marks the environment map for rebuilding.
+void stars_invalidate_environment_map();
+// Turns the skybox.
+void stars_set_background_orientation(const matrix* orient);
+// Fades the skybox, alpha 0..1.
+void stars_set_background_alpha(float alpha);
+// Replaces the skybox model; texture may be null. Least version until the background module lands:
+// the call is noted with its name and flags.
+void stars_set_background_model(const char* model_name, const char* texture_name, int flags, float alpha);
