@@ -57,7 +57,7 @@ TEST_F(SexpSceneAppearanceTest, GlowBanksMapsAndThrusters)
 	a->glow_point_bank_active.assign(3, true);
 	run("( deactivate-glow-points \"Alpha 2\" )");
 	EXPECT_EQ(std::count(a->glow_point_bank_active.begin(), a->glow_point_bank_active.end(), true), 0);
-	run("( activate-glow-point-bank \"Alpha 2\" 2 7 -1 0 )");
+	run_warned("( activate-glow-point-bank \"Alpha 2\" 2 7 -1 0 )");
 	EXPECT_TRUE(a->glow_point_bank_active[0]);
 	EXPECT_FALSE(a->glow_point_bank_active[1]);
 	EXPECT_TRUE(a->glow_point_bank_active[2]);

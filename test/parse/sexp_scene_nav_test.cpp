@@ -54,7 +54,7 @@ TEST_F(SexpSceneNavTest, PointsAreAddedFlaggedSelectedAndMeasured)
 	run("( hide-nav \"Nav B\" )");
 	run("( select-nav \"Nav B\" )");
 	EXPECT_EQ(CurrentNav, 0) << "a hidden point is not selected";
-	run("( set-nav-color 300 -4 20 \"Nav B\" )");
+	run_warned("( set-nav-color 300 -4 20 \"Nav B\" )");
 	EXPECT_EQ(nav("Nav B")->normal_color[0], 255);
 	EXPECT_EQ(nav("Nav B")->normal_color[1], 0);
 	EXPECT_EQ(nav("Nav B")->normal_color[2], 20);
