@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "globalincs/systemvars.h"
 #include "object/object.h"
 
 namespace {
@@ -41,6 +42,46 @@ void camera::set_rotation(const matrix* in_orientation, float, float, float)
 	if (in_orientation != nullptr) {
 		m_orientation = *in_orientation;
 	}
+}
+
+void camera::set_rotation(const angles* in_angles, float, float, float)
+{
+	if (in_angles != nullptr) {
+		vm_angles_2_matrix(&m_orientation, in_angles);
+	}
+}
+
+void camera::set_rotation_facing(const vec3d* in_target, float, float, float)
+{
+	if (in_target == nullptr) {
+		return;
+	}
+	vec3d dir;
+	vm_vec_sub(&dir, in_target, &m_position);
+	if (vm_vec_mag(&dir) > 0.0f) {
+		vm_vector_2_matrix(&m_orientation, &dir, nullptr, nullptr);
+	}
+}
+
+void camera::set_object_host(object* objp, int n_object_host_submodel)
+{
+	m_host = objp;
+	m_host_submodel = objp != nullptr ? n_object_host_submodel : -1;
+}
+
+void camera::set_object_target(object* objp, int n_object_target_submodel)
+{
+	m_target = objp;
+	m_target_submodel = objp != nullptr ? n_object_target_submodel : -1;
+}
+
+void camera::reset()
+{
+	m_position = vmd_zero_vector;
+	m_orientation = vmd_identity_matrix;
+	m_fov = VIEWER_ZOOM_DEFAULT;
+	set_object_host(nullptr);
+	set_object_target(nullptr);
 }
 
 camera* camid::getCamera() const
@@ -83,6 +124,23 @@ camid cam_get_current()
 void cam_set_camera(camid cid)
 {
 	Current_camera = cid;
+	Viewer_mode |= VM_FREECAMERA;
+}
+
+camid cam_lookup(const char* name)
+{
+	for (size_t i = 0; i < Cameras.size(); ++i) {
+		if (Cameras[i].cam && Cameras[i].cam->get_name() == name) {
+			return camid(static_cast<int>(i), Cameras[i].signature);
+		}
+	}
+	return camid();
+}
+
+void cam_reset_camera()
+{
+	Current_camera = camid();
+	Viewer_mode &= ~VM_FREECAMERA;
 }
 
 float cam_get_bbox_dist(const object* viewer_obj, float preferred_distance, const matrix*)

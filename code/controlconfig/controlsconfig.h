@@ -4,6 +4,7 @@
 // controls subsystem lands.
 
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 
 enum CID : sbyte {
 	CID_NONE = -3,
@@ -61,3 +62,22 @@ void control_reset_hook();
 // prefixes allowed), "None" when unbound; null when no control has that default. Least version
 // until the control configuration lands: no control is known.
 const char* translate_key(char* key);
+
+// ---- Control actions as the mission language reads them ---------------------------------------
+
+#define CCFG_MAX 141
+
+// One control action: its keyboard binding and when it last fired. Least version until the
+// control configuration lands: the bindings in force stand in for the default preset.
+struct CCI {
+	CC_bind first;                             // keyboard binding
+	bool disabled = false;                     // an action the game does not offer
+	TIMESTAMP digital_used = TIMESTAMP::invalid(); // last time the action fired; invalid when not since a reset
+};
+extern TQX_vector<CCI> Control_config;
+// How many further presses of each action the controls ignore (negative: until changed).
+extern int Ignored_keys[CCFG_MAX];
+
+// The action whose keyboard binding is the named key ("Alt" and "Shift" prefixes allowed), in the
+// bindings in force when find_override is set, else in the default preset; -1 when none.
+int translate_key_to_index(const char* key, bool find_override);

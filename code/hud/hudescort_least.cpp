@@ -53,3 +53,11 @@ int hud_escort_return_objnum(int index)
 	}
 	return ships[static_cast<size_t>(index)].first;
 }
+
+void hud_remove_ship_from_escort(int objnum)
+{
+	least_calls::notef("hud_remove_ship_from_escort %d", objnum);
+	std::erase_if(escort_ships(), [objnum](const auto& e) { return e.first == objnum; });
+}
+
+void hud_resort_escort_list() { LEAST_CALL(); }

@@ -26,3 +26,22 @@ extern TQX_vector<player_order> Player_orders;
 // The index of the player order whose table name is exactly name, else -1. Least version: no
 // order table yet, so nothing matches.
 int player_order_lookup(const char* name);
+
+// One issued order; names are indexes into the mission's name list (get_parse_name_index).
+struct squadmsg_history {
+	int order_to = -1;      // -1: all fighters
+	int order = -1;         // index into Player_orders
+	int target = -1;
+	int order_from = -1;    // ship index of the issuer
+	int special_index = -1; // subsystem of a "Destroy subsystem" order
+	fix order_time = 0;
+};
+// The orders issued in this mission, oldest first. Least version: filled by callers until the comm
+// menu lands.
+extern TQX_vector<squadmsg_history> Squadmsg_history;
+
+// Whether the history holds a matching order; delay in seconds (0: any time), target, issuer and
+// special argument may be null. Least version until the comm menu lands: the issuer is not
+// compared and a subsystem order needs its special argument.
+bool hud_query_order_issued(const char* to, const char* order_name, const char* target_name, int timestamp,
+                            const char* from, const char* special_argument);

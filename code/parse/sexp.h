@@ -912,6 +912,10 @@ void eval_object_ship_wing_point_team(object_ship_wing_point_team* oswpt, int no
 // The wing a node names, as an index into Wings; -1 when none. Cached in the node like ships.
 int eval_wing(int node);
 
+// The distance of two objects in whole metres by the legacy rule: two ships from one's centre to
+// the other's hull, the player's ship always giving the centre; other pairs centre to centre.
+int sexp_retail_distance3(const object* a, const object* b);
+
 // Whether the ship still has the class its parse object was created with.
 bool ship_class_unchanged(const ship_registry_entry* entry);
 

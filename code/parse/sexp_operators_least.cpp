@@ -8,8 +8,6 @@
 #include "ship/ship.h"
 #include "utils/Random.h"
 
-int Fade_out_r = 0, Fade_out_g = 0, Fade_out_b = 0;
-
 int sexp_operator_least(int op_code, int first_arg)
 {
 	(void)first_arg;

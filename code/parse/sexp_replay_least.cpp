@@ -10,12 +10,6 @@
 #include "parse/sexp_replay.def"
 #undef SEXP_REPLAY
 
-void multi_sexp_toggle_cutscene_bars(bool) { LEAST_CALL(); }
-void multi_sexp_fade(bool) { LEAST_CALL(); }
-void multi_sexp_show_hide_jumpnode(bool) { LEAST_CALL(); }
 void multi_sexp_set_object_speed() { LEAST_CALL(); }
 void multi_sexp_clear_weapons_or_debris(int) { LEAST_CALL(); }
 void multi_sexp_script_eval_multi() { LEAST_CALL(); }
-void multi_add_nav_ship() { LEAST_CALL(); }
-void multi_del_nav() { LEAST_CALL(); }
-void multi_sexp_send_training_message() { LEAST_CALL(); }

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "ai/ai.h"
 #include "globalincs/linklist.h"
+#include "globalincs/systemvars.h"
+#include "hud/hud.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
@@ -153,6 +156,41 @@ int op_self_destruct(int node, int, int)
 	return SEXP_TRUE;
 }
 
+// A rearm runs with the ship as its own support ship, so it needs no support ship in the field.
+int op_force_rearm(int node, int, int)
+{
+	for (int n = node; n >= 0; n = CDR_or_none(n)) {
+		const ship_registry_entry* e = registry_of(n);
+		if (e == nullptr || !e->has_objp() || !e->has_shipp()) {
+			break;
+		}
+		object* objp = e->objp();
+		ai_info& aip = Ai_info[static_cast<size_t>(e->shipp()->ai_index)];
+		aip.support_ship_objnum = OBJ_INDEX(objp);
+		aip.support_ship_signature = objp->signature;
+		aip.submode_start_time = Missiontime;
+		if (objp == Player_obj) {
+			hud_support_view_start();
+		}
+		ai_do_objects_repairing_stuff(objp, objp, REPAIR_INFO_BEGIN);
+	}
+	return SEXP_TRUE;
+}
+
+int op_abort_rearm(int node, int, int)
+{
+	for (int n = node; n >= 0; n = CDR_or_none(n)) {
+		const ship_registry_entry* e = registry_of(n);
+		if (e == nullptr || !e->has_objp() || !e->has_shipp()) {
+			break;
+		}
+		const ai_info& aip = Ai_info[static_cast<size_t>(e->shipp()->ai_index)];
+		object* support = aip.support_ship_objnum >= 0 ? &Objects[static_cast<size_t>(aip.support_ship_objnum)] : nullptr;
+		ai_do_objects_repairing_stuff(e->objp(), support, REPAIR_INFO_ABORT);
+	}
+	return SEXP_TRUE;
+}
+
 struct row {
 	int code;
 	sexp_operator_function fn;
@@ -163,6 +201,8 @@ constexpr row Rows[] = {
 	{OP_SET_SUBSYSTEM_STRENGTH, op_repair_or_set},
 	{OP_DESTROY_SUBSYS_INSTANTLY, op_destroy_subsys_instantly},
 	{OP_SELF_DESTRUCT, op_self_destruct},
+	{OP_FORCE_REARM, op_force_rearm},
+	{OP_ABORT_REARM, op_abort_rearm},
 };
 
 struct rows_filler {

@@ -61,6 +61,15 @@ float pair_distance(const object* a, const object* b, distance_rule rule)
 	return vm_vec_dist(&a->pos, &b->pos);
 }
 
+} // namespace
+
+int sexp_retail_distance3(const object* a, const object* b)
+{
+	return static_cast<int>(pair_distance(a, b, distance_rule::LEGACY));
+}
+
+namespace {
+
 // Keeps the smallest pair distance. Every model lies inside its object's sphere, so a pair whose
 // spheres are already farther apart than the best so far cannot improve it and skips the model test.
 struct nearest {

@@ -1985,6 +1985,10 @@ int ship_get_num_ships();
 int ship_info_lookup(const char* token);
 int ship_info_lookup_sub(const char* token);
 int ship_name_lookup(const char* name, int inc_players = 0);
+// Replaces a texture of a live ship's model instance ("invisible" draws nothing).
+void ship_replace_active_texture(int shipnum, const char* old_name, const char* new_name);
+// Seconds until the ship reaches its waypoint goal; negative when it has none.
+int ship_return_seconds_to_goal(ship* sp);
 
 // Warp effect parameters of ship classes and species: reads the keys of one direction and returns
 // the pooled set's index, starting from the set at inherit_index (negative: the defaults).

@@ -5,6 +5,7 @@
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "io/timer.h"
 #include "math/vecmat.h"
 
 struct vertex;
@@ -249,6 +250,8 @@ void stars_set_background_model(const char* model_name, const char* texture_name
 void stars_set_background_model(int new_model, int new_bitmap, uint64_t flags, float alpha = 1.0f);
 void stars_set_background_orientation(const matrix* orient);
 void stars_set_background_alpha(float alpha);
+// Start time of the skybox model's animations.
+extern TIMESTAMP Skybox_timestamp;
 
 void stars_set_nebula(bool activate, float range = -1.0f);
 

@@ -32,6 +32,7 @@ matrix Nmodel_orient = vmd_identity_matrix;
 uint64_t Nmodel_flags = DEFAULT_NMODEL_FLAGS;
 int Nmodel_bitmap = -1;
 float Nmodel_alpha = 1.0f;
+TIMESTAMP Skybox_timestamp;
 
 namespace {
 

@@ -113,7 +113,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	lock_time_compression(true);
 	calls.clear();
 	game_level_close();
-	expect_in_order({"multi_interpolate_clear_all", "sexp_music_close",
+	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close",
