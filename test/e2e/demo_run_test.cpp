@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,9 +195,7 @@ std::vector<std::string> mission_log_in_child(const fs::path& out)
 	return lines;
 }
 
-// Off until every random stream follows "-seed": the ship records, creation, firing and armor
-// modules and the random ranges still seed their engines from the device, so two runs part ways.
-TEST(DemoRunTest, DISABLED_TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
+TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
 	test::TempConfigFolder logs;
 	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
@@ -257,6 +257,84 @@ TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_TRUE(DemoRun::has(r, "demo-01.vt2(line")) << "the error names the file and line";
 	EXPECT_TRUE(DemoRun::has(r, "Attempt to load the mission failed"));
+}
+
+// A fatal data error ends the engine's process, so these run the launcher itself on a broken
+// copy of the folder and read what it printed.
+struct launch_result {
+	bool exited = false;
+	int exit_code = -1;
+	std::string output;
+};
+
+launch_result launch(const fs::path& folder)
+{
+	const fs::path out = folder / "launcher-output.txt";
+	const pid_t child = fork();
+	if (child == 0) {
+		const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		dup2(fd, STDOUT_FILENO);
+		dup2(fd, STDERR_FILENO);
+		const rlimit no_core{0, 0};
+		setrlimit(RLIMIT_CORE, &no_core);
+		// A hang is a fault too: the clock ends it.
+		alarm(240);
+		if (chdir(folder.c_str()) == 0) {
+			execl(VT2_LAUNCHER, VT2_LAUNCHER, "-start_mission", "demo-01", "-benchmark_mode", "-noninteractive",
+			      "-pilot", "Demo", "-nosound", "-seed", "7", static_cast<char*>(nullptr));
+		}
+		_exit(127);
+	}
+	int status = -1;
+	waitpid(child, &status, 0);
+	launch_result r;
+	r.exited = WIFEXITED(status);
+	r.exit_code = r.exited ? WEXITSTATUS(status) : -1;
+	r.output = test::TempConfigFolder::read(out.string());
+	return r;
+}
+
+struct broken_case {
+	const char* what;
+	std::function<void(const fs::path&)> breakage;
+	const char* message; // what the report must say, file and line included
+	bool fatal;          // a start-up table is fatal; a mission's data sends it back to the menu
+};
+
+TEST(DemoRunTest, BrokenTablesAndModelsAreReportedWithTheirFileByTheLauncher)
+{
+	const auto truncate = [](const fs::path& file, size_t size) {
+		const std::string text = test::TempConfigFolder::read(file.string());
+		test::TempConfigFolder::write(file.string(), text.substr(0, size));
+	};
+	const std::vector<broken_case> cases = {
+	    {"a ship table with a word for a number",
+	     [](const fs::path& root) {
+		     replace_in(root / "data/tables/ships.tbl", "$Max Velocity: 0.0, 0.0, 20.0", "$Max Velocity: fast");
+	     },
+	     "ships.tbl(line ", true},
+	    {"a weapon table cut off mid-entry",
+	     [&](const fs::path& root) { truncate(root / "data/tables/weapons.tbl", 600); }, "weapons.tbl(line ", true},
+	    {"a ship model cut short",
+	     [&](const fs::path& root) { truncate(root / "data/models/demo_hawk.qmf", 40); }, "demo_hawk.qmf", false},
+	    {"a ship model missing",
+	     [](const fs::path& root) { fs::remove(root / "data/models/demo_hawk.qmf"); },
+	     "Can't open model file <demo_hawk.qmf>", true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		test::TempConfigFolder folder;
+		fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
+		test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n");
+		c.breakage(folder.path());
+		const launch_result r = launch(folder.path());
+		EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 4000);
+		if (c.fatal) {
+			EXPECT_FALSE(r.exited && r.exit_code == 0) << "a broken start-up table is not a clean run";
+		} else {
+			EXPECT_TRUE(r.exited && r.exit_code == 0) << r.output.substr(0, 4000);
+		}
+	}
 }
 
 } // namespace
