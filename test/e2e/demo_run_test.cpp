@@ -54,15 +54,34 @@ uint64& clock_limit()
 	static uint64 limit = 0;
 	return limit;
 }
-// Each read moves time on by a few milliseconds: frames stay short and repeatable. A run that has
-// not ended by the limit is quit, as a player leaving the game would, so a fault cannot hang it.
+// A run that loops on purpose (a campaign replaying a failed mission) is quit once it has entered
+// play this many times.
+int& plays_before_quit()
+{
+	static int plays = 0;
+	return plays;
+}
+void quit_after_enough_plays()
+{
+	static int last_state = -1;
+	const int state = gameseq_get_state();
+	if (state != last_state && state == GS_STATE_GAME_PLAY && plays_before_quit() > 0 && --plays_before_quit() == 0) {
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	last_state = state;
+}
+
+// Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
+// that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
+// player leaving the game would, so a fault cannot hang it.
 uint64 stepping_clock()
 {
-	clock_now() += 4000;
+	clock_now() += 8000;
 	if (clock_limit() != 0 && clock_now() > clock_limit()) {
 		clock_limit() = 0;
 		gameseq_post_event(GS_EVENT_QUIT_GAME);
 	}
+	quit_after_enough_plays();
 	return clock_now();
 }
 
@@ -117,6 +136,7 @@ class DemoRun {
 		running_unittests = true;
 		r.forced_quit = clock_limit() == 0;
 		clock_limit() = 0;
+		plays_before_quit() = 0;
 		timer_set_counter_source(nullptr, 0);
 		restart_particle_manager();
 		reset_cmdline_parms();
@@ -167,7 +187,8 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
-	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
+	expect_plays("demo-02", "Mission Safe Passage loaded.",
+	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "Large asteroid parsed with name Boulder"});
 }
 
 // The mission log of a demo-01 run made in a child process: the engine starts once a process.
@@ -213,16 +234,23 @@ void replace_in(const fs::path& file, const std::string& from, const std::string
 	test::TempConfigFolder::write(file.string(), text);
 }
 
+// Both missions end a few seconds in.
+void cut_missions_short(const fs::path& root)
+{
+	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+}
+
 // The campaign with demo-01's primary goal settled at once and both missions cut short.
 run_result play_campaign(bool primary_goal)
 {
 	DemoRun demo([primary_goal](const fs::path& root) {
-		const fs::path one = root / "data/missions/demo-01.vt2";
-		replace_in(one, "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		replace_in(root / "data/missions/demo-01.vt2", "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
 		           primary_goal ? "$Formula: ( true )" : "$Formula: ( false )");
-		replace_in(one, "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
-		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+		cut_missions_short(root);
 	});
+	// A failed picket is flown again and again; two tries show the branch.
+	plays_before_quit() = primary_goal ? 0 : 2;
 	return demo.play({"-campaign", "demo"}, false);
 }
 
@@ -239,7 +267,8 @@ TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 TEST(DemoRunTest, CampaignFliesThePicketAgainWhenItsPrimaryGoalFails)
 {
 	const run_result r = play_campaign(false);
-	EXPECT_GE(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
+	EXPECT_FALSE(r.forced_quit);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 0);
 }
 
@@ -326,6 +355,7 @@ TEST(DemoRunTest, BrokenTablesAndModelsAreReportedWithTheirFileByTheLauncher)
 		test::TempConfigFolder folder;
 		fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
 		test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n");
+		cut_missions_short(folder.path());
 		c.breakage(folder.path());
 		const launch_result r = launch(folder.path());
 		EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 4000);
