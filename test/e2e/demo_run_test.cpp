@@ -188,7 +188,8 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.",
-	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "Large asteroid parsed with name Boulder"});
+	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
+	              "Large asteroid parsed with name Boulder"});
 }
 
 // The mission log of a demo-01 run made in a child process: the engine starts once a process.
@@ -312,7 +313,8 @@ launch_result launch(const fs::path& folder)
 		// As in the in-process runs, the few blocks a start-up library keeps are not leaks of ours;
 		// memory errors still end the run.
 		const char* asan = getenv("ASAN_OPTIONS");
-		const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":detect_leaks=0" : "detect_leaks=0";
+		const std::string options =
+		    asan != nullptr && *asan != '\0' ? std::string(asan) + ":detect_leaks=0" : "detect_leaks=0";
 		setenv("ASAN_OPTIONS", options.c_str(), 1);
 #endif
 		if (chdir(folder.c_str()) == 0) {
