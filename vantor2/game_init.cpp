@@ -81,6 +81,7 @@
 #include "tqxui/tqxui.h"
 #include "tracing/tracing.h"
 #include "utils/Random.h"
+#include "utils/RandomRange.h"
 #include "utils/threading.h"
 #include "vantor2/gr_sdl.h"
 #include "vantor2/vantor2.h"
@@ -260,7 +261,14 @@ bool game_hacked_data()
 void game_init()
 {
 	Game_current_mission_filename[0] = '\0';
-	util::Random::seed(static_cast<unsigned int>(time(nullptr)));
+	// Tables draw from both generators as they are read (table ranges seed their engines from this
+	// thread's seeder), so a given "-seed" must reach them before any table does.
+	if (Cmdline_reuse_rng_seed) {
+		util::Random::seed(Cmdline_rng_seed);
+		util::seeder().seed(Cmdline_rng_seed);
+	} else {
+		util::Random::seed(static_cast<unsigned int>(time(nullptr)));
+	}
 	if (ImGui::GetCurrentContext() == nullptr) {
 		ImGui::CreateContext();
 	}

@@ -32,6 +32,7 @@
 #include "ship/ship.h"
 #include "sound/sound.h"
 #include "stats/scoring.h"
+#include "utils/Random.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -294,7 +295,7 @@ void split_by_rules(object* objp, const asteroid& asp, const asteroid_info& info
 		}
 		pieces.insert(pieces.end(), static_cast<size_t>(std::max(count, 0)), rule.asteroid_type);
 	}
-	std::mt19937 shuffle_rng(Breakup_seed ? *Breakup_seed : std::random_device{}());
+	std::mt19937 shuffle_rng(Breakup_seed ? *Breakup_seed : static_cast<unsigned int>(util::Random::next()));
 	std::shuffle(pieces.begin(), pieces.end(), shuffle_rng);
 
 	const size_t n = pieces.size();

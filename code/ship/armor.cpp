@@ -10,6 +10,7 @@
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
 #include "ship/ship.h"
+#include "utils/Random.h"
 #include "vantor2/vantor2.h"
 
 TQX_vector<ArmorType> Armor_types;
@@ -76,8 +77,8 @@ constexpr bool step_scales_with_frame(int calc)
 
 float random_unit()
 {
-	static std::mt19937 engine{std::random_device{}()};
-	return std::uniform_real_distribution<float>(0.0f, 1.0f)(engine);
+	util::RandomBits bits;
+	return std::uniform_real_distribution<float>(0.0f, 1.0f)(bits);
 }
 
 // The argument key of one step: a slot, a constant or a literal value.

@@ -15,6 +15,7 @@
 #include "parse/sexp.h"
 #include "physics/physics.h"
 #include "ship/ship_sounds.h"
+#include "utils/Random.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ int rounds_for(int capacity, float cargo_size)
 
 void shuffle_firepoints(TQX_vector<int>& order, int slots)
 {
-	static std::mt19937 engine{std::random_device{}()};
+	util::RandomBits engine;
 	order.resize(static_cast<size_t>(std::max(0, slots)));
 	for (int i = 0; i < slots; ++i) {
 		order[static_cast<size_t>(i)] = i;
@@ -319,7 +320,7 @@ void ship_set_default_weapons(ship* shipp, ship_info* sip)
 		swp->secondary_bank_start_ammo[i] = swp->secondary_bank_ammo[i];
 		swp->secondary_bank_capacity[i] = sip->secondary_bank_ammo_capacity[i];
 	}
-	static std::mt19937 seeds{std::random_device{}()};
+	util::RandomBits seeds;
 	for (int i = 0; i < MAX_SHIP_PRIMARY_BANKS; ++i) {
 		swp->next_primary_fire_stamp[i] = timestamp(0);
 		swp->last_primary_fire_stamp[i] = -1;
@@ -399,7 +400,7 @@ int subsys_set(int objnum, int ignore_subsys_info)
 		ss->max_hits = sp->max_subsys_strength;
 		ss->current_hits = ss->max_hits;
 		ss->armor_type_idx = sp->armor_type_idx;
-		ss->turret_next_fire_stamp = timestamp(1 + static_cast<int>(std::rand() % 500));
+		ss->turret_next_fire_stamp = timestamp(1 + util::Random::next(500));
 		ss->turret_last_fire_direction = sp->turret_norm;
 		for (int k = 0; k < 3; ++k) {
 			ss->turret_targeting_order[k] = k;

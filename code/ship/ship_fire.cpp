@@ -17,6 +17,7 @@
 #include "ship/awacs.h"
 #include "ship/ship_sounds.h"
 #include "sound/sound.h"
+#include "utils/Random.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -32,10 +33,11 @@ namespace {
 // A replayed shot may come this much earlier than the bank allows, to cover network latency.
 constexpr int ROLLBACK_LATENCY_ALLOWANCE_MS = 250;
 
-std::mt19937& shuffle_engine()
+// Draws from the shared generator, so a seeded run fires the same volleys.
+util::RandomBits& shuffle_engine()
 {
-	static std::mt19937 engine{std::random_device{}()};
-	return engine;
+	static util::RandomBits bits;
+	return bits;
 }
 
 // Beam types are read with the beam keys; until then no weapon is a targeting laser.

@@ -6,6 +6,7 @@
 #include "globalincs/pstypes.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "utils/Random.h"
 
 #include <random>
 
@@ -20,11 +21,11 @@ const char* const Subsystem_types[SUBSYSTEM_MAX] = {"None",    "Engines",      "
                                                     "Solar panels", "Gas collection", "Activation", "Unknown"};
 
 namespace {
-// Burst seeds only need to differ between banks and volleys.
-std::mt19937& seed_source()
+// Burst seeds only need to differ between banks and volleys; they follow the run's seed.
+util::RandomBits& seed_source()
 {
-	static std::mt19937 engine{std::random_device{}()};
-	return engine;
+	static util::RandomBits bits;
+	return bits;
 }
 } // namespace
 

@@ -29,4 +29,12 @@ class Random {
 	static void advance(unsigned long long distance);
 };
 
+// The shared generator as a standard bit source, so shuffles and distributions replay with the seed.
+struct RandomBits {
+	using result_type = unsigned int;
+	static constexpr result_type min() { return 0; }
+	static constexpr result_type max() { return static_cast<result_type>(Random::MAX_VALUE); }
+	result_type operator()() const { return static_cast<result_type>(Random::next()); }
+};
+
 } // namespace util

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,15 +54,34 @@ uint64& clock_limit()
 	static uint64 limit = 0;
 	return limit;
 }
-// Each read moves time on by a few milliseconds: frames stay short and repeatable. A run that has
-// not ended by the limit is quit, as a player leaving the game would, so a fault cannot hang it.
+// A run that loops on purpose (a campaign replaying a failed mission) is quit once it has entered
+// play this many times.
+int& plays_before_quit()
+{
+	static int plays = 0;
+	return plays;
+}
+void quit_after_enough_plays()
+{
+	static int last_state = -1;
+	const int state = gameseq_get_state();
+	if (state != last_state && state == GS_STATE_GAME_PLAY && plays_before_quit() > 0 && --plays_before_quit() == 0) {
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	last_state = state;
+}
+
+// Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
+// that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
+// player leaving the game would, so a fault cannot hang it.
 uint64 stepping_clock()
 {
-	clock_now() += 4000;
+	clock_now() += 8000;
 	if (clock_limit() != 0 && clock_now() > clock_limit()) {
 		clock_limit() = 0;
 		gameseq_post_event(GS_EVENT_QUIT_GAME);
 	}
+	quit_after_enough_plays();
 	return clock_now();
 }
 
@@ -115,6 +136,7 @@ class DemoRun {
 		running_unittests = true;
 		r.forced_quit = clock_limit() == 0;
 		clock_limit() = 0;
+		plays_before_quit() = 0;
 		timer_set_counter_source(nullptr, 0);
 		restart_particle_manager();
 		reset_cmdline_parms();
@@ -165,7 +187,9 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
-	expect_plays("demo-02", "Mission Safe Passage loaded.", {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived"});
+	expect_plays("demo-02", "Mission Safe Passage loaded.",
+	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
+	              "Large asteroid parsed with name Boulder"});
 }
 
 // The mission log of a demo-01 run made in a child process: the engine starts once a process.
@@ -193,9 +217,7 @@ std::vector<std::string> mission_log_in_child(const fs::path& out)
 	return lines;
 }
 
-// Off until every random stream follows "-seed": the ship records, creation, firing and armor
-// modules and the random ranges still seed their engines from the device, so two runs part ways.
-TEST(DemoRunTest, DISABLED_TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
+TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
 	test::TempConfigFolder logs;
 	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
@@ -213,16 +235,23 @@ void replace_in(const fs::path& file, const std::string& from, const std::string
 	test::TempConfigFolder::write(file.string(), text);
 }
 
+// Both missions end a few seconds in.
+void cut_missions_short(const fs::path& root)
+{
+	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+}
+
 // The campaign with demo-01's primary goal settled at once and both missions cut short.
 run_result play_campaign(bool primary_goal)
 {
 	DemoRun demo([primary_goal](const fs::path& root) {
-		const fs::path one = root / "data/missions/demo-01.vt2";
-		replace_in(one, "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		replace_in(root / "data/missions/demo-01.vt2", "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
 		           primary_goal ? "$Formula: ( true )" : "$Formula: ( false )");
-		replace_in(one, "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
-		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+		cut_missions_short(root);
 	});
+	// A failed picket is flown again and again; two tries show the branch.
+	plays_before_quit() = primary_goal ? 0 : 2;
 	return demo.play({"-campaign", "demo"}, false);
 }
 
@@ -239,7 +268,8 @@ TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 TEST(DemoRunTest, CampaignFliesThePicketAgainWhenItsPrimaryGoalFails)
 {
 	const run_result r = play_campaign(false);
-	EXPECT_GE(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
+	EXPECT_FALSE(r.forced_quit);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 0);
 }
 
@@ -257,6 +287,93 @@ TEST(DemoRunTest, BrokenDataIsReportedWithItsFileAndTheRunStopsSafely)
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_TRUE(DemoRun::has(r, "demo-01.vt2(line")) << "the error names the file and line";
 	EXPECT_TRUE(DemoRun::has(r, "Attempt to load the mission failed"));
+}
+
+// A fatal data error ends the engine's process, so these run the launcher itself on a broken
+// copy of the folder and read what it printed.
+struct launch_result {
+	bool exited = false;
+	int exit_code = -1;
+	std::string output;
+};
+
+launch_result launch(const fs::path& folder)
+{
+	const fs::path out = folder / "launcher-output.txt";
+	const pid_t child = fork();
+	if (child == 0) {
+		const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		dup2(fd, STDOUT_FILENO);
+		dup2(fd, STDERR_FILENO);
+		const rlimit no_core{0, 0};
+		setrlimit(RLIMIT_CORE, &no_core);
+		// A hang is a fault too: the clock ends it.
+		alarm(240);
+#if defined(__SANITIZE_ADDRESS__)
+		// As in the in-process runs, the few blocks a start-up library keeps are not leaks of ours;
+		// memory errors still end the run.
+		const char* asan = getenv("ASAN_OPTIONS");
+		const std::string options =
+		    asan != nullptr && *asan != '\0' ? std::string(asan) + ":detect_leaks=0" : "detect_leaks=0";
+		setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+		if (chdir(folder.c_str()) == 0) {
+			execl(VT2_LAUNCHER, VT2_LAUNCHER, "-start_mission", "demo-01", "-benchmark_mode", "-noninteractive",
+			      "-pilot", "Demo", "-nosound", "-seed", "7", static_cast<char*>(nullptr));
+		}
+		_exit(127);
+	}
+	int status = -1;
+	waitpid(child, &status, 0);
+	launch_result r;
+	r.exited = WIFEXITED(status);
+	r.exit_code = r.exited ? WEXITSTATUS(status) : -1;
+	r.output = test::TempConfigFolder::read(out.string());
+	return r;
+}
+
+struct broken_case {
+	const char* what;
+	std::function<void(const fs::path&)> breakage;
+	const char* message; // what the report must say, file and line included
+	bool fatal;          // a start-up table is fatal; a mission's data sends it back to the menu
+};
+
+TEST(DemoRunTest, BrokenTablesAndModelsAreReportedWithTheirFileByTheLauncher)
+{
+	const auto truncate = [](const fs::path& file, size_t size) {
+		const std::string text = test::TempConfigFolder::read(file.string());
+		test::TempConfigFolder::write(file.string(), text.substr(0, size));
+	};
+	const std::vector<broken_case> cases = {
+	    {"a ship table with a word for a number",
+	     [](const fs::path& root) {
+		     replace_in(root / "data/tables/ships.tbl", "$Max Velocity: 0.0, 0.0, 20.0", "$Max Velocity: fast");
+	     },
+	     "ships.tbl(line ", true},
+	    {"a weapon table cut off mid-entry",
+	     [&](const fs::path& root) { truncate(root / "data/tables/weapons.tbl", 600); }, "weapons.tbl(line ", true},
+	    {"a ship model cut short",
+	     [&](const fs::path& root) { truncate(root / "data/models/demo_hawk.qmf", 40); }, "demo_hawk.qmf", false},
+	    {"a ship model missing",
+	     [](const fs::path& root) { fs::remove(root / "data/models/demo_hawk.qmf"); },
+	     "Can't open model file <demo_hawk.qmf>", true},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		test::TempConfigFolder folder;
+		fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
+		test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n");
+		cut_missions_short(folder.path());
+		c.breakage(folder.path());
+		const launch_result r = launch(folder.path());
+		EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 4000);
+		if (c.fatal) {
+			EXPECT_FALSE(r.exited && r.exit_code == 0) << "a broken start-up table is not a clean run";
+		} else {
+			EXPECT_TRUE(r.exited && r.exit_code == 0) << r.output.substr(0, 4000);
+		}
+	}
 }
 
 } // namespace
