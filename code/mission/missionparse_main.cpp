@@ -222,6 +222,7 @@ void mission_init(mission* pm)
 	}
 	mission_parse_reset_wave_state();
 	mission_parse_reset_sections();
+	Parse_props.clear();
 }
 
 bool parse_main(const char* mission_name)

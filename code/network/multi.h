@@ -84,6 +84,8 @@ void multi_log_process();
 bool multi_ignore_controls(int key = -1);
 void multi_respawn_normal();
 void multi_respawn_observer();
+// Builds the points where players of a multiplayer mission respawn.
+void multi_respawn_build_points();
 
 
 // This machine is the server, respectively a client, of a network game.
