@@ -710,6 +710,63 @@ int mission_campaign_get_filenames(const char* filename, char dest[][NAME_LENGTH
 	return 0;
 }
 
+namespace {
+
+// The names of the entries of a mission file's section that begin with key, up to the section
+// end; an entry without "+Name:" before the next one is named by its position.
+template <typename Entry>
+void read_entry_names(const char* section, const char* key, const char* section_end, const char* unnamed,
+                      TQX_vector<Entry>& out)
+{
+	if (skip_to_string(section) != 1) {
+		return;
+	}
+	while (skip_to_string(key, section_end) == 1) {
+		Entry e;
+		if (skip_to_string("+Name:", key) == 1) {
+			stuff_string(e.name, STRING_TYPE_NAME, NAME_LENGTH);
+		} else {
+			snprintf(e.name, sizeof(e.name), unnamed, out.size() + 1);
+		}
+		out.push_back(e);
+	}
+}
+
+} // namespace
+
+void read_mission_goal_list(int num)
+{
+	Assertion(num >= 0 && num < Campaign.num_missions, "mission number out of range!");
+	if (num < 0 || num >= Campaign.num_missions) {
+		return;
+	}
+	cmission& cm = Campaign.missions[static_cast<size_t>(num)];
+	cm.notes.clear();
+	cm.events.clear();
+	cm.goals.clear();
+	cm.variables.clear();
+	if (!is_plain_file_name(cm.name.c_str())) {
+		return;
+	}
+	try {
+		read_file_text(cm.name.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		if (skip_to_string("#Mission Info") == 1 && skip_to_string("$Notes:", "#") == 1) {
+			stuff_string_until(cm.notes, "$End Notes:");
+			cm.notes.resize(std::min<size_t>(cm.notes.size(), NOTES_LENGTH - 1));
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", cm.name.c_str(), e.what()));
+		return;
+	}
+	try {
+		read_entry_names("#Events", "$Formula:", "#Goals", "Event #%zu", cm.events);
+		read_entry_names("#Goals", "$Type:", "#End", "Goal #%zu", cm.goals);
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", cm.name.c_str(), e.what()));
+	}
+}
+
 void mission_campaign_eval_next_mission()
 {
 	Campaign.next_mission = -1;

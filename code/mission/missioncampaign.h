@@ -133,6 +133,8 @@ int mission_campaign_parse_is_multi(const char* filename, char* name = nullptr);
 int mission_campaign_get_mission_list(const char* filename, TQX_vector<TQX_string>& list, int max);
 // The mission file names into dest; 0, or 1 when the file cannot be read.
 int mission_campaign_get_filenames(const char* filename, char dest[][NAME_LENGTH], int* num);
+// Fills the notes and the goal and event names of the loaded campaign's mission num from its file.
+void read_mission_goal_list(int num);
 void mission_campaign_get_sw_info();
 
 void mission_campaign_eval_next_mission();

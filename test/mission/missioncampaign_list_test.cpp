@@ -74,3 +74,29 @@ TEST_F(CampaignListTest, MissionListsStopAtTheirSize)
 
 } // namespace
 } // namespace campaigntest
+
+namespace campaigntest {
+namespace {
+
+TEST_F(CampaignListTest, GoalAndEventNamesOfACampaignMission)
+{
+	folder.put("m1.vt2", "#Mission Info\n$Version: 23.1\n$Notes:\nRead me.\n$End Notes:\n\n"
+	                     "#Events\n$Formula: ( when ( true ) ( do-nothing ) )\n+Name: First\n"
+	                     "$Formula: ( when ( false ) ( do-nothing ) )\n+Repeat Count: 1\n\n"
+	                     "#Goals\n$Type: Primary\n+Name: Win\n+Formula: ( true )\n$Type: Secondary\n+Formula: ( false )\n\n#End\n");
+	Campaign.num_missions = 1;
+	Campaign.missions.resize(1);
+	Campaign.missions[0].name = "m1.vt2";
+	read_mission_goal_list(0);
+	const cmission& cm = Campaign.missions[0];
+	EXPECT_NE(cm.notes.find("Read me."), std::string::npos);
+	ASSERT_EQ(cm.events.size(), 2u);
+	EXPECT_STREQ(cm.events[0].name, "First");
+	EXPECT_STREQ(cm.events[1].name, "Event #2");
+	ASSERT_EQ(cm.goals.size(), 2u);
+	EXPECT_STREQ(cm.goals[0].name, "Win");
+	EXPECT_STREQ(cm.goals[1].name, "Goal #2");
+}
+
+} // namespace
+} // namespace campaigntest
