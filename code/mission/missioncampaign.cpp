@@ -3,6 +3,7 @@
 
 #include "mission/missioncampaign.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cfile/cfile.h"
@@ -458,6 +459,312 @@ TQX_string mission_campaign_get_name(const char* filename)
 		return {};
 	}
 	return name;
+}
+
+// ---- Campaign list and file queries --------------------------------------------------------------
+
+TQX_vector<TQX_string> Campaign_names;
+TQX_vector<TQX_string> Campaign_file_names;
+TQX_vector<TQX_string> Campaign_descs;
+int Num_campaigns = 0;
+bool Campaign_names_inited = false;
+
+namespace {
+
+constexpr size_t Max_campaigns = 128;
+constexpr size_t Max_campaign_file_name = 31;
+
+// At most 31 characters of the name, with the campaign extension; empty when that would not fit or
+// the name is not a plain file name.
+TQX_string campaign_file_name(const char* filename)
+{
+	TQX_string name(filename != nullptr ? filename : "", 0, Max_campaign_file_name);
+	const size_t ext = strlen(CAMPAIGN_FILE_EXT);
+	if (name.size() < ext || stricmp(name.c_str() + name.size() - ext, CAMPAIGN_FILE_EXT) != 0) {
+		name += CAMPAIGN_FILE_EXT;
+	}
+	if (name.size() > Max_campaign_file_name || !is_plain_file_name(name.c_str())) {
+		return {};
+	}
+	return name;
+}
+
+int campaign_type_index(const char* type)
+{
+	for (int i = 0; i < 3; ++i) {
+		if (!stricmp(type, Campaign_types[i])) {
+			return i;
+		}
+	}
+	return -1;
+}
+
+// Names compare without case and without a leading "the ".
+const char* sort_key(const TQX_string& name)
+{
+	return (name.size() > 4 && !strnicmp(name.c_str(), "the ", 4)) ? name.c_str() + 4 : name.c_str();
+}
+
+bool MC_desc = false;
+bool MC_multiplayer = false;
+
+bool mission_campaign_maybe_add(const char* filename)
+{
+	if (campaign_is_ignored(filename)) {
+		return false;
+	}
+	char name[NAME_LENGTH] = {};
+	int type = -1;
+	int max_players = 0;
+	TQX_string desc;
+	if (!mission_campaign_get_info(filename, name, &type, &max_players, MC_desc ? &desc : nullptr) || MC_multiplayer ||
+	    type != CAMPAIGN_TYPE_SINGLE || Campaign_names.size() >= Max_campaigns) {
+		return false;
+	}
+	Campaign_names.emplace_back(name);
+	Campaign_descs.push_back(desc);
+	return true;
+}
+
+} // namespace
+
+void mission_campaign_build_list(bool desc, bool sort, bool multiplayer)
+{
+	if (Campaign_names_inited) {
+		return;
+	}
+	MC_desc = desc;
+	MC_multiplayer = multiplayer;
+	mission_campaign_free_list();
+	TQX_vector<TQX_string> files;
+	cf_get_file_list(files, CF_TYPE_MISSIONS, "*" CAMPAIGN_FILE_EXT);
+	for (const auto& file : files) {
+		if (Campaign_file_names.size() >= Max_campaigns) {
+			break;
+		}
+		if (mission_campaign_maybe_add(file.c_str())) {
+			Campaign_file_names.push_back(file);
+		}
+	}
+	Num_campaigns = static_cast<int>(Campaign_names.size());
+	if (sort) {
+		// A shell sort, as equal names keep their order from the file list.
+		for (int gap = Num_campaigns / 2; gap > 0; gap /= 2) {
+			for (int i = gap; i < Num_campaigns; ++i) {
+				for (int j = i - gap; j >= 0 && stricmp(sort_key(Campaign_names[j]), sort_key(Campaign_names[j + gap])) > 0;
+				     j -= gap) {
+					std::swap(Campaign_names[j], Campaign_names[j + gap]);
+					std::swap(Campaign_file_names[j], Campaign_file_names[j + gap]);
+					std::swap(Campaign_descs[j], Campaign_descs[j + gap]);
+				}
+			}
+		}
+	}
+	Campaign_names_inited = true;
+}
+
+void mission_campaign_free_list()
+{
+	Campaign_names.clear();
+	Campaign_file_names.clear();
+	Campaign_descs.clear();
+	Num_campaigns = 0;
+	Campaign_names_inited = false;
+}
+
+bool mission_campaign_get_info(const char* filename, char* name, int* type, int* max_players, TQX_string* desc,
+                               TQX_string* first_mission)
+{
+	name[0] = '\0';
+	*type = -1;
+	if (max_players != nullptr) {
+		*max_players = 0;
+	}
+	if (desc != nullptr) {
+		desc->clear();
+	}
+	if (first_mission != nullptr) {
+		first_mission->clear();
+	}
+	const TQX_string file = campaign_file_name(filename);
+	if (file.empty()) {
+		return false;
+	}
+	try {
+		read_file_text(file.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		required_string("$Name:");
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		if (name[0] == '\0') {
+			nprintf(("Warning", "No name found for campaign file %s\n", file.c_str()));
+			return false;
+		}
+		required_string("$Type:");
+		char type_name[NAME_LENGTH] = {};
+		stuff_string(type_name, STRING_TYPE_NAME, NAME_LENGTH);
+		*type = campaign_type_index(type_name);
+		if (*type < 0) {
+			Warning(LOCATION, "Invalid campaign type \"%s\"\n", type_name);
+			return false;
+		}
+		if (desc != nullptr && optional_string("+Description:")) {
+			stuff_string(*desc, STRING_TYPE_MULTI_TEXT);
+		}
+		if (*type != CAMPAIGN_TYPE_SINGLE) {
+			skip_to_string("+Num Players:");
+			if (max_players != nullptr) {
+				stuff_int(max_players);
+			}
+			if (first_mission != nullptr) {
+				skip_to_string("$Mission:");
+				stuff_string(*first_mission, STRING_TYPE_NAME);
+			}
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", file.c_str(), e.what()));
+		return false;
+	}
+	return *type >= 0;
+}
+
+int mission_campaign_parse_is_multi(const char* filename, char* name)
+{
+	const TQX_string file = campaign_file_name(filename);
+	if (file.empty()) {
+		return -1;
+	}
+	try {
+		read_file_text(file.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		required_string("$Name:");
+		char found[NAME_LENGTH] = {};
+		stuff_string(found, STRING_TYPE_NAME, NAME_LENGTH);
+		if (name != nullptr) {
+			strcpy(name, found);
+		}
+		required_string("$Type:");
+		char type_name[NAME_LENGTH] = {};
+		stuff_string(type_name, STRING_TYPE_NAME, NAME_LENGTH);
+		const int type = campaign_type_index(type_name);
+		if (type < 0) {
+			// Outside data: a bad type fails the file, it does not stop the game.
+			Warning(LOCATION, "Unknown campaign type %s", type_name);
+		}
+		return type;
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", file.c_str(), e.what()));
+		return -1;
+	}
+}
+
+int mission_campaign_get_mission_list(const char* filename, TQX_vector<TQX_string>& list, int max)
+{
+	list.clear();
+	const TQX_string file = campaign_file_name(filename);
+	if (file.empty()) {
+		return -1;
+	}
+	try {
+		read_file_text(file.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		while (skip_to_string("$Mission:") == 1) {
+			TQX_string mission;
+			stuff_string(mission, STRING_TYPE_NAME);
+			mission.resize(std::min(mission.size(), Max_campaign_file_name));
+			if (static_cast<int>(list.size()) < max) {
+				list.push_back(mission);
+			} else {
+				Warning(LOCATION, "Maximum number of missions exceeded (%d)!", max);
+			}
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", file.c_str(), e.what()));
+		list.clear();
+		return -1;
+	}
+	return static_cast<int>(list.size());
+}
+
+int mission_campaign_get_filenames(const char* filename, char dest[][NAME_LENGTH], int* num)
+{
+	*num = 0;
+	const TQX_string file = campaign_file_name(filename);
+	if (file.empty()) {
+		return 1;
+	}
+	try {
+		read_file_text(file.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		required_string("$Name:");
+		advance_to_eoln(nullptr);
+		required_string("$Type:");
+		advance_to_eoln(nullptr);
+		while (*num < MAX_CAMPAIGN_MISSIONS && skip_to_string("$Mission:") == 1) {
+			stuff_string(dest[*num], STRING_TYPE_NAME, NAME_LENGTH);
+			++*num;
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", file.c_str(), e.what()));
+		return 1;
+	}
+	return 0;
+}
+
+namespace {
+
+// The names of the entries of a mission file's section that begin with key, up to the section
+// end; an entry without "+Name:" before the next one is named by its position.
+template <typename Entry>
+void read_entry_names(const char* section, const char* key, const char* section_end, const char* unnamed,
+                      TQX_vector<Entry>& out)
+{
+	if (skip_to_string(section) != 1) {
+		return;
+	}
+	while (skip_to_string(key, section_end) == 1) {
+		Entry e;
+		if (skip_to_string("+Name:", key) == 1) {
+			stuff_string(e.name, STRING_TYPE_NAME, NAME_LENGTH);
+		} else {
+			snprintf(e.name, sizeof(e.name), unnamed, out.size() + 1);
+		}
+		out.push_back(e);
+	}
+}
+
+} // namespace
+
+void read_mission_goal_list(int num)
+{
+	Assertion(num >= 0 && num < Campaign.num_missions, "mission number out of range!");
+	if (num < 0 || num >= Campaign.num_missions) {
+		return;
+	}
+	cmission& cm = Campaign.missions[static_cast<size_t>(num)];
+	cm.notes.clear();
+	cm.events.clear();
+	cm.goals.clear();
+	cm.variables.clear();
+	if (!is_plain_file_name(cm.name.c_str())) {
+		return;
+	}
+	try {
+		read_file_text(cm.name.c_str(), CF_TYPE_MISSIONS);
+		reset_parse();
+		if (skip_to_string("#Mission Info") == 1 && skip_to_string("$Notes:", "#") == 1) {
+			stuff_string_until(cm.notes, "$End Notes:");
+			cm.notes.resize(std::min<size_t>(cm.notes.size(), NOTES_LENGTH - 1));
+		}
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", cm.name.c_str(), e.what()));
+		return;
+	}
+	try {
+		read_entry_names("#Events", "$Formula:", "#Goals", "Event #%zu", cm.events);
+		read_entry_names("#Goals", "$Type:", "#End", "Goal #%zu", cm.goals);
+	} catch (const parse::ParseException& e) {
+		mprintf(("MISSIONCAMPAIGN: Unable to parse '%s'!  Error message = %s.\n", cm.name.c_str(), e.what()));
+	}
 }
 
 void mission_campaign_eval_next_mission()

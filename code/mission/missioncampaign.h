@@ -113,6 +113,28 @@ bool campaign_reportable_error(int code);
 void mission_campaign_load_failure_popup();
 // The "$Name:" of the campaign file of that name (no extension); empty when it cannot be parsed.
 TQX_string mission_campaign_get_name(const char* filename);
+
+// The single-player campaigns of the missions folder: display names, file names (without
+// extension) and descriptions side by side, built once until freed.
+extern TQX_vector<TQX_string> Campaign_names;
+extern TQX_vector<TQX_string> Campaign_file_names;
+extern TQX_vector<TQX_string> Campaign_descs;
+extern int Num_campaigns;
+extern bool Campaign_names_inited;
+void mission_campaign_build_list(bool desc = true, bool sort = true, bool multiplayer = false);
+void mission_campaign_free_list();
+// A campaign file's header; the extension is added when missing. False when it cannot be read.
+bool mission_campaign_get_info(const char* filename, char* name, int* type, int* max_players = nullptr,
+                               TQX_string* desc = nullptr, TQX_string* first_mission = nullptr);
+// The campaign's type (0 single, 1 cooperative, 2 team versus team), or -1.
+int mission_campaign_parse_is_multi(const char* filename, char* name = nullptr);
+// The campaign's mission file names, at most max (a warning for each one more); -1 when the file
+// cannot be read.
+int mission_campaign_get_mission_list(const char* filename, TQX_vector<TQX_string>& list, int max);
+// The mission file names into dest; 0, or 1 when the file cannot be read.
+int mission_campaign_get_filenames(const char* filename, char dest[][NAME_LENGTH], int* num);
+// Fills the notes and the goal and event names of the loaded campaign's mission num from its file.
+void read_mission_goal_list(int num);
 void mission_campaign_get_sw_info();
 
 void mission_campaign_eval_next_mission();

@@ -90,10 +90,6 @@ static_assert(sizeof(Parse_object_flags) / sizeof(Parse_object_flags[0]) == 65, 
 support_ship_info& support_ship_info::operator=(const support_ship_info& other) = default;
 support_ship_info& support_ship_info::operator=(support_ship_info&& other) noexcept = default;
 
-void support_ship_info::reset()
-{
-	*this = support_ship_info();
-}
 
 void mission::Reset()
 {

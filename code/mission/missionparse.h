@@ -6,6 +6,7 @@
 
 #include "sound/sound.h"
 #include "ai/ai_profiles.h"
+#include "ai/aigoals.h"
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
 #include "globalincs/version.h"
@@ -269,6 +270,15 @@ struct team_data {
 };
 extern team_data Team_data[MAX_TVT_TEAMS];
 
+// Custom data that scripts declare with a default: a mission without the key gets the value.
+struct mission_default_custom_data {
+	TQX_string key;
+	TQX_string value;
+	TQX_string description;
+};
+extern TQX_vector<mission_default_custom_data> Default_custom_data;
+void apply_default_custom_data(mission* pm);
+
 // The first custom string of that name (exact), or null.
 const custom_string* get_custom_string_by_name(const TQX_string& name);
 
@@ -525,6 +535,15 @@ void post_process_parse_names();
 void resolve_parse_flags(const flagset<Mission::Parse_Object_Flags>& parse_flags, ship* shipp, bool no_ship_max_shield);
 // No arrival music before it.
 extern TIMESTAMP Allow_arrival_music_timestamp;
+// No enemy-arrival message and no friendly backup call before these; a pending enemy-arrival
+// message goes out at its delay stamp, about the subject ship (-1 none). Team games keep one
+// stamp per team.
+extern TIMESTAMP Allow_arrival_message_timestamp;
+extern TIMESTAMP Allow_backup_message_timestamp;
+extern TIMESTAMP Arrival_message_delay_timestamp;
+extern int Arrival_message_subject;
+extern TIMESTAMP Allow_arrival_message_timestamp_m[2];
+void mission_parse_reset_arrival_timers();
 // A replacement texture by the name "invisible": the part is not drawn.
 #define REPLACE_WITH_INVISIBLE -47
 
@@ -570,6 +589,22 @@ p_object* parse_bring_in_docked_wing(p_object* p_objp, int wingnum, int shipnum)
 // entries name.
 void parse_dock_one_docked_object(p_object* pobjp, p_object* parent_pobjp);
 
+// ---- Props ---------------------------------------------------------------------------------------
+
+// A prop as the #Props section places it; created by the post-processing.
+struct parsed_prop {
+	char name[NAME_LENGTH] = {};
+	int prop_info_index = -1;
+	matrix orientation = vmd_identity_matrix;
+	vec3d position = vmd_zero_vector;
+	flagset<Mission::Parse_Object_Flags> flags;
+	TQX_string quim_layer = "Default";
+};
+extern TQX_vector<parsed_prop> Parse_props;
+
+void parse_prop(mission* pm);
+void post_process_mission_props();
+
 // ---- Support ships called in ----------------------------------------------------------------------
 
 // Schedules a support ship to arrive for the requester, or adds it to the arriving one's list.
@@ -577,3 +612,18 @@ void mission_bring_in_support_ship(object* requester_objp);
 // Whether the ship waits on the list of the arriving support ship; removing it from that list.
 bool mission_is_repair_scheduled(object* objp);
 bool mission_remove_scheduled_repair(object* objp);
+void mission_add_to_arriving_support(object* requester_objp);
+bool mission_is_support_ship_arriving();
+// A warp-in point 800 (give or take a tenth) along the ship's axes scaled by x, y and z; the first
+// big ship in the way there, or -1.
+int get_warp_in_pos(vec3d* pos, const object* objp, float x, float y, float z);
+// The support ship of objnum has arrived: it takes the queued ships as its rearm goals.
+void mission_parse_support_arrived(int objnum);
+void mission_parse_reset_support();
+
+// The parse object of the support ship called in; Arriving_support_ship points to it while it is
+// on its way. The ships waiting for it, by name.
+extern p_object Support_ship_pobj;
+extern p_object* Arriving_support_ship;
+extern char Arriving_repair_targets[MAX_AI_GOALS][NAME_LENGTH];
+extern int Num_arriving_repair_targets;

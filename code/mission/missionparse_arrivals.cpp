@@ -12,6 +12,7 @@
 #include "math/floating.h"
 #include "math/staticrand.h"
 #include "mission/missionlog.h"
+#include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "network/multi.h"
@@ -67,6 +68,23 @@ const ship_registry_entry* anchor_entry(anchor_t anchor)
 
 p_object Ship_arrival_list;
 TIMESTAMP Allow_arrival_music_timestamp;
+TIMESTAMP Allow_arrival_message_timestamp;
+TIMESTAMP Allow_backup_message_timestamp;
+TIMESTAMP Arrival_message_delay_timestamp;
+int Arrival_message_subject = -1;
+TIMESTAMP Allow_arrival_message_timestamp_m[MAX_TVT_TEAMS];
+
+void mission_parse_reset_arrival_timers()
+{
+	Allow_arrival_music_timestamp = TIMESTAMP::immediate();
+	Allow_arrival_message_timestamp = TIMESTAMP::immediate();
+	Allow_backup_message_timestamp = TIMESTAMP::immediate();
+	Arrival_message_delay_timestamp = TIMESTAMP::never();
+	Arrival_message_subject = -1;
+	for (auto& stamp : Allow_arrival_message_timestamp_m) {
+		stamp = TIMESTAMP::immediate();
+	}
+}
 
 void mission_parse_reset_arrival_list()
 {
@@ -800,9 +818,87 @@ bool mission_maybe_make_ship_arrive(p_object* p_objp, bool force_arrival)
 	if (!mission_did_ship_arrive(p_objp, force_arrival)) {
 		return false;
 	}
-	mission_parse_remove_from_arrival_list(p_objp);
+	if (p_objp == Arriving_support_ship) {
+		mission_parse_support_arrived(OBJ_INDEX(p_objp->created_object));
+	} else {
+		mission_parse_remove_from_arrival_list(p_objp);
+	}
 	return true;
 }
+
+namespace {
+
+int builtin_min_delay(int type)
+{
+	return type >= 0 && type < static_cast<int>(Builtin_messages.size()) ? Builtin_messages[type].min_delay : 0;
+}
+
+bool team_versus_team_game()
+{
+	return (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_TEAM);
+}
+
+// An enemy wave is announced a moment later by a wingman or command; a friendly one by one of its
+// own ships calling for backup.
+void announce_wing_arrival(wing* wingp)
+{
+	if (wingp->flags[WF::No_arrival_message] || (wingp->flags[WF::No_first_wave_message] && wingp->current_wave == 1)) {
+		return;
+	}
+	const int first_ship = wingp->ship_index[0];
+	if (first_ship < 0) {
+		return;
+	}
+	if (team_versus_team_game()) {
+		const int special = wingp->ship_index[std::clamp(wingp->special_ship, 0, MAX_SHIPS_PER_WING - 1)];
+		const int team = Ships[special >= 0 ? special : first_ship].team;
+		if (team >= 0 && team < MAX_TVT_TEAMS && timestamp_elapsed(Allow_arrival_message_timestamp_m[team])) {
+			Allow_arrival_message_timestamp_m[team] = _timestamp(builtin_min_delay(MESSAGE_ARRIVE_ENEMY));
+			message_send_builtin(MESSAGE_ARRIVE_ENEMY, nullptr, nullptr, -1, team);
+		}
+		return;
+	}
+	const int player_team = Player_ship != nullptr ? Player_ship->team : 0;
+	if (iff_x_attacks_y(player_team, Ships[first_ship].team)) {
+		if (timestamp_elapsed(Allow_arrival_message_timestamp)) {
+			if (!Arrival_message_delay_timestamp.isFinite()) {
+				Arrival_message_delay_timestamp = _timestamp_rand(2000, 3000);
+				Arrival_message_subject = first_ship;
+			}
+			Allow_arrival_message_timestamp = _timestamp(builtin_min_delay(MESSAGE_ARRIVE_ENEMY));
+		}
+		return;
+	}
+	if (timestamp_elapsed(Allow_backup_message_timestamp)) {
+		const int sender = ship_get_random_ship_in_wing(static_cast<int>(wingp - Wings), SHIP_GET_UNSILENCED);
+		if (sender >= 0 && message_send_builtin(MESSAGE_BACKUP, &Ships[sender], nullptr)) {
+			Allow_backup_message_timestamp = _timestamp(builtin_min_delay(MESSAGE_BACKUP));
+		}
+	}
+}
+
+// The enemy-arrival message scheduled by a wave, once its moment has come.
+void send_pending_arrival_message()
+{
+	if (!Arrival_message_delay_timestamp.isFinite() || !timestamp_elapsed(Arrival_message_delay_timestamp) ||
+	    team_versus_team_game()) {
+		return;
+	}
+	ship* sender = nullptr;
+	const bool from_command = !The_mission.flags[Mission::Mission_Flags::No_builtin_command] &&
+	                          Command_announces_enemy_arrival_chance >= 0.0f &&
+	                          Command_announces_enemy_arrival_chance > frand();
+	if (!from_command) {
+		const int wingman = ship_get_random_player_wing_ship(SHIP_GET_UNSILENCED);
+		sender = wingman >= 0 ? &Ships[wingman] : nullptr;
+	}
+	ship* subject = Arrival_message_subject >= 0 ? &Ships[Arrival_message_subject] : nullptr;
+	message_send_builtin(MESSAGE_ARRIVE_ENEMY, sender, subject);
+	Arrival_message_delay_timestamp = TIMESTAMP::never();
+	Arrival_message_subject = -1;
+}
+
+} // namespace
 
 bool mission_maybe_make_wing_arrive(int wingnum, bool force_arrival)
 {
@@ -832,15 +928,20 @@ bool mission_maybe_make_wing_arrive(int wingnum, bool force_arrival)
 		wingp->flags.remove(WF::Reset_reinforcement);
 		wingp->flags.set(WF::Reinforcement);
 	}
+	announce_wing_arrival(wingp);
 	return true;
 }
 
 void mission_eval_arrivals()
 {
+	send_pending_arrival_message();
 	for (auto& p : Parse_objects) {
 		if (on_arrival_list(&p) && p.wingnum < 0) {
 			mission_maybe_make_ship_arrive(&p, false);
 		}
+	}
+	if (Arriving_support_ship != nullptr) {
+		mission_maybe_make_ship_arrive(Arriving_support_ship, false);
 	}
 	for (int i = 0; i < Num_wings; ++i) {
 		mission_maybe_make_wing_arrive(i, false);

@@ -265,6 +265,11 @@ void check_registry(const p_object* pobjp, const ship* shipp)
 		Warning(LOCATION, "Potential bug: ship registry status for %s is INVALID", shipp->ship_name);
 	}
 	const int p = pobject_index(pobjp);
+	if (p < 0 && pobjp == &Support_ship_pobj) {
+		// The called-in support ship is made up on the spot, never listed.
+		entry.pobj_num = -1;
+		return;
+	}
 	if (p < 0) {
 		Warning(LOCATION, "Potential bug: ship registry parse object for %s is not listed in Parse_objects", shipp->ship_name);
 		entry.pobj_num = -1;

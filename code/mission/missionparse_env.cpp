@@ -190,3 +190,12 @@ const custom_string* get_custom_string_by_name(const TQX_string& name)
 	}
 	return nullptr;
 }
+
+TQX_vector<mission_default_custom_data> Default_custom_data;
+
+void apply_default_custom_data(mission* pm)
+{
+	for (const auto& d : Default_custom_data) {
+		pm->custom_data.emplace(d.key, d.value);
+	}
+}

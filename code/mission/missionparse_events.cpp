@@ -373,3 +373,5 @@ void mission_parse_reset_sections()
 	mission_parse_reset_team_data();
 	fiction_viewer_reset();
 }
+
+void mission_parse_reset_team_warning() {}

@@ -8,6 +8,8 @@
 #include "globalincs/systemvars.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
+#include "nebula/neb.h"
+#include "asteroid/asteroid.h"
 #include "mission/missionparse_sections.h"
 #include "network/multi.h"
 #include "object/waypoint.h"
@@ -222,6 +224,17 @@ void mission_init(mission* pm)
 	}
 	mission_parse_reset_wave_state();
 	mission_parse_reset_sections();
+	Parse_props.clear();
+	Asteroid_field.num_initial_asteroids = 0;
+
+	// The old-style nebula starts closed, turned at random, so a mission without one keeps none.
+	nebula_close();
+	Nebula_index = -1;
+	Mission_palette = 1;
+	for (int* angle : {&Nebula_pitch, &Nebula_bank, &Nebula_heading}) {
+		*angle = (util::Random::next() & 0xfff) * 360 / 4096;
+	}
+	Neb2_texture_name[0] = '\0';
 }
 
 bool parse_main(const char* mission_name)

@@ -10,6 +10,7 @@
 #include "hud/hudets.h"
 #include "io/timer.h"
 #include "mission/missiongoals.h"
+#include "mission/missionhotkey.h"
 #include "mission/missionparse.h"
 #include "mission/missionparse_sections.h"
 #include "missionui/missionbrief.h"
@@ -23,6 +24,7 @@
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
+#include "starfield/starfield.h"
 
 namespace {
 
@@ -182,6 +184,7 @@ void preload_briefing_icon_models()
 
 bool post_process_mission(mission* pm)
 {
+	post_process_mission_props();
 	for (auto& counts : Ship_type_counts) {
 		counts = ship_counts();
 	}
@@ -206,6 +209,7 @@ bool post_process_mission(mission* pm)
 	waypoint_create_game_objects();
 	mission_parse_mark_non_arrivals();
 	mission_parse_set_arrival_locations();
+	mission_parse_reset_support();
 
 	if (!check_formulas()) {
 		return false;
@@ -218,10 +222,18 @@ bool post_process_mission(mission* pm)
 	if (Player_obj != nullptr) {
 		set_default_recharge_rates(Player_obj);
 	}
+	stars_load_first_valid_background();
 
 	Mission_end_time = -1;
-	Allow_arrival_music_timestamp = TIMESTAMP::immediate();
+	mission_parse_reset_arrival_timers();
+	if (Game_mode & GM_MULTIPLAYER) {
+		multi_respawn_build_points();
+	}
+	if (Current_file_checksum != Last_file_checksum) {
+		mission_hotkey_reset_saved();
+	}
 	Last_file_checksum = Current_file_checksum;
+	apply_default_custom_data(pm);
 
 	if (Preload_briefing_icon_models) {
 		preload_briefing_icon_models();

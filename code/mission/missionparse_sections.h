@@ -34,6 +34,8 @@ void parse_messages(mission* pm);
 void parse_reinforcements(mission* pm);
 void parse_bitmaps(mission* pm);
 void parse_asteroid_fields(mission* pm);
+struct background_t;
+void parse_one_background(background_t* background);
 void parse_music(mission* pm);
 void parse_custom_data(mission* pm);
 // Whether the mission's editor layers hold the name (any case).

@@ -54,3 +54,28 @@ struct neb2_fog_settings {
 extern neb2_fog_settings Neb2_fog;
 // Set while the old multipliers are the source of the fog values.
 extern bool Neb2_fog_save_legacy_values;
+
+// ---- What a mission's background section sets --------------------------------------------------
+// Least version until the nebula lands: the values are kept for it; nothing is drawn.
+
+// The full nebula's pattern and fog colour (0 to 255 each).
+extern char Neb2_texture_name[32];
+extern int Neb2_fog_color[3];
+// Bit n enables poof type n.
+extern uint Neb2_poof_flags;
+// Enables the poof types of these names (any case) only.
+void neb2_set_poof_bits(const TQX_vector<TQX_string>& names);
+
+// The old-style nebula: -1 none, else one of the three meshes; a palette of nine colours; the
+// orientation in whole degrees.
+#define NUM_NEBULAS 3
+#define NUM_NEBULA_COLORS 9
+extern const char* Nebula_filenames[NUM_NEBULAS];
+extern const char* Nebula_colors[NUM_NEBULA_COLORS];
+extern int Nebula_index;
+extern int Mission_palette;
+extern int Nebula_pitch;
+extern int Nebula_bank;
+extern int Nebula_heading;
+void nebula_init(int index, int pitch, int bank, int heading);
+void nebula_close();

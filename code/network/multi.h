@@ -86,6 +86,8 @@ void multi_respawn_normal();
 void multi_respawn_observer();
 // On the server, decides whether a dead ship (a player's or an AI's) may respawn.
 void multi_respawn_check(object* objp);
+// Builds the points where players of a multiplayer mission respawn.
+void multi_respawn_build_points();
 
 
 // This machine is the server, respectively a client, of a network game.

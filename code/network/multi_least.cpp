@@ -1,4 +1,5 @@
 #include "network/multi.h"
+#include "globalincs/least_calls.h"
 #include "network/multiutil.h"
 
 #include "globalincs/least_calls.h"
@@ -89,4 +90,9 @@ ship_subsys* multi_get_indexed_subsys(ship* shipp, int index)
 		return nullptr;
 	}
 	return ship_get_indexed_subsys(shipp, index);
+}
+
+void multi_respawn_build_points()
+{
+	least_calls::note("multi_respawn_build_points");
 }

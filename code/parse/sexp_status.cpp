@@ -311,6 +311,17 @@ bool ship_class_unchanged(const ship_registry_entry* entry)
 }
 
 namespace {
+// Whether the named subsystem's cargo was revealed (1) or not (0), and when; both 0 when the ship
+// has no subsystem of that name.
+void get_cap_subsys_cargo_flags(ship* shipp, const char* subsys_name, int* known, fix* time)
+{
+	*known = 0;
+	*time = 0;
+	if (ship_subsys* ss = ship_get_subsys(shipp, subsys_name)) {
+		*known = ss->flags[Ship::Subsystem_Flags::Cargo_revealed] ? 1 : 0;
+		*time = ss->time_subsys_cargo_revealed;
+	}
+}
 
 using objective_fn = int (*)(int node, fix* latest);
 
@@ -829,6 +840,241 @@ int op_num_ships_in_wing(int n, int, int)
 	return count;
 }
 
+// ---- Waypoints, ship types, cargo and tags -------------------------------------------------------
+
+// The count-th completion of the path by the ship or wing.
+int sexp_are_waypoints_done(int n, fix* latest, int count)
+{
+	const char* name = CTEXT(n);
+	const char* path = CTEXT(CDR_or_none(n));
+	const int wingnum = wing_lookup(name);
+	if (wingnum < 0) {
+		const ship_registry_entry* e = entry_of(n);
+		if (e == nullptr) {
+			return SEXP_FALSE;
+		}
+		if (e->status == ShipStatus::NOT_YET_PRESENT) {
+			return SEXP_CANT_EVAL;
+		}
+	} else if (wing_yet_to_arrive(&Wings[wingnum])) {
+		return SEXP_CANT_EVAL;
+	}
+	fix time = 0;
+	if (mission_log_get_time_indexed(LOG_WAYPOINTS_DONE, name, path, count, &time)) {
+		raise(latest, time);
+		return SEXP_KNOWN_TRUE;
+	}
+	if (wingnum >= 0) {
+		return Wings[wingnum].flags[Ship::Wing_Flags::Gone] ? SEXP_KNOWN_FALSE : SEXP_FALSE;
+	}
+	return entry_of(n)->status == ShipStatus::EXITED ? SEXP_KNOWN_FALSE : SEXP_FALSE;
+}
+
+int op_are_waypoints_done(int n, int, int)
+{
+	return sexp_are_waypoints_done(n, nullptr, 1);
+}
+
+int op_are_waypoints_done_delay(int n, int, int)
+{
+	const int delay_node = CDR_or_none(CDR_or_none(n));
+	bool nan = false, forever = false;
+	const int seconds = eval_num(delay_node, nan, forever);
+	if (nan) {
+		return SEXP_FALSE;
+	}
+	if (forever) {
+		return SEXP_KNOWN_FALSE;
+	}
+	int count = 1;
+	const int count_node = CDR_or_none(delay_node);
+	if (count_node >= 0) {
+		count = eval_num(count_node, nan, forever);
+		if (nan) {
+			return SEXP_FALSE;
+		}
+		if (forever) {
+			return SEXP_KNOWN_FALSE;
+		}
+		if (count <= 0) {
+			Warning(LOCATION, "Are-waypoints-done-delay count should be at least 1!  This has been automatically adjusted.");
+			count = 1;
+		}
+	}
+	fix latest = 0;
+	const int result = sexp_are_waypoints_done(n, &latest, count);
+	const fix delay = static_cast<fix>(static_cast<int64_t>(seconds) * 65536);
+	if (result == SEXP_KNOWN_TRUE && static_cast<int64_t>(Missiontime) - latest < delay) {
+		return SEXP_FALSE;
+	}
+	return result;
+}
+
+int op_ship_type_destroyed(int n, int, int)
+{
+	bool nan = false, forever = false;
+	const int percent = eval_num(n, nan, forever);
+	if (nan) {
+		return SEXP_FALSE;
+	}
+	if (forever) {
+		return SEXP_KNOWN_FALSE;
+	}
+	const char* name = CTEXT(CDR_or_none(n));
+	int type = ship_type_name_lookup(name);
+	if (type < 0 && Fighter_bomber_valid && !stricmp(name, Fighter_bomber_type_name)) {
+		type = Ship_type_fighter_bomber;
+	}
+	const auto counts_of = [](int t) {
+		return t >= 0 && t < static_cast<int>(Ship_type_counts.size()) ? Ship_type_counts[static_cast<size_t>(t)]
+		                                                               : ship_counts();
+	};
+	ship_counts counts;
+	if (type >= 0 && type == Ship_type_fighter_bomber) {
+		const ship_counts fighters = counts_of(Ship_type_fighter);
+		const ship_counts bombers = counts_of(Ship_type_bomber);
+		counts.total = fighters.total + bombers.total;
+		counts.killed = fighters.killed + bombers.killed;
+	} else if (type < 0 || type >= static_cast<int>(Ship_types.size())) {
+		Warning(LOCATION, "Invalid shiptype '%s' passed to ship-type-destroyed", name);
+		return SEXP_FALSE;
+	} else {
+		counts = counts_of(type);
+	}
+	if (counts.total == 0) {
+		return SEXP_FALSE;
+	}
+	return counts.killed * 100 / counts.total >= percent ? SEXP_KNOWN_TRUE : SEXP_FALSE;
+}
+
+// Whole seconds since a fact; cargo and tag delays compare these with the delay unconverted.
+int whole_seconds_since(fix time)
+{
+	return static_cast<int>(f2i(Missiontime - time));
+}
+
+// The delay in whole seconds of the delay forms, or the answer when it is not a number.
+bool cargo_delay(int n, int& delay, int& answer)
+{
+	bool nan = false, forever = false;
+	delay = eval_num(n, nan, forever);
+	answer = nan ? SEXP_FALSE : SEXP_KNOWN_FALSE;
+	return !nan && !forever;
+}
+
+// Cargo known and tagged: per ship Counted, Not_yet, or else the answer that ends the walk.
+constexpr int Counted = 0x7ffffff0;
+constexpr int Not_yet = 0x7ffffff1;
+template <typename Known>
+int ships_known_for(int n, int delay, int all_known_result, Known known)
+{
+	int not_yet = 0;
+	for (; n >= 0; n = CDR_or_none(n)) {
+		const ship_registry_entry* e = entry_of(n);
+		if (e == nullptr) {
+			return SEXP_FALSE;
+		}
+		if (e->status == ShipStatus::NOT_YET_PRESENT) {
+			return SEXP_CANT_EVAL;
+		}
+		const int exited = ship_find_exited_ship_by_name(e->name);
+		const int state = known(e, exited >= 0 ? &Ships_exited[static_cast<size_t>(exited)] : nullptr, delay);
+		if (state != Counted && state != Not_yet) {
+			return state;
+		}
+		not_yet += state == Not_yet ? 1 : 0;
+	}
+	Directive_count += not_yet;
+	return not_yet == 0 ? all_known_result : SEXP_FALSE;
+}
+
+int cargo_known_state(const ship_registry_entry* e, const exited_ship* exited, int delay)
+{
+	if (exited == nullptr) {
+		if (!e->has_shipp()) {
+			return SEXP_NAN_FOREVER;
+		}
+		const ship* s = e->shipp();
+		return s->flags[Ship::Ship_Flags::Cargo_revealed] && whole_seconds_since(s->time_cargo_revealed) >= delay ? Counted
+		                                                                                                       : Not_yet;
+	}
+	if (!exited->flags[Ship::Exit_Flags::Cargo_known]) {
+		return SEXP_KNOWN_FALSE;
+	}
+	return whole_seconds_since(exited->time_cargo_revealed) >= delay ? Counted : Not_yet;
+}
+
+int op_is_cargo_known(int n, int, int)
+{
+	return ships_known_for(n, 0, SEXP_TRUE, cargo_known_state);
+}
+
+int op_is_cargo_known_delay(int n, int, int)
+{
+	int delay = 0, answer = 0;
+	if (!cargo_delay(n, delay, answer)) {
+		return answer;
+	}
+	return ships_known_for(CDR_or_none(n), delay, SEXP_TRUE, cargo_known_state);
+}
+
+int op_has_been_tagged_delay(int n, int, int)
+{
+	int delay = 0, answer = 0;
+	if (!cargo_delay(n, delay, answer)) {
+		return answer;
+	}
+	const auto tagged = [](const ship_registry_entry* e, const exited_ship* exited, int d) {
+		if (exited == nullptr) {
+			if (!e->has_shipp()) {
+				return static_cast<int>(SEXP_NAN_FOREVER);
+			}
+			const fix first = e->shipp()->time_first_tagged;
+			return first != 0 && whole_seconds_since(first) >= d ? Counted : Not_yet;
+		}
+		if (!exited->flags[Ship::Exit_Flags::Been_tagged]) {
+			return static_cast<int>(SEXP_KNOWN_FALSE);
+		}
+		return whole_seconds_since(exited->time) >= d ? Counted : Not_yet;
+	};
+	return ships_known_for(CDR_or_none(n), delay, SEXP_KNOWN_TRUE, tagged);
+}
+
+int op_cap_subsys_cargo_known_delay(int n, int, int)
+{
+	int delay = 0, answer = 0;
+	if (!cargo_delay(n, delay, answer)) {
+		return answer;
+	}
+	n = CDR_or_none(n);
+	const ship_registry_entry* e = entry_of(n);
+	if (e == nullptr) {
+		return SEXP_FALSE;
+	}
+	if (e->status == ShipStatus::NOT_YET_PRESENT) {
+		return SEXP_CANT_EVAL;
+	}
+	int not_yet = 0;
+	for (n = CDR_or_none(n); n >= 0; n = CDR_or_none(n)) {
+		const char* subsys = CTEXT(n);
+		bool known = false;
+		fix time = 0;
+		if (e->status == ShipStatus::EXITED) {
+			if (!mission_log_get_time(LOG_CAP_SUBSYS_CARGO_REVEALED, e->name, subsys, &time)) {
+				return SEXP_KNOWN_FALSE;
+			}
+			known = true;
+		} else if (e->has_shipp()) {
+			int flag = 0;
+			get_cap_subsys_cargo_flags(e->shipp(), subsys, &flag, &time);
+			known = flag != 0;
+		}
+		not_yet += known && whole_seconds_since(time) >= delay ? 0 : 1;
+	}
+	Directive_count += not_yet;
+	return not_yet == 0 ? SEXP_TRUE : SEXP_FALSE;
+}
+
 struct row {
 	int code;
 	sexp_operator_function fn;
@@ -849,6 +1095,11 @@ constexpr row Rows[] = {
 	{OP_PERCENT_SHIPS_ARRIVED, op_percent_ships}, {OP_PERCENT_SHIPS_DISARMED, op_percent_ships},
 	{OP_PERCENT_SHIPS_DISABLED, op_percent_ships}, {OP_PERCENT_SHIPS_SCANNED, op_percent_ships},
 	{OP_NUM_SHIPS_IN_BATTLE, op_num_ships_in_battle}, {OP_NUM_SHIPS_IN_WING, op_num_ships_in_wing},
+	{OP_ARE_WAYPOINTS_DONE, op_are_waypoints_done}, {OP_ARE_WAYPOINTS_DONE_DELAY, op_are_waypoints_done_delay},
+	{OP_SHIP_TYPE_DESTROYED, op_ship_type_destroyed},
+	{OP_IS_CARGO_KNOWN, op_is_cargo_known}, {OP_IS_CARGO_KNOWN_DELAY, op_is_cargo_known_delay},
+	{OP_CAP_SUBSYS_CARGO_KNOWN_DELAY, op_cap_subsys_cargo_known_delay},
+	{OP_HAS_BEEN_TAGGED_DELAY, op_has_been_tagged_delay},
 };
 
 struct rows_filler {

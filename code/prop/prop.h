@@ -16,6 +16,8 @@ struct prop {
 	int prop_info_index = -1;
 	int model_instance_num = -1;
 	int objnum = -1;
+	// The editor layer the mission placed it on.
+	TQX_string quim_layer = "Default";
 };
 
 extern TQX_vector<prop_info> Prop_info;

@@ -18,7 +18,8 @@ struct star {
 extern TQX_vector<star> Stars;
 extern TQX_vector<star> Stars_XRBuffer;
 
-// Stars in use for drawing; 500 before each mission.
+#define MAX_STARS 2000
+// Stars in use for drawing; 500 before each mission, at most MAX_STARS.
 extern int Num_stars;
 
 void stars_init();
