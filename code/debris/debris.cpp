@@ -17,6 +17,8 @@
 #include "object/object.h"
 #include "object/objectsnd.h"
 #include "particle/ParticleManager.h"
+#include "particle/ParticleVolume.h"
+#include "particle/particle.h"
 #include "particle/hosts/EffectHosts.h"
 #include "physics/physics.h"
 #include "render/3d.h"
@@ -31,6 +33,7 @@ int Debris_model = -1;
 int Debris_vaporize_model = -1;
 int Debris_num_submodels = 0;
 int Debris_inited = 0;
+ParticleEffectHandle Debris_hit_particle;
 int mon_NumHullDebris = 0;
 int mon_NumSmallDebris = 0;
 int mon_NumHullDebrisRend = 0;
@@ -83,6 +86,43 @@ int debris_find_oldest()
 		}
 	}
 	return oldest;
+}
+
+// Ten short fire sparks thrown off the hit point, carried along with the piece.
+ParticleEffectHandle make_hit_particle()
+{
+	if (!particle::ParticleManager::initialized()) {
+		return ParticleEffectHandle();
+	}
+	using E = particle::ParticleEffect;
+	E effect("", ::util::UniformFloatRange(10.0f), E::Duration::ONETIME, ::util::UniformFloatRange(0.0f),
+	         ::util::UniformFloatRange(-1.0f), E::ShapeDirection::ALIGNED, ::util::UniformFloatRange(1.0f), false,
+	         std::make_shared<particle::LegacyAACuboidVolume>(0.3f, 1.0f, true),
+	         ::util::UniformFloatRange(0.0f, 10.0f), E::VelocityScaling::NONE, std::nullopt, std::nullopt, nullptr,
+	         ParticleEffectHandle(), 1.0f, true, 1.0f, true, false, false, false, false, std::nullopt,
+	         std::nullopt, ::util::UniformFloatRange(0.25f, 0.75f), ::util::UniformFloatRange(0.2f, 0.4f),
+	         particle::Anim_bitmap_id_fire);
+	return particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+void start_hit_particles(const object* obj, const vec3d& hitpos)
+{
+	if (!Debris_hit_particle.isValid() || !particle::ParticleManager::initialized()) {
+		return;
+	}
+	particle::ParticleSource* source = particle::ParticleManager::get()->createSource(Debris_hit_particle);
+	if (source == nullptr) {
+		return;
+	}
+	vec3d out;
+	vm_vec_sub(&out, &hitpos, &obj->pos);
+	vm_vec_normalize_safe(&out);
+	matrix orient;
+	vm_vector_2_matrix_norm(&orient, &out);
+	auto host = std::make_unique<EffectHostVector>(hitpos, orient, obj->phys_info.vel);
+	host->setRadius(obj->radius);
+	source->setHost(std::move(host));
+	source->finishCreation();
 }
 
 void start_end_particles(const object* obj, ParticleEffectHandle effect)
@@ -221,6 +261,7 @@ void debris_init()
 	Debris.clear();
 	Debris.reserve(MAX_HULL_PIECES);
 	Num_hull_pieces = 0;
+	Debris_hit_particle = make_hit_particle();
 }
 
 void debris_page_in()
@@ -705,6 +746,9 @@ void debris_hit(object* debris_obj, object*, const vec3d* hitpos, float damage, 
 	debris* db = debris_of(debris_obj);
 	if (db == nullptr) {
 		return;
+	}
+	if (hitpos != nullptr) {
+		start_hit_particles(debris_obj, *hitpos);
 	}
 	// Clients show hits; only the server changes hit points.
 	if (MULTIPLAYER_CLIENT) {

@@ -67,6 +67,8 @@ extern int Debris_model;
 extern int Debris_vaporize_model;
 extern int Debris_num_submodels;
 extern int Debris_inited;
+// The sparks of a hit on a piece; made by debris_init.
+extern ParticleEffectHandle Debris_hit_particle;
 
 extern int mon_NumHullDebris;
 extern int mon_NumSmallDebris;

@@ -267,10 +267,106 @@ ship_electrical_arc* ship_find_or_create_electrical_arc_slot(ship* shipp, bool n
 	return &shipp->electrical_arcs.back();
 }
 
+namespace {
+constexpr size_t MAX_ARCS_BEFORE_REUSE_ONLY = 8;
+
+bool submodel_subsystem_destroyed(ship* shipp, int submodel)
+{
+	for (const ship_subsys& ss : shipp->subsys_list) {
+		if (ss.system_info != nullptr && ss.system_info->subobj_num == submodel && ss.max_hits > 0.0f &&
+		    ss.current_hits <= 0.0f) {
+			return true;
+		}
+	}
+	return false;
+}
+
+void resolve_passive_arc_submodels(ship_passive_arc_info& arc, const polymodel* pm)
+{
+	arc.submodels = {-1, -1};
+	for (int i = 0; i < pm->n_models; ++i) {
+		const char* name = pm->submodel[static_cast<size_t>(i)].name;
+		if (!stricmp(name, arc.submodel_strings.first.c_str())) {
+			arc.submodels.first = i;
+		}
+		if (!stricmp(name, arc.submodel_strings.second.c_str())) {
+			arc.submodels.second = i;
+		}
+	}
+}
+
+// An arc end given in model space, carried from its submodel (as it stands now) into the model frame.
+vec3d passive_arc_end(const vec3d& pos, int submodel, const polymodel* pm, const polymodel_instance* pmi)
+{
+	vec3d local;
+	vm_vec_sub(&local, &pos, &pm->submodel[static_cast<size_t>(submodel)].offset);
+	vec3d out;
+	model_instance_local_to_global_point(&out, &local, pm, pmi, submodel);
+	return out;
+}
+
+float passive_arc_width(const ship_passive_arc_info& arc, float model_radius)
+{
+	if (arc.width > 0.0f) {
+		return arc.width;
+	}
+	float width = Arc_width_default_damage;
+	if (model_radius < Arc_width_no_multiply_over_radius_damage) {
+		width = std::max(width * model_radius * Arc_width_radius_multiplier_damage, Arc_width_minimum_damage);
+	}
+	return width;
+}
+
+void do_passive_arcs(ship* shipp, ship_info& si)
+{
+	if (si.ship_passive_arcs.empty() || shipp->flags[Ship::Ship_Flags::No_passive_lightning]) {
+		return;
+	}
+	polymodel* pm = model_get(si.model_num);
+	polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
+	if (pm == nullptr || pmi == nullptr) {
+		return;
+	}
+	// A ship made before its class gained arcs starts them at once.
+	shipp->passive_arc_next_times.resize(si.ship_passive_arcs.size(), TIMESTAMP::immediate());
+	for (size_t i = 0; i < si.ship_passive_arcs.size(); ++i) {
+		if (!timestamp_elapsed(shipp->passive_arc_next_times[i])) {
+			continue;
+		}
+		ship_passive_arc_info& def = si.ship_passive_arcs[i];
+		if (def.submodels.first < 0 || def.submodels.second < 0) {
+			resolve_passive_arc_submodels(def, pm);
+		}
+		const auto [a, b] = def.submodels;
+		if (a < 0 || b < 0 || a >= pm->n_models || b >= pm->n_models ||
+		    submodel_subsystem_destroyed(shipp, a) || submodel_subsystem_destroyed(shipp, b)) {
+			continue;
+		}
+		ship_electrical_arc* arc = ship_find_or_create_electrical_arc_slot(
+			shipp, shipp->electrical_arcs.size() >= MAX_ARCS_BEFORE_REUSE_ONLY);
+		if (arc == nullptr) {
+			continue;
+		}
+		arc->timestamp = timestamp(static_cast<int>(def.duration * 1000.0f));
+		arc->endpoint_1 = passive_arc_end(def.pos.first, a, pm, pmi);
+		arc->endpoint_2 = passive_arc_end(def.pos.second, b, pm, pmi);
+		arc->primary_color_1 = def.primary_color_1;
+		arc->primary_color_2 = def.primary_color_2;
+		arc->secondary_color = def.secondary_color;
+		arc->type = 2;
+		arc->width = passive_arc_width(def, pm->rad);
+		arc->segment_depth = 4;
+		arc->persistent_arc_points.clear();
+		shipp->passive_arc_next_times[i] = _timestamp(static_cast<int>(def.frequency * 1000.0f));
+	}
+}
+} // namespace
+
 void shipfx_do_lightning_arcs_frame(ship* shipp)
 {
 	object* objp = &Objects[shipp->objnum];
-	const ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	do_passive_arcs(shipp, si);
 	// A ship without a hull maximum has no fraction to arc at.
 	const float h = shipp->ship_max_hull_strength > 0.0f ? std::max(0.0f, objp->hull_strength / shipp->ship_max_hull_strength) : 1.0f;
 	bool should_arc = h <= ARC_HULL_LIMIT && si.damage_lightning_type != 0;

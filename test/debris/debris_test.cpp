@@ -14,6 +14,8 @@
 #include "model/model_helpers.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "particle/ParticleManager.h"
+#include "particle/particle.h"
 #include "physics/physics.h"
 #include "ship/ship.h"
 #include "utils/Random.h"
@@ -203,6 +205,28 @@ TEST_F(DebrisTest, HitsUseUpHitPoints)
 	EXPECT_FALSE(obj->flags[Object::Object_Flags::Should_be_dead]) << "exactly its hit points leaves it at 0";
 	debris_hit(obj, nullptr, nullptr, 0.1f, nullptr);
 	EXPECT_TRUE(obj->flags[Object::Object_Flags::Should_be_dead]);
+}
+
+TEST_F(DebrisTest, HitsWithAPlaceThrowSparks)
+{
+	// The fire animation is not loaded here; any handle stands in for it.
+	const int saved_fire = particle::Anim_bitmap_id_fire;
+	particle::Anim_bitmap_id_fire = 0;
+	debris_init();
+	particle::Anim_bitmap_id_fire = saved_fire;
+	ASSERT_TRUE(Debris_hit_particle.isValid());
+	const auto& effect = particle::ParticleManager::get()->getEffect(Debris_hit_particle).front();
+	EXPECT_FLOAT_EQ(effect.m_particleNum.max(), 10.0f);
+	EXPECT_FLOAT_EQ(effect.m_lifetime.min(), 0.25f);
+	EXPECT_FLOAT_EQ(effect.m_radius.max(), 0.4f);
+
+	object* obj = hull_piece(-1, 0, 30.0f);
+	const size_t before = particle::ParticleManager::get()->getSourceCount();
+	debris_hit(obj, nullptr, nullptr, 1.0f, nullptr);
+	EXPECT_EQ(particle::ParticleManager::get()->getSourceCount(), before) << "no place, no sparks";
+	const vec3d at = vm_vec_new(0.0f, 2.0f, 0.0f);
+	debris_hit(obj, nullptr, &at, 1.0f, nullptr);
+	EXPECT_EQ(particle::ParticleManager::get()->getSourceCount(), before + 1);
 }
 
 TEST_F(DebrisTest, FlightStateAndMass)

@@ -174,7 +174,8 @@ class CollideTest : public PoolTest {
 			Prop_info.emplace_back();
 			Prop_info[0].model_num = 1;
 		}
-		Props.emplace_back(prop{0, -1});
+		Props.emplace_back(prop{});
+		Props.back()->prop_info_index = 0;
 		const int objnum = add(OBJ_PROP, pos, radius, static_cast<int>(Props.size()) - 1);
 		Props.back()->objnum = objnum;
 		Objects[objnum].flags.set(Object::Object_Flags::Immobile);

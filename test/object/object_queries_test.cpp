@@ -146,8 +146,11 @@ TEST_F(QueryTest, ModelNumbersByType)
 	Prop_info.resize(1);
 	Prop_info[0].model_num = 11;
 	Props.resize(2);
-	Props[1] = prop{0, 12};
-	EXPECT_EQ(object_get_model_num(&Objects[make(OBJ_PROP, vmd_zero_vector, {}, 1)]), 11);
+	Props[1].emplace();
+	Props[1]->prop_info_index = 0;
+	Props[1]->model_instance_num = 12;
+	Props[1]->objnum = make(OBJ_PROP, vmd_zero_vector, {}, 1);
+	EXPECT_EQ(object_get_model_num(&Objects[Props[1]->objnum]), 11);
 	EXPECT_EQ(object_get_model_num(&Objects[make(OBJ_PROP, vmd_zero_vector, {}, 0)]), -1);
 
 	const int node_obj = make(OBJ_JUMP_NODE);

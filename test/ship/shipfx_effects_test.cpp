@@ -1,6 +1,7 @@
 #include "ship_instance_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,49 @@ TEST_F(ArcTest, EmpArcsOnAFullHullComeQuickly)
 	s.emp_intensity = 0.5f;
 	EXPECT_GT(run(s, 700, 1), 0) << "a burst within 300 to 600 ms";
 	EXPECT_EQ(live_arcs(s, 0), 0);
+}
+
+TEST_F(ArcTest, PassiveArcsRepeatUntilTheirSubsystemDies)
+{
+	std::snprintf(pm->submodel[0].name, sizeof(pm->submodel[0].name), "%s", "Hull");
+	ship_passive_arc_info def;
+	def.submodel_strings = {"hull", "HULL"};
+	def.submodels = {-1, -1};
+	def.pos = {vm_vec_new(1, 0, 0), vm_vec_new(-1, 0, 0)};
+	def.duration = 0.2f;
+	def.frequency = 1.0f;
+	def.width = 0.0f;
+	Ship_info[0].ship_passive_arcs.push_back(def);
+	add_subsystem(Ship_info[0], SUBSYSTEM_ENGINE, "engine", 10.0f);
+	object* objp = create();
+	ship& s = ship_of_obj(objp);
+
+	struct Step {
+		int after_ms;
+		int live;
+	};
+	// One arc at once, gone after 200 ms, the next a second after the first.
+	const Step steps[] = {{0, 1}, {150, 1}, {100, 0}, {700, 0}, {100, 1}};
+	for (const Step& st : steps) {
+		advance(st.after_ms);
+		shipfx_do_lightning_arcs_frame(&s);
+		EXPECT_EQ(live_arcs(s, 2), st.live) << st.after_ms;
+	}
+	EXPECT_EQ(Ship_info[0].ship_passive_arcs[0].submodels, std::make_pair(0, 0)) << "names matched without case";
+	const auto& arc = s.electrical_arcs[0];
+	EXPECT_EQ(arc.segment_depth, 4);
+	EXPECT_GT(arc.width, 0.0f) << "no width of its own takes the damage default";
+	EXPECT_FLOAT_EQ(vm_vec_dist(&arc.endpoint_1, &arc.endpoint_2), 2.0f);
+	EXPECT_EQ(live_arcs(s, 0), 0) << "a whole hull makes no damage arcs";
+
+	// The engine now sits on the arc's submodel; destroyed, it ends the arcs.
+	ship_subsys& engine = *s.subsys_list.begin();
+	engine.system_info->subobj_num = 0;
+	engine.max_hits = 10.0f;
+	engine.current_hits = 0.0f;
+	advance(1500);
+	shipfx_do_lightning_arcs_frame(&s);
+	EXPECT_EQ(live_arcs(s, 2), 0);
 }
 
 class EyeShadowTest : public ShipInstanceTest {

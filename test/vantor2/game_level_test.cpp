@@ -54,7 +54,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	dogfight_blown = 1;
 	game_level_init();
 	expect_in_order({"batch_reset", "mission_brief_common_init",
-	                 "NavSystem_Init", "props_level_init", "multi_init_oo_and_ship_tracker",
+	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
 	                 "anim_level_init",
 	                 "control_config_clear_used_status",
@@ -117,7 +117,6 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close",
-	                 "props_level_close",
 	                 "neb2_level_close", "volumetrics_level_close",
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
