@@ -189,6 +189,7 @@ void multi_standalone_postgame_close();
 
 // Kinds of network signature.
 #define MULTI_SIG_SHIP 1
+#define MULTI_SIG_NON_PERMANENT 3
 #define MULTI_SIG_DEBRIS 4
 // The next free network signature of a kind. Least version: a running count per kind.
 ushort multi_assign_network_signature(int what);

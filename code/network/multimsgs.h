@@ -53,3 +53,10 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos)
 void send_asteroid_create(object* new_objp, object* parent_objp, int asteroid_type, const vec3d* relvec);
 void send_asteroid_throw(object* objp);
 void send_asteroid_hit(object* objp, object* other_objp, const vec3d* hitpos, float damage, const vec3d* force);
+
+struct tracking_info;
+// The server tells the clients that a ship launched secondaries (a remote detonation: signature 0,
+// count 1). Least version: noted only.
+void send_secondary_fired_packet(ship* shipp, ushort starting_sig, tracking_info& tinfo, int num_fired, int allow_swarm);
+// A client tells the server that its own ship fired unguided weapons. Least version: noted only.
+void send_non_homing_fired_packet(ship* shipp, int banks_or_number_of_missiles_fired, bool secondary);
