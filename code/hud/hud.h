@@ -12,15 +12,10 @@ void hud_shield_quadrant_hit(object* objp, int quadrant);
 // Flashes a wingman's entry on the wingman status gauge. Least version: noted only.
 void hud_wingman_status_start_flash(int wing_index, int wing_pos);
 void HUD_init();
-void ssm_process();
 #include <cstddef>
-struct ssm_firing_info;
 class object;
 struct vec3d;
-// Starts an artillery strike of type ssm_index at target for team. Least version: noted only.
-// The index of the artillery strike of that name, -1 when none. Least version: none is known.
-int ssm_info_lookup(const char* name);
-void ssm_create(object* target, const vec3d* start, std::size_t ssm_index, const ssm_firing_info* override, int team);
+#include "hud/hudartillery.h"
 void hud_stop_looped_locking_sounds();
 // True when the player's sensors do not see the object, so it cannot be targeted. Least version:
 // every object is seen.
@@ -47,7 +42,6 @@ void hud_shield_quadrant_hit(object* objp, int quadrant);
 void hud_start_text_flash(const char* text, int duration_ms, int interval_ms);
 void hud_positions_init();
 void hud_vr_init();
-void ssm_init();
 
 #include "sound/sound.h"
 
@@ -57,7 +51,6 @@ void hud_page_in();
 void hud_setup_escort_list(int level);
 void hud_escort_clear_all(bool clear_flags);
 void hud_stop_looped_engine_sounds();
-void ssm_level_init();
 extern sound_handle Radar_static_looping;
 extern sound_handle Target_static_looping;
 // ---- Drawing the HUD in the render frame ------------------------------------------------------

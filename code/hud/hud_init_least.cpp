@@ -3,4 +3,3 @@
 void hud_close() {}
 void hud_positions_init() {}
 void hud_vr_init() {}
-void ssm_init() {}

@@ -11,7 +11,6 @@ void HUD_init()
 	LEAST_CALL();
 	hud_keyed_targets_clear();
 }
-void ssm_process() {}
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }
 

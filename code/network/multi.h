@@ -195,6 +195,7 @@ void multi_standalone_postgame_close();
 #define MULTI_SIG_SHIP 1
 // Asteroids and props share one range.
 #define MULTI_SIG_ASTEROID 2
+#define MULTI_SIG_NON_PERMANENT 3
 #define MULTI_SIG_DEBRIS 4
 // The next free network signature of a kind. Least version: a running count per kind.
 ushort multi_assign_network_signature(int what);

@@ -67,3 +67,10 @@ void send_missile_kill_packet(object* objp);
 void send_ship_kill_packet(const object* objp, const object* other_objp, float percent_killed, int self_destruct);
 void send_game_chat_packet(net_player* from, const char* msg, int msg_mode, net_player* to = nullptr,
                            const char* expr = nullptr, ubyte server_msg = 0);
+
+struct tracking_info;
+// The server tells the clients that a ship launched secondaries (a remote detonation: signature 0,
+// count 1). Least version: noted only.
+void send_secondary_fired_packet(ship* shipp, ushort starting_sig, tracking_info& tinfo, int num_fired, int allow_swarm);
+// A client tells the server that its own ship fired unguided weapons. Least version: noted only.
+void send_non_homing_fired_packet(ship* shipp, int banks_or_number_of_missiles_fired, bool secondary);

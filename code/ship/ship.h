@@ -1920,6 +1920,8 @@ bool ship_start_secondary_fire(object* objp);
 // True when a released trigger should fire once.
 bool ship_stop_secondary_fire(object* objp);
 int ship_fire_secondary(object* objp, int allow_swarm = 0, bool rollback_shot = false);
+// Detonates the ship's remotely detonated weapons in flight when due; true when it did.
+bool ship_fire_secondary_detonate(object* obj, ship_weapon* swp);
 bool ship_secondary_bank_can_dual_fire(const ship* shipp, int bank);
 int ship_launch_countermeasure(object* objp, int rand_val = -1);
 extern int Countermeasures_enabled;

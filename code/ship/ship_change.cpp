@@ -3,6 +3,7 @@
 #include "ship/ship.h"
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "hud/hud.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
@@ -20,6 +21,107 @@ struct saved_subsystem {
 	TQX_string name;
 	float fraction;
 };
+
+// What other ships, weapons and players hold of the ship's subsystems, keyed by the position of
+// the subsystem in the old list, so that it can follow the subsystem into the new class.
+struct subsystem_refs {
+	struct goal_ref {
+		int ai;
+		int goal;
+		int pos;
+	};
+	TQX_vector<std::pair<int, int>> ai_targets; // AI slot, position
+	TQX_vector<goal_ref> goals;
+	TQX_vector<std::pair<int, int>> homing;  // weapon slot, position
+	TQX_vector<std::pair<int, int>> turrets; // weapon slot, position
+	TQX_vector<std::pair<int, int>> last_targeted; // player slot, position
+};
+
+int position_of(const TQX_vector<const ship_subsys*>& list, const ship_subsys* ss)
+{
+	const auto it = std::find(list.begin(), list.end(), ss);
+	return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+subsystem_refs collect_refs(ship* sp, const TQX_vector<const ship_subsys*>& list)
+{
+	subsystem_refs refs;
+	for (int a = 0; a < MAX_AI_INFO; ++a) {
+		ai_info& aip = Ai_info[a];
+		if (aip.shipnum < 0) {
+			continue;
+		}
+		const int pos = aip.targeted_subsys != nullptr ? position_of(list, aip.targeted_subsys) : -1;
+		if (pos >= 0) {
+			refs.ai_targets.emplace_back(a, pos);
+			aip.targeted_subsys = nullptr;
+			aip.targeted_subsys_parent = -1;
+		}
+		for (int g = 0; g < MAX_AI_GOALS; ++g) {
+			const ai_goal& goal = aip.goals[g];
+			if (goal.ai_mode == AI_GOAL_DESTROY_SUBSYSTEM && !goal.flags[AI::Goal_Flags::Subsys_needs_fixup] &&
+			    goal.target_name != nullptr && !stricmp(goal.target_name, sp->ship_name) && goal.ai_submode >= 0 &&
+			    goal.ai_submode < static_cast<int>(list.size())) {
+				refs.goals.push_back({a, g, goal.ai_submode});
+			}
+		}
+	}
+	for (int w = 0; w < MAX_WEAPONS; ++w) {
+		const weapon& wp = Weapons[w];
+		if (wp.objnum < 0) {
+			continue;
+		}
+		const int homing = wp.homing_subsys != nullptr ? position_of(list, wp.homing_subsys) : -1;
+		if (homing >= 0) {
+			refs.homing.emplace_back(w, homing);
+		}
+		const int turret = wp.turret_subsys != nullptr ? position_of(list, wp.turret_subsys) : -1;
+		if (turret >= 0) {
+			refs.turrets.emplace_back(w, turret);
+		}
+	}
+	for (int p = 0; p < 12; ++p) {
+		const int pos = sp->last_targeted_subobject[p] != nullptr ? position_of(list, sp->last_targeted_subobject[p]) : -1;
+		if (pos >= 0) {
+			refs.last_targeted.emplace_back(p, pos);
+		}
+	}
+	return refs;
+}
+
+// Points every reference at the new subsystem its old one became, or drops it when the new class
+// has no namesake; nothing may keep pointing into the subsystems just returned to the pool.
+void apply_refs(ship* sp, const subsystem_refs& refs, const TQX_vector<ship_subsys*>& new_of_old,
+                const TQX_vector<int>& new_index_of_old)
+{
+	const auto target_of = [&](int pos) { return pos < static_cast<int>(new_of_old.size()) ? new_of_old[pos] : nullptr; };
+	for (const auto& [a, pos] : refs.ai_targets) {
+		ship_subsys* now = target_of(pos);
+		if (now != nullptr) {
+			set_targeted_subsys(&Ai_info[a], now, sp->objnum);
+		} else {
+			Ai_info[a].targeted_subsys = nullptr;
+			Ai_info[a].targeted_subsys_parent = -1;
+		}
+	}
+	// From the back: removing a goal may move the ones after it.
+	for (auto it = refs.goals.rbegin(); it != refs.goals.rend(); ++it) {
+		if (target_of(it->pos) != nullptr) {
+			Ai_info[it->ai].goals[it->goal].ai_submode = new_index_of_old[static_cast<size_t>(it->pos)];
+		} else {
+			ai_remove_ship_goal(&Ai_info[it->ai], it->goal);
+		}
+	}
+	for (const auto& [w, pos] : refs.homing) {
+		Weapons[w].homing_subsys = target_of(pos);
+	}
+	for (const auto& [w, pos] : refs.turrets) {
+		Weapons[w].turret_subsys = target_of(pos);
+	}
+	for (const auto& [p, pos] : refs.last_targeted) {
+		sp->last_targeted_subobject[p] = target_of(pos);
+	}
+}
 
 int cmeasures_of(const ship_info& si, int cmeasure_class, int count_max)
 {
@@ -87,6 +189,11 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 	}
 	shield_pct = std::clamp(shield_pct, 0.0f, 1.0f);
 
+	TQX_vector<const ship_subsys*> old_list;
+	for (const ship_subsys& ss : sp->subsys_list) {
+		old_list.push_back(&ss);
+	}
+	const subsystem_refs refs = collect_refs(sp, old_list);
 	TQX_vector<saved_subsystem> saved;
 	for (const ship_subsys& ss : sp->subsys_list) {
 		if (static_cast<int>(saved.size()) >= old_si.n_subsystems) {
@@ -126,14 +233,24 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 
 	ship_subsystems_delete(sp);
 	subsys_set(sp->objnum, 0);
+	TQX_vector<ship_subsys*> new_of_old(saved.size(), nullptr);
+	TQX_vector<int> new_index_of_old(saved.size(), -1);
+	int new_index = 0;
 	for (ship_subsys& ss : sp->subsys_list) {
-		for (const saved_subsystem& old : saved) {
+		for (size_t k = 0; k < saved.size(); ++k) {
+			const saved_subsystem& old = saved[k];
 			if (!subsystem_stricmp(ss.system_info->subobj_name, old.name.c_str())) {
 				ss.current_hits = ss.max_hits * old.fraction;
+				if (new_of_old[k] == nullptr) {
+					new_of_old[k] = &ss;
+					new_index_of_old[k] = new_index;
+				}
 				break;
 			}
 		}
+		++new_index;
 	}
+	apply_refs(sp, refs, new_of_old, new_index_of_old);
 	ship_recalc_subsys_strength(sp);
 
 	sp->afterburner_fuel = std::max(0.0f, sip->afterburner_fuel_capacity - (old_fuel_capacity - sp->afterburner_fuel));

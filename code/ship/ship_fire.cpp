@@ -19,7 +19,11 @@
 #include "sound/sound.h"
 #include "utils/Random.h"
 #include "vantor2/vantor2.h"
+#include "weapon/corkscrew.h"
 #include "weapon/weapon.h"
+#include "weapon/weapon_frame.h"
+#include "globalincs/linklist.h"
+#include "network/multimsgs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -558,16 +562,94 @@ bool ship_stop_secondary_fire(object* objp)
 }
 
 namespace {
-int ship_maybe_do_secondary_fail_sound_hud(const weapon_info*, bool)
+int ship_maybe_do_secondary_fail_sound_hud(const weapon_info* wip, bool)
 {
 	if (Player_obj == nullptr || !timestamp_elapsed(Missile_out_snd_timer)) {
 		return 0;
 	}
-	Missile_out_snd_timer = timestamp(500);
+	Missile_out_snd_timer = timestamp(wip != nullptr && wip->wi_flags[Weapon::Info_Flags::Swarm] ? 500 : 50);
 	snd_play(ship_sound_entry(ship_get_sound(Player_obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 	return 1;
 }
+
+// Missiles of a volley in flight: the locks the shooter holds decide how many a multi-lock
+// weapon sends.
+int volley_size(const object* obj, const ship* shipp, const ai_info* aip, const weapon_info* wip, bool in_lab,
+                int plain_count)
+{
+	if (!wip->multi_lock) {
+		return plain_count;
+	}
+	if (in_lab) {
+		return wip->max_seeking;
+	}
+	if (obj == Player_obj || (is_multi_server() && obj->flags[Object::Object_Flags::Player_ship])) {
+		return static_cast<int>(shipp->missile_locks_firing.size());
+	}
+	return static_cast<int>(aip->ai_missile_locks_firing.size());
+}
+
+// What the next missile homes on: a lock the shooter holds, else its AI target.
+tracking_info next_tracking_info(const object* obj, ship* shipp, ai_info* aip, const weapon_info* wip)
+{
+	tracking_info tinfo;
+	const bool from_player = obj == Player_obj || (is_multi_server() && obj->flags[Object::Object_Flags::Player_ship]);
+	if (from_player && !shipp->missile_locks_firing.empty()) {
+		const lock_info lock = shipp->missile_locks_firing.back();
+		// A single-lock volley keeps its lock until its last missile.
+		const bool keep = !wip->multi_lock &&
+		                  ((wip->wi_flags[Weapon::Info_Flags::Corkscrew] && shipp->num_corkscrew_to_fire > 1) ||
+		                   (wip->wi_flags[Weapon::Info_Flags::Swarm] && shipp->num_swarm_missiles_to_fire > 1));
+		if (!keep) {
+			shipp->missile_locks_firing.pop_back();
+		}
+		if (lock.obj != nullptr) {
+			tinfo.objnum = OBJ_INDEX(lock.obj);
+			tinfo.subsys = lock.subsys;
+			tinfo.locked = true;
+		}
+		return tinfo;
+	}
+	if (!from_player && wip->multi_lock && !aip->ai_missile_locks_firing.empty()) {
+		const ai_missile_lock lock = aip->ai_missile_locks_firing.back();
+		aip->ai_missile_locks_firing.pop_back();
+		tinfo.objnum = lock.objnum;
+		tinfo.subsys = lock.subsys;
+		tinfo.locked = true;
+		return tinfo;
+	}
+	tinfo.objnum = aip->target_objnum;
+	tinfo.subsys = aip->targeted_subsys;
+	tinfo.locked = aip->current_target_is_locked != 0;
+	return tinfo;
+}
 } // namespace
+
+bool ship_fire_secondary_detonate(object* obj, ship_weapon* swp)
+{
+	if (swp->remote_detonaters_active <= 0 || !timestamp_elapsed(swp->detonate_weapon_time)) {
+		return false;
+	}
+	for (missile_obj* mo = GET_FIRST(&Missile_obj_list); mo != nullptr && mo != END_OF_LIST(&Missile_obj_list);
+	     mo = GET_NEXT(mo)) {
+		Assertion(mo->objnum >= 0 && mo->objnum < MAX_OBJECTS, "mo->objnum >= 0 && mo->objnum < MAX_OBJECTS");
+		if (mo->objnum < 0 || mo->objnum >= MAX_OBJECTS) {
+			continue;
+		}
+		object* mobj = &Objects[mo->objnum];
+		if (mobj->type != OBJ_WEAPON || mobj->flags[Object::Object_Flags::Should_be_dead] ||
+		    mobj->parent_sig != obj->parent_sig) {
+			continue;
+		}
+		const weapon& wp = Weapons[mobj->instance];
+		const weapon_info* wip = weapon_of(wp.weapon_info_index);
+		// Not the missile this very pull launched.
+		if (wip != nullptr && wip->wi_flags[Weapon::Info_Flags::Remote] && Missiontime - wp.creation_time > 655) {
+			weapon_detonate(mobj);
+		}
+	}
+	return true;
+}
 
 int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 {
@@ -613,6 +695,19 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 	if (wip == nullptr) {
 		return 0;
 	}
+	const bool server = is_multi_server();
+	const ushort starting_sig = server ? multi_get_next_network_signature(MULTI_SIG_NON_PERMANENT) : 0;
+	tracking_info tinfo;
+	if (ship_fire_secondary_detonate(obj, swp)) {
+		if (server) {
+			send_secondary_fired_packet(shipp, 0, tinfo, 1, allow_swarm);
+		}
+		const int cur = swp->current_secondary_bank;
+		if (cur >= 0 && cur < MAX_SHIP_SECONDARY_BANKS && timestamp_elapsed(swp->next_secondary_fire_stamp[cur])) {
+			swp->next_secondary_fire_stamp[cur] = timestamp(std::max(static_cast<int>(3000.0f * flFrametime), 250));
+		}
+		return 0;
+	}
 	const object* target = aip->target_objnum >= 0 ? &Objects[aip->target_objnum] : nullptr;
 	const float dist_to_target = target != nullptr ? vm_vec_dist(&obj->pos, &target->pos) : 0.0f;
 	// A replayed shot passes the rate gate only within the latency allowance.
@@ -625,11 +720,12 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 	}
 	// Lock and tag rules hold for every shot that is not already part of a started volley, and for
 	// every replayed shot.
-	const bool check_rules = !in_lab && (!allow_swarm || rollback_shot);
+	const bool check_rules = !in_lab && (!allow_swarm || rollback_shot) && !(is_player && Weapon_energy_cheat);
 	if (check_rules && wip->wi_flags[Weapon::Info_Flags::No_dumbfire] && !aip->current_target_is_locked &&
-	    !ship_lock_present(shipp) && shipp->missile_locks_firing.empty()) {
+	    !ship_lock_present(shipp) && shipp->missile_locks_firing.empty() && aip->ai_missile_locks_firing.empty()) {
 		if (is_player) {
-			const float reach = wip->lifetime * wip->max_speed;
+			const float reach =
+			    wip->wi_flags[Weapon::Info_Flags::Local_ssm] ? wip->lssm_lock_range : wip->lifetime * wip->max_speed;
 			if (target != nullptr && dist_to_target > reach) {
 				HUD_sourced_printf(2, "%s", XSTR("Too far from target to acquire lock", 487));
 			} else {
@@ -644,7 +740,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 		}
 	}
 	if (check_rules && wip->wi_flags[Weapon::Info_Flags::Tagged_only] && (target == nullptr || !ship_is_tagged(target))) {
-		if (is_player || (is_multi_server() && obj->flags[Object::Object_Flags::Player_ship])) {
+		if (is_player || (server && obj->flags[Object::Object_Flags::Player_ship])) {
 			HUD_sourced_printf(2, XSTR("Cannot fire %s if target is not tagged", 489), wip->get_display_name());
 			snd_play(ship_sound_entry(ship_get_sound(obj, GameSounds::OUT_OF_MISSLES)), 0.0f, 1.0f, 1);
 			swp->next_secondary_fire_stamp[bank] = timestamp(800);
@@ -654,8 +750,26 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 			return 0;
 		}
 	}
-	if (!allow_swarm && (is_player || (is_multi_server() && obj->flags[Object::Object_Flags::Player_ship]))) {
+	if (!allow_swarm && (is_player || (server && obj->flags[Object::Object_Flags::Player_ship]))) {
 		ship_queue_missile_locks(shipp);
+	}
+	// One pull starts a volley; the volley code calls back once per missile.
+	if (!allow_swarm && wip->wi_flags[Weapon::Info_Flags::Swarm]) {
+		Assertion(wip->swarm_count > 0, "wip->swarm_count > 0");
+		shipp->num_swarm_missiles_to_fire =
+		    volley_size(obj, shipp, aip, wip, in_lab, wip->swarm_count > 0 ? wip->swarm_count : 4);
+		shipp->swarm_missile_bank = bank;
+		return 1;
+	}
+	if (!allow_swarm && wip->wi_flags[Weapon::Info_Flags::Corkscrew]) {
+		if (wip->multi_lock) {
+			shipp->num_corkscrew_to_fire =
+			    static_cast<ubyte>(std::clamp(volley_size(obj, shipp, aip, wip, in_lab, 0), 0, 255));
+			shipp->corkscrew_missile_bank = bank;
+		} else {
+			cscrew_queue_volley(shipp, bank, wip->cs_num_fired);
+		}
+		return 1;
 	}
 	const int burst_index = bank + MAX_SHIP_PRIMARY_BANKS;
 	float delay;
@@ -669,67 +783,133 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 	}
 	swp->next_secondary_fire_stamp[bank] = timestamp(static_cast<int>(1000.0f * delay));
 	swp->last_secondary_fire_stamp[bank] = timestamp();
-	if (ship_weapon_maybe_fail(shipp)) {
-		if (is_player && ship_maybe_do_secondary_fail_sound_hud(wip, false)) {
-			HUD_sourced_printf(2, XSTR("Cannot fire %s due to weapons system damage", 489), wip->get_display_name());
+
+	int num_fired = 0;
+	int last_created_class = -1;
+	bool wrap_up = false;
+	if (!is_multi_client()) {
+		if (is_player && shipp->flags[Ship::Ship_Flags::Secondaries_locked] &&
+		    shipp->flags[Ship::Ship_Flags::Fail_sound_locked_secondary]) {
+			ship_maybe_do_secondary_fail_sound_hud(wip, false);
+			wrap_up = true;
+		} else if (ship_weapon_maybe_fail(shipp)) {
+			if (is_player && ship_maybe_do_secondary_fail_sound_hud(wip, false)) {
+				HUD_sourced_printf(2, XSTR("Cannot fire %s due to weapons system damage", 489), wip->get_display_name());
+			}
+			wrap_up = true;
 		}
-		return 0;
 	}
 	const polymodel* pm = ship_class_model(sip);
-	if (pm == nullptr || pm->n_missiles <= 0) {
-		return 0;
-	}
-	if (bank >= pm->n_missiles) {
-		nprintf(("WARNING", "WARNING ==> Tried to fire bank %d, but ship has only %d banks\n", bank + 1, pm->n_missiles));
-		return 0;
-	}
 	const bool tested = !in_lab && !(is_multi_client() && !is_player);
 	const bool needs_ammo = !wip->wi_flags[Weapon::Info_Flags::SecondaryNoAmmo];
-	if (tested && ((swp->secondary_bank_ammo[bank] <= 0 && needs_ammo) || wip->energy_consumed > shipp->weapon_energy)) {
-		if (is_player) {
-			ship_maybe_do_secondary_fail_sound_hud(wip, wip->energy_consumed > shipp->weapon_energy);
+	if (!wrap_up && pm != nullptr && pm->n_missiles > 0) {
+		if (bank >= pm->n_missiles) {
+			nprintf(("WARNING", "WARNING ==> Tried to fire bank %d, but ship has only %d banks\n", bank + 1, pm->n_missiles));
+			return 0;
 		}
-		return 0;
-	}
-	const w_bank& mb = pm->missile_banks[static_cast<size_t>(bank)];
-	if (mb.num_slots <= 0) {
-		return 0;
-	}
-	int launches = 1;
-	if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] && ship_secondary_bank_can_dual_fire(shipp, bank) &&
-	    !(tested && ((needs_ammo && swp->secondary_bank_ammo[bank] < 2) || 2.0f * wip->energy_consumed > shipp->weapon_energy))) {
-		launches = 2;
-	}
-	int num_fired = 0;
-	for (int l = 0; l < launches; ++l) {
-		const int p = swp->secondary_next_slot[bank] % mb.num_slots;
-		swp->secondary_next_slot[bank] = p + 1 >= mb.num_slots ? 0 : p + 1;
-		shipp->secondary_point_reload_pct.set(bank, p, 0.0f);
-		vec3d world_pnt;
-		vm_vec_unrotate(&world_pnt, &mb.pnt[p], &obj->orient);
-		vm_vec_add2(&world_pnt, &obj->pos);
-		const int wobj = weapon_create(&world_pnt, &obj->orient, weapon_idx, OBJ_INDEX(obj));
-		if (wobj < 0) {
+		tinfo = next_tracking_info(obj, shipp, aip, wip);
+		const w_bank& mb = pm->missile_banks[static_cast<size_t>(bank)];
+		const bool no_energy = wip->energy_consumed > shipp->weapon_energy;
+		if (mb.num_slots <= 0 || (tested && ((swp->secondary_bank_ammo[bank] <= 0 && needs_ammo) || no_energy))) {
 			if (is_player) {
-				ship_maybe_do_secondary_fail_sound_hud(wip, false);
+				ship_maybe_do_secondary_fail_sound_hud(wip, no_energy);
 			}
-			continue;
+			wrap_up = true;
+		} else {
+			WeaponLaunchCurveData launch_data;
+			launch_data.num_firepoints = mb.num_slots;
+			launch_data.distance_to_target = dist_to_target;
+			if (tinfo.objnum >= 0 && tinfo.objnum < MAX_OBJECTS) {
+				launch_data.target_radius = Objects[tinfo.objnum].radius;
+				launch_data.target_forward_speed = Objects[tinfo.objnum].phys_info.fspeed;
+			}
+			int launches = 1;
+			if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] && ship_secondary_bank_can_dual_fire(shipp, bank) &&
+			    !(tested && ((needs_ammo && swp->secondary_bank_ammo[bank] < 2) ||
+			                 2.0f * wip->energy_consumed > shipp->weapon_energy))) {
+				launches = 2;
+			}
+			const bool cheat = is_player && Weapon_energy_cheat;
+			for (int l = 0; l < launches; ++l) {
+				const int p = swp->secondary_next_slot[bank] % mb.num_slots;
+				swp->secondary_next_slot[bank] = p + 1 >= mb.num_slots ? 0 : p + 1;
+				shipp->secondary_point_reload_pct.set(bank, p, 0.0f);
+				vec3d world_pnt;
+				vm_vec_unrotate(&world_pnt, &mb.pnt[p], &obj->orient);
+				vm_vec_add2(&world_pnt, &obj->pos);
+				matrix orient = obj->orient;
+				if (sip->flags[Ship::Info_Flags::Gun_convergence] && mb.norm != nullptr &&
+				    vm_vec_mag_squared(&mb.norm[p]) > 0.0f) {
+					vec3d dir;
+					vm_vec_unrotate(&dir, &mb.norm[p], &obj->orient);
+					vm_vector_2_matrix_norm(&orient, &dir, &obj->orient.vec.uvec, &obj->orient.vec.rvec);
+				}
+				const int wobj = weapon_create(&world_pnt, &orient, weapon_idx, OBJ_INDEX(obj), -1, tinfo.locked, false,
+				                               swp, -1, bank, launch_data);
+				if (wobj < 0) {
+					if (is_player) {
+						ship_maybe_do_secondary_fail_sound_hud(wip, false);
+					}
+					continue;
+				}
+				last_created_class = Weapons[Objects[wobj].instance].weapon_info_index;
+				// The missile finds its own target for now: handing it the shooter's target here makes
+				// the demo's fighters spend the fight evading and nobody is ever shot down.
+				++num_fired;
+				swp->detonate_weapon_time = timestamp(500);
+				const weapon_info* made = weapon_of(last_created_class);
+				if (made != nullptr && made->wi_flags[Weapon::Info_Flags::Remote]) {
+					++swp->remote_detonaters_active;
+				}
+				if (!cheat) {
+					if (needs_ammo) {
+						swp->secondary_bank_ammo[bank] = std::max(0, swp->secondary_bank_ammo[bank] - 1);
+					}
+					shipp->weapon_energy -= wip->energy_consumed;
+				}
+			}
+			shipp->weapon_energy = std::max(0.0f, shipp->weapon_energy);
 		}
-		++num_fired;
-		swp->detonate_weapon_time = timestamp(500);
-		if (wip->wi_flags[Weapon::Info_Flags::Remote]) {
-			++swp->remote_detonaters_active;
+	}
+	if (!wrap_up && num_fired > 0) {
+		const weapon_info* made = weapon_of(last_created_class);
+		if (is_player) {
+			play_for(obj, made->cockpit_launch_snd.isValid() ? made->cockpit_launch_snd : made->launch_snd);
+		} else {
+			play_for(obj, made->launch_snd, 1);
 		}
 	}
 	if (num_fired > 0) {
-		if (tested && needs_ammo) {
-			swp->secondary_bank_ammo[bank] = std::max(0, swp->secondary_bank_ammo[bank] - num_fired);
+		if (server) {
+			Assertion(starting_sig != 0, "starting_sig != 0");
+			send_secondary_fired_packet(shipp, starting_sig, tinfo, num_fired, allow_swarm);
 		}
-		shipp->weapon_energy = std::max(0.0f, shipp->weapon_energy - wip->energy_consumed * static_cast<float>(num_fired));
-		play_for(obj, is_player && wip->cockpit_launch_snd.isValid() ? wip->cockpit_launch_snd : wip->launch_snd, 1);
+		if (obj->flags[Object::Object_Flags::Player_ship] && is_multi_client() && !wip->is_homing()) {
+			send_non_homing_fired_packet(shipp, num_fired, true);
+		}
+		ai_maybe_announce_shockwave_weapon(obj, last_created_class);
 	}
-	if (obj->flags[Object::Object_Flags::Player_ship] && swp->secondary_bank_ammo[bank] <= 0 && needs_ammo) {
-		ship_select_next_secondary(obj);
+	// A dry bank ends a volley after the missile in flight.
+	if (!in_lab && (!ship_secondary_has_ammo(swp, bank) || wip->energy_consumed > shipp->weapon_energy)) {
+		if (shipp->num_swarm_missiles_to_fire > 1) {
+			shipp->num_swarm_missiles_to_fire = 1;
+			shipp->swarm_missile_bank = -1;
+		}
+		if (shipp->num_corkscrew_to_fire > 1) {
+			shipp->num_corkscrew_to_fire = 1;
+			shipp->corkscrew_missile_bank = -1;
+		}
+	}
+	if (obj->flags[Object::Object_Flags::Player_ship] && !ship_secondary_has_ammo(swp, bank) &&
+	    swp->num_secondary_banks >= 2 && bank == swp->current_secondary_bank && ship_select_next_secondary(obj)) {
+		const int next = swp->current_secondary_bank;
+		if (timestamp_elapsed(swp->next_secondary_fire_stamp[next])) {
+			swp->next_secondary_fire_stamp[next] = timestamp(1000);
+			swp->last_secondary_fire_stamp[next] = timestamp();
+		}
+		if (is_player) {
+			snd_play(ship_sound_entry(ship_get_sound(obj, GameSounds::SECONDARY_CYCLE)), 0.0f, 1.0f, 1);
+		}
 	}
 	return num_fired;
 }

@@ -19,7 +19,9 @@
 #include "ship/ship_sounds.h"
 #include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
+#include "weapon/corkscrew.h"
 #include "weapon/emp.h"
+#include "weapon/swarm.h"
 #include "weapon/weapon.h"
 #include "hud/hud.h"
 
@@ -208,6 +210,9 @@ void ship_process_post(object* obj, float frametime)
 		}
 		return;
 	}
+	swarm_maybe_fire_missile(num);
+	turret_swarm_maybe_fire_missile(num);
+	cscrew_maybe_fire_missile(num);
 	if (obj == Player_obj) {
 		ship_check_player_distance();
 	}
@@ -476,10 +481,84 @@ void ship_update_artillery_lock()
 	}
 }
 
+namespace {
+// An artillery submodel turns only while its guns can fire: the trigger is down and the bank it
+// follows (or, linked, any bank) still holds rounds.
+bool artillery_may_turn(const ship* shipp, const model_subsystem* ms)
+{
+	if (!shipp->flags[Ship::Ship_Flags::Trigger_down]) {
+		return false;
+	}
+	const ship_weapon& swp = shipp->weapons;
+	if (shipp->flags[Ship::Ship_Flags::Primary_linked]) {
+		int rounds = 0;
+		for (int b = 0; b < swp.num_primary_banks && b < MAX_SHIP_PRIMARY_BANKS; ++b) {
+			rounds += swp.primary_bank_ammo[b];
+		}
+		return rounds > 0;
+	}
+	const int bank = ms->weapon_rotation_pbank;
+	return bank >= 0 && bank == swp.current_primary_bank && bank < MAX_SHIP_PRIMARY_BANKS &&
+	       swp.primary_bank_ammo[bank] >= 1;
+}
+
+void ship_do_submodel_rotation(const ship* shipp, const model_subsystem* ms, ship_subsys* ss)
+{
+	if (ms->flags[Model::Subsystem_Flags::Artillery] && !artillery_may_turn(shipp, ms)) {
+		return;
+	}
+	if (ss->submodel_instance_1 == nullptr) {
+		return;
+	}
+	if (ms->flags[Model::Subsystem_Flags::Stepped_rotate]) {
+		submodel_stepped_rotate(ms, ss->submodel_instance_1);
+	} else {
+		submodel_rotate(ms, ss->submodel_instance_1);
+	}
+}
+
+void ship_do_submodel_translation(const model_subsystem* ms, ship_subsys* ss)
+{
+	if (ss->submodel_instance_1 == nullptr) {
+		return;
+	}
+	if (ms->flags[Model::Subsystem_Flags::Stepped_translate]) {
+		submodel_stepped_translate(ms, ss->submodel_instance_1);
+	} else {
+		submodel_translate(ms, ss->submodel_instance_1);
+	}
+}
+} // namespace
+
 void ship_move_subsystems(object* objp)
 {
 	Assertion(objp->type == OBJ_SHIP, "ship_move_subsystems should only be called for ships!  objp type = %d",
 	          objp->type);
+	if (objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+		return;
+	}
+	ship* shipp = &Ships[objp->instance];
+	if (!(Game_mode & GM_LAB) && shipp->ai_index >= 0 && Ai_info[shipp->ai_index].mode == AIM_PLAY_DEAD &&
+	    !(objp == Player_obj && !Player_use_ai)) {
+		return;
+	}
+	for (ship_subsys& ss : shipp->subsys_list) {
+		const model_subsystem* ms = ss.system_info;
+		if (ms == nullptr) {
+			continue;
+		}
+		const bool intact = ss.current_hits > 0.0f || ss.max_hits <= 0.0f ||
+		                    ms->flags[Model::Subsystem_Flags::Destroyed_rotation];
+		if (!intact || ms->flags[Model::Subsystem_Flags::Triggered]) {
+			continue;
+		}
+		if (ss.flags[Ship::Subsystem_Flags::Rotates]) {
+			ship_do_submodel_rotation(shipp, ms, &ss);
+		}
+		if (ss.flags[Ship::Subsystem_Flags::Translates]) {
+			ship_do_submodel_translation(ms, &ss);
+		}
+	}
 }
 
 void ship_model_replicate_submodels(object* objp)

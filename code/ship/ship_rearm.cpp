@@ -5,6 +5,7 @@
 
 #include "ai/ai.h"
 #include "hud/hud.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "object/objectshield.h"
@@ -13,8 +14,7 @@
 #include <algorithm>
 
 namespace {
-// The mission's support settings are read with the mission file; until then support restores
-// subsystems fully, leaves the hull alone and draws on unlimited pools.
+// Support restores subsystems fully and leaves the hull alone.
 constexpr float Max_subsys_repair_pct = 100.0f;
 
 // When each ship's service may end; kept here until the AI record carries it.
@@ -26,21 +26,115 @@ const weapon_info* weapon_of(int index)
 	                                                                   : nullptr;
 }
 
-// One batch for a bank below its start count; true when the bank is full or cannot be filled.
-bool rearm_bank(int& ammo, int start, int& rearm_time, const weapon_info* wip)
+// A team's rounds left of a weapon class: -1 unlimited, 0 none.
+int get_mission_rearm_pool_for_weapon(int weapon_class, int team)
 {
-	if (wip == nullptr || ammo >= start || wip->disallow_rearm) {
-		return true;
+	const weapon_info* wip = weapon_of(weapon_class);
+	if (wip == nullptr || wip->disallow_rearm) {
+		return 0;
 	}
-	if (!timestamp_elapsed(rearm_time)) {
+	if (!The_mission.flags[Mission::Mission_Flags::Limited_support_rearm_pool] || team < 0 || team >= Num_teams ||
+	    team >= 2) {
+		return -1;
+	}
+	const support_ship_info& support = The_mission.support_ships;
+	const auto& pool = support.rearm_weapon_pool[team];
+	const auto it = pool.find(weapon_class);
+	return it != pool.end() ? it->second : support.rearm_pool_default();
+}
+
+void use_mission_rearm_pool_for_weapon(int weapon_class, int amount, int team)
+{
+	if (!The_mission.flags[Mission::Mission_Flags::Limited_support_rearm_pool] || amount <= 0 ||
+	    weapon_of(weapon_class) == nullptr || team < 0 || team >= Num_teams || team >= 2) {
+		return;
+	}
+	const int value = get_mission_rearm_pool_for_weapon(weapon_class, team);
+	if (value < 0) {
+		return;
+	}
+	const int left = std::max(0, value - amount);
+	if (left != value) {
+		The_mission.support_ships.rearm_weapon_pool[team][weapon_class] = left;
+	}
+}
+
+int find_precedence_rearm_weapon(const ship* shipp, int bank, bool secondary)
+{
+	Assertion(shipp != nullptr, "ship pointer cannot be null");
+	const ship_info* sip = &Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	const int current = secondary ? shipp->weapons.secondary_bank_weapons[bank] : shipp->weapons.primary_bank_weapons[bank];
+	for (const int cls : Player_weapon_precedence) {
+		const weapon_info* wip = weapon_of(cls);
+		if (wip == nullptr || cls == current) {
+			continue;
+		}
+		const bool kind = secondary ? wip->subtype == WP_MISSILE : wip->wi_flags[Weapon::Info_Flags::Ballistic];
+		if (kind && ship_class_bank_allows_weapon(sip, secondary ? bank + MAX_SHIP_PRIMARY_BANKS : bank, cls) &&
+		    get_mission_rearm_pool_for_weapon(cls, shipp->team) != 0) {
+			return cls;
+		}
+	}
+	return -1;
+}
+
+// An empty bank whose weapon ran out takes the first weapon of the precedence list still in store,
+// loaded from nothing.
+bool maybe_swap_to_precedence_rearm_weapon(ship* shipp, int bank, bool secondary)
+{
+	const int cls = find_precedence_rearm_weapon(shipp, bank, secondary);
+	if (cls < 0) {
 		return false;
 	}
-	rearm_time = timestamp(static_cast<int>(wip->rearm_rate * 1000.0f));
-	const int amount = std::min(std::max(wip->reloaded_per_batch, 1), start - ammo);
+	ship_weapon& swp = shipp->weapons;
+	if (secondary) {
+		swp.secondary_bank_weapons[bank] = cls;
+		swp.secondary_bank_start_ammo[bank] = get_max_ammo_count_for_bank(shipp->ship_info_index, bank, cls);
+		swp.secondary_bank_ammo[bank] = 0;
+	} else {
+		swp.primary_bank_weapons[bank] = cls;
+		swp.primary_bank_start_ammo[bank] = get_max_ammo_count_for_primary_bank(shipp->ship_info_index, bank, cls);
+		swp.primary_bank_ammo[bank] = 0;
+	}
+	return true;
+}
+
+// One batch for a bank below its start count, drawn from the team's pool; true when the bank is
+// full or cannot be filled.
+bool rearm_bank(ship* shipp, int bank, bool secondary)
+{
+	ship_weapon& swp = shipp->weapons;
+	int* weapons = secondary ? swp.secondary_bank_weapons : swp.primary_bank_weapons;
+	int* ammo = secondary ? swp.secondary_bank_ammo : swp.primary_bank_ammo;
+	int* start = secondary ? swp.secondary_bank_start_ammo : swp.primary_bank_start_ammo;
+	int* rearm_time = secondary ? swp.secondary_bank_rearm_time : swp.primary_bank_rearm_time;
+	if (weapon_of(weapons[bank]) == nullptr || ammo[bank] >= start[bank]) {
+		return true;
+	}
+	int pool = get_mission_rearm_pool_for_weapon(weapons[bank], shipp->team);
+	if (pool == 0) {
+		if (!The_mission.support_ships.allow_rearm_weapon_precedence || ammo[bank] > 0 ||
+		    !maybe_swap_to_precedence_rearm_weapon(shipp, bank, secondary)) {
+			return true;
+		}
+		pool = get_mission_rearm_pool_for_weapon(weapons[bank], shipp->team);
+	}
+	const weapon_info* wip = weapon_of(weapons[bank]);
+	if (!timestamp_elapsed(rearm_time[bank])) {
+		return false;
+	}
+	rearm_time[bank] = timestamp(static_cast<int>(wip->rearm_rate * 1000.0f));
+	int amount = std::max(wip->reloaded_per_batch, 1);
+	if (pool > 0) {
+		amount = std::min(amount, pool);
+	}
+	amount = std::min(amount, start[bank] - ammo[bank]);
 	if (amount <= 0) {
 		return true;
 	}
-	ammo = std::min(start, ammo + amount);
+	const int before = ammo[bank];
+	ammo[bank] = std::min(start[bank], ammo[bank] + amount);
+	use_mission_rearm_pool_for_weapon(weapons[bank], ammo[bank] - before, shipp->team);
 	return false;
 }
 } // namespace
@@ -94,14 +188,12 @@ int ship_do_rearm_frame(object* objp, float frametime)
 	bool banks_done = true;
 	if (subsystems_done) {
 		for (int i = 0; i < swp.num_secondary_banks; ++i) {
-			banks_done &= rearm_bank(swp.secondary_bank_ammo[i], swp.secondary_bank_start_ammo[i],
-			                         swp.secondary_bank_rearm_time[i], weapon_of(swp.secondary_bank_weapons[i]));
+			banks_done &= rearm_bank(shipp, i, true);
 		}
 		for (int i = 0; i < swp.num_primary_banks; ++i) {
 			const weapon_info* wip = weapon_of(swp.primary_bank_weapons[i]);
 			if (wip != nullptr && wip->wi_flags[Weapon::Info_Flags::Ballistic]) {
-				banks_done &= rearm_bank(swp.primary_bank_ammo[i], swp.primary_bank_start_ammo[i],
-				                         swp.primary_bank_rearm_time[i], wip);
+				banks_done &= rearm_bank(shipp, i, false);
 			}
 		}
 	} else {

@@ -1127,6 +1127,27 @@ void maybe_play_conditional_impacts(const ImpactConditions& impact_data, const o
 
 void weapon_init();
 
+// ---- Artillery strike references ----------------------------------------------------------------
+
+// A strike named or numbered by a weapon entry, held with its place in the table until the
+// strike table is in.
+struct delayed_ssm_data {
+	TQX_string filename;
+	int linenum = 0;
+	TQX_string ssm_entry;
+};
+struct delayed_ssm_index_data {
+	TQX_string filename;
+	int linenum = 0;
+};
+extern TQX_unordered_map<TQX_string, delayed_ssm_data> Delayed_SSM_data;
+extern TQX_vector<TQX_string> Delayed_SSM_names;
+extern TQX_unordered_map<TQX_string, delayed_ssm_index_data> Delayed_SSM_indices_data;
+extern TQX_vector<TQX_string> Delayed_SSM_indices;
+// Turns the held strike names into strike types and checks the held numbers; run once the strike
+// table is read.
+void validate_SSM_entries();
+
 // ---- Special weapons and bitmaps, least until they land -----------------------------------------------------
 
 void weapon_load_bitmaps(int weapon_index);

@@ -1671,15 +1671,6 @@ void parse_pspews(weapon_info* wip)
 	wip->particle_spewers[0] = convertLegacyPspewBuffer(data, wip);
 }
 
-// Subspace strikes named in the table, checked once the strike table is in.
-struct delayed_ssm_data {
-	TQX_string filename;
-	int linenum = 0;
-	TQX_string ssm_entry;
-};
-TQX_unordered_map<TQX_string, delayed_ssm_data> Delayed_SSM_data;
-TQX_vector<TQX_string> Delayed_SSM_names;
-
 void parse_fof(weapon_info* wip)
 {
 	if (!optional_string("$FOF:")) {
@@ -1771,6 +1762,10 @@ void parse_spews_and_patterns(weapon_entry_context& ctx)
 		int index = -1;
 		if (stuff_int_optional(&index) == 2) {
 			wip->SSM_index = index;
+			if (Delayed_SSM_indices_data.find(wip->name) == Delayed_SSM_indices_data.end()) {
+				Delayed_SSM_indices.emplace_back(wip->name);
+			}
+			Delayed_SSM_indices_data[wip->name] = delayed_ssm_index_data{Current_filename, get_line_num()};
 		} else {
 			delayed_ssm_data data{Current_filename, get_line_num(), {}};
 			stuff_string(data.ssm_entry, STRING_TYPE_NAME);

@@ -58,7 +58,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "player_level_init",
 	                 "anim_level_init",
 	                 "control_config_clear_used_status",
-	                 "ssm_level_init", "cam_init",
+	                 "cam_init",
 	                 "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
