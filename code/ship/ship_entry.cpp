@@ -21,6 +21,8 @@
 
 // Group 23 (radar images, IFF colours, target priority groups, resistances), in ship_entry_looks.cpp.
 void parse_ship_radar_and_iff(ship_entry_context& ctx);
+// Groups 5 to 7 (impact effects, collision physics, gravity, debris), in ship_entry_impact.cpp.
+void parse_ship_impact_and_debris(ship_entry_context& ctx);
 
 namespace {
 
@@ -1750,6 +1752,7 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_cockpit,            // 2
     parse_models,             // 3
     parse_model_options,      // 4
+    parse_ship_impact_and_debris, // 5 to 7
     parse_flight,             // 8
     parse_aiming,             // 9
     parse_warp,               // 10
