@@ -53,3 +53,11 @@ void send_subsystem_destroyed_packet(ship* shipp, int index, vec3d world_hitpos)
 void send_asteroid_create(object* new_objp, object* parent_objp, int asteroid_type, const vec3d* relvec);
 void send_asteroid_throw(object* objp);
 void send_asteroid_hit(object* objp, object* other_objp, const vec3d* hitpos, float damage, const vec3d* force);
+
+struct ship;
+// Tell the other machines that a ship's cargo, or a subsystem's cargo (by subsystem index), was
+// revealed or hidden again.
+void send_cargo_revealed_packet(ship* shipp);
+void send_subsystem_cargo_revealed_packet(ship* shipp, int subsys_index);
+void send_cargo_hidden_packet(ship* shipp);
+void send_subsystem_cargo_hidden_packet(ship* shipp, int subsys_index);
