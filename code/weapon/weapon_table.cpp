@@ -1745,7 +1745,8 @@ void parse_legacy_beam_muzzle(weapon_info* wip)
 				angle = cone->m_deviation.max();
 			}
 			if (!first.m_bitmap_list.empty() && first.m_bitmap_list.front() >= 0) {
-				anim = bm_get_filename(first.m_bitmap_list.front());
+				const char* filename = bm_get_filename(first.m_bitmap_list.front());
+				anim = filename != nullptr ? filename : "";
 			}
 		}
 	}
