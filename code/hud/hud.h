@@ -117,3 +117,23 @@ bool hud_gauge_active(int gauge);
 void hud_support_view_start();
 void hud_support_view_stop(int stop_now = 0);
 void hud_support_view_abort();
+
+#include "globalincs/vmallocator.h"
+
+// An animation a HUD gauge draws by elapsed time; nothing is loaded until it is first drawn.
+struct hud_anim {
+	char filename[32] = {};
+	int first_frame = -1;
+	int num_frames = 0;
+	int sx = 0, sy = 0;
+	float total_time = 0.0f;
+	float time_elapsed = 0.0f;
+};
+// Sets the position and file name and clears the frames and times; loads nothing.
+void hud_anim_init(hud_anim* ha, int sx, int sy, const char* filename);
+
+struct ship_info;
+// The shield icon file names in order of first use; a class points into it by position.
+extern TQX_vector<TQX_string> Hud_shield_filenames;
+// Gives the class the position of the icon name, adding the name when it is new.
+void hud_shield_assign_info(ship_info* sip, const char* filename);

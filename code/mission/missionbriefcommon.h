@@ -12,3 +12,15 @@ extern color Brief_color_red;
 extern color Brief_color_legacy_neutral;
 // Clears the briefing data at level close.
 void mission_brief_common_reset();
+
+#include "bmpman/bmpman.h"
+#include "globalincs/vmallocator.h"
+#include "hud/hud.h"
+
+// One set of briefing icon animations; the icon table and ship classes point into the list.
+struct briefing_icon_info {
+	generic_anim regular;
+	hud_anim fade;
+	hud_anim highlight;
+};
+extern TQX_vector<briefing_icon_info> Briefing_icon_info;

@@ -248,6 +248,9 @@ struct mission {
 };
 
 extern mission The_mission;
+class p_object;
+// The support ship's parse object while one is on its way in, else null.
+extern p_object* Arriving_support_ship;
 
 // One ship class or weapon of a team's loadout pool; a variable name says which mission variable,
 // if any, supplies the class or the count.

@@ -74,3 +74,10 @@ struct tracking_info;
 void send_secondary_fired_packet(ship* shipp, ushort starting_sig, tracking_info& tinfo, int num_fired, int allow_swarm);
 // A client tells the server that its own ship fired unguided weapons. Least version: noted only.
 void send_non_homing_fired_packet(ship* shipp, int banks_or_number_of_missiles_fired, bool secondary);
+
+// Tell the other machines that a ship's cargo, or a subsystem's cargo (by subsystem index), was
+// revealed or hidden again.
+void send_cargo_revealed_packet(ship* shipp);
+void send_subsystem_cargo_revealed_packet(ship* shipp, int subsys_index);
+void send_cargo_hidden_packet(ship* shipp);
+void send_subsystem_cargo_hidden_packet(ship* shipp, int subsys_index);

@@ -506,6 +506,19 @@ struct model_subsystem {
 
 // ---- Ship class record -------------------------------------------------------------------------
 
+// How ships arrive and depart along one model path; zero vectors and the smallest multiplier
+// stand for "not given".
+struct path_metadata {
+	vec3d departure_rvec = vmd_zero_vector;
+	vec3d arrival_rvec = vmd_zero_vector;
+	float arrive_speed_mult = 1.17549435e-38f;
+	float depart_speed_mult = 1.17549435e-38f;
+};
+void init_path_metadata(path_metadata& metadata);
+// Reads a "+Regular:", "+Fade:", "+Highlight:" block; the index of the briefing icon set with
+// those names, added when no set has them.
+int parse_and_add_briefing_icon_info();
+
 // How a class bounces, lands and sounds in collisions with other solid objects.
 struct ship_collision_physics {
 	float both_small_bounce = 5.0f;
@@ -866,13 +879,19 @@ class ship_info {
 	int vt2_effect_grid_density = 7;
 	int wingmen_status_dot_override = -1;
 	int bii_index_ship = -1, bii_index_ship_with_cargo = -1, bii_index_wing = -1, bii_index_wing_with_cargo = -1;
+	// Camera and orientation of the 3D selection icon, and the arrival and departure settings of
+	// the model's docking and bay paths by path name.
+	std::optional<vec3d> icon_closeup_pos;
+	std::optional<float> icon_closeup_zoom;
+	angles model_icon_angles = {0.0f, 0.0f, 0.0f};
+	TQX_map<TQX_string, path_metadata> pathMetadata;
 	int radar_image_2d_idx = -1, radar_color_image_2d_idx = -1, radar_image_size = -1;
 	float radar_projection_size_mult = 1.0f;
 	bool hud_enabled = false;
 	bool hud_retail = false;
 
 	// Afterburner trail and sounds.
-	char afterburner_trail_bitmap[MAX_FILENAME_LEN] = {};
+	generic_bitmap afterburner_trail;
 	float afterburner_trail_tex_stretch = 1.0f, afterburner_trail_width_factor = 1.0f,
 	      afterburner_trail_alpha_factor = 1.0f;
 	float afterburner_trail_alpha_end_factor = 0.0f;
@@ -1514,6 +1533,11 @@ struct ship {
 	int was_firing_last_frame[MAX_SHIP_PRIMARY_BANKS] = {};
 	int primitive_sensor_range = 10000;
 	int current_viewpoint = -1;
+	// Live contrails and afterburner trails (null where none lives), and the afterburner trail
+	// points built for this ship from its rear glow points.
+	trail* trail_ptr[MAX_SHIP_CONTRAILS] = {};
+	trail* ABtrail_ptr[MAX_SHIP_CONTRAILS] = {};
+	trail_info ab_info[MAX_SHIP_CONTRAILS];
 	int ab_count = 0;
 	TQX_deque<bool> glow_point_bank_active;
 	int shader_effect_num = 0;
@@ -1888,7 +1912,7 @@ void shipfx_do_shockwave_stuff(ship* shipp, shockwave_create_info* sci);
 void saturate_fabs(float* f, float max);
 extern vec3d Original_vec_to_deader;
 extern vec3d Dead_camera_pos;
-// The wingmen's words about a death. Least versions until the ship chatter lands.
+// The wingmen's words about a death.
 void ship_maybe_scream(ship* shipp);
 void ship_maybe_lament();
 void ship_maybe_praise_player(ship* deader_sp);
@@ -1978,6 +2002,18 @@ float get_guard_range_ship(int guarded_shipnum, const ship* guarder);
 // Whether the ship may warp out now, and whether it may leave through its anchor's bay.
 bool ship_can_warp_full_check(ship* sp);
 bool ship_can_bay_depart(ship* sp);
+// Hangar and cargo services.
+bool ship_has_hangar_bay(int shipnum);
+// True when the ship has fighter bays and every one that can be damaged is destroyed.
+bool ship_fighterbays_all_destroyed(const ship* shipp);
+void ship_do_cargo_revealed(ship* shipp, bool from_network = false);
+void ship_do_cap_subsys_cargo_revealed(ship* shipp, ship_subsys* subsys, bool from_network = false);
+void ship_do_cargo_hidden(ship* shipp, bool from_network = false);
+void ship_do_cap_subsys_cargo_hidden(ship* shipp, ship_subsys* subsys, bool from_network = false);
+// Wingman chatter beyond the death calls.
+void ship_maybe_warn_player(ship* enemy_sp, float dist);
+void awacs_maybe_ask_for_help(ship* sp, int multi_team_filter);
+void ship_scream(ship* sp);
 bool ship_subsys_disrupted(const ship* shipp, int type);
 void object_get_eye(vec3d* eye_pos, matrix* eye_orient, object* obj, bool do_slew = true,
                     bool local_pos = false, bool local_orient = false);

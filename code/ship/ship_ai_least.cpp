@@ -20,47 +20,7 @@ int get_nearest_bbox_point(const object* ship_objp, const vec3d*, vec3d* box_pt)
 
 void ship_primary_changed(ship*) {}
 
-bool ship_can_warp_full_check(ship*)
-{
-	return true;
-}
-
-bool ship_can_bay_depart(ship*)
-{
-	return false;
-}
-
 void ship_maybe_ask_for_help(ship*, ship*) { LEAST_CALL(); }
-
-bool ship_engine_ok_to_warp(const ship* sp)
-{
-	if (sp->flags[Ship::Ship_Flags::Warp_broken] || sp->flags[Ship::Ship_Flags::Warp_never]) {
-		return false;
-	}
-	if (sp->flags[Ship::Ship_Flags::Maneuver_despite_engines]) {
-		return true;
-	}
-	if (sp->flags[Ship::Ship_Flags::Disabled]) {
-		return false;
-	}
-	const float strength = ship_get_subsystem_strength(sp, SUBSYSTEM_ENGINE, false, true);
-	if (strength <= 0.0f) {
-		return false;
-	}
-	return !(sp == Player_ship && Game_skill_level > 0 && strength < 0.3f);
-}
-
-bool ship_navigation_ok_to_warp(const ship* sp)
-{
-	if (!The_mission.ai_profile()->flags[AI::Profile_Flags::Navigation_subsys_governs_warp]) {
-		return true;
-	}
-	const float strength = ship_get_subsystem_strength(sp, SUBSYSTEM_NAVIGATION, false);
-	if (strength <= 0.0f) {
-		return false;
-	}
-	return !(sp == Player_ship && Game_skill_level > 0 && strength < 0.3f);
-}
 
 float ship_get_exp_damage(const object* objp)
 {

@@ -2,6 +2,7 @@
 // values, subsystems from the pool, the ship object list and the registry.
 
 #include "ship/ship.h"
+#include "ship/shipcontrails.h"
 
 #include "ai/ai.h"
 #include "globalincs/systemvars.h"
@@ -689,6 +690,8 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
 		shipp->glow_point_bank_active.assign(static_cast<size_t>(pm->n_glow_point_banks), true);
 	}
 	ship_assign_sound(shipp);
+	ship_init_afterburners(shipp);
+	ct_ship_create(shipp);
 	if (!standalone_ship) {
 		shipp->ship_list_index = ship_obj_list_add(objnum);
 	}

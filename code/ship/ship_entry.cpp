@@ -21,6 +21,10 @@
 
 // Group 23 (radar images, IFF colours, target priority groups, resistances), in ship_entry_looks.cpp.
 void parse_ship_radar_and_iff(ship_entry_context& ctx);
+// Groups 5 to 7 (impact effects, collision physics, gravity, debris), in ship_entry_impact.cpp.
+void parse_ship_impact_and_debris(ship_entry_context& ctx);
+// Group 20 (close-up cameras, views, icons, briefing icons, score), in ship_entry_views.cpp.
+void parse_ship_views_and_icons(ship_entry_context& ctx);
 
 namespace {
 
@@ -1193,7 +1197,9 @@ void parse_ai_and_afterburner(ship_entry_context& ctx)
 	if (optional_string("$Trails:")) {
 		bool any = false;
 		if (optional_string("+Bitmap:")) {
-			stuff_string(sip->afterburner_trail_bitmap, STRING_TYPE_NAME, sizeof(sip->afterburner_trail_bitmap));
+			char name[MAX_FILENAME_LEN];
+			stuff_string(name, STRING_TYPE_NAME, sizeof(name));
+			generic_bitmap_init(&sip->afterburner_trail, name);
 			any = true;
 		}
 		if (optional_string("+Bitmap Stretch:")) {
@@ -1722,8 +1728,6 @@ void parse_subsystems(ship_entry_context& ctx)
 	sip->n_subsystems = static_cast<int>(sip->subsystems.size());
 }
 
-// The entry body in table order. The groups of impact, collision and debris keys (5 to 7) and of
-// views, thrusters and custom data (20 to 25) stand in their places here once they are read.
 void parse_animations(ship_entry_context& ctx)
 {
 	using animation::ModelAnimationParseHelper;
@@ -1745,11 +1749,13 @@ void parse_animations(ship_entry_context& ctx)
 	}
 }
 
+// The entry body in table order.
 const ship_group_reader Ship_entry_groups[] = {
     parse_identity,           // 1
     parse_cockpit,            // 2
     parse_models,             // 3
     parse_model_options,      // 4
+    parse_ship_impact_and_debris, // 5 to 7
     parse_flight,             // 8
     parse_aiming,             // 9
     parse_warp,               // 10
@@ -1762,6 +1768,7 @@ const ship_group_reader Ship_entry_groups[] = {
     parse_countermeasures,    // 17
     parse_scanning,           // 18
     parse_sounds,             // 19
+    parse_ship_views_and_icons,      // 20
     parse_ship_thruster_graphics,    // 21
     parse_ship_trails_and_thrusters, // 22
     parse_ship_radar_and_iff,        // 23

@@ -589,4 +589,19 @@ void parse_ship_radar_and_iff(ship_entry_context& ctx)
 		stuff_float(&percent);
 		sip->piercing_damage_draw_limit = percent / 100.0f;
 	}
+	while (optional_string("$Path Metadata:")) {
+		char path[64];
+		stuff_string(path, STRING_TYPE_NAME, sizeof(path));
+		path_metadata metadata;
+		init_path_metadata(metadata);
+		if (optional_string("+arrival rvec:")) {
+			stuff_vec3d(&metadata.arrival_rvec);
+		}
+		if (optional_string("+departure rvec:")) {
+			stuff_vec3d(&metadata.departure_rvec);
+		}
+		float_key("+arrive speed multiplier:", &metadata.arrive_speed_mult);
+		float_key("+depart speed multiplier:", &metadata.depart_speed_mult);
+		sip->pathMetadata[path] = metadata;
+	}
 }

@@ -3,6 +3,7 @@
 // geometry queries the frame and its neighbours use.
 
 #include "ship/ship.h"
+#include "ship/shipcontrails.h"
 
 #include "ai/ai.h"
 #include "globalincs/systemvars.h"
@@ -173,6 +174,7 @@ void ship_process_post(object* obj, float frametime)
 	}
 	ship_auto_repair_frame(num, frametime);
 	shipfx_do_lightning_frame(shipp);
+	ct_ship_process(shipp);
 	engine_wash_ship_process(shipp);
 
 	if (shipp->tag_left > 0.0f) {

@@ -5,6 +5,7 @@
 #include "ship/afterburner.h"
 #include "ship/awacs.h"
 #include "ship/ship_sounds.h"
+#include "ship/shipcontrails.h"
 
 class object;
 
@@ -21,7 +22,5 @@ void shield_hit_page_in();
 void shipfx_flash_init();
 void shipfx_engine_wash_level_init();
 void shipfx_stop_engine_wash_sound();
-void ct_level_init();
-void ct_level_close();
 // Destroys a ship at once; the least version marks its object dead.
 void ship_self_destruct(object* objp);

@@ -11,6 +11,7 @@
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
+#include "ship/shipcontrails.h"
 #include "weapon/weapon.h"
 
 namespace {
@@ -119,6 +120,8 @@ void ship_page_in()
 		if (si.model_num >= 0) {
 			nprintf(("Paging", "Paging in textures for ship '%s'\n", s.ship_name));
 			model_page_in_textures(si.model_num, s.ship_info_index);
+			ship_page_in_textures(s.ship_info_index);
+			ship_init_afterburners(&s);
 		}
 	}
 
@@ -178,12 +181,24 @@ void ship_page_in_textures(int ship_index)
 	if (ship_index < 0 || ship_index >= ship_info_size()) {
 		return;
 	}
-	// The class's thruster and trail images join once their table keys are read.
+	generic_bitmap& trail = Ship_info[static_cast<size_t>(ship_index)].afterburner_trail;
+	if (trail.filename[0] != '\0' && generic_bitmap_load(&trail) == 0 && trail.bitmap_id >= 0) {
+		bm_page_in_texture(trail.bitmap_id);
+	}
 }
 
-void ship_page_out_textures(int ship_index, bool)
+void ship_page_out_textures(int ship_index, bool release)
 {
 	if (ship_index < 0 || ship_index >= ship_info_size()) {
 		return;
+	}
+	generic_bitmap& trail = Ship_info[static_cast<size_t>(ship_index)].afterburner_trail;
+	if (trail.bitmap_id >= 0) {
+		if (release) {
+			bm_release(trail.bitmap_id);
+			trail.bitmap_id = -1;
+		} else {
+			bm_unload(trail.bitmap_id);
+		}
 	}
 }

@@ -2,6 +2,7 @@
 // release when the object goes, departure of docked groups, and the death sequence frame.
 
 #include "ship/ship.h"
+#include "ship/shipcontrails.h"
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
@@ -236,6 +237,7 @@ void ship_delete(object* obj)
 		ship_obj_list_remove(shipp->ship_list_index);
 		shipp->ship_list_index = -1;
 	}
+	ct_ship_delete(shipp);
 	delete_instance(shipp->model_instance_num);
 	for (auto& ext : shipp->weapons.primary_bank_external_weapon) {
 		delete_instance(ext.model_instance);

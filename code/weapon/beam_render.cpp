@@ -137,12 +137,12 @@ float get_muzzle_glow_alpha(const beam* b)
 void beam_render_muzzle_glow(beam* b)
 {
 	const weapon_info* wip = beam_class(b);
-	if (wip == nullptr || wip->b_info.beam_glow_bitmap < 0) {
+	if (wip == nullptr || wip->b_info.beam_glow.first_frame < 0) {
 		return;
 	}
 	int num_frames = 1;
 	int fps = 0;
-	bm_get_info(wip->b_info.beam_glow_bitmap, nullptr, nullptr, nullptr, &num_frames, &fps);
+	bm_get_info(wip->b_info.beam_glow.first_frame, nullptr, nullptr, nullptr, &num_frames, &fps);
 	using Out = weapon_info::BeamCurveOutputs;
 	const auto& curves = wip->beam_curves;
 	const bool has_radius = curves.has_curve(Out::GLOW_RADIUS_MULT);
@@ -170,7 +170,7 @@ void beam_render_muzzle_glow(beam* b)
 	}
 	alpha = std::min(alpha, 1.0f);
 	generic_anim glow;
-	glow.first_frame = wip->b_info.beam_glow_bitmap;
+	glow.first_frame = wip->b_info.beam_glow.first_frame;
 	glow.num_frames = num_frames;
 	glow.total_time = fps > 0 ? static_cast<float>(num_frames) / static_cast<float>(fps) : 1.0f;
 	const float state = has_state ? curves.get_output(Out::GLOW_ANIM_STATE, *b, &b->modular_curves_instance) : 0.0f;
@@ -238,7 +238,7 @@ float beam_current_light_radius(const beam* b, const weapon_info* wip, float noi
 	if (wip->b_info.beam_light_as_multiplier) {
 		radius *= b->beam_light_width;
 	}
-	if (wip->b_info.beam_light_flicker != 0.0f) {
+	if (wip->b_info.beam_light_flicker) {
 		radius *= noise;
 	}
 	return radius;
@@ -279,7 +279,7 @@ void beam_add_light_large(const beam* b, const weapon_info* wip)
 	const float noise = beam_light_noise(b, wip);
 	const hdr_color c = beam_light_color(wip);
 	float intensity = c.intensity;
-	if (wip->b_info.beam_light_flicker != 0.0f) {
+	if (wip->b_info.beam_light_flicker) {
 		intensity *= noise;
 	}
 	const float radius = beam_current_light_radius(b, wip, noise);

@@ -887,10 +887,10 @@ struct weapon_info {
 		gamesnd_id beam_warmup_sound;
 		gamesnd_id beam_warmdown_sound;
 		ParticleEffectHandle beam_muzzle_effect;
-		int beam_glow_bitmap = -1;
+		generic_anim beam_glow; // the muzzle glow, loaded with the weapon's other bitmaps
 		float glow_length = 0.0f;
 		bool directional_glow = false;
-		float beam_light_flicker = 1.0f;
+		bool beam_light_flicker = true;
 		bool beam_light_as_multiplier = true;
 		type5_beam_info t5info;
 		float beam_life = -1.0f;
@@ -926,6 +926,7 @@ struct weapon_info {
 	ParticleEffectHandle impact_weapon_expl_effect, dinky_impact_weapon_expl_effect;
 	ParticleEffectHandle piercing_impact_effect, piercing_impact_secondary_effect;
 	ParticleEffectHandle flash_impact_weapon_expl_effect;
+	ParticleEffectHandle muzzle_effect; // played at the gun when the weapon fires
 	struct ConditionalImpact {
 		ParticleEffectHandle effect;
 		std::optional<ParticleEffectHandle> pokethrough_effect;

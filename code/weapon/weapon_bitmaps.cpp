@@ -85,6 +85,12 @@ void weapon_load_bitmaps(int weapon_index)
 	}
 
 	if (bm_inited && wip->wi_flags[Weapon::Info_Flags::Beam]) {
+		generic_anim& glow = wip->b_info.beam_glow;
+		if (glow.first_frame < 0 && glow.filename[0] != '\0' && !load_anim_or_still(&glow)) {
+			mprintf(("Could not find a usable muzzle glow bitmap for '%s'!\n", wip->name));
+			os::dialogs::Warning(LOCATION, "Could not find a usable muzzle glow bitmap (%s) for weapon '%s'!\n",
+			                     glow.filename, wip->name);
+		}
 		for (int i = 0; i < wip->b_info.beam_num_sections && i < MAX_BEAM_SECTIONS; ++i) {
 			generic_anim& ga = wip->b_info.sections[i].texture;
 			if (ga.first_frame >= 0 || ga.filename[0] == '\0') {
@@ -95,6 +101,15 @@ void weapon_load_bitmaps(int weapon_index)
 				os::dialogs::Warning(LOCATION, "Could not find a usable beam section (%i) bitmap (%s) for weapon '%s'!\n",
 				                     i, ga.filename, wip->name);
 			}
+		}
+	}
+
+	generic_bitmap& trail = wip->tr_info.texture;
+	if (bm_inited && wip->wi_flags[Weapon::Info_Flags::Trail] && trail.bitmap_id < 0) {
+		trail.bitmap_id = bm_load(trail.filename);
+		if (trail.bitmap_id < 0) {
+			os::dialogs::Warning(LOCATION, "Trail bitmap %s could not be loaded. Trail will not be rendered.",
+			                     trail.filename);
 		}
 	}
 
@@ -124,7 +139,12 @@ void weapon_release_bitmaps()
 				release_anim(&(wi.*img.anim));
 			}
 		}
+		if (wi.wi_flags[Weapon::Info_Flags::Trail] && wi.tr_info.texture.bitmap_id >= 0) {
+			bm_release(wi.tr_info.texture.bitmap_id);
+			wi.tr_info.texture.bitmap_id = -1;
+		}
 		if (wi.wi_flags[Weapon::Info_Flags::Beam]) {
+			release_anim(&wi.b_info.beam_glow);
 			for (int s = 0; s < wi.b_info.beam_num_sections && s < MAX_BEAM_SECTIONS; ++s) {
 				release_anim(&wi.b_info.sections[s].texture);
 			}

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <optional>
 
+#include <limits>
+#include <memory>
+
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "fireball/fireballs.h"
 #include "globalincs/systemvars.h"
@@ -20,6 +24,10 @@
 #include "particle/particle.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
+#include "ai/ai_profiles.h"
+#include "gamesnd/gamesnd.h"
+#include "weapon/beam.h"
+#include "weapon/muzzleflash.h"
 #include "weapon/weapon.h"
 
 TQX_vector<weapon_info> Weapon_info;
@@ -1316,6 +1324,281 @@ void parse_countermeasure_keys(weapon_info* wip)
 	               "\"+Successful Launch Delay Multiplier for AI:\" should be > 0 (read %f). Value will not be used. ");
 }
 
+// ---- Trail, icons, impact, flight-state and muzzle effects -------------------------------------
+
+// An older impact explosion: one particle of the animation, its own length, at the table radius
+// (beams scatter the size a little).
+ParticleEffectHandle legacy_explosion_effect(int bitmap, float radius, bool beam)
+{
+	particle::ParticleEffect effect;
+	effect.m_particleNum = ::util::UniformFloatRange(1.0f);
+	effect.m_vel_inherit = ::util::UniformFloatRange(0.0f);
+	effect.m_velocity_scaling = ::util::UniformFloatRange(0.0f);
+	effect.m_affectedByDetail = false;
+	effect.m_distanceCulled = -1.0f;
+	effect.m_lifetime = ::util::UniformFloatRange(-1.0f);
+	effect.m_radius = beam ? ::util::UniformFloatRange(radius * 1.2f, radius * 1.9f) : ::util::UniformFloatRange(radius);
+	effect.m_bitmap_list = {bitmap};
+	return particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+struct legacy_spray {
+	float radius = 0.0f, life = 0.0f, variance = 0.0f;
+	int count = 0;
+};
+
+// An older piercing spray of count particles scattered around the hit direction at velocity.
+ParticleEffectHandle legacy_spray_effect(int bitmap, const legacy_spray& s, float velocity, float count_lo,
+                                         float count_hi)
+{
+	particle::ParticleEffect effect;
+	effect.m_particleNum = ::util::UniformFloatRange(count_lo, count_hi);
+	effect.m_vel_inherit = ::util::UniformFloatRange(1.0f);
+	effect.m_velocityVolume = std::make_shared<particle::LegacyAACuboidVolume>(s.variance, 1.0f, true);
+	effect.m_velocity_scaling = ::util::UniformFloatRange(std::min(velocity * 0.5f, velocity * 2.0f),
+	                                                      std::max(velocity * 0.5f, velocity * 2.0f));
+	effect.m_affectedByDetail = true;
+	effect.m_distanceCulled = 10.0f;
+	effect.m_lifetime = ::util::UniformFloatRange(s.life * 0.25f, s.life * 2.0f);
+	effect.m_radius = ::util::UniformFloatRange(s.radius * 0.5f, s.radius * 2.0f);
+	effect.m_bitmap_list = {bitmap};
+	return particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+// Loads an older effect animation named after key; -1 (with the warning) when it does not load.
+int legacy_effect_anim(const char* key, const weapon_info* wip, const char* warning)
+{
+	if (!optional_string(key)) {
+		return -2;
+	}
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	if (!valid_fname(name)) {
+		return -1;
+	}
+	const int bitmap = bm_load_animation(name);
+	if (bitmap < 0) {
+		table_warning(warning, name, wip->name);
+	}
+	return bitmap;
+}
+
+float float_or(const char* key, float fallback)
+{
+	float value = fallback;
+	if (optional_string(key)) {
+		stuff_float(&value);
+	}
+	return value;
+}
+
+void parse_trail(weapon_info* wip)
+{
+	if (!optional_string("$Trail:")) {
+		return;
+	}
+	wip->wi_flags.set(WIF::Trail);
+	trail_info* ti = &wip->tr_info;
+	float_key("+Start Width:", &ti->w_start);
+	float_key("+End Width:", &ti->w_end);
+	float_key("+Start Alpha:", &ti->a_start);
+	float_key("+End Alpha:", &ti->a_end);
+	if (optional_string("+Alpha Decay Exponent:")) {
+		stuff_float(&ti->a_decay_exponent);
+		if (ti->a_decay_exponent < 0.0f) {
+			table_warning("Trail Alpha Decay Exponent of weapon %s cannot be negative. Resetting to 1.\n", wip->name);
+			ti->a_decay_exponent = 1.0f;
+		}
+	}
+	if (optional_string("+Max Life:")) {
+		stuff_float(&ti->max_life);
+		ti->spew_duration = static_cast<int>(ti->max_life * 1000.0f) / 129;
+	}
+	float_key("+Spread:", &ti->spread);
+	required_string("+Bitmap:");
+	stuff_string(ti->texture.filename, STRING_TYPE_NAME, NAME_LENGTH);
+	ti->texture.bitmap_id = -1;
+	if (optional_string("+Bitmap Stretch:")) {
+		stuff_float(&ti->texture_stretch);
+		if (ti->texture_stretch == 0.0f) {
+			table_warning("Trail bitmap stretch of weapon %s cannot be 0.  Setting to 1.\n", wip->name);
+			ti->texture_stretch = 1.0f;
+		}
+	}
+	int_key("+Faded Out Sections:", &ti->n_fade_out_sections);
+}
+
+void parse_impact_effects(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	const bool beam = ctx.subtype == WP_BEAM;
+	if (optional_string("$Impact Effect:")) {
+		wip->impact_weapon_expl_effect = particle::util::parseEffect(wip->name);
+	} else {
+		const int bitmap = legacy_effect_anim("$Impact Explosion:", wip, "Couldn't load effect '%s' for weapon '%s'.");
+		const float radius = float_or("$Impact Explosion Radius:", 1.0f);
+		if (bitmap >= 0 && radius > 0.0f) {
+			wip->impact_weapon_expl_effect = legacy_explosion_effect(bitmap, radius, beam);
+		}
+	}
+
+	if (optional_string("$Shield Impact Explosion Radius:")) {
+		stuff_float(&wip->shield_impact_explosion_radius);
+	} else if (ctx.first_time) {
+		wip->shield_impact_explosion_radius = 1.0f;
+		if (wip->impact_weapon_expl_effect.isValid()) {
+			const auto& parts = particle::ParticleManager::get()->getEffect(wip->impact_weapon_expl_effect);
+			if (!parts.empty()) {
+				float sum = 0.0f;
+				for (const particle::ParticleEffect& part : parts) {
+					sum += part.m_radius.avg();
+				}
+				wip->shield_impact_explosion_radius = sum / static_cast<float>(parts.size());
+			}
+		}
+	}
+	float_key("$Shield Impact Effect Radius:", &wip->shield_impact_effect_radius);
+
+	if (optional_string("$Dinky Impact Effect:")) {
+		wip->dinky_impact_weapon_expl_effect = particle::util::parseEffect(wip->name);
+	} else {
+		const int bitmap =
+		    legacy_effect_anim("$Dinky Impact Explosion:", wip, "Couldn't load effect '%s' for weapon '%s'.");
+		if (bitmap != -2) {
+			const float radius = float_or("$Dinky Impact Explosion Radius:", 1.0f);
+			if (bitmap >= 0 && radius > 0.0f) {
+				wip->dinky_impact_weapon_expl_effect = legacy_explosion_effect(bitmap, radius, beam);
+			}
+		} else if (ctx.first_time) {
+			wip->dinky_impact_weapon_expl_effect = wip->impact_weapon_expl_effect;
+		}
+		float_or("$Dinky Impact Explosion Radius:", 0.0f); // a stray second radius, dropped
+	}
+
+	if (optional_string("$Piercing Impact Effect:")) {
+		wip->piercing_impact_effect = particle::util::parseEffect(wip->name);
+		if (ctx.first_time) {
+			wip->piercing_impact_secondary_effect = ParticleEffectHandle::invalid();
+		}
+	} else {
+		const int bitmap =
+		    legacy_effect_anim("$Piercing Impact Explosion:", wip, "Failed to load effect '%s' for weapon %s!");
+		legacy_spray s;
+		s.radius = float_or("$Piercing Impact Radius:", 0.0f);
+		const float velocity = float_or("$Piercing Impact Velocity:", 0.0f);
+		const float splash = float_or("$Piercing Impact Splash Velocity:", 0.0f);
+		s.variance = float_or("$Piercing Impact Variance:", 0.0f);
+		s.life = float_or("$Piercing Impact Life:", 0.0f);
+		int_key("$Piercing Impact Particles:", &s.count);
+		if (bitmap >= 0 && s.radius != 0.0f) {
+			const float p = static_cast<float>(s.count);
+			wip->piercing_impact_effect = legacy_spray_effect(bitmap, s, velocity, p * 0.5f, p * 2.0f);
+			if (splash != 0.0f) {
+				wip->piercing_impact_secondary_effect = legacy_spray_effect(bitmap, s, splash, p * 0.25f, p);
+			}
+		}
+	}
+}
+
+void parse_conditional_impact(weapon_info* wip)
+{
+	weapon_info::ConditionalImpact ci;
+	ci.min_health_threshold = ::util::UniformFloatRange(std::numeric_limits<float>::lowest());
+	ci.max_health_threshold = ::util::UniformFloatRange(std::numeric_limits<float>::max());
+	ci.min_damage_hits_ratio = ::util::UniformFloatRange(std::numeric_limits<float>::lowest());
+	ci.max_damage_hits_ratio = ::util::UniformFloatRange(std::numeric_limits<float>::max());
+	ci.min_angle_threshold = ::util::UniformFloatRange(0.0f);
+	ci.max_angle_threshold = ::util::UniformFloatRange(180.0f);
+	ci.laser_pokethrough_threshold = 0.1f;
+
+	ImpactCondition condition = 0;
+	bool invalid_armor = false;
+	if (optional_string("+Armor Type:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		if (!stricmp(name, "NO ARMOR")) {
+			condition = -1;
+		} else {
+			const int armor = armor_type_get_idx(name);
+			if (armor < 0) {
+				table_warning("Armor type '%s' not found for conditional impact in weapon %s!", name, wip->name);
+				invalid_armor = true;
+			}
+			condition = armor;
+		}
+	} else if (optional_string("+Asteroid")) {
+		condition = SpecialImpactCondition::ASTEROID;
+	} else if (optional_string("+Debris")) {
+		condition = SpecialImpactCondition::DEBRIS;
+	} else if (optional_string("+Empty Space")) {
+		condition = SpecialImpactCondition::EMPTY_SPACE;
+	}
+
+	constexpr float lo = std::numeric_limits<float>::lowest() / 2.1f;
+	constexpr float hi = std::numeric_limits<float>::max() / 2.1f;
+	const auto range_key = [&](const char* key, ::util::ParsedRandomFloatRange* field) {
+		if (optional_string(key)) {
+			*field = ::util::ParsedRandomFloatRange::parseRandomRange(lo, hi);
+		}
+	};
+	range_key("+Min Health Threshold:", &ci.min_health_threshold);
+	range_key("+Max Health Threshold:", &ci.max_health_threshold);
+	range_key("+Min Damage/Hitpoints Ratio:", &ci.min_damage_hits_ratio);
+	range_key("+Max Damage/Hitpoints Ratio:", &ci.max_damage_hits_ratio);
+	range_key("+Min Angle Threshold:", &ci.min_angle_threshold);
+	range_key("+Max Angle Threshold:", &ci.max_angle_threshold);
+	bool_key("+Dinky:", &ci.dinky);
+	bool_key("+Disable If Player Parent:", &ci.disable_if_player_parent);
+	bool_key("+Disable On Subsystem Passthrough:", &ci.disable_on_subsys_passthrough);
+	required_string("+Effect Name:");
+	ci.effect = particle::util::parseEffect(wip->name);
+	if (optional_string("+Laser Pokethrough Effect Name:")) {
+		ci.pokethrough_effect = particle::util::parseEffect(wip->name);
+		float_key("+Laser Pokethrough Threshold:", &ci.laser_pokethrough_threshold);
+		bool_key("+Disable Main On Pokethrough:", &ci.disable_main_on_pokethrough);
+	}
+	if (!invalid_armor) {
+		wip->conditional_impacts[condition].push_back(std::move(ci));
+	}
+}
+
+void state_effect_key(const char* key, weapon_info* wip, WeaponState state)
+{
+	if (optional_string(key)) {
+		wip->state_effects[static_cast<int>(state)] = particle::util::parseEffect(wip->name);
+	}
+}
+
+void parse_trail_and_impacts(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	parse_trail(wip);
+	if (optional_string("$Icon:")) {
+		stuff_string(wip->icon_filename, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	if (optional_string("$Anim:")) {
+		stuff_string(wip->anim_filename, STRING_TYPE_NAME, NAME_LENGTH);
+	}
+	parse_impact_effects(ctx);
+	while (optional_string("$Conditional Impact:")) {
+		parse_conditional_impact(wip);
+	}
+	state_effect_key("$Inflight Effect:", wip, WeaponState::NORMAL);
+	if (wip->subtype == WP_MISSILE) {
+		state_effect_key("$Freeflight Effect:", wip, WeaponState::FREEFLIGHT);
+		state_effect_key("$Ignition Effect:", wip, WeaponState::IGNITION);
+		state_effect_key("$Homed Flight Effect:", wip, WeaponState::HOMED_FLIGHT);
+		state_effect_key("$Unhomed Flight Effect:", wip, WeaponState::UNHOMED_FLIGHT);
+	}
+	if (optional_string("$Muzzle Effect:")) {
+		wip->muzzle_effect = particle::util::parseEffect(wip->name);
+	} else if (optional_string("$Muzzleflash:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		wip->muzzle_effect = mflash_lookup(name);
+	}
+}
+
 void parse_special(weapon_entry_context& ctx)
 {
 	weapon_info* wip = ctx.wip;
@@ -1392,6 +1675,512 @@ void parse_special(weapon_entry_context& ctx)
 		parse_countermeasure_keys(wip);
 	}
 }
+
+// ---- Beam data, type 5 options, beam flags and sections -----------------------------------------
+
+const flag_def_list_new<Weapon::Beam_Info_Flags> Beam_info_flags[] = {
+    {"burst shares random target", Weapon::Beam_Info_Flags::Burst_share_random, true},
+    {"track own texture tiling", Weapon::Beam_Info_Flags::Track_own_texture_tiling, true},
+    {"direct fire lead target", Weapon::Beam_Info_Flags::Direct_fire_lead_target, true},
+};
+
+// Up to five miss factors, one per skill level, into every team given.
+void stuff_miss_factors(weapon_info* wip, bool all_teams, int team)
+{
+	float factors[NUM_SKILL_LEVELS];
+	int count = 0;
+	while (count < NUM_SKILL_LEVELS && stuff_float_optional(&factors[count]) == 2) {
+		++count;
+	}
+	for (int t = 0; t < static_cast<int>(Iff_info.size()); ++t) {
+		if (!all_teams && t != team) {
+			continue;
+		}
+		auto& levels = wip->b_info.beam_iff_miss_factor[t];
+		for (int i = 0; i < count; ++i) {
+			levels[static_cast<size_t>(i)] = factors[i];
+		}
+	}
+}
+
+void clamped_fraction_key(const char* key, float* field, const char* warning, const char* name)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (*field < 0.0f || *field > 1.0f) {
+		table_warning(warning, name);
+		*field = std::clamp(*field, 0.0f, 1.0f);
+	}
+}
+
+void positive_key(const char* key, float* field, const char* warning, const char* name)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	stuff_float(field);
+	if (*field < 0.0f) {
+		table_warning(warning, name);
+		*field = 0.0f;
+	}
+}
+
+// The older muzzle spray: a cone of particles sucked back into the muzzle while the beam warms up.
+void parse_legacy_beam_muzzle(weapon_info* wip)
+{
+	weapon_info::beam_weapon_info& bi = wip->b_info;
+	int count = 0;
+	float radius = 1.0f;
+	float angle = 0.0f;
+	TQX_string anim;
+	if (bi.beam_muzzle_effect.isValid()) {
+		const auto& parts = particle::ParticleManager::get()->getEffect(bi.beam_muzzle_effect);
+		if (!parts.empty()) {
+			const particle::ParticleEffect& first = parts.front();
+			count = static_cast<int>(first.m_particleNum.max());
+			radius = first.m_radius.max();
+			if (const auto* cone = dynamic_cast<const particle::ConeVolume*>(first.m_spawnVolume.get())) {
+				angle = cone->m_deviation.max();
+			}
+			if (!first.m_bitmap_list.empty() && first.m_bitmap_list.front() >= 0) {
+				const char* filename = bm_get_filename(first.m_bitmap_list.front());
+				anim = filename != nullptr ? filename : "";
+			}
+		}
+	}
+	int_key("+PCount:", &count);
+	float_key("+PRadius:", &radius);
+	if (optional_string("+PAngle:")) {
+		stuff_float(&angle);
+		angle *= Pi / 180.0f;
+	}
+	if (optional_string("+PAni:")) {
+		stuff_string(anim, STRING_TYPE_NAME);
+	}
+	if (count <= 0 || anim.empty()) {
+		return;
+	}
+	const float life = bi.beam_life + static_cast<float>(bi.beam_warmup) / 1000.0f;
+	const float suck = life > 0.0f ? bi.beam_muzzle_radius / (life * 0.6f) : 0.0f;
+	particle::ParticleEffect effect;
+	effect.m_particleNum = ::util::UniformFloatRange(0.0f, static_cast<float>(count));
+	effect.m_duration = particle::ParticleEffect::Duration::RANGE;
+	effect.m_durationRange = ::util::UniformFloatRange(static_cast<float>(bi.beam_warmup) / 1000.0f);
+	effect.m_particlesPerSecond = ::util::UniformFloatRange(10.0f);
+	effect.m_vel_inherit = ::util::UniformFloatRange(1.0f);
+	effect.m_vel_inherit_from_position = ::util::UniformFloatRange(suck * -1.2f, suck * -0.85f);
+	effect.m_spawnVolume = std::make_shared<particle::ConeVolume>(
+	    ::util::UniformFloatRange(-angle, angle),
+	    ::util::UniformFloatRange(bi.beam_muzzle_radius * 0.75f, bi.beam_muzzle_radius * 0.9f));
+	effect.m_affectedByDetail = false;
+	effect.m_distanceCulled = -1.0f;
+	effect.m_keep_anim_length_if_available = true;
+	effect.m_reverseAnimation = true;
+	effect.m_parent_local = true;
+	effect.m_ignore_velocity_inherit_if_has_parent = true;
+	effect.m_vel_inherit_from_position_absolute = true;
+	effect.m_lifetime = ::util::UniformFloatRange(life * 0.5f, life * 0.7f);
+	effect.m_radius = ::util::UniformFloatRange(radius);
+	effect.m_bitmap_list = {bm_load_animation(anim.c_str())};
+	bi.beam_muzzle_effect = particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+void parse_legacy_beam_flash(weapon_info* wip)
+{
+	int bitmap = legacy_effect_anim("+Beam Flash Effect:", wip, "Failed to load effect '%s' for weapon '%s'!");
+	bool default_anim = false;
+	if (bitmap < 0) {
+		bitmap = bm_load_animation("particlesmoke01");
+		default_anim = true;
+	}
+	const float size = float_or("+Beam Flash Radius:", 0.0f);
+	if (bitmap < 0 || size <= 0.0f) {
+		return;
+	}
+	particle::ParticleEffect effect;
+	effect.m_particleNum = ::util::UniformFloatRange(1.0f);
+	effect.m_velocity_scaling = ::util::UniformFloatRange(0.0f);
+	effect.m_lifetime = ::util::UniformFloatRange(default_anim ? 1.5f * 0.005f * size : -1.0f);
+	effect.m_radius = ::util::UniformFloatRange(size * 1.2f, size * 1.9f);
+	effect.m_bitmap_list = {bitmap};
+	wip->flash_impact_weapon_expl_effect = particle::ParticleManager::get()->addEffect(std::move(effect));
+}
+
+void parse_legacy_beam_piercing(weapon_info* wip)
+{
+	const int bitmap = legacy_effect_anim("+Beam Piercing Effect:", wip, "Failed to load effect '%s' for weapon %s!");
+	const float radius = float_or("+Beam Piercing Radius:", 0.0f);
+	float velocity = float_or("+Beam Piercing Effect Velocity:", 0.0f);
+	float back = float_or("+Beam Piercing Splash Effect Velocity:", 0.0f);
+	const float variance = float_or("+Beam Piercing Effect Variance:", 0.0f);
+	if (bitmap < 0 || radius <= 0.0f) {
+		return;
+	}
+	if (velocity == 0.0f) {
+		velocity = radius;
+	}
+	if (back == 0.0f) {
+		back = -0.2f * velocity;
+	}
+	TQX_vector<particle::ParticleEffect> parts;
+	for (const float v : {velocity, back}) {
+		particle::ParticleEffect effect(parts.empty() ? TQX_string("__internal_wip_beampiercing_") + wip->name
+		                                              : TQX_string());
+		effect.m_particleNum = ::util::UniformFloatRange(1.0f);
+		effect.m_velocityVolume = std::make_shared<particle::SpheroidVolume>(1.0f, 1.0f, 1.0f);
+		effect.m_velocity_scaling = ::util::UniformFloatRange(v * variance);
+		effect.m_vel_inherit_from_orientation = ::util::UniformFloatRange(std::min(v, v * 2.0f), std::max(v, v * 2.0f));
+		effect.m_lifetime = ::util::UniformFloatRange(-1.0f);
+		effect.m_radius = ::util::UniformFloatRange(radius * 0.5f, radius * 2.0f);
+		effect.m_bitmap_list = {bitmap};
+		parts.push_back(std::move(effect));
+	}
+	wip->piercing_impact_effect = particle::ParticleManager::get()->addEffect(std::move(parts));
+}
+
+void parse_beam_type(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (!optional_string("+Type:")) {
+		if (ctx.first_time) {
+			table_warning("Beam weapon, '%s', does not specify a beam type.", wip->name);
+		}
+		return;
+	}
+	static const std::pair<const char*, BeamType> types[] = {
+	    {"Direct Fire", BeamType::DIRECT_FIRE}, {"Slashing", BeamType::SLASHING},
+	    {"Targeting", BeamType::TARGETING},     {"Antifighter", BeamType::ANTIFIGHTER},
+	    {"Normal Fire", BeamType::NORMAL_FIRE}, {"Omni", BeamType::OMNI},
+	};
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	for (size_t i = 0; i < std::size(types); ++i) {
+		const char digit[2] = {static_cast<char>('0' + i), '\0'};
+		if (!stricmp(name, types[i].first) || !strcmp(name, digit)) {
+			wip->b_info.beam_type = types[i].second;
+			return;
+		}
+	}
+	table_warning("Beam weapon, '%s', has an unknown beam type %s", wip->name, name);
+}
+
+void parse_beam_info(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	weapon_info::beam_weapon_info& bi = wip->b_info;
+	parse_beam_type(ctx);
+	float_key("+Life:", &bi.beam_life);
+	int_key("+Warmup:", &bi.beam_warmup);
+	int_key("+Warmdown:", &bi.beam_warmdown);
+	float_key("+Radius:", &bi.beam_muzzle_radius);
+	if (optional_string("+Muzzle Particle Effect:")) {
+		bi.beam_muzzle_effect = particle::util::parseEffect(wip->name);
+	} else {
+		parse_legacy_beam_muzzle(wip);
+	}
+	if (optional_string("+Miss Factor:")) {
+		stuff_miss_factors(wip, true, -1);
+	}
+	for (int t = 0; t < static_cast<int>(Iff_info.size()); ++t) {
+		char key[NAME_LENGTH + 16];
+		snprintf(key, sizeof(key), "+%s Miss Factor:", Iff_info[static_cast<size_t>(t)].iff_name);
+		if (optional_string(key)) {
+			stuff_miss_factors(wip, false, t);
+		}
+	}
+	parse_game_sound("+BeamSound:", &bi.beam_loop_sound);
+	parse_game_sound("+WarmupSound:", &bi.beam_warmup_sound);
+	parse_game_sound("+WarmdownSound:", &bi.beam_warmdown_sound);
+	if (optional_string("+Muzzleglow:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		generic_anim_init(&bi.beam_glow, name);
+	}
+	if (optional_string("+Directional Glow:")) {
+		stuff_float(&bi.glow_length);
+		bi.directional_glow = true;
+	}
+	if (optional_string("+Opacity over Lifetime Curve:")) {
+		const int curve = curve_parse(" Beam Lifetime will not be modified.");
+		if (curve >= 0) {
+			modular_curves_entry entry;
+			entry.curve_idx = curve;
+			wip->beam_curves.add_curve("Beam Lifetime", weapon_info::BeamCurveOutputs::BEAM_ALPHA_MULT, entry);
+		}
+	}
+	int_key("+Shots:", &bi.beam_shots);
+	if (bi.beam_type == BeamType::ANTIFIGHTER && bi.beam_shots < 1) {
+		table_warning("Antifighter beam weapon, '%s', has less than one \"+Shots\" specified!  It must be set to at "
+		              "least 1!!",
+		              wip->name);
+		bi.beam_shots = 1;
+	}
+	clamped_fraction_key("+ShrinkFactor:", &bi.beam_shrink_factor, "Beam '%s' ShrinkFactor must be between 0 and 1",
+	                     wip->name);
+	positive_key("+ShrinkPct:", &bi.beam_shrink_pct, "Beam '%s' ShrinkPct must be positive.", wip->name);
+	clamped_fraction_key("+GrowFactor:", &bi.beam_grow_factor, "Beam '%s' GrowFactor must be between 0 and 1",
+	                     wip->name);
+	positive_key("+GrowPct:", &bi.beam_grow_pct, "Beam '%s' GrowPct must be positive.", wip->name);
+	clamped_fraction_key("+Initial Width Factor:", &bi.beam_initial_width,
+	                     "Beam '%s' Initial Width Factor must be between 0 and 1", wip->name);
+	float_key("+Range:", &bi.range);
+	float_key("+Attenuation:", &bi.damage_threshold);
+	float_key("+BeamWidth:", &bi.beam_width);
+	bool_key("+Beam Light Flickers:", &bi.beam_light_flicker);
+	bool_key("+Beam Width Multiplies Light Radius:", &bi.beam_light_as_multiplier);
+	if (optional_string("+Beam Flash Particle Effect:")) {
+		wip->flash_impact_weapon_expl_effect = particle::util::parseEffect(wip->name);
+	} else {
+		parse_legacy_beam_flash(wip);
+	}
+	if (optional_string("+Beam Piercing Particle Effect:")) {
+		wip->piercing_impact_effect = particle::util::parseEffect(wip->name);
+	} else {
+		parse_legacy_beam_piercing(wip);
+	}
+}
+
+const std::pair<const char*, weapon_info::Type5BeamPos> T5_positions[] = {
+    {"RANDOM ON SHIP", weapon_info::Type5BeamPos::RANDOM_INSIDE},
+    {"RANDOM OFF SHIP", weapon_info::Type5BeamPos::RANDOM_OUTSIDE},
+    {"CENTER", weapon_info::Type5BeamPos::CENTER},
+    {"SAME RANDOM", weapon_info::Type5BeamPos::SAME_RANDOM},
+};
+
+std::optional<weapon_info::Type5BeamPos> t5_position(const char* name)
+{
+	for (const auto& [word, pos] : T5_positions) {
+		if (!stricmp(name, word)) {
+			return pos;
+		}
+	}
+	return std::nullopt;
+}
+
+void t5_axis_key(const char* key, weapon_info::Type5BeamRotAxis* field, const char* which, const char* beam)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	static const std::pair<const char*, weapon_info::Type5BeamRotAxis> axes[] = {
+	    {"CENTER", weapon_info::Type5BeamRotAxis::CENTER},
+	    {"END POSITION BEFORE OFFSET", weapon_info::Type5BeamRotAxis::ENDPOS_NO_OFFSET},
+	    {"START POSITION BEFORE OFFSET", weapon_info::Type5BeamRotAxis::STARTPOS_NO_OFFSET},
+	    {"END POSITION AFTER OFFSET", weapon_info::Type5BeamRotAxis::ENDPOS_OFFSET},
+	    {"START POSITION AFTER OFFSET", weapon_info::Type5BeamRotAxis::STARTPOS_OFFSET},
+	};
+	char name[NAME_LENGTH];
+	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+	for (const auto& [word, axis] : axes) {
+		if (!stricmp(name, word)) {
+			*field = axis;
+			return;
+		}
+	}
+	table_warning("Invalid %s rotation axis on beam %s!\n Options are: 'CENTER', 'END POSITION BEFORE OFFSET', "
+	              "'START POSITION BEFORE OFFSET', 'END POSITION AFTER OFFSET', 'START POSITION AFTER OFFSET'",
+	              which, beam);
+}
+
+int t5_curve_key(const char* key, int current, const char* suffix)
+{
+	return optional_string(key) ? curve_parse(suffix) : current;
+}
+
+void parse_type5_options(weapon_info* wip)
+{
+	weapon_info::type5_beam_info& t5 = wip->b_info.t5info;
+	char name[NAME_LENGTH];
+	if (optional_string("+Start Position:")) {
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		const auto pos = t5_position(name);
+		if (pos == weapon_info::Type5BeamPos::SAME_RANDOM) {
+			table_warning("'SAME RANDOM' is not applicable for start position on beam %s!", wip->name);
+		} else if (pos) {
+			t5.start_pos = *pos;
+		} else {
+			table_warning("Invalid start position on beam %s!\n Options are: 'RANDOM ON SHIP', 'RANDOM OFF SHIP', "
+			              "'CENTER''",
+			              wip->name);
+		}
+	}
+	if (optional_string("+Start Position Offset:")) {
+		stuff_vec3d(&t5.start_pos_offset);
+	}
+	if (optional_string("+Start Position Randomness:")) {
+		stuff_vec3d(&t5.start_pos_rand);
+	}
+	if (optional_string("+End Position:")) {
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		if (const auto pos = t5_position(name)) {
+			t5.end_pos = *pos;
+			t5.no_translate = false;
+		} else {
+			table_warning("Invalid end position on beam %s!\n Options are: 'RANDOM ON SHIP', 'RANDOM OFF SHIP', "
+			              "'CENTER', 'SAME RANDOM'",
+			              wip->name);
+		}
+	}
+	if (optional_string("+End Position Offset:")) {
+		stuff_vec3d(&t5.end_pos_offset);
+	}
+	if (optional_string("+End Position Randomness:")) {
+		stuff_vec3d(&t5.end_pos_rand);
+	}
+	if (optional_string("+Slash position over beam lifetime curve:")) {
+		t5.slash_pos_curve_idx = curve_parse(" Slash Position will not be modified.");
+		if (t5.no_translate) {
+			error_display(0, "Beam weapon %s has a slash position curve defined, but doesn't slash!", wip->name);
+		}
+	}
+	bool_key("+Orient Offsets to Target:", &t5.target_orient_positions);
+	bool_key("+Scale Offsets to Target:", &t5.target_scale_positions);
+	if (optional_string("+Continuous Rotation:")) {
+		stuff_float(&t5.continuous_rot);
+		t5.continuous_rot *= Pi / 180.0f;
+	}
+	t5.rot_curve_idx =
+	    t5_curve_key("+Rotation over beam lifetime curve:", t5.rot_curve_idx, " Beam Rotation will not be modified.");
+	t5_axis_key("+Continuous Rotation Axis:", &t5.continuous_rot_axis, "continuous", wip->name);
+	if (optional_string("+Burst Rotation Pattern:")) {
+		TQX_vector<float> pattern;
+		stuff_float_list(pattern);
+		for (float& a : pattern) {
+			a *= Pi / 180.0f;
+		}
+		t5.burst_rot_pattern = std::move(pattern);
+	}
+	t5_axis_key("+Burst Rotation Axis:", &t5.burst_rot_axis, "burst", wip->name);
+	if (optional_string("+Per Burst Rotation:")) {
+		stuff_float(&t5.per_burst_rot);
+		t5.per_burst_rot *= Pi / 180.0f;
+		if (t5.per_burst_rot > 2.0f * Pi) {
+			table_warning("Per Burst Rotation on beam '%s' must not exceed 360 degrees.", wip->name);
+			t5.per_burst_rot = 0.0f;
+		}
+	}
+	t5_axis_key("+Per Burst Rotation Axis:", &t5.per_burst_rot_axis, "per burst", wip->name);
+}
+
+void reset_section(weapon_info::beam_weapon_section_info& section)
+{
+	section = weapon_info::beam_weapon_section_info{};
+	section.width = section.flicker = section.z_add = section.tile_factor = section.translation = 0.0f;
+	section.tile_type = 0;
+	generic_anim_init(&section.texture);
+}
+
+void parse_beam_section(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	weapon_info::beam_weapon_info& bi = wip->b_info;
+	int index = -1;
+	bool nocreate = false;
+	bool remove = false;
+	if (optional_string("+Index:")) {
+		int value = -1;
+		stuff_int(&value);
+		if (ctx.first_time) {
+			table_warning("+Index should not be used on weapon '%s' in its initial definition. +Index is only for "
+			              "modification of an existing weapon.",
+			              wip->name);
+		} else {
+			index = value;
+			if (optional_string("+remove")) {
+				remove = nocreate = true;
+			}
+			if (index < 0 || (!remove && index >= bi.beam_num_sections)) {
+				table_warning("Invalid +Index value of %d specified for beam section on weapon '%s'; valid values at "
+				              "this point are %d to %d.",
+				              index, wip->name, 0, bi.beam_num_sections - 1);
+			}
+		}
+	}
+	if (optional_string("+nocreate")) {
+		nocreate = true;
+	}
+
+	weapon_info::beam_weapon_section_info scratch;
+	reset_section(scratch);
+	weapon_info::beam_weapon_section_info* target = &scratch;
+	if (index < 0) {
+		if (bi.beam_num_sections >= MAX_BEAM_SECTIONS) {
+			table_warning("Too many beam sections for weapon %s - max is %d", wip->name, MAX_BEAM_SECTIONS);
+		} else {
+			target = &bi.sections[bi.beam_num_sections++];
+			generic_anim_init(&target->texture);
+		}
+	} else if (index < bi.beam_num_sections) {
+		target = &bi.sections[index];
+	} else if (nocreate) {
+		if (!remove) {
+			table_warning("Invalid index for manually-indexed beam section %d, and +nocreate specified, on weapon %s",
+			              index, wip->name);
+		}
+	} else if (index == bi.beam_num_sections && index < MAX_BEAM_SECTIONS) {
+		target = &bi.sections[bi.beam_num_sections++];
+	} else if (!remove) {
+		table_warning("Invalid index for manually-indexed beam section %d (max %d) on weapon %s.", index,
+		              MAX_BEAM_SECTIONS, wip->name);
+	}
+
+	float_key("+Width:", &target->width);
+	if (optional_string("+Texture:")) {
+		char name[NAME_LENGTH];
+		stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
+		generic_anim_init(&target->texture, name);
+	}
+	for (const char* key : {"+RGBA Inner:", "+RGBA Outer:"}) {
+		if (optional_string(key)) {
+			int rgba[4];
+			for (int& c : rgba) {
+				stuff_int(&c);
+			}
+		}
+	}
+	if (optional_string("+Flicker:")) {
+		stuff_float(&target->flicker);
+		if (target->flicker < 0.0f || target->flicker > 1.0f) {
+			mprintf(("WARNING: Invalid value found for +Flicker on section %d of beam %s. Valid range is 0.0 to 1.0, "
+			         "values will be adjusted.\n",
+			         bi.beam_num_sections, wip->name));
+			target->flicker = std::clamp(target->flicker, 0.0f, 1.0f);
+		}
+	}
+	float_key("+Zadd:", &target->z_add);
+	if (optional_string("+Tile Factor:")) {
+		stuff_float(&target->tile_factor);
+		stuff_int(&target->tile_type);
+	}
+	float_key("+Translation:", &target->translation);
+	if (remove) {
+		reset_section(*target);
+	}
+}
+
+void parse_beam(weapon_entry_context& ctx)
+{
+	weapon_info* wip = ctx.wip;
+	if (!optional_string("$BeamInfo:")) {
+		return;
+	}
+	wip->wi_flags.set(WIF::Beam);
+	parse_beam_info(ctx);
+	if (optional_string("$Type 5 Beam Options:")) {
+		parse_type5_options(wip);
+	}
+	state_effect_key("+Firing Length Effect:", wip, WeaponState::FIRING);
+	state_effect_key("+Paused Length Effect:", wip, WeaponState::PAUSED);
+	if (optional_string("+Beam Flags:")) {
+		parse_string_flag_list(wip->b_info.flags, Beam_info_flags, std::size(Beam_info_flags), nullptr);
+	}
+	while (optional_string("$Section:")) {
+		parse_beam_section(ctx);
+	}
+}
+
 
 // The most children a weapon can spawn, worked out from its final spawn types: every type's count
 // at detonation, plus what an interval type adds in flight. Counting it afresh keeps modifying
@@ -2007,7 +2796,7 @@ void parse_on_create(weapon_entry_context& ctx)
 // creation programs close the body, as they follow all of those.
 const weapon_group_reader Weapon_entry_groups[] = {
     parse_head,   parse_model_and_speed,  parse_damage_and_lifetime,
-    parse_homing, parse_flight_and_flags, parse_special, parse_spews_and_patterns, settle_damage_curve, parse_on_create, parse_closing_keys, settle_spawn_total,
+    parse_homing, parse_flight_and_flags, parse_trail_and_impacts, parse_special, parse_beam, parse_spews_and_patterns, settle_damage_curve, parse_on_create, parse_closing_keys, settle_spawn_total,
 };
 
 // ---- Post-parse ---------------------------------------------------------------------------------

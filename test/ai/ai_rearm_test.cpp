@@ -21,9 +21,20 @@ class AiRearmTest : public AiDockFixture {
 		fighter(Ship_info[1], "Support");
 		Ship_info[1].flags.set(Ship::Info_Flags::Support);
 		Ship_info[1].max_speed = 50.0f;
+		// Support may be called for every team and species of these missions.
+		saved_iffs = Iff_info;
+		if (Iff_info.size() < 2) {
+			Iff_info.resize(2);
+		}
+		for (iff_info& iff : Iff_info) {
+			iff.flags |= IFFF_SUPPORT_ALLOWED;
+		}
+		The_mission.support_ships.support_available_for_species = ~0;
 	}
 	void TearDown() override
 	{
+		Iff_info = saved_iffs;
+		The_mission.support_ships.support_available_for_species = 0;
 		The_mission.flags.reset();
 		AiDockFixture::TearDown();
 	}
@@ -45,6 +56,7 @@ class AiRearmTest : public AiDockFixture {
 		ship_subsys_info& info = Ships[objp->instance].subsys_info[SUBSYSTEM_ENGINE];
 		info.aggregate_current_hits = info.aggregate_max_hits * fraction;
 	}
+	TQX_vector<iff_info> saved_iffs;
 };
 
 TEST_F(AiRearmTest, TheWishForSupportAddsUpDamageAndAmmunition)
