@@ -27,8 +27,6 @@ float nebula_handle_alpha(float alpha, const vec3d* pos, float distance_mult);
 
 // 0: no nebula is drawn.
 extern int Neb2_render_mode;
-// The full nebula's background texture.
-extern char Neb2_texture_name[32];
 void neb2_render_setup(camid cid);
 // The fog colour of the current nebula.
 void neb2_get_fog_color(ubyte* r, ubyte* g, ubyte* b);

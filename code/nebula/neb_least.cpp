@@ -13,5 +13,3 @@ float neb2_get_fog_visibility(const vec3d*, float)
 {
 	return 1.0f;
 }
-
-char Neb2_texture_name[32] = {};

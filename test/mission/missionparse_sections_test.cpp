@@ -80,9 +80,13 @@ TEST_F(MissionSectionsTest, PropsOfAnUnknownClassBecomeClassZeroOrAreDroppedWith
 	EXPECT_TRUE(mission_has_layer_name(&The_mission, "rocks"));
 	EXPECT_TRUE(log_contains("Prop will be added to the mission with type 0."));
 
-	least_calls::record(&calls);
+	// Class 0 has no model here: the creation is tried with it and refused with a warning.
+	warnings.clear();
+	os::dialogs::set_warning_recorder(&warnings);
 	post_process_mission_props();
-	EXPECT_EQ(calls, std::vector<std::string>{"prop_create 0 Rock"});
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("qmf file is not valid"), std::string::npos);
 }
 
 TEST_F(MissionSectionsTest, BackgroundsSunsAndBitmaps)
@@ -118,7 +122,7 @@ TEST_F(MissionSectionsTest, BackgroundsSunsAndBitmaps)
 	EXPECT_FLOAT_EQ(old_sun.angular_size, 90.0f);
 
 	EXPECT_NE(std::find(calls.begin(), calls.end(), "nebula_init 1 10 0 0"), calls.end());
-	EXPECT_NE(std::find(calls.begin(), calls.end(), "stars_load_background 0"), calls.end());
+	EXPECT_EQ(Cur_background, 1) << "no star table names the first one's sun, so the last is placed";
 }
 
 TEST_F(MissionSectionsTest, AFileWithoutABitmapListHoldsOneBackground)

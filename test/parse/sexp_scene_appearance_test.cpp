@@ -118,7 +118,7 @@ TEST_F(SexpSceneAppearanceTest, SkyboxModelFlagsAndDefault)
 	std::vector<std::string> calls;
 	least_calls::record(&calls);
 	Skybox_timestamp = TIMESTAMP::invalid();
-	run("( set-skybox-model \"default\" ( false ) \"Add-Lighting\" \"force-clamp\" )");
+	run_warned("( set-skybox-model \"default\" ( false ) \"Add-Lighting\" \"force-clamp\" )");
 	EXPECT_FALSE(Skybox_timestamp.isValid()) << "animations keep their timing";
 	EXPECT_EQ(Nmodel_flags, 0x201c0000u);
 	run_warned("( set-skybox-model \"nebula.qmf\" ( true ) \"shiny\" )");
