@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "utils/Random.h"
 
 namespace {
@@ -579,10 +580,7 @@ int op_string_compare(int n, int op_node, int)
 	return sexp_string_compare(n, get_operator_const(op_node));
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_PLUS, add_sexps}, {OP_MINUS, sub_sexps}, {OP_MUL, mul_sexps}, {OP_DIV, div_sexps}, {OP_MOD, mod_sexps},
 	{OP_ABS, abs_sexp}, {OP_MIN, min_sexp}, {OP_MAX, max_sexp}, {OP_AVG, avg_sexp}, {OP_POW, pow_sexp},
@@ -598,14 +596,7 @@ constexpr row Rows[] = {
 	{OP_STRING_LESS_THAN, op_string_compare},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

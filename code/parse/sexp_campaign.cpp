@@ -5,6 +5,7 @@
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ int op_previous_event_incomplete(int n, int, int)
 	return previous_status(n, false, false, static_cast<int>(EventStatus::INCOMPLETE));
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_NEXT_MISSION, op_next_mission},
 	{OP_END_OF_CAMPAIGN, op_end_of_campaign},
@@ -162,13 +160,6 @@ constexpr row Rows[] = {
 	{OP_IS_PREVIOUS_EVENT_INCOMPLETE, op_previous_event_incomplete},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

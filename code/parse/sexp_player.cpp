@@ -6,6 +6,7 @@
 #include "hud/hudsquadmsg.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "mission/missionparse.h"
@@ -159,10 +160,7 @@ int op_general_orders(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_PLAYER_USE_AI, op_player_use_ai},
 	{OP_PLAYER_NOT_USE_AI, op_player_use_ai},
@@ -177,13 +175,6 @@ constexpr row Rows[] = {
 	{OP_VALIDATE_GENERAL_ORDERS, op_general_orders},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

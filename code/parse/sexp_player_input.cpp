@@ -19,6 +19,7 @@
 #include "object/waypoint.h"
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
+#include "parse/sexp_rows.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 
@@ -416,10 +417,7 @@ int op_set_player_throttle_speed(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_KEY_PRESSED, op_key_pressed},
 	{OP_KEY_RESET, op_key_reset},
@@ -444,14 +442,7 @@ constexpr row Rows[] = {
 	{OP_SET_PLAYER_THROTTLE_SPEED, op_set_player_throttle_speed},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

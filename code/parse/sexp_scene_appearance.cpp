@@ -16,6 +16,7 @@
 #include "object/object.h"
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
 
@@ -333,10 +334,7 @@ int op_set_skybox_model(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_REPLACE_TEXTURE, op_replace_texture},
 	{OP_REPLACE_SKYBOX_TEXTURE, op_replace_skybox_texture},
@@ -356,14 +354,7 @@ constexpr row Rows[] = {
 	{OP_SET_SKYBOX_MODEL, op_set_skybox_model},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "playerman/playercontrol.h"
 #include "render/3d.h"
 #include "ship/ship.h"
@@ -376,10 +377,7 @@ int op_set_camera_shudder(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SET_CAMERA, op_set_camera},
 	{OP_SET_CAMERA_POSITION, op_set_camera_position},
@@ -398,14 +396,7 @@ constexpr row Rows[] = {
 	{OP_SET_CAMERA_SHUDDER, op_set_camera_shudder},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 // The scripted camera a client's replay acts on; none means nothing to do.
 camera* client_camera()

@@ -13,6 +13,7 @@
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "vantor2/vantor2.h"
 
 int Fade_out_r = 0, Fade_out_g = 0, Fade_out_b = 0;
@@ -451,10 +452,7 @@ int op_reset_time_compression(int, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SET_CUTSCENE_BARS, op_cutscene_bars},
 	{OP_UNSET_CUTSCENE_BARS, op_cutscene_bars},
@@ -468,14 +466,7 @@ constexpr row Rows[] = {
 	{OP_RESET_TIME_COMPRESSION, op_reset_time_compression},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

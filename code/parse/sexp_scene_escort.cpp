@@ -11,6 +11,7 @@
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 
 namespace {
@@ -317,10 +318,7 @@ int op_primitive_sensors_set_range(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_ADD_REMOVE_ESCORT, op_add_remove_escort},
 	{OP_DAMAGED_ESCORT_PRIORITY, op_damaged_escort_priority},
@@ -332,14 +330,7 @@ constexpr row Rows[] = {
 	{OP_PRIMITIVE_SENSORS_SET_RANGE, op_primitive_sensors_set_range},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "network/multi_sexp.h"
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
+#include "parse/sexp_rows.h"
 #include "render/3d.h"
 #include "sound/audiostr.h"
 #include "sound/ds.h"
@@ -420,10 +421,7 @@ int op_adjust_audio_volume(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_CHANGE_SOUNDTRACK, op_change_soundtrack},
 	{OP_PLAY_SOUND_FROM_TABLE, op_play_sound_from_table},
@@ -435,14 +433,7 @@ constexpr row Rows[] = {
 	{OP_ADJUST_AUDIO_VOLUME, op_adjust_audio_volume},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 // A variable slot received from the server; -1 (none) and the local slots of number variables
 // are the only ones taken.

@@ -10,6 +10,7 @@
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 
 namespace {
@@ -317,10 +318,7 @@ int op_show_hide_jumpnode(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_ADD_NAV_WAYPOINT, op_add_nav_waypoint},
 	{OP_ADD_NAV_SHIP, op_add_nav_ship},
@@ -352,14 +350,7 @@ constexpr row Rows[] = {
 	{OP_HIDE_JUMPNODE, op_show_hide_jumpnode},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 bool get_name(char (&buffer)[Replay_name_length])
 {

@@ -7,6 +7,7 @@
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "utils/unicode.h"
 
 namespace {
@@ -263,10 +264,7 @@ int op_debug(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_STRING_TO_INT, op_string_to_int},
 	{OP_STRING_GET_LENGTH, op_string_get_length},
@@ -279,13 +277,6 @@ constexpr row Rows[] = {
 	{OP_DEBUG, op_debug},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "io/timer.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "utils/Random.h"
 #include "weapon/beam.h"
@@ -607,10 +608,7 @@ int op_is_in_turret_fov(int node, int, int)
 	return object_in_turret_fov(target_obj, ss, &turret_normal, &turret_pos, dist) ? SEXP_TRUE : SEXP_FALSE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_FIRE_BEAM, op_fire_beam},
 	{OP_FIRE_BEAM_AT_COORDINATES, op_fire_beam},
@@ -641,13 +639,6 @@ constexpr row Rows[] = {
 	{OP_IS_IN_TURRET_FOV, op_is_in_turret_fov},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "object/objectshield.h"
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
 
@@ -192,23 +193,13 @@ int op_ship_copy_damage(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_CHANGE_SHIP_CLASS, op_change_ship_class},
 	{OP_SHIP_COPY_DAMAGE, op_ship_copy_damage},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

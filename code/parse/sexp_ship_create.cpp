@@ -7,6 +7,7 @@
 #include "mission/missionlog.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
 
@@ -110,10 +111,7 @@ int op_destroy_instantly(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SHIP_CREATE, op_ship_create},
 	{OP_SHIP_VANISH, op_ship_vanish},
@@ -121,13 +119,6 @@ constexpr row Rows[] = {
 	{OP_DESTROY_INSTANTLY_WITH_DEBRIS, op_destroy_instantly},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

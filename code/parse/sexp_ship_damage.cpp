@@ -15,6 +15,7 @@
 #include "object/object.h"
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "ship/ship_frame.h"
 #include "ship/shipfx.h"
@@ -191,10 +192,7 @@ int op_abort_rearm(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SABOTAGE_SUBSYSTEM, op_sabotage},
 	{OP_REPAIR_SUBSYSTEM, op_repair_or_set},
@@ -205,14 +203,7 @@ constexpr row Rows[] = {
 	{OP_ABORT_REARM, op_abort_rearm},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

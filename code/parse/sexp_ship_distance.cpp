@@ -12,6 +12,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 
 namespace {
@@ -431,10 +432,7 @@ int op_special_warpout_name(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_DISTANCE, op_distance},
 	{OP_DISTANCE_TO_CENTER, op_distance},
@@ -457,13 +455,6 @@ constexpr row Rows[] = {
 	{OP_SPECIAL_WARPOUT_NAME, op_special_warpout_name},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/afterburner.h"
 #include "ship/ship.h"
 
@@ -324,10 +325,7 @@ int op_ships_guardian(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_ALTER_SHIP_FLAG, op_alter_ship_flag},
 	{OP_ALTER_WING_FLAG, op_alter_wing_flag},
@@ -345,9 +343,7 @@ constexpr row Rows[] = {
 struct rows_filler {
 	rows_filler()
 	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
+		sexp_install_rows(Rows);
 		for (const auto& s : Switches) {
 			Sexp_operator_functions[s.set_op - FIRST_OP] = op_switch;
 			Sexp_operator_functions[s.clear_op - FIRST_OP] = op_switch;

@@ -7,6 +7,7 @@
 #include "network/multi.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "playerman/player.h"
 #include "prop/prop.h"
 #include "ship/ship.h"
@@ -243,10 +244,7 @@ int op_team_score(int node, int, int)
 	return Multi_team_score[team - 1];
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_DISABLE_BUILTIN_MESSAGES, op_toggle_builtin_messages},
 	{OP_ENABLE_BUILTIN_MESSAGES, op_toggle_builtin_messages},
@@ -260,13 +258,6 @@ constexpr row Rows[] = {
 	{OP_TEAM_SCORE, op_team_score},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

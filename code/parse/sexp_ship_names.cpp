@@ -13,6 +13,7 @@
 #include "object/object.h"
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
+#include "parse/sexp_rows.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
@@ -293,10 +294,7 @@ int op_ship_tag(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SHIP_CHANGE_ALT_NAME, op_change_name},
 	{OP_SHIP_CHANGE_DISPLAY_NAME, op_change_name},
@@ -309,14 +307,7 @@ constexpr row Rows[] = {
 	{OP_SHIP_UNTAG, op_ship_tag},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

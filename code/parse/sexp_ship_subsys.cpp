@@ -11,6 +11,7 @@
 #include "object/object.h"
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -330,10 +331,7 @@ int op_kamikaze(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SHIP_SUBSYS_TARGETABLE, op_subsys_flag},
 	{OP_SHIP_SUBSYS_UNTARGETABLE, op_subsys_flag},
@@ -351,14 +349,7 @@ constexpr row Rows[] = {
 	{OP_KAMIKAZE, op_kamikaze},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

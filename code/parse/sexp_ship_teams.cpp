@@ -11,6 +11,7 @@
 #include "network/multi_sexp.h"
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 
@@ -424,10 +425,7 @@ int op_clear_goals(int node, int, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_IS_IFF, op_is_iff_or_species},
 	{OP_IS_SPECIES, op_is_iff_or_species},
@@ -446,14 +444,7 @@ constexpr row Rows[] = {
 	{OP_CLEAR_WING_GOALS, op_clear_goals},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "object/objectdock.h"
 #include "object/objectshield.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -503,10 +504,7 @@ int op_get_damage_caused(int node, int, int)
 	return hull > 0.0f ? static_cast<int>(total / hull * 100.0f) : 0;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_MISSION_TIME, op_mission_time},
 	{OP_MISSION_TIME_MSECS, op_mission_time_msecs},
@@ -541,14 +539,7 @@ constexpr row Rows[] = {
 	{OP_GET_DAMAGE_CAUSED, op_get_damage_caused},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 
@@ -590,10 +591,7 @@ int op_weapons_depleted(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SHIELD_RECHARGE_PCT, op_recharge_pct},
 	{OP_WEAPON_RECHARGE_PCT, op_recharge_pct},
@@ -628,14 +626,7 @@ constexpr row Rows[] = {
 	{OP_SECONDARIES_DEPLETED, op_weapons_depleted},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 bool replay_ship(int& shipnum)
 {

@@ -13,6 +13,7 @@
 #include "object/waypoint.h"
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 
 // ---- References --------------------------------------------------------------------------------
@@ -1075,10 +1076,7 @@ int op_cap_subsys_cargo_known_delay(int n, int, int)
 	return not_yet == 0 ? SEXP_TRUE : SEXP_FALSE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_IS_DESTROYED, op_is_destroyed}, {OP_IS_DESTROYED_DELAY, op_is_destroyed_delay},
 	{OP_HAS_ARRIVED, op_has_arrived}, {OP_HAS_ARRIVED_DELAY, op_has_arrived_delay},
@@ -1102,13 +1100,6 @@ constexpr row Rows[] = {
 	{OP_HAS_BEEN_TAGGED_DELAY, op_has_been_tagged_delay},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace

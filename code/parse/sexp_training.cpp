@@ -6,6 +6,7 @@
 #include "mission/missionparse.h"
 #include "object/waypoint.h"
 #include "parse/sexp.h"
+#include "parse/sexp_rows.h"
 #include "ship/ship.h"
 
 namespace {
@@ -55,10 +56,7 @@ int op_scramble_messages(int node, int op_node, int)
 	return SEXP_TRUE;
 }
 
-struct row {
-	int code;
-	sexp_operator_function fn;
-};
+using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_SET_TRAINING_CONTEXT_FLY_PATH, op_set_training_context_fly_path},
 	{OP_SET_TRAINING_CONTEXT_SPEED, op_set_training_context_speed},
@@ -66,13 +64,6 @@ constexpr row Rows[] = {
 	{OP_UNSCRAMBLE_MESSAGES, op_scramble_messages},
 };
 
-struct rows_filler {
-	rows_filler()
-	{
-		for (const auto& r : Rows) {
-			Sexp_operator_functions[r.code - FIRST_OP] = r.fn;
-		}
-	}
-} Rows_filler;
+[[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
