@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
+#include "sound/wave_levels.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
 
@@ -112,8 +114,11 @@ class DemoRun {
 	{
 		args.insert(args.begin(), "vt2_open");
 		args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
-		for (const char* a : {"-pilot", "Demo", "-nosound", "-no_fps_capping", "-seed", "7"}) {
+		for (const char* a : {"-pilot", "Demo", "-no_fps_capping", "-seed", "7"}) {
 			args.emplace_back(a);
+		}
+		if (!with_sound) {
+			args.emplace_back("-nosound");
 		}
 		std::vector<char*> argv;
 		for (auto& a : args) {
@@ -158,6 +163,9 @@ class DemoRun {
 		return n;
 	}
 	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
+
+	// Runs play on the sound device the environment names instead of without sound.
+	bool with_sound = false;
 
   private:
 	test::TempConfigFolder folder_;
@@ -377,3 +385,48 @@ TEST(DemoRunTest, BrokenTablesAndModelsAreReportedWithTheirFileByTheLauncher)
 }
 
 } // namespace
+
+// The demo heard: demo-01 played on the sound library's file backend. Weapons, explosions and
+// engines reach the mix, and the event music moves to its battle and arrival patterns as the
+// fighters come in and the fight starts.
+TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
+{
+	test::TempConfigFolder out;
+	const fs::path wav = out.path() / "mix.wav";
+	sound_test::send_output_to_wave_file(out.path() / "alsoft.conf", wav);
+	DemoRun demo([](const fs::path& root) {
+		test::TempConfigFolder::write((root / "data/debug_filter.cfg").string(),
+		                              "+error\n+warning\n+general\n+missionlog\n+EVENTMUSIC\n");
+	});
+	demo.with_sound = true;
+	const run_result r = demo.play({"-start_mission", "demo-01"});
+	EXPECT_EQ(r.code, 0);
+	EXPECT_TRUE(DemoRun::has(r, " destroyed at ")) << "there was a fight to hear";
+	// The bombers' arrival cuts the calm short; the fight that follows is battle music.
+	const auto first = [&r](const std::string& text) {
+		for (size_t i = 0; i < r.log.size(); ++i) {
+			if (r.log[i].find(text) != std::string::npos) {
+				return static_cast<long>(i);
+			}
+		}
+		return -1L;
+	};
+	const long arrived = first("MISSION LOG: Delta 1 arrived");
+	const long arrival_music = first("EVENTMUSIC => switching to EARV_1 from NRML_");
+	const long battle_music = first("EVENTMUSIC => switching to BTTL_1 from EARV_1");
+	ASSERT_GE(arrived, 0);
+	EXPECT_GT(arrival_music, arrived);
+	EXPECT_GT(battle_music, arrival_music);
+
+	const sound_test::wave_levels levels = sound_test::read_wave_levels(wav, 0.25);
+	ASSERT_FALSE(levels.left.empty()) << "the backend wrote " << wav;
+	size_t loud = 0;
+	size_t uneven = 0;
+	for (size_t i = 0; i < levels.left.size(); ++i) {
+		loud += levels.left[i] + levels.right[i] > 200.0 ? 1 : 0;
+		// Sounds placed around the player pan; music and cockpit sounds are centred.
+		uneven += std::abs(levels.left[i] - levels.right[i]) > 20.0 ? 1 : 0;
+	}
+	EXPECT_GT(loud, levels.left.size() / 2) << "the mix is not silent";
+	EXPECT_GT(uneven, 0u) << "some sound came from one side";
+}

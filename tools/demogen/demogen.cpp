@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmpman/image_writers.h"
+#include "demo_sounds.h"
 #include "qmf_writer.h"
 
 namespace fs = std::filesystem;
@@ -368,43 +369,6 @@ std::vector<std::uint8_t> burst(int size, std::uint32_t rgb, int frames)
 	return imgtest::apng(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), list);
 }
 
-// A short mono 16-bit tone that fades out: the one sound every table entry plays.
-std::vector<std::uint8_t> blip()
-{
-	const int rate = 22050;
-	const int samples = rate / 10;
-	std::vector<std::uint8_t> out;
-	auto u32 = [&](std::uint32_t v) {
-		for (int i = 0; i < 4; ++i) {
-			out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-		}
-	};
-	auto u16 = [&](std::uint16_t v) {
-		out.push_back(static_cast<std::uint8_t>(v));
-		out.push_back(static_cast<std::uint8_t>(v >> 8));
-	};
-	auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-	tag("RIFF");
-	u32(36 + samples * 2);
-	tag("WAVE");
-	tag("fmt ");
-	u32(16);
-	u16(1);
-	u16(1);
-	u32(rate);
-	u32(rate * 2);
-	u16(2);
-	u16(16);
-	tag("data");
-	u32(samples * 2);
-	for (int i = 0; i < samples; ++i) {
-		const float fade = 1.0f - static_cast<float>(i) / static_cast<float>(samples);
-		const float v = std::sin(static_cast<float>(i) * 2.0f * 3.14159265f * 660.0f / rate) * fade * 8000.0f;
-		u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-	}
-	return out;
-}
-
 bool copy_text(const fs::path& source, const fs::path& game)
 {
 	for (const auto& folder : Text_folders) {
@@ -493,7 +457,11 @@ int main(int argc, char** argv)
 	    write_file(effects / "demo_thrusterglow.png", imgtest::png(glow(16, 0x6080ff))) &&
 	    write_file(effects / "demo_thrusterglow_ab.png", imgtest::png(glow(16, 0xa0c0ff))) &&
 	    write_file(maps / "demo_debris.png", imgtest::png(pattern(32, 32, 0x404040ff, 0x303030ff)));
-	const bool sounds_ok = write_file(game / "data/sounds/demo_blip.wav", blip());
+	bool sounds_ok = true;
+	for (const auto& sound : demo_sounds::all()) {
+		const fs::path folder = sound.name.rfind("demo_music_", 0) == 0 ? "data/music" : "data/sounds";
+		sounds_ok = write_file(game / folder / sound.name, sound.wav) && sounds_ok;
+	}
 	const bool cursor_ok = write_file(game / "data/interface/cursorweb.png",
 	                                  imgtest::apng(24, 24, {imgtest::apng_frame{pointer_arrow(24)}}));
 	return images_ok && sounds_ok && cursor_ok ? 0 : 1;
