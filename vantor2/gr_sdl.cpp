@@ -298,7 +298,15 @@ std::unique_ptr<os::OpenGLContext> SDLGraphicsOperations::createOpenGLContext(os
 	SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &g);
 	SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &b);
 	SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-	SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &db);
+	// OpenGL ES has no double-buffer query (the library would ask glGetIntegerv for an enum ES
+	// lacks and leave an error in the debug log); its window surfaces are double-buffered.
+	int profile = 0;
+	SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+	if ((profile & SDL_GL_CONTEXT_PROFILE_ES) != 0) {
+		db = 1;
+	} else {
+		SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &db);
+	}
 	SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
 	SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &fsaa);
 	mprintf(("  Actual SDL Video values    = R: %d, G: %d, B: %d, depth: %d, stencil: %d, double-buffer: %d, FSAA: %d\n",
