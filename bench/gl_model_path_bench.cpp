@@ -1,7 +1,7 @@
 // The demo's corvette drawn N times a frame through the engine's model path (render queue, draw
 // list, material and uniform set-up, state cache) on the OpenGL ES renderer, against a bare GL ES
-// loop that issues the same draws: the same programs, vertex arrays, buffers, uniform ranges and
-// textures, with none of the engine's bookkeeping. "ratio" is engine time over bare time.
+// loop that issues the same draws: the same programs, vertex arrays, buffers and textures, and the
+// same per-draw uniform data uploaded in one buffer a frame, with none of the engine's bookkeeping. "ratio" is engine time over bare time.
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +49,7 @@ struct recorded_draw {
 	GLint uniform_buffer = 0;
 	GLint64 uniform_offset = 0;
 	GLint64 uniform_size = 0;
+	std::vector<std::uint8_t> uniforms;
 	GLint textures[4] = {};
 	GLsizei count = 0;
 	GLenum index_type = GL_UNSIGNED_SHORT;
@@ -71,6 +74,18 @@ void record_render_model(model_material* material, indexed_vertex_source* source
 	glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, model_block, &d.uniform_buffer);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_START, model_block, &d.uniform_offset);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, model_block, &d.uniform_size);
+	// The bare loop uploads the same per-draw data each frame, as any renderer must.
+	GLint generic = 0;
+	glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &generic);
+	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(d.uniform_buffer));
+	const void* mapped = glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(d.uniform_offset),
+	                                      static_cast<GLsizeiptr>(d.uniform_size), GL_MAP_READ_BIT);
+	if (mapped != nullptr) {
+		const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+		d.uniforms.assign(bytes, bytes + d.uniform_size);
+		glUnmapBuffer(GL_UNIFORM_BUFFER);
+	}
+	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(generic));
 	GLint active = 0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
 	for (GLenum unit = 0; unit < 4; ++unit) {
@@ -172,17 +187,28 @@ void engine_frame(int model, const std::vector<vec3d>& positions, model_draw_lis
 	g3_end_frame();
 }
 
-void bare_frame(const std::vector<recorded_draw>& draws)
+void bare_frame(const std::vector<recorded_draw>& draws, GLuint ubo, std::vector<std::uint8_t>& block)
 {
+	GLint align = 256;
+	glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+	const auto stride = [align](size_t size) { return (size + static_cast<size_t>(align) - 1) / align * align; };
+	block.clear();
+	for (const recorded_draw& d : draws) {
+		block.resize(block.size() + stride(d.uniforms.size()));
+		std::memcpy(block.data() + block.size() - stride(d.uniforms.size()), d.uniforms.data(), d.uniforms.size());
+	}
+	glBindBuffer(GL_UNIFORM_BUFFER, ubo);
+	glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(block.size()), block.data(), GL_STREAM_DRAW);
+	size_t offset = 0;
 	for (const recorded_draw& d : draws) {
 		glUseProgram(static_cast<GLuint>(d.program));
 		glBindVertexArray(static_cast<GLuint>(d.vao));
 		glBindVertexBuffer(0, static_cast<GLuint>(d.vertex_buffer), static_cast<GLintptr>(d.vertex_offset),
 		                   d.vertex_stride);
 		glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(d.element_buffer));
-		glBindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(uniform_block_type::ModelData),
-		                  static_cast<GLuint>(d.uniform_buffer), static_cast<GLintptr>(d.uniform_offset),
-		                  static_cast<GLsizeiptr>(d.uniform_size));
+		glBindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(uniform_block_type::ModelData), ubo,
+		                  static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(d.uniforms.size()));
+		offset += stride(d.uniforms.size());
 		for (GLenum unit = 0; unit < 4; ++unit) {
 			glActiveTexture(GL_TEXTURE0 + unit);
 			glBindTexture(GL_TEXTURE_2D_ARRAY, static_cast<GLuint>(d.textures[unit]));
@@ -195,6 +221,7 @@ void bare_frame(const std::vector<recorded_draw>& draws)
 void forget_bare_bindings()
 {
 	glUseProgram(0);
+	glBindBuffer(GL_UNIFORM_BUFFER, 0);
 	opengl_shader_set_current(nullptr);
 	GL_state.BindVertexArray(0);
 	GL_state.BindVertexArray(GL_vao);
@@ -219,7 +246,11 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	using clock = std::chrono::steady_clock;
 	double engine_seconds = 0.0;
 	double bare_seconds = 0.0;
+	double submit_seconds = 0.0;
 	size_t draws = 0;
+	GLuint bare_ubo = 0;
+	glGenBuffers(1, &bare_ubo);
+	std::vector<std::uint8_t> block;
 	for (auto _ : state) {
 		std::vector<recorded_draw> recorded;
 		Recording = &recorded;
@@ -233,12 +264,14 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		glFinish();
 		const auto t0 = clock::now();
 		engine_frame(scene.model(), positions, list);
+		const auto tq = clock::now();
 		glFinish();
 		const auto t1 = clock::now();
+		submit_seconds += std::chrono::duration<double>(tq - t0).count();
 		gr_clear();
 		glFinish();
 		const auto t2 = clock::now();
-		bare_frame(recorded);
+		bare_frame(recorded, bare_ubo, block);
 		glFinish();
 		const auto t3 = clock::now();
 		forget_bare_bindings();
@@ -248,11 +281,13 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		draws = recorded.size();
 	}
 	Recording = nullptr;
+	glDeleteBuffers(1, &bare_ubo);
 	state.counters["draws"] = static_cast<double>(draws);
 	state.counters["engine_ms"] = benchmark::Counter(engine_seconds * 1000.0, benchmark::Counter::kAvgIterations);
+	state.counters["engine_submit_ms"] = benchmark::Counter(submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["bare_ms"] = benchmark::Counter(bare_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["ratio"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0.0;
 }
-BENCHMARK(BM_GlDemoModelPathAgainstBareLoop)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GlDemoModelPathAgainstBareLoop)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
