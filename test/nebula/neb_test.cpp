@@ -407,4 +407,31 @@ TEST_F(NebulaTest, MalformedTablesNeverCrashTheReader)
 	Cmdline_noparseerrors = 0;
 }
 
+TEST_F(NebulaTest, DrawingKeepsTheFieldOnlyInAFullNebulaMission)
+{
+	poof_bitmaps({"puff"});
+	tables("#end\n$Name: Puff\n$Bitmap: puff\n#end\n");
+	neb2_set_poof_bits({"Puff"});
+	Eye_position = {{{10.0f, 20.0f, 30.0f}}};
+	neb2_post_level_init(false);
+	EXPECT_EQ(Neb2_render_mode, 0) << "not a nebula mission";
+	neb2_render_poofs();
+	EXPECT_TRUE(Neb2_poofs.empty());
+
+	The_mission.flags.set(Mission::Mission_Flags::Fullneb);
+	neb2_post_level_init(false);
+	EXPECT_EQ(Neb2_render_mode, 2);
+	neb2_render_poofs();
+	EXPECT_FALSE(Neb2_poofs.empty());
+	EXPECT_FLOAT_EQ(Poof_last_gen_pos.xyz.z, 30.0f);
+	const size_t count = Neb2_poofs.size();
+	neb2_render_poofs();
+	EXPECT_EQ(Neb2_poofs.size(), count) << "no new generation before the eye moves";
+
+	neb2_toggle_poof_finalize();
+	EXPECT_TRUE(Neb2_poofs.empty());
+	EXPECT_FLOAT_EQ(Poof_last_gen_pos.xyz.x, 999999.0f);
+	neb2_level_close();
+}
+
 } // namespace
