@@ -14,6 +14,7 @@
 #include "mission/missionparse.h"
 #include "nebula/neb.h"
 #include "nebula/neb_internal.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "render/3d.h"
 #include "test_util.h"
@@ -432,6 +433,33 @@ TEST_F(NebulaTest, DrawingKeepsTheFieldOnlyInAFullNebulaMission)
 	EXPECT_TRUE(Neb2_poofs.empty());
 	EXPECT_FLOAT_EQ(Poof_last_gen_pos.xyz.x, 999999.0f);
 	neb2_level_close();
+}
+
+TEST_F(NebulaTest, FogCullingSkipsOnlyHiddenObjectsOnceSwitchedOn)
+{
+	Neb2_fog.near_distance = 0.0f;
+	Neb2_fog.visibility_1000m = 0.001f; // 3 % left after 508 m, 5 % after 434 m
+	object obj;
+	obj.radius = 0.0f;
+	obj.type = OBJ_SHIP;
+	EXPECT_FALSE(neb2_skip_render(&obj, 5000.0f)) << "off by default";
+	EXPECT_NE(test::run_console_command("neb_skip").find("Using neb object skipping!"), std::string::npos);
+	const struct {
+		int type;
+		float depth;
+		bool skipped;
+	} cases[] = {
+	    {OBJ_SHIP, 400.0f, false},    {OBJ_SHIP, 600.0f, true},     {OBJ_ASTEROID, 600.0f, true},
+	    {OBJ_PROP, 600.0f, true},     {OBJ_WEAPON, 400.0f, false},  {OBJ_WEAPON, 450.0f, true},
+	    {OBJ_DEBRIS, 5000.0f, false},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.type * 10000 + static_cast<int>(c.depth));
+		obj.type = c.type;
+		EXPECT_EQ(neb2_skip_render(&obj, c.depth), c.skipped);
+	}
+	EXPECT_NE(test::run_console_command("neb_skip").find("Not using neb object skipping!"), std::string::npos);
+	EXPECT_EQ(neb_skip_opt, 0);
 }
 
 } // namespace
