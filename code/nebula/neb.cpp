@@ -553,7 +553,7 @@ void neb2_fade_poof(size_t idx, int time_ms, bool fade_in)
 	if (!poof_index_valid(idx, "neb2_fade_poof")) {
 		return;
 	}
-	Poof_info[idx].fade_duration = std::max(time_ms, 0);
+	Poof_info[idx].fade_duration = time_ms;
 	Poof_info[idx].fade_in = fade_in;
 }
 
