@@ -14,6 +14,7 @@
 #include "ship/ship.h"
 #include "utils/reset_on_move.h"
 
+#include <memory>
 #include <utility>
 
 namespace Mission {
@@ -199,6 +200,8 @@ struct mission_cutscene {
 	int formula = -1;
 };
 
+class volumetric_nebula;
+
 struct mission {
 	TQX_string name; // the mission's title
 	TQX_string author;
@@ -241,6 +244,8 @@ struct mission {
 	TQX_map<TQX_string, TQX_string> custom_data;
 	TQX_vector<custom_string> custom_strings;
 	TQX_vector<mission_cutscene> cutscenes;
+	// The mission's volumetric nebula, if its header names one.
+	std::shared_ptr<volumetric_nebula> volumetrics;
 
 	void Reset();
 	ai_profile_t* ai_profile() { return &profile; }

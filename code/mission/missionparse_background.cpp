@@ -33,7 +33,9 @@ int index_of(const char* name, const char* const* list, int count)
 
 void parse_full_nebula(mission* pm)
 {
-	Neb2_poof_flags = ~0u;
+	for (size_t i = 0; i < Poof_info.size(); ++i) {
+		neb2_toggle_poof(i, true);
+	}
 	bool given = false;
 	if (optional_string("+Neb2:")) {
 		stuff_string(Neb2_texture_name, STRING_TYPE_NAME, sizeof(Neb2_texture_name));
@@ -53,7 +55,9 @@ void parse_full_nebula(mission* pm)
 	if (optional_string("+Neb2Flags:")) {
 		int bits = 0;
 		stuff_int(&bits);
-		Neb2_poof_flags = static_cast<uint>(bits);
+		for (size_t i = 0; i < Poof_info.size(); ++i) {
+			neb2_toggle_poof(i, i < 32 && (static_cast<uint>(bits) & (1u << i)) != 0);
+		}
 	}
 	if (optional_string("+Neb2 Poofs List:")) {
 		TQX_vector<TQX_string> names;

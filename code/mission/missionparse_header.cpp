@@ -10,6 +10,7 @@
 #include "mod_table/mod_table.h"
 #include "nebula/neb.h"
 #include "nebula/neblightning.h"
+#include "nebula/volumetrics.h"
 #include "parse/parselo.h"
 #include "sound/ds.h"
 #include "sound/sound.h"
@@ -252,6 +253,10 @@ void parse_mission_info(mission* pm, bool basic)
 			group = 0;
 		}
 		pm->large_ship_no_collide_collision_group = group;
+	}
+	if (optional_string("+Volumetric Nebula:")) {
+		pm->volumetrics = std::make_shared<volumetric_nebula>();
+		pm->volumetrics->parse_volumetric_nebula();
 	}
 
 	if (pm->game_type & MISSION_TYPE_MULTI) {

@@ -234,7 +234,7 @@ void mission_init(mission* pm)
 	for (int* angle : {&Nebula_pitch, &Nebula_bank, &Nebula_heading}) {
 		*angle = (util::Random::next() & 0xfff) * 360 / 4096;
 	}
-	Neb2_texture_name[0] = '\0';
+	neb2_pre_level_init();
 }
 
 bool parse_main(const char* mission_name)

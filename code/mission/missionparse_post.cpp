@@ -15,6 +15,7 @@
 #include "mission/missionparse_sections.h"
 #include "missionui/missionbrief.h"
 #include "mod_table/mod_table.h"
+#include "nebula/volumetrics.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
@@ -25,6 +26,7 @@
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
+#include "vantor2/vantor2.h"
 
 namespace {
 
@@ -233,6 +235,9 @@ bool post_process_mission(mission* pm)
 		mission_hotkey_reset_saved();
 	}
 	Last_file_checksum = Current_file_checksum;
+	if (pm->volumetrics && !Quim_running) {
+		pm->volumetrics->renderVolumeBitmap();
+	}
 	apply_default_custom_data(pm);
 
 	if (Preload_briefing_icon_models) {

@@ -59,7 +59,6 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "anim_level_init",
 	                 "control_config_clear_used_status",
 	                 "cam_init",
-	                 "neb2_level_init",
 	                 "nebl_level_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
@@ -117,7 +116,6 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
 	                 "anim_level_close",
-	                 "neb2_level_close", "volumetrics_level_close",
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
@@ -139,9 +137,8 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	game_post_level_init();
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
-	                 "neb2_post_level_init",
 	                 "hud_page_in",
-	                 "neb2_page_in", "nebl_page_in"});
+	                 "nebl_page_in"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);

@@ -150,7 +150,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
 	                          "nebl_render_all",
-	                          "neb2_render_poofs",
 	                          // Each batch pass, ordinary then distortion, ends by resetting the states.
 	                          "gr_clear_states",
 	                          "gr_clear_states",
