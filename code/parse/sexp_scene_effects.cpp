@@ -222,7 +222,7 @@ void blast_at(const vec3d& origin, float inner, float outer, float damage, float
 				ship_apply_whack(&force, &origin, objp);
 			}
 		} else {
-			asteroid_hit(objp, nullptr, nullptr, hit_damage, &force);
+			asteroid_hit(objp, nullptr, &origin, hit_damage, &force);
 		}
 	}
 }

@@ -4,6 +4,7 @@
 #include "ship_ops_fixture.h"
 
 #include "cmdline/cmdline.h"
+#include "hud/hudartillery.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
 #include "object/objectdock.h"
@@ -291,6 +292,34 @@ TEST_F(SexpSceneCargoTest, TeamColoursReplayOnClients)
 
 	as_client(entry(OP_CHANGE_TEAM_COLOR, {}));
 	EXPECT_EQ(warnings_containing("Received an incomplete team colour"), 1);
+}
+
+TEST_F(SexpSceneCargoTest, SubspaceStrikesAndForcedGlide)
+{
+	const auto saved = Ssm_info;
+	Ssm_info.assign(1, ssm_info());
+	strcpy_s(Ssm_info[0].name, "Strike");
+	Ssm_info[0].weapon_info_index = 1;
+	object* alpha = obj("Alpha 2");
+	const vec3d before = alpha->pos;
+	const size_t strikes = Ssm_strikes.size();
+	run("( call-ssm-strike \"Nope\" \"Hostile\" \"Alpha 2\" )");
+	run("( call-ssm-strike \"Strike\" \"Nobody's\" \"Alpha 2\" )");
+	EXPECT_EQ(Ssm_strikes.size(), strikes) << "an unknown strike or team launches nothing";
+	run("( call-ssm-strike \"Strike\" \"Hostile\" \"Alpha 2\" \"Later\" )");
+	ASSERT_EQ(Ssm_strikes.size(), strikes + 1);
+	EXPECT_EQ(Ssm_strikes.back().sinfo.target, alpha);
+	EXPECT_TRUE(vm_vec_same(&alpha->pos, &before)) << "the target stays where it is";
+	Ssm_strikes.clear();
+	Ssm_info = saved;
+
+	run("( force-glide \"Alpha 2\" ( true ) )");
+	EXPECT_FALSE(alpha->phys_info.flags & PHYS_FORCE_GLIDE) << "the class cannot glide";
+	Ship_info[0].can_glide = true;
+	run("( force-glide \"Alpha 2\" ( true ) )");
+	EXPECT_TRUE(alpha->phys_info.flags & PHYS_FORCE_GLIDE);
+	run("( force-glide \"Alpha 2\" ( false ) )");
+	EXPECT_FALSE(alpha->phys_info.flags & PHYS_FORCE_GLIDE);
 }
 
 } // namespace
