@@ -135,6 +135,12 @@ TEST_F(SexpSceneBackgroundTest, RenderOverrides)
 	EXPECT_TRUE(Lightshafts_override);
 	run("( set-lightshafts-override ( false ) )");
 	EXPECT_FALSE(Lightshafts_override);
+
+	// The next mission starts with both shown again.
+	run("( set-lightshafts-override ( true ) )");
+	mission_init(&The_mission);
+	EXPECT_FALSE(Lightshafts_override);
+	EXPECT_FALSE(Motion_debris_override);
 }
 
 } // namespace
