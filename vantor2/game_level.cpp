@@ -624,7 +624,8 @@ void stop_and_invalidate(sound_handle& handle)
 
 void start_loop_unless_playing(sound_handle& handle, gamesnd_id sound, float pan)
 {
-	if (!handle.isValid() && sound.isValid()) {
+	// A sound table without the entry (a mod's, or none under tests) leaves the loop silent.
+	if (!handle.isValid() && gamesnd_game_sound_valid(sound)) {
 		handle = snd_play_looping(gamesnd_get_game_sound(sound), pan, -1, -1, 1.0f);
 	}
 }

@@ -59,6 +59,8 @@ struct ship_effect {
 };
 // The built-in selection effect always comes first.
 extern TQX_vector<ship_effect> Ship_effects;
+// The position of the effect of that name (any case) in Ship_effects, else -1.
+int get_effect_from_name(const char* name);
 
 constexpr size_t MAX_POST_EFFECTS = 32;
 

@@ -6,6 +6,7 @@
 
 #include "cfile/cfile.h"
 #include "globalincs/systemvars.h"
+#include "graphics/post_processing.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
 #include "nebula/neb.h"
@@ -17,6 +18,7 @@
 #include "parse/parselo.h"
 #include "parse/sexp.h"
 #include "popup/popup.h"
+#include "starfield/starfield.h"
 #include "cmdline/cmdline.h"
 #include "utils/Random.h"
 
@@ -226,6 +228,9 @@ void mission_init(mission* pm)
 	mission_parse_reset_sections();
 	Parse_props.clear();
 	Asteroid_field.num_initial_asteroids = 0;
+	// What formulas hid in the last mission shows again.
+	Motion_debris_override = false;
+	Lightshafts_override = false;
 
 	// The old-style nebula starts closed, turned at random, so a mission without one keeps none.
 	nebula_close();

@@ -44,6 +44,7 @@ struct netgame_info {
 	int type_flags = 0;
 	int game_state = 0;
 	int security = 0;
+	uint respawn = 0; // respawns each player is allowed
 };
 
 // Network game type flag of a dogfight.

@@ -8,6 +8,7 @@
 #include "asteroid/asteroid.h"
 #include "cmdline/cmdline.h"
 #include "fireball/fireballs.h"
+#include "graphics/post_processing.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
 #include "iff_defs/iff_defs.h"
@@ -914,7 +915,7 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 	case OPF_WEAPON_BANK_NUMBER:
 		return string_atom(!stricmp(text, "<all weapon banks>") || atoi(text) < 4, SEXP_CHECK_NUM_RANGE_INVALID);
 	case OPF_SHIP_EFFECT:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_SHIP_EFFECT);
+		return string_atom(get_effect_from_name(text) >= 0, SEXP_CHECK_INVALID_SHIP_EFFECT);
 	case OPF_ANIMATION_TYPE:
 		return string_atom(animation::anim_match_type(text) != animation::ModelAnimationTriggerType::None,
 		                   SEXP_CHECK_INVALID_ANIMATION_TYPE);

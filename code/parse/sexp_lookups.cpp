@@ -1,5 +1,6 @@
 // Argument lookups with their node caches, and the small fixed name lists of operator arguments.
 
+#include "graphics/post_processing.h"
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
 #include "parse/sexp.h"
@@ -185,6 +186,19 @@ int sexp_sound_environment_option_lookup(const char* text)
 int sexp_explosion_option_lookup(const char* text)
 {
 	return lookup_exact(Explosion_option, Num_explosion_options, text);
+}
+
+int get_effect_from_name(const char* name)
+{
+	if (name == nullptr) {
+		return -1;
+	}
+	for (size_t i = 0; i < Ship_effects.size(); ++i) {
+		if (!stricmp(Ship_effects[i].name, name)) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
 }
 
 int sexp_functional_when_eval_type_lookup(const char* text)

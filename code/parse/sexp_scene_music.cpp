@@ -12,6 +12,7 @@
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
 #include "parse/sexp_rows.h"
+#include "parse/sexp_scene.h"
 #include "render/3d.h"
 #include "sound/audiostr.h"
 #include "sound/ds.h"
@@ -195,7 +196,9 @@ bool read_handle_variable(int node, const char* op, int& sexp_var)
 	return true;
 }
 
-gamesnd_id sound_index(int node)
+} // namespace
+
+gamesnd_id sexp_get_sound_index(int node)
 {
 	if (Sexp_nodes[node].subtype == SEXP_ATOM_STRING && !can_construe_as_integer(CTEXT(node))) {
 		const char* name = CTEXT(node);
@@ -212,6 +215,8 @@ gamesnd_id sound_index(int node)
 	const int index = eval_num(node, nan, forever);
 	return nan || forever ? gamesnd_id() : gamesnd_get_by_tbl_index(index);
 }
+
+namespace {
 
 void play_table_sound(const vec3d& origin, gamesnd_id id)
 {
@@ -246,7 +251,7 @@ int op_play_sound_from_table(int node, int, int)
 	if (nan || forever) {
 		return SEXP_TRUE;
 	}
-	const gamesnd_id id = node >= 0 ? sound_index(node) : gamesnd_id();
+	const gamesnd_id id = node >= 0 ? sexp_get_sound_index(node) : gamesnd_id();
 	play_table_sound(origin, id);
 	packet().start_callback();
 	packet().send_float(origin.xyz.x);

@@ -16,6 +16,9 @@ struct scoring_struct {
 	int rank = 0;
 	int m_kill_count_ok = 0; // valid kills in the current mission
 	int m_score = 0;         // the score of the current mission
+	int m_assists = 0;
+	int m_player_deaths = 0;
+	TQX_vector<int> m_okKills; // valid kills of the mission per ship class, indexed like Ship_info
 };
 
 #define PLAYER_FLAGS_AUTO_TARGETING (1 << 2)

@@ -100,11 +100,11 @@ TEST_F(SexpReplay, EntriesApplyInOrder)
 	sexp_add_variable("0", "Kills", SEXP_VARIABLE_NUMBER | SEXP_VARIABLE_NETWORK, 3);
 	packet_writer p;
 	p.entry(OP_MODIFY_VARIABLE).i32(3).str("7").end();
-	p.entry(OP_SET_RESPAWNS).i32(1).str("Alpha 1").end();
+	p.entry(OP_HUD_DISABLE).i32(1).end();
 	receive(p);
 	EXPECT_STREQ(Sexp_variables[3].text, "7");
 	EXPECT_FALSE(Sexp_variables[3].type & SEXP_VARIABLE_MODIFIED);
-	EXPECT_EQ(calls, (std::vector<std::string>{"multi_sexp_set_respawns"}));
+	EXPECT_EQ(calls, (std::vector<std::string>{"multi_sexp_hud_disable"}));
 	EXPECT_TRUE(warnings.empty());
 }
 
