@@ -1,6 +1,6 @@
 // The sky of a running mission as formulas change it: the full nebula and the subspace tunnel,
-// stored backgrounds, background bitmaps and suns, the storm, pattern, fog colour and sensor range
-// of the nebula, the motion debris, and the render overrides.
+// stored backgrounds, background bitmaps and suns, the storm, pattern, fog colour, sensor range and
+// poofs of the nebula, the volumetric nebula, the motion debris, and the render overrides.
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "mission/missionparse.h"
 #include "nebula/neb.h"
 #include "nebula/neblightning.h"
+#include "nebula/volumetrics.h"
 #include "parse/sexp.h"
 #include "parse/sexp_rows.h"
 #include "starfield/starfield.h"
@@ -235,6 +236,73 @@ int op_set_lightshafts_override(int node, int, int)
 	return SEXP_TRUE;
 }
 
+// Applies `act` to each named poof type (names that are no poof type are skipped), or to every
+// poof type when the chain is empty.
+template <typename Act>
+void for_named_poofs(int names, const Act& act)
+{
+	if (names < 0) {
+		for (size_t i = 0; i < Poof_info.size(); ++i) {
+			act(i);
+		}
+		return;
+	}
+	for (int n = names; n >= 0; n = CDR_or_none(n)) {
+		const int idx = neb2_get_poof_index(CTEXT(n));
+		if (idx >= 0) {
+			act(static_cast<size_t>(idx));
+		}
+	}
+}
+
+// The old form names one poof type, then the switch; the new form gives the switch first and
+// any number of names, none meaning every type.
+int op_nebula_set_poofs(int node, int op_node, int)
+{
+	const bool legacy = get_operator_const(op_node) == OP_NEBULA_TOGGLE_POOF;
+	const bool on = is_sexp_true(legacy ? CDR_or_none(node) : node);
+	if (legacy) {
+		const int idx = neb2_get_poof_index(CTEXT(node));
+		if (idx >= 0) {
+			neb2_toggle_poof(static_cast<size_t>(idx), on);
+		}
+	} else {
+		for_named_poofs(CDR_or_none(node), [on](size_t i) { neb2_toggle_poof(i, on); });
+	}
+	neb2_toggle_poof_finalize();
+	return SEXP_TRUE;
+}
+
+// Old form: name, time, direction; new form: direction, time, names.
+int op_nebula_fade_poofs(int node, int op_node, int)
+{
+	const bool legacy = get_operator_const(op_node) == OP_NEBULA_FADE_POOF;
+	const int time_node = CDR_or_none(node);
+	bool nan = false, forever = false;
+	const int time_ms = eval_num(time_node, nan, forever);
+	if (nan || forever) {
+		return SEXP_TRUE;
+	}
+	const bool fade_in = is_sexp_true(legacy ? CDR_or_none(time_node) : node);
+	if (legacy) {
+		const int idx = neb2_get_poof_index(CTEXT(node));
+		if (idx >= 0) {
+			neb2_fade_poof(static_cast<size_t>(idx), time_ms, fade_in);
+		}
+	} else {
+		for_named_poofs(CDR_or_none(time_node), [time_ms, fade_in](size_t i) { neb2_fade_poof(i, time_ms, fade_in); });
+	}
+	return SEXP_TRUE;
+}
+
+int op_volumetrics_toggle(int node, int, int)
+{
+	if (The_mission.volumetrics) {
+		The_mission.volumetrics->set_enabled(is_sexp_true(node));
+	}
+	return SEXP_TRUE;
+}
+
 using row = sexp_operator_row;
 constexpr row Rows[] = {
 	{OP_MISSION_SET_NEBULA, op_mission_set_nebula},
@@ -253,6 +321,11 @@ constexpr row Rows[] = {
 	{OP_SET_MOTION_DEBRIS, op_set_motion_debris_type},
 	{OP_SET_MOTION_DEBRIS_OVERRIDE, op_set_motion_debris_override},
 	{OP_SET_LIGHTSHAFTS_OVERRIDE, op_set_lightshafts_override},
+	{OP_NEBULA_TOGGLE_POOF, op_nebula_set_poofs},
+	{OP_NEBULA_SET_POOFS, op_nebula_set_poofs},
+	{OP_NEBULA_FADE_POOF, op_nebula_fade_poofs},
+	{OP_NEBULA_FADE_POOFS, op_nebula_fade_poofs},
+	{OP_VOLUMETRICS_TOGGLE, op_volumetrics_toggle},
 };
 
 [[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);

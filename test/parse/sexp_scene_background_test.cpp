@@ -5,6 +5,7 @@
 
 #include "graphics/post_processing.h"
 #include "nebula/neb.h"
+#include "nebula/volumetrics.h"
 #include "starfield/starfield.h"
 #include "vantor2/vantor2.h"
 
@@ -141,6 +142,54 @@ TEST_F(SexpSceneBackgroundTest, RenderOverrides)
 	mission_init(&The_mission);
 	EXPECT_FALSE(Lightshafts_override);
 	EXPECT_FALSE(Motion_debris_override);
+}
+
+// Poof types switched and faded by name, old and new forms; names that are no poof type are
+// skipped, and no names means every type.
+TEST_F(SexpSceneBackgroundTest, PoofsSwitchAndFadeByNameOrAll)
+{
+	const TQX_vector<poof_info> saved_info = Poof_info;
+	const TQX_vector<ubyte> saved_flags = Neb2_poof_flags;
+	Poof_info.assign(2, poof_info());
+	strcpy_s(Poof_info[0].name, "Mist");
+	strcpy_s(Poof_info[1].name, "Dust");
+	Neb2_poof_flags.assign(1, ubyte{0x03});
+	const auto on = [](size_t i) { return (Neb2_poof_flags[0] >> i) & 1; };
+
+	run("( nebula-set-poofs ( false ) )");
+	EXPECT_EQ(Neb2_poof_flags[0], 0) << "no names: every type";
+	run("( nebula-toggle-poof \"Dust\" ( true ) )");
+	EXPECT_FALSE(on(0));
+	EXPECT_TRUE(on(1));
+	run("( nebula-set-poofs ( true ) \"Mist\" \"Nowhere\" )");
+	EXPECT_TRUE(on(0));
+	EXPECT_TRUE(on(1));
+
+	run("( nebula-fade-poofs ( false ) 500 )");
+	for (const poof_info& p : Poof_info) {
+		EXPECT_EQ(p.fade_duration, 500);
+		EXPECT_FALSE(p.fade_in);
+	}
+	run("( nebula-fade-poof \"Mist\" 200 ( true ) )");
+	EXPECT_EQ(Poof_info[0].fade_duration, 200);
+	EXPECT_TRUE(Poof_info[0].fade_in);
+	EXPECT_EQ(Poof_info[1].fade_duration, 500);
+
+	Poof_info = saved_info;
+	Neb2_poof_flags = saved_flags;
+}
+
+TEST_F(SexpSceneBackgroundTest, VolumetricsToggleActsOnlyWhenTheMissionHasAVolume)
+{
+	The_mission.volumetrics.reset();
+	run("( volumetrics-toggle ( false ) )");
+	EXPECT_FALSE(The_mission.volumetrics);
+	The_mission.volumetrics = std::make_shared<volumetric_nebula>();
+	run("( volumetrics-toggle ( false ) )");
+	EXPECT_FALSE(The_mission.volumetrics->get_enabled());
+	run("( volumetrics-toggle ( true ) )");
+	EXPECT_TRUE(The_mission.volumetrics->get_enabled());
+	The_mission.volumetrics.reset();
 }
 
 } // namespace
