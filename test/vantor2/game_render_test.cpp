@@ -147,7 +147,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_zbuffer_clear 1",
 	                          "gr_scene_texture_begin",
 	                          "stars_draw 1 1 1 0 0 1",
-	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
 	                          "nebl_render_all",
 	                          "neb2_render_poofs",
