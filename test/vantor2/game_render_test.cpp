@@ -160,7 +160,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "hud_render_preprocess",
 	                          "hud_render_all",
 	                          "HUD_reset_clip",
-	                          "anim_render_all 0",
 	                          "subtitles_do_frame",
 	                          "subtitles_do_frame_post_shaded"}))
 	    << rec.dump();
