@@ -141,4 +141,20 @@ TEST_F(AnimPlayTest, RangeStartingAtAKeyFrameDecodesFromThere)
 	EXPECT_EQ(anim_play(&bad), nullptr) << "looped and ping-pong together";
 }
 
+TEST_F(AnimPlayTest, AFrameThatCannotBeDecodedEndsThePlay)
+{
+	std::vector<imgtest::bytes> frames = {imgtest::bytes{3, 0x80 | 8, 1}, imgtest::bytes{9, 0, 0},
+	                                      imgtest::bytes{3, 0x80 | 8, 2}};
+	folder->put("data/maps/broken.ani", imgtest::ani(4, 2, 10, imgtest::bytes(768, 0), frames, {0}, 1));
+	anim* a = anim_load("broken");
+	ASSERT_NE(a, nullptr);
+	loaded.push_back(a);
+	anim_instance* ai = play(a);
+	ASSERT_NE(ai, nullptr);
+	anim_render_all(0, 0.1f);
+	EXPECT_EQ(a->instance_count, 1) << "the first frame decodes";
+	anim_render_all(0, 0.1f);
+	EXPECT_EQ(a->instance_count, 0) << "the second has an unknown packing and ends the play";
+}
+
 } // namespace
