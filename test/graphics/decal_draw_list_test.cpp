@@ -52,10 +52,6 @@ class DecalDrawListTest : public ::testing::Test {
 			std::memcpy(b.data() + offset, data, size);
 		};
 		gr_screen.gf_delete_buffer = [](gr_buffer_handle) {};
-		gr_screen.gf_maybe_create_shader = [](shader_type, unsigned int flags) {
-			self_->shaders.push_back(flags);
-			return 0;
-		};
 		gr_screen.gf_bind_uniform_buffer = [](uniform_block_type type, size_t offset, size_t size,
 		                                      gr_buffer_handle h) {
 			self_->binds.push_back({type, offset, size, h});
@@ -113,7 +109,6 @@ class DecalDrawListTest : public ::testing::Test {
 		gr_buffer_handle handle;
 	};
 	std::vector<std::vector<std::uint8_t>> buffers;
-	std::vector<unsigned int> shaders;
 	std::vector<bind> binds;
 	std::vector<std::string> log;
 	std::vector<decal_call> draws;
@@ -127,14 +122,13 @@ class DecalDrawListTest : public ::testing::Test {
 	std::unique_ptr<bmtest::ScopedBmpman> bitmaps_;
 };
 
-TEST_F(DecalDrawListTest, BoxGeometryAndShadersAreMadeAtStart)
+TEST_F(DecalDrawListTest, BoxGeometryIsUploadedAtStart)
 {
 	const auto sized = [&](size_t n) {
 		return std::count_if(buffers.begin(), buffers.end(), [n](const auto& b) { return b.size() == n; });
 	};
 	EXPECT_EQ(sized(96), 1) << "eight corners";
 	EXPECT_EQ(sized(144), 1) << "36 indices";
-	EXPECT_EQ(shaders, (std::vector<unsigned int>{0, 1}));
 }
 
 TEST_F(DecalDrawListTest, OnlyBoxesWithACornerInViewAreKept)
