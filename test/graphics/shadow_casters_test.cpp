@@ -191,6 +191,15 @@ TEST_F(ShadowCastersTest, OnlyModelObjectsCastAndTheViewerIsLeftOut)
 	EXPECT_EQ(draws[0].size, sizeof(graphics::shadow_uniform_data));
 	EXPECT_NE(draws[0].offset, draws[1].offset) << "one uniform block a draw";
 	EXPECT_EQ(map_starts, std::vector<bool>{true}) << "no cockpit and no own-ship shadow";
+
+	// The player's own ship shown in the cockpit view casts in a view of its own, the map kept.
+	draws.clear();
+	map_starts.clear();
+	Show_ship_casts_shadow = true;
+	render();
+	EXPECT_EQ(draws.size(), 3u);
+	EXPECT_EQ(map_starts, (std::vector<bool>{true, false}));
+	Show_ship_casts_shadow = false;
 }
 
 TEST_F(ShadowCastersTest, TextureGroupsFollowTheirReplacements)
