@@ -10,13 +10,14 @@
 #include "graphics/grstub.h"
 #include "object/object.h"
 #include "particle/ParticleManager.h"
+#include "render/3d.h"
 #include "ship/ship.h"
 
 namespace {
 
 constexpr int Decal_bench_model_slot = 43;
 
-// The frame pass over count live decals on one ship, in four bitmap groups, with the renderer
+// The frame pass over count live decals on one ship, in four bitmap groups, with the stub renderer
 // answering every capability; a tenth of them expire and are replaced each frame.
 void BM_DecalsRenderAll(benchmark::State& state)
 {
@@ -47,6 +48,10 @@ void BM_DecalsRenderAll(benchmark::State& state)
 		decals::active_decals.push_back(d);
 	}
 	const TQX_vector<decals::Decal> initial = decals::active_decals;
+	// Every box is tested against the view of the open frame: the ship seen from 300 m behind.
+	g3_start_frame(0);
+	const vec3d eye = vm_vec_new(0.0f, 0.0f, -300.0f);
+	g3_set_view_matrix(&eye, &vmd_identity_matrix, 0.75f);
 	for (auto _ : state) {
 		state.PauseTiming();
 		decals::active_decals = initial;
@@ -56,6 +61,7 @@ void BM_DecalsRenderAll(benchmark::State& state)
 		benchmark::DoNotOptimize(decals::active_decals.data());
 	}
 	state.SetComplexityN(count);
+	g3_end_frame();
 	decals::active_decals.clear();
 	obj_init();
 	Ships[0] = ship();

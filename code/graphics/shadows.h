@@ -6,10 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
+#include "graphics/light.h"
+#include "graphics/render_queue.h"
+#include "graphics/util/UniformBuffer.h"
 #include "math/vecmat.h"
+#include "model/modelrender.h"
 #include "mod_table/mod_table.h"
 #include "render/3d.h"
 
@@ -121,3 +126,63 @@ bool shadow_maybe_start_frame(bool disable);
 void shadow_end_frame();
 void shadows_debug_show_frustum(const matrix* orient, const vec3d* pos, float fov, float aspect, float z_near,
                                 float z_far);
+
+// ---- Shadow casters ------------------------------------------------------------------------------
+// Depth-only draws of every caster into the bound cascades at once: one draw per texture group of
+// a model's detail buffer, its submodels moved by the model's matrix batch.
+
+struct polymodel;
+struct polymodel_instance;
+class ship_info;
+
+struct shadow_batch_entry {
+	size_t uniform_buffer_offset = 0;
+	size_t transform_buffer_offset = 0;
+	bool has_clip_plane = false;
+	vec4 clip_equation = {};
+	matrix4 model_matrix = vmd_zero_matrix4;
+	vec3d scale = {{{1.0f, 1.0f, 1.0f}}};
+	int flags = 0;
+	indexed_vertex_source* vert_src = nullptr;
+	vertex_buffer* buffer = nullptr;
+	size_t texi = 0;
+};
+
+class shadow_render_list;
+using shadow_render_queue_base = render_queue<shadow_render_list, shadow_batch_entry, scene_lights,
+                                              std::optional<graphics::util::UniformBuffer>, model_batch_buffer>;
+
+class shadow_render_list : public shadow_render_queue_base {
+  public:
+	struct clip_plane_info {
+		vec3d normal;
+		vec3d position; // a point on the plane
+	};
+
+	// pmi and clip may be null; detail_level_lock < 0 picks the level by distance; view_pos (the view
+	// in model space) enables the detail-box tests.
+	void add_model_draws(polymodel* pm, polymodel_instance* pmi, int obj_num, const vec3d* pos, const matrix* orient,
+	                     const clip_plane_info* clip, int detail_level_lock, const vec3d* view_pos);
+	void render_submodel_children(polymodel* pm, polymodel_instance* pmi, int submodel, const clip_plane_info* clip,
+	                              const vec3d* view_pos);
+	void add_draw(indexed_vertex_source* vert_src, vertex_buffer* buffer, size_t texi, const matrix4& model_matrix,
+	              const vec3d& scale, const clip_plane_info* clip);
+	// Shadow draws keep their queuing order.
+	void sort_draws() {}
+	bool sort_draw_pair(int a, int b) const;
+
+  private:
+	friend shadow_render_queue_base;
+	void build_uniform_buffer();
+	void render_buffer(shadow_batch_entry& entry);
+};
+
+// The frame's pass, shadows_render_all, is declared with the scene passes in render/3d.h.
+// Whether the object's bounding sphere can reach the box [min, max] in light space; nothing is cut
+// on the sun's side, so a caster in front of the box still reaches it.
+bool shadows_obj_in_frustum(const object* objp, const matrix* light_orient, const vec3d* min, const vec3d* max);
+// The warp clip plane of a ship (its own or a warping docked partner's).
+bool shadow_obj_clip_plane(const object* objp, shadow_render_list::clip_plane_info* clip);
+void render_viewer_shadow(object* viewer, const matrix* light_orient, const vec3d* cam_offset,
+                          const matrix* rot_offset);
+bool shadows_cockpit_casts_shadow(const ship_info* sip);

@@ -84,8 +84,6 @@ void model_render_params::set_thruster_info(const mst_info& info)
 
 // ---- Batch buffer -------------------------------------------------------------------------------
 
-model_batch_buffer model_draw_list::Batch_buffer;
-
 void model_batch_buffer::reset()
 {
 	Submodel_matrices.clear();
@@ -135,18 +133,13 @@ model_draw_list::~model_draw_list()
 
 void model_draw_list::reset()
 {
-	m_draws.clear();
-	m_keys.clear();
+	model_render_queue_base::reset();
 	m_arcs.clear();
 	m_insignias.clear();
 	m_outlines.clear();
-	m_transforms.clear();
-	m_prev_transforms.clear();
-	m_scale = {{{1.0f, 1.0f, 1.0f}}};
-	m_initialized = false;
 	Current_lights_set = {};
-	m_lights.clear();
-	Batch_buffer.reset();
+	_lights.clear();
+	_dataBuffer.reset();
 }
 
 void model_draw_list::init()
@@ -155,20 +148,20 @@ void model_draw_list::init()
 	// Deferred lighting draws point, tube and cone lights in its own pass.
 	for (const light& l : Lights) {
 		if (!Deferred_lighting || l.type == Light_Type::Directional) {
-			m_lights.addLight(&l);
+			_lights.addLight(&l);
 		}
 	}
 }
 
 void model_draw_list::set_light_filter(const vec3d* pos, float rad)
 {
-	m_lights.setLightFilter(pos, rad);
-	Current_lights_set = m_lights.bufferLights();
+	_lights.setLightFilter(pos, rad);
+	Current_lights_set = _lights.bufferLights();
 }
 
 vec3d model_draw_list::get_view_position() const
 {
-	const matrix4 top = m_transforms.get_transform();
+	const matrix4 top = _transforms.get_transform();
 	matrix basis;
 	vm_matrix4_get_orientation(&basis, &top);
 	const vec3d offset = {{{top.vec.pos.xyzw.x, top.vec.pos.xyzw.y, top.vec.pos.xyzw.z}}};
@@ -176,58 +169,6 @@ vec3d model_draw_list::get_view_position() const
 	vm_vec_sub(&rel, &Eye_position, &offset);
 	vm_vec_rotate(&out, &rel, &basis);
 	return out;
-}
-
-void model_draw_list::push_transform(const vec3d* pos, const matrix* orient)
-{
-	m_transforms.push(pos, orient);
-	m_prev_transforms.push(pos, orient);
-}
-
-void model_draw_list::push_transform(const vec3d* pos, const matrix* orient, const vec3d* prev_pos,
-                                     const matrix* prev_orient)
-{
-	m_transforms.push(pos, orient);
-	m_prev_transforms.push(prev_pos, prev_orient);
-}
-
-void model_draw_list::pop_transform()
-{
-	m_transforms.pop();
-	m_prev_transforms.pop();
-}
-
-void model_draw_list::set_scale(const vec3d* scale)
-{
-	m_scale = scale != nullptr ? *scale : vec3d{{{1.0f, 1.0f, 1.0f}}};
-}
-
-void model_draw_list::start_model_batch(int n_models)
-{
-	Batch_buffer.set_num_models(n_models);
-}
-
-namespace {
-
-matrix4 scaled_batch_matrix(matrix4 m, const vec3d& scale)
-{
-	// Whole rows, w included; the translation row's w of 0 marks the matrix as visible to the
-	// shadow vertex stage (identity's 1 hides it).
-	for (int k = 0; k < 4; ++k) {
-		m.vec.rvec.a1d[k] *= scale.xyz.x;
-		m.vec.uvec.a1d[k] *= scale.xyz.y;
-		m.vec.fvec.a1d[k] *= scale.xyz.z;
-	}
-	m.vec.pos.xyzw.w = 0.0f;
-	return m;
-}
-
-} // namespace
-
-void model_draw_list::add_submodel_to_batch(int submodel)
-{
-	Batch_buffer.set_model_transform(scaled_batch_matrix(m_transforms.get_transform(), m_scale), submodel);
-	Batch_buffer.set_prev_model_transform(scaled_batch_matrix(m_prev_transforms.get_transform(), m_scale), submodel);
 }
 
 void model_draw_list::add_buffer_draw(const model_material* render_material, indexed_vertex_source* vert_src,
@@ -246,14 +187,14 @@ void model_draw_list::add_buffer_draw(const model_material* render_material, ind
 	if ((tmap_flags & DRAW_FLAG_BATCHED) && (buffer->flags & VB_FLAG_BATCHED)) {
 		vm_matrix4_set_identity(&draw.transform);
 		vm_matrix4_set_identity(&draw.prev_transform);
-		draw.prev_transform_stride = Batch_buffer.get_prev_stride();
+		draw.prev_transform_stride = _batchBuffer.get_prev_stride();
 		draw.scale = {{{1.0f, 1.0f, 1.0f}}};
-		draw.transform_buffer_offset = Batch_buffer.get_buffer_offset();
+		draw.transform_buffer_offset = _batchBuffer.get_buffer_offset();
 		draw.render_material.set_batching(true);
 	} else {
-		draw.transform = m_transforms.get_transform();
-		draw.prev_transform = m_prev_transforms.get_transform();
-		draw.scale = m_scale;
+		draw.transform = _transforms.get_transform();
+		draw.prev_transform = _prev_transforms.get_transform();
+		draw.scale = _scale;
 		draw.transform_buffer_offset = static_cast<size_t>(-1);
 		draw.render_material.set_batching(false);
 	}
@@ -263,14 +204,13 @@ void model_draw_list::add_buffer_draw(const model_material* render_material, ind
 	draw.texi = texi;
 	draw.flags = static_cast<int>(tmap_flags);
 	draw.lights = Current_lights_set;
-	m_draws.push_back(std::move(draw));
-	m_keys.push_back(static_cast<int>(m_draws.size()) - 1);
+	push_element(std::move(draw));
 }
 
 bool model_draw_list::sort_draw_pair(int a, int b) const
 {
-	const queued_buffer_draw& da = m_draws[static_cast<size_t>(a)];
-	const queued_buffer_draw& db = m_draws[static_cast<size_t>(b)];
+	const queued_buffer_draw& da = _elements[static_cast<size_t>(a)];
+	const queued_buffer_draw& db = _elements[static_cast<size_t>(b)];
 	if (da.sdr_flags != db.sdr_flags) {
 		return da.sdr_flags < db.sdr_flags;
 	}
@@ -295,66 +235,56 @@ bool model_draw_list::sort_draw_pair(int a, int b) const
 void model_draw_list::build_uniform_buffer()
 {
 	graphics::DebugScope scope("Build model uniform buffer");
-	m_uniform_buffer.reset();
+	_dataBuffer.reset();
 	// The stub and tools run no renderer, so there is nowhere to put the blocks and nothing to draw.
-	if (m_keys.empty() || !gr_uniform_buffer_manager_exists()) {
+	if (_keys.empty() || !gr_uniform_buffer_manager_exists()) {
 		return;
 	}
-	m_uniform_buffer.emplace(
-	    gr_get_uniform_buffer(uniform_block_type::ModelData, m_keys.size(), sizeof(graphics::model_uniform_data)));
+	_dataBuffer.emplace(
+	    gr_get_uniform_buffer(uniform_block_type::ModelData, _keys.size(), sizeof(graphics::model_uniform_data)));
 	{
 		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
-		auto& aligner = m_uniform_buffer->aligner();
-		m_lights.resetLightState();
-		for (const int key : m_keys) {
-			queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
+		auto& aligner = _dataBuffer->aligner();
+		_lights.resetLightState();
+		for (const int key : _keys) {
+			queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 			if (draw.render_material.is_lit()) {
-				m_lights.setLights(&draw.lights);
+				_lights.setLights(&draw.lights);
 			} else {
-				m_lights.resetLightState();
+				_lights.resetLightState();
 			}
 			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
 			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
 			                                           draw.transform_buffer_offset, draw.prev_transform,
 			                                           draw.prev_transform_stride);
-			draw.uniform_buffer_offset = m_uniform_buffer->getCurrentAlignerOffset();
+			draw.uniform_buffer_offset = _dataBuffer->getCurrentAlignerOffset();
 		}
 	}
 	tracing::complete::ScopedCompleteEvent upload(tracing::UploadModelUniforms);
-	m_uniform_buffer->submitData();
-}
-
-void model_draw_list::init_render(bool sort)
-{
-	if (sort) {
-		std::sort(m_keys.begin(), m_keys.end(), [this](int a, int b) { return sort_draw_pair(a, b); });
-	}
-	Batch_buffer.submit_buffer_data();
-	build_uniform_buffer();
-	m_initialized = true;
+	_dataBuffer->submitData();
 }
 
 void model_draw_list::render_all(int depth_mode)
 {
 	graphics::DebugScope scope("Render draw list");
 	tracing::complete::ScopedCompleteEvent submit(tracing::SubmitDraws);
-	Assertion(m_initialized, "init_render must be called before any render_all call!");
-	if (!m_initialized) {
+	Assertion(_initialized, "init_render must be called before any render_all call!");
+	if (!_initialized) {
 		return;
 	}
 	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
-	const size_t n_draws = m_uniform_buffer ? m_keys.size() : 0;
-	m_lights.resetLightState();
+	const size_t n_draws = _dataBuffer ? _keys.size() : 0;
+	_lights.resetLightState();
 	for (size_t i = 0; i < n_draws; ++i) {
-		const int key = m_keys[i];
-		queued_buffer_draw& draw = m_draws[static_cast<size_t>(key)];
+		const int key = _keys[i];
+		queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
 			continue;
 		}
 		graphics::DebugScope buffer_scope("Render buffer");
 		tracing::complete::ScopedCompleteEvent render(tracing::RenderBuffer);
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, draw.uniform_buffer_offset,
-		                       sizeof(graphics::model_uniform_data), m_uniform_buffer->bufferHandle());
+		                       sizeof(graphics::model_uniform_data), _dataBuffer->bufferHandle());
 		gr_render_model(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
 	}
 	gr_alpha_mask_set(0, 1.0f);

@@ -13,6 +13,7 @@
 #include "graphics/light.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
+#include "graphics/render_queue.h"
 #include "graphics/uniforms.h"
 #include "graphics/util/UniformBuffer.h"
 #include "math/vecmat.h"
@@ -261,26 +262,21 @@ struct outline_draw {
 	color clr;
 };
 
-class model_draw_list {
+class model_draw_list;
+using model_render_queue_base = render_queue<model_draw_list, queued_buffer_draw, scene_lights,
+                                             std::optional<graphics::util::UniformBuffer>, model_batch_buffer>;
+
+class model_draw_list : public model_render_queue_base {
   public:
 	model_draw_list();
 	~model_draw_list();
-	model_draw_list(const model_draw_list&) = delete;
-	model_draw_list& operator=(const model_draw_list&) = delete;
 
 	void init();
 	void add_buffer_draw(const model_material* render_material, indexed_vertex_source* vert_src,
 	                     vertex_buffer* buffer, size_t texi, uint tmap_flags);
 	void set_light_filter(const vec3d* pos, float rad);
 	vec3d get_view_position() const;
-	void push_transform(const vec3d* pos, const matrix* orient);
-	void push_transform(const vec3d* pos, const matrix* orient, const vec3d* prev_pos, const matrix* prev_orient);
-	void pop_transform();
-	matrix4 get_transform() const { return m_transforms.get_transform(); }
-	void set_scale(const vec3d* scale = nullptr);
-	void start_model_batch(int n_models);
-	void add_submodel_to_batch(int submodel);
-	void init_render(bool sort = true);
+	void init_render(bool sort = true) { model_render_queue_base::init_render(sort); }
 	void render_all(int depth_mode = ZBUFFER_TYPE_DEFAULT);
 	void add_arc(const vec3d* v1, const vec3d* v2, const TQX_vector<vec3d>* persistent_arc_points,
 	             const color* primary, const color* secondary, float arc_width, ubyte segment_depth);
@@ -294,29 +290,16 @@ class model_draw_list {
 	size_t num_insignias() const { return m_insignias.size(); }
 	size_t num_outlines() const { return m_outlines.size(); }
 
-	size_t num_draws() const { return m_keys.size(); }
-	// The draws in drawing order (sorted after init_render).
-	const queued_buffer_draw& draw_in_order(size_t i) const { return m_draws[static_cast<size_t>(m_keys[i])]; }
-	static model_batch_buffer& batch_buffer() { return Batch_buffer; }
-
   private:
+	friend model_render_queue_base;
 	void reset();
 	void build_uniform_buffer();
 	bool sort_draw_pair(int a, int b) const;
 
-	TQX_vector<queued_buffer_draw> m_draws;
-	TQX_vector<int> m_keys;
 	TQX_vector<arc_effect> m_arcs;
 	TQX_vector<insignia_draw_data> m_insignias;
 	TQX_vector<outline_draw> m_outlines;
-	transform_stack m_transforms;
-	transform_stack m_prev_transforms;
-	vec3d m_scale = {{{1.0f, 1.0f, 1.0f}}};
-	bool m_initialized = false;
-	std::optional<graphics::util::UniformBuffer> m_uniform_buffer;
 	light_indexing_info Current_lights_set;
-	scene_lights m_lights;
-	static model_batch_buffer Batch_buffer;
 };
 
 // The detail level drawn at depth (metres) with the game's detail offset; lock >= 0 picks it.

@@ -84,7 +84,7 @@ void model_draw_list::add_arc(const vec3d* v1, const vec3d* v2, const TQX_vector
                               const color* primary, const color* secondary, float width, ubyte segment_depth)
 {
 	arc_effect arc{};
-	arc.transform = m_transforms.get_transform();
+	arc.transform = _transforms.get_transform();
 	arc.v1 = *v1;
 	arc.v2 = *v2;
 	arc.primary = *primary;
@@ -134,7 +134,7 @@ void model_draw_list::add_insignia(const model_render_params* params, const poly
                                    int bitmap_num)
 {
 	insignia_draw_data data{};
-	data.transform = m_transforms.get_transform();
+	data.transform = _transforms.get_transform();
 	data.pm = pm;
 	data.detail_level = detail_level;
 	data.bitmap_num = bitmap_num;
@@ -211,7 +211,7 @@ void model_draw_list::add_outline(const vertex* vert_array, int n_verts, const c
 	outline_draw draw{};
 	draw.vert_array = vert_array;
 	draw.n_verts = n_verts;
-	draw.transform = m_transforms.get_transform();
+	draw.transform = _transforms.get_transform();
 	draw.clr = *clr;
 	m_outlines.push_back(draw);
 }

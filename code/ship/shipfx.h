@@ -13,6 +13,7 @@
 
 class object;
 class model_render_params;
+class shadow_render_list;
 
 // ---- Warp parameter pool ------------------------------------------------------------------------
 
@@ -424,6 +425,8 @@ float get_model_cross_section_at_z(float z, polymodel* pm);
 
 class model_draw_list;
 void shipfx_large_blowup_queue_render(model_draw_list* scene, ship* shipp);
+// Queues the pieces of the ship's large explosion as shadow casters.
+void shipfx_shadow_render_blowup(shadow_render_list* shadow_list, ship* shipp);
 void shipfx_queue_render_ship_halves_and_debris(model_draw_list* scene, clip_ship* half_ship, ship* shipp);
 // Turns the shield hits recorded this frame into shield effects.
 void create_shield_explosion_all(object* objp);

@@ -365,7 +365,7 @@ bytes ktx(uint32_t w, uint32_t h, uint32_t internal_format, const std::vector<by
 }
 
 bytes ani(int w, int h, int fps, const bytes& palette, const std::vector<bytes>& packed_frames,
-          const std::vector<int>& key_frames)
+          const std::vector<int>& key_frames, int key_number_base)
 {
 	bytes out;
 	put16(out, 0);
@@ -387,7 +387,7 @@ bytes ani(int w, int h, int fps, const bytes& palette, const std::vector<bytes>&
 		data.insert(data.end(), f.begin(), f.end());
 	}
 	for (const int k : key_frames) {
-		put16(out, static_cast<uint32_t>(k));
+		put16(out, static_cast<uint32_t>(k + key_number_base));
 		put32(out, offsets[static_cast<size_t>(k)]);
 	}
 	put32(out, static_cast<uint32_t>(data.size()));

@@ -56,7 +56,8 @@ bytes ktx(uint32_t w, uint32_t h, uint32_t internal_format, const std::vector<by
           uint32_t endianness = 0x04030201, uint32_t faces = 1, uint32_t gl_type = 0);
 
 // ANI version 2: palette, key table of the given frames, and packed frames (method byte included).
+// Key entries store each frame's number plus key_number_base.
 bytes ani(int w, int h, int fps, const bytes& palette, const std::vector<bytes>& packed_frames,
-          const std::vector<int>& key_frames = {0});
+          const std::vector<int>& key_frames = {0}, int key_number_base = 0);
 
 } // namespace imgtest

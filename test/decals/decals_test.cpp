@@ -12,6 +12,8 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "graphics/recording_backend.h"
+#include "render/3d.h"
 #include "iff_defs/shell_table_fixture.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -38,6 +40,14 @@ class DecalTest : public ShellTableTest {
 		gr_screen = screen{};
 		gr_stub_init_function_pointers();
 		gr_stub_init();
+		// A renderer with uniform buffers, its decal passes noted as "decal pass <groups> <decals>".
+		gr_screen.mode = GraphicsAPI::OpenGL;
+		backend_ = std::make_unique<graphicstest::RecordingBackend>();
+		gr_screen.gf_start_decal_pass = [] { least_calls::note("decal pass"); };
+		gr_screen.gf_render_decals = [](decal_material*, primitive_type, vertex_layout*, int, const indexed_vertex_source&,
+		                                const gr_buffer_handle&, int instances) {
+			least_calls::notef("decal draw %d", instances);
+		};
 		missing_capabilities().clear();
 		gr_screen.gf_is_capable = [](gr_capability c) {
 			const auto& missing = missing_capabilities();
@@ -58,9 +68,14 @@ class DecalTest : public ShellTableTest {
 		active_decals.clear();
 		active_single_frame_decals.clear();
 		least_calls::record(&calls);
+		// The ship at the origin seen from 100 m behind.
+		g3_start_frame(0);
+		const vec3d eye = vm_vec_new(0.0f, 0.0f, -100.0f);
+		g3_set_view_matrix(&eye, &vmd_identity_matrix, 0.75f);
 	}
 	void TearDown() override
 	{
+		g3_end_frame();
 		least_calls::record(nullptr);
 		os::dialogs::set_warning_recorder(nullptr);
 		active_decals.clear();
@@ -73,6 +88,7 @@ class DecalTest : public ShellTableTest {
 		Ship_info.clear();
 		Missiontime = 0;
 		bmpman_.reset();
+		backend_.reset();
 		gr_screen = saved_screen_;
 		ShellTableTest::TearDown();
 	}
@@ -90,15 +106,27 @@ class DecalTest : public ShellTableTest {
 	{
 		addDecal(scorch(2.0f, lifetime), &Objects[ship_obj], -1, vm_vec_new(tag, 0, 0), vmd_identity_matrix);
 	}
-	// The notes of the draw list's renders since the last call.
+	// The decal passes since the last call, as "decal pass <groups> <decals>".
 	std::vector<std::string> renders()
 	{
 		std::vector<std::string> out;
+		int groups = 0, decals = 0;
+		const auto flush = [&] {
+			if (!out.empty()) {
+				out.back() += " " + std::to_string(groups) + " " + std::to_string(decals);
+			}
+		};
 		for (const auto& c : calls) {
-			if (c.rfind("decal_draw_list::render", 0) == 0) {
+			if (c == "decal pass") {
+				flush();
 				out.push_back(c);
+				groups = decals = 0;
+			} else if (c.rfind("decal draw ", 0) == 0) {
+				++groups;
+				decals += std::stoi(c.substr(11));
 			}
 		}
+		flush();
 		calls.clear();
 		return out;
 	}
@@ -106,6 +134,7 @@ class DecalTest : public ShellTableTest {
 	int ship_obj = -1;
 	std::vector<std::string> calls;
 	std::unique_ptr<bmtest::ScopedBmpman> bmpman_;
+	std::unique_ptr<graphicstest::RecordingBackend> backend_;
 
   private:
 	screen saved_screen_;
@@ -212,7 +241,7 @@ TEST_F(DecalTest, LifeAndFade)
 	at_seconds(9.99f);
 	renderAll();
 	EXPECT_EQ(active_decals.size(), 3u);
-	EXPECT_EQ(renders(), std::vector<std::string>{"decal_draw_list::render 1 3"});
+	EXPECT_EQ(renders(), std::vector<std::string>{"decal pass 1 3"});
 	at_seconds(10.0f);
 	renderAll();
 	EXPECT_EQ(active_decals.size(), 2u);
@@ -261,7 +290,7 @@ TEST_F(DecalTest, TheUsersOptionAndHostsThatAreNotShips)
 	single.orig_obj_type = OBJ_SHIP;
 	addSingleFrameDecal(std::move(single));
 	renderAll();
-	EXPECT_EQ(renders(), std::vector<std::string>{"decal_draw_list::render 2 2"});
+	EXPECT_EQ(renders(), std::vector<std::string>{"decal pass 2 2"});
 	EXPECT_TRUE(active_single_frame_decals.empty());
 	Objects[ship_obj].flags.set(Object::Object_Flags::Should_be_dead);
 	renderAll();

@@ -1,11 +1,14 @@
 #include "graphics/line_draw_list.h"
 
 #include "graphics/2d.h"
+#include "graphics/debug_sphere.h"
 #include "graphics/recording_backend.h"
+#include "render/3d.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,30 @@ TEST_F(LineDrawListTest, LinesTakeTheColourAndGradientsFadeOnlyAlphaColours)
 	list.add_line(1, 1, 2, 2, GR_RESIZE_NONE);
 	list.flush();
 	EXPECT_EQ(backend_->draws.size(), 2u) << "the list is reused";
+}
+
+TEST_F(LineDrawListTest, DebugSpheresDrawFaintlyAndLeaveTheColourAndAnEmptyList)
+{
+	g3_start_frame(0);
+	g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, 0.75f);
+	debug_sphere::add(vm_vec_new(0.0f, 0.0f, 50.0f), 5.0f);
+	debug_sphere::add(vm_vec_new(0.0f, 0.0f, -50.0f), 5.0f); // behind the viewer
+	color mine;
+	gr_init_alphacolor(&mine, 10, 20, 30, 40);
+	gr_set_color_fast(&mine);
+	std::vector<color> while_drawn;
+	backend_->on_draw = [&](const graphicstest::recorded_draw&) { while_drawn.push_back(gr_screen.current_color); };
+	debug_sphere::render();
+	g3_end_frame();
+
+	ASSERT_FALSE(while_drawn.empty());
+	for (const color& c : while_drawn) {
+		EXPECT_EQ(c.red, 255);
+		EXPECT_EQ(c.alpha, 64);
+	}
+	EXPECT_EQ(gr_screen.current_color.red, 10);
+	EXPECT_EQ(gr_screen.current_color.alpha, 40);
+	EXPECT_TRUE(debug_sphere::spheres().empty());
 }
 
 } // namespace

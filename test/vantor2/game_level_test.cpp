@@ -2,6 +2,7 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/grbatch.h"
 #include "graphics/light.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
@@ -52,11 +53,13 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 {
 	Framecount = 40;
 	dogfight_blown = 1;
+	vertex pnt;
+	ASSERT_EQ(batch_add_bitmap(3, 0, &pnt, 0, 1.0f), 0);
 	game_level_init();
-	expect_in_order({"batch_reset", "mission_brief_common_init",
+	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
+	expect_in_order({"mission_brief_common_init",
 	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
-	                 "anim_level_init",
 	                 "control_config_clear_used_status",
 	                 "cam_init",
 	                 "nebl_level_init"});
@@ -110,16 +113,20 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	game_level_init();
 	set_time_compression(4.0f, 2.0f);
 	lock_time_compression(true);
+	vertex pnt;
+	ASSERT_EQ(batch_add_bitmap(3, 0, &pnt, 0, 1.0f), 0);
+	batch_render_all(gr_buffer_handle(0));
+	ASSERT_GT(batch_staging_size(), 0u);
 	calls.clear();
 	game_level_close();
+	EXPECT_EQ(batch_staging_size(), 0u) << "the upload memory is freed";
 	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
-	                 "anim_level_close",
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "batch_render_close", "stars_level_close",
+	                 "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);

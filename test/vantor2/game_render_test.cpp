@@ -147,7 +147,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_zbuffer_clear 1",
 	                          "gr_scene_texture_begin",
 	                          "stars_draw 1 1 1 0 0 1",
-	                          "shadows_render_all",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
 	                          "nebl_render_all",
 	                          // Each batch pass, ordinary then distortion, ends by resetting the states.
@@ -160,7 +159,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "hud_render_preprocess",
 	                          "hud_render_all",
 	                          "HUD_reset_clip",
-	                          "anim_render_all 0",
 	                          "subtitles_do_frame",
 	                          "subtitles_do_frame_post_shaded"}))
 	    << rec.dump();

@@ -1,3 +1,0 @@
-#include "anim/animplay.h"
-
-void anim_init() {}
