@@ -164,7 +164,7 @@ void g3_draw_line(vertex* p0, vertex* p1);
 
 // Immediate drawing in the open frame: render/3ddraw.h.
 
-// ---- Scene passes still in their least form --------------------------------------------------
+// ---- Scene passes ----------------------------------------------------------------------------
 
 // The shadow quality and cascade counts are game settings (mod_table.h).
 void shadow_cascade_params_bind(int cockpit_cascades, int scene_cascades);
