@@ -5,12 +5,6 @@
 
 bool opengl_effect_passes_available() { return false; }
 void gr_opengl_calculate_irrmap() {}
-void gr_opengl_post_process_set_effect(const char*, int, const vec3d*) {}
-void gr_opengl_post_process_set_defaults() {}
-void gr_opengl_post_process_begin() {}
-void gr_opengl_post_process_end() {}
-void gr_opengl_post_process_save_zbuffer() {}
-void gr_opengl_post_process_restore_zbuffer() {}
 void gr_opengl_deferred_lighting_begin(bool) {}
 void gr_opengl_deferred_lighting_msaa() {}
 void gr_opengl_deferred_lighting_end() {}
