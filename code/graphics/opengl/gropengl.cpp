@@ -273,8 +273,7 @@ bool gr_opengl_is_capable(gr_capability capability)
 	case gr_capability::CAPABILITY_HEIGHT_MAP: return Cmdline_height != 0;
 	case gr_capability::CAPABILITY_SOFT_PARTICLES:
 	case gr_capability::CAPABILITY_DISTORTION:
-		return opengl_effect_passes_available() && Gr_enable_soft_particles && !Cmdline_no_fbo &&
-		       !Cmdline_no_geo_sdr_effects;
+		return Gr_enable_soft_particles && !Cmdline_no_fbo && !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_POST_PROCESSING:
 		return opengl_post_process_initialized() && Gr_post_processing_enabled && !Cmdline_no_fbo;
 	case gr_capability::CAPABILITY_DEFERRED_LIGHTING:

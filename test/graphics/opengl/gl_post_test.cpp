@@ -13,7 +13,9 @@
 #include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropenglstate.h"
 #include "graphics/opengl/smaa_textures.h"
+#include "graphics/material.h"
 #include "graphics/post_processing.h"
+#include "graphics/render.h"
 #include "io/timer.h"
 #include "lighting/lighting_profiles.h"
 
@@ -186,6 +188,30 @@ TEST_F(GlPost, ProgramsOfTheChainMapColours)
 		EXPECT_FLOAT_EQ(out[3], 1.0f);
 	}
 
+	// Light shafts: a pixel under the cockpit is the cockpit amount; open sky all the way to the sun
+	// gathers every sample. One texture stands for both depth buffers here.
+	const int samples = graphics::Post_processing_manager->getLightshaftParams().samplenum;
+	for (const float depth : {0.5f, 1.0f}) {
+		const rgba shaft = run_program(SDR_TYPE_POST_PROCESS_LIGHTSHAFTS, 0, "scene", {depth, 0, 0, 1}, [] {
+			Current_shader->program->Uniforms.setTextureUniform("cockpit", 0);
+			opengl_set_generic_uniform_data<graphics::generic_data::lightshaft_data>([](auto& data) {
+				data = {};
+				data.sun_pos = {0.5f, 0.5f};
+				data.density = 0.5f;
+				data.weight = 0.02f;
+				data.falloff = 1.0f;
+				data.intensity = 0.5f;
+				data.cp_intensity = 0.25f;
+			});
+		});
+		if (depth < 1.0f) {
+			EXPECT_EQ(shaft, (rgba{0.25f, 0.25f, 0.25f, 0.25f}));
+		} else {
+			EXPECT_NEAR(shaft[0], samples * 0.02f * 0.5f, 1e-3f);
+			EXPECT_FLOAT_EQ(shaft[3], 1.0f);
+		}
+	}
+
 	// The effects program with only dithering compiled in quantises to quarters.
 	const auto& effects = graphics::Post_processing_manager->getPostEffects();
 	unsigned dither = 0;
@@ -263,6 +289,42 @@ TEST_F(GlPost, TheChainDrawsTheSceneThroughEachAntiAliasingMode)
 		EXPECT_EQ(pixel(160, 200), 0x000000u) << static_cast<int>(mode);
 		EXPECT_FALSE(Scene_framebuffer_in_frame);
 		EXPECT_EQ(GL_state.GetCurrentProgram(), 0u);
+	}
+}
+
+TEST_F(GlPost, AntiAliasingSoftensAStaircase)
+{
+	ASSERT_TRUE(start());
+	lighting_profiles::lab_set_tonemapper(TonemapperAlgorithm::Linear);
+	lighting_profiles::lab_set_exposure(1.0f);
+	// A white wedge with a shallow edge: the rasteriser alone leaves only black and white.
+	const auto grey_pixels = [](AntiAliasMode mode) {
+		Gr_aa_mode = mode;
+		gr_clear();
+		gr_screen.gf_scene_texture_begin();
+		gr_set_2d_matrix();
+		const float verts[] = {0, 0, 320, 0, 0, 90};
+		vertex_layout layout;
+		layout.add_vertex_component(vertex_format_data::POSITION2, 8, 0);
+		const size_t offset = gr_add_to_immediate_buffer(sizeof(verts), verts);
+		material mat;
+		color white;
+		gr_init_color(&white, 255, 255, 255);
+		material_set_unlit_color(&mat, -1, &white, false, false);
+		gr_render_primitives(&mat, PRIM_TYPE_TRIS, &layout, 0, 3, gr_immediate_buffer(), offset);
+		gr_end_2d_matrix();
+		gr_screen.gf_scene_texture_end();
+		std::vector<unsigned char> px(320 * 240 * 4);
+		glReadPixels(0, 0, 320, 240, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+		int grey = 0;
+		for (size_t i = 0; i < px.size(); i += 4) {
+			grey += px[i] > 20 && px[i] < 235 ? 1 : 0;
+		}
+		return grey;
+	};
+	EXPECT_EQ(grey_pixels(AntiAliasMode::None), 0);
+	for (const AntiAliasMode mode : {AntiAliasMode::FXAA_High, AntiAliasMode::SMAA_High}) {
+		EXPECT_GT(grey_pixels(mode), 100) << static_cast<int>(mode);
 	}
 }
 
