@@ -631,6 +631,7 @@ void gr_opengl_init_function_pointers()
 	s.gf_get_memory_stats = [](gr_memory_stats& stats) {
 		gr_opengl_get_memory_stats(stats);
 		stats.gpu_render_target_bytes += opengl_get_scene_render_target_bytes();
+		stats.gpu_render_target_bytes += opengl_get_postprocessing_render_target_bytes();
 	};
 	s.gf_create_query_object = gr_opengl_create_query_object;
 	s.gf_query_value = gr_opengl_query_value;

@@ -141,6 +141,9 @@ TEST_F(GlPost, BloomIsHalfSizeWithFourLevelsAndIsCounted)
 	}
 	expected += 3 * size_t{1920} * 1080 * 4;
 	EXPECT_EQ(opengl_get_postprocessing_render_target_bytes(), expected);
+	gr_memory_stats stats{};
+	gr_screen.gf_get_memory_stats(stats);
+	EXPECT_GE(stats.gpu_render_target_bytes, expected) << "the renderer's statistics include the chain";
 	stop();
 	EXPECT_EQ(opengl_get_postprocessing_render_target_bytes(), 0u);
 	EXPECT_EQ(graphics::Post_processing_manager, nullptr);
@@ -153,6 +156,9 @@ TEST_F(GlPost, ProgramsOfTheChainMapColours)
 	EXPECT_NEAR(bright[0], 0.5f, 1e-3f);
 	EXPECT_NEAR(bright[1], 0.0f, 1e-3f);
 	EXPECT_NEAR(bright[2], 1.0f, 1e-3f);
+
+	const rgba copied = run_program(SDR_TYPE_COPY, 2, "tex", {1.5f, 0.5f, 2.0f, 1.0f}); // clamped to 1
+	EXPECT_EQ(copied, (rgba{1.0f, 0.5f, 1.0f, 1.0f}));
 
 	struct Case {
 		TonemapperAlgorithm mapper;
