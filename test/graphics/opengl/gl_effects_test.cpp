@@ -14,6 +14,7 @@
 #include "graphics/opengl/gropenglscene.h"
 #include "graphics/opengl/gropenglstate.h"
 #include "graphics/render.h"
+#include "lighting/lighting.h"
 #include "cmdline/cmdline.h"
 #include "mod_table/mod_table.h"
 
@@ -124,6 +125,47 @@ TEST_F(GlEffects, ParticlesAreDiscsFadedBehindTheScene)
 		expect_colour(pixel(160, 120), c.centre, 2, "centre at scene depth " + std::to_string(c.scene_depth));
 		EXPECT_EQ(pixel(112, 72), 0x000000u) << "the corner lies outside the disc";
 		EXPECT_EQ(pixel(20, 20), 0x000000u);
+	}
+}
+
+TEST_F(GlEffects, ParticlesReadTheGBufferDepth)
+{
+	ASSERT_TRUE(start());
+	ASSERT_TRUE(light_deferred_enabled());
+	const int white = solid_bitmap({255, 255, 255, 255});
+	struct Case {
+		float stored; // the position channel's compressed depth under the particle
+		unsigned centre;
+	};
+	// 0 is an empty G-buffer pixel; 0.05 a surface 5 units away, in front of the particle at 10.
+	for (const Case& c : {Case{0.0f, 0xFFFFFFu}, Case{0.05f, 0x000000u}}) {
+		gr_clear();
+		gr_screen.gf_scene_texture_begin();
+		const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+		glDrawBuffers(2, both);
+		const float position[4] = {0.0f, 0.0f, c.stored, 0.0f};
+		glClearBufferfv(GL_COLOR, 1, position);
+		const GLenum colour[] = {GL_COLOR_ATTACHMENT0};
+		glDrawBuffers(1, colour);
+		gr_set_proj_matrix(0.75f, 320.0f / 240.0f, 1.0f, 1000.0f);
+		gr_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix);
+		vertex_layout layout;
+		const gr_buffer_handle buffer = quad_buffer(-1, -1, 1, 1, 1.0f, &layout);
+		effect_vertex verts[4];
+		const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+		for (int i = 0; i < 4; ++i) {
+			verts[i] = {{corners[i][0], corners[i][1], 10.0f}, {(corners[i][0] + 1) / 2, (corners[i][1] + 1) / 2, 0, 1},
+			            {255, 255, 255, 255}, 1.0f};
+		}
+		gr_screen.gf_update_buffer_data(buffer, sizeof(verts), verts);
+		particle_material mat;
+		material_set_unlit_volume(&mat, white, false);
+		gr_render_primitives_particle(&mat, PRIM_TYPE_TRISTRIP, &layout, 0, 4, buffer);
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		gr_screen.gf_scene_texture_end();
+		gr_screen.gf_delete_buffer(buffer);
+		expect_colour(pixel(160, 120), c.centre, 2, "stored depth " + std::to_string(c.stored));
 	}
 }
 
