@@ -13,6 +13,7 @@
 #include "graphics/matrix.h"
 #include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
+#include "graphics/opengl/gropenglpostprocessing.h"
 #include "graphics/opengl/gropenglrendertarget.h"
 #include "graphics/opengl/gropenglscene.h"
 #include "graphics/opengl/gropenglshader.h"
@@ -272,10 +273,9 @@ bool gr_opengl_is_capable(gr_capability capability)
 	case gr_capability::CAPABILITY_HEIGHT_MAP: return Cmdline_height != 0;
 	case gr_capability::CAPABILITY_SOFT_PARTICLES:
 	case gr_capability::CAPABILITY_DISTORTION:
-		return opengl_effect_passes_available() && Gr_enable_soft_particles && !Cmdline_no_fbo &&
-		       !Cmdline_no_geo_sdr_effects;
+		return Gr_enable_soft_particles && !Cmdline_no_fbo && !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_POST_PROCESSING:
-		return opengl_effect_passes_available() && Gr_post_processing_enabled && !Cmdline_no_fbo;
+		return opengl_post_process_initialized() && Gr_post_processing_enabled && !Cmdline_no_fbo;
 	case gr_capability::CAPABILITY_DEFERRED_LIGHTING:
 		return opengl_effect_passes_available() && !Cmdline_no_fbo && light_deferred_enabled();
 	case gr_capability::CAPABILITY_SHADOWS:
@@ -450,6 +450,7 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 	opengl_create_texture_buffer_object();
 	opengl_shader_init();
 	opengl_setup_scene_textures();
+	opengl_post_process_init();
 
 	opengl_set_vsync(Gr_enable_vsync);
 
@@ -520,6 +521,7 @@ void gr_opengl_shutdown()
 		opengl_tcache_shutdown();
 		opengl_kill_all_render_targets();
 		opengl_tnl_shutdown();
+		opengl_post_process_shutdown();
 		opengl_scene_texture_shutdown();
 		opengl_query_shutdown();
 		opengl_shader_shutdown();
@@ -629,6 +631,7 @@ void gr_opengl_init_function_pointers()
 	s.gf_get_memory_stats = [](gr_memory_stats& stats) {
 		gr_opengl_get_memory_stats(stats);
 		stats.gpu_render_target_bytes += opengl_get_scene_render_target_bytes();
+		stats.gpu_render_target_bytes += opengl_get_postprocessing_render_target_bytes();
 	};
 	s.gf_create_query_object = gr_opengl_create_query_object;
 	s.gf_query_value = gr_opengl_query_value;

@@ -64,5 +64,5 @@ void opengl_scene_texture_init();
 void opengl_scene_texture_shutdown();
 void opengl_query_shutdown();
 
-// The scene is drawn in display colours: linear-light rendering comes with the post chain.
-constexpr bool GL_high_dynamic_range = false;
+// Set for the frames whose scene runs through the post chain: they are drawn in linear light.
+extern bool GL_high_dynamic_range;

@@ -9,6 +9,7 @@
 #include "graphics/matrix.h"
 #include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
+#include "graphics/opengl/gropenglpostprocessing.h"
 #include "graphics/opengl/gropenglrendertarget.h"
 #include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropenglstate.h"
@@ -24,15 +25,16 @@ GLuint Back_texture = 0;
 GLuint GammaBlit_framebuffer = 0;
 int Scene_texture_width = 0, Scene_texture_height = 0;
 float Scene_texture_u_scale = 1.0f, Scene_texture_v_scale = 1.0f;
+GLuint Scene_ldr_texture = 0;
+GLuint Scene_luminance_texture = 0;
+GLuint Cockpit_depth_texture = 0;
+bool GL_high_dynamic_range = false;
 
 namespace {
 
-GLuint Scene_ldr_texture = 0;
 GLuint Scene_normal_texture = 0;
 GLuint Scene_specular_texture = 0;
 GLuint Scene_emissive_texture = 0;
-GLuint Scene_luminance_texture = 0;
-GLuint Cockpit_depth_texture = 0;
 GLuint Back_depth_texture = 0;
 GLuint GammaBlit_texture = 0;
 GLuint Readback_framebuffer = 0;
@@ -114,6 +116,11 @@ void clear_depth_full()
 {
 	GL_state.SetZbufferType(ZBUFFER_TYPE_FULL);
 	glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+bool post_chain_runs()
+{
+	return Gr_post_processing_enabled && !PostProcessing_override && opengl_post_process_initialized();
 }
 
 void switch_effects_off()
@@ -283,6 +290,7 @@ void gr_opengl_scene_texture_begin()
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 	Scene_framebuffer_in_frame = true;
+	GL_high_dynamic_range = post_chain_runs();
 }
 
 void gr_opengl_scene_texture_end()
@@ -290,7 +298,13 @@ void gr_opengl_scene_texture_end()
 	if (!Scene_framebuffer_in_frame) {
 		return;
 	}
-	// The post chain takes this place when it lands; until then the scene colour is copied as is.
+	if (post_chain_runs()) {
+		gr_opengl_post_process_end();
+		Scene_texture_u_scale = Scene_texture_v_scale = 1.0f;
+		Scene_framebuffer_in_frame = false;
+		GL_high_dynamic_range = false;
+		return;
+	}
 	const GLboolean depth = GL_state.DepthTest(0);
 	const GLboolean depth_mask = GL_state.DepthMask(0);
 	const GLboolean blend = GL_state.Blend(0);
@@ -317,6 +331,7 @@ void gr_opengl_scene_texture_end()
 	GL_state.CullFace(cull);
 	Scene_texture_u_scale = Scene_texture_v_scale = 1.0f;
 	Scene_framebuffer_in_frame = false;
+	GL_high_dynamic_range = false;
 }
 
 void gr_opengl_copy_effect_texture()

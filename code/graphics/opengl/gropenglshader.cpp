@@ -12,6 +12,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/matrix.h"
 #include "graphics/opengl/gropenglinternal.h"
+#include "graphics/opengl/gropenglpostprocessing.h"
 #include "graphics/opengl/gropenglstate.h"
 #include "graphics/shader_preprocess.h"
 #include "graphics/shader_types.h"
@@ -456,7 +457,7 @@ std::string program_header(shader_type type, unsigned int flags, bool geometry)
 	case SDR_TYPE_POST_PROCESS_SMAA_EDGE:
 	case SDR_TYPE_POST_PROCESS_SMAA_BLENDING_WEIGHT:
 	case SDR_TYPE_POST_PROCESS_SMAA_NEIGHBORHOOD_BLENDING:
-		// The post-processing chain adds its own header lines when it lands.
+		opengl_post_shader_header(header, type, flags);
 		break;
 	default:
 		header += shader_build_variant_defines(type, flags);

@@ -26,6 +26,7 @@ class GlDraws : public GlRenderer {
 	void TearDown() override
 	{
 		Cmdline_msaa_enabled = 0;
+		Gr_post_processing_enabled = true;
 		gr_set_gamma(1.0f);
 		GlRenderer::TearDown();
 	}
@@ -113,6 +114,7 @@ TEST_F(GlDraws, TheModelProgramLightsForwardOrShowsTheBareColour)
 
 TEST_F(GlDraws, TheScenePassCopiesTheSceneUpright)
 {
+	Gr_post_processing_enabled = false; // the direct copy, without the post chain
 	ASSERT_TRUE(start());
 	gr_clear();
 	gr_screen.gf_scene_texture_begin();
