@@ -52,6 +52,8 @@ struct neb2_fog_settings {
 extern neb2_fog_settings Neb2_fog;
 // Set while the old multipliers are the source of the fog values.
 extern bool Neb2_fog_save_legacy_values;
+// The fog's near distance and, when fdensity is given, the fraction that passes one metre.
+void neb2_get_adjusted_fog_values(float* fnear, float* fdensity = nullptr);
 
 // ---- What a mission's background section sets --------------------------------------------------
 // Least version until the nebula lands: the values are kept for it; nothing is drawn.

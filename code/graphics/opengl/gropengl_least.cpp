@@ -11,17 +11,8 @@ void gr_opengl_post_process_begin() {}
 void gr_opengl_post_process_end() {}
 void gr_opengl_post_process_save_zbuffer() {}
 void gr_opengl_post_process_restore_zbuffer() {}
-void gr_opengl_deferred_lighting_begin(bool) {}
-void gr_opengl_deferred_lighting_msaa() {}
-void gr_opengl_deferred_lighting_end() {}
-void gr_opengl_deferred_lighting_finish() {}
-void gr_opengl_override_fog(bool) {}
-void gr_opengl_sphere(material*, float) {}
-void gr_opengl_shadow_map_start(matrix4*, const matrix*, vec3d*, bool) {}
-void gr_opengl_shadow_map_end() {}
 void gr_opengl_start_decal_pass() {}
 void gr_opengl_stop_decal_pass() {}
-void gr_opengl_render_shadow_draw(gr_buffer_handle, size_t, size_t, vertex_buffer*, indexed_vertex_source*, size_t) {}
 void gr_opengl_render_shield_impact(shield_material*, primitive_type, vertex_layout*, gr_buffer_handle, int) {}
 void gr_opengl_render_primitives_particle(particle_material*, primitive_type, vertex_layout*, int, int,
                                           gr_buffer_handle)
