@@ -11,9 +11,6 @@ void gr_opengl_post_process_begin() {}
 void gr_opengl_post_process_end() {}
 void gr_opengl_post_process_save_zbuffer() {}
 void gr_opengl_post_process_restore_zbuffer() {}
-void gr_opengl_start_decal_pass() {}
-void gr_opengl_stop_decal_pass() {}
-void gr_opengl_render_shield_impact(shield_material*, primitive_type, vertex_layout*, gr_buffer_handle, int) {}
 void gr_opengl_render_primitives_particle(particle_material*, primitive_type, vertex_layout*, int, int,
                                           gr_buffer_handle)
 {
@@ -25,10 +22,6 @@ void gr_opengl_render_primitives_distortion(distortion_material*, primitive_type
 void gr_opengl_render_movie(movie_material*, primitive_type, vertex_layout*, int, gr_buffer_handle, size_t) {}
 void gr_opengl_render_primitives_batched(batched_bitmap_material*, primitive_type, vertex_layout*, int, int,
                                          gr_buffer_handle)
-{
-}
-void gr_opengl_render_decals(decal_material*, primitive_type, vertex_layout*, int, const indexed_vertex_source&,
-                             const gr_buffer_handle&, int)
 {
 }
 void gr_opengl_render_rocket_primitives(interface_material*, primitive_type, vertex_layout*, int, gr_buffer_handle,

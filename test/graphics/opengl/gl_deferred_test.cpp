@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bmpman/bmpman.h"
 #include "globalincs/systemvars.h"
 #include "globalincs/test_runner.h"
 #include "graphics/2d.h"
@@ -14,6 +15,7 @@
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/opengl/gropengldeferred.h"
+#include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglscene.h"
 #include "graphics/opengl/gropenglshadow.h"
@@ -296,6 +298,108 @@ TEST_F(GlDeferred, ASunAndAmbientLightACubeAsTheLightingModelSays)
 	EXPECT_EQ(lit_faces, 3) << "the camera sees three faces of the cube";
 	EXPECT_GT(compared, w * h / 2);
 	EXPECT_EQ(mismatched, 0) << "of " << compared << " pixels";
+}
+
+// The decal blocks: the globals as the buffer's header, one info record per material.
+struct decal_globals {
+	matrix4 viewMatrix, projMatrix, invViewMatrix, invProjMatrix;
+	float viewportSize[2];
+	float pad[2];
+};
+static_assert(sizeof(decal_globals) == 272, "decal globals as the shaders read them");
+struct decal_info {
+	std::int32_t diffuse_index, glow_index, normal_index, diffuse_blend_mode, glow_blend_mode;
+	float pad[3];
+};
+
+TEST_F(GlDeferred, ADecalPaintsColourInsideItsBoxAndLeavesPositionsAlone)
+{
+	ASSERT_TRUE(start(160, 120));
+	begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
+	gr_deferred_lighting_begin(true);
+	draw_box(vm_vec_new(-400, -400, 100), vm_vec_new(400, 400, 101), rgb{1.0f, 1.0f, 1.0f});
+	const int w = gr_screen.max_w, h = gr_screen.max_h;
+	const auto read = [&](GLenum attachment) {
+		std::vector<float> px(static_cast<size_t>(w * h * 4));
+		glReadBuffer(attachment);
+		glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, px.data());
+		return px;
+	};
+	const std::vector<float> positions_before = read(GL_COLOR_ATTACHMENT1);
+
+	std::vector<std::uint32_t> red(16, 0xFFFF0000u); // bytes B, G, R, A = 0, 0, 255, 255
+	const int bitmap = bm_create(32, 4, 4, red.data(), 0);
+	ASSERT_GE(bitmap, 0);
+	decal_material mat;
+	mat.set_texture_map(TM_BASE_TYPE, bitmap);
+	mat.set_blend_mode(0, ALPHA_BLEND_ALPHA_BLEND_ALPHA);
+	mat.set_blend_mode(1, ALPHA_BLEND_NONE);
+	mat.set_blend_mode(2, ALPHA_BLEND_ALPHA_BLEND_ALPHA);
+	mat.set_depth_mode(ZBUFFER_TYPE_NONE);
+	mat.set_cull_mode(false);
+
+	// A 40 m box across the wall; its angle limits let any surface direction through.
+	matrix4 model{};
+	model.a2d[0][0] = model.a2d[1][1] = model.a2d[2][2] = 40.0f;
+	model.a2d[3][2] = 100.0f;
+	model.a2d[3][3] = 1.0f;
+	model.a2d[0][3] = 3.15f;  // normal angle cutoff
+	model.a2d[1][3] = 3.149f; // fade start
+	model.a2d[2][3] = 1.0f;   // alpha scale
+	std::vector<float> corners;
+	for (int k = 0; k < 8; ++k) {
+		corners.insert(corners.end(), {k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f});
+	}
+	const std::vector<std::uint32_t> indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+	                                            2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+	indexed_vertex_source box;
+	box.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+	box.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
+	const gr_buffer_handle instances = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+	gr_screen.gf_update_buffer_data(box.Vbuffer_handle, corners.size() * sizeof(float), corners.data());
+	gr_screen.gf_update_buffer_data(box.Ibuffer_handle, indices.size() * 4, indices.data());
+	gr_screen.gf_update_buffer_data(instances, sizeof(model), &model);
+	vertex_layout layout;
+	layout.add_vertex_component(vertex_format_data::POSITION3, 12, 0);
+	layout.add_vertex_component(vertex_format_data::MATRIX4, sizeof(matrix4), 0, 1, 1);
+
+	auto uniforms = gr_get_uniform_buffer(uniform_block_type::DecalInfo, 1);
+	auto* globals = uniforms.aligner().getHeader<decal_globals>();
+	*globals = {};
+	globals->viewMatrix = gr_view_matrix;
+	globals->projMatrix = gr_projection_matrix;
+	vm_inverse_matrix4(&globals->invViewMatrix, &gr_view_matrix);
+	vm_inverse_matrix4(&globals->invProjMatrix, &gr_projection_matrix);
+	globals->viewportSize[0] = static_cast<float>(w);
+	globals->viewportSize[1] = static_cast<float>(h);
+	auto* info = uniforms.aligner().addTypedElement<decal_info>();
+	*info = {0, -1, -1, 0, 0, {}};
+	uniforms.submitData();
+	gr_bind_uniform_buffer(uniform_block_type::DecalGlobals, uniforms.getBufferOffset(0), sizeof(decal_globals),
+	                       uniforms.bufferHandle());
+	gr_bind_uniform_buffer(uniform_block_type::DecalInfo, uniforms.getAlignerElementOffset(0), sizeof(decal_info),
+	                       uniforms.bufferHandle());
+
+	gr_opengl_start_decal_pass();
+	gr_opengl_render_decals(&mat, PRIM_TYPE_TRIS, &layout, static_cast<int>(indices.size()), box, instances, 1);
+	gr_opengl_stop_decal_pass();
+	EXPECT_EQ(opengl_check_for_errors("decal pass"), 0);
+	const std::vector<float> colour = read(GL_COLOR_ATTACHMENT0);
+	const std::vector<float> positions = read(GL_COLOR_ATTACHMENT1);
+	gr_screen.gf_delete_buffer(box.Vbuffer_handle);
+	gr_screen.gf_delete_buffer(box.Ibuffer_handle);
+	gr_screen.gf_delete_buffer(instances);
+	light_and_read();
+	bm_release(bitmap);
+
+	const auto at = [&](const std::vector<float>& px, int x, int y, int c) {
+		return px[static_cast<size_t>((y * w + x) * 4 + c)];
+	};
+	// The middle lies in the box: painted red (linear red stays 1). The corners are far outside it.
+	EXPECT_NEAR(at(colour, w / 2, h / 2, 0), 1.0f, 0.01f);
+	EXPECT_NEAR(at(colour, w / 2, h / 2, 1), 0.0f, 0.01f);
+	EXPECT_NEAR(at(colour, 2, 2, 1), 1.0f, 0.01f) << "outside the box the wall stays white";
+	EXPECT_EQ(positions, positions_before) << "the decal pass does not write positions";
 }
 
 // Builds the records the light pass uploads, for the lights given.
