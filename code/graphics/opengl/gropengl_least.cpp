@@ -4,7 +4,6 @@
 #include "graphics/opengl/gropengldraw.h"
 
 bool opengl_effect_passes_available() { return false; }
-void gr_opengl_calculate_irrmap() {}
 void gr_opengl_post_process_set_effect(const char*, int, const vec3d*) {}
 void gr_opengl_post_process_set_defaults() {}
 void gr_opengl_post_process_begin() {}

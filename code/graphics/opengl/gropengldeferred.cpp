@@ -492,3 +492,46 @@ void gr_opengl_deferred_lighting_finish()
 	set_scene_camera();
 	gr_clear_states();
 }
+
+// ---- Irradiance map -----------------------------------------------------------------------------
+
+namespace graphics {
+namespace generic_data {
+struct irrmap_data {
+	std::int32_t face;
+	float pad[3];
+};
+} // namespace generic_data
+} // namespace graphics
+
+void gr_opengl_calculate_irrmap()
+{
+	if (gr_screen.irrmap_render_target < 0) {
+		return;
+	}
+	graphics::DebugScope scope("Calculate irradiance map");
+	const int saved_target = gr_screen.rendering_to_texture;
+	opengl_shader_set_current(gr_opengl_maybe_create_shader(SDR_TYPE_IRRADIANCE_MAP_GEN, 0));
+	float u = 1.0f, v = 1.0f;
+	std::uint32_t array_index = 0;
+	if (ENVMAP < 0 || !gr_opengl_tcache_set(ENVMAP, TCACHE_TYPE_CUBEMAP, &u, &v, &array_index, 0)) {
+		GL_state.Texture.Enable(0, GL_TEXTURE_CUBE_MAP, 0);
+	}
+	Current_shader->program->Uniforms.setTextureUniform("envmap", 0);
+	const GLboolean depth = GL_state.DepthTest(GL_FALSE);
+	const GLboolean blend = GL_state.Blend(GL_FALSE);
+	for (int face = 0; face < 6; ++face) {
+		bm_set_render_target(gr_screen.irrmap_render_target, face);
+		gr_clear();
+		opengl_shader_set_current(gr_opengl_maybe_create_shader(SDR_TYPE_IRRADIANCE_MAP_GEN, 0));
+		opengl_set_generic_uniform_data<graphics::generic_data::irrmap_data>(
+		    [face](graphics::generic_data::irrmap_data& data) {
+			    data = {};
+			    data.face = face;
+		    });
+		opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
+	}
+	GL_state.DepthTest(depth);
+	GL_state.Blend(blend);
+	bm_set_render_target(saved_target, -1);
+}

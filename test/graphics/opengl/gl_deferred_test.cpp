@@ -222,6 +222,24 @@ class GlDeferred : public GlRenderer {
 	}
 };
 
+TEST_F(GlDeferred, EveryVariantOfTheLightingDecalShadowAndFogProgramsBuilds)
+{
+	ASSERT_TRUE(start(160, 120));
+	struct Case {
+		shader_type type;
+		std::vector<unsigned> flags;
+	};
+	const Case cases[] = {{SDR_TYPE_DEFERRED_LIGHTING, {0, 1}}, {SDR_TYPE_DEFERRED_CLEAR, {0}},
+	                      {SDR_TYPE_SCENE_FOG, {0}},          {SDR_TYPE_VOLUMETRIC_FOG, {0, 1, 2, 3}},
+	                      {SDR_TYPE_DECAL, {0, 1}},           {SDR_TYPE_SHIELD_DECAL, {0}},
+	                      {SDR_TYPE_SHADOW_MAP_GEN, {0, 1}},  {SDR_TYPE_IRRADIANCE_MAP_GEN, {0}}};
+	for (const Case& c : cases) {
+		for (const unsigned flags : c.flags) {
+			EXPECT_GE(gr_screen.gf_maybe_create_shader(c.type, flags), 0) << c.type << " flags " << flags;
+		}
+	}
+}
+
 TEST_F(GlDeferred, ASunAndAmbientLightACubeAsTheLightingModelSays)
 {
 	ASSERT_TRUE(start(160, 120));
