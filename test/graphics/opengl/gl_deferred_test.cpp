@@ -22,7 +22,9 @@
 #include "graphics/shader_preprocess.h"
 #include "graphics/uniforms.h"
 #include "lighting/lighting.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "nebula/neb.h"
 #include "render/3d.h"
 
 namespace {
@@ -418,6 +420,81 @@ TEST_F(GlDeferred, ADecalPaintsColourInsideItsBoxAndLeavesPositionsAlone)
 	EXPECT_NEAR(at(colour, w / 2, h / 2, 1), 0.0f, 0.01f);
 	EXPECT_NEAR(at(colour, 2, 2, 1), 1.0f, 0.01f) << "outside the box the wall stays white";
 	EXPECT_EQ(positions, positions_before) << "the decal pass does not write positions";
+}
+
+TEST_F(GlDeferred, FullNebulaFogDimsTheSceneByDepthUnlessOverridden)
+{
+	ASSERT_TRUE(start(160, 120));
+	gr_set_ambient_light(255, 255, 255);
+	vec3d ambient;
+	gr_get_ambient_light(&ambient);
+	const neb2_fog_settings saved_fog = Neb2_fog;
+	const int saved_mode = Neb2_render_mode;
+	The_mission.flags.set(Mission::Mission_Flags::Fullneb);
+	Neb2_render_mode = 1;
+	Neb2_fog.near_distance = 0.0f;
+	Neb2_fog.visibility_1000m = 0.5f;
+	Neb2_fog.clip_distance = Neb2_fog.skybox_clip_distance = 100000.0f;
+	struct Case {
+		bool overridden;
+		float kept; // of the unfogged colour at 100 m: the fog colour of the stand-in nebula is black
+	};
+	for (const Case& c : {Case{false, std::pow(0.5f, 0.1f)}, Case{true, 1.0f}}) {
+		gr_override_fog(c.overridden);
+		begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
+		gr_deferred_lighting_begin(true);
+		draw_box(vm_vec_new(-400, -400, 100), vm_vec_new(400, 400, 101), rgb{0.5f, 0.5f, 0.5f});
+		const std::vector<float> image = light_and_read();
+		const size_t middle = static_cast<size_t>((gr_screen.max_h / 2) * gr_screen.max_w + gr_screen.max_w / 2) * 4;
+		EXPECT_NEAR(image[middle], 0.5f * ambient.xyz.x * c.kept, 0.01f) << (c.overridden ? "overridden" : "fogged");
+	}
+	gr_override_fog(false);
+	The_mission.flags.remove(Mission::Mission_Flags::Fullneb);
+	Neb2_render_mode = saved_mode;
+	Neb2_fog = saved_fog;
+}
+
+TEST_F(GlDeferred, AShieldImpactShowsOnlyOnTheSideThatWasHit)
+{
+	ASSERT_TRUE(start(160, 120));
+	std::vector<std::uint32_t> white(16, 0xFFFFFFFFu);
+	const int bitmap = bm_create(32, 4, 4, white.data(), 0);
+	ASSERT_GE(bitmap, 0);
+	// A 20 m square 50 m ahead, facing the camera.
+	const float verts[] = {-10, -10, 50, 0, 0, -1, 10, -10, 50, 0, 0, -1, 10, 10, 50, 0, 0, -1,
+	                       -10, -10, 50, 0, 0, -1, 10, 10, 50, 0, 0, -1, -10, 10, 50, 0, 0, -1};
+	const gr_buffer_handle buffer = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+	gr_screen.gf_update_buffer_data(buffer, sizeof(verts), verts);
+	vertex_layout layout;
+	layout.add_vertex_component(vertex_format_data::POSITION3, 24, 0);
+	layout.add_vertex_component(vertex_format_data::NORMAL, 24, 12);
+	struct Case {
+		float hit_z; // the impact's forward vector along z
+		unsigned expected;
+	};
+	for (const Case& c : {Case{-1.0f, 0xFF0000u}, Case{1.0f, 0x000000u}}) {
+		begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
+		shield_material mat;
+		const vec3d forward = vm_vec_new(0, 0, c.hit_z);
+		matrix orient;
+		vm_vector_2_matrix(&orient, &forward, nullptr, nullptr);
+		mat.set_impact_transform(orient, vm_vec_new(0, 0, 50));
+		mat.set_impact_radius(20.0f);
+		mat.set_texture_map(TM_BASE_TYPE, bitmap);
+		mat.set_color(1.0f, 0.0f, 0.0f, 1.0f);
+		mat.set_blend_mode(ALPHA_BLEND_NONE);
+		mat.set_depth_mode(ZBUFFER_TYPE_NONE);
+		mat.set_cull_mode(false);
+		gr_screen.gf_render_shield_impact(&mat, PRIM_TYPE_TRIS, &layout, buffer, 6);
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		g3_end_frame();
+		gr_screen.gf_scene_texture_end();
+		EXPECT_EQ(pixel(80, 60), c.expected) << "hit along z " << c.hit_z;
+		EXPECT_EQ(pixel(2, 2), 0x000000u) << "beyond the shield mesh";
+	}
+	gr_screen.gf_delete_buffer(buffer);
+	bm_release(bitmap);
 }
 
 // Builds the records the light pass uploads, for the lights given.
