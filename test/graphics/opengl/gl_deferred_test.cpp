@@ -787,6 +787,8 @@ TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 	EXPECT_EQ(opengl_check_for_errors("shadow pass"), 0);
 	g3_end_frame();
 	gr_reset_clip();
+	// The pass ends with the full z-buffer; the mode outlives the renderer for the next test.
+	gr_zbuffer_set(ZBUFFER_TYPE_NONE);
 }
 
 } // namespace
