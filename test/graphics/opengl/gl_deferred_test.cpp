@@ -20,6 +20,7 @@
 #include "graphics/opengl/gropenglscene.h"
 #include "graphics/opengl/gropenglshadow.h"
 #include "graphics/shader_preprocess.h"
+#include "graphics/shadows.h"
 #include "graphics/uniforms.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
@@ -762,6 +763,29 @@ TEST_F(GlShadowMap, TheLayeredDepthMapIsMadeAtStartAndCounted)
 	EXPECT_EQ(opengl_get_shadow_map_bytes(), 0u) << "released at shutdown";
 }
 
+TEST_F(GlShadowMap, BeyondEveryCascadeTheSunLightsAsWithoutShadows)
+{
+	std::vector<float> results;
+	for (const ShadowQuality quality : {ShadowQuality::Disabled, ShadowQuality::Medium}) {
+		Shadow_quality = quality;
+		ASSERT_TRUE(start(160, 120));
+		gr_set_ambient_light(0, 0, 0);
+		const vec3d to_sun = vm_vec_new(0.0f, 0.0f, -1.0f);
+		light_add_directional(&to_sun, 0, false, 1.0f, 1.0f, 1.0f, 1.0f);
+		begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
+		gr_deferred_lighting_begin(true);
+		draw_box(vm_vec_new(-400, -400, 100), vm_vec_new(400, 400, 101), rgb{1.0f, 1.0f, 1.0f});
+		// No cascade reaches anything: every distance is 0 until a shadow pass sets them.
+		const std::vector<float> image = light_and_read();
+		EXPECT_EQ(opengl_check_for_errors("deferred pass"), 0);
+		results.push_back(image[static_cast<size_t>((60 * 160 + 80) * 4)]);
+		stop();
+		light_reset();
+	}
+	EXPECT_GT(results[0], 0.0f);
+	EXPECT_NEAR(results[1], results[0], 1e-3f);
+}
+
 TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 {
 	Shadow_quality = ShadowQuality::Medium;
@@ -779,6 +803,36 @@ TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 	EXPECT_TRUE(Glowpoint_override);
 	EXPECT_TRUE(vm_matrix_equal(shadow_view, gr_view_matrix)) << "the caller gets the light's view";
 	gr_screen.gf_shadow_map_start(&shadow_view, &vmd_identity_matrix, &eye, false);
+
+	// One caster into every cascade: GL refuses a draw whose program, samplers or layers disagree.
+	Shadow_cascade_count = Num_shadow_cascades;
+	shadow_cascade_params_bind(Num_cockpit_shadow_cascades, Num_shadow_cascades);
+	const float verts[] = {-1, -1, 0, 0, 0, -1, 0, 0, 1, -1, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0, -1, 0, 1};
+	const std::uint16_t tri[] = {0, 1, 2};
+	indexed_vertex_source source;
+	source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+	source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
+	gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(verts), verts);
+	gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(tri), tri);
+	vertex_buffer buffer;
+	buffer.layout.add_vertex_component(vertex_format_data::POSITION3, 32, 0);
+	buffer.layout.add_vertex_component(vertex_format_data::NORMAL, 32, 12);
+	buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, 32, 24);
+	buffer_data group(3);
+	for (size_t i = 0; i < 3; ++i) {
+		group.assign(i, tri[i]);
+	}
+	buffer.tex_buf.push_back(std::move(group));
+	auto uniforms = gr_get_uniform_buffer(uniform_block_type::ShadowMapData, 1);
+	auto* data = uniforms.aligner().addTypedElement<graphics::shadow_uniform_data>();
+	graphics::uniforms::convert_shadow_material(data, identity4(), vm_vec_new(1, 1, 1), 0);
+	uniforms.submitData();
+	EXPECT_EQ(opengl_check_for_errors("before the shadow draw"), 0);
+	gr_screen.gf_render_shadow_draw(uniforms.bufferHandle(), uniforms.getAlignerElementOffset(0),
+	                                sizeof(graphics::shadow_uniform_data), &buffer, &source, 0);
+	EXPECT_EQ(opengl_check_for_errors("shadow draw"), 0);
+	gr_screen.gf_delete_buffer(source.Vbuffer_handle);
+	gr_screen.gf_delete_buffer(source.Ibuffer_handle);
 	gr_screen.gf_shadow_map_end();
 	EXPECT_FALSE(Glowpoint_override);
 	glGetIntegerv(GL_VIEWPORT, viewport);
