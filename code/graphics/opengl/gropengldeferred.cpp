@@ -385,7 +385,8 @@ void gr_opengl_deferred_lighting_finish()
 	}
 	GL_state.SetAlphaBlendMode(ALPHA_BLEND_ADDITIVE);
 	gr_zbuffer_set(ZBUFFER_TYPE_NONE);
-	const bool env_map = ENVMAP > 0;
+	// Bitmap handle 0 is a valid bitmap; only -1 means none.
+	const bool env_map = ENVMAP >= 0;
 	opengl_shader_set_current(gr_opengl_maybe_create_shader(SDR_TYPE_DEFERRED_LIGHTING, env_map ? 1 : 0));
 
 	// The composite starts as the emissive light; every light adds to it.
