@@ -270,7 +270,10 @@ TEST_F(GrOpenGLTest, StartUpDropsWhatTheBackendCannotOffer)
 	std::vector<std::string> calls;
 	least_calls::record(&calls);
 	Shadow_quality = ShadowQuality::Medium;
+	// Shadows need the geometry-shader effects, switched off here.
+	Cmdline_no_geo_sdr_effects = true;
 	const bool started = start(320, 240);
+	Cmdline_no_geo_sdr_effects = false;
 	least_calls::record(nullptr);
 	os::dialogs::set_warning_recorder(nullptr);
 	ASSERT_TRUE(started);

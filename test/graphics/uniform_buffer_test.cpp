@@ -127,6 +127,32 @@ TEST_F(UniformBuffers, RequestsReserveAlignedRangesAndGrowByDoubling)
 	EXPECT_EQ(generic.aligner().getSize(), 512u);
 }
 
+TEST_F(UniformBuffers, AMappedRangeFromBeforeAGrowthWritesThroughItsOwnMapping)
+{
+	std::map<int, std::vector<ubyte>> mapped;
+	std::vector<upload> flushes;
+	gr_screen.gf_is_capable = [](gr_capability c) { return c == gr_capability::CAPABILITY_PERSISTENT_BUFFER_MAPPING; };
+	gr_screen.gf_map_buffer = [&](gr_buffer_handle h) {
+		auto& bytes = mapped[h.value()];
+		bytes.assign(sizes[h.value()], 0);
+		return static_cast<void*>(bytes.data());
+	};
+	gr_screen.gf_flush_mapped_buffer = [&](gr_buffer_handle h, size_t offset, size_t size) {
+		flushes.push_back({h.value(), offset, size});
+	};
+	UniformBufferManager m;
+	// The deferred light pass takes its light buffer, then a matrix buffer that makes the manager grow.
+	auto lights = m.getUniformBuffer(uniform_block_type::Lights, 3);
+	*static_cast<ubyte*>(lights.aligner().getElement(0)) = 0x5A;
+	auto models = m.getUniformBuffer(uniform_block_type::ModelData, 10);
+	ASSERT_NE(models.bufferHandle(), lights.bufferHandle());
+	lights.submitData();
+	EXPECT_TRUE(uploads.empty()) << "a persistently mapped buffer takes no update";
+	ASSERT_EQ(flushes.size(), 1u);
+	EXPECT_EQ(flushes[0].handle, lights.bufferHandle().value());
+	EXPECT_EQ(mapped[1][lights.getAlignerElementOffset(0)], 0x5A);
+}
+
 TEST_F(UniformBuffers, ExactFitGrowsAndSegmentsRotate)
 {
 	UniformBufferManager m;

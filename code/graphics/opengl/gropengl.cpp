@@ -276,9 +276,8 @@ bool gr_opengl_is_capable(gr_capability capability)
 		return Gr_enable_soft_particles && !Cmdline_no_fbo && !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_POST_PROCESSING:
 		return opengl_post_process_initialized() && Gr_post_processing_enabled && !Cmdline_no_fbo;
-	case gr_capability::CAPABILITY_DEFERRED_LIGHTING:
-		return opengl_effect_passes_available() && !Cmdline_no_fbo && light_deferred_enabled();
-	case gr_capability::CAPABILITY_SHADOWS:
+	case gr_capability::CAPABILITY_DEFERRED_LIGHTING: return !Cmdline_no_fbo && light_deferred_enabled();
+	case gr_capability::CAPABILITY_SHADOWS: return !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_THICK_OUTLINE: return opengl_effect_passes_available() && !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_BATCHED_SUBMODELS: return true;
 	case gr_capability::CAPABILITY_TIMESTAMP_QUERY: return GL_extensions.disjoint_timer_query;
@@ -447,7 +446,6 @@ bool gr_opengl_init(std::unique_ptr<os::GraphicsOperations>&& graphicsOps)
 	glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &GL_max_renderbuffer_size);
 	opengl_tcache_init();
 	opengl_tnl_init();
-	opengl_create_texture_buffer_object();
 	opengl_shader_init();
 	opengl_setup_scene_textures();
 	opengl_post_process_init();

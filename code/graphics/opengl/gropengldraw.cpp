@@ -470,7 +470,6 @@ void gr_opengl_clear_states()
 	opengl_shader_set_current(nullptr);
 }
 
-void gr_opengl_set_viewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
 
 // ---- Screen saves and reads --------------------------------------------------------------------
 

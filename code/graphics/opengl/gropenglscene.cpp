@@ -7,6 +7,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/matrix.h"
+#include "graphics/opengl/gropengldeferred.h"
 #include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglpostprocessing.h"
@@ -20,6 +21,9 @@ GLuint Scene_color_texture = 0;
 GLuint Scene_composite_texture = 0;
 GLuint Scene_depth_texture = 0;
 GLuint Scene_position_texture = 0;
+GLuint Scene_normal_texture = 0;
+GLuint Scene_specular_texture = 0;
+GLuint Scene_emissive_texture = 0;
 GLuint Back_framebuffer = 0;
 GLuint Back_texture = 0;
 GLuint GammaBlit_framebuffer = 0;
@@ -32,9 +36,6 @@ bool GL_high_dynamic_range = false;
 
 namespace {
 
-GLuint Scene_normal_texture = 0;
-GLuint Scene_specular_texture = 0;
-GLuint Scene_emissive_texture = 0;
 GLuint Back_depth_texture = 0;
 GLuint GammaBlit_texture = 0;
 GLuint Readback_framebuffer = 0;
@@ -288,7 +289,16 @@ void gr_opengl_scene_texture_begin()
 	}
 	GL_state.ColorMask(true, true, true, true);
 	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	if (light_deferred_enabled()) {
+		static const GLenum gbuffer[6] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2,
+		                                  GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5};
+		glDrawBuffers(6, gbuffer);
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+		opengl_clear_deferred_buffers();
+		opengl_draw_buffer(GL_COLOR_ATTACHMENT0);
+	} else {
+		glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+	}
 	Scene_framebuffer_in_frame = true;
 	GL_high_dynamic_range = post_chain_runs();
 }

@@ -1,4 +1,5 @@
 #include "graphics/opengl/gropengltexture.h"
+#include "graphics/opengl/gropenglshadow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -859,5 +860,5 @@ void gr_opengl_get_memory_stats(gr_memory_stats& stats)
 	stats.gpu_purpose_valid = true;
 	stats.gpu_texture_bytes = GL_texture_bytes_used;
 	stats.gpu_geometry_bytes = GL_vertex_data_in;
-	stats.gpu_render_target_bytes = GL_renderbuffer_in;
+	stats.gpu_render_target_bytes = GL_renderbuffer_in + opengl_get_shadow_map_bytes();
 }

@@ -300,20 +300,19 @@ void opengl_bind_vertex_layout(vertex_layout& layout, GLuint vertex_buffer, GLui
 	GL_state.Array.BindElementBuffer(index_buffer);
 }
 
-void opengl_tnl_init()
+void opengl_tnl_buffers_init()
 {
 	GL_buffer_objects.clear();
 	GL_vertex_data_in = 0;
 }
 
-void opengl_tnl_shutdown()
+void opengl_tnl_vertex_arrays_shutdown()
 {
 	for (auto& entry : Stored_vertex_arrays) {
 		glDeleteVertexArrays(1, &entry.second);
 	}
 	Stored_vertex_arrays.clear();
 	GL_state.BindVertexArray(GL_vao);
-	opengl_destroy_all_buffers();
 }
 
 // ---- Materials ---------------------------------------------------------------------------------

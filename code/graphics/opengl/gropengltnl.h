@@ -25,6 +25,9 @@ GLuint opengl_buffer_get_id(GLenum expected_type, gr_buffer_handle handle);
 void opengl_create_texture_buffer_object();
 GLuint opengl_get_transform_buffer_texture();
 void opengl_destroy_all_buffers();
+// The buffer table's part of the geometry module's start-up and shutdown.
+void opengl_tnl_buffers_init();
+void opengl_tnl_vertex_arrays_shutdown();
 size_t opengl_get_geometry_bytes();
 size_t opengl_get_vertex_array_count();
 

@@ -201,7 +201,7 @@ UniformBufferManager::~UniformBufferManager()
 void UniformBufferManager::changeSegmentSize(size_t new_size)
 {
 	if (_active_uniform_buffer.isValid()) {
-		_retired_buffers.push_back({gr_sync_fence(), _active_uniform_buffer, _shadow_uniform_buffer});
+		_retired_buffers.push_back({gr_sync_fence(), _active_uniform_buffer, _shadow_uniform_buffer, _buffer_ptr});
 	}
 	for (auto& fence : _segment_fences) {
 		if (fence != nullptr) {
@@ -253,7 +253,15 @@ UniformBuffer UniformBufferManager::getUniformBuffer(uniform_block_type type, si
 void UniformBufferManager::submitData(gr_buffer_handle handle, const void* data, size_t size, size_t offset)
 {
 	if (handle != _active_uniform_buffer) {
-		// A range from before a growth: its buffer is retired but alive until its fence signals.
+		// A range from before a growth: its buffer is retired but alive until its fence signals. A
+		// persistently mapped one cannot take an update; it is written through its mapping.
+		for (const auto& retired : _retired_buffers) {
+			if (retired.handle == handle && retired.mapped != nullptr) {
+				std::memcpy(static_cast<ubyte*>(retired.mapped) + offset, data, size);
+				gr_flush_mapped_buffer(handle, offset, size);
+				return;
+			}
+		}
 		update_buffer_range(handle, offset, size, data);
 		return;
 	}

@@ -110,6 +110,8 @@ class UniformBufferManager {
 		gr_sync fence;
 		gr_buffer_handle handle;
 		std::shared_ptr<ubyte[]> shadow;
+		// Where a persistently mapped buffer stays mapped until it is deleted; null otherwise.
+		void* mapped;
 	};
 
 	void changeSegmentSize(size_t new_size);

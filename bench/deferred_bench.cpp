@@ -1,0 +1,177 @@
+// A deferred frame at 640x480 on SDL's offscreen driver: the G-buffer clear, the opaque geometry
+// and the light pass timed apart, with 1, 50 and 200 point lights over a lit wall.
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "graphics/light.h"
+#include "graphics/material.h"
+#include "graphics/matrix.h"
+#include "graphics/uniforms.h"
+#include "graphics/util/UniformBuffer.h"
+#include "lighting/lighting.h"
+#include "mod_table/mod_table.h"
+#include "osapi/osregistry.h"
+#include "render/3d.h"
+#include "vantor2/gr_sdl.h"
+
+namespace {
+
+class ScopedRenderer {
+  public:
+	ScopedRenderer()
+	{
+		setenv("SDL_VIDEODRIVER", "offscreen", 0);
+		os_init_registry_stuff(nullptr, nullptr);
+		if (ImGui::GetCurrentContext() == nullptr) {
+			ImGui::CreateContext();
+		}
+		started_ = gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, 640, 480, -1);
+	}
+	~ScopedRenderer()
+	{
+		gr_close();
+		os_deinit_registry_stuff();
+	}
+	ScopedRenderer(const ScopedRenderer&) = delete;
+	ScopedRenderer& operator=(const ScopedRenderer&) = delete;
+	bool started() const { return started_; }
+
+  private:
+	bool started_ = false;
+};
+
+// One wall facing the camera 100 m away, as a model draw into the G-buffer.
+struct wall {
+	indexed_vertex_source source;
+	vertex_buffer buffer;
+
+	wall()
+	{
+		const float v[] = {-300, -300, 100, 0, 0, -1, 0, 0, 300, -300, 100, 0, 0, -1, 1, 0,
+		                   300,  300,  100, 0, 0, -1, 1, 1, -300, 300, 100, 0, 0, -1, 0, 1};
+		const std::uint16_t i[] = {0, 1, 2, 0, 2, 3};
+		source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
+		source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
+		gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(v), v);
+		gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(i), i);
+		buffer.layout.add_vertex_component(vertex_format_data::POSITION3, 32, 0);
+		buffer.layout.add_vertex_component(vertex_format_data::NORMAL, 32, 12);
+		buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, 32, 24);
+		buffer_data group(6);
+		for (size_t k = 0; k < 6; ++k) {
+			group.assign(k, i[k]);
+		}
+		buffer.tex_buf.push_back(std::move(group));
+	}
+	~wall()
+	{
+		gr_screen.gf_delete_buffer(source.Vbuffer_handle);
+		gr_screen.gf_delete_buffer(source.Ibuffer_handle);
+	}
+	wall(const wall&) = delete;
+	wall& operator=(const wall&) = delete;
+
+	void draw()
+	{
+		model_material mat;
+		mat.set_lighting(true);
+		mat.set_deferred_lighting(true);
+		mat.set_blend_mode(ALPHA_BLEND_NONE);
+		mat.set_depth_mode(ZBUFFER_TYPE_FULL);
+		mat.set_cull_mode(false);
+		auto uniforms = gr_get_uniform_buffer(uniform_block_type::ModelData, 1, sizeof(graphics::model_uniform_data));
+		auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
+		*data = {};
+		data->modelViewMatrix = data->viewMatrix = gr_view_matrix;
+		vm_matrix4_set_identity(&data->modelMatrix);
+		vm_matrix4_set_identity(&data->textureMatrix);
+		data->projMatrix = gr_projection_matrix;
+		data->color = {{0.7f, 0.7f, 0.7f, 1.0f}};
+		data->defaultGloss = 0.5f;
+		data->flags = static_cast<int>(mat.get_shader_runtime_flags());
+		uniforms.submitData();
+		gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
+		                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
+		gr_screen.gf_render_model(&mat, &source, &buffer, 0);
+	}
+};
+
+double finish_and_time(std::chrono::steady_clock::time_point since)
+{
+	glFinish();
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_DeferredFrame(benchmark::State& state)
+{
+	const int n_lights = static_cast<int>(state.range(0));
+	ScopedRenderer renderer;
+	if (!renderer.started()) {
+		state.SkipWithError("no OpenGL ES context");
+		return;
+	}
+	wall surface;
+	TQX_vector<light> lights;
+	for (int k = 0; k < n_lights; ++k) {
+		light l;
+		l.type = Light_Type::Point;
+		l.vec = vm_vec_new(-120.0f + 240.0f * static_cast<float>(k % 20) / 19.0f,
+		                   -90.0f + 180.0f * static_cast<float>(k / 20 % 10) / 9.0f, 80.0f);
+		l.rada = 20.0f;
+		l.radb = 30.0f;
+		l.intensity = 1.0f;
+		l.r = l.g = l.b = 1.0f;
+		lights.push_back(l);
+	}
+	light sun;
+	sun.vec = vm_vec_new(0.0f, -0.5f, 1.0f);
+	sun.intensity = 1.0f;
+	sun.r = sun.g = sun.b = 1.0f;
+	lights.push_back(sun);
+
+	double clear_ms = 0.0, geometry_ms = 0.0, light_ms = 0.0;
+	for (auto _ : state) {
+		Lights = lights;
+		glFinish();
+		auto t = std::chrono::steady_clock::now();
+		gr_screen.gf_scene_texture_begin();
+		clear_ms += finish_and_time(t);
+
+		g3_start_frame(1);
+		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, VIEWER_ZOOM_DEFAULT);
+		gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+		gr_set_view_matrix(&Eye_position, &Eye_matrix);
+		t = std::chrono::steady_clock::now();
+		gr_deferred_lighting_begin(true);
+		surface.draw();
+		gr_deferred_lighting_end();
+		geometry_ms += finish_and_time(t);
+
+		t = std::chrono::steady_clock::now();
+		gr_deferred_lighting_finish();
+		light_ms += finish_and_time(t);
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		g3_end_frame();
+		gr_screen.gf_scene_texture_end();
+		gr_flip();
+	}
+	const auto per = [&](double total) { return benchmark::Counter(total, benchmark::Counter::kAvgIterations); };
+	state.counters["clear_ms"] = per(clear_ms);
+	state.counters["geometry_ms"] = per(geometry_ms);
+	state.counters["lights_ms"] = per(light_ms);
+	Lights.clear();
+}
+BENCHMARK(BM_DeferredFrame)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
