@@ -57,8 +57,11 @@ void decal_draw_list::globalInit()
 	Box_index_buffer = create_buffer(BufferType::Index, BufferUsageHint::Static);
 	update_buffer(Box_index_buffer, sizeof(Box_indices), Box_indices);
 	Decal_instance_buffer = create_buffer(BufferType::Vertex, BufferUsageHint::Streaming);
-	// The decal program (flags 0 and 1, the second with the scene normal map) is made by the
-	// renderer's decal pass: its built-in sources here are still placeholders that do not compile.
+	// Both decal programs (the second reads the scene normal map) are made now, not mid-frame.
+	if (gr_screen.gf_maybe_create_shader) {
+		gr_screen.gf_maybe_create_shader(SDR_TYPE_DECAL, 0);
+		gr_screen.gf_maybe_create_shader(SDR_TYPE_DECAL, 0x1);
+	}
 }
 
 void decal_draw_list::globalShutdown()
