@@ -96,8 +96,6 @@ struct neb2_fog_settings {
 extern neb2_fog_settings Neb2_fog;
 // Set while the old multipliers are the source of the fog values.
 extern bool Neb2_fog_save_legacy_values;
-// The fog's near distance and, when fdensity is given, the fraction that passes one metre.
-void neb2_get_adjusted_fog_values(float* fnear, float* fdensity = nullptr);
 
 void neb2_get_fog_color(ubyte* r, ubyte* g, ubyte* b);
 // Near distance of the fog and the fraction of light one metre of fog lets through.
