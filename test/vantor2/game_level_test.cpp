@@ -59,8 +59,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "anim_level_init",
 	                 "control_config_clear_used_status",
 	                 "cam_init",
-	                 "neb2_level_init",
-	                 "nebl_level_init"});
+	                 "neb2_level_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
@@ -121,7 +120,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "batch_render_close", "stars_level_close",
+	                 "batch_render_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);
@@ -141,7 +140,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
 	                 "neb2_post_level_init",
 	                 "hud_page_in",
-	                 "neb2_page_in", "nebl_page_in"});
+	                 "neb2_page_in"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);
