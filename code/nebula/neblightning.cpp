@@ -136,8 +136,7 @@ void load_bolt_bitmap(const char* key, int* handle, const char* what, const char
 void parse_bolt_section()
 {
 	required_string("#Bolts begin");
-	while (required_string_either("#Bolts end", "$Bolt:")) {
-		required_string("$Bolt:");
+	while (required_string_either("#Bolts end", "$Bolt:") == 1) {
 		char name[32] = {};
 		stuff_string(name, STRING_TYPE_NAME, static_cast<int>(sizeof(name)));
 		bool no_create = false;
@@ -208,8 +207,7 @@ void parse_bolt_section()
 void parse_storm_section()
 {
 	required_string("#Storms begin");
-	while (required_string_either("#Storms end", "$Storm:")) {
-		required_string("$Storm:");
+	while (required_string_either("#Storms end", "$Storm:") == 1) {
 		char name[32] = {};
 		stuff_string(name, STRING_TYPE_NAME, static_cast<int>(sizeof(name)));
 		bool no_create = false;
