@@ -889,6 +889,11 @@ void nebl_render_all()
 			continue;
 		}
 
+		// A headless server keeps the strikes going but draws nothing.
+		if (gr_screen.mode == GraphicsAPI::Stub) {
+			b.first_frame = 0;
+			continue;
+		}
 		const float body_alpha = frand();
 		const float glow_alpha = frand();
 		Nebl_flash_count = 0;

@@ -514,7 +514,8 @@ void stars_draw_sun_glow(int sun_n)
 	g3_rotate_faraway_vertex(&v, &dir);
 	draw_screen_square(texture, &v, 0.5f,
 	                   0.1f * Suns[static_cast<size_t>(sun_n)].scale_x * local_scale, true);
-	if (bm->flare) {
+	const bool on_screen = (v.flags & PF_PROJECT_DONE) && !(v.flags & PF_PROJECT_INVALID);
+	if (bm->flare && on_screen) {
 		vec3d light_dir;
 		if (light_get_global_dir(&light_dir, sun_n) && vm_vec_dot(&light_dir, &Eye_matrix.vec.fvec) > 0.7f) {
 			stars_draw_lens_flare(&v, sun_n);

@@ -135,6 +135,43 @@ TEST_F(BackgroundDrawTest, UnusedSunSlotKeepsTheLaterSunsLit)
 	EXPECT_EQ(Lights[0].sun_index, 1);
 }
 
+TEST_F(BackgroundDrawTest, LensFlareAtPositionOneMirrorsTheSunThroughTheCentre)
+{
+	images.write("data/effects/flare1.png", imgtest::png(imgtest::image::solid(8, 8, 0xffffffff)));
+	images.write_text("data/tables/stars.tbl", "#Stars\n$Sun: sun1\n$Sunglow: glow1\n$SunRGBI: 1 1 1 1\n"
+	                                           "$Flare:\n+FlareCount: 1\n$FlareTexture1: flare1\n"
+	                                           "$FlareGlow1:\n+FlareTexture: 0\n+FlarePos: 1.0\n+FlareScale: 1.0\n"
+	                                           "#end\n");
+	images.rescan();
+	stars_close();
+	stars_init();
+	starfield_list_entry e;
+	strcpy_s(e.filename, "sun1");
+	e.ang = angles{0.2f, 0.0f, 0.3f};
+	stars_add_sun_entry(&e);
+	stars_page_in();
+	light_reset();
+	begin_view();
+	stars_draw(1, 1, 1, 0, 0, true);
+	backend->draws.clear();
+	stars_draw_sun_glow(0);
+
+	vec3d dir;
+	stars_get_sun_pos(0, &dir);
+	vertex sun;
+	g3_rotate_faraway_vertex(&sun, &dir);
+	g3_project_vertex(&sun);
+	const int flare = Sun_bitmaps[0].flare_bitmaps[0].bitmap_id;
+	ASSERT_GE(flare, 0);
+	const auto draws = backend->draws_of(flare);
+	ASSERT_EQ(draws.size(), 1u);
+	const float cx = static_cast<float>(gr_screen.clip_right - gr_screen.clip_left) / 2.0f;
+	const float cy = static_cast<float>(gr_screen.clip_bottom - gr_screen.clip_top) / 2.0f;
+	EXPECT_NEAR((draws[0].min_x() + draws[0].max_x()) / 2.0f, 2.0f * cx - sun.screen.x, 1.0f);
+	EXPECT_NEAR((draws[0].min_y() + draws[0].max_y()) / 2.0f, 2.0f * cy - sun.screen.y, 1.0f);
+	EXPECT_FALSE(backend->draws_of(Sun_bitmaps[0].glow_bitmap).empty());
+}
+
 TEST_F(BackgroundDrawTest, DetailLevelDecidesHowManyStarsAreVisited)
 {
 	stars_generate_field();
