@@ -563,6 +563,10 @@ vertex_layout& lightning_layout()
 
 l_node* nebl_new()
 {
+	// Before the first level init the lists are not linked yet: no nodes to hand out.
+	if (Nebl_free_list.next == nullptr) {
+		return nullptr;
+	}
 	if (Num_lnodes >= MAX_LIGHTNING_NODES || Nebl_free_list.next == &Nebl_free_list) {
 		nprintf(("lightning", "Out of lightning nodes!\n"));
 		return nullptr;
