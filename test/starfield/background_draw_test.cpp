@@ -19,6 +19,7 @@
 #include "render/3d.h"
 #include "starfield/starfield.h"
 #include "test_util.h"
+#include "vantor2/vantor2.h"
 
 void gr_immediate_buffer_forget();
 
@@ -259,6 +260,22 @@ TEST_F(BackgroundDrawTest, MotionDebrisRespawnsOnTheSphereAndInsideAfterACut)
 		inside += vm_vec_mag(&piece.pos) < 79.0f ? 1 : 0;
 	}
 	EXPECT_GT(inside, 0) << "after a cut the pieces fill the sphere";
+}
+
+TEST_F(BackgroundDrawTest, TunnelScrollsOnlyInTheFrameNotInTheEnvironmentMap)
+{
+	const float saved_frametime = flFrametime;
+	flFrametime = 0.5f;
+	subspace_offset_u = subspace_offset_v = subspace_offset_u_inner = 0.0f;
+	begin_view();
+	stars_draw(0, 0, 0, 1, 1, true);
+	EXPECT_FLOAT_EQ(subspace_offset_u, 0.0f);
+	stars_draw(0, 0, 0, 1, 0, true);
+	EXPECT_FLOAT_EQ(subspace_offset_u, 0.5f * subspace_u_speed);
+	EXPECT_FLOAT_EQ(subspace_offset_u_inner, 1.5f * subspace_u_speed);
+	EXPECT_FLOAT_EQ(subspace_offset_v, 0.5f * subspace_v_speed);
+	flFrametime = saved_frametime;
+	subspace_offset_u = subspace_offset_v = subspace_offset_u_inner = 0.0f;
 }
 
 TEST_F(BackgroundDrawTest, ConsoleSettingsAreClampedAndReported)
