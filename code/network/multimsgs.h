@@ -81,3 +81,6 @@ void send_cargo_revealed_packet(ship* shipp);
 void send_subsystem_cargo_revealed_packet(ship* shipp, int subsys_index);
 void send_cargo_hidden_packet(ship* shipp);
 void send_subsystem_cargo_hidden_packet(ship* shipp, int subsys_index);
+
+// On the server, sends a nebula lightning bolt to the clients. Least version: noted only.
+void send_lightning_packet(int bolt_type, const vec3d* start, const vec3d* strike);

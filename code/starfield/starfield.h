@@ -1,10 +1,11 @@
 #pragma once
 
 // Space background: the star table (background bitmaps, suns, motion debris sets), the measured
-// sun discs and, still in least form, the placed instances and their drawing.
+// sun discs, the placed instances, the frame's background drawing and the environment maps.
 
 #include "globalincs/flagset.h"
 #include "globalincs/pstypes.h"
+#include "graphics/2d.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
 
@@ -13,7 +14,9 @@ struct vertex;
 // A background star; the second eye of a stereo frame draws from its own copy of the array.
 struct star {
 	vec3d pos = vmd_zero_vector;
+	// Camera-space position in the previous frame: the far end of the tail.
 	vec3d last_star_pos = vmd_zero_vector;
+	color col;
 };
 extern TQX_vector<star> Stars;
 extern TQX_vector<star> Stars_XRBuffer;
@@ -21,6 +24,42 @@ extern TQX_vector<star> Stars_XRBuffer;
 #define MAX_STARS 2000
 // Stars in use for drawing; 500 before each mission, at most MAX_STARS.
 extern int Num_stars;
+
+// Star drawing settings; only the debug console changes them.
+constexpr int STAR_FLAG_TAIL = 1;
+constexpr int STAR_FLAG_DIM = 2;
+constexpr int STAR_FLAG_ANTIALIAS = 4;
+constexpr int STAR_FLAG_DEFAULT = STAR_FLAG_TAIL | STAR_FLAG_DIM;
+extern float Star_amount;
+extern float Star_max_length;
+extern int Star_flags;
+extern float Star_dim;
+extern float Star_cap;
+// 0 until the stars' previous positions are valid.
+extern int last_stars_filled;
+
+struct motion_debris_instance {
+	vec3d pos = vmd_zero_vector;
+	int vclip = 0;
+	float size = 0.0f;
+};
+constexpr int MAX_MOTION_DEBRIS = 300;
+extern motion_debris_instance Motion_debris[MAX_MOTION_DEBRIS];
+// After a camera cut respawned pieces fill the whole sphere, not only its surface.
+extern bool refresh_motion_debris;
+// True while the background is drawn into the environment map.
+extern int Rendering_to_env;
+
+// The subspace tunnel: models and glow (-1 until loaded), texture scroll and its speeds per second.
+extern int Subspace_model_inner;
+extern int Subspace_model_outer;
+extern int Subspace_glow_bitmap;
+extern float subspace_offset_u;
+extern float subspace_offset_u_inner;
+extern float subspace_offset_v;
+extern float subspace_u_speed;
+extern float subspace_v_speed;
+extern float Subspace_glow_frame;
 
 void stars_init();
 void stars_close();
@@ -41,16 +80,26 @@ void stars_draw(int show_stars, int show_suns, int show_nebulas, int show_subspa
 void stars_draw_background();
 void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
-// Draws the glow of a sun.
+// Draws the glow of a placed sun and, when it faces the eye, its lens flare.
 void stars_draw_sun_glow(int sun_n);
+// The background model around the eye; the nebula's background pass draws it too.
+void stars_draw_background();
 // A fresh star field and motion debris for a new mission.
 void stars_generate_field();
 
 // The environment maps: redrawn after a change of what the background shows.
 void stars_invalidate_environment_map();
 void stars_set_dynamic_environment(bool dynamic);
-// Makes the render target the mission's environment map is drawn into.
+// Makes the render target the mission's environment map is drawn into, or adopts the mission's map.
 void environment_map_gen();
+void irradiance_map_gen();
+// The mission's own environment map, -1 when none.
+extern int Mission_env_map;
+extern bool Dynamic_environment;
+extern bool Env_cubemap_drawn;
+extern bool Irr_cubemap_drawn;
+// Draws cube face i of the environment render target from eye_pos.
+void render_environment(int i, const vec3d* eye_pos, const matrix* new_orient, float new_zoom);
 
 // ---- Star table ---------------------------------------------------------------------------------
 

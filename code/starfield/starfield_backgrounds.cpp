@@ -34,13 +34,14 @@ int Nmodel_bitmap = -1;
 float Nmodel_alpha = 1.0f;
 TIMESTAMP Skybox_timestamp;
 
-namespace {
-
-constexpr int MAX_PERSPECTIVE_DIVISIONS = 5;
 // The subspace tunnel's models and glow, paged in when a mission may enter subspace.
 int Subspace_model_inner = -1;
 int Subspace_model_outer = -1;
 int Subspace_glow_bitmap = -1;
+
+namespace {
+
+constexpr int MAX_PERSPECTIVE_DIVISIONS = 5;
 
 void free_verts(starfield_bitmap_instance& sbi)
 {

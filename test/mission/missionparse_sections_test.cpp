@@ -9,6 +9,7 @@
 #include "nebula/neb.h"
 #include "prop/prop.h"
 #include "starfield/starfield.h"
+#include "starfield/nebula.h"
 
 namespace missiontest {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(MissionSectionsTest, BackgroundsSunsAndBitmaps)
 	EXPECT_NE(old_sun.ang.p, 0.5f);
 	EXPECT_FLOAT_EQ(old_sun.angular_size, 90.0f);
 
-	EXPECT_NE(std::find(calls.begin(), calls.end(), "nebula_init 1 10 0 0"), calls.end());
+	EXPECT_NEAR(Nebula_pbh.p, 10.0f * PI / 180.0f, 1e-6f) << "the old nebula mesh takes the orientation";
 	EXPECT_EQ(Cur_background, 1) << "no star table names the first one's sun, so the last is placed";
 }
 

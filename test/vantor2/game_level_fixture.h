@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "globalincs/least_calls.h"
+#include "graphics/2d.h"
 #include "object/object.h"
 #include "shell_fixture.h"
 
@@ -17,6 +18,8 @@ class ShellRecordingTest : public ShellClockTest {
 	void SetUp() override
 	{
 		ShellClockTest::SetUp();
+		// As a started renderer has it: no environment render target yet.
+		gr_screen.envmap_render_target = -1;
 		obj_init();
 		least_calls::record(&calls);
 	}

@@ -61,8 +61,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
 	                 "control_config_clear_used_status",
-	                 "cam_init",
-	                 "nebl_level_init"});
+	                 "cam_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
@@ -126,7 +125,6 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
 	                 "subtitles_close",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
-	                 "stars_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);
@@ -144,8 +142,7 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	game_post_level_init();
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	expect_in_order({"HUD_init", "hud_setup_escort_list",
-	                 "hud_page_in",
-	                 "nebl_page_in"});
+	                 "hud_page_in"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);

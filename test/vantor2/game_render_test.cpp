@@ -15,6 +15,8 @@
 #include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "bmpman/bitmap_fixture.h"
+#include "osapi/dialogs.h"
 #include "starfield/starfield.h"
 #include "test_util.h"
 #include "utils/Random.h"
@@ -44,7 +46,11 @@ class RenderFrameTest : public ::testing::Test {
 		}
 		gr_screen.max_w = 800;
 		gr_screen.max_h = 600;
+		// As a started renderer has it: no environment render target yet.
+		gr_screen.envmap_render_target = -1;
 		backend = std::make_unique<graphicstest::RecordingBackend>();
+		// The drawing passes show in the call log by their debug groups.
+		gr_screen.gf_push_debug_group = [](const char* name) { least_calls::notef("debug group %s", name); };
 		// The clip rectangle as the backend receives it.
 		gr_screen.gf_set_clip = [](int x, int y, int w, int h, int resize_mode) {
 			least_calls::notef("gr_set_clip %d %d %d %d %d", x, y, w, h, resize_mode);
@@ -66,6 +72,7 @@ class RenderFrameTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
+		gr_screen.gf_push_debug_group = nullptr;
 		backend.reset();
 		scripting::hooks::OnHUDDraw->clearActions();
 		cam_set_camera(camid());
@@ -143,12 +150,12 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	Game_detail_flags |= DETAIL_FLAG_HUD;
 	CallRecorder rec;
 	full_frame();
-	EXPECT_TRUE(rec.in_order({"stars_setup_environment_mapping",
-	                          "gr_zbuffer_clear 1",
+	EXPECT_TRUE(rec.in_order({"gr_zbuffer_clear 1",
 	                          "gr_scene_texture_begin",
-	                          "stars_draw 1 1 1 0 0 1",
+	                          "debug group Draw Stars",
+	                          "debug group Draw Starfield",
 	                          // From the cockpit the player's own ship queues only its glow-point lights.
-	                          "nebl_render_all",
+	                          "debug group Nebula render all",
 	                          // Each batch pass, ordinary then distortion, ends by resetting the states.
 	                          "gr_clear_states",
 	                          "gr_clear_states",
@@ -168,12 +175,20 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 
 TEST_F(RenderFrameTest, EnvironmentMapIsSkippedWhenSwitchedOff)
 {
+	// A mission map is what the set-up would make current.
+	Mission_env_map = 7;
+	ENVMAP = -1;
+	Irr_cubemap_drawn = true;
 	Cmdline_env = 0;
 	CallRecorder rec;
 	full_frame();
 	Cmdline_env = 1;
-	EXPECT_EQ(rec.count("stars_setup_environment_mapping"), 0);
+	EXPECT_EQ(ENVMAP, -1);
 	EXPECT_EQ(rec.count("gr_scene_texture_begin"), 1) << "the rest of the scene still draws";
+	full_frame();
+	EXPECT_EQ(ENVMAP, 7);
+	Mission_env_map = -1;
+	ENVMAP = -1;
 }
 
 TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass)
@@ -182,11 +197,17 @@ TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass
 	add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
 	Ships[1].shader_effect_timestamp = _timestamp(5000);
 	Ships[1].shield_hits = 1; // cleared when the ship is drawn
+	// No tunnel models in this fixture: the tunnel asks for them and leaves them out.
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	bmtest::ScopedBmpman bitmaps;
 	CallRecorder rec;
 	full_frame();
+	os::dialogs::set_warning_recorder(nullptr);
 	Game_subspace_effect = 0;
-	EXPECT_EQ(rec.count("stars_draw 0 0 0 1 0 1"), 1);
-	EXPECT_EQ(rec.count_prefix("stars_draw"), 1);
+	EXPECT_EQ(rec.count("debug group Draw Stars"), 1);
+	EXPECT_EQ(rec.count("debug group Draw Starfield"), 0) << "only the tunnel shows in subspace";
+	EXPECT_EQ(rec.count("debug group Draw Suns"), 0);
 	// The pass ends of the scene's draw list: its last transparent pass, then the effect ships' pass.
 	EXPECT_TRUE(rec.in_order({"gr_alpha_mask_set 0", "gr_alpha_mask_set 0"})) << rec.dump();
 	EXPECT_EQ(Ships[1].shield_hits, 0) << "the effect ship turned its hit into an effect";
@@ -231,9 +252,9 @@ TEST_F(RenderFrameTest, EachViewChangeCutsOnceAndTheFreeCameraEveryFrame)
 	for (const auto& s : steps) {
 		Viewer_mode = s.viewer_mode;
 		gr_consume_temporal_reset();
-		CallRecorder rec;
+		last_stars_filled = 1;
 		game_render_frame_setup();
-		EXPECT_EQ(rec.count("stars_camera_cut"), s.cuts) << s.viewer_mode;
+		EXPECT_EQ(last_stars_filled == 0 ? 1 : 0, s.cuts) << s.viewer_mode;
 		EXPECT_EQ(gr_consume_temporal_reset() ? 1 : 0, s.history_resets) << s.viewer_mode;
 	}
 }
@@ -245,9 +266,9 @@ TEST_F(RenderFrameTest, OperatorFieldOfViewCutsOnlyWhenItChanges)
 	const int cuts[] = {1, 0, 0, 1, 0};
 	for (size_t i = 0; i < std::size(settings); i++) {
 		Sexp_fov = settings[i];
-		CallRecorder rec;
+		last_stars_filled = 1;
 		game_render_frame_setup();
-		EXPECT_EQ(rec.count("stars_camera_cut"), cuts[i]) << i;
+		EXPECT_EQ(last_stars_filled == 0 ? 1 : 0, cuts[i]) << i;
 	}
 }
 

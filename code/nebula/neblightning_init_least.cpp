@@ -1,3 +1,0 @@
-#include "nebula/neblightning.h"
-
-void nebl_init() {}
