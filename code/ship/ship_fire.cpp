@@ -853,8 +853,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 					continue;
 				}
 				last_created_class = Weapons[Objects[wobj].instance].weapon_info_index;
-				// The missile finds its own target for now: handing it the shooter's target here makes
-				// the demo's fighters spend the fight evading and nobody is ever shot down.
+				weapon_set_tracking_info(wobj, OBJ_INDEX(obj), tinfo.objnum, tinfo.locked ? 1 : 0, tinfo.subsys);
 				++num_fired;
 				swp->detonate_weapon_time = timestamp(500);
 				const weapon_info* made = weapon_of(last_created_class);
