@@ -9,13 +9,6 @@
 #include "vantor2/vantor2.h"
 
 
-// Least version: the ship is taken as a point at its centre.
-int get_nearest_bbox_point(const object* ship_objp, const vec3d*, vec3d* box_pt)
-{
-	*box_pt = ship_objp->pos;
-	return 0;
-}
-
 void ship_primary_changed(ship*) {}
 
 
