@@ -88,6 +88,7 @@ TEST_F(ShipClassChangeTest, DockingsMoveToTheBayOfTheSameNameOrUndock)
 	Ship_info.resize(2);
 	fighter(Ship_info[1], "Refit");
 	strcpy_s(Ship_info[1].qmf_file, refit->filename);
+	Ship_info[1].model_num = refit->id; // as page-in leaves it
 	object* carrier = create(0, "Carrier");
 	object* port_cargo = create(0, "Port cargo", vm_vec_new(0.0f, 0.0f, 50.0f));
 	object* stern_cargo = create(0, "Stern cargo", vm_vec_new(0.0f, 0.0f, -50.0f));
