@@ -26,6 +26,8 @@
 #include "network/multimsgs.h"
 #include "object/object.h"
 #include "object/objectdock.h"
+#include "particle/ParticleManager.h"
+#include "particle/hosts/EffectHosts.h"
 #include "playerman/player.h"
 #include "render/3d.h"
 #include "scripting/weapon_hooks.h"
@@ -1338,6 +1340,32 @@ void run_turret_hook(const object* parent, const object* target, int weapon_clas
 	                               scripting::hook_param("Target", 'o', const_cast<object*>(target), target != nullptr)));
 }
 
+// The class's muzzle effect rides on the turret's gun at the firing point that fired.
+void start_turret_muzzle_effect(const object* parent, const ship_subsys* turret, const weapon_info* wip,
+                                const object* wobj, int fire_pnt, bool use_radius_curve)
+{
+	if (!wip->muzzle_effect.isValid()) {
+		return;
+	}
+	particle::ParticleSource* source = particle::ParticleManager::get()->createSource(wip->muzzle_effect);
+	if (source == nullptr) {
+		return;
+	}
+	const model_subsystem* tp = turret->system_info;
+	const int n = std::max(tp->turret_num_firing_points, 1);
+	const int gun_sobj = tp->turret_gun_sobj >= 0 ? tp->turret_gun_sobj : tp->subobj_num;
+	source->setHost(std::make_unique<EffectHostTurret>(parent, gun_sobj, ((fire_pnt % n) + n) % n));
+	const weapon& wp = Weapons[wobj->instance];
+	float mult = 1.0f;
+	if (use_radius_curve && wip->render_type == WRT_LASER) {
+		mult = wip->weapon_curves.get_output(weapon_info::WeaponCurveOutputs::LASER_RADIUS_MULT, wp,
+		                                     &wp.modular_curves_instance);
+	}
+	source->setTriggerRadius(wobj->radius * mult);
+	source->setTriggerVelocity(vm_vec_mag(&wobj->phys_info.vel));
+	source->finishCreation();
+}
+
 // The ship class's animations of one trigger for this turret: those bound to its submodel and
 // those named after the subsystem.
 animation::ModelAnimationSet::AnimationList turret_animations(const ship* shipp, const ship_subsys* ss,
@@ -1534,6 +1562,8 @@ bool turret_fire_weapon(int weapon_num, ship_subsys* turret, int parent_objnum,
 				w.target_num = turret->turret_enemy_objnum;
 				w.turret_subsys = turret;
 				run_turret_hook(parent, enemy, w.weapon_info_index, wip->subtype == WP_LASER, wobj);
+				start_turret_muzzle_effect(parent, turret, &Weapon_info[static_cast<size_t>(w.weapon_info_index)], wobj,
+				                           turret->turret_next_fire_pos, true);
 				if (wip->wi_flags[WIF::Flak]) {
 					if (predicted_pos != nullptr) {
 						flak_pick_range(wobj, &firing_pos, predicted_pos, weapons_strength(pshipp));
@@ -1622,6 +1652,8 @@ void turret_swarm_fire_from_turret(turret_swarm_info* tsi)
 	turret->turret_last_fired = _timestamp();
 	const object* enemy = turret->turret_enemy_objnum >= 0 ? &Objects[turret->turret_enemy_objnum] : nullptr;
 	run_turret_hook(parent, enemy, w.weapon_info_index, wip->subtype == WP_LASER, wobj);
+	start_turret_muzzle_effect(parent, turret, &Weapon_info[static_cast<size_t>(w.weapon_info_index)], wobj,
+	                           turret->turret_next_fire_pos - 1, false);
 	play_launch_sound(wip, turret, parent, &pos);
 	if (MULTIPLAYER_MASTER) {
 		const int idx = ss_index(turret);

@@ -13,6 +13,10 @@ void hud_cease_targeting(bool deliberate);
 float hud_find_target_distance(const object* targetp, const vec3d* from);
 // The world position of a ship's subsystem.
 void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
+// Estimated seconds until the ship docks with its goal object; 0 without one or once docked.
+int hud_get_dock_time(object* docker_objp);
+// Shortens a subsystem name in place for the target box ("navigation" reads "nav").
+void hud_targetbox_truncate_subsys_name(char* outstr);
 
 // ---- Target hotkey sets -------------------------------------------------------------------------
 

@@ -67,3 +67,23 @@ void hud_target_add_display_list(object* objp, const vertex*, const vec3d*, int,
 }
 
 int Toggle_text_alpha = 160;
+
+// Least version: no docking estimate yet.
+int hud_get_dock_time(object*)
+{
+	LEAST_CALL();
+	return 0;
+}
+
+// The default language's short forms; other languages keep the name.
+void hud_targetbox_truncate_subsys_name(char* outstr)
+{
+	static const std::pair<const char*, const char*> shortened[] = {
+	    {"communication", "comm"}, {"navigation", "nav"}, {"gas collector", "collector"}};
+	for (const auto& [from, to] : shortened) {
+		if (!stricmp(outstr, from)) {
+			strcpy(outstr, to);
+			return;
+		}
+	}
+}

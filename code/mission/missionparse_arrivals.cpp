@@ -522,6 +522,35 @@ void destroy_before_mission(p_object* pobjp, int objnum)
 	(void)pobjp;
 }
 
+// Says once why a ship could not be created. True when the cause is lasting (its class's model
+// would not load): the ship is then kept from arriving instead of being tried every frame.
+bool warn_creation_failure(p_object* pobjp)
+{
+	const bool full = ship_get_num_ships() >= MAX_SHIPS || Num_objects >= MAX_OBJECTS - 1;
+	const ship_info* sip = pobjp->ship_class >= 0 && pobjp->ship_class < ship_info_size()
+	                           ? &Ship_info[static_cast<size_t>(pobjp->ship_class)]
+	                           : nullptr;
+	const bool model_missing = !full && sip != nullptr && model_get(sip->model_num) == nullptr;
+	if (!pobjp->creation_warned) {
+		pobjp->creation_warned = true;
+		if (full) {
+			Warning(LOCATION,
+			        "Ship %s could not be created: the ship or object table is full. It will arrive when there is room.",
+			        pobjp->name);
+		} else if (model_missing) {
+			Warning(LOCATION, "Ship %s could not be created: the model file '%s' of its class '%s' could not be loaded.",
+			        pobjp->name, sip->qmf_file, sip->name);
+		} else {
+			Warning(LOCATION, "Ship %s could not be created.", pobjp->name);
+		}
+	}
+	if (full) {
+		return false;
+	}
+	pobjp->flags.set(PF::SF_Cannot_arrive);
+	return true;
+}
+
 void mission_parse_maybe_create_parse_object(p_object* pobjp)
 {
 	if (pobjp->created_object != nullptr) {
@@ -540,13 +569,11 @@ void mission_parse_maybe_create_parse_object(p_object* pobjp)
 	}
 	const int objnum = parse_create_object(pobjp, false);
 	if (objnum < 0) {
-		// No room: the ship tries again with the arrivals, and says so once.
-		if (!pobjp->creation_warned) {
-			pobjp->creation_warned = true;
-			Warning(LOCATION, "Ship %s could not be created: the ship or object table is full. It will arrive when there is room.", pobjp->name);
+		// No room: the ship tries again with the arrivals. Anything else will not mend itself.
+		if (!warn_creation_failure(pobjp)) {
+			pobjp->arrival_cue = Locked_sexp_true;
+			mission_parse_add_to_arrival_list(pobjp);
 		}
-		pobjp->arrival_cue = Locked_sexp_true;
-		mission_parse_add_to_arrival_list(pobjp);
 		return;
 	}
 	if (pobjp->destroy_before_mission_time >= 0) {
@@ -791,10 +818,7 @@ bool mission_did_ship_arrive(p_object* objp, bool force_arrival)
 	}
 	const int objnum = parse_create_object(objp, false);
 	if (objnum < 0) {
-		if (!objp->creation_warned) {
-			objp->creation_warned = true;
-			Warning(LOCATION, "Ship %s could not be created: the ship or object table is full. It will arrive when there is room.", objp->name);
-		}
+		warn_creation_failure(objp);
 		return false;
 	}
 	ship* shipp = &Ships[Objects[objnum].instance];

@@ -80,6 +80,23 @@ struct player {
 	TQX_vector<sexp_container> containers;
 	char m_squad_name[NAME_LENGTH] = {};
 	char m_squad_filename[MAX_FILENAME_LEN] = {};
+	// Wingman chatter: how often each kind was heard and when it may come again (timestamps,
+	// 1: at once).
+	int check_warn_timestamp = 1;
+	int allow_warn_timestamp = 1;
+	int warn_count = 0;
+	int praise_count = 0;
+	int allow_praise_timestamp = 1;
+	int praise_delay_timestamp = 0; // 0: no praise pending
+	int ask_help_count = 0;
+	int allow_ask_help_timestamp = 1;
+	int scream_count = 0;
+	int allow_scream_timestamp = 1;
+	int low_ammo_complaint_count = 0;
+	int allow_ammo_timestamp = 1;
+	int praise_self_count = 0;
+	int praise_self_timestamp = 1;
+	int request_repair_timestamp = 1;
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)

@@ -39,5 +39,15 @@ const std::shared_ptr<Hook<TurretFiredConditions>> OnTurretFired = Hook<TurretFi
 	 {"Beam", "beam", "The beam fired."},
 	 {"Target", "object", "The turret's target, if any."}});
 
+const std::shared_ptr<Hook<WeaponUsedConditions>> OnWeaponFired = Hook<WeaponUsedConditions>::Factory(
+	"On Weapon Fired", "Invoked when a weapon is fired.",
+	{{"User", "ship", "The ship that has fired the weapon."}, {"Target", "object", "The current target of this ship."}});
+const std::shared_ptr<Hook<WeaponUsedConditions>> OnPrimaryFired = Hook<WeaponUsedConditions>::Factory(
+	"On Primary Fire", "Invoked when a primary weapon is fired.",
+	{{"User", "ship", "The ship that has fired the weapon."}, {"Target", "object", "The current target of this ship."}});
+const std::shared_ptr<Hook<WeaponUsedConditions>> OnSecondaryFired = Hook<WeaponUsedConditions>::Factory(
+	"On Secondary Fire", "Invoked when a secondary weapon is fired.",
+	{{"User", "ship", "The ship that has fired the weapon."}, {"Target", "object", "The current target of this ship."}});
+
 } // namespace hooks
 } // namespace scripting

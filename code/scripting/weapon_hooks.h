@@ -21,6 +21,13 @@ struct WeaponDeathConditions {
 struct ShipDeathConditions {
 	const ship* shipp;
 };
+// A ship firing its own primaries or secondaries.
+struct WeaponUsedConditions {
+	const ship* user_shipp;
+	const object* target; // null without a target
+	TQX_vector<int> weaponclasses;
+	bool isPrimary;
+};
 struct TurretFiredConditions {
 	const ship* shipp;
 	const object* target_objp; // null without a target
@@ -37,6 +44,9 @@ extern const std::shared_ptr<Hook<ShipDeathConditions>> OnShipDeathStarted;
 extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnDeath;
 extern const std::shared_ptr<OverridableHook<ShipDeathConditions>> OnShipDeath;
 extern const std::shared_ptr<Hook<TurretFiredConditions>> OnTurretFired;
+extern const std::shared_ptr<Hook<WeaponUsedConditions>> OnWeaponFired;
+extern const std::shared_ptr<Hook<WeaponUsedConditions>> OnPrimaryFired;
+extern const std::shared_ptr<Hook<WeaponUsedConditions>> OnSecondaryFired;
 
 } // namespace hooks
 } // namespace scripting

@@ -8,19 +8,9 @@
 #include "mission/missionparse.h"
 #include "vantor2/vantor2.h"
 
-void ship_maybe_tell_about_rearm(ship*) { LEAST_CALL(); }
-void ship_maybe_tell_about_low_ammo(ship*) {}
-
-// Least version: the ship is taken as a point at its centre.
-int get_nearest_bbox_point(const object* ship_objp, const vec3d*, vec3d* box_pt)
-{
-	*box_pt = ship_objp->pos;
-	return 0;
-}
 
 void ship_primary_changed(ship*) {}
 
-void ship_maybe_ask_for_help(ship*, ship*) { LEAST_CALL(); }
 
 float ship_get_exp_damage(const object* objp)
 {

@@ -4,17 +4,23 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "bmpman/bmpman.h"
 #include "hud/hud.h"
+#include "hud/hudwingmanstatus.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "object/objectdock.h"
 #include "object/objectshield.h"
 #include "parse/string_utils.h"
 #include "ship/ship_sounds.h"
+#include "ship/shipcontrails.h"
 #include "ship/shipfx.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 struct saved_subsystem {
@@ -134,6 +140,46 @@ int cmeasures_of(const ship_info& si, int cmeasure_class, int count_max)
 }
 } // namespace
 
+namespace {
+struct dock_by_name {
+	object* other;
+	std::string name;
+};
+
+// The dock points in use, by the names the old model gives them.
+TQX_vector<dock_by_name> docks_by_name(object* objp, const polymodel* pm)
+{
+	TQX_vector<dock_by_name> docks;
+	for (dock_instance* d = objp->dock_list; d != nullptr; d = d->next) {
+		const bool named = pm != nullptr && d->dockpoint_used >= 0 && d->dockpoint_used < pm->n_docks;
+		docks.push_back({d->docked_objp, named ? pm->docking_bays[static_cast<size_t>(d->dockpoint_used)].name : ""});
+	}
+	return docks;
+}
+
+// Each docking moves to the new model's bay of the same name; without one the two part.
+void remap_docks(object* objp, const TQX_vector<dock_by_name>& docks, const polymodel* pm)
+{
+	for (const dock_by_name& d : docks) {
+		dock_instance* inst = dock_find_instance(objp, d.other);
+		if (inst == nullptr) {
+			continue;
+		}
+		const int index = inst->dockpoint_used;
+		if (pm != nullptr && index >= 0 && index < pm->n_docks &&
+		    !stricmp(pm->docking_bays[static_cast<size_t>(index)].name, d.name.c_str())) {
+			continue;
+		}
+		const int renamed = pm != nullptr && !d.name.empty() ? model_find_dock_name_index(pm, d.name.c_str()) : -1;
+		if (renamed >= 0) {
+			inst->dockpoint_used = renamed;
+		} else {
+			ai_do_objects_undocked_stuff(objp, d.other);
+		}
+	}
+}
+} // namespace
+
 void ship_model_change(int n, int ship_type)
 {
 	Assertion(n >= 0 && n < MAX_SHIPS, "n >= 0 && n < MAX_SHIPS");
@@ -205,6 +251,7 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 	}
 	const float old_fuel_capacity = old_si.afterburner_fuel_capacity;
 	const int old_cmeasure_max = old_si.cmeasure_max;
+	const TQX_vector<dock_by_name> docks = docks_by_name(objp, model_get(old_si.model_num));
 
 	ship_model_change(n, ship_type);
 	sp->ship_info_index = ship_type;
@@ -253,6 +300,8 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 	apply_refs(sp, refs, new_of_old, new_index_of_old);
 	ship_recalc_subsys_strength(sp);
 
+	remap_docks(objp, docks, model_get(sip->model_num));
+
 	sp->afterburner_fuel = std::max(0.0f, sip->afterburner_fuel_capacity - (old_fuel_capacity - sp->afterburner_fuel));
 	if (Countermeasures_use_capacity) {
 		const int used = cmeasures_of(old_si, sp->current_cmeasure, old_cmeasure_max) - sp->cmeasure_count;
@@ -288,6 +337,10 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 			sp->flags.remove(flag);
 		}
 	};
+	if (sip->afterburner_trail.bitmap_id < 0 && sip->afterburner_trail.filename[0] != '\0') {
+		generic_bitmap_load(&sip->afterburner_trail);
+	}
+	ship_init_afterburners(sp);
 	carry(Ship::Info_Flags::Stealth, Ship::Ship_Flags::Stealth);
 	carry(Ship::Info_Flags::Ship_class_dont_collide_invis, Ship::Ship_Flags::Dont_collide_invis);
 	carry(Ship::Info_Flags::No_ets, Ship::Ship_Flags::No_ets);
@@ -295,4 +348,7 @@ void change_ship_type(int n, int ship_type, int by_sexp)
 		sp->weapons.current_secondary_bank = 0;
 	}
 	ship_assign_sound(sp);
+	if (sp->wingnum >= 0 && sp->wingnum < Num_wings) {
+		hud_wingman_status_set_index(&Wings[sp->wingnum], sp, mission_parse_get_parse_object(sp->ship_name));
+	}
 }

@@ -449,6 +449,13 @@ int subsys_set(int objnum, int ignore_subsys_info)
 		ss->turret_max_target_ownage = sp->turret_max_target_ownage;
 		ss->awacs_intensity = sp->awacs_intensity;
 		ss->awacs_radius = sp->awacs_radius;
+		// Without the submodel's default rates a rotating subsystem would never turn.
+		if (ss->submodel_instance_1 != nullptr) {
+			if (const polymodel* spm = model_get(sp->model_num); spm != nullptr && sp->subobj_num < spm->n_models) {
+				model_set_submodel_instance_motion_info(&spm->submodel[static_cast<size_t>(sp->subobj_num)],
+				                                        ss->submodel_instance_1);
+			}
+		}
 		// Turret flag checks correct the class subsystem itself, so each is reported once.
 		using M = Model::Subsystem_Flags;
 		if (sp->flags[M::Turret_salvo] && sp->flags[M::Turret_fixed_fp]) {

@@ -24,6 +24,9 @@
 #include "weapon/weapon_frame.h"
 #include "globalincs/linklist.h"
 #include "network/multimsgs.h"
+#include "model/animation/modelanimation.h"
+#include "scripting/weapon_hooks.h"
+#include "ship/shipfx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +156,43 @@ void reorder_after_volley(ship_weapon& swp, int bank, FiringPattern pattern, int
 	default:
 		break;
 	}
+}
+// The player feels a heavy shot in the view.
+void maybe_shudder(const ship_info* sip, const weapon_info* wip)
+{
+	if (wip == nullptr || !wip->wi_flags[Weapon::Info_Flags::Shudder] || (Game_mode & GM_STANDALONE_SERVER)) {
+		return;
+	}
+	game_shudder_apply(500, wip->mass * wip->max_speed * 0.1f * sip->ship_shudder_modifier * wip->shudder_modifier);
+}
+
+// A launch pushes the ship back along the firing direction.
+void apply_recoil(object* obj, const ship_info* sip, const weapon_info* wip, const matrix& firing_orient,
+                  const vec3d& firing_pos)
+{
+	if (!wip->wi_flags[Weapon::Info_Flags::Apply_Recoil]) {
+		return;
+	}
+	vec3d impulse;
+	vm_vec_copy_scale(&impulse, &firing_orient.vec.fvec,
+	                  -(wip->mass * wip->max_speed * wip->recoil_modifier * sip->ship_recoil_modifier));
+	ship_apply_whack(&impulse, &firing_pos, obj);
+}
+
+void run_fire_hooks(object* obj, const ship* shipp, const ai_info* aip, TQX_vector<int> classes, bool primary)
+{
+	using namespace scripting::hooks;
+	const std::shared_ptr<scripting::Hook<WeaponUsedConditions>>& specific = primary ? OnPrimaryFired : OnSecondaryFired;
+	if (!OnWeaponFired->isActive() && !specific->isActive()) {
+		return;
+	}
+	object* target = aip->target_objnum >= 0 && aip->target_objnum < MAX_OBJECTS ? &Objects[aip->target_objnum]
+	                                                                              : nullptr;
+	const WeaponUsedConditions conditions{shipp, target, std::move(classes), primary};
+	const auto params = scripting::hook_param_list(scripting::hook_param("User", 'o', obj),
+	                                               scripting::hook_param("Target", 'o', target, target != nullptr));
+	OnWeaponFired->run(conditions, params);
+	specific->run(conditions, params);
 }
 } // namespace
 
@@ -453,6 +493,9 @@ int ship_fire_primary(object* obj, int force, bool rollback_shot)
 			shipp->weapon_energy -= cost;
 			const w_bank& gb = pm->gun_banks[static_cast<size_t>(bank)];
 			const int group_id = weapon_create_group_id();
+			vec3d recoil_total = vmd_zero_vector;
+			vec3d recoil_at = vmd_zero_vector;
+			int recoil_points = 0;
 			for (int k = 0; k < points; ++k) {
 				const int p = choose_firepoint(*swp, bank, pattern, k, num_slots);
 				for (int s = 0; s < shots; ++s) {
@@ -472,11 +515,32 @@ int ship_fire_primary(object* obj, int force, bool rollback_shot)
 						}
 						continue;
 					}
-					fired_wip = &Weapon_info[static_cast<size_t>(Weapons[Objects[wobj].instance].weapon_info_index)];
+					const int made_class = Weapons[Objects[wobj].instance].weapon_info_index;
+					fired_wip = &Weapon_info[static_cast<size_t>(made_class)];
+					weapon_set_tracking_info(wobj, OBJ_INDEX(obj), aip->target_objnum, aip->current_target_is_locked,
+					                         aip->targeted_subsys);
+					vec3d local_pnt = gb.pnt[p];
+					vec3d local_dir = gb.norm[p];
+					shipfx_flash_create(obj, sip->model_num, &local_pnt, &local_dir, 1, made_class, wobj);
+					if (is_player) {
+						maybe_shudder(sip, fired_wip);
+					}
+					if (wip->wi_flags[Weapon::Info_Flags::Apply_Recoil]) {
+						vec3d push;
+						vm_vec_copy_scale(&push, &firing_orient.vec.fvec,
+						                  -(wip->mass * wip->max_speed * wip->recoil_modifier * sip->ship_recoil_modifier));
+						vm_vec_add2(&recoil_total, &push);
+						vm_vec_add2(&recoil_at, &world_pnt);
+						++recoil_points;
+					}
 					++num_fired;
 				}
 			}
 			reorder_after_volley(*swp, bank, pattern, points, num_slots);
+			if (recoil_points > 0) {
+				vm_vec_scale(&recoil_at, 1.0f / static_cast<float>(recoil_points));
+				ship_apply_whack(&recoil_total, &recoil_at, obj);
+			}
 		}
 		shipp->weapon_energy = std::clamp(shipp->weapon_energy, 0.0f, sip->max_weapon_reserve);
 		banks_fired |= 1 << bank;
@@ -494,7 +558,18 @@ int ship_fire_primary(object* obj, int force, bool rollback_shot)
 		}
 		shipp->was_firing_last_frame[bank] = 1;
 	}
-	(void)banks_fired;
+	if (num_fired > 0) {
+		TQX_vector<int> classes;
+		polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
+		for (int b = 0; b < MAX_SHIP_PRIMARY_BANKS; ++b) {
+			if (banks_fired & (1 << b)) {
+				sip->animations.getAll(pmi, animation::ModelAnimationTriggerType::PrimaryFired, b)
+				    .start(animation::ModelAnimationDirection::FWD, true, false, false);
+				classes.push_back(swp->primary_bank_weapons[b]);
+			}
+		}
+		run_fire_hooks(obj, shipp, aip, std::move(classes), true);
+	}
 	return num_fired;
 }
 
@@ -853,8 +928,13 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 					continue;
 				}
 				last_created_class = Weapons[Objects[wobj].instance].weapon_info_index;
-				// The missile finds its own target for now: handing it the shooter's target here makes
-				// the demo's fighters spend the fight evading and nobody is ever shot down.
+				weapon_set_tracking_info(wobj, OBJ_INDEX(obj), tinfo.objnum, tinfo.locked ? 1 : 0, tinfo.subsys);
+				vec3d local_pnt = mb.pnt[p];
+				vec3d local_dir = mb.norm != nullptr ? mb.norm[p] : vmd_z_vector;
+				shipfx_flash_create(obj, sip->model_num, &local_pnt, &local_dir, 0, last_created_class, wobj);
+				if (is_player) {
+					maybe_shudder(sip, weapon_of(last_created_class));
+				}
 				++num_fired;
 				swp->detonate_weapon_time = timestamp(500);
 				const weapon_info* made = weapon_of(last_created_class);
@@ -867,6 +947,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 					}
 					shipp->weapon_energy -= wip->energy_consumed;
 				}
+				apply_recoil(obj, sip, wip, orient, world_pnt);
 			}
 			shipp->weapon_energy = std::max(0.0f, shipp->weapon_energy);
 		}
@@ -899,6 +980,12 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 			shipp->num_corkscrew_to_fire = 1;
 			shipp->corkscrew_missile_bank = -1;
 		}
+	}
+	if (num_fired > 0) {
+		sip->animations.getAll(model_get_instance(shipp->model_instance_num),
+		                       animation::ModelAnimationTriggerType::SecondaryFired, bank)
+		    .start(animation::ModelAnimationDirection::FWD, true, false, false);
+		run_fire_hooks(obj, shipp, aip, {last_created_class}, false);
 	}
 	if (obj->flags[Object::Object_Flags::Player_ship] && !ship_secondary_has_ammo(swp, bank) &&
 	    swp->num_secondary_banks >= 2 && bank == swp->current_secondary_bank && ship_select_next_secondary(obj)) {

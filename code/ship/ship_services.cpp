@@ -10,10 +10,14 @@
 #include "iff_defs/iff_defs.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "network/multi.h"
 #include "network/multimsgs.h"
 #include "object/object.h"
+#include "object/objectdock.h"
+#include "physics/physics.h"
+#include "ship/ship_queries.h"
 #include "osapi/outwnd.h"
 #include "vantor2/vantor2.h"
 
@@ -280,4 +284,73 @@ void ship_do_cap_subsys_cargo_hidden(ship* shipp, ship_subsys* subsys, bool from
 		send_subsystem_cargo_hidden_packet(shipp, ship_get_subsys_index(subsys));
 	}
 	subsys->flags.remove(Ship::Subsystem_Flags::Cargo_revealed);
+}
+
+// ---- Jettison ------------------------------------------------------------------------------------
+
+namespace {
+// Every docking animation of the dock point, so they can run backwards together.
+animation::ModelAnimationSet::AnimationList dock_animations(object* objp, int dock_index)
+{
+	polymodel_instance* pmi = object_get_model_instance(objp);
+	if (objp->type != OBJ_SHIP || pmi == nullptr) {
+		return {};
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(Ships[objp->instance].ship_info_index)];
+	using T = animation::ModelAnimationTriggerType;
+	animation::ModelAnimationSet::AnimationList list(pmi);
+	for (const T type : {T::Docked, T::Docking_Stage3, T::Docking_Stage2, T::Docking_Stage1}) {
+		list += si.animations.getAll(pmi, type, dock_index);
+	}
+	return list;
+}
+} // namespace
+
+void object_jettison_cargo(object* objp, object* cargo_objp, float jettison_speed, bool jettison_new)
+{
+	Assertion(objp != nullptr && cargo_objp != nullptr, "(objp != nullptr) && (cargo_objp != nullptr)");
+	if (objp == nullptr || cargo_objp == nullptr) {
+		return;
+	}
+	const bool docked = dock_check_find_direct_docked_object(objp, cargo_objp);
+	Assertion(docked, "dock_check_find_direct_docked_object(objp, cargo_objp)");
+	if (!docked) {
+		return;
+	}
+	const int ship_index = dock_find_dockpoint_used_by_object(objp, cargo_objp);
+	const int cargo_index = dock_find_dockpoint_used_by_object(cargo_objp, objp);
+	dock_animations(objp, ship_index).start(animation::ModelAnimationDirection::RWD);
+	dock_animations(cargo_objp, cargo_index).start(animation::ModelAnimationDirection::RWD);
+
+	ai_do_objects_undocked_stuff(objp, cargo_objp);
+	const char* ship_name = objp->type == OBJ_SHIP ? Ships[objp->instance].ship_name : "";
+	const char* cargo_name = cargo_objp->type == OBJ_SHIP ? Ships[cargo_objp->instance].ship_name : "";
+	mission_log_add_entry(LOG_SHIP_UNDOCKED, ship_name, cargo_name);
+
+	vec3d impulse;
+	vec3d pos;
+	if (jettison_new) {
+		const float magnitude = jettison_speed * cargo_objp->phys_info.mass;
+		if (whack_below_limit(magnitude)) {
+			return;
+		}
+		const polymodel* pm = objp->type == OBJ_SHIP ? ship_class_model(&Ship_info[static_cast<size_t>(
+		                                                                   Ships[objp->instance].ship_info_index)])
+		                                             : nullptr;
+		if (pm == nullptr || ship_index < 0 || ship_index >= pm->n_docks) {
+			return;
+		}
+		matrix dock_orient;
+		find_adjusted_dockpoint_info(&pos, &dock_orient, objp, pm, find_parent_moving_submodel(pm, ship_index),
+		                             ship_index);
+		vm_vec_copy_scale(&impulse, &dock_orient.vec.fvec, magnitude);
+	} else {
+		// The farther apart the centres, the harder the push; the speed plays no part.
+		vm_vec_sub(&impulse, &cargo_objp->pos, &objp->pos);
+		vec3d dir;
+		vm_vec_copy_normalize(&dir, &impulse);
+		vm_vec_scale(&impulse, 100.0f);
+		vm_vec_add(&pos, &cargo_objp->pos, &dir);
+	}
+	ship_apply_whack(&impulse, &pos, cargo_objp);
 }

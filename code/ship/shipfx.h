@@ -327,6 +327,10 @@ void shipfx_stop_engine_wash_sound();
 
 void shipfx_flash_init();
 void shipfx_flash_do_frame(float frametime);
+// Starts the weapon class's muzzle effect at a gun (position and direction in the firer's model
+// frame), riding on the firing object.
+void shipfx_flash_create(object* objp, int model_num, vec3d* gun_pos, vec3d* gun_dir, int is_primary,
+                         int weapon_info_index, int weapon_objnum);
 
 // Damage and EMP arcs over a ship's hull: bursts, expiry and wandering ends.
 void shipfx_do_lightning_arcs_frame(ship* shipp);

@@ -16,6 +16,9 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "object/objectsnd.h"
+#include "particle/ParticleManager.h"
+#include "particle/hosts/EffectHosts.h"
+#include "weapon/weapon.h"
 #include "playerman/player.h"
 #include "prop/prop.h"
 #include "utils/Random.h"
@@ -206,6 +209,62 @@ DCF(engine_wash, "Sets or toggles the boolean: Wash_on")
 // Nothing outlives a frame here; the game shell's calls keep their place for the effects.
 void shipfx_flash_init() {}
 void shipfx_flash_do_frame(float) {}
+
+namespace {
+// Viewer modes that put the eye outside the cockpit.
+constexpr int OUTSIDE_COCKPIT_VIEW_BITS = 0x59;
+
+bool player_sees_own_model(const object* objp)
+{
+	if (objp != Player_obj || objp->type != OBJ_SHIP) {
+		return false;
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(Ships[objp->instance].ship_info_index)];
+	return si.flags[Ship::Info_Flags::Show_ship_model] &&
+	       (!Show_ship_only_if_cockpits_enabled || ship_cockpit_enabled(&si));
+}
+} // namespace
+
+void shipfx_flash_create(object* objp, int /*model_num*/, vec3d* gun_pos, vec3d* gun_dir, int /*is_primary*/,
+                         int weapon_info_index, int weapon_objnum)
+{
+	if (objp == nullptr || gun_pos == nullptr || gun_dir == nullptr || weapon_info_index < 0 ||
+	    weapon_info_index >= weapon_info_size()) {
+		return;
+	}
+	const weapon_info& wi = Weapon_info[static_cast<size_t>(weapon_info_index)];
+	if (wi.wi_flags[Weapon::Info_Flags::Flak] || !wi.muzzle_effect.isValid()) {
+		return;
+	}
+	// The player's own flash in the cockpit would fill the screen.
+	const bool in_cockpit = (Viewer_mode & OUTSIDE_COCKPIT_VIEW_BITS) == 0;
+	if (objp == Player_obj && !Render_player_mflash && in_cockpit && !player_sees_own_model(objp)) {
+		return;
+	}
+	particle::ParticleSource* source = particle::ParticleManager::get()->createSource(wi.muzzle_effect);
+	if (source == nullptr) {
+		return;
+	}
+	matrix orient;
+	vm_vector_2_matrix_norm(&orient, gun_dir);
+	source->setHost(std::make_unique<EffectHostObject>(objp, *gun_pos, orient));
+	float radius_mult = 1.0f;
+	float radius = 0.0f;
+	float speed = 0.0f;
+	if (weapon_objnum >= 0 && weapon_objnum < MAX_OBJECTS && Objects[weapon_objnum].type == OBJ_WEAPON) {
+		const object& wobj = Objects[weapon_objnum];
+		const weapon& wp = Weapons[wobj.instance];
+		if (wi.render_type == WRT_LASER) {
+			radius_mult = wi.weapon_curves.get_output(weapon_info::WeaponCurveOutputs::LASER_RADIUS_MULT, wp,
+			                                          &wp.modular_curves_instance);
+		}
+		radius = wobj.radius;
+		speed = vm_vec_mag(&wobj.phys_info.vel);
+	}
+	source->setTriggerRadius(radius * radius_mult);
+	source->setTriggerVelocity(speed);
+	source->finishCreation();
+}
 
 // ---- Electric arcs ------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "ship_instance_fixture.h"
 
 #include "ai/aigoals.h"
+#include "object/objectdock.h"
 
 namespace {
 
@@ -60,6 +61,46 @@ TEST_F(ShipClassChangeTest, SubsystemReferencesFollowTheirNamesakeOrLetGo)
 	set_targeted_subsys(&hunter, new_engine, OBJ_INDEX(objp));
 	change_ship_type(objp->instance, 0);
 	EXPECT_EQ(hunter.targeted_subsys, ship_get_subsys(&s, "engine")) << "a kept target is set again";
+}
+
+void name_docks(polymodel* pm, std::initializer_list<const char*> names)
+{
+	pm->n_docks = static_cast<int>(names.size());
+	pm->docking_bays.reset(names.size());
+	size_t i = 0;
+	for (const char* name : names) {
+		strcpy_s(pm->docking_bays[i].name, name);
+		pm->docking_bays[i].num_slots = 2;
+		++i;
+	}
+}
+
+// A docking follows its bay by name into the new model; a bay the new model lacks lets go.
+TEST_F(ShipClassChangeTest, DockingsMoveToTheBayOfTheSameNameOrUndock)
+{
+	constexpr int Refit_slot = Model_slot + 1;
+	polymodel* refit = model_test::install_mesh_model(Refit_slot, qmf::box(5.0f));
+	refit->mass = 10.0f;
+	set_banks(refit->gun_banks, refit->n_guns, {4, 4});
+	set_banks(refit->missile_banks, refit->n_missiles, {2});
+	name_docks(pm, {"port", "stern"});
+	name_docks(refit, {"stern", "keel"});
+	Ship_info.resize(2);
+	fighter(Ship_info[1], "Refit");
+	strcpy_s(Ship_info[1].qmf_file, refit->filename);
+	Ship_info[1].model_num = refit->id; // as page-in leaves it
+	object* carrier = create(0, "Carrier");
+	object* port_cargo = create(0, "Port cargo", vm_vec_new(0.0f, 0.0f, 50.0f));
+	object* stern_cargo = create(0, "Stern cargo", vm_vec_new(0.0f, 0.0f, -50.0f));
+	dock_dock_objects(carrier, 0, port_cargo, 0);
+	dock_dock_objects(carrier, 1, stern_cargo, 0);
+
+	change_ship_type(carrier->instance, 1);
+	EXPECT_FALSE(dock_check_find_direct_docked_object(carrier, port_cargo)) << "the refit has no port bay";
+	ASSERT_TRUE(dock_check_find_direct_docked_object(carrier, stern_cargo));
+	EXPECT_EQ(dock_find_dockpoint_used_by_object(carrier, stern_cargo), 0) << "the stern bay is first in the refit";
+	dock_undock_all(carrier);
+	model_unload(Refit_slot, 1);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "nebula/neb.h"
+#include "particle/ParticleManager.h"
+#include "scripting/weapon_hooks.h"
 
 #include <set>
 
@@ -173,6 +175,97 @@ TEST_F(ShipFireTest, SecondariesSpendAmmunitionKeepLockRulesAndCountermeasuresCo
 	EXPECT_EQ(s.cmeasure_count, 2);
 	EXPECT_EQ(ship_launch_countermeasure(objp), 0) << "one launch per fire wait";
 	Countermeasures_use_capacity = saved;
+}
+
+// The weapon the ship has fired last.
+weapon* last_shot_of(const object* parent)
+{
+	weapon* last = nullptr;
+	for (int i = 0; i < MAX_WEAPONS; ++i) {
+		if (Weapons[i].objnum >= 0 && Objects[Weapons[i].objnum].parent == OBJ_INDEX(parent) &&
+		    (last == nullptr || Weapons[i].objnum > last->objnum)) {
+			last = &Weapons[i];
+		}
+	}
+	return last;
+}
+
+TEST_F(ShipFireTest, MissilesHomeOnTheShootersTargetPushBackAndTellScripts)
+{
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Homing_heat);
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Apply_Recoil);
+	Weapon_info[1].mass = 2.0f;
+	Weapon_info[1].max_speed = 100.0f;
+	Weapon_info[1].recoil_modifier = 0.5f;
+	object* shooter = create(0, "Shooter");
+	object* target = create(0, "Target", vm_vec_new(0.0f, 0.0f, 400.0f));
+	ship& s = ship_of_obj(shooter);
+	s.team = 1;
+	ship_of_obj(target).team = 2;
+	Ai_info[s.ai_index].target_objnum = OBJ_INDEX(target);
+
+	std::vector<std::pair<bool, std::vector<int>>> fired;
+	const object* seen_target = nullptr;
+	const auto record = [&](const scripting::hooks::WeaponUsedConditions& c, const scripting::HookVariableList&) {
+		fired.emplace_back(c.isPrimary, std::vector<int>(c.weaponclasses.begin(), c.weaponclasses.end()));
+		seen_target = c.target;
+	};
+	scripting::hooks::OnSecondaryFired->addAction(record);
+	scripting::hooks::OnPrimaryFired->addAction(record);
+
+	ASSERT_EQ(ship_fire_secondary(shooter), 1);
+	const weapon* missile = last_shot_of(shooter);
+	ASSERT_NE(missile, nullptr);
+	EXPECT_EQ(missile->homing_object, target);
+	EXPECT_LT(shooter->phys_info.vel.xyz.z, 0.0f) << "the launch pushed the ship back";
+	EXPECT_EQ(ship_fire_primary(shooter, 0), 4);
+
+	scripting::hooks::OnSecondaryFired->clearActions();
+	scripting::hooks::OnPrimaryFired->clearActions();
+	ASSERT_EQ(fired.size(), 2u);
+	EXPECT_EQ(fired[0], (std::pair<bool, std::vector<int>>{false, {1}}));
+	EXPECT_EQ(fired[1], (std::pair<bool, std::vector<int>>{true, {0}}));
+	EXPECT_EQ(seen_target, target);
+}
+
+// Muzzle effects start on the firing ship, except where the player would see his own flash fill
+// the cockpit or the weapon has none.
+TEST_F(ShipFireTest, MuzzleEffectsStartPerGunUnlessFlakOrThePlayersOwnInTheCockpit)
+{
+	particle::ParticleEffect puff("ShipFireMuzzle");
+	puff.m_bitmap_list = {100};
+	const ParticleEffectHandle effect = particle::ParticleManager::get()->addEffect(std::move(puff));
+	object* objp = create();
+	struct flash_case {
+		const char* what;
+		bool has_effect, flak, player, render_player_flash;
+		size_t sources; // one primary volley of 4 guns
+	};
+	const flash_case cases[] = {
+	    {"an AI ship's guns", true, false, false, false, 4},
+	    {"no muzzle effect", false, false, false, false, 0},
+	    {"flak", true, true, false, false, 0},
+	    {"the player in the cockpit", true, false, true, false, 0},
+	    {"the player with his flashes shown", true, false, true, true, 4},
+	};
+	const bool saved_flash = Render_player_mflash;
+	const int saved_mode = Viewer_mode;
+	Viewer_mode = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		Weapon_info[0].muzzle_effect = c.has_effect ? effect : ParticleEffectHandle::invalid();
+		Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Flak, c.flak);
+		Player_obj = c.player ? objp : nullptr;
+		Render_player_mflash = c.render_player_flash;
+		particle::ParticleManager::get()->clearSources();
+		advance(1000);
+		ASSERT_EQ(ship_fire_primary(objp, 1), 4);
+		EXPECT_EQ(particle::ParticleManager::get()->getSourceCount(), c.sources);
+	}
+	Player_obj = nullptr;
+	Render_player_mflash = saved_flash;
+	Viewer_mode = saved_mode;
+	particle::ParticleManager::get()->clearSources();
 }
 
 TEST_F(ShipFireTest, SensorLevelsAndTargetingRange)

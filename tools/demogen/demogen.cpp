@@ -441,6 +441,7 @@ int main(int argc, char** argv)
 	    write_file(effects / "demo_laser_red.png", imgtest::png(glow(16, 0xff4030))) &&
 	    write_file(effects / "demo_laser_green.png", imgtest::png(glow(16, 0x40ff60))) &&
 	    write_file(effects / "demo_flak.png", imgtest::png(glow(16, 0xffd080))) &&
+	    write_file(effects / "demo_beam_core.png", imgtest::png(glow(16, 0xa0c8ff))) &&
 	    write_file(effects / "particleexp01.png", burst(32, 0xffa040, 4)) &&
 	    write_file(effects / "particlesmoke01.png", burst(32, 0x606060, 4)) &&
 	    write_file(effects / "particlesmoke02.png", burst(32, 0x909090, 4)) &&
