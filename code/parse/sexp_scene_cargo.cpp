@@ -21,7 +21,7 @@
 #include "parse/sexp_rows.h"
 #include "prop/prop.h"
 #include "ship/ship.h"
-#include "ship/ship_jettison.h"
+#include "ship/ship_queries.h"
 
 namespace {
 
