@@ -76,8 +76,6 @@ class camid;
 // while the subspace effect is on.
 void stars_draw(int show_stars, int show_suns, int show_nebulas, int show_subspace, int env, bool in_mission);
 // The camera jumped: star streaks must not span the jump.
-// The background model alone (the skybox), at the eye.
-void stars_draw_background();
 void stars_camera_cut();
 void stars_setup_environment_mapping(camid cid);
 // Draws the glow of a placed sun and, when it faces the eye, its lens flare.
