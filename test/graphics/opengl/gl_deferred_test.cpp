@@ -63,10 +63,13 @@ class GlDeferred : public GlRenderer {
 		saved_lighting_detail = Detail.lighting;
 		// The physically based model; lower details light without a diffuse term.
 		Detail.lighting = 3;
+		// The lit picture is compared before tone mapping and bloom touch it.
+		Gr_post_processing_enabled = false;
 		light_reset();
 	}
 	void TearDown() override
 	{
+		Gr_post_processing_enabled = true;
 		light_reset();
 		Lights.clear();
 		Detail.lighting = saved_lighting_detail;
