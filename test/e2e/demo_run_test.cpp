@@ -51,6 +51,12 @@ uint64& clock_now()
 	static uint64 now = 0;
 	return now;
 }
+// Microseconds each read of the clock moves time on by.
+uint64& clock_step()
+{
+	static uint64 step = 8000;
+	return step;
+}
 uint64& clock_limit()
 {
 	static uint64 limit = 0;
@@ -78,7 +84,7 @@ void quit_after_enough_plays()
 // player leaving the game would, so a fault cannot hang it.
 uint64 stepping_clock()
 {
-	clock_now() += 8000;
+	clock_now() += clock_step();
 	if (clock_limit() != 0 && clock_now() > clock_limit()) {
 		clock_limit() = 0;
 		gameseq_post_event(GS_EVENT_QUIT_GAME);
@@ -120,11 +126,16 @@ class DemoRun {
 		if (!with_sound) {
 			args.emplace_back("-nosound");
 		}
+		if (!full_renderer) {
+			args.emplace_back("-no_post_process");
+			args.emplace_back("-no_deferred");
+		}
 		std::vector<char*> argv;
 		for (auto& a : args) {
 			argv.push_back(a.data());
 		}
 		clock_now() = 1000000;
+		clock_step() = clock_step_us;
 		clock_limit() = clock_now() + 600ull * 1000000;
 		timer_set_counter_source(stepping_clock, 1000000);
 		stop_particle_manager();
@@ -166,6 +177,12 @@ class DemoRun {
 
 	// Runs play on the sound device the environment names instead of without sound.
 	bool with_sound = false;
+	// Most runs test the game, not the picture: they light forward and skip the post chain, which
+	// cost the software renderer here most of a run's time.
+	bool full_renderer = false;
+	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
+	// its frames stay as short as a silent run's.
+	uint64 clock_step_us = 8000;
 
   private:
 	test::TempConfigFolder folder_;
@@ -400,6 +417,7 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 		                              "+error\n+warning\n+general\n+missionlog\n+EVENTMUSIC\n");
 	});
 	demo.with_sound = true;
+	demo.clock_step_us = 1500;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
 	EXPECT_TRUE(DemoRun::has(r, " destroyed at ")) << "there was a fight to hear";
