@@ -12,4 +12,3 @@
 
 void multi_sexp_set_object_speed() { LEAST_CALL(); }
 void multi_sexp_clear_weapons_or_debris(int) { LEAST_CALL(); }
-void multi_sexp_script_eval_multi() { LEAST_CALL(); }
