@@ -33,13 +33,8 @@ class LuaSexpTest : public ShellTableTest {
 	void TearDown() override
 	{
 		os::dialogs::set_warning_recorder(nullptr);
-		sexp::dynamic_sexp_shutdown();
+		restart_registry();
 		Script_system.Clear();
-		Operators.resize(operators_);
-		Sexp_help.resize(help_);
-		op_menu.resize(menus_);
-		op_submenu.resize(submenus_);
-		clear_lists();
 		sexp_nodes_close();
 		init_sexp();
 		ShellTableTest::TearDown();
@@ -53,6 +48,16 @@ class LuaSexpTest : public ShellTableTest {
 		}
 		start();
 		sexp::dynamic_sexp_init();
+	}
+	// The registry stopped and the tables as built, for another start in the same test.
+	void restart_registry()
+	{
+		sexp::dynamic_sexp_shutdown();
+		Operators.resize(operators_);
+		Sexp_help.resize(help_);
+		op_menu.resize(menus_);
+		op_submenu.resize(submenus_);
+		clear_lists();
 	}
 	void record_warnings() { os::dialogs::set_warning_recorder(&warnings); }
 	bool warned(const std::string& text) const
