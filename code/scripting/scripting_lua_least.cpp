@@ -345,17 +345,17 @@ int oswpt_index(lua_State* L)
 
 bool generic_valid(const generic_ref* r)
 {
-	if (r == nullptr) {
+	if (r == nullptr || r->index < 0) {
 		return false;
 	}
 	if (r->objnum < 0) {
-		return r->index >= 0 && r->signature == 0;
+		return true;
 	}
 	if (r->objnum >= MAX_OBJECTS) {
 		return false;
 	}
 	const object& objp = Objects[r->objnum];
-	return objp.signature == r->signature && objp.type != OBJ_NONE && r->index >= -1;
+	return objp.signature == r->signature && objp.type != OBJ_NONE;
 }
 
 int generic_is_valid(lua_State* L)
@@ -724,8 +724,6 @@ luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const objec
 		r->objnum = OBJ_INDEX(objp);
 		r->signature = objp->signature;
 		r->index = objp->instance;
-	} else {
-		r->signature = -1;
 	}
 	return take_top(L);
 }
@@ -744,9 +742,6 @@ luacpp::LuaValue subsystem_handle_value(lua_State* L, const object* objp, const 
 				break;
 			}
 		}
-	}
-	if (r->objnum < 0) {
-		r->signature = -1;
 	}
 	return take_top(L);
 }

@@ -134,6 +134,13 @@ TEST_F(LuaSexpTest, DescriptionsParametersAndRepeatingPatternsBuildTheHelp)
 	EXPECT_EQ(p->getArgumentInternalType(5).first, "string");
 	EXPECT_TRUE(warned("Unknown parameter type 'bogus'!"));
 	EXPECT_TRUE(warned("A second $Repeat has been encountered! Only one may appear in the parameter list."));
+
+	const std::string list = game_dir() + "sexps.html";
+	ASSERT_TRUE(output_sexps(list.c_str()));
+	const std::string html = read_all(list);
+	const size_t heading = html.find("<h3>Helpers</h3>");
+	ASSERT_NE(heading, std::string::npos);
+	EXPECT_NE(html.find("<b>pattern-op</b>", heading), std::string::npos) << "listed under its own subcategory";
 }
 
 TEST_F(LuaSexpTest, EnumerationItemsFollowTheItemRules)
@@ -240,7 +247,12 @@ class LuaSexpCallTest : public LuaSexpTest {
 TEST_F(LuaSexpCallTest, AScriptActionGivesTheOperatorsValue)
 {
 	lua("mn.LuaSEXPs['my-add'].Action = function(a, b) return a + b end");
-	EXPECT_EQ(eval("( my-add 2 3 )"), 5);
+	int node = -1;
+	EXPECT_EQ(eval("( my-add 2 3 )", &node), 5);
+	int bad = -1;
+	EXPECT_EQ(check_sexp_syntax(node, OPR_NUMBER, 1, &bad), 0) << "the checker knows its argument types";
+	load_table_text("( my-add 2 )", "test.vt2");
+	EXPECT_NE(check_sexp_syntax(get_sexp_main(), OPR_NUMBER, 1, &bad), 0) << "and its argument count";
 	EXPECT_EQ(eval("( my-add -7 ( my-add 1 1 ) )"), -5);
 	EXPECT_EQ(help_of("my-add").find("my-add\r\n\tmy-add does it\r\n\r\nTakes 2 arguments:\r\n\t1: First\r\n"), 0u);
 	EXPECT_EQ(global("mn.LuaSEXPs['nothing-here']"), "nil");
