@@ -3,7 +3,10 @@
 
 #include "lua_sexp_fixture.h"
 
+#include <memory>
 #include <random>
+
+#include "parse/sexp/LuaSEXP.h"
 
 namespace {
 
@@ -55,12 +58,18 @@ TEST_F(LuaSexpFuzzTest, MutatedTablesReadOrFailCleanly)
 		table("test-sexp.tbm", i == 0 ? valid : mutate(valid, rng));
 		stop();
 		start();
+		// The AI keeps modes by code for the whole run: queued operators take the first codes so
+		// that these goals stay clear of the codes other tests register.
+		for (int q = 0; q < 50; ++q) {
+			sexp::add_dynamic_sexp(std::make_unique<sexp::LuaSEXP>("fuzz-pad-" + std::to_string(q)),
+			                       sexp_oper_type::ACTION);
+		}
 		try {
 			sexp::dynamic_sexp_init();
 		} catch (const os::dialogs::DialogException&) {
 			// A table error stops this read; the next start is afresh.
 		}
-		registered += sexp::operator_upper_bound() > First_available_operator_id ? 1 : 0;
+		registered += sexp::operator_upper_bound() > First_available_operator_id + 50 ? 1 : 0;
 		warnings.clear();
 		restart_registry();
 	}
