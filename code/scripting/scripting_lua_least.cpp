@@ -385,8 +385,9 @@ int generic_index(lua_State* L)
 generic_ref* push_generic(lua_State* L, const char* kind, const char* name)
 {
 	auto* r = static_cast<generic_ref*>(lua_newuserdata(L, sizeof(generic_ref)));
-	strcpy_s(r->kind, kind);
-	strcpy_s(r->name, name != nullptr ? name : "");
+	// Names come from missions and tables: cut, never overflow.
+	snprintf(r->kind, sizeof(r->kind), "%s", kind);
+	snprintf(r->name, sizeof(r->name), "%s", name != nullptr ? name : "");
 	r->index = -1;
 	r->objnum = -1;
 	r->signature = 0;
