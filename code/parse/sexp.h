@@ -835,18 +835,11 @@ void process_ship_subsystems(const ship_registry_entry* ship_entry, bool allow_g
 void set_subsys_strength_and_maybe_ancestors(ship* shipp, ship_subsys* ss, int strength, int repair, int sabotage,
                                              bool submodels_follow, bool ancestors_follow);
 
-// ---- Script-defined operators (land with the script operator set) -----------------------------
+// ---- Script-defined operators (the class: parse/sexp/DynamicSEXP.h; the registry: parse/sexp/sexp_lookup.h)
 
 namespace sexp {
-class DynamicSEXP {
-  public:
-	virtual ~DynamicSEXP() = default;
-	virtual int execute(int node, int parent_node) = 0;
-	virtual int getArgumentType(int argnum) const = 0;
-	virtual int getReturnType() = 0;
-	virtual int getCategory() const = 0;
-	virtual int getSubcategory() const = 0;
-};
+class DynamicSEXP;
+// The operator registered under a code from First_available_operator_id on, or null.
 DynamicSEXP* get_dynamic_sexp(int operator_const);
 int get_category_of_subcategory(int subcategory_id);
 void dynamic_sexp_init();

@@ -6,6 +6,7 @@
 
 #include "math/vecmat.h"
 #include "parse/sexp.h"
+#include "parse/sexp/DynamicSEXP.h"
 
 TQX_vector<int> Current_sexp_operator;
 bool Assume_event_is_current = true;

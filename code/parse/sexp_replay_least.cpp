@@ -11,4 +11,3 @@
 #undef SEXP_REPLAY
 
 void multi_sexp_set_object_speed() { LEAST_CALL(); }
-void multi_sexp_script_eval_multi() { LEAST_CALL(); }

@@ -5,6 +5,7 @@
 
 #include "globalincs/string_case.h"
 #include "parse/sexp.h"
+#include "parse/sexp/DynamicSEXP.h"
 
 namespace {
 

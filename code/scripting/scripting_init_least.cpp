@@ -9,10 +9,6 @@ void script_init() {}
 
 void script_state::RunInitFunctions() {}
 
-void script_state::Clear()
-{
-	m_hookVariables.clear();
-}
 
 // Scripts load no images yet.
 void script_state::UnloadImages() {}

@@ -1,11 +1,15 @@
 // Least script state until the script framework lands: one Lua state with the standard libraries,
-// value references and function calls, and the few handles script AI passes to its functions.
+// value references, tables and function calls, running script text, the few handles script AI and
+// script-defined operators pass to their functions, and the operator handles of the mission
+// library that take those functions.
 
 #include "scripting/lua/LuaFunction.h"
+#include "scripting/lua/LuaTable.h"
 #include "scripting/scripting.h"
 
 #include "object/object.h"
 #include "parse/sexp.h"
+#include "parse/sexp/LuaAISEXP.h"
 #include "ship/ship.h"
 
 #include <lua.hpp>
@@ -159,6 +163,38 @@ TQX_string LuaValue::getString() const
 	return out;
 }
 
+LuaTable LuaTable::create(lua_State* L)
+{
+	lua_newtable(L);
+	return LuaTable(pop_value(L));
+}
+
+void LuaTable::addValue(int key, const LuaValue& value)
+{
+	lua_State* L = getLuaState();
+	if (L == nullptr) {
+		return;
+	}
+	pushValue(L);
+	lua_pushinteger(L, key);
+	value.pushValue(L);
+	lua_settable(L, -3);
+	lua_pop(L, 1);
+}
+
+void LuaTable::addValue(const TQX_string& key, const LuaValue& value)
+{
+	lua_State* L = getLuaState();
+	if (L == nullptr) {
+		return;
+	}
+	pushValue(L);
+	lua_pushlstring(L, key.data(), key.size());
+	value.pushValue(L);
+	lua_settable(L, -3);
+	lua_pop(L, 1);
+}
+
 LuaFunction LuaFunction::fromValue(const LuaValue& value)
 {
 	LuaFunction f;
@@ -203,6 +239,22 @@ constexpr const char* Ship_meta = "ship";
 constexpr const char* Ai_helper_meta = "ai_helper";
 constexpr const char* Oswpt_meta = "oswpt";
 constexpr const char* Enum_meta = "enumeration";
+constexpr const char* Handle_meta = "handle";
+constexpr const char* Lua_sexp_meta = "lua_sexp";
+
+// A handle of one of the library kinds that have no handle type of their own yet: an index into
+// its table, or a world object (objnum >= 0) checked by signature.
+struct generic_ref {
+	char kind[16];
+	int index;
+	int objnum;
+	int signature;
+	char name[NAME_LENGTH];
+};
+
+struct lua_sexp_ref {
+	int code;
+};
 
 struct object_ref {
 	int objnum;
@@ -291,9 +343,165 @@ int oswpt_index(lua_State* L)
 	return 1;
 }
 
+bool generic_valid(const generic_ref* r)
+{
+	if (r == nullptr || r->index < 0) {
+		return false;
+	}
+	if (r->objnum < 0) {
+		return true;
+	}
+	if (r->objnum >= MAX_OBJECTS) {
+		return false;
+	}
+	const object& objp = Objects[r->objnum];
+	return objp.signature == r->signature && objp.type != OBJ_NONE;
+}
+
+int generic_is_valid(lua_State* L)
+{
+	lua_pushboolean(L, generic_valid(static_cast<generic_ref*>(luaL_checkudata(L, 1, Handle_meta))));
+	return 1;
+}
+
+int generic_index(lua_State* L)
+{
+	const auto* r = static_cast<generic_ref*>(luaL_checkudata(L, 1, Handle_meta));
+	const char* key = luaL_checkstring(L, 2);
+	if (!strcmp(key, "isValid")) {
+		lua_pushcfunction(L, generic_is_valid);
+	} else if (!strcmp(key, "Kind")) {
+		lua_pushstring(L, r->kind);
+	} else if (!strcmp(key, "Index")) {
+		lua_pushinteger(L, r->index);
+	} else if (!strcmp(key, "Name")) {
+		lua_pushstring(L, r->name);
+	} else {
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+generic_ref* push_generic(lua_State* L, const char* kind, const char* name)
+{
+	auto* r = static_cast<generic_ref*>(lua_newuserdata(L, sizeof(generic_ref)));
+	// Names come from missions and tables: cut, never overflow.
+	snprintf(r->kind, sizeof(r->kind), "%s", kind);
+	snprintf(r->name, sizeof(r->name), "%s", name != nullptr ? name : "");
+	r->index = -1;
+	r->objnum = -1;
+	r->signature = 0;
+	luaL_getmetatable(L, Handle_meta);
+	lua_setmetatable(L, -2);
+	return r;
+}
+
+luacpp::LuaValue take_top(lua_State* L)
+{
+	luacpp::LuaValue v = luacpp::LuaValue::fromStack(L, -1);
+	lua_pop(L, 1);
+	return v;
+}
+
+// ---- Operator handles of the mission library: mn.LuaSEXPs and mn.LuaAISEXPs --------------------
+
+sexp::LuaSEXP* lua_sexp_of(lua_State* L, int index)
+{
+	const auto* r = static_cast<lua_sexp_ref*>(luaL_checkudata(L, index, Lua_sexp_meta));
+	return dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(r->code));
+}
+
+int lua_sexp_is_valid(lua_State* L)
+{
+	lua_pushboolean(L, lua_sexp_of(L, 1) != nullptr);
+	return 1;
+}
+
+int lua_sexp_index(lua_State* L)
+{
+	const sexp::LuaSEXP* op = lua_sexp_of(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	if (!strcmp(key, "isValid")) {
+		lua_pushcfunction(L, lua_sexp_is_valid);
+	} else if (!strcmp(key, "Name") && op != nullptr) {
+		lua_pushstring(L, op->getName().c_str());
+	} else if (!strcmp(key, "Action") && op != nullptr && op->getAction().isValid()) {
+		op->getAction().pushValue(L);
+	} else {
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+int lua_sexp_newindex(lua_State* L)
+{
+	sexp::LuaSEXP* op = lua_sexp_of(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	if (op == nullptr) {
+		return luaL_error(L, "The operator of this handle does not exist any more");
+	}
+	luaL_checktype(L, 3, LUA_TFUNCTION);
+	const luacpp::LuaFunction fn = luacpp::LuaFunction::fromValue(luacpp::LuaValue::fromStack(L, 3));
+	auto* ai = dynamic_cast<sexp::LuaAISEXP*>(op);
+	if (!strcmp(key, "Action") || (ai != nullptr && !strcmp(key, "ActionFrame"))) {
+		op->setAction(fn);
+	} else if (ai != nullptr && !strcmp(key, "ActionEnter")) {
+		ai->setActionEnter(fn);
+	} else if (ai != nullptr && !strcmp(key, "Achievability")) {
+		ai->setAchievable(fn);
+	} else if (ai != nullptr && !strcmp(key, "TargetRestrict")) {
+		ai->setTargetRestrict(fn);
+	} else {
+		return luaL_error(L, "Unknown operator property '%s'", key);
+	}
+	return 0;
+}
+
+// mn.LuaSEXPs[name] (upvalue false) or mn.LuaAISEXPs[name] (upvalue true): a handle, or nil when
+// no such operator of that kind is registered.
+int lua_sexp_lookup(lua_State* L)
+{
+	const bool want_ai = lua_toboolean(L, lua_upvalueindex(1)) != 0;
+	const char* name = luaL_checkstring(L, 2);
+	const int code = get_operator_const(name);
+	auto* op = dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(code));
+	if (op == nullptr || (dynamic_cast<sexp::LuaAISEXP*>(op) != nullptr) != want_ai) {
+		lua_pushnil(L);
+		return 1;
+	}
+	auto* r = static_cast<lua_sexp_ref*>(lua_newuserdata(L, sizeof(lua_sexp_ref)));
+	r->code = code;
+	luaL_getmetatable(L, Lua_sexp_meta);
+	lua_setmetatable(L, -2);
+	return 1;
+}
+
+void open_mission_library(lua_State* L)
+{
+	luaL_newmetatable(L, Lua_sexp_meta);
+	lua_pushcfunction(L, lua_sexp_index);
+	lua_setfield(L, -2, "__index");
+	lua_pushcfunction(L, lua_sexp_newindex);
+	lua_setfield(L, -2, "__newindex");
+	lua_pop(L, 1);
+
+	lua_newtable(L); // mn
+	for (const bool ai : {false, true}) {
+		lua_newtable(L);
+		lua_newtable(L); // its metatable
+		lua_pushboolean(L, ai ? 1 : 0);
+		lua_pushcclosure(L, lua_sexp_lookup, 1);
+		lua_setfield(L, -2, "__index");
+		lua_setmetatable(L, -2);
+		lua_setfield(L, -2, ai ? "LuaAISEXPs" : "LuaSEXPs");
+	}
+	lua_setglobal(L, "mn");
+}
+
 bool known_enum(int index)
 {
-	return index >= scripting::LE_LUAAI_ACHIEVABLE && index <= scripting::LE_LUAAI_UNACHIEVABLE;
+	return (index >= scripting::LE_LUAAI_ACHIEVABLE && index <= scripting::LE_LUAAI_UNACHIEVABLE) ||
+	       (index >= scripting::LE_SEXP_TRUE && index <= scripting::LE_SEXP_CANT_EVAL);
 }
 
 void register_meta(lua_State* L, const char* name, lua_CFunction index)
@@ -320,10 +528,19 @@ void open_handles(lua_State* L)
 	register_meta(L, Ai_helper_meta, ai_helper_index);
 	register_meta(L, Oswpt_meta, oswpt_index);
 	register_meta(L, Enum_meta, nullptr);
+	register_meta(L, Handle_meta, generic_index);
 	const std::pair<const char*, int> constants[] = {
 		{"LUAAI_ACHIEVABLE", scripting::LE_LUAAI_ACHIEVABLE},
 		{"LUAAI_NOT_YET_ACHIEVABLE", scripting::LE_LUAAI_NOT_YET_ACHIEVABLE},
 		{"LUAAI_UNACHIEVABLE", scripting::LE_LUAAI_UNACHIEVABLE},
+		{"SEXP_TRUE", scripting::LE_SEXP_TRUE},
+		{"SEXP_FALSE", scripting::LE_SEXP_FALSE},
+		{"SEXP_KNOWN_FALSE", scripting::LE_SEXP_KNOWN_FALSE},
+		{"SEXP_KNOWN_TRUE", scripting::LE_SEXP_KNOWN_TRUE},
+		{"SEXP_UNKNOWN", scripting::LE_SEXP_UNKNOWN},
+		{"SEXP_NAN", scripting::LE_SEXP_NAN},
+		{"SEXP_NAN_FOREVER", scripting::LE_SEXP_NAN_FOREVER},
+		{"SEXP_CANT_EVAL", scripting::LE_SEXP_CANT_EVAL},
 	};
 	for (const auto& [name, index] : constants) {
 		push_enum(L, index);
@@ -342,6 +559,7 @@ lua_State* script_state::GetLuaSession()
 		}
 		luaL_openlibs(L);
 		open_handles(L);
+		open_mission_library(L);
 		m_lua.reset(L, lua_close);
 	}
 	return m_lua.get();
@@ -355,7 +573,179 @@ std::weak_ptr<lua_State> script_state::LuaSessionOwner(const lua_State* L) const
 	return {};
 }
 
+void script_state::Clear()
+{
+	m_hookVariables.clear();
+	if (m_lua != nullptr) {
+		OnStateDestroy.fire(m_lua.get());
+		m_lua.reset();
+	}
+}
+
+namespace {
+
+// Compiles and runs a chunk, leaving its results on the stack above base; logs a failure.
+bool run_chunk(lua_State* L, const char* text, const char* debug_str, int results, bool restricted)
+{
+	const char* name = debug_str != nullptr ? debug_str : text;
+	if (luaL_loadbuffer(L, text, strlen(text), name) != 0) {
+		mprintf(("Lua Error: %s\n", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(compile error)"));
+		lua_pop(L, 1);
+		return false;
+	}
+	if (restricted) {
+		// A fresh environment: the globals minus everything that reaches files, processes, native
+		// code, other environments or the shared metatables; library tables are copied, so the
+		// script cannot change what other scripts call. Writes stay in the environment.
+		static const char* const denied[] = {"os", "io", "require", "package", "module", "dofile", "loadfile",
+		                                     "load", "loadstring", "debug", "getfenv", "setfenv", "newproxy",
+		                                     "getmetatable", "_G"};
+		lua_newtable(L);
+		lua_pushnil(L);
+		while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+			bool allowed = lua_type(L, -2) == LUA_TSTRING;
+			for (const char* d : denied) {
+				allowed = allowed && strcmp(lua_tostring(L, -2), d) != 0;
+			}
+			if (!allowed) {
+				lua_pop(L, 1);
+				continue;
+			}
+			if (lua_type(L, -1) == LUA_TTABLE) {
+				lua_newtable(L);
+				lua_pushnil(L);
+				while (lua_next(L, -3) != 0) {
+					lua_pushvalue(L, -2);
+					lua_insert(L, -2);
+					lua_settable(L, -4);
+				}
+				lua_remove(L, -2);
+			}
+			lua_pushvalue(L, -2);
+			lua_insert(L, -2);
+			lua_settable(L, -4);
+		}
+		lua_pushvalue(L, -1);
+		lua_setfield(L, -2, "_G");
+		lua_setfenv(L, -2);
+	}
+	if (lua_pcall(L, 0, results, 0) != 0) {
+		mprintf(("Lua Error: %s\n", lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object is not a string)"));
+		lua_pop(L, 1);
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool script_state::EvalString(const char* string, const char* debug_str)
+{
+	lua_State* L = string != nullptr ? GetLuaSession() : nullptr;
+	if (L == nullptr) {
+		return false;
+	}
+	const int top = lua_gettop(L);
+	const bool ok = run_chunk(L, string, debug_str, 0, false);
+	lua_settop(L, top);
+	return ok;
+}
+
+bool script_state::EvalStringRestricted(const char* string, const char* debug_str)
+{
+	lua_State* L = string != nullptr ? GetLuaSession() : nullptr;
+	if (L == nullptr) {
+		return false;
+	}
+	const int top = lua_gettop(L);
+	const bool ok = run_chunk(L, string, debug_str, 0, true);
+	lua_settop(L, top);
+	return ok;
+}
+
+bool script_state::EvalStringWithReturn(const char* string, const char* format, void* rtn)
+{
+	lua_State* L = string != nullptr && format != nullptr ? GetLuaSession() : nullptr;
+	if (L == nullptr) {
+		return false;
+	}
+	const TQX_string chunk = TQX_string("return ") + string;
+	const int top = lua_gettop(L);
+	bool ok = run_chunk(L, chunk.c_str(), string, 1, false);
+	if (ok && rtn != nullptr) {
+		const char kind = format[0] == '|' ? format[1] : format[0];
+		switch (kind) {
+		case 'b':
+			ok = lua_isboolean(L, -1);
+			if (ok) {
+				*static_cast<bool*>(rtn) = lua_toboolean(L, -1) != 0;
+			}
+			break;
+		case 'i':
+			ok = lua_isnumber(L, -1) != 0;
+			if (ok) {
+				*static_cast<int*>(rtn) = static_cast<int>(lua_tointeger(L, -1));
+			}
+			break;
+		case 'f':
+			ok = lua_isnumber(L, -1) != 0;
+			if (ok) {
+				*static_cast<float*>(rtn) = static_cast<float>(lua_tonumber(L, -1));
+			}
+			break;
+		case 's':
+			ok = lua_isstring(L, -1) != 0;
+			if (ok) {
+				m_lastStringResult = lua_tostring(L, -1);
+				*static_cast<const char**>(rtn) = m_lastStringResult.c_str();
+			}
+			break;
+		default:
+			ok = false;
+			break;
+		}
+	}
+	lua_settop(L, top);
+	return ok;
+}
+
 namespace scripting {
+
+luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, const TQX_string& name)
+{
+	generic_ref* r = push_generic(L, kind, name.c_str());
+	r->index = index < 0 ? -1 : index;
+	return take_top(L);
+}
+
+luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp)
+{
+	generic_ref* r = push_generic(L, kind, "");
+	if (objp != nullptr) {
+		r->objnum = OBJ_INDEX(objp);
+		r->signature = objp->signature;
+		r->index = objp->instance;
+	}
+	return take_top(L);
+}
+
+luacpp::LuaValue subsystem_handle_value(lua_State* L, const object* objp, const ship_subsys* ss)
+{
+	generic_ref* r = push_generic(L, "subsystem", ss != nullptr && ss->system_info != nullptr ? ss->system_info->subobj_name : "");
+	if (objp != nullptr && ss != nullptr && objp->type == OBJ_SHIP) {
+		int i = 0;
+		for (const ship_subsys* s = GET_FIRST(&Ships[objp->instance].subsys_list);
+		     s != END_OF_LIST(&Ships[objp->instance].subsys_list); s = GET_NEXT(s), ++i) {
+			if (s == ss) {
+				r->objnum = OBJ_INDEX(objp);
+				r->signature = objp->signature;
+				r->index = i;
+				break;
+			}
+		}
+	}
+	return take_top(L);
+}
 
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp)
 {

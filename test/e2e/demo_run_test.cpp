@@ -189,9 +189,11 @@ class DemoRun {
 };
 
 // The engine's start-up runs once a process (its tables are read once), so each mission is its own test.
-void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines)
+void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines,
+                  bool full_renderer = false)
 {
 	DemoRun demo;
+	demo.full_renderer = full_renderer;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";
@@ -203,11 +205,12 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }
 
-// Arrivals on their cues and a fight with losses.
+// Arrivals on their cues and a fight with losses, drawn by the whole renderer (deferred lighting,
+// shadows, background and the post chain).
 TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-01", "Mission Picket Duty loaded.",
-	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
+	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "}, true);
 }
 
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)

@@ -69,12 +69,15 @@ TEST_F(SexpConsole, Commands)
 		EXPECT_NE(capture.reports().find("Can't find operator frobnicate in operator list!\n"), std::string::npos);
 	}
 
-	// Without a script state nothing runs, and the results stay at their starting values.
-	EXPECT_NE(test::run_console_command("script x = 1").find("Script unsuccessful"), std::string::npos);
-	EXPECT_NE(test::run_console_command("script_eval_bool true").find("Script unsuccessful.  Result = false"),
+	// Scripts run in the game's script state; a failure leaves the result at its starting value.
+	EXPECT_NE(test::run_console_command("script x = 1").find("Script successful"), std::string::npos);
+	EXPECT_NE(test::run_console_command("script this is not lua").find("Script unsuccessful"), std::string::npos);
+	EXPECT_NE(test::run_console_command("script_eval_bool x == 1").find("Script successful.  Result = true"),
 	          std::string::npos);
-	EXPECT_NE(test::run_console_command("script_eval_float 1").find("Result = 0.000000"), std::string::npos);
-	EXPECT_NE(test::run_console_command("script_eval_string 'a'").find("Result = ''"), std::string::npos);
+	EXPECT_NE(test::run_console_command("script_eval_float x / 4").find("Result = 0.250000"), std::string::npos);
+	EXPECT_NE(test::run_console_command("script_eval_int {}").find("Script unsuccessful.  Result = 0"),
+	          std::string::npos);
+	EXPECT_NE(test::run_console_command("script_eval_string 'a' .. x").find("Result = 'a1'"), std::string::npos);
 	EXPECT_NE(test::run_console_command("script_eval_int --help").find("Usage: script_eval_int <script code>"),
 	          std::string::npos);
 }

@@ -1,29 +1,31 @@
 #pragma once
 
 // A script-defined AI-goal operator: the four script functions its goal runs, whether its first
-// argument is a target, its HUD text and the player order it may offer. Least version until the
-// table of script-defined operators lands: the record alone, filled by its owner.
-
-#include "ai/ailua.h"
-#include "scripting/lua/LuaFunction.h"
+// argument is a target, its HUD text and the player order it may offer. The language never
+// evaluates it; the AI reads its arguments when the goal is given.
 
 #include <memory>
 
+#include "ai/ailua.h"
+#include "parse/sexp/LuaSEXP.h"
+
 namespace sexp {
 
-class LuaAISEXP {
+class LuaAISEXP : public LuaSEXP {
   public:
-	explicit LuaAISEXP(TQX_string name) : _name(std::move(name)) {}
+	explicit LuaAISEXP(const TQX_string& name);
 
-	const TQX_string& getName() const { return _name; }
+	void initialize() override;
+	int getMinimumArguments() const override;
+	int getMaximumArguments() const override;
+	int getArgumentType(int argnum) const override;
+	int execute(int node, int parent_node) override;
 
-	void setAction(luacpp::LuaFunction f) { _action = std::move(f); }
-	const luacpp::LuaFunction& getAction() const { return _action; }
-	void setActionEnter(luacpp::LuaFunction f) { _actionEnter = std::move(f); }
+	void setActionEnter(const luacpp::LuaFunction& f) { _actionEnter = f; }
 	const luacpp::LuaFunction& getActionEnter() const { return _actionEnter; }
-	void setAchievable(luacpp::LuaFunction f) { _achievable = std::move(f); }
+	void setAchievable(const luacpp::LuaFunction& f) { _achievable = f; }
 	const luacpp::LuaFunction& getAchievable() const { return _achievable; }
-	void setTargetRestrict(luacpp::LuaFunction f) { _targetRestrict = std::move(f); }
+	void setTargetRestrict(const luacpp::LuaFunction& f) { _targetRestrict = f; }
 	const luacpp::LuaFunction& getTargetRestrict() const { return _targetRestrict; }
 
 	// arg_type is the target parameter's type code, -1 for an operator without a target.
@@ -32,7 +34,7 @@ class LuaAISEXP {
 		_arg_type = arg_type;
 		needsTarget = arg_type >= 0;
 	}
-	void setHudText(TQX_string text) { hudText = std::move(text); }
+	void setHudText(const TQX_string& text) { hudText = std::make_unique<TQX_string>(text); }
 	void setPlayerOrder(const player_order_lua& order) { playerOrder = std::make_unique<player_order_lua>(order); }
 
 	// Registers this operator's AI mode under its operator code.
@@ -40,16 +42,13 @@ class LuaAISEXP {
 	// Registers a copy of the player order under the code, when one was declared.
 	void maybeRegisterPlayerOrder(int code) const;
 
-	// The argument nodes from node on as script values. Least version: without parameter
-	// definitions, each argument becomes its text.
-	luacpp::LuaValueList getSEXPArgumentList(int node, int parent_node) const;
+	// Reads the body of a "#Lua AI" entry after its "$Operator:" line.
+	void parseTable();
 
   private:
-	TQX_string _name;
-	luacpp::LuaFunction _action;
 	int _arg_type = -1;
 	bool needsTarget = false;
-	TQX_string hudText;
+	std::unique_ptr<TQX_string> hudText;
 	luacpp::LuaFunction _actionEnter;
 	luacpp::LuaFunction _achievable;
 	luacpp::LuaFunction _targetRestrict;

@@ -12,6 +12,8 @@ class LuaFunction {
 	static LuaFunction fromValue(const LuaValue& value);
 
 	bool isValid() const { return _value.getValueType() == ValueType::FUNCTION; }
+	// Pushes the function, or nil when it is unset.
+	void pushValue(lua_State* L) const { _value.pushValue(L); }
 
 	// Calls the function with the arguments in order and returns every result. Throws
 	// LuaException when the function raises an error or is unset.
