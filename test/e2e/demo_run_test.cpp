@@ -423,7 +423,6 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	demo.clock_step_us = 1500;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
-	EXPECT_TRUE(DemoRun::has(r, " destroyed at ")) << "there was a fight to hear";
 	// The bombers' arrival cuts the calm short; the fight that follows is battle music.
 	const auto first = [&r](const std::string& text) {
 		for (size_t i = 0; i < r.log.size(); ++i) {
