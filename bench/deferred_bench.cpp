@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "gl_bench_renderer.h"
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -25,30 +27,6 @@
 #include "vantor2/gr_sdl.h"
 
 namespace {
-
-class ScopedRenderer {
-  public:
-	ScopedRenderer()
-	{
-		setenv("SDL_VIDEODRIVER", "offscreen", 0);
-		os_init_registry_stuff(nullptr, nullptr);
-		if (ImGui::GetCurrentContext() == nullptr) {
-			ImGui::CreateContext();
-		}
-		started_ = gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, 640, 480, -1);
-	}
-	~ScopedRenderer()
-	{
-		gr_close();
-		os_deinit_registry_stuff();
-	}
-	ScopedRenderer(const ScopedRenderer&) = delete;
-	ScopedRenderer& operator=(const ScopedRenderer&) = delete;
-	bool started() const { return started_; }
-
-  private:
-	bool started_ = false;
-};
 
 // One wall facing the camera 100 m away, as a model draw into the G-buffer.
 struct wall {
@@ -115,7 +93,7 @@ double finish_and_time(std::chrono::steady_clock::time_point since)
 void BM_DeferredFrame(benchmark::State& state)
 {
 	const int n_lights = static_cast<int>(state.range(0));
-	ScopedRenderer renderer;
+	BenchRenderer renderer;
 	if (!renderer.started()) {
 		state.SkipWithError("no OpenGL ES context");
 		return;

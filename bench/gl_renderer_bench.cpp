@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "gl_bench_renderer.h"
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -41,31 +43,6 @@ struct model_geometry {
 	GLuint vao = 0;
 };
 
-// Each benchmark starts and closes its own renderer, so none outlives its context.
-class ScopedRenderer {
-  public:
-	ScopedRenderer()
-	{
-		setenv("SDL_VIDEODRIVER", "offscreen", 0);
-		os_init_registry_stuff(nullptr, nullptr);
-		if (ImGui::GetCurrentContext() == nullptr) {
-			ImGui::CreateContext();
-		}
-		started_ = gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, 640, 480, -1);
-	}
-	~ScopedRenderer()
-	{
-		gr_close();
-		os_deinit_registry_stuff();
-	}
-	ScopedRenderer(const ScopedRenderer&) = delete;
-	ScopedRenderer& operator=(const ScopedRenderer&) = delete;
-	bool started() const { return started_; }
-
-  private:
-	bool started_ = false;
-};
-
 // A strip of small triangles across the view, different for every model.
 std::vector<vert> triangles(int model)
 {
@@ -89,7 +66,7 @@ matrix4 identity()
 
 void BM_GlFrameOfModelsAgainstBareLoop(benchmark::State& state)
 {
-	ScopedRenderer renderer;
+	BenchRenderer renderer;
 	if (!renderer.started()) {
 		state.SkipWithError("no OpenGL ES context");
 		return;
@@ -220,7 +197,7 @@ constexpr int SIDE = 1024;
 
 void BM_GlTextureUpload(benchmark::State& state)
 {
-	ScopedRenderer renderer;
+	BenchRenderer renderer;
 	if (!renderer.started()) {
 		state.SkipWithError("no OpenGL ES context");
 		return;

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "gl_bench_renderer.h"
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -17,34 +19,6 @@
 
 namespace {
 
-class ScopedRenderer {
-  public:
-	explicit ScopedRenderer(AntiAliasMode mode)
-	{
-		setenv("SDL_VIDEODRIVER", "offscreen", 0);
-		os_init_registry_stuff(nullptr, nullptr);
-		if (ImGui::GetCurrentContext() == nullptr) {
-			ImGui::CreateContext();
-		}
-		timer_init();
-		Gr_aa_mode = mode;
-		started_ = gr_init(std::make_unique<SDLGraphicsOperations>(), GraphicsAPI::Default, 640, 480, -1);
-	}
-	~ScopedRenderer()
-	{
-		gr_close();
-		Gr_aa_mode = AntiAliasMode::None;
-		timer_close();
-		os_deinit_registry_stuff();
-	}
-	ScopedRenderer(const ScopedRenderer&) = delete;
-	ScopedRenderer& operator=(const ScopedRenderer&) = delete;
-	bool started() const { return started_; }
-
-  private:
-	bool started_ = false;
-};
-
 void scene_frame()
 {
 	gr_screen.gf_scene_texture_begin();
@@ -56,7 +30,7 @@ void scene_frame()
 void BM_PostChainFrame(benchmark::State& state)
 {
 	const auto mode = static_cast<AntiAliasMode>(state.range(0));
-	ScopedRenderer renderer(mode);
+	BenchRenderer renderer(mode);
 	if (!renderer.started() || !gr_is_capable(gr_capability::CAPABILITY_POST_PROCESSING)) {
 		state.SkipWithError("no post-processing on this context");
 		return;

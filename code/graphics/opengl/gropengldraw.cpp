@@ -35,23 +35,7 @@ int GL_zbuffering_mode = 0;
 int GL_global_zbuffering = 0;
 int GL_stencil_mode = 0;
 
-class DebugScope {
-  public:
-	explicit DebugScope(const char* name)
-	{
-		if (GL_extensions.debug_output) {
-			glPushDebugGroupKHR(GL_DEBUG_SOURCE_APPLICATION_KHR, 0, -1, name);
-		}
-	}
-	~DebugScope()
-	{
-		if (GL_extensions.debug_output) {
-			glPopDebugGroupKHR();
-		}
-	}
-	DebugScope(const DebugScope&) = delete;
-	DebugScope& operator=(const DebugScope&) = delete;
-};
+using graphics::DebugScope;
 
 // The read buffer of the screen: the back framebuffer's attachment, or the window's back buffer.
 void bind_screen_for_reading()

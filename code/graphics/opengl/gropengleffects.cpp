@@ -15,23 +15,7 @@ namespace {
 
 using namespace graphics::generic_data;
 
-class DebugScope {
-  public:
-	explicit DebugScope(const char* name)
-	{
-		if (GL_extensions.debug_output) {
-			glPushDebugGroupKHR(GL_DEBUG_SOURCE_APPLICATION_KHR, 0, -1, name);
-		}
-	}
-	~DebugScope()
-	{
-		if (GL_extensions.debug_output) {
-			glPopDebugGroupKHR();
-		}
-	}
-	DebugScope(const DebugScope&) = delete;
-	DebugScope& operator=(const DebugScope&) = delete;
-};
+using graphics::DebugScope;
 
 bool set_texture(int bitmap, int type, int unit, std::uint32_t* layer = nullptr)
 {

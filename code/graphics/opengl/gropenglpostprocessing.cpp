@@ -32,23 +32,7 @@ namespace {
 
 using namespace graphics::generic_data;
 
-class DebugScope {
-  public:
-	explicit DebugScope(const char* name)
-	{
-		if (GL_extensions.debug_output) {
-			glPushDebugGroupKHR(GL_DEBUG_SOURCE_APPLICATION_KHR, 0, -1, name);
-		}
-	}
-	~DebugScope()
-	{
-		if (GL_extensions.debug_output) {
-			glPopDebugGroupKHR();
-		}
-	}
-	DebugScope(const DebugScope&) = delete;
-	DebugScope& operator=(const DebugScope&) = delete;
-};
+using graphics::DebugScope;
 
 constexpr int Bloom_levels = 4;
 
@@ -205,33 +189,16 @@ bool opengl_post_init_framebuffer()
 	return opengl_check_for_errors("post_init_framebuffer()") == 0;
 }
 
-void release_texture(GLuint& texture)
-{
-	if (texture != 0) {
-		GL_state.Texture.Delete(texture);
-		glDeleteTextures(1, &texture);
-		texture = 0;
-	}
-}
-
-void release_framebuffer(GLuint& fbo)
-{
-	if (fbo != 0) {
-		glDeleteFramebuffers(1, &fbo);
-		fbo = 0;
-	}
-}
-
 void release_targets()
 {
 	GL_state.BindFrameBuffer(0);
 	for (GLuint* t : {&Bloom_textures[0], &Bloom_textures[1], &Smaa_area_tex, &Smaa_search_tex, &Smaa_edges_tex,
 	                  &Smaa_blend_tex, &Smaa_output_tex}) {
-		release_texture(*t);
+		opengl_release_texture(*t);
 	}
 	for (GLuint* f : {&Bloom_framebuffer, &Smaa_edge_detection_fb, &Smaa_blending_weight_fb,
 	                  &Smaa_neighborhood_blending_fb}) {
-		release_framebuffer(*f);
+		opengl_release_framebuffer(*f);
 	}
 }
 

@@ -79,23 +79,6 @@ GLuint make_framebuffer(const char* label)
 	return fbo;
 }
 
-void release_texture(GLuint& texture)
-{
-	if (texture != 0) {
-		GL_state.Texture.Delete(texture);
-		glDeleteTextures(1, &texture);
-		texture = 0;
-	}
-}
-
-void release_framebuffer(GLuint& fbo)
-{
-	if (fbo != 0) {
-		glDeleteFramebuffers(1, &fbo);
-		fbo = 0;
-	}
-}
-
 // Everything setup may have made, also on its failure paths, so nothing of a failed start leaks.
 void release_all()
 {
@@ -104,11 +87,11 @@ void release_all()
 	                        &Scene_specular_texture, &Scene_emissive_texture, &Scene_composite_texture,
 	                        &Scene_luminance_texture, &Cockpit_depth_texture, &Scene_depth_texture, &Back_texture,
 	                        &Back_depth_texture, &GammaBlit_texture, &Readback_texture}) {
-		release_texture(*texture);
+		opengl_release_texture(*texture);
 	}
 	for (GLuint* fbo : {&Scene_framebuffer, &Back_framebuffer, &GammaBlit_framebuffer, &Readback_framebuffer,
 	                    &effect_copy_read_fbo}) {
-		release_framebuffer(*fbo);
+		opengl_release_framebuffer(*fbo);
 	}
 	Window_resolution_mode = false;
 }
@@ -424,4 +407,21 @@ GLuint opengl_screen_readback_framebuffer()
 	GL_state.ScissorTest(scissor);
 	GL_state.PopFramebufferState();
 	return Readback_framebuffer;
+}
+
+void opengl_release_texture(GLuint& texture)
+{
+	if (texture != 0) {
+		GL_state.Texture.Delete(texture);
+		glDeleteTextures(1, &texture);
+		texture = 0;
+	}
+}
+
+void opengl_release_framebuffer(GLuint& fbo)
+{
+	if (fbo != 0) {
+		glDeleteFramebuffers(1, &fbo);
+		fbo = 0;
+	}
 }

@@ -41,3 +41,7 @@ int opengl_screen_pixel_width();
 int opengl_screen_pixel_height();
 int opengl_screen_to_pixels(float value);
 void opengl_maybe_set_full_screen_viewport();
+
+// Deletes a texture (unbinding it first) or a framebuffer and zeroes its name; 0 is left alone.
+void opengl_release_texture(GLuint& texture);
+void opengl_release_framebuffer(GLuint& fbo);
