@@ -1,5 +1,6 @@
 #include "starfield/nebula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -81,11 +82,12 @@ bool read_mesh(CFILE* fp)
 		project_2d_onto_sphere(&nebula_vecs[i], 1.0f - x, y);
 		vm_vec_scale(&nebula_vecs[i], 10.0f);
 		nebula_verts[i] = vertex{};
-		nebula_verts[i].b = static_cast<ubyte>(light * 255 / 31);
+		// Light is a 0..31 level; a file's wild value must not overflow the scaling.
+		nebula_verts[i].b = static_cast<ubyte>(std::clamp(light, 0, 31) * 255 / 31);
 	}
 	for (int i = 0; i < tris; ++i) {
 		for (int k = 0; k < 3; ++k) {
-			if (!read_i32(fp, &tri[i][k])) {
+			if (!read_i32(fp, &tri[i][k]) || tri[i][k] < 0 || tri[i][k] >= pts) {
 				return false;
 			}
 		}

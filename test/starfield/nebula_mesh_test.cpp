@@ -2,6 +2,7 @@
 // leaves behind.
 
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,37 @@ TEST_F(NebulaMeshTest, AFailedLoadOrTheConsoleDropsTheMesh)
 	nebula_init(0, 90, 0, 0);
 	EXPECT_EQ(Nebula_loaded, 0) << "no Nebula01 in the data";
 	EXPECT_NEAR(Nebula_pbh.p, PI_2, 1e-5f);
+}
+
+// Mutated and truncated files never read out of bounds; whatever loads stays inside its arrays
+// with triangles naming loaded points only.
+TEST_F(NebulaMeshTest, MutatedFilesLoadWithinBoundsOrNotAtAll)
+{
+	const imgtest::bytes good = neb_file("NEBU", 100, 3, 1, {{0.5f, 0.5f, 31}, {0, 0, 0}, {1, 1, 1}}, 1);
+	std::mt19937 rng(11);
+	for (int round = 0; round < 300; ++round) {
+		imgtest::bytes data = good;
+		const int edits = 1 + static_cast<int>(rng() % 6);
+		for (int e = 0; e < edits && !data.empty(); ++e) {
+			data[rng() % data.size()] = static_cast<uint8_t>(rng());
+		}
+		if (rng() % 4 == 0) {
+			data.resize(rng() % (data.size() + 1));
+		}
+		if (!load(data)) {
+			continue;
+		}
+		ASSERT_GE(num_pts, 1);
+		ASSERT_LT(num_pts, MAX_POINTS);
+		ASSERT_GE(num_tris, 1);
+		ASSERT_LT(num_tris, MAX_TRIS);
+		for (int t = 0; t < num_tris; ++t) {
+			for (const int v : tri[t]) {
+				ASSERT_GE(v, 0);
+				ASSERT_LT(v, num_pts);
+			}
+		}
+	}
 }
 
 } // namespace
