@@ -205,19 +205,20 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }
 
-// Arrivals on their cues and a fight with losses, drawn by the whole renderer (deferred lighting,
-// shadows, background and the post chain).
+// Arrivals on their cues and a fight with losses.
 TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-01", "Mission Picket Duty loaded.",
-	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "}, true);
+	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
 }
 
+// Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.",
 	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
-	              "Large asteroid parsed with name Boulder"});
+	              "Large asteroid parsed with name Boulder"},
+	             true);
 }
 
 // The mission log of a demo-01 run made in a child process: the engine starts once a process.
