@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,9 +48,9 @@ void leak_checks(bool on)
 #endif
 }
 
-uint64& clock_now()
+std::atomic<uint64>& clock_now()
 {
-	static uint64 now = 0;
+	static std::atomic<uint64> now = 0;
 	return now;
 }
 // Microseconds each read of the clock moves time on by.
@@ -79,11 +81,22 @@ void quit_after_enough_plays()
 	last_state = state;
 }
 
+std::thread::id& game_thread()
+{
+	static std::thread::id id;
+	return id;
+}
+
 // Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
 // that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
 // player leaving the game would, so a fault cannot hang it.
 uint64 stepping_clock()
 {
+	// Other threads (workers, the log) read the clock as often as the scheduler lets them: only the
+	// game thread's reads move time, or a run would depend on the machine's load.
+	if (std::this_thread::get_id() != game_thread()) {
+		return clock_now();
+	}
 	clock_now() += clock_step();
 	if (clock_limit() != 0 && clock_now() > clock_limit()) {
 		clock_limit() = 0;
@@ -135,6 +148,7 @@ class DemoRun {
 			argv.push_back(a.data());
 		}
 		clock_now() = 1000000;
+		game_thread() = std::this_thread::get_id();
 		clock_step() = clock_step_us;
 		clock_limit() = clock_now() + 600ull * 1000000;
 		timer_set_counter_source(stepping_clock, 1000000);
