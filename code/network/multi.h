@@ -26,6 +26,8 @@ struct net_player_info {
 };
 struct net_player {
 	player* m_player = nullptr;
+	// The id peers name this player by in packets; -1 for an empty slot.
+	short player_id = -1;
 	net_player_info p_info;
 	int flags = 0;
 	int state = 0;

@@ -1,4 +1,5 @@
 #include "network/multi.h"
+#include "network/multiutil.h"
 
 #include "globalincs/least_calls.h"
 #include "object/object.h"
@@ -15,6 +16,19 @@ multiplayer_turret_manager Multi_Turret_Manager;
 
 int multi_find_player_by_object(const object*)
 {
+	return -1;
+}
+
+int find_player_index(short player_id)
+{
+	if (player_id < 0) {
+		return -1;
+	}
+	for (int i = 0; i < MAX_PLAYERS; ++i) {
+		if ((Net_players[i].flags & NETINFO_FLAG_CONNECTED) && Net_players[i].player_id == player_id) {
+			return i;
+		}
+	}
 	return -1;
 }
 

@@ -84,3 +84,30 @@ void send_subsystem_cargo_hidden_packet(ship* shipp, int subsys_index);
 
 // On the server, sends a nebula lightning bolt to the clients. Least version: noted only.
 void send_lightning_packet(int bolt_type, const vec3d* start, const vec3d* strike);
+
+// ---- Received packets ---------------------------------------------------------------------------
+
+// What accompanies one received packet: who sent it and how much of the datagram is left. A
+// processor sets bytes_processed to the bytes it consumed, type byte included, also when it
+// ignores the packet, so the walk finds the next one.
+struct header {
+	int bytes_processed = 0;
+	ubyte addr[16] = {};
+	ushort port = 0;
+	// The sender's player id, -1 when the address belongs to no player.
+	short id = -1;
+	// Bytes of the datagram from this packet's type byte on; a packet that claims more ends the
+	// datagram instead of being read past its end.
+	int bytes_left = 0;
+};
+
+// Packet types of the two messages a client takes from the server.
+#define SUBSYSTEM_DESTROYED 16
+#define PLAYER_PAIN 26
+
+// A subsystem of a ship was destroyed on the server. Taken only from the server; an unknown ship
+// or a subsystem index past the ship's list is logged and dropped.
+void process_subsystem_destroyed_packet(ubyte* data, header* hinfo);
+// The server's hit on this machine's own ship: hit sound, pain flash and push. Taken only from
+// the server, and only for a laser class and a shield quadrant the ship has (or -1, the hull).
+void process_player_pain_packet(const ubyte* data, header* hinfo);

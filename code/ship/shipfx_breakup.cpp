@@ -8,6 +8,7 @@
 #include "debugconsole/console.h"
 #include "fireball/fireballs.h"
 #include "gamesnd/gamesnd.h"
+#include "graphics/shadows.h"
 #include "globalincs/systemvars.h"
 #include "math/floating.h"
 #include "mission/missionparse.h"
@@ -487,5 +488,31 @@ void shipfx_large_blowup_queue_render(model_draw_list* scene, ship* shipp)
 	}
 	if (split->back_ship.length_left > 0.0f) {
 		shipfx_queue_render_ship_halves_and_debris(scene, &split->back_ship, shipp);
+	}
+}
+
+// Each unburnt half casts as the whole model cut at its moving plane, as it is drawn.
+void shipfx_shadow_render_blowup(shadow_render_list* shadow_list, ship* shipp)
+{
+	split_ship* split = split_of(shipp);
+	if (split == nullptr) {
+		return;
+	}
+	const ship_info& sip = class_of(shipp);
+	polymodel* pm = sip.model_num >= 0 ? model_get(sip.model_num) : nullptr;
+	if (pm == nullptr) {
+		return;
+	}
+	model_clear_instance(sip.model_num);
+	polymodel_instance* pmi = shipp->model_instance_num >= 0 ? model_get_instance(shipp->model_instance_num) : nullptr;
+	for (const clip_ship* half : {&split->front_ship, &split->back_ship}) {
+		if (half->length_left <= 0.0f) {
+			continue;
+		}
+		const vec3d orig_center = orig_center_of(half);
+		shadow_render_list::clip_plane_info clip{};
+		vm_vec_unrotate(&clip.normal, &half->clip_plane_norm, &half->orient);
+		clip.position = cut_point_of(half, orig_center);
+		shadow_list->add_model_draws(pm, pmi, shipp->objnum, &orig_center, &half->orient, &clip, -1, nullptr);
 	}
 }

@@ -16,6 +16,8 @@
 #include "mod_table/mod_table.h"
 #include "model/modelrender.h"
 #include "render/3d.h"
+#include "ship/ship.h"
+#include "ship/shipfx.h"
 
 namespace {
 
@@ -200,6 +202,34 @@ TEST_F(ShadowCastersTest, OnlyModelObjectsCastAndTheViewerIsLeftOut)
 	EXPECT_EQ(draws.size(), 3u);
 	EXPECT_EQ(map_starts, (std::vector<bool>{true, false}));
 	Show_ship_casts_shadow = false;
+}
+
+TEST_F(ShadowCastersTest, ABreakingShipCastsEachUnburntHalf)
+{
+	const int objnum = make_ship(0, vm_vec_new(0.0f, 0.0f, 20.0f));
+	Objects[objnum].radius = 2.0f;
+	Ships[0].ship_info_index = 0;
+	Split_ships.assign(1, split_ship{});
+	split_ship& rec = Split_ships[0];
+	rec.used = 1;
+	for (clip_ship* half : {&rec.front_ship, &rec.back_ship}) {
+		half->parent_obj = &Objects[objnum];
+		half->orient = vmd_identity_matrix;
+		half->local_pivot = Objects[objnum].pos;
+		half->length_left = 1.0f;
+	}
+	rec.front_ship.clip_plane_norm = vm_vec_new(0.0f, 0.0f, 1.0f);
+	rec.back_ship.clip_plane_norm = vm_vec_new(0.0f, 0.0f, -1.0f);
+	Ships[0].large_ship_blowup_index = 0;
+	render();
+	EXPECT_EQ(draws.size(), 2u) << "the halves instead of the whole ship";
+
+	draws.clear();
+	rec.back_ship.length_left = -1.0f;
+	render();
+	EXPECT_EQ(draws.size(), 1u);
+	Ships[0].large_ship_blowup_index = -1;
+	shipfx_large_blowup_level_init();
 }
 
 TEST_F(ShadowCastersTest, TextureGroupsFollowTheirReplacements)

@@ -3,9 +3,13 @@
 #include "ship_instance_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/bmpman.h"
 #include "debris/debris.h"
+#include "graphics/shadows.h"
 #include "mission/missionlog.h"
 #include "mod_table/mod_table.h"
 #include "ship/shipfx.h"
@@ -310,6 +314,49 @@ TEST_F(BreakupTest, SplitPlanesChooseTheCut)
 		EXPECT_TRUE(cut == -40.0f || cut == 30.0f) << cut;
 		Split_ships[static_cast<size_t>(s.large_ship_blowup_index)].used = 0;
 	}
+}
+
+TEST_F(BreakupTest, EachUnburntHalfCastsItsShadowCutAtItsOwnPlane)
+{
+	pm->maxs = vm_vec_new(5, 5, 200);
+	pm->mins = vm_vec_new(-5, -5, -300);
+	Ship_info[0].explosion_splits_ship = true;
+	// A base map makes the hull a caster.
+	bmtest::ScopedBmpman bitmaps;
+	static std::uint32_t texel[1] = {0xffffffffu};
+	const int texture = bm_create(32, 1, 1, texel, 0);
+	ASSERT_GE(texture, 0);
+	pm->maps[0].textures[TM_BASE_TYPE].SetTexture(texture);
+	object* objp = create(0, "Split", vm_vec_new(0, 40, 0));
+	ship& s = ship_of_obj(objp);
+	shadow_render_list whole;
+	whole.add_model_draws(pm, nullptr, -1, &objp->pos, &objp->orient, nullptr, -1, nullptr);
+	const size_t per_model = whole.num_draws();
+	ASSERT_GT(per_model, 0u);
+
+	shipfx_large_blowup_init(&s);
+	split_ship& rec = Split_ships[static_cast<size_t>(s.large_ship_blowup_index)];
+	const float cut = rec.front_ship.cur_clip_plane_pt;
+	shadow_render_list list;
+	shipfx_shadow_render_blowup(&list, &s);
+	ASSERT_EQ(list.num_draws(), 2 * per_model);
+	for (size_t i = 0; i < list.num_draws(); ++i) {
+		// The front half keeps what lies ahead of the cut, the back half what lies behind it.
+		const float side = i < per_model ? 1.0f : -1.0f;
+		const shadow_batch_entry& e = list.draw_in_order(i);
+		EXPECT_TRUE(e.has_clip_plane) << i;
+		EXPECT_FLOAT_EQ(e.clip_equation.xyzw.x, 0.0f) << i;
+		EXPECT_FLOAT_EQ(e.clip_equation.xyzw.z, side) << i;
+		EXPECT_NEAR(e.clip_equation.xyzw.w, -side * cut, 1e-3f) << i;
+	}
+
+	rec.front_ship.length_left = 0.0f;
+	shadow_render_list rest;
+	shipfx_shadow_render_blowup(&rest, &s);
+	ASSERT_EQ(rest.num_draws(), per_model) << "a burnt half casts nothing";
+	EXPECT_FLOAT_EQ(rest.draw_in_order(0).clip_equation.xyzw.z, -1.0f);
+	pm->maps[0].textures[TM_BASE_TYPE].SetTexture(-1);
+	bm_release(texture);
 }
 
 TEST(CrossSection, LookupUsesEndsAndTheLargerNeighbour)
