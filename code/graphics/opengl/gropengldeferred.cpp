@@ -219,9 +219,13 @@ void volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& l
 	GL_state.Texture.Enable(0, GL_TEXTURE_2D, Scene_composite_texture);
 	// Deeper into the cloud the glow behind it spreads: the march reads coarser mip levels.
 	GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
+	// The cache skips the unit switch when the texture is bound already.
+	GL_state.Texture.SetActiveUnit(1);
 	glGenerateMipmap(GL_TEXTURE_2D);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
 	GL_state.Texture.Enable(2, GL_TEXTURE_2D, Scene_depth_texture);
+	// Later draws that bind textures without setting the mode keep the one they had.
+	const GLenum saved_addressing = GL_texture_addressing;
 	gr_opengl_set_texture_addressing(Texture_address_clamp);
 	bind_volume_texture(neb.getVolumeBitmapHandle(), 3);
 	if (noise) {
@@ -271,7 +275,9 @@ void volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& l
 		opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
 	}
 	GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
+	GL_state.Texture.SetActiveUnit(1);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	GL_texture_addressing = saved_addressing;
 	gr_end_view_matrix();
 	gr_end_proj_matrix();
 }
