@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglscene.h"
+#include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropenglshadow.h"
 #include "graphics/shader_preprocess.h"
 #include "graphics/shadows.h"
@@ -853,6 +855,44 @@ TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 	gr_reset_clip();
 	// The pass ends with the full z-buffer; the mode outlives the renderer for the next test.
 	gr_zbuffer_set(ZBUFFER_TYPE_NONE);
+}
+
+TEST_F(GlDeferred, TheVolumetricRecordLinesUpWithTheProgramsBlock)
+{
+	ASSERT_TRUE(start(160, 120));
+	using graphics::generic_data::volumetric_fog_data;
+	const int handle = gr_screen.gf_maybe_create_shader(SDR_TYPE_VOLUMETRIC_FOG, 0x3);
+	ASSERT_GE(handle, 0);
+	const GLuint program = GL_shader[static_cast<size_t>(handle)].program->getShaderHandle();
+	const GLuint block = glGetUniformBlockIndex(program, "genericData");
+	ASSERT_NE(block, GL_INVALID_INDEX);
+	GLint size = 0;
+	glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+	EXPECT_EQ(size, static_cast<GLint>(sizeof(volumetric_fog_data)));
+	const struct {
+		const char* name;
+		size_t offset;
+	} fields[] = {
+	    {"v_inv", offsetof(volumetric_fog_data, v_inv)},
+	    {"zNear", offsetof(volumetric_fog_data, zNear)},
+	    {"globalLightDirection", offsetof(volumetric_fog_data, globalLightDirection)},
+	    {"stepsize", offsetof(volumetric_fog_data, stepsize)},
+	    {"nebSize", offsetof(volumetric_fog_data, nebSize)},
+	    {"udfScale", offsetof(volumetric_fog_data, udfScale)},
+	    {"henyeyGreensteinCoeff", offsetof(volumetric_fog_data, henyeyGreensteinCoeff)},
+	    {"noiseColor", offsetof(volumetric_fog_data, noiseColor)},
+	    {"directionalLightSampleSteps", offsetof(volumetric_fog_data, directionalLightSampleSteps)},
+	    {"noiseColorScale2", offsetof(volumetric_fog_data, noiseColorScale2)},
+	    {"fov", offsetof(volumetric_fog_data, fov)},
+	};
+	for (const auto& f : fields) {
+		GLuint index = GL_INVALID_INDEX;
+		glGetUniformIndices(program, 1, &f.name, &index);
+		ASSERT_NE(index, GL_INVALID_INDEX) << f.name;
+		GLint offset = -1;
+		glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+		EXPECT_EQ(offset, static_cast<GLint>(f.offset)) << f.name;
+	}
 }
 
 // A scene with a grey far wall and a near wall over the left of the view, with a red cloud 20 m
