@@ -196,7 +196,8 @@ bool bind_volume_texture(int bitmap, int unit)
 	return true;
 }
 
-void volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& lights)
+// Returns false, having drawn nothing, when a volume cannot be made a texture.
+bool volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& lights)
 {
 	graphics::DebugScope scope("Volumetric Nebulae");
 	tracing::complete::ScopedCompleteEvent trace(tracing::Volumetrics);
@@ -227,11 +228,24 @@ void volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& l
 	// Later draws that bind textures without setting the mode keep the one they had.
 	const GLenum saved_addressing = GL_texture_addressing;
 	gr_opengl_set_texture_addressing(Texture_address_clamp);
-	bind_volume_texture(neb.getVolumeBitmapHandle(), 3);
-	if (noise) {
+	bool bound = bind_volume_texture(neb.getVolumeBitmapHandle(), 3);
+	if (noise && bound) {
 		// The noise tiles seamlessly through the whole cloud.
 		gr_opengl_set_texture_addressing(Texture_address_wrap);
-		bind_volume_texture(neb.getNoiseVolumeBitmapHandle(), 4);
+		bound = bind_volume_texture(neb.getNoiseVolumeBitmapHandle(), 4);
+	}
+	const auto restore = [saved_addressing] {
+		GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
+		GL_state.Texture.SetActiveUnit(1);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		GL_texture_addressing = saved_addressing;
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+	};
+	if (!bound) {
+		// Whatever else is bound there would read as a dense cloud filling the box.
+		restore();
+		return false;
 	}
 
 	opengl_set_generic_uniform_data<graphics::generic_data::volumetric_fog_data>(
@@ -274,12 +288,8 @@ void volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& l
 		opengl_draw_buffer(GL_COLOR_ATTACHMENT0);
 		opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
 	}
-	GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
-	GL_state.Texture.SetActiveUnit(1);
-	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	GL_texture_addressing = saved_addressing;
-	gr_end_view_matrix();
-	gr_end_proj_matrix();
+	restore();
+	return true;
 }
 
 } // namespace
@@ -611,9 +621,8 @@ void gr_opengl_deferred_lighting_finish()
 			glReadBuffer(GL_COLOR_ATTACHMENT0);
 		}
 	}
-	if (volumetrics != nullptr) {
-		volumetric_pass(*volumetrics, lists);
-	} else if (!full_nebula_fog) {
+	const bool volumetric_drawn = volumetrics != nullptr && volumetric_pass(*volumetrics, lists);
+	if (!volumetric_drawn && !full_nebula_fog) {
 		intra_fbo_copy(Scene_composite_texture, GL_COLOR_ATTACHMENT0);
 		glReadBuffer(GL_COLOR_ATTACHMENT0);
 	}
