@@ -937,12 +937,16 @@ class GlVolumetric : public GlDeferred {
 		return neb;
 	}
 
-	std::vector<float> render()
+	// With `glow`, every surface gives off that light, as if it were glow-mapped.
+	std::vector<float> render(const float* glow = nullptr)
 	{
 		begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
 		gr_deferred_lighting_begin(true);
 		draw_box(vm_vec_new(-400, -400, 100), vm_vec_new(400, 400, 101), rgb{0.5f, 0.5f, 0.5f});
 		draw_box(near_lo, near_hi, rgb{0.5f, 0.5f, 0.5f});
+		if (glow != nullptr) {
+			glClearBufferfv(GL_COLOR, 4, glow);
+		}
 		return light_and_read();
 	}
 
@@ -1069,6 +1073,35 @@ TEST_F(GlVolumetric, TheCloudDimsAndTintsOnlyWhatLiesBehindIt)
 	The_mission.flags.remove(Mission::Mission_Flags::Fullneb);
 	Neb2_render_mode = saved_mode;
 	Neb2_fog = saved_fog;
+}
+
+TEST_F(GlVolumetric, TheCloudGlowsWithTheEmissiveLightBehindIt)
+{
+	ASSERT_TRUE(start_with_hull());
+	gr_set_ambient_light(255, 255, 255);
+	const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+	const std::vector<float> reference = render(blue);
+	The_mission.volumetrics = make_cloud("hull.qmf", "+Emissive Light Falloff: 0.01\n");
+	const std::vector<float> image = render(blue);
+	ASSERT_TRUE(finite(image));
+	const std::vector<region> where = regions(*The_mission.volumetrics);
+	int deep = 0, dull = 0;
+	for (size_t i = 0; i < where.size(); ++i) {
+		if (where[i] != region::behind) {
+			continue;
+		}
+		const float* px = &image[i * 4];
+		const float* ref = &reference[i * 4];
+		const float kept = px[1] / ref[1];
+		if (kept > 0.5f) {
+			continue;
+		}
+		++deep;
+		// Beyond what the cloud lets through, it scatters the glow behind it towards the eye.
+		dull += px[2] > kept * ref[2] + 0.1f ? 0 : 1;
+	}
+	EXPECT_GT(deep, 200);
+	EXPECT_EQ(dull, 0) << "of " << deep;
 }
 
 TEST_F(GlVolumetric, NoPassWithoutAnEnabledBuiltCloudOrWithFogOverridden)
