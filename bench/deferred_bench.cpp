@@ -1,5 +1,6 @@
 // A deferred frame at 640x480 on SDL's offscreen driver: the G-buffer clear, the opaque geometry
-// and the light pass timed apart, with 1, 50 and 200 point lights over a lit wall.
+// and the light pass timed apart, with 1, 50 and 200 point lights over a lit wall; and the finish
+// with a volumetric nebula filling the view against the same finish without it.
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +10,15 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
+#include "cfile/cfile.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/light.h"
@@ -21,7 +27,10 @@
 #include "graphics/uniforms.h"
 #include "graphics/util/UniformBuffer.h"
 #include "lighting/lighting.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "model/qmf_writer.h"
+#include "nebula/volumetrics.h"
 #include "osapi/osregistry.h"
 #include "render/3d.h"
 #include "vantor2/gr_sdl.h"
@@ -151,5 +160,97 @@ void BM_DeferredFrame(benchmark::State& state)
 	Lights.clear();
 }
 BENCHMARK(BM_DeferredFrame)->Arg(1)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A game folder holding a box hull of half extent 30 m, with the file system over it.
+class HullFolder {
+  public:
+	HullFolder()
+	    : root_(std::filesystem::temp_directory_path() / ("vt2_volumetric_bench_" + std::to_string(getpid()))),
+	      saved_(std::filesystem::current_path())
+	{
+		std::filesystem::create_directories(root_ / "data" / "models");
+		const qmf::bytes file = qmf::write(qmf::single(qmf::box(30.0f)));
+		FILE* fp = std::fopen((root_ / "data" / "models" / "hull.qmf").c_str(), "wb");
+		if (fp != nullptr) {
+			std::fwrite(file.data(), 1, file.size(), fp);
+			std::fclose(fp);
+		}
+		std::filesystem::current_path(root_);
+		cfile_init(nullptr);
+	}
+	~HullFolder()
+	{
+		cfile_close();
+		std::filesystem::current_path(saved_);
+		std::filesystem::remove_all(root_);
+	}
+	HullFolder(const HullFolder&) = delete;
+	HullFolder& operator=(const HullFolder&) = delete;
+
+  private:
+	std::filesystem::path root_;
+	std::filesystem::path saved_;
+};
+
+// The finish of a frame whose view a 60 m cloud fills, at the nebula detail level given (0: no
+// cloud, the plain finish to compare with).
+void BM_VolumetricFinish(benchmark::State& state)
+{
+	const int detail = static_cast<int>(state.range(0));
+	HullFolder folder;
+	BenchRenderer renderer;
+	if (!renderer.started()) {
+		state.SkipWithError("no OpenGL ES context");
+		return;
+	}
+	const int saved_detail = Detail.nebula_detail;
+	Detail.nebula_detail = detail;
+	if (detail > 0) {
+		auto neb = std::make_shared<volumetric_nebula>();
+		neb->setHullQmf("hull.qmf");
+		neb->set_runtime_params(vm_vec_new(0.0f, 0.0f, 60.0f), 15, {}, 200.0f, 0.001f, {}, {}, {}, {}, {}, {}, {}, {},
+		                        {}, 0.8f, 0.5f, 0.3f);
+		neb->renderVolumeBitmap();
+		if (!neb->isVolumeBitmapValid()) {
+			state.SkipWithError("volume not built");
+			Detail.nebula_detail = saved_detail;
+			return;
+		}
+		The_mission.volumetrics = std::move(neb);
+	}
+	wall surface;
+	light sun;
+	sun.vec = vm_vec_new(0.0f, -0.5f, 1.0f);
+	vm_vec_normalize(&sun.vec);
+	sun.intensity = 1.0f;
+	sun.r = sun.g = sun.b = 1.0f;
+
+	double finish_ms = 0.0;
+	for (auto _ : state) {
+		Lights.assign(1, sun);
+		gr_screen.gf_scene_texture_begin();
+		g3_start_frame(1);
+		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, VIEWER_ZOOM_DEFAULT);
+		gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+		gr_set_view_matrix(&Eye_position, &Eye_matrix);
+		gr_deferred_lighting_begin(true);
+		surface.draw();
+		gr_deferred_lighting_end();
+		glFinish();
+		const auto t = std::chrono::steady_clock::now();
+		gr_deferred_lighting_finish();
+		finish_ms += finish_and_time(t);
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		g3_end_frame();
+		gr_screen.gf_scene_texture_end();
+		gr_flip();
+	}
+	state.counters["finish_ms"] = benchmark::Counter(finish_ms, benchmark::Counter::kAvgIterations);
+	The_mission.volumetrics.reset();
+	Lights.clear();
+	Detail.nebula_detail = saved_detail;
+}
+BENCHMARK(BM_VolumetricFinish)->ArgName("detail")->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

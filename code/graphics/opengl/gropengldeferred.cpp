@@ -19,6 +19,7 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "nebula/neb.h"
+#include "nebula/volumetrics.h"
 #include "render/3d.h"
 #include "tracing/tracing.h"
 
@@ -163,6 +164,132 @@ void scene_fog_pass()
 	});
 	opengl_draw_buffer(GL_COLOR_ATTACHMENT0);
 	opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// Texture addressing modes of `gf_set_texture_addressing`.
+constexpr int Texture_address_wrap = 1;
+constexpr int Texture_address_clamp = 3;
+// Variant flags of the volumetric program ("DO_EDGE_SMOOTHING", "NOISE").
+constexpr unsigned Volumetric_flag_edge_smoothing = 0x1;
+constexpr unsigned Volumetric_flag_noise = 0x2;
+
+// The mission's volumetric nebula when this frame draws it; a cloud whose volume could not be
+// built is left out, and the frame goes on as without one.
+const volumetric_nebula* volumetrics_to_draw()
+{
+	const volumetric_nebula* neb = The_mission.volumetrics.get();
+	if (neb == nullptr || Override_fog || !neb->get_enabled() || !neb->isVolumeBitmapValid()) {
+		return nullptr;
+	}
+	return neb;
+}
+
+bool bind_volume_texture(int bitmap, int unit)
+{
+	float u = 1.0f, v = 1.0f;
+	std::uint32_t array_index = 0;
+	if (gr_opengl_tcache_set(bitmap, TCACHE_TYPE_3DTEX, &u, &v, &array_index, unit) == 0) {
+		return false;
+	}
+	GL_state.Texture.SetActiveUnit(static_cast<GLuint>(unit));
+	glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	return true;
+}
+
+// Returns false, having drawn nothing, when a volume cannot be made a texture.
+bool volumetric_pass(const volumetric_nebula& neb, const deferred_light_lists& lights)
+{
+	graphics::DebugScope scope("Volumetric Nebulae");
+	tracing::complete::ScopedCompleteEvent trace(tracing::Volumetrics);
+	set_scene_camera();
+	GL_state.SetAlphaBlendMode(ALPHA_BLEND_NONE);
+	gr_zbuffer_set(ZBUFFER_TYPE_NONE);
+	const bool noise = neb.getNoiseActive();
+	const unsigned flags = (neb.getEdgeSmoothing() ? Volumetric_flag_edge_smoothing : 0u) |
+	                       (noise ? Volumetric_flag_noise : 0u);
+	opengl_shader_set_current(gr_opengl_maybe_create_shader(SDR_TYPE_VOLUMETRIC_FOG, flags));
+	auto& uniforms = Current_shader->program->Uniforms;
+	uniforms.setTextureUniform("composite", 0);
+	uniforms.setTextureUniform("emissive", 1);
+	uniforms.setTextureUniform("depth", 2);
+	uniforms.setTextureUniform("volume_tex", 3);
+	if (noise) {
+		uniforms.setTextureUniform("noise_volume_tex", 4);
+	}
+
+	GL_state.Texture.Enable(0, GL_TEXTURE_2D, Scene_composite_texture);
+	// Deeper into the cloud the glow behind it spreads: the march reads coarser mip levels.
+	GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
+	// The cache skips the unit switch when the texture is bound already.
+	GL_state.Texture.SetActiveUnit(1);
+	glGenerateMipmap(GL_TEXTURE_2D);
+	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+	GL_state.Texture.Enable(2, GL_TEXTURE_2D, Scene_depth_texture);
+	// Later draws that bind textures without setting the mode keep the one they had.
+	const GLenum saved_addressing = GL_texture_addressing;
+	gr_opengl_set_texture_addressing(Texture_address_clamp);
+	bool bound = bind_volume_texture(neb.getVolumeBitmapHandle(), 3);
+	if (noise && bound) {
+		// The noise tiles seamlessly through the whole cloud.
+		gr_opengl_set_texture_addressing(Texture_address_wrap);
+		bound = bind_volume_texture(neb.getNoiseVolumeBitmapHandle(), 4);
+	}
+	const auto restore = [saved_addressing] {
+		GL_state.Texture.Enable(1, GL_TEXTURE_2D, Scene_emissive_texture);
+		GL_state.Texture.SetActiveUnit(1);
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		GL_texture_addressing = saved_addressing;
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+	};
+	if (!bound) {
+		// Whatever else is bound there would read as a dense cloud filling the box.
+		restore();
+		return false;
+	}
+
+	opengl_set_generic_uniform_data<graphics::generic_data::volumetric_fog_data>(
+	    [&](graphics::generic_data::volumetric_fog_data& data) {
+		    data = {};
+		    vm_inverse_matrix4(&data.p_inv, &gr_projection_matrix);
+		    vm_inverse_matrix4(&data.v_inv, &gr_view_matrix);
+		    data.cameraPos = Eye_position;
+		    data.zNear = Min_draw_distance;
+		    data.zFar = Max_draw_distance;
+		    if (lights.global_light != nullptr) {
+			    data.globalLightDirection = lights.global_light->vec;
+			    data.globalLightDiffuse = lights.global_light_diffuse;
+		    }
+		    data.nebPos = neb.getPos();
+		    data.nebSize = neb.getSize();
+		    data.stepsize = neb.getStepsize();
+		    data.opacitydistance = neb.getOpacityDistance();
+		    data.alphalimit = neb.getAlphaLim();
+		    const auto& colour = neb.getNebulaColor();
+		    data.nebColor = vm_vec_new(colour[0], colour[1], colour[2]);
+		    data.udfScale = neb.getUDFScale();
+		    data.emissiveSpreadFactor = neb.getEmissiveSpread();
+		    data.emissiveIntensity = neb.getEmissiveIntensity();
+		    data.emissiveFalloff = neb.getEmissiveFalloff();
+		    data.henyeyGreensteinCoeff = neb.getHenyeyGreensteinCoeff();
+		    data.directionalLightSampleSteps = neb.getGlobalLightSteps();
+		    data.directionalLightStepSize = neb.getGlobalLightStepsize();
+		    const auto& noise_colour = neb.getNoiseColor();
+		    data.noiseColor = vm_vec_new(noise_colour[0], noise_colour[1], noise_colour[2]);
+		    const auto& scales = neb.getNoiseColorScale();
+		    data.noiseColorScale1 = scales[0];
+		    data.noiseColorScale2 = scales[1];
+		    data.noiseColorIntensity = neb.getNoiseColorIntensity();
+		    data.aspect = gr_screen.clip_aspect;
+		    data.fov = g3_get_hfov(Proj_fov, true);
+	    });
+	{
+		graphics::DebugScope draw("Volumetric Nebulae Draw");
+		opengl_draw_buffer(GL_COLOR_ATTACHMENT0);
+		opengl_draw_full_screen_textured(0.0f, 0.0f, 1.0f, 1.0f);
+	}
+	restore();
+	return true;
 }
 
 } // namespace
@@ -484,9 +611,18 @@ void gr_opengl_deferred_lighting_finish()
 
 	const bool full_nebula_fog =
 	    The_mission.flags[Mission::Mission_Flags::Fullneb] && Neb2_render_mode != 0 && !Override_fog;
+	const volumetric_nebula* volumetrics = volumetrics_to_draw();
 	if (full_nebula_fog) {
 		scene_fog_pass();
-	} else {
+		if (volumetrics != nullptr) {
+			// The cloud is marched over the fogged picture, which it reads as its composite.
+			intra_fbo_copy(Scene_color_texture, GL_COLOR_ATTACHMENT5);
+			opengl_draw_buffer(GL_COLOR_ATTACHMENT0);
+			glReadBuffer(GL_COLOR_ATTACHMENT0);
+		}
+	}
+	const bool volumetric_drawn = volumetrics != nullptr && volumetric_pass(*volumetrics, lists);
+	if (!volumetric_drawn && !full_nebula_fog) {
 		intra_fbo_copy(Scene_composite_texture, GL_COLOR_ATTACHMENT0);
 		glReadBuffer(GL_COLOR_ATTACHMENT0);
 	}

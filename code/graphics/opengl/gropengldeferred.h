@@ -3,6 +3,7 @@
 // Deferred lighting: the G-buffer's clear and draw buffers around the opaque models, and the
 // light pass that accumulates every scene light into the composite before the fog passes.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/2d.h"
@@ -59,6 +60,43 @@ struct fog_data {
 	float pad[3];
 };
 static_assert(sizeof(fog_data) == 48, "The fog record is shared with the shaders");
+
+// The volumetric nebula's ray march, laid out as the std140 block of "volumetric-f.sdr".
+struct volumetric_fog_data {
+	matrix4 p_inv;
+	matrix4 v_inv;
+	vec3d cameraPos;
+	float zNear;
+	vec3d globalLightDirection;
+	float zFar;
+	vec3d globalLightDiffuse;
+	float stepsize;
+	vec3d nebPos;
+	float opacitydistance;
+	vec3d nebSize;
+	float alphalimit;
+	vec3d nebColor;
+	float udfScale;
+	float emissiveSpreadFactor;
+	float emissiveIntensity;
+	float emissiveFalloff;
+	float henyeyGreensteinCoeff;
+	vec3d noiseColor;
+	std::int32_t directionalLightSampleSteps;
+	float directionalLightStepSize;
+	float noiseColorScale1;
+	float noiseColorScale2;
+	float noiseColorIntensity;
+	float aspect;
+	float fov;
+	float pad[2];
+};
+static_assert(sizeof(volumetric_fog_data) == 288, "The volumetric record is shared with the shaders");
+static_assert(offsetof(volumetric_fog_data, cameraPos) == 128 && offsetof(volumetric_fog_data, emissiveSpreadFactor) == 224 &&
+                  offsetof(volumetric_fog_data, noiseColor) == 240 &&
+                  offsetof(volumetric_fog_data, directionalLightStepSize) == 256 &&
+                  offsetof(volumetric_fog_data, aspect) == 272,
+              "A vec3 and the scalar after it share one std140 slot");
 
 } // namespace generic_data
 } // namespace graphics

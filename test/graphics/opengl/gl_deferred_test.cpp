@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "bmpman/bmpman.h"
 #include "globalincs/systemvars.h"
@@ -18,6 +21,7 @@
 #include "graphics/opengl/gropengldraw.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglscene.h"
+#include "graphics/opengl/gropenglshader.h"
 #include "graphics/opengl/gropenglshadow.h"
 #include "graphics/shader_preprocess.h"
 #include "graphics/shadows.h"
@@ -25,7 +29,12 @@
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/qmf_writer.h"
 #include "nebula/neb.h"
+#include "nebula/volumetrics.h"
+#include "osapi/dialogs.h"
+#include "parse/parse_fixture.h"
 #include "render/3d.h"
 
 namespace {
@@ -846,6 +855,319 @@ TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 	gr_reset_clip();
 	// The pass ends with the full z-buffer; the mode outlives the renderer for the next test.
 	gr_zbuffer_set(ZBUFFER_TYPE_NONE);
+}
+
+TEST_F(GlDeferred, TheVolumetricRecordLinesUpWithTheProgramsBlock)
+{
+	ASSERT_TRUE(start(160, 120));
+	using graphics::generic_data::volumetric_fog_data;
+	const int handle = gr_screen.gf_maybe_create_shader(SDR_TYPE_VOLUMETRIC_FOG, 0x3);
+	ASSERT_GE(handle, 0);
+	const GLuint program = GL_shader[static_cast<size_t>(handle)].program->getShaderHandle();
+	const GLuint block = glGetUniformBlockIndex(program, "genericData");
+	ASSERT_NE(block, GL_INVALID_INDEX);
+	GLint size = 0;
+	glGetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+	EXPECT_EQ(size, static_cast<GLint>(sizeof(volumetric_fog_data)));
+	const struct {
+		const char* name;
+		size_t offset;
+	} fields[] = {
+	    {"v_inv", offsetof(volumetric_fog_data, v_inv)},
+	    {"zNear", offsetof(volumetric_fog_data, zNear)},
+	    {"globalLightDirection", offsetof(volumetric_fog_data, globalLightDirection)},
+	    {"stepsize", offsetof(volumetric_fog_data, stepsize)},
+	    {"nebSize", offsetof(volumetric_fog_data, nebSize)},
+	    {"udfScale", offsetof(volumetric_fog_data, udfScale)},
+	    {"henyeyGreensteinCoeff", offsetof(volumetric_fog_data, henyeyGreensteinCoeff)},
+	    {"noiseColor", offsetof(volumetric_fog_data, noiseColor)},
+	    {"directionalLightSampleSteps", offsetof(volumetric_fog_data, directionalLightSampleSteps)},
+	    {"noiseColorScale2", offsetof(volumetric_fog_data, noiseColorScale2)},
+	    {"fov", offsetof(volumetric_fog_data, fov)},
+	};
+	for (const auto& f : fields) {
+		GLuint index = GL_INVALID_INDEX;
+		glGetUniformIndices(program, 1, &f.name, &index);
+		ASSERT_NE(index, GL_INVALID_INDEX) << f.name;
+		GLint offset = -1;
+		glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
+		EXPECT_EQ(offset, static_cast<GLint>(f.offset)) << f.name;
+	}
+}
+
+// A scene with a grey far wall and a near wall over the left of the view, with a red cloud 20 m
+// across, 50 m ahead, between the two.
+class GlVolumetric : public GlDeferred {
+  protected:
+	void SetUp() override
+	{
+		GlDeferred::SetUp();
+		saved_detail = Detail.nebula_detail;
+		Detail.nebula_detail = 2;
+		os::dialogs::set_warning_recorder(&warnings);
+	}
+	void TearDown() override
+	{
+		The_mission.volumetrics.reset();
+		model_free_all();
+		os::dialogs::set_warning_recorder(nullptr);
+		Detail.nebula_detail = saved_detail;
+		GlDeferred::TearDown();
+	}
+
+	bool start_with_hull()
+	{
+		const qmf::bytes hull = qmf::write(qmf::single(qmf::box(10.0f)));
+		const std::string path = folder.file("data/models/hull.qmf");
+		std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+		test::TempConfigFolder::write(path, std::string(hull.begin(), hull.end()));
+		return start(160, 120, true);
+	}
+
+	// Reads a cloud from mission text (after "+Volumetric Nebula:") and builds its volume.
+	std::shared_ptr<volumetric_nebula> make_cloud(const std::string& hull, const std::string& extra = "")
+	{
+		auto neb = std::make_shared<volumetric_nebula>();
+		load_table_text(hull + "\n+Position: 0, 0, 50\n+Color: ( 255 0 0 )\n+Visibility Opacity: 0.01\n"
+		                       "+Visibility Distance: 80\n+Steps: 100\n" + extra,
+		                "m.vt2");
+		neb->parse_volumetric_nebula();
+		stop_parse();
+		neb->renderVolumeBitmap();
+		return neb;
+	}
+
+	// With `glow`, every surface gives off that light, as if it were glow-mapped.
+	std::vector<float> render(const float* glow = nullptr)
+	{
+		begin_frame(vmd_zero_vector, vm_vec_new(0, 0, 1));
+		gr_deferred_lighting_begin(true);
+		draw_box(vm_vec_new(-400, -400, 100), vm_vec_new(400, 400, 101), rgb{0.5f, 0.5f, 0.5f});
+		draw_box(near_lo, near_hi, rgb{0.5f, 0.5f, 0.5f});
+		if (glow != nullptr) {
+			glClearBufferfv(GL_COLOR, 4, glow);
+		}
+		return light_and_read();
+	}
+
+	enum class region { outside, in_front, behind, edge };
+
+	// Which part of the scene each pixel shows; pixels on a silhouette are edges.
+	std::vector<region> regions(const volumetric_nebula& neb) const
+	{
+		vec3d half = neb.getSize();
+		vm_vec_scale(&half, 0.5f);
+		vec3d lo, hi;
+		vm_vec_sub(&lo, &neb.getPos(), &half);
+		vm_vec_add(&hi, &neb.getPos(), &half);
+		const int w = gr_screen.max_w, h = gr_screen.max_h;
+		std::vector<region> raw(static_cast<size_t>(w * h));
+		for (int y = 0; y < h; ++y) {
+			for (int x = 0; x < w; ++x) {
+				vec3d o, d;
+				pixel_ray(x, y, &o, &d);
+				region r = region::outside;
+				if (box_face(o, d, near_lo, near_hi) >= 0) {
+					r = box_face(o, d, lo, hi) >= 0 ? region::in_front : region::outside;
+				} else if (box_face(o, d, lo, hi) >= 0) {
+					r = region::behind;
+				}
+				raw[static_cast<size_t>(y * w + x)] = r;
+			}
+		}
+		std::vector<region> out(raw.size(), region::edge);
+		for (int y = 1; y < h - 1; ++y) {
+			for (int x = 1; x < w - 1; ++x) {
+				bool same = true;
+				for (int dy = -1; dy <= 1; ++dy) {
+					for (int dx = -1; dx <= 1; ++dx) {
+						same = same && raw[static_cast<size_t>((y + dy) * w + x + dx)] == raw[static_cast<size_t>(y * w + x)];
+					}
+				}
+				out[static_cast<size_t>(y * w + x)] = same ? raw[static_cast<size_t>(y * w + x)] : region::edge;
+			}
+		}
+		return out;
+	}
+
+	// Where the pixel's ray meets the far wall.
+	vec3d far_wall_point(int x, int y) const
+	{
+		vec3d o, d;
+		pixel_ray(x, y, &o, &d);
+		vec3d p;
+		vm_vec_scale_add(&p, &o, &d, (100.0f - o.xyz.z) / d.xyz.z);
+		return p;
+	}
+
+	static bool finite(const std::vector<float>& image)
+	{
+		return std::all_of(image.begin(), image.end(), [](float v) { return std::isfinite(v); });
+	}
+
+	const vec3d near_lo = vm_vec_new(-400, -400, 20), near_hi = vm_vec_new(-2, 400, 21);
+	std::vector<std::string> warnings;
+	int saved_detail = 0;
+};
+
+TEST_F(GlVolumetric, TheCloudDimsAndTintsOnlyWhatLiesBehindIt)
+{
+	ASSERT_TRUE(start_with_hull());
+	gr_set_ambient_light(255, 255, 255);
+	const vec3d to_sun = vm_vec_new(0.0f, 1.0f, 0.0f);
+	light_add_directional(&to_sun, 0, false, 1.0f, 1.0f, 1.0f, 1.0f);
+	const neb2_fog_settings saved_fog = Neb2_fog;
+	const int saved_mode = Neb2_render_mode;
+	struct Case {
+		const char* name;
+		bool full_nebula; // the cloud is marched over the fogged picture
+	};
+	for (const Case& c : {Case{"space", false}, Case{"full nebula", true}}) {
+		SCOPED_TRACE(c.name);
+		The_mission.flags.set(Mission::Mission_Flags::Fullneb, c.full_nebula);
+		Neb2_render_mode = 1;
+		Neb2_fog.near_distance = 0.0f;
+		Neb2_fog.visibility_1000m = 0.5f;
+		Neb2_fog.clip_distance = Neb2_fog.skybox_clip_distance = 100000.0f;
+		The_mission.volumetrics.reset();
+		const std::vector<float> reference = render();
+		The_mission.volumetrics = make_cloud("hull.qmf");
+		ASSERT_TRUE(The_mission.volumetrics->isVolumeBitmapValid());
+		const std::vector<float> image = render();
+		ASSERT_TRUE(finite(image));
+		EXPECT_EQ(opengl_check_for_errors("volumetric pass"), 0);
+
+		const volumetric_nebula& neb = *The_mission.volumetrics;
+		const std::vector<region> where = regions(neb);
+		const int w = gr_screen.max_w;
+		int counts[4] = {}, wrong = 0, deep_pixels = 0;
+		for (size_t i = 0; i < where.size(); ++i) {
+			const region r = where[i];
+			++counts[static_cast<int>(r)];
+			const float* px = &image[i * 4];
+			const float* ref = &reference[i * 4];
+			if (r == region::outside || r == region::in_front) {
+				wrong += std::fabs(px[0] - ref[0]) + std::fabs(px[1] - ref[1]) + std::fabs(px[2] - ref[2]) < 1e-3f ? 0 : 1;
+			} else if (r == region::behind) {
+				// A red cloud adds no green: green alone shows what the march let through, which must
+				// match the transmittance the engine reports for the same ray.
+				const int x = static_cast<int>(i) % w, y = static_cast<int>(i) / w;
+				const float through = neb.getAlphaToPos(far_wall_point(x, y), 1.0f);
+				const float kept = px[1] / ref[1];
+				const bool deep = through < 0.5f;
+				deep_pixels += deep ? 1 : 0;
+				const bool ok = std::fabs(kept - through) < 0.05f && std::fabs(px[2] - px[1]) < 1e-3f &&
+				                (!deep || px[0] > px[1] + 0.005f);
+				if (!ok && wrong < 5) {
+					ADD_FAILURE() << "pixel " << x << "," << y << ": kept " << kept << " of the scene, expected "
+					              << through << "; rgb " << px[0] << " " << px[1] << " " << px[2];
+				}
+				wrong += ok ? 0 : 1;
+			}
+		}
+		EXPECT_EQ(wrong, 0);
+		EXPECT_GT(deep_pixels, 200) << "of " << counts[static_cast<int>(region::behind)] << " behind the cloud";
+		EXPECT_GT(counts[static_cast<int>(region::in_front)], 100);
+		EXPECT_GT(counts[static_cast<int>(region::outside)], 2000);
+	}
+	The_mission.flags.remove(Mission::Mission_Flags::Fullneb);
+	Neb2_render_mode = saved_mode;
+	Neb2_fog = saved_fog;
+}
+
+TEST_F(GlVolumetric, TheCloudGlowsWithTheEmissiveLightBehindIt)
+{
+	ASSERT_TRUE(start_with_hull());
+	gr_set_ambient_light(255, 255, 255);
+	const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+	const std::vector<float> reference = render(blue);
+	The_mission.volumetrics = make_cloud("hull.qmf", "+Emissive Light Falloff: 0.01\n");
+	const std::vector<float> image = render(blue);
+	ASSERT_TRUE(finite(image));
+	const std::vector<region> where = regions(*The_mission.volumetrics);
+	int deep = 0, dull = 0;
+	for (size_t i = 0; i < where.size(); ++i) {
+		if (where[i] != region::behind) {
+			continue;
+		}
+		const float* px = &image[i * 4];
+		const float* ref = &reference[i * 4];
+		const float kept = px[1] / ref[1];
+		if (kept > 0.5f) {
+			continue;
+		}
+		++deep;
+		// Beyond what the cloud lets through, it scatters the glow behind it towards the eye.
+		dull += px[2] > kept * ref[2] + 0.1f ? 0 : 1;
+	}
+	EXPECT_GT(deep, 200);
+	EXPECT_EQ(dull, 0) << "of " << deep;
+}
+
+TEST_F(GlVolumetric, NoPassWithoutAnEnabledBuiltCloudOrWithFogOverridden)
+{
+	ASSERT_TRUE(start_with_hull());
+	gr_set_ambient_light(255, 255, 255);
+	const std::vector<float> reference = render();
+	struct Case {
+		const char* name;
+		const char* hull;
+		bool enabled;
+		bool overridden;
+	};
+	for (const Case& c : {Case{"hull missing", "nowhere.qmf", true, false}, Case{"disabled", "hull.qmf", false, false},
+	                      Case{"fog overridden", "hull.qmf", true, true}}) {
+		SCOPED_TRACE(c.name);
+		The_mission.volumetrics = make_cloud(c.hull);
+		The_mission.volumetrics->set_enabled(c.enabled);
+		gr_override_fog(c.overridden);
+		EXPECT_EQ(render(), reference);
+		gr_override_fog(false);
+	}
+	EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+		return w.find("Could not load model 'nowhere.qmf'") != std::string::npos;
+	}));
+}
+
+TEST_F(GlVolumetric, NoiseAndEdgeSmoothingVariantsColourTheCloud)
+{
+	ASSERT_TRUE(start_with_hull());
+	gr_set_ambient_light(255, 255, 255);
+	const vec3d to_sun = vm_vec_new(0.0f, 1.0f, 0.0f);
+	light_add_directional(&to_sun, 0, false, 1.0f, 1.0f, 1.0f, 1.0f);
+	const std::vector<float> reference = render();
+	// The centre of the view looks through the middle of the cloud.
+	const size_t middle = static_cast<size_t>((gr_screen.max_h / 2) * gr_screen.max_w + gr_screen.max_w / 2 + 20) * 4;
+	struct Case {
+		const char* name;
+		int detail; // 4 smooths the edges whatever the cloud says
+		const char* noise;
+		bool green; // a green noise colour shows through the red cloud
+	};
+	const Case cases[] = {
+	    {"plain", 2, "", false},
+	    {"edge smoothing", 4, "", false},
+	    {"noise", 2, "+Noise:\n+Scale: ( 4 )\n+Color: ( 0 255 0 )\n+Intensity: 100\n+Resolution: 4\n", true},
+	    {"noise and edge smoothing", 4, "+Noise:\n+Scale: ( 4 )\n+Color: ( 0 255 0 )\n+Intensity: 100\n", true},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Detail.nebula_detail = c.detail;
+		The_mission.volumetrics = make_cloud("hull.qmf", c.noise);
+		ASSERT_TRUE(The_mission.volumetrics->isVolumeBitmapValid());
+		EXPECT_EQ(The_mission.volumetrics->getNoiseActive(), c.green);
+		const std::vector<float> image = render();
+		ASSERT_TRUE(finite(image));
+		const float* px = &image[middle];
+		const float* ref = &reference[middle];
+		EXPECT_LT(px[2], 0.6f * ref[2]) << "dimmed";
+		if (c.green) {
+			EXPECT_GT(px[1], px[0] + 0.005f) << px[0] << " " << px[1] << " " << px[2];
+		} else {
+			EXPECT_GT(px[0], px[1] + 0.005f) << px[0] << " " << px[1] << " " << px[2];
+		}
+	}
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 } // namespace
