@@ -293,6 +293,7 @@ class sync_bounded_queue {
 	void push(U&& elem)
 	{
 		Lane& lane = my_lane();
+		bool spun = false;
 		for (;;) {
 			lane.lock.lock();
 			if (closed_.load(std::memory_order_acquire)) {
@@ -301,6 +302,17 @@ class sync_bounded_queue {
 			}
 			size_t spare = 0;
 			if (free_room(lane, true) == 0) {
+				// With other lanes in use, a lane whose elements the consumer is about to free waits
+				// for them before it takes more of the pool, which leaves the pool to producers that
+				// have none yet: the first producer to start would otherwise hold nearly all room and
+				// the others get scraps.
+				const uint32_t used = used_lanes_.load(std::memory_order_relaxed);
+				if (!spun && (used & (used - 1)) != 0 && lane.head.load(std::memory_order_relaxed) != lane.tail_seen) {
+					lane.lock.unlock();
+					spin_for_own_room(lane);
+					spun = true;
+					continue;
+				}
 				spare = take_from_pool(chunk_);
 				lane.room.fetch_add(spare, std::memory_order_relaxed);
 			}
@@ -316,29 +328,31 @@ class sync_bounded_queue {
 				}
 				return;
 			}
-			const bool own_elements = lane.head.load(std::memory_order_relaxed) != lane.tail_seen;
 			lane.lock.unlock();
-			wait_for_room(lane, own_elements);
+			wait_for_room(lane);
+			spun = false;
+		}
+	}
+
+	// The consumer frees a lane's elements a turn at a time; refilling after each single one
+	// would have both sides fight over the lane's lines. Waiting for half of them is bounded by
+	// the spin, after which any room at all will do.
+	void spin_for_own_room(Lane& lane)
+	{
+		const size_t head = lane.head.load(std::memory_order_relaxed);
+		const size_t enough = lane.tail_seen + (head - lane.tail_seen + 1) / 2;
+		for (int spins = 0; spin(spins);) {
+			if (spins % 16 == 0 &&
+				(static_cast<std::ptrdiff_t>(lane.tail.load(std::memory_order_acquire) - enough) >= 0 ||
+					closed_.load(std::memory_order_relaxed))) {
+				return;
+			}
 		}
 	}
 
 	// Answers once room may have come: in the lane's own ring, taken from other lanes, or closed.
-	void wait_for_room(Lane& lane, bool own_elements)
+	void wait_for_room(Lane& lane)
 	{
-		// The consumer frees a lane's elements a turn at a time; refilling after each single one
-		// would have both sides fight over the lane's lines. Waiting for half of them is bounded by
-		// the spin, after which any room at all will do.
-		if (own_elements) {
-			const size_t head = lane.head.load(std::memory_order_relaxed);
-			const size_t enough = lane.tail_seen + (head - lane.tail_seen + 1) / 2;
-			for (int spins = 0; spin(spins);) {
-				if (spins % 16 == 0 &&
-					(static_cast<std::ptrdiff_t>(lane.tail.load(std::memory_order_acquire) - enough) >= 0 ||
-						closed_.load(std::memory_order_relaxed))) {
-					return;
-				}
-			}
-		}
 		for (;;) {
 			if (closed_.load(std::memory_order_acquire)) {
 				return;
@@ -350,11 +364,7 @@ class sync_bounded_queue {
 				}
 				return;
 			}
-			bool ready = false;
-			sleep(full_sleepers_, full_wake_pending_, full_epoch_, [this, &ready] { return ready = any_room(); });
-			if (ready) {
-				continue;
-			}
+			sleep(full_sleepers_, full_wake_pending_, full_epoch_, [this] { return any_room(); });
 		}
 	}
 
