@@ -124,9 +124,9 @@ inline unsigned thread_lane()
 // different lanes come in no fixed order; each producer's elements come in the order pushed.
 //
 // Sleepers count themselves in and look once more before they wait on an epoch counter; the other
-// side looks at the count after its change, and fences between make one of them see the other. A
-// wake-up stays pending until a sleeper has run, so a consumer pulling from a full queue pays for
-// one wake-up per round of sleepers rather than one per element.
+// side looks at the count after its change, and a barrier that the sleeper pays for makes one of
+// them see the other. A wake-up stays pending until a sleeper next counts itself in, so a consumer
+// pulling from a full queue pays for one wake-up per round of sleepers rather than one per element.
 template <typename T>
 class sync_bounded_queue {
 	// An element that failed to move would leave a hole in its lane.
@@ -193,7 +193,7 @@ class sync_bounded_queue {
 
 	struct alignas(64) Lane {
 		// The producers' own line, written under the lock; a consumer reading it would slow every
-		// push, since the lock's exchange waits for the line to come back.
+		// push, since taking the lock waits for the line to come back.
 		sync_queue_detail::tiny_lock lock;
 		std::atomic<size_t> room{0}; // elements the lane may hold; thieves lower it under the lock
 		size_t tail_seen = 0;        // the consumer's tail as last read by the producer
