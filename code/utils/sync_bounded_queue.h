@@ -3,7 +3,9 @@
 // A fixed-capacity first-in-first-out queue for handing values between threads, with blocking and
 // non-blocking push and pull and a closed state.
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -300,21 +302,30 @@ class sync_bounded_queue {
 				lane.lock.unlock();
 				throw sync_queue_is_closed();
 			}
+			// Lanes in use share the room evenly, the pool evening it out: the first producer to
+			// start would otherwise hold nearly all of it and the others get scraps, which costs
+			// the consumer a turn for every few elements.
+			const uint32_t used = used_lanes_.load(std::memory_order_relaxed);
+			const size_t fair = std::max<size_t>(1, capacity_ / static_cast<size_t>(std::popcount(used)));
+			const size_t room = lane.room.load(std::memory_order_relaxed);
+			const size_t free = free_room(lane, true);
 			size_t spare = 0;
-			if (free_room(lane, true) == 0) {
-				// With other lanes in use, a lane whose elements the consumer is about to free waits
-				// for them before it takes more of the pool, which leaves the pool to producers that
-				// have none yet: the first producer to start would otherwise hold nearly all room and
-				// the others get scraps.
-				const uint32_t used = used_lanes_.load(std::memory_order_relaxed);
-				if (!spun && (used & (used - 1)) != 0 && lane.head.load(std::memory_order_relaxed) != lane.tail_seen) {
+			size_t given = 0;
+			if (free == 0) {
+				// At its share, a lane whose elements the consumer is about to free waits for them
+				// before it takes more of the pool.
+				if (!spun && room >= fair && lane.head.load(std::memory_order_relaxed) != lane.tail_seen) {
 					lane.lock.unlock();
 					spin_for_own_room(lane);
 					spun = true;
 					continue;
 				}
-				spare = take_from_pool(chunk_);
+				spare = take_from_pool(room < fair ? fair - room : chunk_);
 				lane.room.fetch_add(spare, std::memory_order_relaxed);
+			} else if (room > fair && free > 1) {
+				given = std::min(free - 1, room - fair);
+				lane.room.fetch_sub(given, std::memory_order_relaxed);
+				pool_.fetch_add(given, std::memory_order_acq_rel);
 			}
 			if (free_room(lane, false) > 0) {
 				const size_t head = lane.head.load(std::memory_order_relaxed);
@@ -322,8 +333,8 @@ class sync_bounded_queue {
 				lane.head.store(head + 1, std::memory_order_release);
 				lane.lock.unlock();
 				wake(empty_sleepers_, empty_wake_pending_, empty_epoch_);
-				if (spare > 1) {
-					// Room that others may have missed while it moved from the pool into this lane.
+				if (spare > 1 || given > 0) {
+					// Room that others may have missed while it moved between the pool and this lane.
 					wake(full_sleepers_, full_wake_pending_, full_epoch_);
 				}
 				return;
@@ -493,7 +504,7 @@ class sync_bounded_queue {
 			bool ready = false;
 			// Looking less often leaves the producers their lines for longer.
 			for (int spins = 0; !ready && spin(spins);) {
-				if (spins % 8 == 0) {
+				if (spins % 64 == 0) {
 					ready = any_element() || closed_.load(std::memory_order_relaxed);
 				}
 			}
