@@ -118,9 +118,9 @@ inline unsigned thread_lane()
 // Each producing thread pushes into a lane of its own, a ring that only it writes and the consumer
 // reads, so producers never meet on a shared index: when they raced for one, eight producers moved
 // a tenth of what one did. The bound holds through room the lanes own: every element sits on room
-// of its lane, and the room of all lanes plus a shared pool is the queue's maximum. A lane gets
-// room from the pool a chunk at a time and keeps what the consumer frees in it, so a producer that
-// keeps pushing touches nothing shared; one whose lane is full takes free room from the other lanes
+// of its lane, and the room of all lanes plus a shared pool is the queue's maximum. The lanes in use
+// share the room evenly, and each keeps what the consumer frees in it, so a producer that keeps
+// pushing touches nothing shared; one whose lane is full takes free room from the other lanes
 // before it waits, so a push waits only while the whole queue is full. The consumer takes up to a
 // batch from one lane before it moves on, reading the lane's head once per batch. Pulls from
 // different lanes come in no fixed order; each producer's elements come in the order pushed.
