@@ -223,3 +223,114 @@ TEST(SyncBoundedQueueTest, EachProducersElementsArriveInItsOrder)
 	}
 	EXPECT_TRUE(queue.empty());
 }
+
+TEST(SyncBoundedQueueTest, PushesWaitOnlyWhileTheWholeQueueIsFull)
+{
+	// Room one thread's pushes took and no longer use must serve other threads: these pushes from
+	// the main thread have no consumer to wait for, so they must find it or hang.
+	sync_bounded_queue<int> queue(200);
+	std::thread first([&queue] {
+		for (int i = 0; i < 160; ++i) {
+			queue.push_back(int(i));
+		}
+	});
+	first.join();
+	for (int i = 160; i < 200; ++i) {
+		queue.push_back(int(i));
+	}
+	EXPECT_EQ(queue.size(), 200u);
+
+	std::atomic<bool> pushed{false};
+	std::thread late([&] {
+		queue.push_back(200);
+		pushed = true;
+	});
+	int value = -1;
+	ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
+	late.join();
+	EXPECT_TRUE(pushed.load());
+
+	// Whatever order the threads' elements interleave in, each thread's come in its order.
+	std::vector<int> pulled{value};
+	while (queue.try_pull_front(value) == queue_op_status::success) {
+		pulled.push_back(value);
+	}
+	ASSERT_EQ(pulled.size(), 201u);
+	int last_first = -1;
+	int last_main = 159;
+	for (const int v : pulled) {
+		int& last = v < 160 ? last_first : last_main;
+		if (v != 200) {
+			EXPECT_EQ(v, last + 1);
+			last = v;
+		}
+	}
+	EXPECT_EQ(last_first, 159);
+	EXPECT_EQ(last_main, 199);
+}
+
+TEST(SyncBoundedQueueTest, CloseRacingPushesAndPullsLosesNothingAndStrandsNobody)
+{
+	// Every push that returned is pulled exactly once, even when the close lands in the middle of
+	// it; every thread comes back.
+	constexpr int Producers = 6;
+	constexpr int Consumers = 2;
+	constexpr int Stride = 1 << 20;
+	for (int round = 0; round < 20; ++round) {
+		sync_bounded_queue<int> queue(static_cast<size_t>(1 + round % 7));
+		std::vector<int> pushed(Producers, 0);
+		std::vector<std::vector<int>> pulled(Consumers);
+		std::atomic<int> pulls{0};
+		std::vector<std::thread> threads;
+		for (int p = 0; p < Producers; ++p) {
+			threads.emplace_back([&, p] {
+				try {
+					for (int i = 0; i < Stride; ++i) {
+						queue.push_back(p * Stride + i);
+						++pushed[static_cast<size_t>(p)];
+					}
+				} catch (const sync_queue_is_closed&) {
+				}
+			});
+		}
+		for (int c = 0; c < Consumers; ++c) {
+			threads.emplace_back([&, c] {
+				int value;
+				try {
+					while (queue.wait_pull_front(value) == queue_op_status::success) {
+						pulled[static_cast<size_t>(c)].push_back(value);
+						pulls.fetch_add(1, std::memory_order_relaxed);
+					}
+				} catch (const sync_queue_is_closed&) {
+				}
+			});
+		}
+		const int close_after = 200 + 300 * round;
+		while (pulls.load(std::memory_order_relaxed) < close_after) {
+			std::this_thread::yield();
+		}
+		queue.close();
+		for (auto& t : threads) {
+			t.join();
+		}
+		int left;
+		EXPECT_EQ(queue.try_pull_front(left), queue_op_status::closed) << "round " << round;
+
+		std::vector<int> next(Producers, 0);
+		size_t total = 0;
+		for (const auto& values : pulled) {
+			std::vector<int> last(Producers, -1);
+			for (const int v : values) {
+				const size_t p = static_cast<size_t>(v / Stride);
+				ASSERT_GT(v % Stride, last[p]) << "round " << round;
+				last[p] = v % Stride;
+				++next[p];
+			}
+			total += values.size();
+		}
+		for (size_t p = 0; p < static_cast<size_t>(Producers); ++p) {
+			ASSERT_EQ(next[p], pushed[p]) << "round " << round << ", producer " << p;
+		}
+		EXPECT_EQ(total, static_cast<size_t>(std::accumulate(pushed.begin(), pushed.end(), 0)));
+	}
+}
