@@ -4,7 +4,13 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
+#include <memory>
+
 #include "cmdline/cmdline.h"
+#include "executor/executor.h"
+#include "graphics/2d.h"
+#include "io/key.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
@@ -56,6 +62,66 @@ void quit_after_enough_plays()
 	}
 	last_state = state;
 }
+// Presses the screenshot key at each of the given mission times, one press a screenshot, and quits
+// once the last screenshot is written. Runs at the start of each page flip.
+class screenshot_presser {
+  public:
+	explicit screenshot_presser(const std::vector<float>& at)
+	{
+		for (const float seconds : at) {
+			// Mission time is 16.16 fixed point.
+			at_.push_back(static_cast<fix>(seconds * 65536.0f));
+		}
+	}
+
+	executor::CallbackResult flip()
+	{
+		if (!alive) {
+			return executor::CallbackResult::Done;
+		}
+		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION)) {
+			return executor::CallbackResult::Reschedule;
+		}
+		if (pressed_) {
+			// The key is read in the next frame and its screenshot written at that frame's flip; a
+			// press that never turns into a request is given up after a few frames.
+			const bool requested = gr_is_screenshot_requested();
+			seen_request_ = seen_request_ || requested;
+			if ((seen_request_ && !requested) || ++frames_waited_ > 10) {
+				pressed_ = false;
+			}
+			return executor::CallbackResult::Reschedule;
+		}
+		if (next_ == at_.size()) {
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
+			return executor::CallbackResult::Done;
+		}
+		if (Missiontime >= at_[next_]) {
+
+			key_mark(KEY_PRINT_SCRN, 1, 0);
+			key_mark(KEY_PRINT_SCRN, 0, 0);
+			// Flight reads no keys in a headless run (no pilot at the controls): the key is polled
+			// here, through the same global-key handling a player's press goes through.
+			game_check_key();
+			++next_;
+			pressed_ = true;
+			seen_request_ = false;
+			frames_waited_ = 0;
+		}
+		return executor::CallbackResult::Reschedule;
+	}
+
+	// Cleared when the run ends, so a presser left queued drops itself at the next flip.
+	bool alive = true;
+
+  private:
+	std::vector<fix> at_;
+	size_t next_ = 0;
+	bool pressed_ = false;
+	bool seen_request_ = false;
+	int frames_waited_ = 0;
+};
+
 } // namespace
 
 std::thread::id& game_thread()
@@ -119,11 +185,23 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 	running_unittests = false;
 	run_result r;
 	os::dialogs::set_warning_recorder(&r.warnings);
+	std::shared_ptr<screenshot_presser> presser;
+	if (!screenshots_at.empty()) {
+		presser = std::make_shared<screenshot_presser>(screenshots_at);
+		executor::OnFrameExecutor->post([presser] { return presser->flip(); });
+	}
 	// A library the start-up loads and unloads again keeps a few blocks that the leak checker
 	// can no longer name at exit; memory errors are still caught during the run.
-	leak_checks(false);
+	if (!check_leaks) {
+		leak_checks(false);
+	}
 	r.code = game_main(static_cast<int>(argv.size()), argv.data());
-	leak_checks(true);
+	if (!check_leaks) {
+		leak_checks(true);
+	}
+	if (presser) {
+		presser->alive = false;
+	}
 	os::dialogs::set_warning_recorder(nullptr);
 	running_unittests = true;
 	r.forced_quit = clock_limit() == 0;
@@ -137,6 +215,15 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		if (e.text.rfind("MISSION LOG:", 0) == 0) {
 			r.mission_log.push_back(e.text);
 		}
+	}
+	if (fs::exists(folder_.path())) {
+		for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+			const std::string name = entry.path().filename().string();
+			if (entry.is_regular_file() && name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") {
+				r.screenshots.push_back(entry.path());
+			}
+		}
+		std::sort(r.screenshots.begin(), r.screenshots.end());
 	}
 	return r;
 }

@@ -38,6 +38,8 @@ struct run_result {
 	std::vector<std::string> mission_log;
 	std::vector<std::string> warnings;
 	bool forced_quit = false;
+	// The screenshots the run took, in the order taken.
+	std::vector<std::filesystem::path> screenshots;
 };
 
 // A copy of the demo folder in a temporary folder, started with the given arguments.
@@ -59,6 +61,13 @@ class DemoRun {
 	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
 	// its frames stay as short as a silent run's.
 	uint64 clock_step_us = 8000;
+	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
+	// quits once the last screenshot is written. Empty: the mission runs to its end.
+	std::vector<float> screenshots_at;
+	// Leak checks stay on through the run; off, the run ignores what start-up libraries keep.
+	bool check_leaks = false;
+
+	const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
 	test::TempConfigFolder folder_;
