@@ -1,9 +1,5 @@
 #include "e2e/demo_run.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <algorithm>
 #include <memory>
 
@@ -21,15 +17,6 @@
 namespace demo_test {
 
 namespace fs = std::filesystem;
-
-void leak_checks(bool on)
-{
-#if defined(__SANITIZE_ADDRESS__)
-	on ? __lsan_enable() : __lsan_disable();
-#else
-	(void)on;
-#endif
-}
 
 std::atomic<uint64>& clock_now()
 {
@@ -190,15 +177,7 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		presser = std::make_shared<screenshot_presser>(screenshots_at);
 		executor::OnFrameExecutor->post([presser] { return presser->flip(); });
 	}
-	// A library the start-up loads and unloads again keeps a few blocks that the leak checker
-	// can no longer name at exit; memory errors are still caught during the run.
-	if (!check_leaks) {
-		leak_checks(false);
-	}
 	r.code = game_main(static_cast<int>(argv.size()), argv.data());
-	if (!check_leaks) {
-		leak_checks(true);
-	}
 	if (presser) {
 		presser->alive = false;
 	}

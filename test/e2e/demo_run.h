@@ -15,9 +15,6 @@
 
 namespace demo_test {
 
-// Switches the sanitizer's leak checker on or off; does nothing in other builds.
-void leak_checks(bool on);
-
 std::atomic<uint64>& clock_now();
 // Microseconds each read of the clock moves time on by.
 uint64& clock_step();
@@ -64,8 +61,6 @@ class DemoRun {
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;
-	// Leak checks stay on through the run; off, the run ignores what start-up libraries keep.
-	bool check_leaks = false;
 
 	const std::filesystem::path& folder() const { return folder_.path(); }
 
