@@ -36,7 +36,7 @@ constexpr int Shot_w = 640;
 constexpr int Shot_h = 360;
 
 // llvmpipe rounds a little differently from build to build; a missing star field, sun, background
-// picture or model changes far more pixels than this, each by far more.
+// picture, texture or model changes far more pixels than this, each by far more.
 constexpr int Channel_tolerance = 24;
 constexpr double Differing_share_bound = 0.002;
 
@@ -140,8 +140,10 @@ std::string shot_name(size_t i)
 }
 
 // demo-01 on the whole renderer at a fixed size, the scene changed as given, played in a child
-// process (the engine starts once a process); its screenshots are copied to out, in order.
-std::vector<fs::path> shoot(const fs::path& out, const std::function<void(const fs::path&)>& change = nullptr)
+// process (the engine starts once a process); its screenshots are copied to out, in order. A run
+// with broken data may warn.
+std::vector<fs::path> shoot(const fs::path& out, const std::function<void(const fs::path&)>& change = nullptr,
+                            bool may_warn = false)
 {
 	const pid_t child = fork();
 	if (child == 0) {
@@ -161,7 +163,7 @@ std::vector<fs::path> shoot(const fs::path& out, const std::function<void(const 
 		for (const auto& w : r.warnings) {
 			fprintf(stderr, "warning: %s\n", w.c_str());
 		}
-		_exit(r.code == 0 && !r.forced_quit && r.warnings.empty() ? 0 : 1);
+		_exit(r.code == 0 && !r.forced_quit && (may_warn || r.warnings.empty()) ? 0 : 1);
 	}
 	int status = -1;
 	waitpid(child, &status, 0);
@@ -213,6 +215,7 @@ TEST(DemoImageTest, ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
 	struct missing_part {
 		const char* what;
 		std::function<void(const fs::path&)> change;
+		bool broken_data = false; // reported with a warning
 	};
 	const auto mission = [](const fs::path& root) { return root / "data/missions/demo-01.vt2"; };
 	const std::vector<missing_part> cases = {
@@ -225,11 +228,17 @@ TEST(DemoImageTest, ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
 	     [&](const fs::path& r) {
 		     replace_in(mission(r), "$Starbitmap: demo_debris\n+Angles: 0.1 0.0 6.0\n+Scale: 2.0\n", "");
 	     }},
+	    {"the ships' hull texture", [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); }, true},
+	    {"the fighters' own model",
+	     [](const fs::path& r) {
+		     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_missile.qmf");
+	     },
+	     true},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		test::TempConfigFolder out;
-		const std::vector<fs::path> shots = shoot(out.path(), c.change);
+		const std::vector<fs::path> shots = shoot(out.path(), c.change, c.broken_data);
 		ASSERT_FALSE(shots.empty());
 		picture shot;
 		picture expected;
