@@ -229,9 +229,9 @@ TEST(DemoImageTest, ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
 		     replace_in(mission(r), "$Starbitmap: demo_debris\n+Angles: 0.1 0.0 6.0\n+Scale: 2.0\n", "");
 	     }},
 	    {"the ships' hull texture", [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); }, true},
-	    {"the fighters' own model",
+	    {"the fighters' own model (the corvette's in its place)",
 	     [](const fs::path& r) {
-		     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_missile.qmf");
+		     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_warden.qmf");
 	     },
 	     true},
 	};

@@ -5,7 +5,6 @@
 
 #include "cmdline/cmdline.h"
 #include "executor/executor.h"
-#include "graphics/2d.h"
 #include "io/key.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -49,8 +48,10 @@ void quit_after_enough_plays()
 	}
 	last_state = state;
 }
+
 // Presses the screenshot key at each of the given mission times, one press a screenshot, and quits
-// once the last screenshot is written. Runs at the start of each page flip.
+// once the last screenshot is written. Runs at the start of each page flip, before the screenshot
+// of that flip is taken.
 class screenshot_presser {
   public:
 	explicit screenshot_presser(const std::vector<float>& at)
@@ -69,31 +70,18 @@ class screenshot_presser {
 		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION)) {
 			return executor::CallbackResult::Reschedule;
 		}
-		if (pressed_) {
-			// The key is read in the next frame and its screenshot written at that frame's flip; a
-			// press that never turns into a request is given up after a few frames.
-			const bool requested = gr_is_screenshot_requested();
-			seen_request_ = seen_request_ || requested;
-			if ((seen_request_ && !requested) || ++frames_waited_ > 10) {
-				pressed_ = false;
-			}
-			return executor::CallbackResult::Reschedule;
-		}
 		if (next_ == at_.size()) {
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 			return executor::CallbackResult::Done;
 		}
 		if (Missiontime >= at_[next_]) {
-
 			key_mark(KEY_PRINT_SCRN, 1, 0);
 			key_mark(KEY_PRINT_SCRN, 0, 0);
 			// Flight reads no keys in a headless run (no pilot at the controls): the key is polled
-			// here, through the same global-key handling a player's press goes through.
+			// here, through the global-key handling a player's press goes through, and its
+			// screenshot is written later in this same flip.
 			game_check_key();
 			++next_;
-			pressed_ = true;
-			seen_request_ = false;
-			frames_waited_ = 0;
 		}
 		return executor::CallbackResult::Reschedule;
 	}
@@ -104,9 +92,6 @@ class screenshot_presser {
   private:
 	std::vector<fix> at_;
 	size_t next_ = 0;
-	bool pressed_ = false;
-	bool seen_request_ = false;
-	int frames_waited_ = 0;
 };
 
 } // namespace
