@@ -1,6 +1,4 @@
-// The demo game folder played end to end in-process, as "./run.sh -start_mission demo-01
-// -benchmark_mode" plays it, on a clock that steps by a fixed amount each time it is read so a
-// mission's minutes take seconds and two runs see the same times.
+// The demo game folder played end to end in-process (see demo_run.h).
 
 #include <gtest/gtest.h>
 
@@ -19,188 +17,17 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#include "cmdline/cmdline.h"
-#include "gamesequence/gamesequence.h"
-#include "globalincs/systemvars.h"
-#include "io/timer.h"
+#include "e2e/demo_run.h"
 #include "mission/missionlog.h"
 #include "object/object.h"
-#include "osapi/dialogs.h"
-#include "osapi/outwnd.h"
 #include "sound/wave_levels.h"
 #include "test_util.h"
-#include "vantor2/vantor2.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void leak_checks(bool on)
-{
-#if defined(__SANITIZE_ADDRESS__)
-	on ? __lsan_enable() : __lsan_disable();
-#else
-	(void)on;
-#endif
-}
-
-std::atomic<uint64>& clock_now()
-{
-	static std::atomic<uint64> now = 0;
-	return now;
-}
-// Microseconds each read of the clock moves time on by.
-uint64& clock_step()
-{
-	static uint64 step = 8000;
-	return step;
-}
-uint64& clock_limit()
-{
-	static uint64 limit = 0;
-	return limit;
-}
-// A run that loops on purpose (a campaign replaying a failed mission) is quit once it has entered
-// play this many times.
-int& plays_before_quit()
-{
-	static int plays = 0;
-	return plays;
-}
-void quit_after_enough_plays()
-{
-	static int last_state = -1;
-	const int state = gameseq_get_state();
-	if (state != last_state && state == GS_STATE_GAME_PLAY && plays_before_quit() > 0 && --plays_before_quit() == 0) {
-		gameseq_post_event(GS_EVENT_QUIT_GAME);
-	}
-	last_state = state;
-}
-
-std::thread::id& game_thread()
-{
-	static std::thread::id id;
-	return id;
-}
-
-// Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
-// that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
-// player leaving the game would, so a fault cannot hang it.
-uint64 stepping_clock()
-{
-	// Other threads (workers, the log) read the clock as often as the scheduler lets them: only the
-	// game thread's reads move time, or a run would depend on the machine's load.
-	if (std::this_thread::get_id() != game_thread()) {
-		return clock_now();
-	}
-	clock_now() += clock_step();
-	if (clock_limit() != 0 && clock_now() > clock_limit()) {
-		clock_limit() = 0;
-		gameseq_post_event(GS_EVENT_QUIT_GAME);
-	}
-	quit_after_enough_plays();
-	return clock_now();
-}
-
-struct run_result {
-	int code = -1;
-	std::vector<std::string> log;
-	std::vector<std::string> mission_log;
-	std::vector<std::string> warnings;
-	bool forced_quit = false;
-};
-
-// A copy of the demo folder in a temporary folder, started with the given arguments.
-class DemoRun {
-  public:
-	explicit DemoRun(const std::function<void(const fs::path&)>& change = nullptr)
-	{
-		fs::copy(VT2_DEMO_DIR, folder_.path(), fs::copy_options::recursive);
-		fs::remove(folder_.path() / ".stamp");
-		// Portable mode keeps the configuration (and the log filter) beside the game folder.
-		test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n+missionlog\n");
-		if (change) {
-			change(folder_.path());
-		}
-	}
-
-	// A benchmark run quits when its mission ends; a non-interactive one goes on with its campaign.
-	run_result play(std::vector<std::string> args, bool benchmark = true)
-	{
-		args.insert(args.begin(), "vt2_open");
-		args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
-		for (const char* a : {"-pilot", "Demo", "-no_fps_capping", "-seed", "7"}) {
-			args.emplace_back(a);
-		}
-		if (!with_sound) {
-			args.emplace_back("-nosound");
-		}
-		if (!full_renderer) {
-			args.emplace_back("-no_post_process");
-			args.emplace_back("-no_deferred");
-		}
-		std::vector<char*> argv;
-		for (auto& a : args) {
-			argv.push_back(a.data());
-		}
-		clock_now() = 1000000;
-		game_thread() = std::this_thread::get_id();
-		clock_step() = clock_step_us;
-		clock_limit() = clock_now() + 600ull * 1000000;
-		timer_set_counter_source(stepping_clock, 1000000);
-		stop_particle_manager();
-		outwnd_clear_log_history();
-		running_unittests = false;
-		run_result r;
-		os::dialogs::set_warning_recorder(&r.warnings);
-		// A library the start-up loads and unloads again keeps a few blocks that the leak checker
-		// can no longer name at exit; memory errors are still caught during the run.
-		leak_checks(false);
-		r.code = game_main(static_cast<int>(argv.size()), argv.data());
-		leak_checks(true);
-		os::dialogs::set_warning_recorder(nullptr);
-		running_unittests = true;
-		r.forced_quit = clock_limit() == 0;
-		clock_limit() = 0;
-		plays_before_quit() = 0;
-		timer_set_counter_source(nullptr, 0);
-		restart_particle_manager();
-		reset_cmdline_parms();
-		for (const auto& e : outwnd_get_log_history()) {
-			r.log.push_back(e.text);
-			if (e.text.rfind("MISSION LOG:", 0) == 0) {
-				r.mission_log.push_back(e.text);
-			}
-		}
-		return r;
-	}
-
-	static int count(const run_result& r, const std::string& text)
-	{
-		int n = 0;
-		for (const auto& line : r.log) {
-			n += line.find(text) != std::string::npos ? 1 : 0;
-		}
-		return n;
-	}
-	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
-
-	// Runs play on the sound device the environment names instead of without sound.
-	bool with_sound = false;
-	// Most runs test the game, not the picture: they light forward and skip the post chain, which
-	// cost the software renderer here most of a run's time.
-	bool full_renderer = false;
-	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
-	// its frames stay as short as a silent run's.
-	uint64 clock_step_us = 8000;
-
-  private:
-	test::TempConfigFolder folder_;
-};
+using namespace demo_test;
 
 // The engine's start-up runs once a process (its tables are read once), so each mission is its own test.
 void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines,

@@ -1,0 +1,204 @@
+#include "e2e/demo_run.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "cmdline/cmdline.h"
+#include "executor/executor.h"
+#include "io/key.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "io/timer.h"
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+#include "vantor2/vantor2.h"
+
+namespace demo_test {
+
+namespace fs = std::filesystem;
+
+std::atomic<uint64>& clock_now()
+{
+	static std::atomic<uint64> now = 0;
+	return now;
+}
+uint64& clock_step()
+{
+	static uint64 step = 8000;
+	return step;
+}
+uint64& clock_limit()
+{
+	static uint64 limit = 0;
+	return limit;
+}
+int& plays_before_quit()
+{
+	static int plays = 0;
+	return plays;
+}
+
+namespace {
+void quit_after_enough_plays()
+{
+	static int last_state = -1;
+	const int state = gameseq_get_state();
+	if (state != last_state && state == GS_STATE_GAME_PLAY && plays_before_quit() > 0 && --plays_before_quit() == 0) {
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	last_state = state;
+}
+
+// Presses the screenshot key at each of the given mission times, one press a screenshot, and quits
+// once the last screenshot is written. Runs at the start of each page flip, before the screenshot
+// of that flip is taken.
+class screenshot_presser {
+  public:
+	explicit screenshot_presser(const std::vector<float>& at)
+	{
+		for (const float seconds : at) {
+			// Mission time is 16.16 fixed point.
+			at_.push_back(static_cast<fix>(seconds * 65536.0f));
+		}
+	}
+
+	executor::CallbackResult flip()
+	{
+		if (!alive) {
+			return executor::CallbackResult::Done;
+		}
+		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION)) {
+			return executor::CallbackResult::Reschedule;
+		}
+		if (next_ == at_.size()) {
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
+			return executor::CallbackResult::Done;
+		}
+		if (Missiontime >= at_[next_]) {
+			key_mark(KEY_PRINT_SCRN, 1, 0);
+			key_mark(KEY_PRINT_SCRN, 0, 0);
+			// Flight reads no keys in a headless run (no pilot at the controls): the key is polled
+			// here, through the global-key handling a player's press goes through, and its
+			// screenshot is written later in this same flip.
+			game_check_key();
+			++next_;
+		}
+		return executor::CallbackResult::Reschedule;
+	}
+
+	// Cleared when the run ends, so a presser left queued drops itself at the next flip.
+	bool alive = true;
+
+  private:
+	std::vector<fix> at_;
+	size_t next_ = 0;
+};
+
+} // namespace
+
+std::thread::id& game_thread()
+{
+	static std::thread::id id;
+	return id;
+}
+
+uint64 stepping_clock()
+{
+	// Other threads (workers, the log) read the clock as often as the scheduler lets them: only the
+	// game thread's reads move time, or a run would depend on the machine's load.
+	if (std::this_thread::get_id() != game_thread()) {
+		return clock_now();
+	}
+	clock_now() += clock_step();
+	if (clock_limit() != 0 && clock_now() > clock_limit()) {
+		clock_limit() = 0;
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	quit_after_enough_plays();
+	return clock_now();
+}
+
+DemoRun::DemoRun(const std::function<void(const fs::path&)>& change)
+{
+	fs::copy(VT2_DEMO_DIR, folder_.path(), fs::copy_options::recursive);
+	fs::remove(folder_.path() / ".stamp");
+	// Portable mode keeps the configuration (and the log filter) beside the game folder.
+	test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n+missionlog\n");
+	if (change) {
+		change(folder_.path());
+	}
+}
+
+run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
+{
+	args.insert(args.begin(), "vt2_open");
+	args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
+	for (const char* a : {"-pilot", "Demo", "-no_fps_capping", "-seed", "7"}) {
+		args.emplace_back(a);
+	}
+	if (!with_sound) {
+		args.emplace_back("-nosound");
+	}
+	if (!full_renderer) {
+		args.emplace_back("-no_post_process");
+		args.emplace_back("-no_deferred");
+	}
+	std::vector<char*> argv;
+	for (auto& a : args) {
+		argv.push_back(a.data());
+	}
+	clock_now() = 1000000;
+	game_thread() = std::this_thread::get_id();
+	clock_step() = clock_step_us;
+	clock_limit() = clock_now() + 600ull * 1000000;
+	timer_set_counter_source(stepping_clock, 1000000);
+	stop_particle_manager();
+	outwnd_clear_log_history();
+	running_unittests = false;
+	run_result r;
+	os::dialogs::set_warning_recorder(&r.warnings);
+	std::shared_ptr<screenshot_presser> presser;
+	if (!screenshots_at.empty()) {
+		presser = std::make_shared<screenshot_presser>(screenshots_at);
+		executor::OnFrameExecutor->post([presser] { return presser->flip(); });
+	}
+	r.code = game_main(static_cast<int>(argv.size()), argv.data());
+	if (presser) {
+		presser->alive = false;
+	}
+	os::dialogs::set_warning_recorder(nullptr);
+	running_unittests = true;
+	r.forced_quit = clock_limit() == 0;
+	clock_limit() = 0;
+	plays_before_quit() = 0;
+	timer_set_counter_source(nullptr, 0);
+	restart_particle_manager();
+	reset_cmdline_parms();
+	for (const auto& e : outwnd_get_log_history()) {
+		r.log.push_back(e.text);
+		if (e.text.rfind("MISSION LOG:", 0) == 0) {
+			r.mission_log.push_back(e.text);
+		}
+	}
+	if (fs::exists(folder_.path())) {
+		for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+			const std::string name = entry.path().filename().string();
+			if (entry.is_regular_file() && name.rfind("screen", 0) == 0 && entry.path().extension() == ".png") {
+				r.screenshots.push_back(entry.path());
+			}
+		}
+		std::sort(r.screenshots.begin(), r.screenshots.end());
+	}
+	return r;
+}
+
+int DemoRun::count(const run_result& r, const std::string& text)
+{
+	int n = 0;
+	for (const auto& line : r.log) {
+		n += line.find(text) != std::string::npos ? 1 : 0;
+	}
+	return n;
+}
+
+} // namespace demo_test

@@ -1,0 +1,71 @@
+// Runs the demo game folder end to end in-process, as "./run.sh -start_mission demo-01
+// -benchmark_mode" plays it, on a clock that steps by a fixed amount each time it is read so a
+// mission's minutes take seconds and two runs see the same times.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "globalincs/pstypes.h"
+#include "test_util.h"
+
+namespace demo_test {
+
+std::atomic<uint64>& clock_now();
+// Microseconds each read of the clock moves time on by.
+uint64& clock_step();
+uint64& clock_limit();
+// A run that loops on purpose (a campaign replaying a failed mission) is quit once it has entered
+// play this many times.
+int& plays_before_quit();
+std::thread::id& game_thread();
+
+// Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
+// that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
+// player leaving the game would, so a fault cannot hang it.
+uint64 stepping_clock();
+
+struct run_result {
+	int code = -1;
+	std::vector<std::string> log;
+	std::vector<std::string> mission_log;
+	std::vector<std::string> warnings;
+	bool forced_quit = false;
+	// The screenshots the run took, in the order taken.
+	std::vector<std::filesystem::path> screenshots;
+};
+
+// A copy of the demo folder in a temporary folder, started with the given arguments.
+class DemoRun {
+  public:
+	explicit DemoRun(const std::function<void(const std::filesystem::path&)>& change = nullptr);
+
+	// A benchmark run quits when its mission ends; a non-interactive one goes on with its campaign.
+	run_result play(std::vector<std::string> args, bool benchmark = true);
+
+	static int count(const run_result& r, const std::string& text);
+	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
+
+	// Runs play on the sound device the environment names instead of without sound.
+	bool with_sound = false;
+	// Most runs test the game, not the picture: they light forward and skip the post chain, which
+	// cost the software renderer here most of a run's time.
+	bool full_renderer = false;
+	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
+	// its frames stay as short as a silent run's.
+	uint64 clock_step_us = 8000;
+	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
+	// quits once the last screenshot is written. Empty: the mission runs to its end.
+	std::vector<float> screenshots_at;
+
+	const std::filesystem::path& folder() const { return folder_.path(); }
+
+  private:
+	test::TempConfigFolder folder_;
+};
+
+} // namespace demo_test
