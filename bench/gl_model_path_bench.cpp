@@ -247,6 +247,7 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	double engine_seconds = 0.0;
 	double bare_seconds = 0.0;
 	double submit_seconds = 0.0;
+	double bare_submit_seconds = 0.0;
 	size_t draws = 0;
 	GLuint bare_ubo = 0;
 	glGenBuffers(1, &bare_ubo);
@@ -272,12 +273,14 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		glFinish();
 		const auto t2 = clock::now();
 		bare_frame(recorded, bare_ubo, block);
+		const auto tb = clock::now();
 		glFinish();
 		const auto t3 = clock::now();
 		forget_bare_bindings();
 		gr_flip(false);
 		engine_seconds += std::chrono::duration<double>(t1 - t0).count();
 		bare_seconds += std::chrono::duration<double>(t3 - t2).count();
+		bare_submit_seconds += std::chrono::duration<double>(tb - t2).count();
 		draws = recorded.size();
 	}
 	Recording = nullptr;
@@ -285,6 +288,8 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	state.counters["draws"] = static_cast<double>(draws);
 	state.counters["engine_ms"] = benchmark::Counter(engine_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["engine_submit_ms"] = benchmark::Counter(submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
+	state.counters["bare_submit_ms"] =
+	    benchmark::Counter(bare_submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["bare_ms"] = benchmark::Counter(bare_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["ratio"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0.0;
 }

@@ -9,6 +9,7 @@
 #include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "graphics/light.h"
+#include "graphics/model_draw_run.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
@@ -232,6 +233,34 @@ bool model_draw_list::sort_draw_pair(int a, int b) const
 	return da.lights.index_start < db.lights.index_start;
 }
 
+namespace {
+
+bool continues_uniform_run(const queued_buffer_draw& previous, const queued_buffer_draw& draw)
+{
+	const bool same_lights = !draw.render_material.is_lit() ||
+	                         (draw.lights.index_start == previous.lights.index_start &&
+	                          draw.lights.num_lights == previous.lights.num_lights);
+	return same_lights && gr_model_materials_alike(previous.render_material, draw.render_material);
+}
+
+// The block of the run's previous draw with this draw's transforms: what converting its material
+// afresh would write.
+void copy_uniforms_with_transforms(graphics::model_uniform_data* out, const graphics::model_uniform_data& previous,
+                                   const queued_buffer_draw& draw)
+{
+	// An unbatched draw never writes the offset: the slot keeps what it held.
+	const int offset = out->buffer_matrix_offset;
+	*out = previous;
+	out->modelMatrix = graphics::uniforms::scale_matrix(draw.transform, draw.scale);
+	out->prevModelMatrix = graphics::uniforms::scale_matrix(draw.prev_transform, draw.scale);
+	out->prev_transform_stride = draw.prev_transform_stride;
+	vm_matrix4_x_matrix4(&out->modelViewMatrix, &gr_view_matrix, &out->modelMatrix);
+	out->buffer_matrix_offset =
+	    draw.render_material.is_batched() ? static_cast<int>(draw.transform_buffer_offset) : offset;
+}
+
+} // namespace
+
 void model_draw_list::build_uniform_buffer()
 {
 	graphics::DebugScope scope("Build model uniform buffer");
@@ -246,6 +275,8 @@ void model_draw_list::build_uniform_buffer()
 		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
 		auto& aligner = _dataBuffer->aligner();
 		_lights.resetLightState();
+		const queued_buffer_draw* previous = nullptr;
+		const graphics::model_uniform_data* previous_element = nullptr;
 		for (const int key : _keys) {
 			queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 			if (draw.render_material.is_lit()) {
@@ -254,10 +285,18 @@ void model_draw_list::build_uniform_buffer()
 				_lights.resetLightState();
 			}
 			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
-			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
-			                                           draw.transform_buffer_offset, draw.prev_transform,
-			                                           draw.prev_transform_stride);
+			// Sorted draws come in runs of one material under the same lights: their blocks differ
+			// only in the transforms, so the material is converted once per run.
+			if (previous != nullptr && continues_uniform_run(*previous, draw)) {
+				copy_uniforms_with_transforms(element, *previous_element, draw);
+			} else {
+				graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
+				                                           draw.transform_buffer_offset, draw.prev_transform,
+				                                           draw.prev_transform_stride);
+			}
 			draw.uniform_buffer_offset = _dataBuffer->getCurrentAlignerOffset();
+			previous = &draw;
+			previous_element = element;
 		}
 	}
 	tracing::complete::ScopedCompleteEvent upload(tracing::UploadModelUniforms);
@@ -275,18 +314,26 @@ void model_draw_list::render_all(int depth_mode)
 	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
 	const size_t n_draws = _dataBuffer ? _keys.size() : 0;
 	_lights.resetLightState();
+	bool first = true;
 	for (size_t i = 0; i < n_draws; ++i) {
 		const int key = _keys[i];
 		queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
 			continue;
 		}
+#ifndef NDEBUG
+		// A debug group costs more than the draw itself: only debug builds mark each one.
 		graphics::DebugScope buffer_scope("Render buffer");
+#endif
 		tracing::complete::ScopedCompleteEvent render(tracing::RenderBuffer);
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, draw.uniform_buffer_offset,
 		                       sizeof(graphics::model_uniform_data), _dataBuffer->bufferHandle());
+		// Only the uniform range changes between the draws of this loop.
+		Gr_model_draw_run_continues = !first;
 		gr_render_model(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+		first = false;
 	}
+	Gr_model_draw_run_continues = false;
 	gr_alpha_mask_set(0, 1.0f);
 }
 

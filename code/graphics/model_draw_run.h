@@ -1,0 +1,13 @@
+#pragma once
+
+// Runs of model draws that share their render state. A draw list drawing its sorted draws back to
+// back marks the run, so the renderer may keep what the previous draw of the run set up (shader,
+// render state, textures, vertex arrays) when the next draw asks for exactly the same.
+
+class model_material;
+
+// True only between two model draws of one run: nothing else reaches the renderer meanwhile.
+extern bool Gr_model_draw_run_continues;
+
+// Whether the two materials set the same shader, render state, textures and uniform values.
+bool gr_model_materials_alike(const model_material& a, const model_material& b);
