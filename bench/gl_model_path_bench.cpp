@@ -165,9 +165,9 @@ std::vector<vec3d> grid_positions(int n, float radius)
 	return out;
 }
 
+// The 3D frame is open already: its start clears the depth buffer, which is not the model path.
 void engine_frame(int model, const std::vector<vec3d>& positions, model_draw_list& list)
 {
-	g3_start_frame(1);
 	const vec3d eye = vmd_zero_vector;
 	g3_set_view_matrix(&eye, &vmd_identity_matrix, 0.75f);
 	gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, 1.0f, 100000.0f);
@@ -258,10 +258,12 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		Engine_render_model = gr_screen.gf_render_model;
 		// One untimed frame records what the engine bound for each draw; the timed one runs plain.
 		gr_screen.gf_render_model = record_render_model;
+		g3_start_frame(1);
 		engine_frame(scene.model(), positions, list);
 		gr_screen.gf_render_model = Engine_render_model;
-		// Both draw into a cleared frame; the clears are not timed.
+		// Both draw into a frame cleared in colour and depth; the clears are not timed.
 		gr_clear();
+		g3_start_frame(1);
 		glFinish();
 		const auto t0 = clock::now();
 		engine_frame(scene.model(), positions, list);
@@ -270,6 +272,7 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		const auto t1 = clock::now();
 		submit_seconds += std::chrono::duration<double>(tq - t0).count();
 		gr_clear();
+		gr_zbuffer_clear(1);
 		glFinish();
 		const auto t2 = clock::now();
 		bare_frame(recorded, bare_ubo, block);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "decals/decals.h"
 #include "globalincs/systemvars.h"
@@ -208,29 +209,51 @@ void model_draw_list::add_buffer_draw(const model_material* render_material, ind
 	push_element(std::move(draw));
 }
 
-bool model_draw_list::sort_draw_pair(int a, int b) const
+model_draw_list::sort_key model_draw_list::sort_key_of(const queued_buffer_draw& draw)
 {
-	const queued_buffer_draw& da = _elements[static_cast<size_t>(a)];
-	const queued_buffer_draw& db = _elements[static_cast<size_t>(b)];
-	if (da.sdr_flags != db.sdr_flags) {
-		return da.sdr_flags < db.sdr_flags;
-	}
-	if (da.vert_src->Vbuffer_handle != db.vert_src->Vbuffer_handle) {
-		return da.vert_src->Vbuffer_handle.value() < db.vert_src->Vbuffer_handle.value();
-	}
-	if (da.vert_src->Ibuffer_handle != db.vert_src->Ibuffer_handle) {
-		return da.vert_src->Ibuffer_handle.value() < db.vert_src->Ibuffer_handle.value();
-	}
 	static const int kinds[] = {TM_BASE_TYPE,   TM_SPECULAR_TYPE, TM_SPEC_GLOSS_TYPE, TM_GLOW_TYPE,
 	                            TM_NORMAL_TYPE, TM_HEIGHT_TYPE,   TM_AMBIENT_TYPE,    TM_MISC_TYPE};
-	for (const int kind : kinds) {
-		const int ta = da.render_material.get_texture_map(kind);
-		const int tb = db.render_material.get_texture_map(kind);
-		if (ta != tb) {
-			return ta < tb;
+	sort_key key{draw.sdr_flags, draw.vert_src->Vbuffer_handle.value(), draw.vert_src->Ibuffer_handle.value(), {},
+	             draw.lights.index_start};
+	for (size_t i = 0; i < std::size(kinds); ++i) {
+		key.textures[i] = draw.render_material.get_texture_map(kinds[i]);
+	}
+	return key;
+}
+
+bool model_draw_list::sort_key_less(const sort_key& a, const sort_key& b)
+{
+	if (a.sdr_flags != b.sdr_flags) {
+		return a.sdr_flags < b.sdr_flags;
+	}
+	if (a.vertex_buffer != b.vertex_buffer) {
+		return a.vertex_buffer < b.vertex_buffer;
+	}
+	if (a.index_buffer != b.index_buffer) {
+		return a.index_buffer < b.index_buffer;
+	}
+	for (size_t i = 0; i < std::size(a.textures); ++i) {
+		if (a.textures[i] != b.textures[i]) {
+			return a.textures[i] < b.textures[i];
 		}
 	}
-	return da.lights.index_start < db.lights.index_start;
+	return a.lights_start < b.lights_start;
+}
+
+bool model_draw_list::sort_draw_pair(int a, int b) const
+{
+	return sort_key_less(sort_key_of(_elements[static_cast<size_t>(a)]), sort_key_of(_elements[static_cast<size_t>(b)]));
+}
+
+void model_draw_list::sort_draws()
+{
+	m_sort_keys.clear();
+	for (const queued_buffer_draw& draw : _elements) {
+		m_sort_keys.push_back(sort_key_of(draw));
+	}
+	std::sort(_keys.begin(), _keys.end(), [this](int a, int b) {
+		return sort_key_less(m_sort_keys[static_cast<size_t>(a)], m_sort_keys[static_cast<size_t>(b)]);
+	});
 }
 
 namespace {
