@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -74,17 +75,27 @@ void record_render_model(model_material* material, indexed_vertex_source* source
 	glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, model_block, &d.uniform_buffer);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_START, model_block, &d.uniform_offset);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, model_block, &d.uniform_size);
-	// The bare loop uploads the same per-draw data each frame, as any renderer must.
+	// The bare loop uploads the same per-draw data each frame, as any renderer must. The engine's
+	// buffer may be mapped for writing only: its range is read through a copy.
 	GLint generic = 0;
 	glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &generic);
-	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(d.uniform_buffer));
-	const void* mapped = glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(d.uniform_offset),
-	                                      static_cast<GLsizeiptr>(d.uniform_size), GL_MAP_READ_BIT);
+	GLuint copy = 0;
+	glGenBuffers(1, &copy);
+	glBindBuffer(GL_COPY_WRITE_BUFFER, copy);
+	glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(d.uniform_size), nullptr, GL_STREAM_READ);
+	glBindBuffer(GL_COPY_READ_BUFFER, static_cast<GLuint>(d.uniform_buffer));
+	glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(d.uniform_offset), 0,
+	                    static_cast<GLsizeiptr>(d.uniform_size));
+	const void* mapped =
+	    glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(d.uniform_size), GL_MAP_READ_BIT);
 	if (mapped != nullptr) {
 		const auto* bytes = static_cast<const std::uint8_t*>(mapped);
 		d.uniforms.assign(bytes, bytes + d.uniform_size);
-		glUnmapBuffer(GL_UNIFORM_BUFFER);
+		glUnmapBuffer(GL_COPY_WRITE_BUFFER);
 	}
+	glBindBuffer(GL_COPY_READ_BUFFER, 0);
+	glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+	glDeleteBuffers(1, &copy);
 	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(generic));
 	GLint active = 0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -261,6 +272,12 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		g3_start_frame(1);
 		engine_frame(scene.model(), positions, list);
 		gr_screen.gf_render_model = Engine_render_model;
+		const bool read_back = std::all_of(recorded.begin(), recorded.end(),
+		                                   [](const recorded_draw& d) { return !d.uniforms.empty(); });
+		if (!read_back) {
+			state.SkipWithError("the engine's per-draw uniform data could not be read back");
+			break;
+		}
 		// Both draw into a frame cleared in colour and depth; the clears are not timed.
 		gr_clear();
 		g3_start_frame(1);
