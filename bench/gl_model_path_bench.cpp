@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "alloc_counter.h"
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "graphics/2d.h"
@@ -259,6 +260,7 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	double bare_seconds = 0.0;
 	double submit_seconds = 0.0;
 	double bare_submit_seconds = 0.0;
+	std::size_t engine_allocations = 0;
 	size_t draws = 0;
 	GLuint bare_ubo = 0;
 	glGenBuffers(1, &bare_ubo);
@@ -283,8 +285,10 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		g3_start_frame(1);
 		glFinish();
 		const auto t0 = clock::now();
+		const std::size_t allocations_before = bench_allocation_count();
 		engine_frame(scene.model(), positions, list);
 		const auto tq = clock::now();
+		engine_allocations += bench_allocation_count() - allocations_before;
 		glFinish();
 		const auto t1 = clock::now();
 		submit_seconds += std::chrono::duration<double>(tq - t0).count();
@@ -311,6 +315,8 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	state.counters["bare_submit_ms"] =
 	    benchmark::Counter(bare_submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["bare_ms"] = benchmark::Counter(bare_seconds * 1000.0, benchmark::Counter::kAvgIterations);
+	state.counters["engine_allocs"] =
+	    benchmark::Counter(static_cast<double>(engine_allocations), benchmark::Counter::kAvgIterations);
 	state.counters["ratio"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0.0;
 }
 BENCHMARK(BM_GlDemoModelPathAgainstBareLoop)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -26,7 +26,9 @@ bool same_base_state(const material& a, const material& b)
 			return false;
 		}
 	}
-	for (int buffer = 0; buffer < NUM_BUFFER_BLENDS; ++buffer) {
+	// Without modes per target every target reads the one mode.
+	const int targets = a.has_buffer_blend_modes() ? NUM_BUFFER_BLENDS : 1;
+	for (int buffer = 0; buffer < targets; ++buffer) {
 		if (a.get_blend_mode(buffer) != b.get_blend_mode(buffer)) {
 			return false;
 		}

@@ -337,6 +337,10 @@ void model_draw_list::render_all(int depth_mode)
 	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
 	const size_t n_draws = _dataBuffer ? _keys.size() : 0;
 	_lights.resetLightState();
+	// A draw that throws must not leave the run open for a later, unrelated draw.
+	struct run_end {
+		~run_end() { Gr_model_draw_run_continues = false; }
+	} end_run_on_exit;
 	bool first = true;
 	for (size_t i = 0; i < n_draws; ++i) {
 		const int key = _keys[i];
