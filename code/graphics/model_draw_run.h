@@ -6,7 +6,8 @@
 
 class model_material;
 
-// True only between two model draws of one run: nothing else reaches the renderer meanwhile.
+// Set by a draw list around a draw whose material is alike the previous model draw's, with
+// nothing else reaching the renderer between the two.
 extern bool Gr_model_draw_run_continues;
 
 // Whether the two materials set the same shader, render state, textures and uniform values.

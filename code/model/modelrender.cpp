@@ -136,6 +136,7 @@ model_draw_list::~model_draw_list()
 void model_draw_list::reset()
 {
 	model_render_queue_base::reset();
+	m_alike_previous.clear();
 	m_arcs.clear();
 	m_insignias.clear();
 	m_outlines.clear();
@@ -258,12 +259,10 @@ void model_draw_list::sort_draws()
 
 namespace {
 
-bool continues_uniform_run(const queued_buffer_draw& previous, const queued_buffer_draw& draw)
+bool same_lights(const queued_buffer_draw& previous, const queued_buffer_draw& draw)
 {
-	const bool same_lights = !draw.render_material.is_lit() ||
-	                         (draw.lights.index_start == previous.lights.index_start &&
-	                          draw.lights.num_lights == previous.lights.num_lights);
-	return same_lights && gr_model_materials_alike(previous.render_material, draw.render_material);
+	return !draw.render_material.is_lit() || (draw.lights.index_start == previous.lights.index_start &&
+	                                          draw.lights.num_lights == previous.lights.num_lights);
 }
 
 // The block of the run's previous draw with this draw's transforms: what converting its material
@@ -288,6 +287,7 @@ void model_draw_list::build_uniform_buffer()
 {
 	graphics::DebugScope scope("Build model uniform buffer");
 	_dataBuffer.reset();
+	m_alike_previous.clear();
 	// The stub and tools run no renderer, so there is nowhere to put the blocks and nothing to draw.
 	if (_keys.empty() || !gr_uniform_buffer_manager_exists()) {
 		return;
@@ -310,7 +310,10 @@ void model_draw_list::build_uniform_buffer()
 			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
 			// Sorted draws come in runs of one material under the same lights: their blocks differ
 			// only in the transforms, so the material is converted once per run.
-			if (previous != nullptr && continues_uniform_run(*previous, draw)) {
+			const bool alike =
+			    previous != nullptr && gr_model_materials_alike(previous->render_material, draw.render_material);
+			m_alike_previous.push_back(alike ? 1 : 0);
+			if (alike && same_lights(*previous, draw)) {
 				copy_uniforms_with_transforms(element, *previous_element, draw);
 			} else {
 				graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
@@ -341,11 +344,13 @@ void model_draw_list::render_all(int depth_mode)
 	struct run_end {
 		~run_end() { Gr_model_draw_run_continues = false; }
 	} end_run_on_exit;
-	bool first = true;
+	// Whether the draw before this one in key order was drawn by this call.
+	bool previous_drawn = false;
 	for (size_t i = 0; i < n_draws; ++i) {
 		const int key = _keys[i];
 		queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
+			previous_drawn = false;
 			continue;
 		}
 #ifndef NDEBUG
@@ -356,9 +361,9 @@ void model_draw_list::render_all(int depth_mode)
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, draw.uniform_buffer_offset,
 		                       sizeof(graphics::model_uniform_data), _dataBuffer->bufferHandle());
 		// Only the uniform range changes between the draws of this loop.
-		Gr_model_draw_run_continues = !first;
+		Gr_model_draw_run_continues = previous_drawn && m_alike_previous[i] != 0;
 		gr_render_model(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
-		first = false;
+		previous_drawn = true;
 	}
 	Gr_model_draw_run_continues = false;
 	gr_alpha_mask_set(0, 1.0f);

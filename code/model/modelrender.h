@@ -312,6 +312,8 @@ class model_draw_list : public model_render_queue_base {
 	TQX_vector<outline_draw> m_outlines;
 	light_indexing_info Current_lights_set;
 	TQX_vector<sort_key> m_sort_keys;
+	// Per draw in drawing order: its material is alike the one drawn before it.
+	TQX_vector<std::uint8_t> m_alike_previous;
 };
 
 // The detail level drawn at depth (metres) with the game's detail offset; lock >= 0 picks it.

@@ -4,6 +4,7 @@
 
 #include "globalincs/systemvars.h"
 #include "graphics/matrix.h"
+#include "graphics/model_draw_run.h"
 #include "model/modelrender.h"
 #include "graphics/recording_backend.h"
 
@@ -125,9 +126,17 @@ TEST(ModelDrawList, DrawsOfOneMaterialShareItsConversionButKeepTheirOwnTransform
 		list.add_buffer_draw(materials[i], &source, &buffer, static_cast<size_t>(i), DRAW_FLAG_TEXTURED);
 		list.pop_transform();
 	}
+	// The renderer may keep the previous draw's state only for the second draw of the plain pair.
+	std::vector<bool> runs;
+	gr_screen.gf_render_model = [&runs](model_material*, indexed_vertex_source*, vertex_buffer*, size_t) {
+		runs.push_back(Gr_model_draw_run_continues);
+	};
 	list.init_render(false);
 	list.render_all(ZBUFFER_TYPE_DEFAULT);
 	ASSERT_EQ(rec.bindings.size(), 3u);
+	list.render_all(ZBUFFER_TYPE_DEFAULT);
+	EXPECT_EQ(runs, (std::vector<bool>{false, true, false, false, true, false})) << "each pass starts afresh";
+	EXPECT_FALSE(Gr_model_draw_run_continues) << "no run outlives its pass";
 
 	for (size_t i = 0; i < 3; ++i) {
 		const queued_buffer_draw& draw = list.draw_in_order(i);

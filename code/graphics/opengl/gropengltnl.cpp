@@ -517,7 +517,7 @@ void gr_opengl_render_model(model_material* material_info, indexed_vertex_source
 	// Within a run the previous draw's state is still in force: setting an alike material again,
 	// or the same vertex arrays, would change nothing.
 	const bool continues = Gr_model_draw_run_continues && Last_model_draw.material != nullptr;
-	if (!continues || !gr_model_materials_alike(*Last_model_draw.material, *material_info)) {
+	if (!continues) {
 		opengl_tnl_set_model_material(material_info);
 	}
 
