@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "alloc_counter.h"
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "graphics/2d.h"
@@ -74,17 +76,27 @@ void record_render_model(model_material* material, indexed_vertex_source* source
 	glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, model_block, &d.uniform_buffer);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_START, model_block, &d.uniform_offset);
 	glGetInteger64i_v(GL_UNIFORM_BUFFER_SIZE, model_block, &d.uniform_size);
-	// The bare loop uploads the same per-draw data each frame, as any renderer must.
+	// The bare loop uploads the same per-draw data each frame, as any renderer must. The engine's
+	// buffer may be mapped for writing only: its range is read through a copy.
 	GLint generic = 0;
 	glGetIntegerv(GL_UNIFORM_BUFFER_BINDING, &generic);
-	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(d.uniform_buffer));
-	const void* mapped = glMapBufferRange(GL_UNIFORM_BUFFER, static_cast<GLintptr>(d.uniform_offset),
-	                                      static_cast<GLsizeiptr>(d.uniform_size), GL_MAP_READ_BIT);
+	GLuint copy = 0;
+	glGenBuffers(1, &copy);
+	glBindBuffer(GL_COPY_WRITE_BUFFER, copy);
+	glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(d.uniform_size), nullptr, GL_STREAM_READ);
+	glBindBuffer(GL_COPY_READ_BUFFER, static_cast<GLuint>(d.uniform_buffer));
+	glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(d.uniform_offset), 0,
+	                    static_cast<GLsizeiptr>(d.uniform_size));
+	const void* mapped =
+	    glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(d.uniform_size), GL_MAP_READ_BIT);
 	if (mapped != nullptr) {
 		const auto* bytes = static_cast<const std::uint8_t*>(mapped);
 		d.uniforms.assign(bytes, bytes + d.uniform_size);
-		glUnmapBuffer(GL_UNIFORM_BUFFER);
+		glUnmapBuffer(GL_COPY_WRITE_BUFFER);
 	}
+	glBindBuffer(GL_COPY_READ_BUFFER, 0);
+	glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+	glDeleteBuffers(1, &copy);
 	glBindBuffer(GL_UNIFORM_BUFFER, static_cast<GLuint>(generic));
 	GLint active = 0;
 	glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -165,9 +177,9 @@ std::vector<vec3d> grid_positions(int n, float radius)
 	return out;
 }
 
+// The 3D frame is open already: its start clears the depth buffer, which is not the model path.
 void engine_frame(int model, const std::vector<vec3d>& positions, model_draw_list& list)
 {
-	g3_start_frame(1);
 	const vec3d eye = vmd_zero_vector;
 	g3_set_view_matrix(&eye, &vmd_identity_matrix, 0.75f);
 	gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, 1.0f, 100000.0f);
@@ -247,6 +259,8 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	double engine_seconds = 0.0;
 	double bare_seconds = 0.0;
 	double submit_seconds = 0.0;
+	double bare_submit_seconds = 0.0;
+	std::size_t engine_allocations = 0;
 	size_t draws = 0;
 	GLuint bare_ubo = 0;
 	glGenBuffers(1, &bare_ubo);
@@ -257,27 +271,40 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 		Engine_render_model = gr_screen.gf_render_model;
 		// One untimed frame records what the engine bound for each draw; the timed one runs plain.
 		gr_screen.gf_render_model = record_render_model;
+		g3_start_frame(1);
 		engine_frame(scene.model(), positions, list);
 		gr_screen.gf_render_model = Engine_render_model;
-		// Both draw into a cleared frame; the clears are not timed.
+		const bool read_back = std::all_of(recorded.begin(), recorded.end(),
+		                                   [](const recorded_draw& d) { return !d.uniforms.empty(); });
+		if (!read_back) {
+			state.SkipWithError("the engine's per-draw uniform data could not be read back");
+			break;
+		}
+		// Both draw into a frame cleared in colour and depth; the clears are not timed.
 		gr_clear();
+		g3_start_frame(1);
 		glFinish();
 		const auto t0 = clock::now();
+		const std::size_t allocations_before = bench_allocation_count();
 		engine_frame(scene.model(), positions, list);
 		const auto tq = clock::now();
+		engine_allocations += bench_allocation_count() - allocations_before;
 		glFinish();
 		const auto t1 = clock::now();
 		submit_seconds += std::chrono::duration<double>(tq - t0).count();
 		gr_clear();
+		gr_zbuffer_clear(1);
 		glFinish();
 		const auto t2 = clock::now();
 		bare_frame(recorded, bare_ubo, block);
+		const auto tb = clock::now();
 		glFinish();
 		const auto t3 = clock::now();
 		forget_bare_bindings();
 		gr_flip(false);
 		engine_seconds += std::chrono::duration<double>(t1 - t0).count();
 		bare_seconds += std::chrono::duration<double>(t3 - t2).count();
+		bare_submit_seconds += std::chrono::duration<double>(tb - t2).count();
 		draws = recorded.size();
 	}
 	Recording = nullptr;
@@ -285,7 +312,11 @@ void BM_GlDemoModelPathAgainstBareLoop(benchmark::State& state)
 	state.counters["draws"] = static_cast<double>(draws);
 	state.counters["engine_ms"] = benchmark::Counter(engine_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["engine_submit_ms"] = benchmark::Counter(submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
+	state.counters["bare_submit_ms"] =
+	    benchmark::Counter(bare_submit_seconds * 1000.0, benchmark::Counter::kAvgIterations);
 	state.counters["bare_ms"] = benchmark::Counter(bare_seconds * 1000.0, benchmark::Counter::kAvgIterations);
+	state.counters["engine_allocs"] =
+	    benchmark::Counter(static_cast<double>(engine_allocations), benchmark::Counter::kAvgIterations);
 	state.counters["ratio"] = bare_seconds > 0 ? engine_seconds / bare_seconds : 0.0;
 }
 BENCHMARK(BM_GlDemoModelPathAgainstBareLoop)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(100);

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "decals/decals.h"
 #include "globalincs/systemvars.h"
 #include "graphics/light.h"
+#include "graphics/model_draw_run.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
@@ -134,6 +136,7 @@ model_draw_list::~model_draw_list()
 void model_draw_list::reset()
 {
 	model_render_queue_base::reset();
+	m_alike_previous.clear();
 	m_arcs.clear();
 	m_insignias.clear();
 	m_outlines.clear();
@@ -207,35 +210,84 @@ void model_draw_list::add_buffer_draw(const model_material* render_material, ind
 	push_element(std::move(draw));
 }
 
-bool model_draw_list::sort_draw_pair(int a, int b) const
+model_draw_list::sort_key model_draw_list::sort_key_of(const queued_buffer_draw& draw)
 {
-	const queued_buffer_draw& da = _elements[static_cast<size_t>(a)];
-	const queued_buffer_draw& db = _elements[static_cast<size_t>(b)];
-	if (da.sdr_flags != db.sdr_flags) {
-		return da.sdr_flags < db.sdr_flags;
-	}
-	if (da.vert_src->Vbuffer_handle != db.vert_src->Vbuffer_handle) {
-		return da.vert_src->Vbuffer_handle.value() < db.vert_src->Vbuffer_handle.value();
-	}
-	if (da.vert_src->Ibuffer_handle != db.vert_src->Ibuffer_handle) {
-		return da.vert_src->Ibuffer_handle.value() < db.vert_src->Ibuffer_handle.value();
-	}
 	static const int kinds[] = {TM_BASE_TYPE,   TM_SPECULAR_TYPE, TM_SPEC_GLOSS_TYPE, TM_GLOW_TYPE,
 	                            TM_NORMAL_TYPE, TM_HEIGHT_TYPE,   TM_AMBIENT_TYPE,    TM_MISC_TYPE};
-	for (const int kind : kinds) {
-		const int ta = da.render_material.get_texture_map(kind);
-		const int tb = db.render_material.get_texture_map(kind);
-		if (ta != tb) {
-			return ta < tb;
+	sort_key key{draw.sdr_flags, draw.vert_src->Vbuffer_handle.value(), draw.vert_src->Ibuffer_handle.value(), {},
+	             draw.lights.index_start};
+	for (size_t i = 0; i < std::size(kinds); ++i) {
+		key.textures[i] = draw.render_material.get_texture_map(kinds[i]);
+	}
+	return key;
+}
+
+bool model_draw_list::sort_key_less(const sort_key& a, const sort_key& b)
+{
+	if (a.sdr_flags != b.sdr_flags) {
+		return a.sdr_flags < b.sdr_flags;
+	}
+	if (a.vertex_buffer != b.vertex_buffer) {
+		return a.vertex_buffer < b.vertex_buffer;
+	}
+	if (a.index_buffer != b.index_buffer) {
+		return a.index_buffer < b.index_buffer;
+	}
+	for (size_t i = 0; i < std::size(a.textures); ++i) {
+		if (a.textures[i] != b.textures[i]) {
+			return a.textures[i] < b.textures[i];
 		}
 	}
-	return da.lights.index_start < db.lights.index_start;
+	return a.lights_start < b.lights_start;
 }
+
+bool model_draw_list::sort_draw_pair(int a, int b) const
+{
+	return sort_key_less(sort_key_of(_elements[static_cast<size_t>(a)]), sort_key_of(_elements[static_cast<size_t>(b)]));
+}
+
+void model_draw_list::sort_draws()
+{
+	m_sort_keys.clear();
+	for (const queued_buffer_draw& draw : _elements) {
+		m_sort_keys.push_back(sort_key_of(draw));
+	}
+	std::sort(_keys.begin(), _keys.end(), [this](int a, int b) {
+		return sort_key_less(m_sort_keys[static_cast<size_t>(a)], m_sort_keys[static_cast<size_t>(b)]);
+	});
+}
+
+namespace {
+
+bool same_lights(const queued_buffer_draw& previous, const queued_buffer_draw& draw)
+{
+	return !draw.render_material.is_lit() || (draw.lights.index_start == previous.lights.index_start &&
+	                                          draw.lights.num_lights == previous.lights.num_lights);
+}
+
+// The block of the run's previous draw with this draw's transforms: what converting its material
+// afresh would write.
+void copy_uniforms_with_transforms(graphics::model_uniform_data* out, const graphics::model_uniform_data& previous,
+                                   const queued_buffer_draw& draw)
+{
+	// An unbatched draw never writes the offset: the slot keeps what it held.
+	const int offset = out->buffer_matrix_offset;
+	*out = previous;
+	out->modelMatrix = graphics::uniforms::scale_matrix(draw.transform, draw.scale);
+	out->prevModelMatrix = graphics::uniforms::scale_matrix(draw.prev_transform, draw.scale);
+	out->prev_transform_stride = draw.prev_transform_stride;
+	vm_matrix4_x_matrix4(&out->modelViewMatrix, &gr_view_matrix, &out->modelMatrix);
+	out->buffer_matrix_offset =
+	    draw.render_material.is_batched() ? static_cast<int>(draw.transform_buffer_offset) : offset;
+}
+
+} // namespace
 
 void model_draw_list::build_uniform_buffer()
 {
 	graphics::DebugScope scope("Build model uniform buffer");
 	_dataBuffer.reset();
+	m_alike_previous.clear();
 	// The stub and tools run no renderer, so there is nowhere to put the blocks and nothing to draw.
 	if (_keys.empty() || !gr_uniform_buffer_manager_exists()) {
 		return;
@@ -246,6 +298,8 @@ void model_draw_list::build_uniform_buffer()
 		tracing::complete::ScopedCompleteEvent build(tracing::BuildModelUniforms);
 		auto& aligner = _dataBuffer->aligner();
 		_lights.resetLightState();
+		const queued_buffer_draw* previous = nullptr;
+		const graphics::model_uniform_data* previous_element = nullptr;
 		for (const int key : _keys) {
 			queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 			if (draw.render_material.is_lit()) {
@@ -254,10 +308,21 @@ void model_draw_list::build_uniform_buffer()
 				_lights.resetLightState();
 			}
 			auto* element = aligner.addTypedElement<graphics::model_uniform_data>();
-			graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
-			                                           draw.transform_buffer_offset, draw.prev_transform,
-			                                           draw.prev_transform_stride);
+			// Sorted draws come in runs of one material under the same lights: their blocks differ
+			// only in the transforms, so the material is converted once per run.
+			const bool alike =
+			    previous != nullptr && gr_model_materials_alike(previous->render_material, draw.render_material);
+			m_alike_previous.push_back(alike ? 1 : 0);
+			if (alike && same_lights(*previous, draw)) {
+				copy_uniforms_with_transforms(element, *previous_element, draw);
+			} else {
+				graphics::uniforms::convert_model_material(element, draw.render_material, draw.transform, draw.scale,
+				                                           draw.transform_buffer_offset, draw.prev_transform,
+				                                           draw.prev_transform_stride);
+			}
 			draw.uniform_buffer_offset = _dataBuffer->getCurrentAlignerOffset();
+			previous = &draw;
+			previous_element = element;
 		}
 	}
 	tracing::complete::ScopedCompleteEvent upload(tracing::UploadModelUniforms);
@@ -275,18 +340,32 @@ void model_draw_list::render_all(int depth_mode)
 	// An empty list, or one built without a renderer, has no uniform blocks and draws nothing.
 	const size_t n_draws = _dataBuffer ? _keys.size() : 0;
 	_lights.resetLightState();
+	// A draw that throws must not leave the run open for a later, unrelated draw.
+	struct run_end {
+		~run_end() { Gr_model_draw_run_continues = false; }
+	} end_run_on_exit;
+	// Whether the draw before this one in key order was drawn by this call.
+	bool previous_drawn = false;
 	for (size_t i = 0; i < n_draws; ++i) {
 		const int key = _keys[i];
 		queued_buffer_draw& draw = _elements[static_cast<size_t>(key)];
 		if (depth_mode != ZBUFFER_TYPE_DEFAULT && draw.render_material.get_depth_mode() != depth_mode) {
+			previous_drawn = false;
 			continue;
 		}
+#ifndef NDEBUG
+		// A debug group costs more than the draw itself: only debug builds mark each one.
 		graphics::DebugScope buffer_scope("Render buffer");
+#endif
 		tracing::complete::ScopedCompleteEvent render(tracing::RenderBuffer);
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, draw.uniform_buffer_offset,
 		                       sizeof(graphics::model_uniform_data), _dataBuffer->bufferHandle());
+		// Only the uniform range changes between the draws of this loop.
+		Gr_model_draw_run_continues = previous_drawn && m_alike_previous[i] != 0;
 		gr_render_model(&draw.render_material, draw.vert_src, draw.buffer, draw.texi);
+		previous_drawn = true;
 	}
+	Gr_model_draw_run_continues = false;
 	gr_alpha_mask_set(0, 1.0f);
 }
 

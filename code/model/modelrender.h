@@ -277,6 +277,7 @@ class model_draw_list : public model_render_queue_base {
 	void set_light_filter(const vec3d* pos, float rad);
 	vec3d get_view_position() const;
 	void init_render(bool sort = true) { model_render_queue_base::init_render(sort); }
+	void sort_draws();
 	void render_all(int depth_mode = ZBUFFER_TYPE_DEFAULT);
 	void add_arc(const vec3d* v1, const vec3d* v2, const TQX_vector<vec3d>* persistent_arc_points,
 	             const color* primary, const color* secondary, float arc_width, ubyte segment_depth);
@@ -294,12 +295,25 @@ class model_draw_list : public model_render_queue_base {
 	friend model_render_queue_base;
 	void reset();
 	void build_uniform_buffer();
+	// What the draw order compares, gathered once per draw so the sort reads no materials.
+	struct sort_key {
+		int sdr_flags;
+		int vertex_buffer;
+		int index_buffer;
+		int textures[8];
+		size_t lights_start;
+	};
+	static sort_key sort_key_of(const queued_buffer_draw& draw);
+	static bool sort_key_less(const sort_key& a, const sort_key& b);
 	bool sort_draw_pair(int a, int b) const;
 
 	TQX_vector<arc_effect> m_arcs;
 	TQX_vector<insignia_draw_data> m_insignias;
 	TQX_vector<outline_draw> m_outlines;
 	light_indexing_info Current_lights_set;
+	TQX_vector<sort_key> m_sort_keys;
+	// Per draw in drawing order: its material is alike the one drawn before it.
+	TQX_vector<std::uint8_t> m_alike_previous;
 };
 
 // The detail level drawn at depth (metres) with the game's detail offset; lock >= 0 picks it.

@@ -1,7 +1,10 @@
 #include "model_fixture.h"
 
+#include <cstring>
+
 #include "globalincs/systemvars.h"
 #include "graphics/matrix.h"
+#include "graphics/model_draw_run.h"
 #include "model/modelrender.h"
 #include "graphics/recording_backend.h"
 
@@ -92,6 +95,69 @@ TEST(ModelDrawList, SortsByTexturesFiltersByDepthAndGivesEachDrawItsUniforms)
 	unsorted.add_buffer_draw(&b, &source, &buffer, 1, 0);
 	unsorted.init_render(false);
 	EXPECT_EQ(unsorted.draw_in_order(0).texi, 0u) << "without sorting the submission order stays";
+}
+
+TEST(ModelDrawList, DrawsOfOneMaterialShareItsConversionButKeepTheirOwnTransforms)
+{
+	model_draw_recorder rec;
+	std::vector<std::uint8_t> uploaded;
+	size_t uploaded_at = 0;
+	const auto saved_update = gr_screen.gf_update_buffer_data_offset;
+	gr_screen.gf_update_buffer_data_offset = [&](gr_buffer_handle, size_t offset, size_t size, const void* data) {
+		const auto* bytes = static_cast<const std::uint8_t*>(data);
+		uploaded.assign(bytes, bytes + size);
+		uploaded_at = offset;
+	};
+	const matrix4 saved_view = gr_view_matrix;
+	vm_matrix4_set_identity(&gr_view_matrix);
+	gr_view_matrix.vec.pos.xyzw.z = 5.0f;
+
+	indexed_vertex_source source;
+	vertex_buffer buffer;
+	model_draw_list list;
+	list.init();
+	const model_material plain = material_of(20, ZBUFFER_TYPE_FULL);
+	model_material red = plain;
+	red.set_color(1.0f, 0.0f, 0.0f, 1.0f);
+	const vec3d positions[] = {{{{10.0f, 0.0f, 0.0f}}}, {{{0.0f, 20.0f, 0.0f}}}, {{{0.0f, 0.0f, 30.0f}}}};
+	const model_material* materials[] = {&plain, &plain, &red};
+	for (int i = 0; i < 3; ++i) {
+		list.push_transform(&positions[i], &vmd_identity_matrix);
+		list.add_buffer_draw(materials[i], &source, &buffer, static_cast<size_t>(i), DRAW_FLAG_TEXTURED);
+		list.pop_transform();
+	}
+	// The renderer may keep the previous draw's state only for the second draw of the plain pair.
+	std::vector<bool> runs;
+	gr_screen.gf_render_model = [&runs](model_material*, indexed_vertex_source*, vertex_buffer*, size_t) {
+		runs.push_back(Gr_model_draw_run_continues);
+	};
+	list.init_render(false);
+	list.render_all(ZBUFFER_TYPE_DEFAULT);
+	ASSERT_EQ(rec.bindings.size(), 3u);
+	list.render_all(ZBUFFER_TYPE_DEFAULT);
+	EXPECT_EQ(runs, (std::vector<bool>{false, true, false, false, true, false})) << "each pass starts afresh";
+	EXPECT_FALSE(Gr_model_draw_run_continues) << "no run outlives its pass";
+
+	for (size_t i = 0; i < 3; ++i) {
+		const queued_buffer_draw& draw = list.draw_in_order(i);
+		graphics::model_uniform_data expected{};
+		graphics::uniforms::convert_model_material(&expected, draw.render_material, draw.transform, draw.scale,
+		                                           draw.transform_buffer_offset, draw.prev_transform,
+		                                           draw.prev_transform_stride);
+		ASSERT_GE(rec.bindings[i].first, uploaded_at);
+		ASSERT_LE(rec.bindings[i].first - uploaded_at + sizeof(expected), uploaded.size());
+		graphics::model_uniform_data got;
+		std::memcpy(&got, uploaded.data() + (rec.bindings[i].first - uploaded_at), sizeof(got));
+		EXPECT_EQ(std::memcmp(&got.modelMatrix, &expected.modelMatrix, sizeof(matrix4)), 0) << "draw " << i;
+		EXPECT_EQ(std::memcmp(&got.prevModelMatrix, &expected.prevModelMatrix, sizeof(matrix4)), 0) << "draw " << i;
+		EXPECT_EQ(std::memcmp(&got.modelViewMatrix, &expected.modelViewMatrix, sizeof(matrix4)), 0) << "draw " << i;
+		EXPECT_FLOAT_EQ(got.modelViewMatrix.vec.pos.xyzw.z, positions[i].xyz.z + 5.0f) << "draw " << i;
+		EXPECT_EQ(std::memcmp(&got.color, &expected.color, sizeof(vec4)), 0) << "draw " << i;
+		EXPECT_EQ(got.flags, expected.flags) << "draw " << i;
+	}
+
+	gr_view_matrix = saved_view;
+	gr_screen.gf_update_buffer_data_offset = saved_update;
 }
 
 TEST(ModelDrawList, BatchBufferHoldsOneMatrixPerSubmodelAndMotionVectorsDoubleIt)

@@ -5,6 +5,7 @@
 
 #include "cmdline/cmdline.h"
 #include "graphics/matrix.h"
+#include "graphics/model_draw_run.h"
 #include "graphics/opengl/gropengl.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglshader.h"
@@ -242,10 +243,20 @@ void gr_opengl_update_transform_buffer(void* data, size_t size)
 	if (!Transform_buffer_handle.isValid() || size == 0) {
 		return;
 	}
-	gr_opengl_update_buffer_data(Transform_buffer_handle, size, data);
 	const opengl_buffer_object& buffer = record(Transform_buffer_handle);
+	// The texture views the buffer object, not its store: a frame of the same size rewrites the store
+	// in place and keeps the view, where a new store would make the driver rebuild both.
+	const bool same_size = buffer.size == size;
+	if (same_size) {
+		opengl_bind_buffer_object(Transform_buffer_handle);
+		glBufferSubData(buffer.type, 0, static_cast<GLsizeiptr>(size), data);
+	} else {
+		gr_opengl_update_buffer_data(Transform_buffer_handle, size, data);
+	}
 	GL_state.Texture.Enable(0, GL_TEXTURE_BUFFER, buffer.texture);
-	glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer.buffer_id);
+	if (!same_size) {
+		glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, buffer.buffer_id);
+	}
 }
 
 void opengl_destroy_all_buffers()
@@ -484,6 +495,18 @@ void opengl_tnl_set_material_nanovg(nanovg_material* material_info)
 
 // ---- Model draws -------------------------------------------------------------------------------
 
+namespace {
+
+// What the last model draw set up; read only while a run continues, when it is still alive.
+struct model_draw_setup {
+	const model_material* material = nullptr;
+	const indexed_vertex_source* source = nullptr;
+	const vertex_buffer* buffer = nullptr;
+};
+model_draw_setup Last_model_draw;
+
+} // namespace
+
 void gr_opengl_render_model(model_material* material_info, indexed_vertex_source* vert_source, vertex_buffer* bufferp,
                             size_t texi)
 {
@@ -491,13 +514,21 @@ void gr_opengl_render_model(model_material* material_info, indexed_vertex_source
 	opengl_check_for_errors("start of render_buffer()");
 	buffer_data* datap = &bufferp->tex_buf[texi];
 	GL_state.Texture.SetShaderMode(GL_TRUE);
-	opengl_tnl_set_model_material(material_info);
+	// Within a run the previous draw's state is still in force: setting an alike material again,
+	// or the same vertex arrays, would change nothing.
+	const bool continues = Gr_model_draw_run_continues && Last_model_draw.material != nullptr;
+	if (!continues) {
+		opengl_tnl_set_model_material(material_info);
+	}
 
 	Assertion(vert_source != nullptr && vert_source->Vbuffer_handle.isValid(),
 	          "The vertex data must be located in a GPU buffer!");
 	Assertion(vert_source->Ibuffer_handle.isValid(), "The index values must be located in a GPU buffer!");
-	opengl_bind_vertex_layout(bufferp->layout, opengl_buffer_get_id(GL_ARRAY_BUFFER, vert_source->Vbuffer_handle),
-	                          opengl_buffer_get_id(GL_ELEMENT_ARRAY_BUFFER, vert_source->Ibuffer_handle), 0);
+	if (!continues || Last_model_draw.source != vert_source || Last_model_draw.buffer != bufferp) {
+		opengl_bind_vertex_layout(bufferp->layout, opengl_buffer_get_id(GL_ARRAY_BUFFER, vert_source->Vbuffer_handle),
+		                          opengl_buffer_get_id(GL_ELEMENT_ARRAY_BUFFER, vert_source->Ibuffer_handle), 0);
+	}
+	Last_model_draw = {material_info, vert_source, bufferp};
 	const GLenum index_type = (datap->flags & VB_FLAG_WIDE_INDICES) ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
 	const auto* offset = reinterpret_cast<const void*>(vert_source->Index_offset + datap->index_offset);
 	const auto base_vertex = static_cast<GLint>(vert_source->Base_vertex_offset + bufferp->vertex_num_offset);
