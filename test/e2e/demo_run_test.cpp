@@ -235,20 +235,27 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	             true);
 }
 
-// The mission log of a demo-01 run made in a child process: the engine starts once a process.
-std::vector<std::string> mission_log_in_child(const fs::path& out)
+// Set in a child run: where it writes its mission log.
+constexpr const char* Mission_log_out = "VT2_DEMO_MISSION_LOG_OUT";
+
+// demo-01 played by a fresh process of this test binary, started with nothing inherited from this
+// one: whatever a process seeds during its static initialisation differs between two of them.
+pid_t start_mission_log_child(const fs::path& out)
 {
 	const pid_t child = fork();
 	if (child == 0) {
-		DemoRun demo;
-		const run_result r = demo.play({"-start_mission", "demo-01"});
-		std::ofstream file(out);
-		for (const auto& line : r.mission_log) {
-			file << line;
-		}
-		file.close();
-		_exit(r.code);
+		setenv(Mission_log_out, out.c_str(), 1);
+		const int null_fd = open("/dev/null", O_WRONLY);
+		dup2(null_fd, STDOUT_FILENO);
+		execl("/proc/self/exe", "vantor2_tests", "--gtest_filter=DemoRunTest.TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes",
+		      static_cast<char*>(nullptr));
+		_exit(127);
 	}
+	return child;
+}
+
+std::vector<std::string> finish_mission_log_child(pid_t child, const fs::path& out)
+{
 	int status = -1;
 	waitpid(child, &status, 0);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -260,11 +267,26 @@ std::vector<std::string> mission_log_in_child(const fs::path& out)
 	return lines;
 }
 
+// Two processes at once, so each runs on a machine the other loads.
 TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
+	if (const char* out = getenv(Mission_log_out)) {
+		DemoRun demo;
+		const run_result r = demo.play({"-start_mission", "demo-01"});
+		std::ofstream file(out);
+		for (const auto& line : r.mission_log) {
+			file << line;
+		}
+		ASSERT_EQ(r.code, 0);
+		return;
+	}
 	test::TempConfigFolder logs;
-	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
-	const std::vector<std::string> second = mission_log_in_child(logs.path() / "second.txt");
+	const fs::path first_out = logs.path() / "first.txt";
+	const fs::path second_out = logs.path() / "second.txt";
+	const pid_t first_child = start_mission_log_child(first_out);
+	const pid_t second_child = start_mission_log_child(second_out);
+	const std::vector<std::string> first = finish_mission_log_child(first_child, first_out);
+	const std::vector<std::string> second = finish_mission_log_child(second_child, second_out);
 	ASSERT_FALSE(first.empty());
 	EXPECT_EQ(first, second);
 }
