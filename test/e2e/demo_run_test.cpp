@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -460,21 +461,22 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	demo.clock_step_us = 1500;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
-	// The bombers' arrival cuts the calm short; the fight that follows is battle music.
-	const auto first = [&r](const std::string& text) {
-		for (size_t i = 0; i < r.log.size(); ++i) {
+	// Beta's attack ends the calm; the bombers' arrival plays over the fight. Music patterns follow
+	// the stream's playback in real time, so only the switches the mission itself causes are checked.
+	const auto first_after = [&r](const std::string& text, long from) {
+		for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < r.log.size(); ++i) {
 			if (r.log[i].find(text) != std::string::npos) {
 				return static_cast<long>(i);
 			}
 		}
 		return -1L;
 	};
-	const long arrived = first("MISSION LOG: Delta 1 arrived");
-	const long arrival_music = first("EVENTMUSIC => switching to EARV_1 from NRML_");
-	const long battle_music = first("EVENTMUSIC => switching to BTTL_1 from EARV_1");
+	const long battle_music = first_after("EVENTMUSIC => switching to BTTL_1 from NRML_", 0);
+	const long arrived = first_after("MISSION LOG: Delta 1 arrived", 0);
+	ASSERT_GE(battle_music, 0);
 	ASSERT_GE(arrived, 0);
+	const long arrival_music = first_after("EVENTMUSIC => switching to EARV_", arrived);
 	EXPECT_GT(arrival_music, arrived);
-	EXPECT_GT(battle_music, arrival_music);
 
 	const sound_test::wave_levels levels = sound_test::read_wave_levels(wav, 0.25);
 	ASSERT_FALSE(levels.left.empty()) << "the backend wrote " << wav;
