@@ -9,8 +9,14 @@ namespace {
 
 constexpr float DEG_TO_RAD = 0.017453292f;
 
-// Own engine, so sphere points never disturb the shared generator's replayable sequence.
-util::UniformFloatRange float_range(0.0f, 1.0f);
+// Own engine, so sphere points never disturb the shared generator's replayable sequence. Built on
+// first use rather than during static initialisation: by then "-seed" has seeded the seeder, so
+// a seeded run draws the same sphere points every time.
+const util::UniformFloatRange& float_range()
+{
+	static const util::UniformFloatRange range(0.0f, 1.0f);
+	return range;
+}
 
 void cone_from_z_range(vec3d* out, float z_min, float z_max, const matrix* rot)
 {
@@ -71,12 +77,12 @@ void vm_vec_random_in_circle(vec3d* out, const vec3d* in, const matrix* orient, 
 
 void vm_vec_random_in_sphere(vec3d* out, const vec3d* in, float radius, bool on_surface, bool bias_towards_center)
 {
-	const float z_scale = float_range.next();
-	const float phi_scale = float_range.next();
+	const float z_scale = float_range().next();
+	const float phi_scale = float_range().next();
 	vec3d unit;
 	vm_vec_unit_sphere_point(&unit, z_scale, phi_scale);
 
-	float scalar = on_surface ? 1.0f : float_range.next();
+	float scalar = on_surface ? 1.0f : float_range().next();
 	if (!bias_towards_center) {
 		scalar = powf(scalar, 0.333f);
 	}

@@ -522,34 +522,6 @@ void destroy_before_mission(p_object* pobjp, int objnum)
 	(void)pobjp;
 }
 
-// Says once why a ship could not be created. True when the cause is lasting (its class's model
-// would not load): the ship is then kept from arriving instead of being tried every frame.
-bool warn_creation_failure(p_object* pobjp)
-{
-	const bool full = ship_get_num_ships() >= MAX_SHIPS || Num_objects >= MAX_OBJECTS - 1;
-	const ship_info* sip = pobjp->ship_class >= 0 && pobjp->ship_class < ship_info_size()
-	                           ? &Ship_info[static_cast<size_t>(pobjp->ship_class)]
-	                           : nullptr;
-	const bool model_missing = !full && sip != nullptr && model_get(sip->model_num) == nullptr;
-	if (!pobjp->creation_warned) {
-		pobjp->creation_warned = true;
-		if (full) {
-			Warning(LOCATION,
-			        "Ship %s could not be created: the ship or object table is full. It will arrive when there is room.",
-			        pobjp->name);
-		} else if (model_missing) {
-			Warning(LOCATION, "Ship %s could not be created: the model file '%s' of its class '%s' could not be loaded.",
-			        pobjp->name, sip->qmf_file, sip->name);
-		} else {
-			Warning(LOCATION, "Ship %s could not be created.", pobjp->name);
-		}
-	}
-	if (full) {
-		return false;
-	}
-	pobjp->flags.set(PF::SF_Cannot_arrive);
-	return true;
-}
 
 void mission_parse_maybe_create_parse_object(p_object* pobjp)
 {
@@ -582,6 +554,35 @@ void mission_parse_maybe_create_parse_object(p_object* pobjp)
 }
 
 } // namespace
+
+// A lasting cause (its class's model would not load) keeps the ship from arriving instead of
+// being tried every frame.
+bool warn_creation_failure(p_object* pobjp)
+{
+	const bool full = ship_get_num_ships() >= MAX_SHIPS || Num_objects >= MAX_OBJECTS - 1;
+	const ship_info* sip = pobjp->ship_class >= 0 && pobjp->ship_class < ship_info_size()
+	                           ? &Ship_info[static_cast<size_t>(pobjp->ship_class)]
+	                           : nullptr;
+	const bool model_missing = !full && sip != nullptr && model_get(sip->model_num) == nullptr;
+	if (!pobjp->creation_warned) {
+		pobjp->creation_warned = true;
+		if (full) {
+			Warning(LOCATION,
+			        "Ship %s could not be created: the ship or object table is full. It will arrive when there is room.",
+			        pobjp->name);
+		} else if (model_missing) {
+			Warning(LOCATION, "Ship %s could not be created: the model file '%s' of its class '%s' could not be loaded.",
+			        pobjp->name, sip->qmf_file, sip->name);
+		} else {
+			Warning(LOCATION, "Ship %s could not be created.", pobjp->name);
+		}
+	}
+	if (full) {
+		return false;
+	}
+	pobjp->flags.set(PF::SF_Cannot_arrive);
+	return true;
+}
 
 void post_process_ships_wings()
 {

@@ -43,6 +43,8 @@ bool mission_has_layer_name(const mission* pm, const char* name);
 bool post_process_mission(mission* pm);
 // Adds n to the goals' count of ships of the class's type.
 void add_ship_type_count(int ship_class, int n);
+// Says once why a parse object's ship could not be created; true when the cause is lasting.
+bool warn_creation_failure(p_object* pobjp);
 
 // The one-time latch of the event and goal team warning.
 void mission_parse_reset_team_warning();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "gamesnd/eventmusic.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
@@ -58,6 +59,19 @@ bool mission_running()
 bool wing_anchor_logged(LogType type, const char* name)
 {
 	return mission_log_get_time(type, name, nullptr, nullptr);
+}
+
+// A wing's orders live on the wing until its ships exist: each ship it brings in takes a copy.
+void parse_copy_wing_ai_to_ship(const wing* wingp, ai_info* aip)
+{
+	for (const ai_goal& goal : wingp->ai_goals) {
+		if (goal.ai_mode != AI_GOAL_NONE) {
+			ai_copy_mission_wing_goal(&goal, aip);
+		}
+	}
+	if (wingp->flags[WF::No_dynamic]) {
+		aip->ai_flags.set(AI::AI_Flags::No_dynamic);
+	}
 }
 
 } // namespace
@@ -388,17 +402,17 @@ int parse_wing_create_ships(wing* wingp, int num_to_create, bool force_create, b
 		}
 		const int objnum = parse_create_object(&p, false);
 		if (objnum < 0) {
-			// The ship table is full: this member waits for the next try of its wing.
+			// This member waits for the next try of its wing.
 			--wingp->total_arrived_count;
-			if (!p.creation_warned) {
-				p.creation_warned = true;
-				Warning(LOCATION, "Ship %s of wing %s could not be created: the ship or object table is full.", p.name, wingp->name);
-			}
+			warn_creation_failure(&p);
 			--created;
 			--num_to_create;
 			continue;
 		}
 		const int shipnum = Objects[objnum].instance;
+		if (Ships[shipnum].ai_index >= 0) {
+			parse_copy_wing_ai_to_ship(wingp, &Ai_info[Ships[shipnum].ai_index]);
+		}
 		const int place = wingp->current_wave == 1 ? p.pos_in_wing : wingp->current_count;
 		if (place >= 0 && place < MAX_SHIPS_PER_WING) {
 			wingp->ship_index[place] = shipnum;

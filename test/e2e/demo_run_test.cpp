@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -62,20 +63,27 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	             true);
 }
 
-// The mission log of a demo-01 run made in a child process: the engine starts once a process.
-std::vector<std::string> mission_log_in_child(const fs::path& out)
+// Set in a child run: where it writes its mission log.
+constexpr const char* Mission_log_out = "VT2_DEMO_MISSION_LOG_OUT";
+
+// demo-01 played by a fresh process of this test binary, started with nothing inherited from this
+// one: whatever a process seeds during its static initialisation differs between two of them.
+pid_t start_mission_log_child(const fs::path& out)
 {
 	const pid_t child = fork();
 	if (child == 0) {
-		DemoRun demo;
-		const run_result r = demo.play({"-start_mission", "demo-01"});
-		std::ofstream file(out);
-		for (const auto& line : r.mission_log) {
-			file << line;
-		}
-		file.close();
-		_exit(r.code);
+		setenv(Mission_log_out, out.c_str(), 1);
+		const int null_fd = open("/dev/null", O_WRONLY);
+		dup2(null_fd, STDOUT_FILENO);
+		execl("/proc/self/exe", "vantor2_tests", "--gtest_filter=DemoRunTest.TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes",
+		      static_cast<char*>(nullptr));
+		_exit(127);
 	}
+	return child;
+}
+
+std::vector<std::string> finish_mission_log_child(pid_t child, const fs::path& out)
+{
 	int status = -1;
 	waitpid(child, &status, 0);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -87,11 +95,26 @@ std::vector<std::string> mission_log_in_child(const fs::path& out)
 	return lines;
 }
 
+// Two processes at once, so each runs on a machine the other loads.
 TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
+	if (const char* out = getenv(Mission_log_out)) {
+		DemoRun demo;
+		const run_result r = demo.play({"-start_mission", "demo-01"});
+		std::ofstream file(out);
+		for (const auto& line : r.mission_log) {
+			file << line;
+		}
+		ASSERT_EQ(r.code, 0);
+		return;
+	}
 	test::TempConfigFolder logs;
-	const std::vector<std::string> first = mission_log_in_child(logs.path() / "first.txt");
-	const std::vector<std::string> second = mission_log_in_child(logs.path() / "second.txt");
+	const fs::path first_out = logs.path() / "first.txt";
+	const fs::path second_out = logs.path() / "second.txt";
+	const pid_t first_child = start_mission_log_child(first_out);
+	const pid_t second_child = start_mission_log_child(second_out);
+	const std::vector<std::string> first = finish_mission_log_child(first_child, first_out);
+	const std::vector<std::string> second = finish_mission_log_child(second_child, second_out);
 	ASSERT_FALSE(first.empty());
 	EXPECT_EQ(first, second);
 }
@@ -265,21 +288,22 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	demo.clock_step_us = 1500;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
-	// The bombers' arrival cuts the calm short; the fight that follows is battle music.
-	const auto first = [&r](const std::string& text) {
-		for (size_t i = 0; i < r.log.size(); ++i) {
+	// Beta's attack ends the calm; the bombers' arrival plays over the fight. Music patterns follow
+	// the stream's playback in real time, so only the switches the mission itself causes are checked.
+	const auto first_after = [&r](const std::string& text, long from) {
+		for (size_t i = static_cast<size_t>(std::max(from, 0L)); i < r.log.size(); ++i) {
 			if (r.log[i].find(text) != std::string::npos) {
 				return static_cast<long>(i);
 			}
 		}
 		return -1L;
 	};
-	const long arrived = first("MISSION LOG: Delta 1 arrived");
-	const long arrival_music = first("EVENTMUSIC => switching to EARV_1 from NRML_");
-	const long battle_music = first("EVENTMUSIC => switching to BTTL_1 from EARV_1");
+	const long battle_music = first_after("EVENTMUSIC => switching to BTTL_1 from NRML_", 0);
+	const long arrived = first_after("MISSION LOG: Delta 1 arrived", 0);
+	ASSERT_GE(battle_music, 0);
 	ASSERT_GE(arrived, 0);
+	const long arrival_music = first_after("EVENTMUSIC => switching to EARV_", arrived);
 	EXPECT_GT(arrival_music, arrived);
-	EXPECT_GT(battle_music, arrival_music);
 
 	const sound_test::wave_levels levels = sound_test::read_wave_levels(wav, 0.25);
 	ASSERT_FALSE(levels.left.empty()) << "the backend wrote " << wav;

@@ -2,6 +2,9 @@
 
 #include "mission_fixture.h"
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
+
 namespace missiontest {
 namespace {
 
@@ -97,6 +100,44 @@ TEST_F(MissionArrivalTest, WingWavesArriveAtTheThresholdWithNewNames)
 	EXPECT_NE(live("Beta 3"), nullptr);
 	EXPECT_NE(live("Beta 4"), nullptr);
 	EXPECT_EQ(mission_log_get_count(LOG_WING_ARRIVED, "Beta", nullptr), 1) << "the first wave came at load";
+}
+
+// The wing keeps its orders while waves remain; each ship of each wave takes a copy.
+TEST_F(MissionArrivalTest, EveryWaveOfAWingTakesTheWingsOrders)
+{
+	std::string objects = object_text(with({{"keys", Player}}));
+	for (const char* n : {"Beta 1", "Beta 2"}) {
+		objects += object_text(with({{"name", n}, {"team", "Hostile"}, {"location", "0, 0, 800"}, {"arrival_cue", "( false )"}}));
+	}
+	const std::string wing = "$Name: Beta\n$Waves: 2\n$Wave Threshold: 0\n$Special Ship: 0\n"
+	                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+	                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+	                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n"
+	                         "$AI Goals: ( goals ( ai-chase-any 80 ) )\n";
+	ASSERT_TRUE(load("m.vt2", mission_text(objects, wing)));
+	const auto orders_of = [this](const char* name) {
+		const ship* s = live(name);
+		EXPECT_NE(s, nullptr) << name;
+		int chase = 0;
+		for (const ai_goal& g : s != nullptr ? Ai_info[s->ai_index].goals : Ai_info[0].goals) {
+			chase += s != nullptr && g.ai_mode == AI_GOAL_CHASE_ANY && g.priority == 80 ? 1 : 0;
+		}
+		return chase;
+	};
+	EXPECT_EQ(orders_of("Beta 1"), 1);
+	EXPECT_EQ(orders_of("Beta 2"), 1);
+
+	Game_mode |= GM_IN_MISSION;
+	for (const char* n : {"Beta 1", "Beta 2"}) {
+		ship* s = live(n);
+		Objects[s->objnum].flags.set(Object::Object_Flags::Should_be_dead);
+		ship_cleanup(static_cast<int>(s - Ships), SHIP_DESTROYED);
+	}
+	obj_merge_created_list();
+	obj_delete_all_that_should_be_dead();
+	frame(100);
+	EXPECT_EQ(orders_of("Beta 3"), 1);
+	EXPECT_EQ(orders_of("Beta 4"), 1);
 }
 
 TEST_F(MissionArrivalTest, ShipsDestroyedBeforeTheMissionCountAsDestroyed)
