@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <imgui.h>
 #include <climits>
+#include <string>
 #include <ctime>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@
 #endif
 
 namespace {
-const char* Exe_name = nullptr;
+std::string Exe_name;
+bool Exe_name_set = false;
 bool Shutdown_done = false;
 } // namespace
 
@@ -78,12 +80,14 @@ const char* vantor2_version_string()
 
 const char* get_exe_name(const char* argv0)
 {
-	if (Exe_name == nullptr && argv0 != nullptr) {
+	if (!Exe_name_set && argv0 != nullptr) {
 		// An empty path has no second character to search from.
 		const char* slash = *argv0 != '\0' ? strrchr(argv0 + 1, '/') : nullptr;
+		// A copy: the argument list may be gone before the last caller asks (a second run in one process).
 		Exe_name = slash != nullptr ? slash + 1 : argv0;
+		Exe_name_set = true;
 	}
-	return Exe_name ? Exe_name : "";
+	return Exe_name.c_str();
 }
 
 const char* get_cpu_type()

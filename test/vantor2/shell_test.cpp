@@ -15,7 +15,10 @@ TEST(ShellExeName, RemembersTheFirstName)
 {
 	// The first call with a path decides for the rest of the run.
 	EXPECT_STREQ(get_exe_name(nullptr), "");
-	EXPECT_STREQ(get_exe_name("/opt/games/vt2_open"), "vt2_open");
+	char path[] = "/opt/games/vt2_open";
+	EXPECT_STREQ(get_exe_name(path), "vt2_open");
+	// The argument list of a finished run may be reused: the name outlives it.
+	path[11] = 'X';
 	EXPECT_STREQ(get_exe_name("other"), "vt2_open");
 }
 
