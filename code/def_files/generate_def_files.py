@@ -16,7 +16,7 @@ EFFECTS = """batched-f.sdr batched-v.sdr bloom-comp-f.sdr blur-f.sdr brightpass-
 default-material-f.sdr default-material-v.sdr decal-v.sdr deferred-clear-f.sdr deferred-clear-v.sdr deferred-f.sdr
 deferred-v.sdr effect-distort-f.sdr effect-distort-v.sdr effect-f.sdr effect-g.sdr effect-v.sdr
 envmap-sphere-warp-f.sdr fog-f.sdr fxaa-f.sdr fxaa-v.sdr fxaapre-f.sdr gamma.sdr gamma-correct-f.sdr irrmap-f.sdr
-lighting.sdr ls-f.sdr main-f.sdr main-g.sdr main-v.sdr main_large.sdr main_small.sdr model_shader_flags.h
+lighting.sdr ls-f.sdr main-f.sdr main-g.sdr main-v.sdr main_large.sdr main_small.sdr model_data.sdr model_shader_flags.h
 motion-vector-f.sdr motion-vectors.sdr msaa-f.sdr nanovg-f.sdr nanovg-v.sdr normals.sdr passthrough-f.sdr
 passthrough-v.sdr post-f.sdr post-v.sdr rocketui-f.sdr rocketui-v.sdr shadow_cascade_params.sdr shadow_map-f.sdr
 shadow_map-g.sdr shadow_map-v.sdr shadows.sdr shield-impact-v.sdr shield-impact-f.sdr SMAA.sdr smaa-blend-v.sdr

@@ -278,7 +278,7 @@ bool gr_opengl_is_capable(gr_capability capability)
 		return opengl_post_process_initialized() && Gr_post_processing_enabled && !Cmdline_no_fbo;
 	case gr_capability::CAPABILITY_DEFERRED_LIGHTING: return !Cmdline_no_fbo && light_deferred_enabled();
 	case gr_capability::CAPABILITY_SHADOWS: return !Cmdline_no_geo_sdr_effects;
-	case gr_capability::CAPABILITY_THICK_OUTLINE: return opengl_effect_passes_available() && !Cmdline_no_geo_sdr_effects;
+	case gr_capability::CAPABILITY_THICK_OUTLINE: return !Cmdline_no_geo_sdr_effects;
 	case gr_capability::CAPABILITY_BATCHED_SUBMODELS: return true;
 	case gr_capability::CAPABILITY_TIMESTAMP_QUERY: return GL_extensions.disjoint_timer_query;
 	case gr_capability::CAPABILITY_SEPARATE_BLEND_FUNCTIONS: return true;

@@ -65,10 +65,7 @@ void gr_opengl_sync_delete(gr_sync sync);
 void gr_opengl_scene_texture_begin();
 void gr_opengl_scene_texture_end();
 
-// Passes whose programs come with deferred lighting, shadows, post-processing and the effect
-// programs; each waits in gropengl_least.cpp and draws nothing until then.
-// False while these passes draw nothing: the capabilities that need them are not offered.
-bool opengl_effect_passes_available();
+// Passes of the deferred lighting, shadows, post-processing and effect programs.
 void gr_opengl_calculate_irrmap();
 void gr_opengl_post_process_set_effect(const char* name, int value, const vec3d* rgb);
 void gr_opengl_post_process_set_defaults();

@@ -41,7 +41,7 @@ matrix4 identity()
 }
 
 // One quad facing the viewer, drawn through the model program with the given flags.
-void draw_model_quad(bool lit)
+void draw_model_quad(bool lit, float outline = 0.0f)
 {
 	struct vert {
 		float pos[3];
@@ -73,6 +73,7 @@ void draw_model_quad(bool lit)
 	mat.set_blend_mode(ALPHA_BLEND_NONE);
 	mat.set_depth_mode(ZBUFFER_TYPE_NONE);
 	mat.set_cull_mode(false);
+	mat.set_outline_thickness(outline);
 
 	auto uniforms = gr_get_uniform_buffer(uniform_block_type::ModelData, 1, sizeof(graphics::model_uniform_data));
 	auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
@@ -86,6 +87,9 @@ void draw_model_quad(bool lit)
 	data->ambientFactor = {{{0.25f, 0.25f, 0.25f}}};
 	data->defaultGloss = 0.0f;
 	data->flags = static_cast<int>(mat.get_shader_runtime_flags());
+	data->outlineWidth = outline;
+	data->vpwidth = 1.0f / static_cast<float>(gr_screen.max_w);
+	data->vpheight = 1.0f / static_cast<float>(gr_screen.max_h);
 	uniforms.submitData();
 	gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
 	                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
@@ -110,6 +114,33 @@ TEST_F(GlDraws, TheModelProgramLightsForwardOrShowsTheBareColour)
 		}
 		EXPECT_EQ(pixel(5, 5), 0x000000u) << "outside the quad";
 	}
+}
+
+TEST_F(GlDraws, ThickOutlinesWidenEveryEdgeAndLeaveTheInsideOpen)
+{
+	ASSERT_TRUE(start());
+	// The quad covers x 80..240, y 60..180; an outline of 40 reaches 10 pixels to each side of an edge.
+	struct Case {
+		float outline;
+		bool no_geometry_effects;
+		unsigned outside_left; // 5 pixels left of the left edge
+		unsigned inside;       // 20 pixels from the top edge, far from every other edge
+	};
+	const Case cases[] = {
+		{0.0f, false, 0x000000u, 0xCC3333u},
+		{40.0f, false, 0xCC3333u, 0x000000u},
+		{40.0f, true, 0x000000u, 0xCC3333u}, // without the geometry stage the quad is drawn plainly
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << "outline " << c.outline << (c.no_geometry_effects ? ", switched off" : ""));
+		Cmdline_no_geo_sdr_effects = c.no_geometry_effects;
+		gr_clear();
+		draw_model_quad(false, c.outline);
+		EXPECT_EQ(pixel(75, 120), c.outside_left);
+		EXPECT_EQ(pixel(110, 80), c.inside);
+		EXPECT_EQ(pixel(5, 5), 0x000000u);
+	}
+	Cmdline_no_geo_sdr_effects = false;
 }
 
 TEST_F(GlDraws, TheScenePassCopiesTheSceneUpright)
