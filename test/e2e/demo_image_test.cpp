@@ -99,15 +99,6 @@ double lit_share(const picture& p)
 	return p.rgb.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(p.rgb.size() / 3);
 }
 
-void replace_in(const fs::path& file, const std::string& from, const std::string& to)
-{
-	std::string text = test::TempConfigFolder::read(file.string());
-	const size_t at = text.find(from);
-	ASSERT_NE(at, std::string::npos) << from;
-	text.replace(at, from.size(), to);
-	test::TempConfigFolder::write(file.string(), text);
-}
-
 // The shot: a mission camera behind and above the Alpha wing looking down the Vex path, under a
 // star field with the demo's sun and background picture from its star table.
 void set_the_scene(const fs::path& root)

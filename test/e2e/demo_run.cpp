@@ -1,5 +1,7 @@
 #include "e2e/demo_run.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -199,6 +201,15 @@ int DemoRun::count(const run_result& r, const std::string& text)
 		n += line.find(text) != std::string::npos ? 1 : 0;
 	}
 	return n;
+}
+
+void replace_in(const fs::path& file, const std::string& from, const std::string& to)
+{
+	std::string text = test::TempConfigFolder::read(file.string());
+	const size_t at = text.find(from);
+	ASSERT_NE(at, std::string::npos) << from;
+	text.replace(at, from.size(), to);
+	test::TempConfigFolder::write(file.string(), text);
 }
 
 } // namespace demo_test

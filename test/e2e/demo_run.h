@@ -68,4 +68,7 @@ class DemoRun {
 	test::TempConfigFolder folder_;
 };
 
+// Replaces the first `from` in a file of the run's folder; a test fails when the text is not there.
+void replace_in(const std::filesystem::path& file, const std::string& from, const std::string& to);
+
 } // namespace demo_test

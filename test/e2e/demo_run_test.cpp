@@ -119,15 +119,6 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 	EXPECT_EQ(first, second);
 }
 
-void replace_in(const fs::path& file, const std::string& from, const std::string& to)
-{
-	std::string text = test::TempConfigFolder::read(file.string());
-	const size_t at = text.find(from);
-	ASSERT_NE(at, std::string::npos) << from;
-	text.replace(at, from.size(), to);
-	test::TempConfigFolder::write(file.string(), text);
-}
-
 // Both missions end a few seconds in.
 void cut_missions_short(const fs::path& root)
 {

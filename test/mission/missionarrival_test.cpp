@@ -8,9 +8,38 @@
 namespace missiontest {
 namespace {
 
-using MissionArrivalTest = MissionTest;
-
 const std::string Player = "+Flags: ( \"player-start\" )\n";
+
+class MissionArrivalTest : public MissionTest {
+  protected:
+	// The player and a hostile wing "Beta" of two waves of two, the first arriving at load.
+	bool load_beta_waves(const std::string& more_wing_keys = "")
+	{
+		std::string objects = object_text(with({{"keys", Player}}));
+		for (const char* n : {"Beta 1", "Beta 2"}) {
+			objects += object_text(
+				with({{"name", n}, {"team", "Hostile"}, {"location", "0, 0, 800"}, {"arrival_cue", "( false )"}}));
+		}
+		const std::string wing = "$Name: Beta\n$Waves: 2\n$Wave Threshold: 0\n$Special Ship: 0\n"
+		                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
+		                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+		                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n" +
+		                         more_wing_keys;
+		return load("m.vt2", mission_text(objects, wing));
+	}
+	// Destroys the first wave's two ships and runs a frame, so the next wave comes in.
+	void destroy_first_wave()
+	{
+		for (const char* n : {"Beta 1", "Beta 2"}) {
+			ship* s = live(n);
+			Objects[s->objnum].flags.set(Object::Object_Flags::Should_be_dead);
+			ship_cleanup(static_cast<int>(s - Ships), SHIP_DESTROYED);
+		}
+		obj_merge_created_list();
+		obj_delete_all_that_should_be_dead();
+		frame(100);
+	}
+};
 
 TEST_F(MissionArrivalTest, DelayRunsFromTheFirstTrueCue)
 {
@@ -70,15 +99,7 @@ TEST_F(MissionArrivalTest, AFullShipTableLeavesTheParseObjectWaitingWithOneWarni
 
 TEST_F(MissionArrivalTest, WingWavesArriveAtTheThresholdWithNewNames)
 {
-	std::string objects = object_text(with({{"keys", Player}}));
-	for (const char* n : {"Beta 1", "Beta 2"}) {
-		objects += object_text(with({{"name", n}, {"team", "Hostile"}, {"location", "0, 0, 800"}, {"arrival_cue", "( false )"}}));
-	}
-	const std::string wing = "$Name: Beta\n$Waves: 2\n$Wave Threshold: 0\n$Special Ship: 0\n"
-	                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-	                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-	                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n";
-	ASSERT_TRUE(load("m.vt2", mission_text(objects, wing)));
+	ASSERT_TRUE(load_beta_waves());
 	::wing* beta = &Wings[find_wing_name("Beta")];
 	EXPECT_EQ(beta->current_wave, 1);
 	EXPECT_EQ(beta->current_count, 2);
@@ -88,14 +109,7 @@ TEST_F(MissionArrivalTest, WingWavesArriveAtTheThresholdWithNewNames)
 	Game_mode |= GM_IN_MISSION;
 	frame(100);
 	EXPECT_EQ(beta->current_wave, 1) << "two ships are still above the threshold";
-	for (const char* n : {"Beta 1", "Beta 2"}) {
-		ship* s = live(n);
-		Objects[s->objnum].flags.set(Object::Object_Flags::Should_be_dead);
-		ship_cleanup(static_cast<int>(s - Ships), SHIP_DESTROYED);
-	}
-	obj_merge_created_list();
-	obj_delete_all_that_should_be_dead();
-	frame(100);
+	destroy_first_wave();
 	EXPECT_EQ(beta->current_wave, 2);
 	EXPECT_NE(live("Beta 3"), nullptr);
 	EXPECT_NE(live("Beta 4"), nullptr);
@@ -105,16 +119,7 @@ TEST_F(MissionArrivalTest, WingWavesArriveAtTheThresholdWithNewNames)
 // The wing keeps its orders while waves remain; each ship of each wave takes a copy.
 TEST_F(MissionArrivalTest, EveryWaveOfAWingTakesTheWingsOrders)
 {
-	std::string objects = object_text(with({{"keys", Player}}));
-	for (const char* n : {"Beta 1", "Beta 2"}) {
-		objects += object_text(with({{"name", n}, {"team", "Hostile"}, {"location", "0, 0, 800"}, {"arrival_cue", "( false )"}}));
-	}
-	const std::string wing = "$Name: Beta\n$Waves: 2\n$Wave Threshold: 0\n$Special Ship: 0\n"
-	                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n"
-	                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
-	                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n"
-	                         "$AI Goals: ( goals ( ai-chase-any 80 ) )\n";
-	ASSERT_TRUE(load("m.vt2", mission_text(objects, wing)));
+	ASSERT_TRUE(load_beta_waves("$AI Goals: ( goals ( ai-chase-any 80 ) )\n"));
 	const auto orders_of = [this](const char* name) {
 		const ship* s = live(name);
 		EXPECT_NE(s, nullptr) << name;
@@ -128,14 +133,7 @@ TEST_F(MissionArrivalTest, EveryWaveOfAWingTakesTheWingsOrders)
 	EXPECT_EQ(orders_of("Beta 2"), 1);
 
 	Game_mode |= GM_IN_MISSION;
-	for (const char* n : {"Beta 1", "Beta 2"}) {
-		ship* s = live(n);
-		Objects[s->objnum].flags.set(Object::Object_Flags::Should_be_dead);
-		ship_cleanup(static_cast<int>(s - Ships), SHIP_DESTROYED);
-	}
-	obj_merge_created_list();
-	obj_delete_all_that_should_be_dead();
-	frame(100);
+	destroy_first_wave();
 	EXPECT_EQ(orders_of("Beta 3"), 1);
 	EXPECT_EQ(orders_of("Beta 4"), 1);
 }
