@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gl_bench_renderer.h"
+#include "graphics/opengl/gl_mesh.h"
 
 #include <epoxy/gl.h>
 #include <imgui.h>
@@ -39,34 +40,9 @@ namespace {
 
 // One wall facing the camera 100 m away, as a model draw into the G-buffer.
 struct wall {
-	indexed_vertex_source source;
-	vertex_buffer buffer;
-
-	wall()
-	{
-		const float v[] = {-300, -300, 100, 0, 0, -1, 0, 0, 300, -300, 100, 0, 0, -1, 1, 0,
-		                   300,  300,  100, 0, 0, -1, 1, 1, -300, 300, 100, 0, 0, -1, 0, 1};
-		const std::uint16_t i[] = {0, 1, 2, 0, 2, 3};
-		source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
-		source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
-		gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(v), v);
-		gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(i), i);
-		buffer.layout.add_vertex_component(vertex_format_data::POSITION3, 32, 0);
-		buffer.layout.add_vertex_component(vertex_format_data::NORMAL, 32, 12);
-		buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, 32, 24);
-		buffer_data group(6);
-		for (size_t k = 0; k < 6; ++k) {
-			group.assign(k, i[k]);
-		}
-		buffer.tex_buf.push_back(std::move(group));
-	}
-	~wall()
-	{
-		gr_screen.gf_delete_buffer(source.Vbuffer_handle);
-		gr_screen.gf_delete_buffer(source.Ibuffer_handle);
-	}
-	wall(const wall&) = delete;
-	wall& operator=(const wall&) = delete;
+	gltest::model_mesh mesh{{-300, -300, 100, 0, 0, -1, 0, 0, 300, -300, 100, 0, 0, -1, 1, 0,
+	                         300,  300,  100, 0, 0, -1, 1, 1, -300, 300, 100, 0, 0, -1, 0, 1},
+	                        {0, 1, 2, 0, 2, 3}};
 
 	void draw()
 	{
@@ -89,7 +65,7 @@ struct wall {
 		uniforms.submitData();
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
 		                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
-		gr_screen.gf_render_model(&mat, &source, &buffer, 0);
+		gr_screen.gf_render_model(&mat, &mesh.source, &mesh.buffer, 0);
 	}
 };
 

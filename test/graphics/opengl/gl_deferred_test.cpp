@@ -2,6 +2,7 @@
 // context.
 
 #include "graphics/opengl/gl_fixture.h"
+#include "graphics/opengl/gl_mesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,20 +119,7 @@ class GlDeferred : public GlRenderer {
 	// Triangles of (position, normal, uv), drawn once with the scene camera.
 	static void draw_model(const std::vector<float>& verts, const std::vector<std::uint16_t>& indices, const rgb& colour)
 	{
-		indexed_vertex_source source;
-		source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
-		source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
-		gr_screen.gf_update_buffer_data(source.Vbuffer_handle, verts.size() * sizeof(float), verts.data());
-		gr_screen.gf_update_buffer_data(source.Ibuffer_handle, indices.size() * 2, indices.data());
-		vertex_buffer buffer;
-		buffer.layout.add_vertex_component(vertex_format_data::POSITION3, 32, 0);
-		buffer.layout.add_vertex_component(vertex_format_data::NORMAL, 32, 12);
-		buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, 32, 24);
-		buffer_data group(indices.size());
-		for (size_t i = 0; i < indices.size(); ++i) {
-			group.assign(i, indices[i]);
-		}
-		buffer.tex_buf.push_back(std::move(group));
+		gltest::model_mesh mesh(verts, indices);
 
 		model_material mat;
 		mat.set_lighting(true);
@@ -153,9 +141,7 @@ class GlDeferred : public GlRenderer {
 		uniforms.submitData();
 		gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
 		                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
-		gr_screen.gf_render_model(&mat, &source, &buffer, 0);
-		gr_screen.gf_delete_buffer(source.Vbuffer_handle);
-		gr_screen.gf_delete_buffer(source.Ibuffer_handle);
+		gr_screen.gf_render_model(&mat, &mesh.source, &mesh.buffer, 0);
 	}
 
 	static void draw_box(const vec3d& lo, const vec3d& hi, const rgb& colour)
@@ -819,32 +805,15 @@ TEST_F(GlShadowMap, APassBindsTheMapAndRestoresTheClipViewport)
 	// One caster into every cascade: GL refuses a draw whose program, samplers or layers disagree.
 	Shadow_cascade_count = Num_shadow_cascades;
 	shadow_cascade_params_bind(Num_cockpit_shadow_cascades, Num_shadow_cascades);
-	const float verts[] = {-1, -1, 0, 0, 0, -1, 0, 0, 1, -1, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0, -1, 0, 1};
-	const std::uint16_t tri[] = {0, 1, 2};
-	indexed_vertex_source source;
-	source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
-	source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
-	gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(verts), verts);
-	gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(tri), tri);
-	vertex_buffer buffer;
-	buffer.layout.add_vertex_component(vertex_format_data::POSITION3, 32, 0);
-	buffer.layout.add_vertex_component(vertex_format_data::NORMAL, 32, 12);
-	buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, 32, 24);
-	buffer_data group(3);
-	for (size_t i = 0; i < 3; ++i) {
-		group.assign(i, tri[i]);
-	}
-	buffer.tex_buf.push_back(std::move(group));
+	gltest::model_mesh tri({-1, -1, 0, 0, 0, -1, 0, 0, 1, -1, 0, 0, 0, -1, 1, 0, 0, 1, 0, 0, 0, -1, 0, 1}, {0, 1, 2});
 	auto uniforms = gr_get_uniform_buffer(uniform_block_type::ShadowMapData, 1);
 	auto* data = uniforms.aligner().addTypedElement<graphics::shadow_uniform_data>();
 	graphics::uniforms::convert_shadow_material(data, identity4(), vm_vec_new(1, 1, 1), 0);
 	uniforms.submitData();
 	EXPECT_EQ(opengl_check_for_errors("before the shadow draw"), 0);
 	gr_screen.gf_render_shadow_draw(uniforms.bufferHandle(), uniforms.getAlignerElementOffset(0),
-	                                sizeof(graphics::shadow_uniform_data), &buffer, &source, 0);
+	                                sizeof(graphics::shadow_uniform_data), &tri.buffer, &tri.source, 0);
 	EXPECT_EQ(opengl_check_for_errors("shadow draw"), 0);
-	gr_screen.gf_delete_buffer(source.Vbuffer_handle);
-	gr_screen.gf_delete_buffer(source.Ibuffer_handle);
 	gr_screen.gf_shadow_map_end();
 	EXPECT_FALSE(Glowpoint_override);
 	glGetIntegerv(GL_VIEWPORT, viewport);

@@ -1,6 +1,7 @@
 // Pixels drawn by the renderer's programs and passes, read back from the offscreen context.
 
 #include "graphics/opengl/gl_fixture.h"
+#include "graphics/opengl/gl_mesh.h"
 
 #include <filesystem>
 
@@ -43,30 +44,9 @@ matrix4 identity()
 // One quad facing the viewer, drawn through the model program with the given flags.
 void draw_model_quad(bool lit, float outline = 0.0f)
 {
-	struct vert {
-		float pos[3];
-		float normal[3];
-		float uv[2];
-	};
-	const vert verts[] = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0}},
-	                      {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0}},
-	                      {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1}},
-	                      {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1}}};
-	const std::uint16_t indices[] = {0, 1, 2, 0, 2, 3};
-	indexed_vertex_source source;
-	source.Vbuffer_handle = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
-	source.Ibuffer_handle = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
-	gr_screen.gf_update_buffer_data(source.Vbuffer_handle, sizeof(verts), verts);
-	gr_screen.gf_update_buffer_data(source.Ibuffer_handle, sizeof(indices), indices);
-	vertex_buffer buffer;
-	buffer.layout.add_vertex_component(vertex_format_data::POSITION3, sizeof(vert), 0);
-	buffer.layout.add_vertex_component(vertex_format_data::NORMAL, sizeof(vert), 12);
-	buffer.layout.add_vertex_component(vertex_format_data::TEX_COORD2, sizeof(vert), 24);
-	buffer_data group(6);
-	for (size_t i = 0; i < 6; ++i) {
-		group.assign(i, indices[i]);
-	}
-	buffer.tex_buf.push_back(std::move(group));
+	gltest::model_mesh quad({-0.5f, -0.5f, 0, 0, 0, 1, 0, 0, 0.5f, -0.5f, 0, 0, 0, 1, 1, 0,
+	                         0.5f, 0.5f, 0, 0, 0, 1, 1, 1, -0.5f, 0.5f, 0, 0, 0, 1, 0, 1},
+	                        {0, 1, 2, 0, 2, 3});
 
 	model_material mat;
 	mat.set_lighting(lit);
@@ -93,9 +73,7 @@ void draw_model_quad(bool lit, float outline = 0.0f)
 	uniforms.submitData();
 	gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
 	                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
-	gr_screen.gf_render_model(&mat, &source, &buffer, 0);
-	gr_screen.gf_delete_buffer(source.Vbuffer_handle);
-	gr_screen.gf_delete_buffer(source.Ibuffer_handle);
+	gr_screen.gf_render_model(&mat, &quad.source, &quad.buffer, 0);
 }
 
 TEST_F(GlDraws, TheModelProgramLightsForwardOrShowsTheBareColour)
