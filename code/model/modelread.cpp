@@ -73,6 +73,18 @@ class model_reader {
 	{
 		return qmf_read_count(fp, filename, what, max, stored);
 	}
+	// A stated count of items of the given size that runs past the end of the file fails the
+	// load instead of being read and dropped one value at a time.
+	bool fits(const char* what, int n, int item_size)
+	{
+		const int64 left = std::max<int64>(0, cfilelength(fp) - cftell(fp));
+		if (static_cast<int64>(n) * item_size <= left) {
+			return true;
+		}
+		Warning(LOCATION, "Model '%s' claims %d %s, more than its file can hold!", filename, n, what);
+		failed = true;
+		return false;
+	}
 	int read_int() { return cfread_int(fp); }
 	float read_float() { return cfread_float(fp); }
 	vec3d read_vec()
@@ -156,6 +168,9 @@ void model_reader::header(bool newer)
 
 	int stored = 0;
 	pm->n_detail_levels = count("detail levels", MAX_MODEL_DETAIL_LEVELS, &stored);
+	if (!fits("detail levels", stored, 4)) {
+		return;
+	}
 	for (int i = 0; i < stored; ++i) {
 		const int v = read_int();
 		if (i < pm->n_detail_levels) {
@@ -164,6 +179,9 @@ void model_reader::header(bool newer)
 		}
 	}
 	pm->num_debris_objects = count("debris objects", MAX_DEBRIS_OBJECTS, &stored);
+	if (!fits("debris objects", stored, 4)) {
+		return;
+	}
 	for (int i = 0; i < stored; ++i) {
 		const int v = read_int();
 		if (i < pm->num_debris_objects) {
@@ -338,6 +356,8 @@ void model_reader::submodel(bool newer)
 			bool corrupt = false;
 			const uint aligned = align_bsp_data(sm->bsp_data.data(), nullptr, static_cast<uint>(bsp_size), &corrupt);
 			if (corrupt) {
+				Warning(LOCATION, "Model %s: submodel '%s' has corrupt BSP data (a chunk size the walk cannot step by).",
+				        filename, sm->name);
 				failed = true;
 				return;
 			}

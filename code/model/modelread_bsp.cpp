@@ -5,6 +5,7 @@
 // block before a field is read, child offsets must point forward (so walks end), and a node may
 // be reached only once (so a crafted block cannot make the walk exponential).
 
+#include <cmath>
 #include <vector>
 
 #include "model/model.h"
@@ -178,6 +179,16 @@ struct bsp_checker {
 		return false;
 	}
 
+	static bool numbers(const ubyte* p, int64 n)
+	{
+		for (int64 i = 0; i < n; ++i) {
+			if (std::isnan(read_float(p + 4 * i))) {
+				return false;
+			}
+		}
+		return true;
+	}
+
 	bool corners(int at, int n, int stride, bool wide, bool has_normal)
 	{
 		for (int i = 0; i < n; ++i) {
@@ -195,6 +206,10 @@ struct bsp_checker {
 			}
 			if (vert >= static_cast<uint>(n_verts) || (has_normal && norm >= static_cast<uint>(n_norms))) {
 				return fail("a corner outside the vertex list", at);
+			}
+			// The buffer builder sorts corners by their coordinates; a NaN breaks that order.
+			if (has_normal && !numbers(c + (wide ? 8 : 4), 2)) {
+				return fail("a texture coordinate that is not a number", at);
 			}
 		}
 		return true;
@@ -327,6 +342,9 @@ struct bsp_checker {
 		}
 		if (need > dsize) {
 			return fail("vertex data past its node", 0);
+		}
+		if (!numbers(data + data_off, (need - data_off) / 4)) {
+			return fail("a vertex coordinate that is not a number", data_off);
 		}
 		if (n_verts == 0 || dsize >= size) {
 			return true;

@@ -270,6 +270,26 @@ TEST_F(ModelFileTest, MalformedFilesWarnAndFail)
 	// The root splits six faces into three and three, and three into one and two: the first face
 	// comes after two sort nodes.
 	const size_t first_poly = first_node + 80;
+	int data_off;
+	std::memcpy(&data_off, good.data() + bsp_at + 16, 4);
+	const int nan_bits = 0x7fc00000;
+	// The header body: radius, flags, submodel count, bounds, then the detail levels and the debris.
+	const size_t detail_count_at = 16 + 4 + 4 + 4 + 24;
+	int details;
+	std::memcpy(&details, good.data() + detail_count_at, 4);
+	const size_t debris_count_at = detail_count_at + 4 + 4 * static_cast<size_t>(details);
+	// The same file in the old form, whose block is walked by the aligner first.
+	const qmf::bytes old = qmf::write(qmf::single(qmf::box(10.0f), 2117));
+	int old_hdr_len, old_dsize;
+	std::memcpy(&old_hdr_len, old.data() + hdr_len_at, 4);
+	const size_t old_bsp_at = bsp_at - static_cast<size_t>(hdr_len) + static_cast<size_t>(old_hdr_len);
+	std::memcpy(&old_dsize, old.data() + old_bsp_at + 4, 4);
+	const size_t old_first_node = old_bsp_at + static_cast<size_t>(old_dsize);
+	auto old_with = [&](size_t at, int value) {
+		qmf::bytes b = old;
+		std::memcpy(b.data() + at, &value, 4);
+		return b;
+	};
 	const struct {
 		const char* what;
 		qmf::bytes data;
@@ -286,6 +306,13 @@ TEST_F(ModelFileTest, MalformedFilesWarnAndFail)
 	    {"vertex count past its node", with(bsp_at + 8, 1000), "corrupt BSP data"},
 	    {"BSP size past the file", with(bsp_at - 4, 1 << 20), "bytes of BSP data"},
 	    {"detail level not a submodel", with(16 + 4 + 4 + 4 + 24 + 4, 5), "detail 0 is 5 which is not a valid submodel"},
+	    {"detail levels past the file", with(detail_count_at, 1900000000), "claims 1900000000 detail levels"},
+	    {"debris pieces past the file", with(debris_count_at, 1900000000), "claims 1900000000 debris objects"},
+	    {"vertex not a number", with(bsp_at + static_cast<size_t>(data_off) + 4, nan_bits),
+	     "a vertex coordinate that is not a number"},
+	    {"texture coordinate not a number", with(first_poly + 60, nan_bits),
+	     "a texture coordinate that is not a number"},
+	    {"old chunk size 0", old_with(old_first_node + 4, 0), "corrupt BSP data"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -339,9 +366,11 @@ TEST_F(ModelFileTest, MutatedFilesNeverBreakTheReader)
 			case 0: data[p] = static_cast<std::uint8_t>(rng()); break;
 			case 1: data[p] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
 			case 2: {
-				const std::int32_t big[] = {0, -1, 0x7fffffff, static_cast<std::int32_t>(0x80000000), 1 << 16};
+				// Counts at the limits, and a NaN where a coordinate lies.
+				const std::int32_t big[] = {0, -1, 0x7fffffff, static_cast<std::int32_t>(0x80000000), 1 << 16,
+				                            0x7fc00000, 1900000000};
 				const size_t q = std::min(p, data.size() - 4);
-				std::memcpy(data.data() + q, &big[rng() % 5], 4);
+				std::memcpy(data.data() + q, &big[rng() % 7], 4);
 				break;
 			}
 			default: data.resize(std::max<size_t>(8, p)); break;
