@@ -41,6 +41,13 @@ int bpp_of(uint internal_format)
 	return ktx_etc_block_size(internal_format) == 16 ? 32 : 24;
 }
 
+uint64_t level_bytes(uint width, uint height, uint level, uint internal_format)
+{
+	const uint64_t w = std::max(1u, width >> level);
+	const uint64_t h = std::max(1u, height >> level);
+	return ((w + 3) / 4) * ((h + 3) / 4) * static_cast<uint64_t>(ktx_etc_block_size(internal_format));
+}
+
 int read_header_checked(CFILE* fp, const char* name, int* w, int* h, int* bpp, BM_TYPE* c_type, int* mip_levels,
                         size_t* total_size)
 {
@@ -74,6 +81,13 @@ int read_header_checked(CFILE* fp, const char* name, int* w, int* h, int* bpp, B
 		}
 		const size_t left = static_cast<size_t>(length - cftell(fp));
 		if (image_size > left) {
+			return KTX1_ERROR_BAD_HEADER;
+		}
+		// The upload takes each level's size from its dimensions, so a shorter level is refused.
+		const uint64_t needed = level_bytes(header.pixelWidth, header.pixelHeight, i, header.glInternalFormat);
+		if (image_size < needed) {
+			mprintf(("ktx: read header error, mip level %u holds %u bytes of the %llu its size needs. File: file='%s'\n",
+			         i, image_size, static_cast<unsigned long long>(needed), name));
 			return KTX1_ERROR_BAD_HEADER;
 		}
 		total += image_size;

@@ -300,6 +300,8 @@ TEST_F(ImageFormatTest, KtxHeadersAndLevels)
 		{"uncompressed", imgtest::ktx(4, 4, 0x9278, {block}, 0x04030201, 1, 0x1401), KTX1_ERROR_INVALID_FORMAT},
 		{"bc1", imgtest::ktx(4, 4, 0x83F0, {block}), KTX1_ERROR_INVALID_FORMAT},
 		{"good", imgtest::ktx(8, 8, 0x9278, {bytes(64, 1), block}), KTX1_ERROR_NONE},
+		{"short_level", imgtest::ktx(8, 1024, 0x9278, {bytes(32, 1)}), KTX1_ERROR_BAD_HEADER},
+		{"short_mip", imgtest::ktx(8, 8, 0x9278, {bytes(64, 1), bytes(8, 1)}), KTX1_ERROR_BAD_HEADER},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -315,6 +317,10 @@ TEST_F(ImageFormatTest, KtxHeadersAndLevels)
 			EXPECT_EQ(size, 80u);
 		}
 	}
+	bmtest::LogCapture log;
+	log.run([] { return ktx1_read_header("short_level", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); });
+	EXPECT_TRUE(log.logged("mip level 0 holds 32 bytes of the 8192 its size needs. File: file='short_level.ktx'"))
+	    << log.all();
 	// imageSize 6 is followed by two padding bytes that the copy skips.
 	put("padded.ktx", imgtest::ktx(4, 4, 0x9274, {bytes{1, 2, 3, 4, 5, 6}, bytes{7, 8}}));
 	std::vector<ubyte> out(8, 0);

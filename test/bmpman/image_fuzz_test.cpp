@@ -19,6 +19,7 @@ struct fixture {
 	bytes data;
 	bool animation;
 	bool s3tc; // the GPU decodes BC blocks itself
+	bool etc2 = false; // the GPU takes ETC2 blocks, so DDS files are converted to them
 };
 
 std::vector<fixture> fixtures()
@@ -51,6 +52,7 @@ std::vector<fixture> fixtures()
 		{"dxt5.dds", imgtest::dds(8, 8, 4, "DXT5", 0, blocks), false, false},
 		{"dxt5gpu.dds", imgtest::dds(8, 8, 4, "DXT5", 0, blocks), false, true},
 		{"bc7.dds", imgtest::dds(8, 8, 4, "DX10", 0, blocks), false, false},
+		{"dxt5etc.dds", imgtest::dds(8, 8, 4, "DXT5", 0, blocks), false, false, true},
 		{"rgb.dds", imgtest::dds(8, 8, 1, "", 32, bytes(8 * 8 * 4, 0x5A)), false, false},
 		{"rle.tga", imgtest::tga(img, 32, false, true), false, false},
 		{"plain.tga", imgtest::tga(img, 16), false, false},
@@ -106,8 +108,10 @@ TEST(ImageFuzz, MutatedFilesFailCleanly)
 	const screen saved = gr_screen;
 	gr_screen = screen{};
 	gr_stub_init_function_pointers();
-	bool s3tc = false;
-	gr_screen.gf_is_capable = [&s3tc](gr_capability c) { return c == gr_capability::CAPABILITY_S3TC && s3tc; };
+	bool s3tc = false, etc2 = false;
+	gr_screen.gf_is_capable = [&s3tc, &etc2](gr_capability c) {
+		return (c == gr_capability::CAPABILITY_S3TC && s3tc) || (c == gr_capability::CAPABILITY_ETC2 && etc2);
+	};
 	{
 		bmtest::ImageFolder folder;
 		bmtest::LogCapture log;
@@ -116,6 +120,7 @@ TEST(ImageFuzz, MutatedFilesFailCleanly)
 		for (const auto& f : fixtures()) {
 			SCOPED_TRACE(f.file);
 			s3tc = f.s3tc;
+			etc2 = f.etc2;
 			const std::string base = f.file.substr(0, f.file.find('.'));
 			for (int round = 0; round < 60; ++round) {
 				folder.put("data/maps/" + f.file, round == 0 ? f.data : mutate(f.data, rng));
