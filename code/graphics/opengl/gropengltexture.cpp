@@ -528,7 +528,20 @@ bool create_texture(int bitmap_handle, int type, tcache_slot_opengl* tslot)
 		const bitmap* bmp = bm_lock(frame, static_cast<ubyte>(bpp), flags);
 		if (bmp == nullptr) {
 			mprintf(("Couldn't lock bitmap %d (%s).\n", frame, bm_get_filename(frame)));
-			continue;
+			// A frame whose pixels cannot be read leaves no texture behind: a slot holding a texture
+			// it was never marked as using would fail the next free.
+			for (int other = first; other < first + num_frames; ++other) {
+				tcache_slot_opengl* other_slot = slot_of(other);
+				if (other_slot != nullptr && other_slot != tslot && other_slot->texture_id == texture) {
+					opengl_texture_release_bytes(other_slot);
+					other_slot->reset();
+				}
+			}
+			GL_state.Texture.Delete(texture);
+			glDeleteTextures(1, &texture);
+			opengl_texture_release_bytes(tslot);
+			tslot->reset();
+			return false;
 		}
 		tcache_slot_opengl* frame_slot = slot_of(frame);
 		opengl_texture_release_bytes(frame_slot);

@@ -84,6 +84,25 @@ TEST_F(GlResources, TextureDetailShrinksSingleLevelImages)
 	}
 }
 
+// A file whose header reads but whose pixels do not: the texture made for it is given back.
+TEST_F(GlResources, AnImageThatCannotBeReadLeavesNoTexture)
+{
+	ASSERT_TRUE(start());
+	bmtest::ImageFolder images;
+	imgtest::bytes png = imgtest::png(imgtest::image::solid(64, 64, 0x336699FFu));
+	png.resize(png.size() / 2);
+	images.put("data/maps/cut.png", png);
+	const int cut = bm_load("cut");
+	ASSERT_GE(cut, 0) << "the header is whole";
+	const size_t bytes = GL_texture_bytes_used;
+	float u = 0, v = 0;
+	std::uint32_t layer = 0;
+	EXPECT_EQ(gr_opengl_tcache_set(cut, TCACHE_TYPE_NORMAL, &u, &v, &layer, 0), 0);
+	EXPECT_EQ(slot(cut)->texture_id, 0u);
+	EXPECT_EQ(GL_texture_bytes_used, bytes);
+	EXPECT_EQ(bm_release(cut), 1);
+}
+
 TEST_F(GlResources, RenderTargetsAndBuffersGiveBackWhatTheyTook)
 {
 	ASSERT_TRUE(start());
