@@ -600,7 +600,10 @@ int ds_load_buffer(int* sid, int, sound::IAudioFile* file)
 	const size_t frame = static_cast<size_t>(props.bytes_per_sample) * props.num_channels;
 	TQX_vector<uint8_t> output;
 	output.reserve(std::min<size_t>(static_cast<size_t>(std::max(props.total_samples, 0)) * frame, 64u << 20));
-	TQX_vector<uint8_t> block(static_cast<size_t>(props.sample_rate) * frame);
+	// One second a read, but no more than a sane rate's second: a header's rate is not the size of
+	// what the file holds.
+	constexpr size_t Max_read_block = 1u << 20;
+	TQX_vector<uint8_t> block(std::max(frame, std::min(static_cast<size_t>(props.sample_rate) * frame, Max_read_block)));
 	while (true) {
 		const int got = file->Read(block.data(), block.size());
 		if (got < 0) {

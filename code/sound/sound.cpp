@@ -344,7 +344,8 @@ sound_load_id snd_load(game_snd_entry* entry, int* flags, int)
 	}
 	snd.info.n_channels = props.num_channels;
 	snd.info.sample_rate = props.sample_rate;
-	snd.info.avg_bytes_per_sec = props.sample_rate * props.bytes_per_sample * props.num_channels;
+	const int64 bytes_per_sec = static_cast<int64>(props.sample_rate) * props.bytes_per_sample * props.num_channels;
+	snd.info.avg_bytes_per_sec = static_cast<int>(std::min<int64>(bytes_per_sec, INT_MAX));
 	snd.info.bits = props.bytes_per_sample * 8;
 	snd.info.size = static_cast<unsigned int>(props.bytes_per_sample) * props.total_samples * props.num_channels;
 	snd.uncompressed_size = static_cast<int>(snd.info.size);
@@ -354,8 +355,21 @@ sound_load_id snd_load(game_snd_entry* entry, int* flags, int)
 		nprintf(("Sound", "SOUND ==> Failed to load '%s'\n", entry->filename));
 		return sound_load_id::invalid();
 	}
+	int duration = static_cast<int>(std::clamp(props.duration * 1000.0, 0.0, static_cast<double>(INT_MAX)));
+	if (duration <= 0) {
+		// Not every container states its length: the decoded samples give it.
+		int bytes = 0;
+		if (ds_get_size(sid, &bytes) == 0 && bytes > 0 && bytes_per_sec > 0) {
+			duration = static_cast<int>(std::max<int64>(1, bytes * int64{1000} / bytes_per_sec));
+		}
+	}
+	if (duration <= 0) {
+		Warning(LOCATION, "Sound '%s' holds no samples to play; it is not loaded.", entry->filename);
+		ds_unload_buffer(sid);
+		return sound_load_id::invalid();
+	}
 	snd.sid = sid;
-	snd.duration = static_cast<int>(props.duration * 1000.0);
+	snd.duration = duration;
 	strcpy_s(snd.filename, entry->filename);
 	snd.flags = SND_ENTRY_IN_USE;
 	snd.sig = snd_next_sig;

@@ -134,6 +134,40 @@ TEST(AudioFile, OpensByNameWithTheKnownExtensions)
 	EXPECT_FALSE(none.Open("absent", false));
 }
 
+namespace {
+
+// Stereo at 32 kHz, then mono, then 48 kHz stereo.
+std::vector<uint8_t> changing_mpeg()
+{
+	std::vector<sound_test::mpeg_frame> frames(12);
+	for (size_t i = 4; i < 8; ++i) {
+		frames[i].mono = true;
+	}
+	for (size_t i = 8; i < frames.size(); ++i) {
+		frames[i].rate = 48000;
+	}
+	return sound_test::mpeg_layer1(frames);
+}
+
+} // namespace
+
+// The resampler is set up for the stream's first format; frames in another format rebuild it
+// rather than being read as the first (past their planes).
+TEST(AudioFile, FramesInAnotherFormatRebuildTheResampler)
+{
+	const auto bytes = changing_mpeg();
+	FFmpegWaveFile file;
+	ASSERT_TRUE(file.OpenMem(bytes.data(), bytes.size()));
+	const auto props = file.getFileProperties();
+	EXPECT_EQ(props.num_channels, 2);
+	EXPECT_EQ(props.sample_rate, 32000);
+	const auto sizes = read_all(file, 1 << 20);
+	ASSERT_EQ(sizes.size(), 2u);
+	EXPECT_EQ(sizes.back(), -1);
+	// 384 samples a frame, the last four at 48 kHz delivered at 32 kHz; stereo 16-bit throughout.
+	EXPECT_NEAR(sizes[0], (8 * 384 + 4 * 256) * 4, 256 * 4);
+}
+
 // Seeded mutations of valid files: every open and read ends with a result, never a crash.
 TEST(AudioFile, MutatedFilesFailCleanly)
 {
@@ -142,6 +176,7 @@ TEST(AudioFile, MutatedFilesFailCleanly)
 	if (auto ogg = sound_test::make_ogg(22050, 1, 8000); !ogg.empty()) {
 		seeds.push_back(std::move(ogg));
 	}
+	seeds.push_back(changing_mpeg());
 	std::mt19937 rng(1234);
 	int opened = 0;
 	for (const auto& seed : seeds) {

@@ -100,6 +100,21 @@ std::vector<uint8_t> tone(int frames, int rate)
 	return make_wav(rate, 1, SampleFormat::S16, frames);
 }
 
+std::vector<uint8_t> mpeg_layer1(const std::vector<mpeg_frame>& frames)
+{
+	std::vector<uint8_t> out;
+	for (const mpeg_frame& f : frames) {
+		// Sync, MPEG-1, layer I, no checksum; bit rate index 1; no padding; all bit allocations 0.
+		const int rate_code = f.rate == 44100 ? 0 : f.rate == 48000 ? 1 : 2;
+		const uint8_t header[] = {0xFF, 0xFF, static_cast<uint8_t>(0x10 | (rate_code << 2)),
+		                          static_cast<uint8_t>(f.mono ? 0xC0 : 0x00)};
+		out.insert(out.end(), std::begin(header), std::end(header));
+		const size_t size = static_cast<size_t>(12 * 32000 / f.rate) * 4;
+		out.insert(out.end(), size - sizeof(header), 0);
+	}
+	return out;
+}
+
 std::vector<uint8_t> make_ogg(int rate, int channels, int frames)
 {
 	const AVCodec* codec = avcodec_find_encoder_by_name("libvorbis");

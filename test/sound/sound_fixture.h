@@ -20,6 +20,13 @@ enum class SampleFormat { U8, S16, F32 };
 std::vector<uint8_t> make_wav(int rate, int channels, SampleFormat format, int frames, float hz = 440.0f);
 // A short mono 16-bit WAV, the usual effect sound of a test.
 std::vector<uint8_t> tone(int frames = 22050, int rate = 22050);
+// MPEG-1 layer I frames of silence at 32 kbit/s, one per entry: its sample rate (32000, 44100 or
+// 48000) and whether it is mono. Streams may change both from frame to frame.
+struct mpeg_frame {
+	int rate = 32000;
+	bool mono = false;
+};
+std::vector<uint8_t> mpeg_layer1(const std::vector<mpeg_frame>& frames);
 // Encodes the same sine as Ogg Vorbis through the media library; empty when no encoder exists.
 std::vector<uint8_t> make_ogg(int rate, int channels, int frames);
 

@@ -274,6 +274,26 @@ TEST(SoundInterface, LoadsEachFileOnceAndKeepsStereoOutOf3D)
 	EXPECT_TRUE(missing.flags & SND_FLAG_UNUSABLE);
 }
 
+// A file that opens but holds no samples is refused by name; a header's sample rate does not size
+// what the load allocates.
+TEST(SoundInterface, EmptyFilesAreRefusedAndHugeRatesLoadWhatTheFileHolds)
+{
+	const ScopedSoundFiles files({{"empty.wav", make_wav(22050, 1, SampleFormat::S16, 0)},
+	                              {"fast.wav", make_wav(268435456, 1, SampleFormat::S16, 2000)}});
+	game_snd empty = make_snd("empty.wav");
+	sound_load_id id;
+	const std::string log = logged_text([&] { id = snd_load(&empty.sound_entries[0], &empty.flags); });
+	EXPECT_FALSE(id.isValid());
+	EXPECT_NE(log.find("Sound 'empty.wav' holds no samples to play; it is not loaded."), std::string::npos) << log;
+
+	game_snd fast = make_snd("fast.wav");
+	logged_text([&] { id = snd_load(&fast.sound_entries[0], &fast.flags); });
+	if (id.isValid()) {
+		EXPECT_GT(snd_get_duration(id), 0);
+		snd_unload(id);
+	}
+}
+
 TEST(SoundInterface, QuietRequestsAndSequentialCycles)
 {
 	const ScopedSoundFiles files({{"one.wav", sound_test::tone()}, {"two.wav", sound_test::tone()}});

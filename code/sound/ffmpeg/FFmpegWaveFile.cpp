@@ -46,6 +46,19 @@ int channels_of(int64_t mask)
 	return n;
 }
 
+// Layouts without a channel mask take the usual one for their channel count.
+int64_t layout_mask(const AVChannelLayout& layout)
+{
+	if (layout.order == AV_CHANNEL_ORDER_NATIVE && layout.u.mask != 0) {
+		return static_cast<int64_t>(layout.u.mask);
+	}
+	AVChannelLayout def{};
+	av_channel_layout_default(&def, layout.nb_channels);
+	const int64_t mask = def.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<int64_t>(def.u.mask) : MASK_STEREO;
+	av_channel_layout_uninit(&def);
+	return mask;
+}
+
 // The sound quality caps the width; it is never raised above what the file holds.
 int delivered_bytes_per_sample(int base_bytes)
 {
@@ -186,15 +199,7 @@ void FFmpegWaveFile::prepareOpened()
 	}
 	m_baseAudioProps.sample_rate = par->sample_rate;
 	m_baseAudioProps.format = par->format;
-	if (par->ch_layout.order == AV_CHANNEL_ORDER_NATIVE && par->ch_layout.u.mask != 0) {
-		m_baseAudioProps.channel_layout = static_cast<int64_t>(par->ch_layout.u.mask);
-	} else {
-		AVChannelLayout def{};
-		av_channel_layout_default(&def, par->ch_layout.nb_channels);
-		m_baseAudioProps.channel_layout =
-		    def.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<int64_t>(def.u.mask) : MASK_STEREO;
-		av_channel_layout_uninit(&def);
-	}
+	m_baseAudioProps.channel_layout = layout_mask(par->ch_layout);
 
 	AudioProperties out;
 	out.sample_rate = m_baseAudioProps.sample_rate;
@@ -213,8 +218,18 @@ void FFmpegWaveFile::prepareOpened()
 
 void FFmpegWaveFile::setAdjustedAudioProperties(const AudioProperties& props)
 {
-	swr_free(&m_resampleCtx);
 	m_audioProps = props;
+	buildResampler();
+	Assertion(m_resampleCtx != nullptr, "Resample context creation failed! This should not happen!");
+	if (m_resampleCtx == nullptr) {
+		throw FFmpegException("Resample context creation failed!");
+	}
+}
+
+bool FFmpegWaveFile::buildResampler()
+{
+	swr_free(&m_resampleCtx);
+	const AudioProperties& props = m_audioProps;
 	AVChannelLayout out_layout{};
 	AVChannelLayout in_layout{};
 	av_channel_layout_from_mask(&out_layout, static_cast<uint64_t>(props.channel_layout));
@@ -228,10 +243,7 @@ void FFmpegWaveFile::setAdjustedAudioProperties(const AudioProperties& props)
 	if (err < 0 || swr_init(m_resampleCtx) < 0) {
 		swr_free(&m_resampleCtx);
 	}
-	Assertion(m_resampleCtx != nullptr, "Resample context creation failed! This should not happen!");
-	if (m_resampleCtx == nullptr) {
-		throw FFmpegException("Resample context creation failed!");
-	}
+	return m_resampleCtx != nullptr;
 }
 
 bool FFmpegWaveFile::Cue()
@@ -256,6 +268,28 @@ int FFmpegWaveFile::frameSize() const
 
 int FFmpegWaveFile::convert(uint8_t* dest, int max_frames, const AVFrame* frame)
 {
+	if (frame != nullptr) {
+		// A stream may change its rate, layout or sample format from one frame to the next; the
+		// resampler reads each frame as the format it was set up for.
+		const int64_t mask = layout_mask(frame->ch_layout);
+		if (frame->sample_rate != m_baseAudioProps.sample_rate || frame->format != m_baseAudioProps.format ||
+		    mask != m_baseAudioProps.channel_layout) {
+			if (frame->sample_rate <= 0 || frame->format < 0 || frame->ch_layout.nb_channels <= 0) {
+				return 0;
+			}
+			nprintf(("SOUND", "SOUND => %s changes its format at a frame; the resampler is set up again\n", m_name));
+			m_baseAudioProps.sample_rate = frame->sample_rate;
+			m_baseAudioProps.format = frame->format;
+			m_baseAudioProps.channel_layout = mask;
+			if (!buildResampler()) {
+				mprintf(("SOUND ==> %s: no resampler for the format of a later frame; decoding stops\n", m_name));
+				return 0;
+			}
+		}
+	}
+	if (m_resampleCtx == nullptr) {
+		return 0;
+	}
 	const uint8_t** in = frame != nullptr ? const_cast<const uint8_t**>(frame->extended_data) : nullptr;
 	const int in_count = frame != nullptr ? frame->nb_samples : 0;
 	const int frames = swr_convert(m_resampleCtx, &dest, max_frames, in, in_count);
@@ -280,6 +314,9 @@ int FFmpegWaveFile::Read(uint8_t* pbDest, size_t cbSize)
 		}
 		const int advance = convert(pbDest + written, space_frames, m_decodeFrame);
 		av_frame_unref(m_decodeFrame);
+		if (m_resampleCtx == nullptr) {
+			return written == 0 ? -1 : static_cast<int>(written);
+		}
 		Assertion(static_cast<size_t>(advance) <= cbSize - written,
 		          "Buffer overrun!!! Decoding has written more data into the buffer than available!");
 		written += advance;

@@ -44,6 +44,8 @@ class FFmpegWaveFile : public IAudioFile {
   private:
 	void prepareOpened();
 	void setAdjustedAudioProperties(const AudioProperties& props);
+	// From m_baseAudioProps to m_audioProps; false (and no context) when the library refuses.
+	bool buildResampler();
 	int getTotalSamples() const;
 	int frameSize() const;
 	// Converts into dest, at most max_frames frames; bytes written.
