@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
@@ -173,7 +174,17 @@ void model_load_texture(polymodel* pm, int i, const char* file)
 		tmap.is_ambient = lower.find("-amb") != std::string::npos;
 		base.LoadTexture(lower.c_str(), pm->filename);
 		if (base.GetTexture() < 0) {
-			Warning(LOCATION, "Couldn't open texture '%s'\nreferenced by model '%s'\n", lower.c_str(), pm->filename);
+			// A file that is there but does not read as an image is a different mistake from a
+			// missing one: say which file it is.
+			const char* image_exts[] = {".dds", ".tga", ".png", ".jpg", ".pcx", ".ktx"};
+			const CFileLocationExt found = cf_find_file_location_ext(
+			    lower.c_str(), static_cast<int>(std::size(image_exts)), image_exts, CF_TYPE_MAPS);
+			if (found.found) {
+				Warning(LOCATION, "Couldn't open texture '%s'\nreferenced by model '%s'\n%s is not an image that can be read.\n",
+				        lower.c_str(), pm->filename, found.name_ext.c_str());
+			} else {
+				Warning(LOCATION, "Couldn't open texture '%s'\nreferenced by model '%s'\n", lower.c_str(), pm->filename);
+			}
 		}
 	}
 	const bool loaded = base.GetTexture() >= 0;

@@ -25,6 +25,21 @@ void write_textures(const test::TempConfigFolder& folder)
 	}
 }
 
+TEST_F(ModelFileTest, ATextureFileThatIsNoImageIsNamed)
+{
+	bmtest::write_file(folder.file("data/maps/noise.png"), imgtest::bytes{0x13, 0x57, 0x9B, 0xDF, 0x02, 0x46});
+	bmtest::ScopedBmpman bmpman;
+	qmf::model m = qmf::single(qmf::box(10.0f));
+	m.textures = {"noise"};
+	std::string reports;
+	const int id = load_recorded("noise.qmf", qmf::write(m), &reports);
+	ASSERT_GE(id, 0) << reports;
+	EXPECT_NE(reports.find("Couldn't open texture 'noise'\nreferenced by model 'noise.qmf'\nnoise.png is not an image"),
+	          std::string::npos)
+	    << reports;
+	model_unload(id, 1);
+}
+
 TEST_F(ModelFileTest, TexturesLoadWithCompanionMapsAndMakeFacesSolid)
 {
 	write_textures(folder);
