@@ -101,6 +101,7 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
 	if (const char* out = getenv(Mission_log_out)) {
 		DemoRun demo;
+		demo.lighter_under_sanitizers = true;
 		const run_result r = demo.play({"-start_mission", "demo-01"});
 		std::ofstream file(out);
 		for (const auto& line : r.mission_log) {
