@@ -14,6 +14,19 @@
 
 namespace test {
 
+// The sanitizer build runs the same code many times slower; the compilers mark it differently.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizer_build = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitizer_build = true;
+#else
+constexpr bool sanitizer_build = false;
+#endif
+#else
+constexpr bool sanitizer_build = false;
+#endif
+
 // Lets a test see the behaviour a player gets: reports do not throw, the log writes.
 class ScopedPlayerMode {
   public:

@@ -21,6 +21,7 @@ TEST(DemoLeakTest, DemoOneOnTheWholeRendererLeavesNothingBehind)
 #else
 	DemoRun demo;
 	demo.full_renderer = true;
+	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";

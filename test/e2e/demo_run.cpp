@@ -145,13 +145,20 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		args.emplace_back("-no_post_process");
 		args.emplace_back("-no_deferred");
 	}
+	const bool lighter = lighter_under_sanitizers && test::sanitizer_build;
+	if (lighter) {
+		// The image test's size: the whole renderer draws it without a warning.
+		for (const char* a : {"-window", "-res", "640x360"}) {
+			args.emplace_back(a);
+		}
+	}
 	std::vector<char*> argv;
 	for (auto& a : args) {
 		argv.push_back(a.data());
 	}
 	clock_now() = 1000000;
 	game_thread() = std::this_thread::get_id();
-	clock_step() = clock_step_us;
+	clock_step() = lighter ? 4 * clock_step_us : clock_step_us;
 	clock_limit() = clock_now() + 600ull * 1000000;
 	timer_set_counter_source(stepping_clock, 1000000);
 	stop_particle_manager();

@@ -58,6 +58,10 @@ class DemoRun {
 	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
 	// its frames stay as short as a silent run's.
 	uint64 clock_step_us = 8000;
+	// Under the sanitizers, where each frame costs many times as much, the run plays in a small
+	// window on a clock that steps four times as far: the mission and its events at their times are
+	// the same, in fewer and smaller frames.
+	bool lighter_under_sanitizers = false;
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;

@@ -36,6 +36,7 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 {
 	DemoRun demo;
 	demo.full_renderer = full_renderer;
+	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";
@@ -100,6 +101,7 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 {
 	if (const char* out = getenv(Mission_log_out)) {
 		DemoRun demo;
+		demo.lighter_under_sanitizers = true;
 		const run_result r = demo.play({"-start_mission", "demo-01"});
 		std::ofstream file(out);
 		for (const auto& line : r.mission_log) {
@@ -223,42 +225,59 @@ struct broken_case {
 	bool fatal;          // a start-up table is fatal; a mission's data sends it back to the menu
 };
 
-TEST(DemoRunTest, BrokenTablesAndModelsAreReportedWithTheirFileByTheLauncher)
+// One launcher run a breakage, each its own test so that they run side by side.
+void expect_reported_by_the_launcher(const broken_case& c)
 {
-	const auto truncate = [](const fs::path& file, size_t size) {
-		const std::string text = test::TempConfigFolder::read(file.string());
-		test::TempConfigFolder::write(file.string(), text.substr(0, size));
-	};
-	const std::vector<broken_case> cases = {
-	    {"a ship table with a word for a number",
-	     [](const fs::path& root) {
-		     replace_in(root / "data/tables/ships.tbl", "$Max Velocity: 0.0, 0.0, 20.0", "$Max Velocity: fast");
-	     },
-	     "ships.tbl(line ", true},
-	    {"a weapon table cut off mid-entry",
-	     [&](const fs::path& root) { truncate(root / "data/tables/weapons.tbl", 600); }, "weapons.tbl(line ", true},
-	    {"a ship model cut short",
-	     [&](const fs::path& root) { truncate(root / "data/models/demo_hawk.qmf", 40); },
-	     "the model file 'demo_hawk.qmf' of its class 'Hawk' could not be loaded", false},
-	    {"a ship model missing",
-	     [](const fs::path& root) { fs::remove(root / "data/models/demo_hawk.qmf"); },
-	     "Can't open model file <demo_hawk.qmf>", true},
-	};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(c.what);
-		test::TempConfigFolder folder;
-		fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
-		test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n");
-		cut_missions_short(folder.path());
-		c.breakage(folder.path());
-		const launch_result r = launch(folder.path());
-		EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 4000);
-		if (c.fatal) {
-			EXPECT_FALSE(r.exited && r.exit_code == 0) << "a broken start-up table is not a clean run";
-		} else {
-			EXPECT_TRUE(r.exited && r.exit_code == 0) << r.output.substr(0, 4000);
-		}
+	SCOPED_TRACE(c.what);
+	test::TempConfigFolder folder;
+	fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
+	test::TempConfigFolder::write(folder.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n");
+	cut_missions_short(folder.path());
+	c.breakage(folder.path());
+	const launch_result r = launch(folder.path());
+	EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output.substr(0, 4000);
+	if (c.fatal) {
+		EXPECT_FALSE(r.exited && r.exit_code == 0) << "a broken start-up table is not a clean run";
+	} else {
+		EXPECT_TRUE(r.exited && r.exit_code == 0) << r.output.substr(0, 4000);
 	}
+}
+
+void truncate(const fs::path& file, size_t size)
+{
+	const std::string text = test::TempConfigFolder::read(file.string());
+	test::TempConfigFolder::write(file.string(), text.substr(0, size));
+}
+
+TEST(DemoRunTest, AShipTableWithAWordForANumberIsReportedWithItsFileByTheLauncher)
+{
+	expect_reported_by_the_launcher({"a ship table with a word for a number",
+	                                 [](const fs::path& root) {
+		                                 replace_in(root / "data/tables/ships.tbl", "$Max Velocity: 0.0, 0.0, 20.0",
+		                                            "$Max Velocity: fast");
+	                                 },
+	                                 "ships.tbl(line ", true});
+}
+
+TEST(DemoRunTest, AWeaponTableCutOffMidEntryIsReportedWithItsFileByTheLauncher)
+{
+	expect_reported_by_the_launcher({"a weapon table cut off mid-entry",
+	                                 [](const fs::path& root) { truncate(root / "data/tables/weapons.tbl", 600); },
+	                                 "weapons.tbl(line ", true});
+}
+
+TEST(DemoRunTest, AShipModelCutShortIsReportedWithItsFileByTheLauncher)
+{
+	expect_reported_by_the_launcher({"a ship model cut short",
+	                                 [](const fs::path& root) { truncate(root / "data/models/demo_hawk.qmf", 40); },
+	                                 "the model file 'demo_hawk.qmf' of its class 'Hawk' could not be loaded", false});
+}
+
+TEST(DemoRunTest, AShipModelMissingIsReportedWithItsFileByTheLauncher)
+{
+	expect_reported_by_the_launcher({"a ship model missing",
+	                                 [](const fs::path& root) { fs::remove(root / "data/models/demo_hawk.qmf"); },
+	                                 "Can't open model file <demo_hawk.qmf>", true});
 }
 
 } // namespace
@@ -277,6 +296,7 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	});
 	demo.with_sound = true;
 	demo.clock_step_us = 1500;
+	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
 	// Beta's attack ends the calm; the bombers' arrival plays over the fight. Music patterns follow

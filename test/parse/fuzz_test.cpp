@@ -73,6 +73,10 @@ void run_reader(int k)
 TEST_F(ParseFuzz, RandomTablesNeverReadOutOfBounds)
 {
 	keep_going();
+	// No dialog is tried either: each try starts helper processes, which made the thousands of
+	// reports of this run its minutes.
+	const bool saved_noninteractive = Cmdline_noninteractive;
+	Cmdline_noninteractive = true;
 	// Reports go to the log in this run; the dialogs' stderr copy would drown the test output.
 	std::FILE* saved = stderr;
 	stderr = std::fopen("/dev/null", "w");
@@ -103,4 +107,5 @@ TEST_F(ParseFuzz, RandomTablesNeverReadOutOfBounds)
 
 	std::fclose(stderr);
 	stderr = saved;
+	Cmdline_noninteractive = saved_noninteractive;
 }
