@@ -125,7 +125,7 @@ void bm_lock_png(int handle, bitmap_slot* slot, bitmap* bmp)
 	bmp->palette = nullptr;
 }
 
-void bm_lock_tga(int handle, bitmap_slot* slot, bitmap* bmp)
+void bm_lock_tga(int handle, bitmap_slot* slot, bitmap* bmp, uint flags)
 {
 	bitmap_entry* be = &slot->entry;
 	bm_free_pixel_data(slot);
@@ -142,7 +142,7 @@ void bm_lock_tga(int handle, bitmap_slot* slot, bitmap* bmp)
 		return;
 	}
 	bmp->flags = 0;
-	bm_convert_format(bmp, 0);
+	bm_convert_format(bmp, flags);
 }
 
 void bm_lock_ktx1(int handle, bitmap_slot* slot, bitmap* bmp)
@@ -363,7 +363,7 @@ int bm_load_image_data(int handle, int bpp, uint flags, bool nodebug)
 		bm_lock_pcx(handle, slot, bmp, true_bpp, flags);
 		break;
 	case BM_TYPE_TGA:
-		bm_lock_tga(handle, slot, bmp);
+		bm_lock_tga(handle, slot, bmp, flags);
 		break;
 	case BM_TYPE_JPG:
 		bm_lock_jpg(handle, slot, bmp);

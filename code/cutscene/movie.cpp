@@ -268,7 +268,6 @@ bool play(const char* name, bool via_tech_room)
 	gr_clear();
 
 	auto player = cutscene::Player::newPlayer(name);
-	const bool opened = player != nullptr;
 	if (player) {
 		PlaybackState state;
 		init_state(*player, &state);
@@ -283,8 +282,8 @@ bool play(const char* name, bool via_tech_room)
 		cursor->popStatus();
 	}
 	player.reset();
-	// A movie that did not open is a failure the caller can report.
-	return opened;
+	// Playback was attempted: a sequence goes on to its next movie even when this one would not open.
+	return true;
 }
 
 bool play_two(const char* name1, const char* name2)

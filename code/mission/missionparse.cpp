@@ -94,6 +94,10 @@ support_ship_info& support_ship_info::operator=(support_ship_info&& other) noexc
 void mission::Reset()
 {
 	*this = mission();
+	// A mission whose header names no profile runs on the game's default one, not on zeros.
+	if (Default_ai_profile >= 0 && static_cast<size_t>(Default_ai_profile) < Ai_profiles.size()) {
+		profile = Ai_profiles[static_cast<size_t>(Default_ai_profile)];
+	}
 }
 
 int is_training_mission()

@@ -2,20 +2,28 @@
 // an allowed number of arguments, and each argument must fit the argument type of its position.
 // It runs once per formula at mission load; it reads the mission's tables and never evaluates.
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
 #include "cmdline/cmdline.h"
 #include "fireball/fireballs.h"
+#include "gamesnd/eventmusic.h"
 #include "graphics/post_processing.h"
+#include "graphics/software/font.h"
+#include "hud/hudartillery.h"
+#include "jumpnode/jumpnode.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
+#include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
+#include "nebula/neblightning.h"
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "parse/parselo.h"
@@ -25,6 +33,7 @@
 #include "ship/ship.h"
 #include "sound/ds.h"
 #include "species_defs/species_defs.h"
+#include "starfield/starfield.h"
 #include "weapon/weapon.h"
 
 bool sexp_recoverable_error(int num)
@@ -327,25 +336,27 @@ bool is_int_text(const char* text)
 	return can_construe_as_integer(text);
 }
 
-// Wings are named by the mission's wing table, which has not landed yet: until it does a name is
-// taken on trust as a possible wing, so that missions naming wings still load.
 bool names_wing(const char* text)
 {
-	return text != nullptr && text[0] != '\0';
+	return text != nullptr && wing_lookup(text) >= 0;
 }
 
+// The registry knows every ship of the mission, also those still to arrive.
 bool names_ship(int node)
 {
-	return eval_ship(node) >= 0;
+	return eval_ship(node) >= 0 || ship_registry_get(CTEXT(node)) != nullptr;
 }
 
-// Names from tables that have not landed yet (medals, intel entries, personas, moods, HUD
-// gauges, fonts, post effects, soundtracks, SSM strikes, jump nodes, motion debris, bolt types,
-// traitor overrides, script orders, custom strings, message types, flag names) are accepted as
-// written until their owners can answer.
+// Names from tables that have not landed yet (medals, intel entries, HUD gauges, traitor
+// overrides) are accepted as written until their owners can answer.
 bool pending_table_name(const char* text)
 {
 	return text != nullptr;
+}
+
+bool names_persona(const char* text)
+{
+	return std::any_of(Personas.begin(), Personas.end(), [&](const Persona& p) { return !strcmp(p.name, text); });
 }
 
 // The old gauge names "flash-hud-gauge" also takes, spelling slips included: missions use them so.
@@ -810,10 +821,11 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		return 0;
 	}
 	case OPF_SOUNDTRACK_NAME:
-		return string_atom(!stricmp(text, "<No Music>") || Cmdline_vantor_no_music || pending_table_name(text),
+		return string_atom(!stricmp(text, "<No Music>") || Cmdline_vantor_no_music ||
+		                       event_music_get_soundtrack_index(text) >= 0,
 		                   SEXP_CHECK_INVALID_SOUNDTRACK_NAME);
 	case OPF_SSM_CLASS:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_SSM_CLASS);
+		return string_atom(ssm_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SSM_CLASS);
 	case OPF_WHO_FROM:
 		return string_atom(is_special_sender(text) || text_in(text, {"<any wingman>", "<none>"}) || names_ship(a) ||
 		                       names_wing(text),
@@ -851,7 +863,7 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		                       (c.op_const == OP_FLASH_HUD_GAUGE && is_legacy_gauge_name(text)),
 		                   SEXP_CHECK_INVALID_BUILTIN_HUD_GAUGE);
 	case OPF_JUMP_NODE_NAME:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_JUMP_NODE);
+		return string_atom(jumpnode_get_by_name(text) != nullptr, SEXP_CHECK_INVALID_JUMP_NODE);
 	case OPF_VARIABLE_NAME:
 		return check_variable_name(c, a);
 	case OPF_INTEL_NAME:
@@ -871,7 +883,7 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 	case OPF_TURRET_TYPE:
 		return string_atom(text_in(text, {"Beam", "Flak", "Laser", "Missile"}), SEXP_CHECK_INVALID_TURRET_TYPE);
 	case OPF_PERSONA:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_PERSONA_NAME);
+		return string_atom(names_persona(text), SEXP_CHECK_INVALID_PERSONA_NAME);
 	case OPF_SUBSYSTEM_TYPE:
 		return text_in(text, {"None", "Engines", "Turrets", "Radar", "Navigation", "Communications", "Weapons",
 		                      "Sensors", "Solar panels", "Gas collection", "Activation", "Unknown"})
@@ -899,7 +911,7 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		return string_atom(found, SEXP_CHECK_INVALID_DAMAGE_TYPE);
 	}
 	case OPF_FONT:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_FONT);
+		return string_atom(font::FontManager::getFont(text) != nullptr, SEXP_CHECK_INVALID_FONT);
 	case OPF_HUD_ELEMENT:
 		return string_atom(!strcmp(text, "warpout"), SEXP_CHECK_INVALID_HUD_ELEMENT);
 	case OPF_SOUND_ENVIRONMENT:
@@ -922,7 +934,8 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 	case OPF_ANIMATION_NAME:
 		return is_string_atom ? check_animation_name(c, a) : SEXP_CHECK_TYPE_MISMATCH;
 	case OPF_MISSION_MOOD:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_MISSION_MOOD);
+		return string_atom(std::find(Builtin_moods.begin(), Builtin_moods.end(), text) != Builtin_moods.end(),
+		                   SEXP_CHECK_INVALID_MISSION_MOOD);
 	case OPF_SHIP_FLAG: {
 		Object::Object_Flags o = Object::Object_Flags::NUM_VALUES;
 		Ship::Ship_Flags s = Ship::Ship_Flags::NUM_VALUES;
@@ -1005,17 +1018,19 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 		return string_atom(!stricmp(text, "Default") || wing_formation_lookup(text) >= 0,
 		                   SEXP_CHECK_INVALID_WING_FORMATION);
 	case OPF_MOTION_DEBRIS:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_MOTION_DEBRIS);
+		return string_atom(!stricmp(text, "<none>") || get_motion_debris_by_name(text) >= 0,
+		                   SEXP_CHECK_INVALID_MOTION_DEBRIS);
 	case OPF_BOLT_TYPE:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_BOLT_TYPE);
+		return string_atom(get_bolt_type_by_name(text) >= 0, SEXP_CHECK_INVALID_BOLT_TYPE);
 	case OPF_TRAITOR_OVERRIDE:
 		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_TRAITOR_OVERRIDE);
 	case OPF_LUA_GENERAL_ORDER:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_LUA_GENERAL_ORDER);
+		return string_atom(!stricmp(text, "<none>") || ai_lua_find_general_order_id(text) >= 0,
+		                   SEXP_CHECK_INVALID_LUA_GENERAL_ORDER);
 	case OPF_MISSION_CUSTOM_STRING:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_CUSTOM_STRING);
+		return string_atom(get_custom_string_by_name(text) != nullptr, SEXP_CHECK_INVALID_CUSTOM_STRING);
 	case OPF_MESSAGE_TYPE:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_MESSAGE_TYPE);
+		return string_atom(get_builtin_message_type(text) != -1, SEXP_CHECK_INVALID_MESSAGE_TYPE);
 	default:
 		Error(LOCATION, "Unhandled argument format");
 		return SEXP_CHECK_UNKNOWN_TYPE;

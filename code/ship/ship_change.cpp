@@ -193,6 +193,8 @@ void ship_model_change(int n, int ship_type)
 	}
 	objp->radius = pm->rad;
 	sp->glow_point_bank_active.assign(static_cast<size_t>(pm->n_glow_point_banks), true);
+	// A model another class loaded first links no subsystems of this class; they come from that class.
+	ship_copy_subsystem_fixup(sip);
 	objp->shield_quadrant.resize(4);
 	sp->base_texture_anim_timestamp = _timestamp();
 	if (sp->model_instance_num >= 0) {

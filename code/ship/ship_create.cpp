@@ -78,15 +78,18 @@ void ship_copy_subsystem_fixup(ship_info* sip)
 		sip->flags.set(Ship::Info_Flags::Path_fixup);
 		return;
 	}
+	// A model loaded once links only the first class's subsystems; classes sharing it take their
+	// model-derived data from whichever side is linked.
 	for (auto& other : Ship_info) {
 		if (&other == sip || other.model_num != sip->model_num || other.n_subsystems != sip->n_subsystems) {
 			continue;
 		}
 		if (other.subsystems.front().model_num != -1) {
-			for (int i = 0; i < sip->n_subsystems; ++i) {
-				sip->subsystems[static_cast<size_t>(i)].model_num = other.subsystems[static_cast<size_t>(i)].model_num;
-				sip->subsystems[static_cast<size_t>(i)].subobj_num = other.subsystems[static_cast<size_t>(i)].subobj_num;
-			}
+			model_copy_subsystems(sip->n_subsystems, sip->subsystems.data(), other.subsystems.data());
+		} else if (sip->subsystems.front().model_num != -1) {
+			model_copy_subsystems(other.n_subsystems, other.subsystems.data(), sip->subsystems.data());
+		} else {
+			continue;
 		}
 		sip->flags.set(Ship::Info_Flags::Path_fixup);
 		return;

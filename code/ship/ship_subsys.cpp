@@ -38,7 +38,9 @@ int get_subsystem_pos(vec3d* pos, const object* objp, const ship_subsys* subsysp
 	const ship* shipp = &Ships[objp->instance];
 	const model_subsystem* ms = subsysp->system_info;
 	if (ms->subobj_num < 0) {
-		*pos = objp->pos;
+		// A special point: its place is the point itself, carried by the hull.
+		vm_vec_unrotate(pos, &ms->pnt, &objp->orient);
+		vm_vec_add2(pos, &objp->pos);
 		return 1;
 	}
 	const vec3d origin = vmd_zero_vector;

@@ -234,6 +234,21 @@ TEST_F(ImageFormatTest, TgaPacketsRowsAndDepths)
 	EXPECT_EQ(bytes(packed, packed + n), (bytes{0x00, 1, 1, 1, 0x82, 2, 2, 2, 0x00, 3, 3, 3}));
 }
 
+// A lock that asks for the transparency key gets it on a TGA as on every other format.
+TEST_F(ImageFormatTest, TgaLockedTransparentIsKeyed)
+{
+	put("keyed.tga", imgtest::tga_raw(2, 1, 32, 2, 0x28, {0, 255, 0, 255, 10, 20, 30, 255}));
+	const int h = bm_load("keyed");
+	ASSERT_GE(h, 0);
+	const bitmap* bmp = bm_lock(h, 32, BMP_TEX_TRANSPARENT);
+	ASSERT_NE(bmp, nullptr);
+	EXPECT_TRUE(bmp->flags & BMP_TEX_TRANSPARENT);
+	const auto* px = reinterpret_cast<const ubyte*>(bmp->data);
+	EXPECT_EQ(px[3], 0) << "pure green is the key";
+	EXPECT_EQ(px[7], 255);
+	bm_unlock(h);
+}
+
 TEST_F(ImageFormatTest, PcxRunsPalettesAndHeaders)
 {
 	bytes palette(768, 0);

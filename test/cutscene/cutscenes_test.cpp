@@ -66,8 +66,8 @@ std::string logged(const std::function<void()>& call)
 }
 } // namespace
 
-// The tech room's list offers seen movies only, scrolls within them and reports a movie that
-// cannot play.
+// The tech room's list offers seen movies only, scrolls within them, and reports only movies that
+// are switched off: a file that will not open was still attempted.
 TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
 {
 	const sound_test::ScopedSoundFiles files(
@@ -91,7 +91,7 @@ TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
 
 	const std::string log = logged([] { cutscenes_screen_play(); });
 	EXPECT_NE(log.find("MOVIE ERROR: Found invalid movie! (always.webm)"), std::string::npos) << log;
-	EXPECT_NE(log.find("Popup: Unable to play movie always.webm."), std::string::npos) << log;
+	EXPECT_EQ(log.find("Popup: Unable to play movie"), std::string::npos) << "playback was attempted; " << log;
 
 	Cmdline_nomovies = 1;
 	const std::string off = logged([] { cutscenes_screen_play(); });

@@ -236,8 +236,12 @@ TEST_F(MovieTest, PlayRunsUntilTheEndOrARelease)
 	EXPECT_TRUE(movie::play("intro", false));
 	EXPECT_LT(capture.flips, 10) << "skipped at once";
 
-	const std::string log = logged_text([] { EXPECT_FALSE(movie::play("nothing", false)); });
+	const std::string log = logged_text([] { EXPECT_TRUE(movie::play("nothing", false)) << "playback was attempted"; });
 	EXPECT_NE(log.find("MOVIE ERROR: Found invalid movie! (nothing)\n"), std::string::npos) << log;
+
+	capture.flips = 0;
+	logged_text([] { EXPECT_TRUE(movie::play_two("nothing", "intro")); });
+	EXPECT_GE(capture.flips, 30) << "a first movie that does not open still lets the second play";
 	SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

@@ -2,6 +2,10 @@
 
 #include "mission_fixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace missiontest {
 namespace {
 
@@ -101,6 +105,42 @@ TEST_F(MissionLoadTest, HeaderReaderFixesTheExtension)
 	char name[NAME_LENGTH] = {};
 	EXPECT_EQ(mission_parse_is_multi("hdr.vt2", name), 0);
 	EXPECT_STREQ(name, "Test Mission");
+}
+
+// A header without "$AI Profile:" keeps the game's default profile rather than an empty one, whose
+// zero attacker limits keep every fighter from choosing a target.
+TEST_F(MissionLoadTest, HeaderWithoutOrWithAnUnknownProfileKeepsTheDefault)
+{
+	auto profile = [](const char* name, int attackers) {
+		ai_profile_t p;
+		std::strcpy(p.profile_name, name);
+		std::fill(std::begin(p.max_attackers), std::end(p.max_attackers), attackers);
+		return p;
+	};
+	Ai_profiles = {profile("Gentle", 2), profile("Standard", 5)};
+	Default_ai_profile = 1;
+	struct Case {
+		const char* key;
+		const char* profile;
+		int warnings;
+	} const cases[] = {
+	    {"", "Standard", 0},
+	    {"$AI Profile: Gentle\n", "Gentle", 0},
+	    {"$AI Profile: Nobody\n", "Standard", 1},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.key);
+		warnings.clear();
+		std::string text = mission_text(object_text(object_entry()));
+		text.insert(text.find("#Briefing"), c.key);
+		ASSERT_TRUE(load("m.vt2", text));
+		EXPECT_STREQ(The_mission.ai_profile()->profile_name, c.profile);
+		EXPECT_EQ(The_mission.ai_profile()->max_attackers[0], c.profile[0] == 'S' ? 5 : 2);
+		EXPECT_EQ(warnings_containing("Unknown AI profile Nobody!"), c.warnings);
+	}
+	Ai_profiles.clear();
+	Default_ai_profile = 0;
+	The_mission.profile = ai_profile_t();
 }
 
 } // namespace

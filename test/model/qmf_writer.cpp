@@ -1,4 +1,5 @@
 #include "qmf_writer.h"
+#include "qmf_mass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -366,6 +367,11 @@ bytes chunk(const std::string& id, const bytes& body)
 
 bytes header_body(const model& m)
 {
+	return header_body(m, mass_props());
+}
+
+bytes header_body(const model& m, const mass_props& mass)
+{
 	writer w;
 	w.f32(m.rad);
 	w.i32(0);
@@ -381,11 +387,11 @@ bytes header_body(const model& m)
 		w.i32(d);
 	}
 	if (m.version >= 2009) {
-		w.f32(10.0f);
-		w.v3({0, 0, 0});
-		w.v3({1, 0, 0});
-		w.v3({0, 1, 0});
-		w.v3({0, 0, 1});
+		w.f32(mass.mass);
+		w.v3(mass.center);
+		for (const vec& row : mass.inverse_inertia) {
+			w.v3(row);
+		}
 	} else if (m.version >= 1903) {
 		w.f32(1.0f);
 		w.v3({0, 0, 0});
@@ -429,10 +435,15 @@ bytes submodel_body(const model& m, int index)
 
 bytes write(const model& m)
 {
+	return write(m, mass_props());
+}
+
+bytes write(const model& m, const mass_props& mass)
+{
 	writer w;
 	w.raw({'Q', 'M', 'F', 'H'});
 	w.i32(m.version);
-	w.raw(chunk("HDR2", header_body(m)));
+	w.raw(chunk("HDR2", header_body(m, mass)));
 	if (!m.textures.empty()) {
 		writer t;
 		t.i32(static_cast<int>(m.textures.size()));
@@ -475,6 +486,21 @@ bytes write(const model& m)
 		w.raw(chunk(id, body));
 	}
 	return w.out;
+}
+
+mass_props solid_box_mass(const vec& mn, const vec& mx)
+{
+	mass_props p;
+	const float dx = mx[0] - mn[0], dy = mx[1] - mn[1], dz = mx[2] - mn[2];
+	if (!(dx > 0 && dy > 0 && dz > 0)) {
+		return p; // a flat body has no volume to weigh
+	}
+	p.mass = 4.65f * std::pow(dx * dy * dz, 2.0f / 3.0f);
+	p.center = {(mn[0] + mx[0]) / 2, (mn[1] + mx[1]) / 2, (mn[2] + mx[2]) / 2};
+	// A box of mass M and sides a, b about the axis between them: M (a^2 + b^2) / 12.
+	const auto inverse = [&](float a, float b) { return 12.0f / (p.mass * (a * a + b * b)); };
+	p.inverse_inertia = {{{inverse(dy, dz), 0, 0}, {0, inverse(dx, dz), 0}, {0, 0, inverse(dx, dy)}}};
+	return p;
 }
 
 model single(const mesh& me, int version)

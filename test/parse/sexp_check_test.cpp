@@ -3,6 +3,8 @@
 
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
+#include "mission/missionmessage.h"
+#include "ship/ship.h"
 
 #include "sexp_fixture.h"
 
@@ -17,9 +19,16 @@ class SexpCheck : public SexpTest {
 		Iff_info.resize(2);
 		strcpy_s(Iff_info[0].iff_name, "Friendly");
 		strcpy_s(Iff_info[1].iff_name, "Hostile");
+		// The mission's wings, which the formulas name where a ship or wing will do.
+		Num_wings = 2;
+		strcpy_s(Wings[0].name, "Alpha 1");
+		strcpy_s(Wings[1].name, "Beta 1");
 	}
 	void TearDown() override
 	{
+		Wings[0].clear();
+		Wings[1].clear();
+		Num_wings = 0;
 		Iff_info.clear();
 		Mission_events.clear();
 		Mission_goals.clear();
@@ -181,6 +190,40 @@ TEST_F(SexpCheck, RecoverableSetAndNames)
 	const auto r = check("(is-event-true-delay \"arrive\" 0)");
 	EXPECT_EQ(r.error, SEXP_CHECK_AMBIGUOUS_EVENT_NAME);
 	EXPECT_TRUE(sexp_recoverable_error(r.error));
+}
+
+// Names are checked against the tables that hold them: wings, moods, soundtracks, motion debris
+// and personas.
+TEST_F(SexpCheck, NamesMustBeInTheirTables)
+{
+	const TQX_vector<TQX_string> saved_moods = Builtin_moods;
+	Builtin_moods = {"Default", "Angry"};
+	struct {
+		const char* text;
+		int error;
+		const char* bad;
+	} cases[] = {
+	    {"(is-destroyed-delay 0 \"Alpha 1\")", 0, ""},
+	    {"(is-destroyed-delay 0 \"Delta\")", SEXP_CHECK_INVALID_SHIP_WING, "Delta"},
+	    {"(< (num-ships-in-wing \"alpha 1\") 1)", 0, ""},
+	    {"(< (num-ships-in-wing \"Delta\") 1)", SEXP_CHECK_INVALID_WING, "Delta"},
+	    {"(when (true) (set-mission-mood \"Angry\"))", 0, ""},
+	    {"(when (true) (set-mission-mood \"angry\"))", SEXP_CHECK_INVALID_MISSION_MOOD, "angry"},
+	    {"(when (true) (change-soundtrack \"<no music>\"))", 0, ""},
+	    {"(when (true) (change-soundtrack \"Nowhere Theme\"))", SEXP_CHECK_INVALID_SOUNDTRACK_NAME, "Nowhere Theme"},
+	    {"(when (true) (set-motion-debris \"<None>\"))", 0, ""},
+	    {"(when (true) (set-motion-debris \"Dust\"))", SEXP_CHECK_INVALID_MOTION_DEBRIS, "Dust"},
+	    {"(when (true) (set-persona \"Nobody\" \"Alpha 1\"))", SEXP_CHECK_INVALID_PERSONA_NAME, "Nobody"},
+	};
+	for (const auto& c : cases) {
+		const auto r = check(c.text);
+		EXPECT_EQ(r.error, c.error) << c.text << " gives " << (r.error > 0 ? sexp_error_message(r.error) : "-");
+		if (c.error != 0) {
+			EXPECT_EQ(r.bad, c.bad) << c.text;
+		}
+	}
+	EXPECT_STREQ(sexp_error_message(SEXP_CHECK_INVALID_SHIP_WING), "Invalid ship or wing name");
+	Builtin_moods = saved_moods;
 }
 
 TEST_F(SexpCheck, ContainerArguments)

@@ -103,4 +103,85 @@ TEST_F(ShipClassChangeTest, DockingsMoveToTheBayOfTheSameNameOrUndock)
 	model_unload(Refit_slot, 1);
 }
 
+// An engine on a special point as the model loader links it for the first class of a model.
+model_subsystem linked_engine(int model_num)
+{
+	model_subsystem ms;
+	strcpy_s(ms.subobj_name, "engine");
+	strcpy_s(ms.name, "Main drive");
+	ms.type = SUBSYSTEM_ENGINE;
+	ms.model_num = model_num;
+	ms.pnt = vm_vec_new(0.0f, 0.0f, -5.0f);
+	ms.radius = 4.0f;
+	ms.max_subsys_strength = 30.0f;
+	return ms;
+}
+
+// The same engine as the table gives it to a second class of the model: not linked to anything.
+model_subsystem unlinked_engine()
+{
+	model_subsystem ms;
+	strcpy_s(ms.subobj_name, "Engines");
+	ms.type = SUBSYSTEM_UNKNOWN;
+	ms.max_subsys_strength = 60.0f;
+	return ms;
+}
+
+// Classes sharing a model share what the model gave their subsystems, whichever class was linked.
+TEST_F(ShipClassChangeTest, ClassesSharingAModelCopyTheLinkedSubsystems)
+{
+	struct Case {
+		bool first_linked, second_linked, copied;
+	} const cases[] = {{true, false, true}, {false, true, true}, {false, false, false}};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.first_linked << c.second_linked);
+		Ship_info.resize(1);
+		Ship_info.resize(2);
+		fighter(Ship_info[1], "Variant");
+		for (ship_info* si : {&Ship_info[0], &Ship_info[1]}) {
+			si->model_num = pm->id;
+			const bool linked = si == &Ship_info[0] ? c.first_linked : c.second_linked;
+			si->subsystems = {linked ? linked_engine(pm->id) : unlinked_engine()};
+			si->n_subsystems = 1;
+		}
+		ship_copy_subsystem_fixup(&Ship_info[1]);
+		EXPECT_EQ(Ship_info[1].flags[Ship::Info_Flags::Path_fixup], c.copied);
+		for (const ship_info& si : Ship_info) {
+			const model_subsystem& ms = si.subsystems[0];
+			EXPECT_EQ(ms.model_num, c.copied ? pm->id : -1) << si.name;
+			EXPECT_EQ(ms.type, c.copied ? SUBSYSTEM_ENGINE : SUBSYSTEM_UNKNOWN) << si.name;
+			EXPECT_FLOAT_EQ(ms.radius, c.copied ? 4.0f : 0.0f) << si.name;
+			EXPECT_FLOAT_EQ(ms.pnt.xyz.z, c.copied ? -5.0f : 0.0f) << si.name;
+		}
+		EXPECT_FLOAT_EQ(Ship_info[1].subsystems[0].max_subsys_strength, c.second_linked ? 30.0f : 60.0f)
+		    << "the class's own strength is not model data";
+	}
+}
+
+// A change into a class whose model another class loaded first keeps the ship's subsystems.
+TEST_F(ShipClassChangeTest, ChangeIntoASecondClassOfALoadedModelLinksItsSubsystems)
+{
+	Ship_info.resize(2);
+	fighter(Ship_info[1], "Variant");
+	Ship_info[0].model_num = pm->id;
+	Ship_info[0].subsystems = {linked_engine(pm->id)};
+	Ship_info[0].n_subsystems = 1;
+	Ship_info[1].subsystems = {unlinked_engine()};
+	Ship_info[1].n_subsystems = 1;
+	object* objp = create(0, "Changer");
+	ship& s = ship_of_obj(objp);
+
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	change_ship_type(objp->instance, 1);
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+	const ship_subsys* engine = ship_get_subsys(&s, "engine");
+	ASSERT_NE(engine, nullptr);
+	EXPECT_EQ(engine->system_info, &Ship_info[1].subsystems[0]);
+	EXPECT_EQ(engine->system_info->type, SUBSYSTEM_ENGINE);
+	EXPECT_FLOAT_EQ(engine->system_info->radius, 4.0f);
+	EXPECT_FLOAT_EQ(engine->max_hits, 60.0f);
+}
+
 } // namespace

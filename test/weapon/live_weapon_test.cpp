@@ -258,6 +258,36 @@ TEST_F(LiveWeaponTest, SubsystemShareFallsOffWithDistance)
 	}
 }
 
+// A subsystem on a special point takes its hits where the point is on the turned hull.
+TEST_F(LiveWeaponTest, SpecialPointSubsystemIsStruckAtItsPoint)
+{
+	add_subsystem(Ship_info[0], SUBSYSTEM_ENGINE, "engine", 1000.0f);
+	Ship_info[0].subsystems[0].radius = 10.0f;
+	Ship_info[0].subsystems[0].pnt = vm_vec_new(0.0f, 0.0f, 40.0f);
+	struct Case {
+		float hit_x, share;
+	};
+	for (const Case c : {Case{45.0f, 1.0f}, Case{0.0f, 0.0f}}) {
+		SCOPED_TRACE(c.hit_x);
+		obj_delete_all();
+		obj_init();
+		object* ship_obj = target(1000.0f);
+		// Nose along world x: the model's z axis points there.
+		ship_obj->orient.vec.rvec = vm_vec_new(0.0f, 0.0f, -1.0f);
+		ship_obj->orient.vec.uvec = vm_vec_new(0.0f, 1.0f, 0.0f);
+		ship_obj->orient.vec.fvec = vm_vec_new(1.0f, 0.0f, 0.0f);
+		ship_subsys* ss = GET_FIRST(&ship_of_obj(ship_obj).subsys_list);
+		ASSERT_NE(ss, END_OF_LIST(&ship_of_obj(ship_obj).subsys_list));
+		vec3d pos;
+		EXPECT_EQ(get_subsystem_pos(&pos, ship_obj, ss), 1);
+		EXPECT_NEAR(pos.xyz.x, 40.0f, 1e-4f);
+		EXPECT_NEAR(pos.xyz.z, 0.0f, 1e-4f);
+		const vec3d hit = vm_vec_new(c.hit_x, 0.0f, 0.0f);
+		do_subobj_hit_stuff(ship_obj, nullptr, &hit, -1, 100.0f, nullptr);
+		EXPECT_FLOAT_EQ(ss->current_hits, 1000.0f - 100.0f * c.share);
+	}
+}
+
 TEST_F(LiveWeaponTest, ImpactFractionsAreDefinedForEmptyParts)
 {
 	struct Case {

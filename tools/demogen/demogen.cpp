@@ -14,6 +14,7 @@
 
 #include "bmpman/image_writers.h"
 #include "demo_sounds.h"
+#include "qmf_mass.h"
 #include "qmf_writer.h"
 
 namespace fs = std::filesystem;
@@ -87,9 +88,21 @@ qmf::vec origin_of(const std::vector<part>& parts, int i)
 	return o;
 }
 
-// The model of the parts: detail lists the LOD roots, debris the debris pieces; the bounds and
-// radius come from the parts under the first LOD.
-qmf::model assemble(const std::vector<part>& parts, std::vector<int> detail, std::vector<int> debris, float shield)
+// A model with what it weighs.
+struct body {
+	qmf::model m;
+	qmf::mass_props mass;
+};
+
+// A body weighed by its own bounds.
+body solid(const qmf::model& m)
+{
+	return {m, qmf::solid_box_mass(m.mins, m.maxs)};
+}
+
+// The model of the parts: detail lists the LOD roots, debris the debris pieces; the bounds, the
+// radius and the mass come from the parts under the first LOD.
+body assemble(const std::vector<part>& parts, std::vector<int> detail, std::vector<int> debris, float shield)
 {
 	qmf::model m;
 	m.version = 2200;
@@ -137,6 +150,8 @@ qmf::model assemble(const std::vector<part>& parts, std::vector<int> detail, std
 		}
 		m.rad = std::max(m.rad, radius_of(p.mesh, o));
 	}
+	// The body weighs what its hull holds; the shield only widens the bounds.
+	const qmf::mass_props mass = qmf::solid_box_mass(m.mins, m.maxs);
 	if (shield > 0.0f) {
 		m.shld = qmf::box_shield(shield);
 		m.shld.tree = qmf::shield_leaf_slc2(m.shld, {-shield, -shield, -shield}, {shield, shield, shield});
@@ -146,7 +161,7 @@ qmf::model assemble(const std::vector<part>& parts, std::vector<int> detail, std
 		}
 		m.rad = std::max(m.rad, shield * 1.7321f);
 	}
-	return m;
+	return {std::move(m), mass};
 }
 
 // Firing points of weapon banks: each bank is a list of points, all facing forward.
@@ -240,14 +255,15 @@ qmf::bytes docks_chunk(const std::vector<dock>& docks)
 }
 
 // A small ship: hull, a coarser LOD, two debris pieces, guns, missile points and an eye.
-qmf::model small_ship(qmf::vec h, float taper, int guns, int missiles)
+body small_ship(qmf::vec h, float taper, int guns, int missiles)
 {
 	std::vector<part> parts;
 	parts.push_back({"hull", -1, {0, 0, 0}, hull(h, {0, 0, 0}, taper), ""});
 	parts.push_back({"hull-lod1", -1, {0, 0, 0}, hull(h), ""});
 	parts.push_back({"debris01", -1, {0, 0, 0}, hull({h[0], h[1], h[2] * 0.5f}, {0, 0, h[2] * 0.5f}), ""});
 	parts.push_back({"debris02", -1, {0, 0, 0}, hull({h[0], h[1], h[2] * 0.5f}, {0, 0, -h[2] * 0.5f}), ""});
-	qmf::model m = assemble(parts, {0, 1}, {2, 3}, std::max({h[0], h[1], h[2]}) * 1.2f);
+	body b = assemble(parts, {0, 1}, {2, 3}, std::max({h[0], h[1], h[2]}) * 1.2f);
+	qmf::model& m = b.m;
 	std::vector<std::vector<qmf::vec>> gun_banks;
 	for (int b = 0; b < guns; ++b) {
 		const float y = -h[1] * 0.5f + static_cast<float>(b) * h[1];
@@ -264,11 +280,11 @@ qmf::model small_ship(qmf::vec h, float taper, int guns, int missiles)
 	}
 	m.extra.emplace_back("EYE ", eye_chunk({0, h[1] * 0.8f, h[2] * 0.3f}));
 	m.extra.emplace_back("SPCL", specials_chunk({{"engine", {0, 0, -h[2]}, h[0] * 0.5f}}));
-	return m;
+	return b;
 }
 
 // A capital ship: hull with turret submodels on top, engine and sensor points, a docking bay.
-qmf::model capital_ship(qmf::vec h, int turrets)
+body capital_ship(qmf::vec h, int turrets)
 {
 	std::vector<part> parts;
 	parts.push_back({"hull", -1, {0, 0, 0}, hull(h, {0, 0, 0}, 0.6f), ""});
@@ -286,17 +302,18 @@ qmf::model capital_ship(qmf::vec h, int turrets)
 	const int d1 = static_cast<int>(parts.size());
 	parts.push_back({"debris01", -1, {0, 0, 0}, hull({h[0], h[1], h[2] * 0.5f}, {0, 0, h[2] * 0.5f}), ""});
 	parts.push_back({"debris02", -1, {0, 0, 0}, hull({h[0], h[1], h[2] * 0.5f}, {0, 0, -h[2] * 0.5f}), ""});
-	qmf::model m = assemble(parts, {0, lod1}, {d1, d1 + 1}, 0.0f);
+	body b = assemble(parts, {0, lod1}, {d1, d1 + 1}, 0.0f);
+	qmf::model& m = b.m;
 	m.extra.emplace_back("TGUN", turrets_chunk(tlist));
 	m.extra.emplace_back("SPCL", specials_chunk({{"engine", {0, 0, -h[2]}, h[0] * 0.6f},
 	                                             {"sensors", {0, h[1], h[2] * 0.5f}, h[0] * 0.3f}}));
 	m.extra.emplace_back("DOCK", docks_chunk({{"bay01", {h[0], 0, 0}, {1, 0, 0}}}));
 	m.extra.emplace_back("EYE ", eye_chunk({0, h[1], h[2]}));
-	return m;
+	return b;
 }
 
 // A lumpy rock: two boxes crossed, with its own debris piece.
-qmf::model asteroid(float r)
+body asteroid(float r)
 {
 	qmf::mesh rock = hull({r, r * 0.8f, r * 0.9f}, {0, 0, 0}, 0.7f);
 	std::vector<part> parts;
@@ -411,7 +428,7 @@ int main(int argc, char** argv)
 	const fs::path models = game / "data/models";
 	struct model_file {
 		const char* name;
-		qmf::model m;
+		body b;
 	};
 	const model_file model_files[] = {
 	    {"demo_dart.qmf", small_ship({4.0f, 1.5f, 6.0f}, 0.35f, 2, 1)},
@@ -422,14 +439,14 @@ int main(int argc, char** argv)
 	    {"demo_bastion.qmf", capital_ship({40.0f, 25.0f, 180.0f}, 4)},
 	    {"demo_rock01.qmf", asteroid(20.0f)},
 	    {"demo_rock02.qmf", asteroid(35.0f)},
-	    {"demo_missile.qmf", qmf::single(hull({0.3f, 0.3f, 1.5f}, {0, 0, 0}, 0.3f))},
+	    {"demo_missile.qmf", solid(qmf::single(hull({0.3f, 0.3f, 1.5f}, {0, 0, 0}, 0.3f)))},
 	    // The generic debris piece every explosion throws.
 	    {"debris01.qmf", asteroid(1.0f)},
 	    {"debris02.qmf", asteroid(0.6f)},
-	    {"subspacenode.qmf", qmf::single(hull({30.0f, 30.0f, 30.0f}))},
+	    {"subspacenode.qmf", solid(qmf::single(hull({30.0f, 30.0f, 30.0f})))},
 	};
 	for (const auto& f : model_files) {
-		if (!write_file(models / f.name, qmf::write(f.m))) {
+		if (!write_file(models / f.name, qmf::write(f.b.m, f.b.mass))) {
 			return 1;
 		}
 	}
