@@ -2,6 +2,7 @@
 // the carrier's bay doors open while anyone needs them.
 
 #include "ai/ai.h"
+#include "ai/aipaths.h"
 
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -198,10 +199,17 @@ int ai_acquire_emerge_path(object* pl_objp, int parent_objnum, int allowed_path_
 	} else {
 		fvec = parent_objp->orient.vec.fvec;
 	}
-	// Per-path launch vectors are not in the class tables; the profile rule alone sets the roll.
+	// The carrier class may give the path its own launch roll.
 	const vec3d* uvec = nullptr;
 	const vec3d* rvec = nullptr;
-	if (The_mission.ai_profile()->flags[AI::Profile_Flags::Fighterbay_arrivals_use_carrier_orient]) {
+	vec3d path_rvec;
+	const path_metadata* meta = ai_path_metadata(&Objects[aip->path_objnum], aip->mp_index);
+	if (meta != nullptr && !is_zero(meta->arrival_rvec)) {
+		vec3d local;
+		vm_vec_copy_normalize(&local, &meta->arrival_rvec);
+		vm_vec_unrotate(&path_rvec, &local, &Objects[aip->path_objnum].orient);
+		rvec = &path_rvec;
+	} else if (The_mission.ai_profile()->flags[AI::Profile_Flags::Fighterbay_arrivals_use_carrier_orient]) {
 		uvec = is_zero(parent_objp->orient.vec.uvec) ? nullptr : &parent_objp->orient.vec.uvec;
 		rvec = is_zero(parent_objp->orient.vec.rvec) ? nullptr : &parent_objp->orient.vec.rvec;
 	}

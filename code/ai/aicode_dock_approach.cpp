@@ -2,22 +2,30 @@
 
 #include "ai/ai.h"
 
+#include "ai/aipaths.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "object/objectdock.h"
 #include "vantor2/vantor2.h"
 
 #include <cmath>
+#include <limits>
 #include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
 
 namespace {
 
-// The bay speed multiplier of a launch or landing; the class tables give none per path, so the
-// profile's applies.
-float bay_speed_mult(bool emerging)
+// The bay speed multiplier of a launch or landing: the carrier class's for the path, else the profile's.
+float bay_speed_mult(bool emerging, const object* gobjp, int path_num)
 {
+	constexpr float unset = std::numeric_limits<float>::min();
+	if (const path_metadata* meta = ai_path_metadata(gobjp, path_num)) {
+		const float k = emerging ? meta->arrive_speed_mult : meta->depart_speed_mult;
+		if (k != unset) {
+			return k;
+		}
+	}
 	const ai_profile_t* profile = The_mission.ai_profile();
 	return emerging ? profile->bay_arrive_speed_mult : profile->bay_depart_speed_mult;
 }
@@ -37,7 +45,7 @@ float bay_speed_cap(const object* objp, const ai_info* aip, const ship_info* sip
 	if (!(emerging || (aip->mode == AIM_BAY_DEPART && ramp_start < aip->path_cur)) || aip->path_length <= 0) {
 		return v;
 	}
-	const float k = bay_speed_mult(emerging);
+	const float k = bay_speed_mult(emerging, gobjp, aip->mp_index);
 	if (k == 1.0f) {
 		return v;
 	}

@@ -1,6 +1,7 @@
 // The shared pool of path points, model paths turned into world points, and the flight along them.
 
 #include "ai/ai.h"
+#include "ai/aipaths.h"
 
 #include "globalincs/linklist.h"
 #include "io/timer.h"
@@ -65,11 +66,13 @@ bool submodel_moves(const polymodel* pm, int submodel)
 	return sm.rotation_type >= 0 || sm.translation_type >= 0;
 }
 
-void refresh_depart_rvec(ai_info* aip, const object* pl_objp)
+void refresh_depart_rvec(ai_info* aip)
 {
-	// The class tables carry no per-path departure vectors, so only the profile rule applies.
-	(void)pl_objp;
-	if (aip->ai_profile_flags[AI::Profile_Flags::Fighterbay_departures_use_carrier_orient]) {
+	const path_metadata* meta =
+	    aip->path_objnum >= 0 ? ai_path_metadata(&Objects[aip->path_objnum], aip->mp_index) : nullptr;
+	if (meta != nullptr && !vec_is_zero(&meta->departure_rvec)) {
+		vm_vec_copy_normalize(&aip->path_depart_rvec, &meta->departure_rvec);
+	} else if (aip->ai_profile_flags[AI::Profile_Flags::Fighterbay_departures_use_carrier_orient]) {
 		aip->path_depart_rvec = vmd_x_vector;
 	} else {
 		aip->path_depart_rvec = vmd_zero_vector;
@@ -83,6 +86,20 @@ const polymodel* model_of(const object* objp)
 }
 
 } // namespace
+
+const path_metadata* ai_path_metadata(const object* path_objp, int path_num)
+{
+	if (path_objp == nullptr || path_objp->type != OBJ_SHIP || path_num < 0) {
+		return nullptr;
+	}
+	const polymodel* pm = model_of(path_objp);
+	if (pm == nullptr || path_num >= pm->n_paths) {
+		return nullptr;
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(Ships[path_objp->instance].ship_info_index)];
+	const auto it = si.pathMetadata.find(pm->paths[static_cast<size_t>(path_num)].name);
+	return it != si.pathMetadata.end() ? &it->second : nullptr;
+}
 
 void init_ai_system()
 {
@@ -374,7 +391,7 @@ void create_model_path(object* pl_objp, object* mobjp, int path_num, int subsys_
 	aip->path_next_create_time = timestamp(1000);
 	aip->path_create_pos = mobjp->pos;
 	aip->path_create_orient = mobjp->orient;
-	refresh_depart_rvec(aip, pl_objp);
+	refresh_depart_rvec(aip);
 	aip->ai_flags.remove(AI::AI_Flags::Use_exit_path);
 }
 
@@ -523,7 +540,7 @@ float maybe_recreate_path(object* objp, ai_info* aip, int force_recreate_flag, i
 	modify_model_path_points(objp);
 	aip->path_create_pos = path_objp->pos;
 	aip->path_create_orient = path_objp->orient;
-	refresh_depart_rvec(aip, objp);
+	refresh_depart_rvec(aip);
 	return d;
 }
 

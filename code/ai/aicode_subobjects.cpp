@@ -3,7 +3,10 @@
 
 #include "ai/ai.h"
 
+#include "ai/aidebug.h"
+#include "ai/aiturret.h"
 #include "gamesequence/gamesequence.h"
+#include "graphics/2d.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
@@ -14,6 +17,8 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "playerman/playercontrol.h"
+#include "render/3d.h"
+#include "render/3ddraw.h"
 #include "ship/ship.h"
 
 namespace {
@@ -127,4 +132,24 @@ void ai_process_subobjects(int objnum)
 		aip->submode = SM_ATTACK;
 		aip->submode_start_time = Missiontime;
 	}
+}
+
+ai_render_stuff AI_debug_render_stuff[MAX_AI_DEBUG_RENDER_STUFF];
+int Num_AI_debug_render_stuff = 0;
+
+void ai_debug_render_stuff()
+{
+	for (int i = 0; i < Num_AI_debug_render_stuff; ++i) {
+		const ai_render_stuff& entry = AI_debug_render_stuff[i];
+		vec3d gpos, gvec;
+		ship_get_global_turret_info(&Objects[entry.parent_objnum], entry.ss->system_info, &gpos, &gvec);
+		vec3d tip;
+		vm_vec_scale_add(&tip, &gpos, &gvec, 20.0f);
+		gr_set_color(0, 0, 255);
+		g3_draw_sphere_ez(&gpos, 2.0f);
+		gr_set_color(255, 0, 255);
+		g3_draw_sphere_ez(&tip, 2.0f);
+		g3_render_line_3d(true, &gpos, &tip);
+	}
+	Num_AI_debug_render_stuff = 0;
 }

@@ -8,6 +8,8 @@ void hud_add_ship_to_escort(int objnum, int supress_feedback);
 // signature changed).
 int hud_escort_num_ships_on_list();
 int hud_escort_return_objnum(int index);
+// Takes the ship off the escort list when it is there, else puts it on.
+void hud_add_remove_ship_escort(int objnum, int supress_feedback);
 // Takes a ship off the escort list if it is there.
 void hud_remove_ship_from_escort(int objnum);
 // Sorts the escort list again by escort priority. Least version: the list keeps its order.

@@ -60,4 +60,18 @@ void hud_remove_ship_from_escort(int objnum)
 	std::erase_if(escort_ships(), [objnum](const auto& e) { return e.first == objnum; });
 }
 
+// Least version: no gauge pop-up and no failure sound.
+void hud_add_remove_ship_escort(int objnum, int supress_feedback)
+{
+	auto& ships = escort_ships();
+	const auto listed = std::find_if(ships.begin(), ships.end(), [objnum](const auto& e) {
+		return e.first == objnum && entry_live(e);
+	});
+	if (listed != ships.end()) {
+		hud_remove_ship_from_escort(objnum);
+	} else {
+		hud_add_ship_to_escort(objnum, supress_feedback);
+	}
+}
+
 void hud_resort_escort_list() { LEAST_CALL(); }

@@ -983,6 +983,8 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
 	const bool beginning = aip->mode != AIM_WARP_OUT && !shipp->is_departing();
 	if (beginning) {
 		mprintf(("Entered mission_do_departure() for %s\n", shipp->ship_name));
+		// A ship on its way out no longer waits for the support ship.
+		ai_abort_rearm_request(objp);
 	}
 	bool try_bay = true;
 	if (goal_is_to_warp) {
@@ -990,7 +992,7 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
 		                     (shipp->wingnum >= 0 && Wings[shipp->wingnum].flags[WF::Departure_ordered]);
 		if (ordered) {
 			mprintf(("Looks like we were ordered to depart; initiating the standard departure logic\n"));
-		} else if (!shipp->cannot_warp_flags()) {
+		} else if (ship_can_warp_full_check(shipp)) {
 			mprintf(("Our current goal is to warp!  Trying to warp...\n"));
 			try_bay = false;
 		}
@@ -1007,14 +1009,14 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
 			mprintf(("Anchor ship %s hasn't arrived yet!  Trying to warp...\n", entry != nullptr ? entry->name : "<unknown>"));
 		} else if (!entry->has_shipp()) {
 			mprintf(("Anchor ship %s not found!  Trying to warp...\n", entry->name));
-		} else if (entry->shipp()->is_dying_or_departing() || all_fighterbays_destroyed(entry->shipp())) {
+		} else if (!ship_useful_for_departure(entry->shipnum, shipp->departure_path_mask)) {
 			mprintf(("Anchor ship %s not suitable for departure (dying, departing, bays destroyed, etc.).  Trying to warp...\n", entry->name));
 		} else if (ai_acquire_depart_path(objp, entry->shipp()->objnum, shipp->departure_path_mask) >= 0) {
 			mprintf(("Acquired departure path\n"));
 			return true;
 		}
 	}
-	if (!shipp->cannot_warp_flags()) {
+	if (ship_can_warp_full_check(shipp)) {
 		if (aip->mode != AIM_WARP_OUT) {
 			mprintf(("Setting mode to warpout\n"));
 			ai_set_mode_warp_out(objp, aip);
@@ -1039,7 +1041,10 @@ void mission_eval_departures()
 		if (shipp->wingnum >= 0 || shipp->is_dying_or_departing()) {
 			continue;
 		}
-		if (shipp->cannot_warp_flags() && shipp->departure_location != DepartureLocation::TO_DOCK_BAY) {
+		if (!ship_can_warp_full_check(shipp) && shipp->departure_location != DepartureLocation::TO_DOCK_BAY) {
+			continue;
+		}
+		if (ship_subsys_disrupted(shipp, SUBSYSTEM_ENGINE)) {
 			continue;
 		}
 		if (!eval_sexp(shipp->departure_cue)) {

@@ -1,11 +1,13 @@
 // Turning parse objects into live ships: the ship itself with the values the file gave it, its
 // flags, subsystem damage and loadout, its start state; and the ships present at mission start.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "ai/ai.h"
 #include "fireball/fireballs.h"
+#include "hud/hudescort.h"
 #include "globalincs/systemvars.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionlog.h"
@@ -252,6 +254,16 @@ void set_initial_state(p_object* pobjp, object* objp, ship* shipp, const ship_in
 		objp->phys_info.desired_vel = objp->phys_info.vel;
 	}
 	ship_recalc_subsys_strength(shipp);
+
+	// A ship that starts damaged shows it.
+	const polymodel* pm = model_get(sip->model_num);
+	if (pm != nullptr && pm->detail[0] >= 0) {
+		const int sparks = std::min((100 - pobjp->initial_hull) / 5, get_max_sparks(objp));
+		for (int i = 0; i < sparks; ++i) {
+			vec3d pos = submodel_get_random_point(sip->model_num, pm->detail[0]);
+			ship_hit_sparks_no_rotate(objp, &pos);
+		}
+	}
 }
 
 void check_registry(const p_object* pobjp, const ship* shipp)
@@ -412,6 +424,9 @@ int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 	if (objp->flags[OF::Special_warpin]) {
 		Orvath_warp_ani_used = true;
 	}
+	if (shipp->ai_index >= 0 && Ai_info[shipp->ai_index].ai_flags[AF::Kamikaze]) {
+		Ai_info[shipp->ai_index].kamikaze_damage = pobjp->kamikaze_damage;
+	}
 	if (pobjp->flags[PF::SF_Use_unique_orders]) {
 		shipp->orders_accepted = pobjp->orders_accepted;
 	}
@@ -461,6 +476,9 @@ int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 		}
 		if (pobjp->wingnum >= 0 && Wings[pobjp->wingnum].hotkey != -1) {
 			mission_hotkey_mf_add(Wings[pobjp->wingnum].hotkey, objnum, HOTKEY_MISSION_FILE_ADDED);
+		}
+		if (shipp->flags[SF::Escort]) {
+			hud_add_remove_ship_escort(objnum, 1);
 		}
 	}
 	if (Game_mode & GM_MULTIPLAYER) {

@@ -9,6 +9,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "model/model.h"
+#include "model/modelload.h"
 #include "model/modelcollide_internal.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -362,6 +363,15 @@ int model_load(const char* filename, ship_info* sip, ErrorType error_type, bool 
 	}
 	gr_model_loaded(pm);
 	return pm->id;
+}
+
+int model_load(ship_info* sip, bool prefer_tech_model)
+{
+	// The tech model is a display stand-in: its subsystems need not match the class's, so none are tied.
+	if (prefer_tech_model && valid_fname(sip->qmf_file_tech)) {
+		return model_load(sip->qmf_file_tech, nullptr, ErrorType::FATAL_ERROR, false);
+	}
+	return model_load(sip->qmf_file, sip, ErrorType::FATAL_ERROR, false);
 }
 
 void model_unload(int modelnum, int force)

@@ -14,6 +14,7 @@
 #include "graphics/2d.h"
 #include "graphics/matrix.h"
 #include "model/model.h"
+#include "model/modelload.h"
 #include "model/modelrender.h"
 #include "parse/hash.h"
 #include "prop/prop.h"
@@ -212,7 +213,7 @@ bool render_tech_model(tech_render_type model_type, int x1, int y1, int x2, int 
 			render_info.set_team_color(tcolor.empty() ? sip->default_team_name : tcolor, "none", 0, 0);
 		}
 		model_lighting = !sip->flags[Ship::Info_Flags::No_lighting];
-		model_num = model_load(sip->qmf_file, sip, ErrorType::WARNING);
+		model_num = model_load(sip, true);
 		if (model_num >= 0 && !sip->replacement_textures.empty()) {
 			auto textures = std::make_shared<model_texture_replace>();
 			polymodel* pm = model_get(model_num);

@@ -9,8 +9,6 @@
 #include "vantor2/vantor2.h"
 
 
-void ship_primary_changed(ship*) {}
-
 
 float ship_get_exp_damage(const object* objp)
 {
@@ -31,9 +29,6 @@ float ship_get_exp_outer_rad(const object* objp)
 	}
 	return Ship_info[sp->ship_info_index].shockwave.outer_rad;
 }
-
-// Least version: no bank animations to start.
-void ship_secondary_changed(ship*) {}
 
 // Least version: every bank with ammunition, without the range-aware narrowing.
 TQX_vector<int> get_available_secondary_weapons(const object* objp)

@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "network/multi.h"
 #include "object/object.h"
+#include "object/objectsnd.h"
 #include "render/3d.h"
 #include "ship/awacs.h"
 #include "ship/ship_sounds.h"
@@ -1061,6 +1062,105 @@ bool ship_secondary_has_ammo(const ship_weapon* swp, int bank)
 	return bank >= 0 && bank < MAX_SHIP_SECONDARY_BANKS && secondary_has_ammo(*swp, bank);
 }
 
+namespace {
+// Deploys a bank's animations; a bank without any is ready at once.
+void deploy_bank(const ship_info& si, polymodel_instance* pmi, animation::ModelAnimationTriggerType type, int bank,
+                 EModelAnimationPosition& position, int& done_time)
+{
+	const auto anims = si.animations.getAll(pmi, type, bank);
+	if (anims.start(animation::ModelAnimationDirection::FWD, false, false, false)) {
+		done_time = timestamp(anims.getTime());
+		position = MA_POS_SET;
+	} else {
+		position = MA_POS_READY;
+	}
+}
+
+void retract_bank(const ship_info& si, polymodel_instance* pmi, animation::ModelAnimationTriggerType type, int bank,
+                  EModelAnimationPosition& position)
+{
+	si.animations.getAll(pmi, type, bank).start(animation::ModelAnimationDirection::RWD, false, false, false);
+	position = MA_POS_NOT_SET;
+}
+
+// A bank whose loop is playing (or which has none) swaps to the loop of the new firing mode.
+void swap_firing_loop(ship* shipp, int bank, gamesnd_id loop_snd)
+{
+	int& loop = shipp->weapons.firing_loop_sounds[bank];
+	if (loop == -1 || !loop_snd.isValid()) {
+		return;
+	}
+	object* objp = &Objects[shipp->objnum];
+	if (loop >= 0) {
+		obj_snd_delete(objp, loop);
+	}
+	const polymodel* pm = model_get(Ship_info[static_cast<size_t>(shipp->ship_info_index)].model_num);
+	const vec3d* pos = pm != nullptr && pm->n_view_positions > 0 ? &pm->view_positions[0].pnt : &vmd_zero_vector;
+	loop = obj_snd_assign(shipp->objnum, loop_snd, pos, OBJSND_ON_PLAYER_SHIP);
+}
+} // namespace
+
+void ship_primary_changed(ship* shipp)
+{
+	polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
+	if (pmi == nullptr) {
+		return;
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	ship_weapon& swp = shipp->weapons;
+	const auto type = animation::ModelAnimationTriggerType::PrimaryBank;
+	if (shipp->flags[Ship::Ship_Flags::Primary_linked]) {
+		for (int i = 0; i < MAX_SHIP_PRIMARY_BANKS; ++i) {
+			if (swp.primary_animation_position[i] == MA_POS_NOT_SET) {
+				deploy_bank(si, pmi, type, i, swp.primary_animation_position[i], swp.primary_animation_done_time[i]);
+			}
+		}
+		for (int i = 0; i < MAX_SHIP_PRIMARY_BANKS; ++i) {
+			if (const weapon_info* wip = weapon_of(swp.primary_bank_weapons[i])) {
+				swap_firing_loop(shipp, i, wip->linked_loop_firing_snd);
+			}
+		}
+		return;
+	}
+	for (int i = 0; i < MAX_SHIP_PRIMARY_BANKS; ++i) {
+		if (i == swp.current_primary_bank) {
+			if (swp.primary_animation_position[i] == MA_POS_NOT_SET) {
+				deploy_bank(si, pmi, type, i, swp.primary_animation_position[i], swp.primary_animation_done_time[i]);
+			}
+			if (const weapon_info* wip = weapon_of(swp.primary_bank_weapons[i])) {
+				swap_firing_loop(shipp, i, wip->loop_firing_snd);
+			}
+		} else if (swp.primary_animation_position[i] != MA_POS_NOT_SET) {
+			retract_bank(si, pmi, type, i, swp.primary_animation_position[i]);
+		}
+	}
+}
+
+void ship_secondary_changed(ship* shipp)
+{
+	// Banks picked while game time has not yet run (ship creation) stay stowed.
+	if (timestamp() <= 10) {
+		return;
+	}
+	polymodel_instance* pmi = model_get_instance(shipp->model_instance_num);
+	if (pmi == nullptr) {
+		return;
+	}
+	const ship_info& si = Ship_info[static_cast<size_t>(shipp->ship_info_index)];
+	ship_weapon& swp = shipp->weapons;
+	const auto type = animation::ModelAnimationTriggerType::SecondaryBank;
+	for (int i = 0; i < MAX_SHIP_SECONDARY_BANKS; ++i) {
+		if (i == swp.current_secondary_bank) {
+			if (swp.secondary_animation_position[i] == MA_POS_NOT_SET) {
+				deploy_bank(si, pmi, type, i, swp.secondary_animation_position[i],
+				            swp.secondary_animation_done_time[i]);
+			}
+		} else if (swp.secondary_animation_position[i] != MA_POS_NOT_SET) {
+			retract_bank(si, pmi, type, i, swp.secondary_animation_position[i]);
+		}
+	}
+}
+
 bool ship_select_next_primary(object* objp, int direction)
 {
 	ship* shipp = ship_of(objp);
@@ -1136,6 +1236,7 @@ bool ship_select_next_primary(object* objp, int direction)
 	swp.previous_primary_bank = original_bank;
 	if (swp.current_primary_bank != original_bank || shipp->flags[Ship::Ship_Flags::Primary_linked] != original_link) {
 		play_cycle(objp, GameSounds::PRIMARY_CYCLE);
+		ship_primary_changed(shipp);
 		return true;
 	}
 	error_beep(objp);
@@ -1180,6 +1281,7 @@ int ship_select_next_secondary(object* objp)
 	if (swp.current_secondary_bank != original) {
 		swp.previous_secondary_bank = original;
 		play_cycle(objp, GameSounds::SECONDARY_CYCLE);
+		ship_secondary_changed(shipp);
 		for (lock_info& l : shipp->missile_locks) {
 			ship_clear_lock(&l);
 		}

@@ -6,6 +6,7 @@
 
 #include "ai/ai.h"
 #include "ai/aigoals.h"
+#include "bmpman/bmpman.h"
 #include "globalincs/linklist.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudtarget.h"
@@ -634,4 +635,18 @@ int get_nearest_bbox_point(const object* ship_objp, const vec3d* start, vec3d* b
 	vm_vec_unrotate(box_pt, &clamped, &ship_objp->orient);
 	vm_vec_add2(box_pt, &ship_objp->pos);
 	return inside;
+}
+
+void wing_load_squad_bitmap(wing* w)
+{
+	Assertion(w->wing_insignia_texture == -1, "w->wing_insignia_texture == -1");
+	if (w->wing_squad_filename[0] == '\0') {
+		return;
+	}
+	w->wing_insignia_texture = bm_load_duplicate(w->wing_squad_filename);
+	if (w->wing_insignia_texture >= 0) {
+		// One lock readies the pixel data for the ships that paint the insignia.
+		bm_lock(w->wing_insignia_texture, 16, BMP_TEX_TRANSPARENT);
+		bm_unlock(w->wing_insignia_texture);
+	}
 }

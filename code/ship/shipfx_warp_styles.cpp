@@ -4,6 +4,7 @@
 
 #include "bmpman/bmpman.h"
 #include "io/timer.h"
+#include "mission/missionparse.h"
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "object/object.h"
@@ -541,6 +542,11 @@ int WE_Hyperspace::warpStart()
 	total_time_start = timestamp();
 	total_time_end = timestamp(total_duration);
 	if (m_direction == WarpDirection::WARP_IN) {
+		const ship_registry_entry* entry = ship_registry_get(shipp()->ship_name);
+		if (entry != nullptr && entry->has_p_objp() && static_cast<size_t>(entry->pobj_num) < Parse_objects.size()) {
+			initial_velocity = static_cast<float>(Parse_objects[static_cast<size_t>(entry->pobj_num)].initial_velocity) *
+			                   Ship_info[static_cast<size_t>(shipp()->ship_info_index)].max_speed / 100.0f;
+		}
 		arrival_stage(obj, 1);
 		if (object_is_docked(obj)) {
 			obj->phys_info.speed = scale_factor / (static_cast<float>(total_duration) / 1000.0f);

@@ -169,4 +169,44 @@ TEST_F(AiBayTest, LandingPrefersTheClosestFreePath)
 	EXPECT_FALSE(ship_of_obj(objp).flags[Ship::Ship_Flags::Depart_dockbay]);
 }
 
+// The carrier class's data for a path sets the launch roll, the landing roll and the bay speed;
+// a path without data falls back to the profile.
+TEST_F(AiBayTest, TheCarrierClassesPathDataRollsAndSlowsItsShips)
+{
+	object* carrier = create(0, "Carrier", vm_vec_new(0.0f, 0.0f, 1000.0f));
+	path_metadata meta;
+	meta.arrival_rvec = vm_vec_new(0.0f, 0.0f, 3.0f);
+	meta.departure_rvec = vm_vec_new(2.0f, 0.0f, 0.0f);
+	meta.arrive_speed_mult = 0.25f;
+	Ship_info[0].pathMetadata[pm->paths[1].name] = meta;
+	The_mission.profile.bay_arrive_speed_mult = 1.0f;
+	Ship_info[0].max_speed = 50.0f;
+
+	float forward[2] = {};
+	for (int i = 0; i < 2; ++i) {
+		SCOPED_TRACE(i);
+		object* objp = create(0, i == 0 ? "Plain" : "Rolled");
+		ASSERT_EQ(ai_acquire_emerge_path(objp, OBJ_INDEX(carrier), 1 << i), 0);
+		ai_info& aip = ai_of(objp);
+		ASSERT_EQ(aip.mp_index, i);
+		if (i == 1) {
+			EXPECT_NEAR(objp->orient.vec.rvec.xyz.z, 1.0f, 1e-4f) << "the path's right vector, in the carrier's frame";
+		}
+		objp->phys_info.max_vel.xyz.z = 50.0f;
+		AI_ci = control_info();
+		aip.prev_dot_to_goal = 1.0f;
+		set_accel_for_docking(objp, &aip, 1.0f, 1.0f, 100.0f, 100.0f, &Ship_info[0], 0.0f, carrier);
+		forward[i] = AI_ci.forward;
+	}
+	EXPECT_LT(forward[1], forward[0]) << "the path's arrival speed multiplier";
+
+	object* lander = create(0, "Lander", vm_vec_new(0.0f, 90.0f, 0.0f));
+	ASSERT_EQ(ai_acquire_depart_path(lander, OBJ_INDEX(carrier), 1 << 1), 0);
+	EXPECT_NEAR(vm_vec_dist(&ai_of(lander).path_depart_rvec, &vmd_x_vector), 0.0f, 1e-5f) << "normalised";
+	object* other = create(0, "Other", vm_vec_new(-20.0f, 90.0f, 0.0f));
+	ASSERT_EQ(ai_acquire_depart_path(other, OBJ_INDEX(carrier), 1 << 0), 0);
+	EXPECT_FLOAT_EQ(vm_vec_mag(&ai_of(other).path_depart_rvec), 0.0f);
+	Ship_info[0].pathMetadata.clear();
+}
+
 } // namespace

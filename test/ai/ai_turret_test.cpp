@@ -4,12 +4,22 @@
 #include "ai/ai_fixture.h"
 
 #include "ai/aiturret.h"
+#include "ai/aidebug.h"
+#include "bmpman/bitmap_fixture.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
+#include "graphics/matrix.h"
+#include "graphics/recording_backend.h"
 #include "model/animation/modelanimation.h"
 #include "network/multi.h"
+#include "render/3d.h"
 #include "scripting/weapon_hooks.h"
 #include "weapon/beam.h"
 #include "weapon/flak.h"
 #include "weapon/swarm.h"
+
+// The renderer's immediate buffer, dropped between recording backends.
+void gr_immediate_buffer_forget();
 
 namespace {
 
@@ -414,6 +424,35 @@ TEST_F(AiTurretTest, AnimationWaitHoldsFireUntilTheFiringAnimationHasRun)
 	EXPECT_LE(first_shot, 600);
 	EXPECT_EQ(ss->turret_animation_position, MA_POS_READY);
 	animation::ModelAnimationSet::stopAnimations();
+}
+
+// The listed turrets are drawn once, at their position and 20 units along their normal.
+TEST_F(AiTurretTest, DebugDrawingShowsEachListedTurretOnceAndEmptiesTheList)
+{
+	gr_screen = screen{};
+	gr_stub_init_function_pointers();
+	gr_init_screen_geometry(1024, 768, 32, -1.0f);
+	gr_screen.aspect = 1.0f;
+	graphicstest::RecordingBackend backend;
+	gr_immediate_buffer_forget();
+	bmtest::ScopedBmpman bitmaps;
+	vec3d gpos, gvec;
+	ship_get_global_turret_info(cruiser, ss->system_info, &gpos, &gvec);
+	vec3d eye = gpos;
+	eye.xyz.z -= 200.0f;
+	g3_start_frame(1);
+	g3_set_view_matrix(&eye, &vmd_identity_matrix, 0.75f);
+	AI_debug_render_stuff[0] = {ss, OBJ_INDEX(cruiser)};
+	Num_AI_debug_render_stuff = 1;
+	ai_debug_render_stuff();
+	EXPECT_EQ(Num_AI_debug_render_stuff, 0);
+	const size_t drawn = backend.draws.size();
+	EXPECT_GE(drawn, 2u) << "two spheres and the line";
+	ai_debug_render_stuff();
+	EXPECT_EQ(backend.draws.size(), drawn) << "an empty list draws nothing";
+	g3_end_frame();
+	gr_reset_matrices();
+	gr_screen = screen{};
 }
 
 } // namespace

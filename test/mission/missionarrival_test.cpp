@@ -55,6 +55,26 @@ TEST_F(MissionArrivalTest, DelayRunsFromTheFirstTrueCue)
 	EXPECT_EQ(mission_parse_get_arrival_ship("Late"), nullptr) << "it left the arrival list";
 }
 
+// A ship whose departure cue is true warps out, unless its engines are disrupted: then it waits.
+TEST_F(MissionArrivalTest, DisruptedEnginesHoldADepartureUntilTheyRecover)
+{
+	std::string objects = object_text(with({{"keys", Player}}));
+	for (const char* n : {"Leaver", "Jammed"}) {
+		objects += object_text(with({{"name", n}, {"location", "0, 0, 500"}, {"departure_cue", "( true )"}}));
+	}
+	ASSERT_TRUE(load("m.vt2", mission_text(objects)));
+	ship* jammed = live("Jammed");
+	ASSERT_NE(jammed, nullptr);
+	jammed->subsys_disrupted_flags |= 1 << SUBSYSTEM_ENGINE;
+	Game_mode |= GM_IN_MISSION;
+	frame(100);
+	EXPECT_EQ(Ai_info[live("Leaver")->ai_index].mode, AIM_WARP_OUT);
+	EXPECT_NE(Ai_info[jammed->ai_index].mode, AIM_WARP_OUT);
+	jammed->subsys_disrupted_flags = 0;
+	frame(100);
+	EXPECT_EQ(Ai_info[jammed->ai_index].mode, AIM_WARP_OUT);
+}
+
 TEST_F(MissionArrivalTest, AShipThatCannotArriveWarnsOnce)
 {
 	object_entry never = with({{"name", "Never"}, {"location", "0, 0, 300"}, {"arrival_cue", "( false )"}});

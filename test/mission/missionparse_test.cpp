@@ -2,6 +2,7 @@
 
 #include "mission_fixture.h"
 
+#include "hud/hudescort.h"
 #include "parse/parse_fixture.h"
 #include "weapon/weapon.h"
 
@@ -141,6 +142,66 @@ TEST_F(MissionParseTest, PathRestrictionsAreSharedOnlyInTheSameOrder)
 	os::dialogs::set_warning_recorder(nullptr);
 	EXPECT_EQ(got.back(), -1);
 	EXPECT_EQ(warnings_containing("Maximum number of path restrictions reached"), 1);
+}
+
+// A ship that starts damaged shows sparks, one for each 5% of hull it lacks up to the ship's
+// limit (3 for this class); a kamikaze keeps its damage; an escort arrival joins the escort list.
+TEST_F(MissionParseTest, CreatedShipsCarrySparksKamikazeDamageAndTheirEscortEntry)
+{
+	const struct {
+		const char* name;
+		const char* hull;
+		int sparks;
+	} cases[] = {{"Whole", "100", 0}, {"Scratched", "90", 2}, {"Wrecked", "40", 3}};
+	std::string objects = object_text(with({{"keys", Player}}));
+	for (const auto& c : cases) {
+		objects += object_text(with({{"name", c.name}, {"before_arrival", std::string("+Initial Hull: ") + c.hull + "\n"}}));
+	}
+	objects += object_text(with({{"name", "Diver"},
+	                              {"keys", "+Flags: ( \"kamikaze\" )\n+Kamikaze Damage: 250\n"}}));
+	objects += object_text(with({{"name", "Late"}, {"arrival_cue", "( has-time-elapsed 1 )"},
+	                              {"keys", "+Flags: ( \"escort\" )\n"}}));
+	ASSERT_TRUE(load("m.vt2", mission_text(objects)));
+	for (const auto& c : cases) {
+		ASSERT_NE(live(c.name), nullptr) << c.name;
+		EXPECT_EQ(live(c.name)->num_sparks, c.sparks) << c.name;
+	}
+	ASSERT_NE(live("Diver"), nullptr);
+	EXPECT_EQ(Ai_info[live("Diver")->ai_index].kamikaze_damage, 250);
+
+	Game_mode |= GM_IN_MISSION;
+	const int listed = hud_escort_num_ships_on_list();
+	frame(1500);
+	ASSERT_NE(live("Late"), nullptr);
+	ASSERT_EQ(hud_escort_num_ships_on_list(), listed + 1);
+	EXPECT_EQ(hud_escort_return_objnum(listed), live("Late")->objnum);
+	hud_remove_ship_from_escort(live("Late")->objnum);
+}
+
+TEST_F(MissionParseTest, WingsOfOneSquadronShareOneInsigniaAndAMissingOneIsNone)
+{
+	const auto logo = imgtest::png(imgtest::image::solid(4, 4, 0x808080FFu), 3);
+	bmtest::write_file(folder.file("data/maps/squad_a.png"), logo);
+	bmtest::write_file(folder.file("data/maps/squad_b.png"), logo);
+	std::string objects = object_text(with({{"keys", Player}}));
+	std::string wings;
+	const char* names[] = {"Beta", "Gamma", "Delta", "Eps"};
+	const char* logos[] = {"squad_a", "SQUAD_A", "squad_b", "nowhere"};
+	for (int i = 0; i < 4; ++i) {
+		const std::string ship = std::string(names[i]) + " 1";
+		objects += object_text(with({{"name", ship}, {"arrival_cue", "( false )"}}));
+		wings += std::string("$Name: ") + names[i] + "\n+Squad Logo: " + logos[i] +
+		         "\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n$Arrival Location: Hyperspace\n"
+		         "$Arrival Cue: ( false )\n$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+		         "$Ships: ( \"" + ship + "\" )\n\n";
+	}
+	ASSERT_TRUE(load("m.vt2", mission_text(objects, wings)));
+	ASSERT_EQ(Num_wings, 4);
+	EXPECT_GE(Wings[0].wing_insignia_texture, 0);
+	EXPECT_EQ(Wings[1].wing_insignia_texture, Wings[0].wing_insignia_texture) << "names compare without case";
+	EXPECT_GE(Wings[2].wing_insignia_texture, 0);
+	EXPECT_NE(Wings[2].wing_insignia_texture, Wings[0].wing_insignia_texture);
+	EXPECT_EQ(Wings[3].wing_insignia_texture, -1);
 }
 
 TEST_F(MissionParseTest, ArrivalsInFrontAddTheTruncatedRadiiAndTheDistance)

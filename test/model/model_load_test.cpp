@@ -5,6 +5,8 @@
 
 #include "cmdline/cmdline.h"
 #include "model/modelcollide_internal.h"
+#include "model/modelload.h"
+#include "ship/ship.h"
 
 namespace {
 
@@ -41,6 +43,33 @@ TEST_F(ModelFileTest, SlotsIdsUseCountsAndStaleIds)
 	EXPECT_THROW(model_unload(a), os::dialogs::WarningException) << "stale unload is refused";
 	EXPECT_NE(Polygon_models[0], nullptr);
 	EXPECT_EQ(model_load("none"), -1);
+}
+
+TEST_F(ModelFileTest, AShipClassLoadsItsTechModelOnlyWhenPreferredAndNamed)
+{
+	put("hull.qmf", box_file());
+	put("tech.qmf", box_file());
+	const struct {
+		const char* tech;
+		bool prefer;
+		const char* loaded;
+	} cases[] = {
+	    {"tech.qmf", true, "tech.qmf"}, {"tech.qmf", false, "hull.qmf"}, {"None", true, "hull.qmf"},
+	    {"<none>", true, "hull.qmf"},   {"", true, "hull.qmf"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string(c.tech) + (c.prefer ? " preferred" : ""));
+		model_free_all();
+		ship_info sip;
+		strcpy_s(sip.qmf_file, "hull.qmf");
+		strcpy_s(sip.qmf_file_tech, c.tech);
+		sip.model_num = -1;
+		const int id = model_load(&sip, c.prefer);
+		ASSERT_GE(id, 0);
+		EXPECT_STREQ(model_get(id)->filename, c.loaded);
+		// The tech model is loaded without the class, so the class keeps no id of it.
+		EXPECT_EQ(sip.model_num, std::strcmp(c.loaded, "hull.qmf") == 0 ? id : -1);
+	}
 }
 
 TEST_F(ModelFileTest, TheThreeHundredAndFirstModelIsFatal)

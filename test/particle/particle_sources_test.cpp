@@ -9,6 +9,7 @@
 #include "ship/ship.h"
 #include "test_util.h"
 #include "weapon/beam.h"
+#include "weapon/weapon.h"
 
 using namespace particletest;
 using PO = particle::ParticleEffect::ParticleCurvesOutput;
@@ -379,6 +380,90 @@ TEST_F(SourcesTest, VolumeSamplesStayWithinTheirShapes)
 		inner += vm_vec_mag(&p) < 2.5f ? 1 : 0;
 	}
 	EXPECT_NEAR(inner / 4000.0, 0.25, 0.03);
+}
+
+// A model of three one-vertex submodels, the last two a detail level and a damaged form, so a
+// surface sample can only come from the first; its one thruster glow point sits behind it.
+polymodel* install_surface_model(int slot)
+{
+	auto* pm = new polymodel();
+	pm->id = slot;
+	std::snprintf(pm->filename, sizeof(pm->filename), "surface%d.qmf", slot);
+	pm->n_models = 3;
+	pm->submodel.reset(3);
+	const float xs[] = {10.0f, 20.0f, 30.0f};
+	for (int i = 0; i < 3; ++i) {
+		bsp_info& sm = pm->submodel[static_cast<size_t>(i)];
+		std::snprintf(sm.name, sizeof(sm.name), "part%d", i);
+		sm.buffer.model_list = std::make_shared<poly_list>();
+		sm.buffer.model_list->allocate(1);
+		sm.buffer.model_list->n_verts = 1;
+		sm.buffer.model_list->vert[0].world = vm_vec_new(xs[i], 0.0f, 0.0f);
+	}
+	pm->submodel[1].flags.set(Model::Submodel_flags::Is_lod);
+	pm->submodel[2].flags.set(Model::Submodel_flags::Is_damaged);
+	pm->n_thrusters = 1;
+	pm->thrusters.reset(1);
+	pm->thrusters[0].num_points = 1;
+	pm->thrusters[0].points.reset(1);
+	pm->thrusters[0].points[0].pnt = vm_vec_new(0.0f, 0.0f, -3.0f);
+	Polygon_models[slot] = pm;
+	return pm;
+}
+
+TEST_F(SourcesTest, SurfaceSamplesComeFromLiveSubmodelVerticesAndMissilesEmitAtTheirEngine)
+{
+	obj_init();
+	const polymodel* pm = install_surface_model(5);
+	Ship_info.clear();
+	Ship_info.resize(1);
+	Ship_info[0].model_num = pm->id;
+	Ships[0] = ship();
+	Ships[0].ship_info_index = 0;
+	const int shipObj = obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {}, true);
+	Ships[0].objnum = shipObj;
+
+	particle::ParticleSource source;
+	const particle::ParticleVolume::source_host input(source, 0, vmd_zero_vector);
+	const particle::ModelSurfaceVolume volume;
+	const EffectHostObject onShip(&Objects[shipObj], vmd_zero_vector);
+	for (int i = 0; i < 50; ++i) {
+		const vec3d p = volume.sampleRandomPoint(vmd_identity_matrix, input, 0.0f, onShip);
+		ASSERT_FLOAT_EQ(p.xyz.x, 10.0f) << "detail levels and damaged forms are no surface";
+	}
+	const EffectHostVector free(vm_vec_new(1.0f, 2.0f, 3.0f), vmd_identity_matrix, vmd_zero_vector);
+	const vec3d none = volume.sampleRandomPoint(vmd_identity_matrix, input, 0.0f, free);
+	EXPECT_FLOAT_EQ(vm_vec_mag(&none), 0.0f) << "no object, no surface";
+
+	Weapon_info.assign(2, weapon_info());
+	Weapon_info[0].subtype = WP_MISSILE;
+	Weapon_info[1].subtype = WP_LASER;
+	const struct {
+		int weapon_class;
+		vec3d offset;
+		vec3d expected;
+	} cases[] = {
+	    {0, vmd_zero_vector, vm_vec_new(0.0f, 0.0f, -3.0f)},
+	    {0, vm_vec_new(0.0f, 1.0f, 0.0f), vm_vec_new(0.0f, 1.0f, 0.0f)},
+	    {1, vmd_zero_vector, vmd_zero_vector},
+	};
+	for (const auto& c : cases) {
+		Weapon_info[static_cast<size_t>(c.weapon_class)].model_num = pm->id;
+		Weapons[0] = weapon();
+		Weapons[0].weapon_info_index = c.weapon_class;
+		const int weaponObj = obj_create(OBJ_WEAPON, shipObj, 0, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+		EffectHostObject host(&Objects[weaponObj], c.offset);
+		host.setupProcessing();
+		const vec3d at = host.getPositionAndOrientation(true, 0.0f, std::nullopt).first;
+		EXPECT_NEAR(vm_vec_dist(&at, &c.expected), 0.0f, 1e-5f) << c.weapon_class;
+	}
+
+	Weapons[0] = weapon();
+	Weapon_info.clear();
+	model_unload(5, 1);
+	Ships[0] = ship();
+	Ship_info.clear();
+	obj_init();
 }
 
 } // namespace

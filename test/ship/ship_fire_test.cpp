@@ -7,6 +7,7 @@
 #include "hud/hud.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
+#include "model/animation/modelanimation.h"
 #include "nebula/neb.h"
 #include "particle/ParticleManager.h"
 #include "scripting/weapon_hooks.h"
@@ -95,6 +96,48 @@ TEST_F(ShipFireTest, NextCyclesFromBankOneThroughLinkedToBankZero)
 	EXPECT_TRUE(ship_select_next_primary(objp, 1));
 	EXPECT_FALSE(s.flags[Ship::Ship_Flags::Primary_linked]);
 	EXPECT_EQ(s.weapons.current_primary_bank, 0);
+}
+
+// A bank that deploys holds its fire until its animation has run; a bank left stows again.
+TEST_F(ShipFireTest, SelectedBanksDeployTheirAnimationsAndTheOthersStow)
+{
+	const auto add_wait = [](animation::ModelAnimationTriggerType type, int bank, unsigned id) {
+		auto proto = std::make_shared<animation::ModelAnimation>(false);
+		proto->setAnimation(std::make_shared<animation::ModelAnimationSegmentWait>(0.5f));
+		Ship_info[0].animations.emplace(proto, "test", "bank", type, bank, id);
+	};
+	add_wait(animation::ModelAnimationTriggerType::PrimaryBank, 1, 1);
+	add_wait(animation::ModelAnimationTriggerType::SecondaryBank, 1, 2);
+	set_banks(pm->missile_banks, pm->n_missiles, {2, 2});
+	Ship_info[0].num_secondary_banks = 2;
+	Ship_info[0].secondary_bank_weapons[1] = 1;
+	Ship_info[0].secondary_bank_ammo_capacity[1] = 40;
+	object* objp = create();
+	ship_weapon& swp = ship_of_obj(objp).weapons;
+	ASSERT_EQ(swp.current_primary_bank, 0);
+
+	ASSERT_TRUE(ship_select_next_primary(objp, 1));
+	EXPECT_EQ(swp.primary_animation_position[1], MA_POS_SET);
+	EXPECT_EQ(swp.primary_animation_position[0], MA_POS_NOT_SET);
+	EXPECT_EQ(ship_fire_primary(objp), 0) << "the bank is still deploying";
+	advance(600);
+	EXPECT_EQ(ship_fire_primary(objp), 4);
+	EXPECT_EQ(swp.primary_animation_position[1], MA_POS_READY);
+
+	ASSERT_TRUE(ship_select_next_primary(objp, 1));
+	ASSERT_TRUE(ship_of_obj(objp).flags[Ship::Ship_Flags::Primary_linked]);
+	EXPECT_EQ(swp.primary_animation_position[0], MA_POS_READY) << "linked deploys every bank; bank 0 has no animation";
+	ASSERT_TRUE(ship_select_next_primary(objp, 1));
+	EXPECT_EQ(swp.current_primary_bank, 0);
+	EXPECT_EQ(swp.primary_animation_position[1], MA_POS_NOT_SET);
+	EXPECT_EQ(swp.primary_animation_position[0], MA_POS_READY);
+
+	ASSERT_EQ(ship_select_next_secondary(objp), 1);
+	EXPECT_EQ(swp.secondary_animation_position[1], MA_POS_SET);
+	ASSERT_EQ(ship_select_next_secondary(objp), 1);
+	EXPECT_EQ(swp.secondary_animation_position[1], MA_POS_NOT_SET);
+	EXPECT_EQ(swp.secondary_animation_position[0], MA_POS_READY);
+	animation::ModelAnimationSet::stopAnimations();
 }
 
 TEST_F(ShipFireTest, AfterburnerEngagedTwiceWithinTheRepeatTimeFails)

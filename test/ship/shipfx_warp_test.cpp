@@ -6,6 +6,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "fireball/fireballs.h"
 #include "fixed_warp_plane.h"
+#include "mission/missionparse.h"
 #include "physics/physics.h"
 #include "vantor2/vantor2.h"
 #include "ship/shipfx.h"
@@ -464,6 +465,31 @@ TEST_F(WarpTest, HyperspaceStreaksInFromBehind)
 	shipfx_warpout_start(objp);
 	shipfx_warpout_frame(objp, 0.0f);
 	EXPECT_FLOAT_EQ(objp->pos.xyz.z, 100.0f) << "the departure starts where the ship is";
+}
+
+// The speed a parse object arrives at overtakes the streak curve when it is the faster of the two.
+TEST_F(WarpTest, HyperspaceArrivalCruisesAtTheParseObjectsSpeed)
+{
+	WarpParams p = of_type(WT_HYPERSPACE);
+	p.time = 1500;
+	p.accel_exp = 1.0f;
+	Ship_info[0].max_speed = 20000.0f;
+	object* objp = warp_ship(p, of_type(WT_HYPERSPACE, WarpDirection::WARP_OUT));
+	objp->pos = vm_vec_new(0, 0, 100);
+	const float streak = 750.0f * objp->radius;
+	ASSERT_LT(streak, 10000.0f);
+	Parse_objects.clear();
+	Parse_objects.emplace_back();
+	Parse_objects[0].initial_velocity = 50;
+	const int entry = ship_registry_get_index(ship_of_obj(objp).ship_name);
+	ASSERT_GE(entry, 0);
+	Ship_registry[static_cast<size_t>(entry)].pobj_num = 0;
+	shipfx_warpin_start(objp);
+	advance(750);
+	shipfx_warpin_frame(objp, 0.75f);
+	EXPECT_NEAR(objp->pos.xyz.z, 100.0f - 10000.0f * 0.5f, 1.0f) << "50% of 20000 m/s over one whole second";
+	Ship_registry[static_cast<size_t>(entry)].pobj_num = -1;
+	Parse_objects.clear();
 }
 
 } // namespace

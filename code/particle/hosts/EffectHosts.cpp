@@ -1,5 +1,6 @@
 #include "particle/hosts/EffectHosts.h"
 
+#include "math/floating.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "particle/ParticleEffect.h"
@@ -120,9 +121,27 @@ bool EffectHostObject::isValid() const
 	return m_weaponState == static_cast<int>(WeaponState::INVALID) || weapon_state_of(obj) == m_weaponState;
 }
 
-// Missile engines would move a zero offset to the first thruster glow point; models carry no
-// thruster banks yet, so the offset stays.
-void EffectHostObject::setupProcessing() {}
+// Effects on a missile without an offset of their own start at its engine.
+void EffectHostObject::setupProcessing()
+{
+	if (!fl_near_zero(m_offset.xyz.x) || !fl_near_zero(m_offset.xyz.y) || !fl_near_zero(m_offset.xyz.z)) {
+		return;
+	}
+	const object& obj = Objects[m_objnum];
+	if (obj.type != OBJ_WEAPON || obj.instance < 0 || obj.instance >= MAX_WEAPONS) {
+		return;
+	}
+	const int wi = Weapons[obj.instance].weapon_info_index;
+	if (wi < 0 || wi >= static_cast<int>(Weapon_info.size()) || Weapon_info[static_cast<size_t>(wi)].subtype != WP_MISSILE) {
+		return;
+	}
+	const polymodel* pm = model_get(Weapon_info[static_cast<size_t>(wi)].model_num);
+	if (pm == nullptr || pm->n_thrusters < 1 || pm->thrusters[0].num_points < 1) {
+		return;
+	}
+	const thruster_bank& bank = pm->thrusters[0];
+	model_local_to_global_point(&m_offset, &bank.points[0].pnt, pm, bank.submodel_num);
+}
 
 // ---- Submodel ------------------------------------------------------------------------------
 

@@ -1,9 +1,11 @@
 #include <cfloat>
 #include <cmath>
+#include <random>
 
 #include "math/floating.h"
 #include "model/model.h"
 #include "object/object.h"
+#include "graphics/2d.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "particle/EffectHost.h"
@@ -201,17 +203,54 @@ void PointVolume::parse()
 
 ModelSurfaceVolume::ModelSurfaceVolume() = default;
 
-// Models keep no vertex lists yet, so there is no surface to pick from: the point is the host's
-// origin plus the common offsets, as for a submodel whose list was not kept.
+// A uniform pick of 0..n-1 from the volume's own engine, so surface sampling leaves the game's
+// random sequence alone.
+static int pick_index(int n)
+{
+	static std::minstd_rand engine(std::random_device{}());
+	return std::uniform_int_distribution<int>(0, n - 1)(engine);
+}
+
+// The point is a stored vertex in its submodel's frame; the spawning step places it.
 vec3d ModelSurfaceVolume::sampleRandomPoint(const matrix& orientation, const source_host& source,
-                                            float particlesFraction, const EffectHost&) const
+                                            float particlesFraction, const EffectHost& host) const
 {
 	using O = VolumeModularCurveOutput;
 	const auto input = curve_input(source, particlesFraction);
+	vec3d p = vmd_zero_vector;
+	const auto attached = host.getParentAttachment().extract_object();
+	int submodel = host.getParentSubmodel();
+	const polymodel* pm = attached && attached->objnum >= 0 && attached->objnum < MAX_OBJECTS
+	                          ? object_get_model(&Objects[attached->objnum])
+	                          : nullptr;
+	if (pm != nullptr) {
+		if (submodel < 0) {
+			TQX_vector<int> candidates;
+			for (int i = 0; i < pm->n_models; ++i) {
+				const auto& flags = pm->submodel[static_cast<size_t>(i)].flags;
+				if (!flags[Model::Submodel_flags::Is_lod] && !flags[Model::Submodel_flags::Is_damaged] &&
+				    !flags[Model::Submodel_flags::Is_live_debris]) {
+					candidates.push_back(i);
+				}
+			}
+			if (!candidates.empty()) {
+				submodel = candidates[static_cast<size_t>(pick_index(static_cast<int>(candidates.size())))];
+			}
+		}
+		if (submodel >= 0 && submodel < pm->n_models) {
+			// A submodel without geometry has no surface; it gives the origin as a kept-less list would.
+			const poly_list* verts = pm->submodel[static_cast<size_t>(submodel)].buffer.model_list.get();
+			if (verts != nullptr && verts->n_verts > 0) {
+				const float scale = m_modelScale.next() * m_modular_curves.get_output(O::SCALE_MULT, input,
+				                                                                       &m_modular_curve_instance);
+				p = verts->vert[pick_index(verts->n_verts)].world * scale;
+			}
+		}
+	}
 	const float offRot = m_modular_curves.get_output_or_default(O::OFFSET_ROT, input, 0.0f, &m_modular_curve_instance);
 	const float pointRot =
 	    m_modular_curves.get_output_or_default(O::POINT_TO_ROT, input, 0.0f, &m_modular_curve_instance);
-	return pointCompensateForOffsetAndRotOffset(vmd_zero_vector, orientation, offRot, pointRot);
+	return pointCompensateForOffsetAndRotOffset(p, orientation, offRot, pointRot);
 }
 
 void ModelSurfaceVolume::parse()
