@@ -120,7 +120,7 @@ void BM_StatusDelayEventsFrame(benchmark::State& state)
 	for (int i = 0; Log_entries.size() < 1000; ++i) {
 		mission_log_add_entry(LOG_SHIP_ARRIVED, ("Filler " + std::to_string(i)).c_str(), nullptr);
 	}
-	const std::string wait = "100000";
+	const std::string wait = "30000";
 	for (int i = 0; i < 200; ++i) {
 		std::string text;
 		// Even ships were destroyed, odd ones left through the gate.
