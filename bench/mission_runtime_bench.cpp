@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -76,6 +77,100 @@ void BM_GoalsAndEventsFrame(benchmark::State& state)
 	timer_set_counter_source(nullptr, 0);
 }
 BENCHMARK(BM_GoalsAndEventsFrame)->Unit(benchmark::kMicrosecond);
+
+// A 200-event mission whose formulas are status delays waiting on earlier facts, as a long
+// campaign mission chains them: events on earlier events, goals decided long ago, ships destroyed
+// or departed through a node, over a log of 1000 entries. The delays never run out, so every
+// event is evaluated every frame.
+void BM_StatusDelayEventsFrame(benchmark::State& state)
+{
+	Bench_now = 5000000;
+	timer_set_counter_source(bench_counter, 1000000);
+	timer_close();
+	timer_init();
+	timestamp_unpause(true);
+	timestamp_start_mission();
+	sexp_nodes_close();
+	init_sexp();
+	mission_goals_and_events_init();
+	mission_log_init();
+	Ship_registry.clear();
+	Ship_registry_map.clear();
+	const int saved_mode = Game_mode;
+	Game_mode = GM_NORMAL | GM_IN_MISSION;
+	const auto read = [](const std::string& text) {
+		allocate_parse_text(text.size() + 1);
+		memcpy(Parse_text_raw, text.data(), text.size() + 1);
+		process_raw_file_text();
+		reset_parse();
+		return get_sexp_main();
+	};
+	for (int i = 0; i < 100; ++i) {
+		const std::string name = "Ship " + std::to_string(i);
+		ship_registry_add(name.c_str(), ShipStatus::EXITED);
+		mission_log_add_entry(i % 2 ? LOG_SHIP_DEPARTED : LOG_SHIP_DESTROYED, name.c_str(), i % 2 ? "Gate" : nullptr);
+	}
+	for (int i = 0; i < 20; ++i) {
+		mission_goal g;
+		g.name = "Goal " + std::to_string(i);
+		g.satisfied = GOAL_COMPLETE;
+		mission_log_add_entry(LOG_GOAL_SATISFIED, g.name.c_str(), nullptr);
+		Mission_goals.push_back(std::move(g));
+	}
+	for (int i = 0; Log_entries.size() < 1000; ++i) {
+		mission_log_add_entry(LOG_SHIP_ARRIVED, ("Filler " + std::to_string(i)).c_str(), nullptr);
+	}
+	const std::string wait = "30000";
+	for (int i = 0; i < 200; ++i) {
+		std::string text;
+		// Even ships were destroyed, odd ones left through the gate.
+		const int destroyed = ((i * 7) % 50) * 2;
+		const std::string ship = "\"Ship " + std::to_string(i % 5 == 3 ? destroyed : destroyed + 1) + "\"";
+		switch (i % 5) {
+		case 0:
+			text = "( is-event-true-delay \"Event " + std::to_string(std::max(i - 1, 0)) + "\" " + wait + " )";
+			break;
+		case 1:
+			text = "( is-event-false-msecs-delay \"Event " + std::to_string(i / 2) + "\" " + wait + " )";
+			break;
+		case 2:
+			text = "( is-goal-true-delay \"Goal " + std::to_string(i % 20) + "\" " + wait + " )";
+			break;
+		case 3:
+			text = "( is-destroyed-delay " + wait + " " + ship + " )";
+			break;
+		default:
+			text = "( depart-node-delay " + wait + " \"Gate\" " + ship + " )";
+			break;
+		}
+		mission_event e;
+		e.name = "Event " + std::to_string(i);
+		e.formula = read(text);
+		Mission_events.push_back(std::move(e));
+	}
+	for (auto _ : state) {
+		Bench_now += 16667;
+		timer_start_frame();
+		Missiontime = timestamp_get_mission_time();
+		mission_eval_goals();
+	}
+	int done = 0;
+	for (const auto& e : Mission_events) {
+		done += (e.flags & MEF_EVENT_IS_DONE) ? 1 : 0;
+	}
+	if (done != 0) {
+		state.SkipWithError("an event finished: the mission no longer evaluates all 200");
+	}
+	Game_mode = saved_mode;
+	Ship_registry.clear();
+	Ship_registry_map.clear();
+	Log_entries.clear();
+	mission_goals_and_events_init();
+	init_sexp();
+	timer_close();
+	timer_set_counter_source(nullptr, 0);
+}
+BENCHMARK(BM_StatusDelayEventsFrame)->Unit(benchmark::kMicrosecond);
 
 // 200 time queries over a log of 5000 entries, half of them docking pairs asked in reverse order.
 void BM_MissionLogQueries(benchmark::State& state)

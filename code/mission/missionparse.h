@@ -201,6 +201,7 @@ struct mission_cutscene {
 };
 
 class volumetric_nebula;
+struct traitor_stuff;
 
 struct mission {
 	TQX_string name; // the mission's title
@@ -234,6 +235,10 @@ struct mission {
 	int HUD_timer_padding = 0;
 	char command_sender[32] = "Command";
 	int command_persona = -1; // index into Personas, -1 for the default
+	// Numeric prefix of the voice files of automatic debriefing stages, -1 for none.
+	int debriefing_persona = -1;
+	// The traitor debriefing shown instead of the default one, or null.
+	traitor_stuff* traitor_override = nullptr;
 	char event_music_name[32] = {};
 	char briefing_music_name[32] = {};
 	// Music names a player's settings put in place of the mission's own; "None" for none.

@@ -13,3 +13,5 @@ void red_alert_close();
 bool red_alert_mission();
 // Gives the mission's ships the state they had when the previous mission ended.
 void red_alert_bash_ship_status();
+// Ends the mission under red alert: the next mission of the campaign starts at once.
+void red_alert_start_mission();

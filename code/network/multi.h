@@ -158,6 +158,10 @@ void multi_display_netinfo();
 void multi_rate_display(int np_index, int x, int y);
 void multi_handle_sudden_mission_end();
 void send_debrief_event();
+// A client asks the server to end the mission; the server ends it for everyone.
+void multi_handle_end_mission_request();
+// Set on a client when the server's formulas ended the mission.
+extern bool Multi_sexp_end_mission_pending;
 
 // Local network player states the shell sets.
 #define NETPLAYER_STATE_SLOT_ACK 7

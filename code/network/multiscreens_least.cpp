@@ -7,15 +7,22 @@
 #include "network/multimsgs.h"
 #include "network/multiui.h"
 #include "globalincs/least_calls.h"
+#include "mission/missionparse.h"
 
 #include <string>
 
 ubyte Multi_ship_status_bi[MULTI_SHIP_STATUS_BI_SIZE] = {};
 int Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
 
+bool Multi_sexp_end_mission_pending = false;
+
+void multi_handle_end_mission_request() { least_calls::note("multi_handle_end_mission_request"); }
+
 void send_debrief_event()
 {
-	const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT);
+	// A dogfight's scoreboard stands in for the debriefing unless the mission toggles it.
+	const bool dogfight = (Game_mode & GM_MULTIPLAYER) && (Netgame.type_flags & NG_TYPE_DOGFIGHT) &&
+	                      !The_mission.flags[Mission::Mission_Flags::Toggle_debriefing];
 	gameseq_post_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
 }
 void multi_reset_timestamps() { least_calls::note("multi_reset_timestamps"); }

@@ -1,9 +1,16 @@
-// Operators of the campaign and of goal and event status: the branch actions of campaign files
-// and the queries on events of this mission and on goals and events stored for earlier ones.
+// Operators of the campaign and of goal and event status: the branch actions of campaign files,
+// the queries on goals and events of this mission and on those stored for earlier ones, and the
+// actions that set a goal or event of this mission back to be evaluated from scratch.
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "globalincs/systemvars.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
+#include "mission/missionlog.h"
+#include "mod_table/mod_table.h"
 #include "parse/sexp.h"
 #include "parse/sexp_rows.h"
 
@@ -73,6 +80,155 @@ int op_is_event_incomplete(int n, int, int)
 		Assume_event_is_current = false;
 	}
 	return result;
+}
+
+// Whether an event with this result answers the query: true for a true result, or false for a
+// false one.
+bool event_matches(const mission_event& e, bool want_true)
+{
+	return want_true ? e.result != 0 : e.result == 0;
+}
+
+int event_delay_status(int n, bool want_true, bool use_msecs)
+{
+	const int delay_node = CDR_or_none(n);
+	bool nan = false, forever = false;
+	int64_t delay = eval_num(delay_node, nan, forever);
+	if (nan || forever) {
+		Assume_event_is_current = false;
+		return nan ? SEXP_FALSE : SEXP_KNOWN_FALSE;
+	}
+	if (!use_msecs) {
+		delay *= 1000;
+	}
+	int result = SEXP_FALSE;
+	if (const mission_event* e = find_event(CTEXT(n))) {
+		const bool armed = (e->flags & MEF_INTERVAL_ARMED) != 0;
+		// A repeating event's stamp is its next repetition: count from when it last became true.
+		if (armed) {
+			delay -= (e->flags & MEF_MILLISECONDS) ? e->interval : static_cast<int64_t>(e->interval) * 1000;
+		}
+		const int delay_ms = static_cast<int>(std::max<int64_t>(std::min<int64_t>(delay, INT_MAX), INT_MIN));
+		const TIMESTAMP due = timestamp_delta(e->timestamp, delay_ms);
+		// A shortened delay may reach back before the clock's first stamp: that moment has passed.
+		const bool due_passed = due.value() < 2 ? e->timestamp.isFinite() : timestamp_elapsed_last_frame(due);
+		const bool passed = !e->timestamp.isValid() || !(Game_mode & GM_IN_MISSION) ||
+		                    (!Fixed_chaining_to_repeat && armed) || due_passed;
+		if (passed) {
+			if (e->flags & MEF_EVENT_IS_DONE) {
+				result = event_matches(*e, want_true) ? SEXP_KNOWN_TRUE : SEXP_KNOWN_FALSE;
+			} else {
+				// An event not done yet is not false for good: the false forms wait for its end.
+				result = want_true && e->result != 0 ? SEXP_TRUE : SEXP_FALSE;
+			}
+		}
+	}
+	const int directive_node = CDR_or_none(delay_node);
+	const bool use_as_directive = directive_node >= 0 && is_sexp_true(directive_node);
+	if (!use_as_directive && result != SEXP_TRUE && result != SEXP_KNOWN_TRUE) {
+		Assume_event_is_current = false;
+	}
+	return result;
+}
+
+int op_is_event_true_delay(int n, int, int)
+{
+	return event_delay_status(n, true, false);
+}
+int op_is_event_false_delay(int n, int, int)
+{
+	return event_delay_status(n, false, false);
+}
+int op_is_event_true_msecs_delay(int n, int, int)
+{
+	return event_delay_status(n, true, true);
+}
+int op_is_event_false_msecs_delay(int n, int, int)
+{
+	return event_delay_status(n, false, true);
+}
+
+int op_is_goal_incomplete(int n, int, int)
+{
+	const char* name = CTEXT(n);
+	fix time = 0;
+	const bool decided = mission_log_get_time(LOG_GOAL_SATISFIED, name, nullptr, &time) ||
+	                     mission_log_get_time(LOG_GOAL_FAILED, name, nullptr, &time);
+	return decided ? SEXP_KNOWN_FALSE : SEXP_TRUE;
+}
+
+// The log entries outlive a reset-goal, so a goal decided once keeps its time.
+int goal_delay_status(int n, bool want_true)
+{
+	bool nan = false, forever = false;
+	const int seconds = eval_num(CDR_or_none(n), nan, forever);
+	if (nan) {
+		return SEXP_FALSE;
+	}
+	if (forever) {
+		return SEXP_KNOWN_FALSE;
+	}
+	const char* name = CTEXT(n);
+	fix time = 0;
+	if (mission_log_get_time(want_true ? LOG_GOAL_FAILED : LOG_GOAL_SATISFIED, name, nullptr, &time)) {
+		return SEXP_KNOWN_FALSE;
+	}
+	if (mission_log_get_time(want_true ? LOG_GOAL_SATISFIED : LOG_GOAL_FAILED, name, nullptr, &time)) {
+		const int64_t delay = static_cast<int64_t>(seconds) * 65536;
+		return static_cast<int64_t>(Missiontime) - time >= delay ? SEXP_KNOWN_TRUE : SEXP_FALSE;
+	}
+	return SEXP_FALSE;
+}
+
+int op_is_goal_true_delay(int n, int, int)
+{
+	return goal_delay_status(n, true);
+}
+int op_is_goal_false_delay(int n, int, int)
+{
+	return goal_delay_status(n, false);
+}
+
+int op_reset_event(int n, int, int)
+{
+	for (; n >= 0; n = CDR_or_none(n)) {
+		const int index = mission_event_lookup(CTEXT(n));
+		if (index < 0) {
+			Warning(LOCATION, "Could not find event '%s'", CTEXT(n));
+			continue;
+		}
+		mission_event& e = Mission_events[static_cast<size_t>(index)];
+		e.result = 0;
+		e.timestamp = TIMESTAMP::invalid();
+		e.satisfied_time = TIMESTAMP::invalid();
+		e.born_on_date = TIMESTAMP::invalid();
+		// The trigger-count and milliseconds bits describe the event, not its progress.
+		e.flags &= ~(MEF_CURRENT | MEF_DIRECTIVE_SPECIAL | MEF_DIRECTIVE_SHOWN_DONE | MEF_INTERVAL_ARMED |
+		             MEF_EVENT_IS_DONE);
+		e.count = 0;
+		e.previous_result = 0;
+		if (e.formula >= 0) {
+			flush_sexp_tree(e.formula);
+		}
+	}
+	return SEXP_TRUE;
+}
+
+int op_reset_goal(int n, int, int)
+{
+	for (; n >= 0; n = CDR_or_none(n)) {
+		const int index = mission_goal_lookup(CTEXT(n));
+		if (index < 0) {
+			Warning(LOCATION, "Could not find goal '%s'", CTEXT(n));
+			continue;
+		}
+		mission_goal& g = Mission_goals[static_cast<size_t>(index)];
+		g.satisfied = GOAL_INCOMPLETE;
+		if (g.formula >= 0) {
+			flush_sexp_tree(g.formula);
+		}
+	}
+	return SEXP_TRUE;
 }
 
 // The shared walk of the previous-mission queries; status is the stored value asked for.
@@ -152,6 +308,15 @@ constexpr row Rows[] = {
 	{OP_IS_EVENT_TRUE, op_is_event_true},
 	{OP_IS_EVENT_FALSE, op_is_event_false},
 	{OP_IS_EVENT_INCOMPLETE, op_is_event_incomplete},
+	{OP_IS_EVENT_TRUE_DELAY, op_is_event_true_delay},
+	{OP_IS_EVENT_FALSE_DELAY, op_is_event_false_delay},
+	{OP_IS_EVENT_TRUE_MSECS_DELAY, op_is_event_true_msecs_delay},
+	{OP_IS_EVENT_FALSE_MSECS_DELAY, op_is_event_false_msecs_delay},
+	{OP_IS_GOAL_INCOMPLETE, op_is_goal_incomplete},
+	{OP_IS_GOAL_TRUE_DELAY, op_is_goal_true_delay},
+	{OP_IS_GOAL_FALSE_DELAY, op_is_goal_false_delay},
+	{OP_RESET_EVENT, op_reset_event},
+	{OP_RESET_GOAL, op_reset_goal},
 	{OP_IS_PREVIOUS_GOAL_TRUE, op_previous_goal_true},
 	{OP_IS_PREVIOUS_GOAL_FALSE, op_previous_goal_false},
 	{OP_IS_PREVIOUS_GOAL_INCOMPLETE, op_previous_goal_incomplete},

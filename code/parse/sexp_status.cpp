@@ -668,6 +668,50 @@ int op_destroyed_departed_delay(int n, int, int)
 	return (gone == count && latest + delay < static_cast<int64_t>(Missiontime)) ? SEXP_KNOWN_TRUE : SEXP_FALSE;
 }
 
+int op_depart_node_delay(int n, int, int)
+{
+	bool nan = false, forever = false;
+	const int seconds = eval_num(n, nan, forever);
+	if (nan) {
+		return SEXP_FALSE;
+	}
+	if (forever) {
+		return SEXP_KNOWN_FALSE;
+	}
+	n = CDR_or_none(n);
+	if (n < 0) {
+		return SEXP_FALSE;
+	}
+	const char* node_name = CTEXT(n);
+	fix latest = 0;
+	int count = 0, departed = 0;
+	for (n = CDR_or_none(n); n >= 0; n = CDR_or_none(n)) {
+		++count;
+		const ship_registry_entry* e = entry_of(n);
+		if (e == nullptr) {
+			return SEXP_FALSE;
+		}
+		if (e->status == ShipStatus::NOT_YET_PRESENT) {
+			return SEXP_CANT_EVAL;
+		}
+		if (e->status != ShipStatus::EXITED) {
+			continue;
+		}
+		fix time = 0;
+		if (!mission_log_get_time(LOG_SHIP_DEPARTED, e->name, node_name, &time)) {
+			// Destroyed, or gone some other way: it can no longer leave through the node.
+			return SEXP_KNOWN_FALSE;
+		}
+		++departed;
+		raise(&latest, time);
+	}
+	if (count == 0 || departed < count) {
+		return SEXP_FALSE;
+	}
+	const int64_t delay = static_cast<int64_t>(seconds) * 65536;
+	return static_cast<int64_t>(Missiontime) - latest < delay ? SEXP_FALSE : SEXP_KNOWN_TRUE;
+}
+
 int op_has_docked_or_undocked(int n, int op_node, int)
 {
 	const int op = get_operator_const(op_node);
@@ -1087,6 +1131,7 @@ constexpr row Rows[] = {
 	{OP_IS_SUBSYSTEM_DESTROYED, op_is_subsystem_destroyed},
 	{OP_IS_SUBSYSTEM_DESTROYED_DELAY, op_is_subsystem_destroyed_delay},
 	{OP_DESTROYED_OR_DEPARTED_DELAY, op_destroyed_departed_delay},
+	{OP_DEPART_NODE_DELAY, op_depart_node_delay},
 	{OP_HAS_DOCKED, op_has_docked_or_undocked}, {OP_HAS_UNDOCKED, op_has_docked_or_undocked},
 	{OP_HAS_DOCKED_DELAY, op_has_docked_or_undocked}, {OP_HAS_UNDOCKED_DELAY, op_has_docked_or_undocked},
 	{OP_PERCENT_SHIPS_DEPARTED, op_percent_ships}, {OP_PERCENT_SHIPS_DESTROYED, op_percent_ships},

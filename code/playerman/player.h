@@ -19,9 +19,11 @@ struct scoring_struct {
 	int m_assists = 0;
 	int m_player_deaths = 0;
 	TQX_vector<int> m_okKills; // valid kills of the mission per ship class, indexed like Ship_info
+	int m_medal_earned = -1;   // index into Medals of the medal granted in this mission, -1 none
 };
 
 #define PLAYER_FLAGS_AUTO_TARGETING (1 << 2)
+#define PLAYER_FLAGS_PROMOTED (1 << 5) // a promotion was granted in this mission
 #define PLAYER_FLAGS_IS_MULTI (1 << 6) // a multiplayer pilot
 
 // Control modes: normal flight, then the three stages of the warp-out sequence.

@@ -14,6 +14,7 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
 #include "mission/missionlog.h"
 #include "model/model.h"
 #include "network/multi.h"
@@ -183,7 +184,10 @@ void ship_cleanup(int shipnum, int cleanup_mode)
 		}
 	}
 	if (is_departure(cleanup_mode)) {
-		mission_log_add_entry(LOG_SHIP_DEPARTED, shipp->ship_name, nullptr, shipp->wingnum);
+		// The node it left through: "depart-node-delay" asks for it.
+		const CJumpNode* node = jumpnode_get_which_in(objp);
+		mission_log_add_entry(LOG_SHIP_DEPARTED, shipp->ship_name, node != nullptr ? node->GetName() : nullptr,
+		                      shipp->wingnum);
 	}
 	if (cleanup_mode == SHIP_VANISHED) {
 		const int secs = f2i(Missiontime);

@@ -22,6 +22,17 @@ void scoring_eval_hit(object* hit_obj, object* other_obj, int from_blast);
 // Credits the destruction of a bomb.
 void scoring_eval_kill_on_weapon(object* weapon_obj, object* other_obj);
 
+// A debriefing shown instead of the mission's own when the player turns traitor ("traitor.tbl").
+struct traitor_stuff {
+	TQX_string name;
+	TQX_string text;
+	TQX_string recommendation_text;
+};
+// The traitor debriefings; empty until "traitor.tbl" is read.
+extern TQX_vector<traitor_stuff> Traitor_overrides;
+// The traitor debriefing of that name (without regard to case), or null.
+traitor_stuff* get_traitor_override_pointer(const char* name);
+
 void rank_init();
 void traitor_init();
 void scoring_close();

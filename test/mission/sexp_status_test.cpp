@@ -40,6 +40,39 @@ TEST_F(SexpStatusTest, DestroyedDelayCountsFromTheLogEntry)
 	EXPECT_EQ(eval_sexp(f), SEXP_TRUE) << "settled for good";
 }
 
+TEST_F(SexpStatusTest, DepartNodeDelayCountsFromTheLastDepartureThroughTheNode)
+{
+	ship_registry_add("First", ShipStatus::EXITED);
+	ship_registry_add("Second", ShipStatus::EXITED);
+	ship_registry_add("Elsewhere", ShipStatus::EXITED);
+	ship_registry_add("Waiting", ShipStatus::NOT_YET_PRESENT);
+	create(0, "Here");
+	Missiontime = seconds(100);
+	mission_log_add_entry(LOG_SHIP_DEPARTED, "First", "Gate");
+	Missiontime = seconds(120);
+	mission_log_add_entry(LOG_SHIP_DEPARTED, "Second", "Gate");
+	mission_log_add_entry(LOG_SHIP_DEPARTED, "Elsewhere", nullptr);
+	const struct {
+		const char* text;
+		double at;
+		int result;
+	} cases[] = {
+		{"( depart-node-delay 5 \"Gate\" \"First\" \"Second\" )", 124.9, SEXP_FALSE},
+		{"( depart-node-delay 5 \"Gate\" \"First\" \"Second\" )", 125.0, SEXP_KNOWN_TRUE},
+		{"( depart-node-delay 5 \"gate\" \"First\" )", 105.0, SEXP_KNOWN_TRUE},
+		{"( depart-node-delay 0 \"Gate\" \"First\" \"Here\" )", 200.0, SEXP_FALSE},
+		{"( depart-node-delay 0 \"Gate\" \"Elsewhere\" )", 200.0, SEXP_KNOWN_FALSE},
+		{"( depart-node-delay 0 \"Other Gate\" \"First\" )", 200.0, SEXP_KNOWN_FALSE},
+		{"( depart-node-delay 0 \"Gate\" \"First\" \"Waiting\" )", 200.0, SEXP_CANT_EVAL},
+		{"( depart-node-delay 0 \"Gate\" \"Nobody\" \"First\" )", 200.0, SEXP_FALSE},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.at));
+		Missiontime = seconds(c.at);
+		EXPECT_EQ(value(formula(c.text)), c.result);
+	}
+}
+
 TEST_F(SexpStatusTest, QueriesAnswerByRegistryStatusAndLog)
 {
 	ship_registry_add("Waiting", ShipStatus::NOT_YET_PRESENT);
