@@ -28,6 +28,10 @@ class ManagerScope {
 		timer_init();
 		Bench_clock_us += 1000;
 		timer_start_frame();
+		// A manager of its own in place of the run's.
+		if (particle::ParticleManager::initialized()) {
+			particle::ParticleManager::shutdown();
+		}
 		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
 		particle::ParticleManager::init();
 		Detail.num_particles = 4;
@@ -40,6 +44,9 @@ class ManagerScope {
 	{
 		particle::ParticleManager::shutdown();
 		particle::close();
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
+		particle::ParticleManager::init();
+		particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
 		timer_close();
 		timer_set_counter_source(nullptr, 0);
 		timer_init();

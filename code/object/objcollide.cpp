@@ -206,9 +206,14 @@ bool is_ship_weapon(uint ctype)
 	return ctype == ((OBJ_SHIP << 8) | OBJ_WEAPON) || ctype == ((OBJ_WEAPON << 8) | OBJ_SHIP);
 }
 
+void mark_waiting(const collider_pair& entry);
+
 void store_result(collider_pair& entry, bool never_recheck, int next_check_time)
 {
 	entry.next_check_time = never_recheck ? -1 : next_check_time;
+	if (entry.next_check_time != timestamp(0)) {
+		mark_waiting(entry);
+	}
 }
 
 void apply_checked(formed_pair& fp)
@@ -460,26 +465,8 @@ collider_box collider_box_of(int objnum)
 	return b;
 }
 
-// Written so that a not-a-number endpoint counts as overlapping, as in the sweeps' own test.
-bool overlap_on(const collider_box& a, const collider_box& b, int axis)
-{
-	return !(a.hi[axis] < b.lo[axis]) && !(b.hi[axis] < a.lo[axis]);
-}
-
-bool overlap_off_axis(int x, int y, int axis)
-{
-	for (int other = 0; other < 3; ++other) {
-		if (other != axis &&
-		    (obj_get_collider_endpoint(y, other, false) < obj_get_collider_endpoint(x, other, true) ||
-		     obj_get_collider_endpoint(x, other, false) < obj_get_collider_endpoint(y, other, true))) {
-			return false;
-		}
-	}
-	return true;
-}
-
-// The sweep walk itself. A pair the walk meets is formed only when the two also overlap on the
-// other two axes: pairs that the x and y extents already prove apart never reach the cache.
+// The sweep walk itself. Every pair it meets is formed: on the z sweep the two are known to
+// overlap on z only.
 void sweep_walk(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis, bool collide,
                 TQX_vector<std::pair<int, int>>* pairs)
 {
@@ -501,12 +488,10 @@ void sweep_walk(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, 
 				first_not_added = false;
 				overlap_list_out.push_back(y);
 			}
-			if ((collide || pairs != nullptr) && overlap_off_axis(x, y, axis)) {
-				if (pairs != nullptr) {
-					pairs->emplace_back(x, y);
-				} else {
-					obj_collide_pair(&Objects[x], &Objects[y]);
-				}
+			if (pairs != nullptr) {
+				pairs->emplace_back(x, y);
+			} else if (collide) {
+				obj_collide_pair(&Objects[x], &Objects[y]);
 			}
 			++i;
 		}
@@ -523,20 +508,6 @@ void sweep_walk(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, 
 // Scratch of the fast broad phase, kept between passes so a pass allocates nothing.
 TQX_vector<collider_box> Boxes(MAX_OBJECTS);
 TQX_vector<std::pair<float, int>> Sort_keys;
-
-struct grid_entry {
-	uint cx, cy, cz;
-	// Low 29 bits: place in the list; bit 29 + axis: this is the object's first cell on that axis.
-	uint pos_first;
-};
-constexpr uint Grid_pos_mask = (1u << 29) - 1;
-TQX_vector<grid_entry> Grid_entries, Grid_sorted;
-TQX_vector<uint> Grid_start;
-TQX_vector<int> Big_positions;
-TQX_vector<std::pair<int, int>> Touching;
-TQX_vector<int> Partner_start, Partners;
-TQX_vector<int> By_upper, Active, Active_at, Removed;
-TQX_vector<char> Expired;
 
 // obj_quicksort_colliders on keys read once: the same partitions, so the same order, ties included.
 void quicksort_keys(std::pair<float, int>* v, int left, int right)
@@ -617,7 +588,7 @@ struct kept_order {
 	TQX_vector<int> objs;
 	TQX_vector<uint> present = TQX_vector<uint>(MAX_OBJECTS, 0);
 };
-kept_order Kept_y, Kept_z, Kept_z_upper;
+kept_order Kept_y, Kept_z;
 TQX_vector<uint> Member_stamp(MAX_OBJECTS, 0), Subset_stamp(MAX_OBJECTS, 0);
 uint Pass_stamp = 0;
 uint Subset_mark = 0;
@@ -716,168 +687,161 @@ void keep_overlapping(TQX_vector<int>& out, const TQX_vector<int>& sorted, int a
 	}
 }
 
-uint grid_hash(uint cx, uint cy, uint cz)
-{
-	return (cx * 73856093u) ^ (cy * 19349663u) ^ (cz * 83492791u);
-}
+// ---- The z sweep's dispatch ---------------------------------------------------------------------
 
-// Every two places of the z-sorted list whose boxes overlap on all three axes, as (later, earlier).
-// A hashed grid finds them in time linear in objects and contacts; objects much larger than the
-// cells are tested against everything instead.
-void find_touching(const TQX_vector<int>& zl)
+// Objects that pair up on z alone are many more than those that touch, and most such pairs end in
+// the dispatch's first steps. Objects are put in classes whose pairs the dispatch answers from the
+// class alone: never a handler (no entry either), or a handler that leaves at once on the
+// collision groups and changes nothing, the cache entry included. Every other pair goes through
+// obj_collide_pair as the sweep meets it.
+enum pair_kind : uint8_t { Pair_dispatch = 0, Pair_none = 1, Pair_group_inert = 2 };
+
+// Class 0 always dispatches.
+constexpr int Max_sweep_classes = 64;
+struct sweep_class {
+	int type = 0;
+	int group = 0;
+	bool fixed = false;
+};
+TQX_vector<sweep_class> Sweep_classes;
+uint8_t Pair_table[Max_sweep_classes][Max_sweep_classes];
+TQX_vector<uint8_t> Sweep_class_of(MAX_OBJECTS, 0);
+TQX_vector<int> Pass_signatures, Pass_parent_sigs;
+
+// An object whose cache may hold an entry, with one of its class partners, that is not due at once
+// (a future time, or never again): the signature it had then. Its pairs then need the lookup.
+TQX_vector<int> Waiting_sig(MAX_OBJECTS, 0);
+TQX_vector<char> Waiting(MAX_OBJECTS, 0);
+
+bool classed_type(int type);
+
+void mark_waiting(const collider_pair& entry)
 {
-	Touching.clear();
-	const int m = static_cast<int>(zl.size());
-	if (m < 2) {
+	if (entry.a == nullptr || entry.b == nullptr || !classed_type(entry.a->type) || !classed_type(entry.b->type)) {
 		return;
 	}
-	// The boxes in list order, so the tests below read them side by side.
-	static TQX_vector<collider_box> zb;
-	zb.resize(m);
-	for (int i = 0; i < m; ++i) {
-		zb[i] = Boxes[zl[i]];
+	for (const object* objp : {entry.a, entry.b}) {
+		const int n = OBJ_INDEX(objp);
+		Waiting[n] = 1;
+		Waiting_sig[n] = objp->signature;
 	}
-	float origin[3];
-	static TQX_vector<float> ext;
-	ext.resize(m);
-	for (int a = 0; a < 3; ++a) {
-		origin[a] = zb[0].lo[a];
-	}
-	for (int i = 0; i < m; ++i) {
-		const collider_box& b = zb[i];
-		float e = 0.0f;
-		for (int a = 0; a < 3; ++a) {
-			origin[a] = std::min(origin[a], b.lo[a]);
-			e = std::max(e, b.hi[a] - b.lo[a]);
-		}
-		ext[i] = e;
-	}
-	static TQX_vector<float> med;
-	med = ext;
-	// Cells as large as three objects in four: most objects then cover one to eight cells.
-	const int rank = m / 2;
-	std::nth_element(med.begin(), med.begin() + rank, med.end());
-	const float cell = std::max(med[rank], 1.0f);
-	const float inv = 1.0f / cell;
-	constexpr float max_coord = 1.0e9f;
+}
 
-	Grid_entries.clear();
-	Big_positions.clear();
-	for (int i = 0; i < m; ++i) {
-		const collider_box& b = zb[i];
-		float c0[3], c1[3];
-		bool big = ext[i] > 4.0f * cell || i > static_cast<int>(Grid_pos_mask);
-		for (int a = 0; a < 3 && !big; ++a) {
-			// Offsets from the lowest corner are never negative: truncation is the floor.
-			c0[a] = static_cast<float>(static_cast<int64_t>((b.lo[a] - origin[a]) * inv));
-			c1[a] = static_cast<float>(static_cast<int64_t>((b.hi[a] - origin[a]) * inv));
-			big = !(c1[a] < max_coord);
-		}
-		if (big) {
-			Big_positions.push_back(i);
-			continue;
-		}
-		const uint x0 = static_cast<uint>(c0[0]), y0 = static_cast<uint>(c0[1]), z0 = static_cast<uint>(c0[2]);
-		for (uint x = x0; x <= static_cast<uint>(c1[0]); ++x) {
-			for (uint y = y0; y <= static_cast<uint>(c1[1]); ++y) {
-				for (uint z = z0; z <= static_cast<uint>(c1[2]); ++z) {
-					const uint first = (x == x0 ? 1u << 29 : 0u) | (y == y0 ? 1u << 30 : 0u) | (z == z0 ? 1u << 31 : 0u);
-					Grid_entries.push_back({x, y, z, static_cast<uint>(i) | first});
-				}
-			}
-		}
-	}
+bool is_waiting(const object* objp)
+{
+	const int n = OBJ_INDEX(objp);
+	return Waiting[n] != 0 && Waiting_sig[n] == objp->signature;
+}
 
-	// Counting sort of the entries by bucket.
-	uint buckets = 64;
-	while (buckets < Grid_entries.size()) {
-		buckets <<= 1;
+bool classed_type(int type)
+{
+	return type != OBJ_WEAPON && type != OBJ_BEAM;
+}
+
+// Handlers whose first step, with no effect, is to leave on shared collision groups.
+bool group_leaves_first(int a, int b)
+{
+	auto is = [a, b](int p, int q) { return (a == p && b == q) || (a == q && b == p); };
+	return is(OBJ_SHIP, OBJ_SHIP) || is(OBJ_DEBRIS, OBJ_SHIP) || is(OBJ_DEBRIS, OBJ_PROP);
+}
+
+bool has_handler(int a, int b)
+{
+	auto is = [a, b](int p, int q) { return (a == p && b == q) || (a == q && b == p); };
+	return is(OBJ_SHIP, OBJ_SHIP) || is(OBJ_SHIP, OBJ_DEBRIS) || is(OBJ_SHIP, OBJ_ASTEROID) ||
+	       is(OBJ_SHIP, OBJ_PROP) || is(OBJ_DEBRIS, OBJ_PROP) || is(OBJ_ASTEROID, OBJ_PROP);
+}
+
+pair_kind class_pair_kind(const sweep_class& p, const sweep_class& q)
+{
+	if ((p.fixed && q.fixed) || !has_handler(p.type, q.type)) {
+		return Pair_none;
 	}
-	const uint mask = buckets - 1;
-	Grid_start.assign(buckets + 1, 0);
-	static TQX_vector<uint> bucket_of;
-	bucket_of.resize(Grid_entries.size());
-	for (size_t i = 0; i < Grid_entries.size(); ++i) {
-		const grid_entry& e = Grid_entries[i];
-		bucket_of[i] = grid_hash(e.cx, e.cy, e.cz) & mask;
-		++Grid_start[bucket_of[i] + 1];
+	if (p.group != 0 && q.group != 0 && (p.group & q.group) != 0 && group_leaves_first(p.type, q.type)) {
+		return Pair_group_inert;
 	}
-	for (uint b = 0; b < buckets; ++b) {
-		Grid_start[b + 1] += Grid_start[b];
-	}
-	Grid_sorted.resize(Grid_entries.size());
-	{
-		static TQX_vector<uint> fill;
-		fill.assign(Grid_start.begin(), Grid_start.end() - 1);
-		for (size_t i = 0; i < Grid_entries.size(); ++i) {
-			Grid_sorted[fill[bucket_of[i]]++] = Grid_entries[i];
+	return Pair_dispatch;
+}
+
+bool in_sorted(const TQX_vector<int>& v, int value)
+{
+	return std::binary_search(v.begin(), v.end(), value);
+}
+
+// Classes for the objects of the z list. An object joins a class only when the dispatch steps
+// before the handler depend on nothing but its class: it collides, no other collider of the pass is
+// its parent or its child, and none of its class pairs waits in the cache.
+void assign_sweep_classes(const TQX_vector<int>& zl)
+{
+	Pass_signatures.clear();
+	Pass_parent_sigs.clear();
+	// An object without a parent carries its own signature as its parent's.
+	for (const int obj : zl) {
+		Pass_signatures.push_back(Objects[obj].signature);
+		if (Objects[obj].parent_sig != Objects[obj].signature) {
+			Pass_parent_sigs.push_back(Objects[obj].parent_sig);
 		}
 	}
-	// Two objects share a run of cells; the pair is looked at only in the first of them, the one
-	// where, on each axis, one of the two starts.
-	constexpr uint all_first = 7u << 29;
-	for (uint b = 0; b < buckets; ++b) {
-		const uint end = Grid_start[b + 1];
-		for (uint i = Grid_start[b]; i < end; ++i) {
-			const grid_entry& ei = Grid_sorted[i];
-			for (uint j = i + 1; j < end; ++j) {
-				const grid_entry& ej = Grid_sorted[j];
-				if (((ei.pos_first | ej.pos_first) & all_first) != all_first || ej.cx != ei.cx || ej.cy != ei.cy ||
-				    ej.cz != ei.cz) {
-					continue;
-				}
-				const int pi = static_cast<int>(ei.pos_first & Grid_pos_mask);
-				const int pj = static_cast<int>(ej.pos_first & Grid_pos_mask);
-				const collider_box& bi = zb[pi];
-				const collider_box& bj = zb[pj];
-				if (overlap_on(bi, bj, 0) && overlap_on(bi, bj, 1) && overlap_on(bi, bj, 2)) {
-					Touching.emplace_back(std::max(pi, pj), std::min(pi, pj));
-				}
+	std::sort(Pass_signatures.begin(), Pass_signatures.end());
+	std::sort(Pass_parent_sigs.begin(), Pass_parent_sigs.end());
+	Sweep_classes.assign(1, sweep_class{});
+	for (const int obj : zl) {
+		const object* objp = &Objects[obj];
+		uint8_t cls = 0;
+		const bool has_parent = objp->parent_sig != objp->signature && in_sorted(Pass_signatures, objp->parent_sig);
+		if (classed_type(objp->type) && objp->flags[Object::Object_Flags::Collides] && !is_waiting(objp) &&
+		    !has_parent && !in_sorted(Pass_parent_sigs, objp->signature)) {
+			const sweep_class c{objp->type, objp->collision_group_id, fixed_in_space(objp)};
+			size_t k = 1;
+			while (k < Sweep_classes.size() &&
+			       (Sweep_classes[k].type != c.type || Sweep_classes[k].group != c.group ||
+			        Sweep_classes[k].fixed != c.fixed)) {
+				++k;
 			}
+			if (k == Sweep_classes.size() && k < Max_sweep_classes) {
+				Sweep_classes.push_back(c);
+			}
+			cls = k < Sweep_classes.size() ? static_cast<uint8_t>(k) : 0;
 		}
+		Sweep_class_of[obj] = cls;
 	}
-	for (size_t k = 0; k < Big_positions.size(); ++k) {
-		const int p = Big_positions[k];
-		const collider_box& bp = zb[p];
-		size_t next_big = 0;
-		for (int q = 0; q < m; ++q) {
-			// Two big ones meet once, from the earlier of the two.
-			while (next_big < Big_positions.size() && Big_positions[next_big] < q) {
-				++next_big;
-			}
-			const bool q_big = next_big < Big_positions.size() && Big_positions[next_big] == q;
-			if (q == p || (q_big && q < p)) {
-				continue;
-			}
-			const collider_box& bq = zb[q];
-			if (overlap_on(bp, bq, 0) && overlap_on(bp, bq, 1) && overlap_on(bp, bq, 2)) {
-				Touching.emplace_back(std::max(p, q), std::min(p, q));
-			}
+	const size_t n = Sweep_classes.size();
+	for (size_t i = 0; i < n; ++i) {
+		for (size_t j = 0; j < n; ++j) {
+			Pair_table[i][j] = i == 0 || j == 0 ? Pair_dispatch
+			                                    : class_pair_kind(Sweep_classes[i], Sweep_classes[j]);
 		}
 	}
 }
 
-// The z sweep's pairs in the order its walk meets them. The walk's active list is replayed
-// exactly (objects leave it by moving the last one into their place), but only the objects that
-// leave are visited; each object's partners are then taken in their places in that list.
-void replay_z_sweep(const TQX_vector<int>& zl, const TQX_vector<int>& all, TQX_vector<std::pair<int, int>>& pairs)
+kept_order Kept_z_upper;
+TQX_vector<int> By_upper, Active, Active_at, Removed, Class_slot, Partners;
+TQX_vector<char> Expired;
+TQX_vector<int> Class_members[Max_sweep_classes];
+TQX_vector<uint8_t> Dispatch_classes[Max_sweep_classes], Inert_classes[Max_sweep_classes];
+
+// The z sweep's walk over zl, handing each pair it meets to the dispatch unless the two classes
+// answer for it. For lists whose extents are all in order. The walk's active list is replayed
+// exactly (an object leaves it by moving the last one into its place), visiting only the objects
+// that leave; an object's partners are then taken in their places in that list.
+void z_sweep_dispatch(const TQX_vector<int>& zl, const TQX_vector<int>& all)
 {
-	const int m = static_cast<int>(zl.size());
-	Partner_start.assign(m + 1, 0);
-	for (const auto& t : Touching) {
-		++Partner_start[t.first + 1];
-	}
-	for (int i = 0; i < m; ++i) {
-		Partner_start[i + 1] += Partner_start[i];
-	}
-	Partners.resize(Touching.size());
-	{
-		static TQX_vector<int> fill;
-		fill.assign(Partner_start.begin(), Partner_start.end() - 1);
-		for (const auto& t : Touching) {
-			Partners[fill[t.first]++] = t.second;
+	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+	assign_sweep_classes(zl);
+	const size_t nclasses = Sweep_classes.size();
+	for (size_t c = 0; c < nclasses; ++c) {
+		Class_members[c].clear();
+		Dispatch_classes[c].clear();
+		Inert_classes[c].clear();
+		for (size_t d = 0; d < nclasses; ++d) {
+			if (Pair_table[c][d] == Pair_dispatch) {
+				Dispatch_classes[c].push_back(static_cast<uint8_t>(d));
+			} else if (Pair_table[c][d] == Pair_group_inert) {
+				Inert_classes[c].push_back(static_cast<uint8_t>(d));
+			}
 		}
 	}
+	const int m = static_cast<int>(zl.size());
 	// Only the set of objects that end below each lower end matters, so ties may fall either way.
 	static TQX_vector<int> place;
 	place.resize(MAX_OBJECTS);
@@ -896,15 +860,22 @@ void replay_z_sweep(const TQX_vector<int>& zl, const TQX_vector<int>& all, TQX_v
 	Active.clear();
 	Active_at.assign(m, -1);
 	Expired.assign(m, 0);
+	Class_slot.assign(m, -1);
 	size_t next_out = 0;
+	int inert = 0;
 	for (int x = 0; x < m; ++x) {
 		const float lower = Boxes[zl[x]].lo[2];
 		// Whatever ends below this lower end came earlier in the list, so it is in the active list.
 		Removed.clear();
 		while (next_out < By_upper.size() && Boxes[zl[By_upper[next_out]]].hi[2] < lower) {
-			Expired[By_upper[next_out]] = 1;
-			Removed.push_back(Active_at[By_upper[next_out]]);
-			++next_out;
+			const int out = By_upper[next_out++];
+			Expired[out] = 1;
+			Removed.push_back(Active_at[out]);
+			TQX_vector<int>& members = Class_members[Sweep_class_of[zl[out]]];
+			const int slot = Class_slot[out];
+			members[slot] = members.back();
+			Class_slot[members[slot]] = slot;
+			members.pop_back();
 		}
 		std::sort(Removed.begin(), Removed.end());
 		for (const int at : Removed) {
@@ -920,15 +891,32 @@ void replay_z_sweep(const TQX_vector<int>& zl, const TQX_vector<int>& all, TQX_v
 			}
 			Active.pop_back();
 		}
-		int* first = Partners.data() + Partner_start[x];
-		int* last = Partners.data() + Partner_start[x + 1];
-		std::sort(first, last, [](int a, int b) { return Active_at[a] < Active_at[b]; });
-		for (int* y = first; y != last; ++y) {
-			pairs.emplace_back(zl[x], zl[*y]);
+		object* X = &Objects[zl[x]];
+		const uint8_t cx = Sweep_class_of[zl[x]];
+		if (cx == 0) {
+			for (const int y : Active) {
+				obj_collide_pair(X, &Objects[zl[y]]);
+			}
+		} else {
+			for (const uint8_t c : Inert_classes[cx]) {
+				inert += static_cast<int>(Class_members[c].size());
+			}
+			Partners.clear();
+			for (const uint8_t c : Dispatch_classes[cx]) {
+				Partners.insert(Partners.end(), Class_members[c].begin(), Class_members[c].end());
+			}
+			std::sort(Partners.begin(), Partners.end(), [](int a, int b) { return Active_at[a] < Active_at[b]; });
+			for (const int y : Partners) {
+				obj_collide_pair(X, &Objects[zl[y]]);
+			}
 		}
 		Active_at[x] = static_cast<int>(Active.size());
 		Active.push_back(x);
+		Class_slot[x] = static_cast<int>(Class_members[cx].size());
+		Class_members[cx].push_back(x);
 	}
+	// Those pairs reach their handler, which returns at once.
+	Num_pairs_checked += inert;
 }
 
 } // namespace
@@ -940,9 +928,12 @@ void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vec
 	sweep_walk(overlap_list_out, list, axis, collide, nullptr);
 }
 
-void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs)
+namespace {
+
+// Sorts list on x and leaves in sort_list_z, sorted on z, the objects the x and y sweeps keep, as
+// the first two sweeps of the pass do. False when the lists took the plain sorts and sweeps.
+bool sort_and_keep_overlapping(TQX_vector<int>& list)
 {
-	pairs.clear();
 	bool exact = true;
 	for (const int objnum : list) {
 		Boxes[objnum] = collider_box_of(objnum);
@@ -983,9 +974,8 @@ void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, i
 			obj_quicksort_colliders(&sort_list_z, 0, static_cast<int>(sort_list_z.size()) - 1, 2);
 		}
 		sort_list_y.clear();
-		tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
-		sweep_walk(sort_list_y, sort_list_z, 2, false, &pairs);
-		return;
+		obj_find_overlap_colliders(sort_list_y, sort_list_z, 2, false);
+		return false;
 	}
 	sort_on_axis(list, 0, true);
 	keep_overlapping(sort_list_y, list, 0);
@@ -994,9 +984,26 @@ void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, i
 	sort_through_kept(Kept_z, sort_list_z, list, 2);
 	sort_list_y.clear();
 	keep_overlapping(sort_list_y, sort_list_z, 2);
+	return true;
+}
+
+void begin_pass_pairs()
+{
+	Pass_pairs.clear();
+	In_pass = true;
+}
+
+void finish_pass_pairs();
+
+} // namespace
+
+void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs)
+{
+	pairs.clear();
+	sort_and_keep_overlapping(list);
+	TQX_vector<int> rest;
 	tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
-	find_touching(sort_list_z);
-	replay_z_sweep(sort_list_z, list, pairs);
+	sweep_walk(rest, sort_list_z, 2, false, &pairs);
 }
 
 void obj_collide_pair(object* A, object* B)
@@ -1069,13 +1076,20 @@ void obj_collide_pair(object* A, object* B)
 
 void obj_collide_pairs(const TQX_vector<std::pair<int, int>>& pairs)
 {
-	Pass_pairs.clear();
-	In_pass = true;
+	begin_pass_pairs();
 	for (const auto& p : pairs) {
 		obj_collide_pair(&Objects[p.first], &Objects[p.second]);
 	}
-	In_pass = false;
+	finish_pass_pairs();
+}
 
+namespace {
+
+// The checks of the pairs the walk formed, on the workers when there are enough of them, then
+// every handler in the order the walk met its pair.
+void finish_pass_pairs()
+{
+	In_pass = false;
 	size_t checks = 0;
 	for (const formed_pair& fp : Pass_pairs) {
 		checks += fp.checked ? 1 : 0;
@@ -1107,6 +1121,8 @@ void obj_collide_pairs(const TQX_vector<std::pair<int, int>>& pairs)
 	Pass_pairs.clear();
 }
 
+} // namespace
+
 void obj_sort_and_collide(TQX_vector<int>* Collision_list)
 {
 	if (Cmdline_dis_collisions || !(Game_detail_flags & DETAIL_FLAG_COLLISION)) {
@@ -1117,9 +1133,18 @@ void obj_sort_and_collide(TQX_vector<int>* Collision_list)
 	}
 	obj_collide_prune_cache();
 	TQX_vector<int>& list = Collision_list != nullptr ? *Collision_list : Collision_sort_list;
-	static TQX_vector<std::pair<int, int>> found;
-	obj_find_collision_pairs(list, found);
-	obj_collide_pairs(found);
+	const bool in_order = sort_and_keep_overlapping(list);
+	begin_pass_pairs();
+	if (in_order) {
+		z_sweep_dispatch(sort_list_z, list);
+	} else {
+		// Broken extents, or an object listed twice (it must meet itself in the dispatch): the
+		// sweep as it stands.
+		TQX_vector<int> rest;
+		tracing::complete::ScopedCompleteEvent trace(tracing::FindOverlapColliders);
+		sweep_walk(rest, sort_list_z, 2, true, nullptr);
+	}
+	finish_pass_pairs();
 }
 
 // ---- Worker threads ----------------------------------------------------------------------------

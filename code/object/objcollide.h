@@ -112,8 +112,8 @@ void obj_quicksort_colliders(TQX_vector<int>* list, int left, int right, int axi
 void obj_find_overlap_colliders(TQX_vector<int>& overlap_list_out, const TQX_vector<int>& list, int axis,
                                 bool collide);
 void obj_collide_pair(object* A, object* B);
-// The broad phase alone: sorts list on x and gives the pairs the z sweep meets whose extents also
-// overlap on x and y, in the order the sweep meets them.
+// The broad phase alone: sorts list on x and gives every pair the z sweep meets (known to overlap
+// on z only), in the order the sweep meets them.
 void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs);
 // Dispatches pairs in order through the cache and their handlers, as the pass does.
 void obj_collide_pairs(const TQX_vector<std::pair<int, int>>& pairs);
