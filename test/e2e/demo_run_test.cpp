@@ -36,6 +36,7 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 {
 	DemoRun demo;
 	demo.full_renderer = full_renderer;
+	demo.small_window = full_renderer;
 	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
@@ -55,12 +56,15 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
 }
 
-// Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain.
+// Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
+// cruiser jumps out at the end of its path, which ends the mission before its timer.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-02", "Mission Safe Passage loaded.",
 	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
-	              "Large asteroid parsed with name Boulder"},
+	              "Large asteroid parsed with name Boulder",
+	              "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
+	              "MISSION LOG: Goal Escort the Resolute satisfied"},
 	             true);
 }
 
