@@ -146,7 +146,7 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		args.emplace_back("-no_deferred");
 	}
 	const bool lighter = lighter_under_sanitizers && test::sanitizer_build;
-	if (lighter) {
+	if (lighter || small_window) {
 		// The image test's size: the whole renderer draws it without a warning.
 		for (const char* a : {"-window", "-res", "640x360"}) {
 			args.emplace_back(a);

@@ -62,6 +62,9 @@ class DemoRun {
 	// window on a clock that steps four times as far: the mission and its events at their times are
 	// the same, in fewer and smaller frames.
 	bool lighter_under_sanitizers = false;
+	// Plays in the image test's small window, where the software renderer lights a third of the
+	// pixels of the default size; the whole renderer still draws every frame.
+	bool small_window = false;
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;
