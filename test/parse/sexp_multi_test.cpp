@@ -1,6 +1,8 @@
 #include <random>
 
 #include "globalincs/least_calls.h"
+#include "hud/hud.h"
+#include "hud/hudgauges.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "osapi/dialogs.h"
@@ -104,7 +106,8 @@ TEST_F(SexpReplay, EntriesApplyInOrder)
 	receive(p);
 	EXPECT_STREQ(Sexp_variables[3].text, "7");
 	EXPECT_FALSE(Sexp_variables[3].type & SEXP_VARIABLE_MODIFIED);
-	EXPECT_EQ(calls, (std::vector<std::string>{"multi_sexp_hud_disable"}));
+	EXPECT_TRUE(hud_disabled()) << "the HUD entry applied after the variable";
+	hud_set_draw(1);
 	EXPECT_TRUE(warnings.empty());
 }
 
