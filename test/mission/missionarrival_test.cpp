@@ -171,7 +171,7 @@ TEST_F(MissionArrivalTest, WingShipDockedToAShipOutsideAnyWingHeadsItsWingsList)
 	pm->n_docks = 0;
 	pm->docking_bays.reset();
 	ASSERT_TRUE(loaded);
-	const wing& beta = Wings[wing_name_lookup("Beta")];
+	const auto& beta = Wings[wing_name_lookup("Beta")];
 	ASSERT_EQ(beta.current_count, 1);
 	ASSERT_NE(live("Beta 2"), nullptr);
 	EXPECT_EQ(beta.ship_index[0], live("Beta 2") - Ships);
