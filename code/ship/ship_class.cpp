@@ -161,14 +161,23 @@ void ship_class_note_model_origin(const ship_info* sip)
 	model_origins()[lower_name(sip->name)] = std::string(Current_filename) + " line " + std::to_string(get_line_num());
 }
 
+bool ship_class_model_missing(const ship_info* sip)
+{
+	if (cf_exists_full(sip->qmf_file, CF_TYPE_ANY) != 0) {
+		return false;
+	}
+	const auto it = model_origins().find(lower_name(sip->name));
+	Error(LOCATION, "Can't open model file <%s> of ship class %s%s%s.", sip->qmf_file, sip->name,
+	      it == model_origins().end() ? "" : ", named in ", it == model_origins().end() ? "" : it->second.c_str());
+	return true;
+}
+
 int ship_class_load_model(ship_info* sip)
 {
 	const int num = model_load(sip->qmf_file, sip, ErrorType::NONE);
 	// A file that is there but cannot be read has had its own report; the class cannot be made.
-	if (num < 0 && cf_exists_full(sip->qmf_file, CF_TYPE_ANY) == 0) {
-		const auto it = model_origins().find(lower_name(sip->name));
-		Error(LOCATION, "Can't open model file <%s> of ship class %s%s%s.", sip->qmf_file, sip->name,
-		      it == model_origins().end() ? "" : ", named in ", it == model_origins().end() ? "" : it->second.c_str());
+	if (num < 0) {
+		ship_class_model_missing(sip);
 	}
 	return num;
 }
