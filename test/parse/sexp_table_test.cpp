@@ -148,21 +148,14 @@ TEST(SexpTypes, DynamicParameterMaps)
 	Dynamic_enums.clear();
 }
 
-// Rows that once fell to the stand-in form now reach bodies of their own.
-TEST(SexpTable, MessageMotionHudAndTrainingRowsHaveBodies)
+// Every row the evaluator dispatches has a body of its own; only the AI-goal rows, which the
+// evaluator never runs (the AI reads them), are left without one.
+TEST(SexpTable, EveryEvaluatedRowHasABody)
 {
-	const int ops[] = {
-	    OP_SEND_MESSAGE, OP_SEND_BUILTIN_MESSAGE, OP_SEND_RANDOM_MESSAGE, OP_SEND_MESSAGE_LIST,
-	    OP_SEND_MESSAGE_CHAIN, OP_SET_OBJECT_POSITION, OP_SET_OBJECT_FACING, OP_SET_OBJECT_FACING_OBJECT,
-	    OP_SET_OBJECT_ORIENTATION, OP_SET_OBJECT_SPEED_X, OP_SET_OBJECT_SPEED_Y, OP_SET_OBJECT_SPEED_Z,
-	    OP_SHIP_MANEUVER, OP_SHIP_ROT_MANEUVER, OP_SHIP_LAT_MANEUVER, OP_HUD_DISABLE, OP_HUD_DISABLE_EXCEPT_MESSAGES,
-	    OP_HUD_SET_TEXT, OP_HUD_SET_TEXT_NUM, OP_HUD_SET_XSTR, OP_HUD_SET_MESSAGE, OP_HUD_SET_DIRECTIVE,
-	    OP_HUD_SET_COORDS, OP_HUD_SET_FRAME, OP_HUD_SET_COLOR, OP_HUD_RESET_COLOR, OP_HUD_GAUGE_SET_ACTIVE,
-	    OP_HUD_SET_CUSTOM_GAUGE_ACTIVE, OP_HUD_ACTIVATE_GAUGE_TYPE, OP_HUD_SET_BUILTIN_GAUGE_ACTIVE,
-	    OP_HUD_FORCE_SENSOR_STATIC, OP_HUD_FORCE_EMP_EFFECT, OP_HUD_CLEAR_MESSAGES, OP_HUD_DISPLAY_GAUGE,
-	    OP_HUD_SET_MAX_TARGETING_RANGE, OP_FLASH_HUD_GAUGE, OP_SPECIAL_CHECK, OP_MISSILE_LOCKED,
-	};
-	for (const int op : ops) {
-		EXPECT_NE(Sexp_operator_functions[op - FIRST_OP], nullptr) << op;
+	for (const sexp_oper& op : Operators) {
+		if (op.value == OP_GOALS || op.type == sexp_oper_type::GOAL) {
+			continue;
+		}
+		EXPECT_NE(Sexp_operator_functions[op.value - FIRST_OP], nullptr) << op.text;
 	}
 }
