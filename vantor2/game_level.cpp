@@ -73,6 +73,8 @@
 #include "weapon/weapon_frame.h"
 
 char Game_current_mission_filename[32] = "";
+// What game_main returns: non-zero once a run without a player could not start its mission.
+int Game_exit_code = 0;
 float load_gl_init = 0.0f;
 float load_post_level_init = 0.0f;
 int Game_loading_callback_inited = 0;
@@ -530,7 +532,15 @@ bool game_start_mission()
 			         gameversion::format_version(The_mission.required_vno_version).c_str());
 			popup(0, 1, XSTR("&Ok", 503), text);
 		}
-		gameseq_post_event(GS_EVENT_MAIN_MENU);
+		if (Cmdline_noninteractive || Cmdline_benchmark_mode) {
+			// Nobody answers the popup: the run says why and ends as a failed one.
+			mprintf(("Mission '%s' could not be loaded; quitting.\n", Game_current_mission_filename));
+			std::fprintf(stderr, "Error: the mission '%s' could not be loaded.\n", Game_current_mission_filename);
+			Game_exit_code = 1;
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
+		} else {
+			gameseq_post_event(GS_EVENT_MAIN_MENU);
+		}
 	}
 	if (!(Game_mode & GM_STANDALONE_SERVER) && Game_loading_callback_inited) {
 		game_loading_callback_close();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/pstypes.h"
@@ -131,12 +133,15 @@ void game_update_missiontime()
 
 void set_time_compression(float multiplier, float change_time)
 {
-	Desired_time_compression = static_cast<fix>(F1_0 * multiplier);
-	if (change_time <= 0.0f) {
+	// Past the whole part of a fix the conversions are undefined: the multiplier and the rate stop there.
+	constexpr float Max_multiplier = 32767.0f;
+	Desired_time_compression = static_cast<fix>(F1_0 * std::clamp(multiplier, -Max_multiplier, Max_multiplier));
+	if (!(change_time > 0.0f)) {
 		Time_compression_change_rate = 0;
 	} else {
-		Time_compression_change_rate = static_cast<fix>(
-			static_cast<float>(Desired_time_compression - Game_time_compression) / F1_0 / change_time * F1_0);
+		const float rate =
+			(static_cast<float>(Desired_time_compression) - static_cast<float>(Game_time_compression)) / F1_0 / change_time;
+		Time_compression_change_rate = static_cast<fix>(std::clamp(rate, -Max_multiplier, Max_multiplier) * F1_0);
 	}
 }
 

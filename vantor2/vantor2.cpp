@@ -67,6 +67,9 @@
 #define GM_STANDALONE_SERVER (1 << 8)
 #endif
 
+// Set by the level load when a run without a player cannot start the mission it was given.
+extern int Game_exit_code;
+
 namespace {
 std::string Exe_name;
 bool Exe_name_set = false;
@@ -200,6 +203,7 @@ int game_main(int argc, char** argv)
 
 	// Each start is closed by exactly one shutdown, whichever exit path is taken.
 	Shutdown_done = false;
+	Game_exit_code = 0;
 	game_init();
 
 	if (Is_standalone && !cvnet_is_active()) {
@@ -243,7 +247,7 @@ int game_main(int argc, char** argv)
 	gameseq_post_event(Is_standalone ? GS_EVENT_STANDALONE_MAIN : GS_EVENT_GAME_INIT);
 	game_main_loop();
 	game_shutdown();
-	return 0;
+	return Game_exit_code;
 }
 
 extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* argv[])

@@ -211,6 +211,8 @@ bool query_referenced_in_ai_goals(const ai_goal* goals, sexp_ref_type type, cons
 void ai_add_ship_goal_sexp(int sexp, ai_goal_type type, ai_info* aip);
 void ai_add_wing_goal_sexp(int sexp, ai_goal_type type, wing* wingp);
 void ai_add_goal_sub_sexp(int sexp, ai_goal_type type, ai_info* aip, ai_goal* aigp, const char* actor_name);
+// Whether the entry of a goal list is an order, "( ai-chase ... )", rather than a bare value.
+bool ai_goal_sexp_is_order(int sexp);
 int ai_remove_goal_sexp_sub(int sexp, ai_goal* aigp, bool& remove_more);
 void ai_remove_wing_goal_sexp(int sexp, wing* wingp);
 // Copies the wing's goals into a newly arrived ship of the wing.

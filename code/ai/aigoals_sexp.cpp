@@ -63,13 +63,19 @@ void pool_target(ai_goal* aigp, int node)
 
 } // namespace
 
+bool ai_goal_sexp_is_order(int sexp)
+{
+	const int node = sexp >= 0 ? Sexp_nodes[sexp].first : -1;
+	return node >= 0 && Sexp_nodes[node].subtype == SEXP_ATOM_OPERATOR;
+}
+
 void ai_add_goal_sub_sexp(int sexp, ai_goal_type type, ai_info* aip, ai_goal* aigp, const char* actor_name)
 {
-	Assertion(Sexp_nodes[sexp].first != -1, "Sexp_nodes[sexp].first != -1");
-	const int node = Sexp_nodes[sexp].first;
-	if (node < 0) {
+	if (!ai_goal_sexp_is_order(sexp)) {
+		Warning(LOCATION, "An AI goal of %s is not an order; it is left out.", actor_name != nullptr ? actor_name : "a ship");
 		return;
 	}
+	const int node = Sexp_nodes[sexp].first;
 	const int op = get_operator_const(node);
 	ai_goal_reset(aigp, true, AI_GOAL_NONE, -1, ai_goal_type::INVALID);
 	aigp->type = type;

@@ -1,5 +1,6 @@
 #include "hud/hudtarget.h"
 #include "hud/hud.h"
+#include "hud/hudgauges.h"
 
 #include "globalincs/least_calls.h"
 
@@ -10,6 +11,7 @@ void HUD_init()
 {
 	LEAST_CALL();
 	hud_keyed_targets_clear();
+	hud_mission_switches_reset();
 }
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }

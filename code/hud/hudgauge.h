@@ -3,6 +3,7 @@
 // The HUD gauge base: what a gauge of another subsystem needs to place, colour and draw itself.
 // Until the HUD lands this draws straight through the 2D layer at the gauge's position, unscaled.
 
+#include "globalincs/pstypes.h"
 #include "graphics/2d.h"
 
 #include <cstdarg>
@@ -39,6 +40,29 @@ class HudGauge {
 	bool popUpActive() const;
 	void startPopUp(int duration_ms);
 
+	// What mission formulas change on a gauge. The text of a custom gauge only.
+	bool isCustomGauge() const { return custom_gauge; }
+	const char* getCustomGaugeName() const { return custom_name.c_str(); }
+	void updateCustomGaugeText(const char* text);
+	void updateCustomGaugeText(const TQX_string& text);
+	const TQX_string& getCustomGaugeText() const { return custom_text; }
+	void setGaugeCoords(int x, int y);
+	void setGaugeFrame(int frame) { custom_frame_offset = frame; }
+	int getGaugeFrame() const { return custom_frame_offset; }
+	// Ignored while the mission holds the colour (sexpLockConfigColor).
+	void updateColor(int r, int g, int b, int alpha);
+	void sexpLockConfigColor(bool lock) { sexp_lock_color = lock; }
+	void updateActive(bool show) { active = show; }
+	void updateSexpOverride(bool hide) { sexp_override = hide; }
+	int getObjectType() const { return gauge_type; }
+	// The built-in gauge type its configured colour belongs to; -1 for a gauge without one.
+	int getConfigType() const;
+	// The key of its configured colour in the HUD configuration; empty for none.
+	TQX_string getConfigId() const;
+	// Flashing asked for by the mission (5 s).
+	void startFlashSexp();
+	bool flashSexpActive() const;
+
 	int position[2] = {0, 0};
 	int base_w = 640;
 	int base_h = 480;
@@ -54,7 +78,13 @@ class HudGauge {
 	int gauge_type = 0;
 	bool message_gauge = false;
 	color gauge_color{};
+	bool custom_gauge = false;
+	TQX_string custom_name;
+	TQX_string custom_text;
+	int custom_frame_offset = 0;
+	bool sexp_lock_color = false;
 
   protected:
 	int popup_until_ms = 0;
+	int flash_sexp_until_ms = 0;
 };

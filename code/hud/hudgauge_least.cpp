@@ -2,6 +2,7 @@
 
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
+#include "hud/hudgauges.h"
 #include "io/timer.h"
 
 #include <cstdio>
@@ -90,4 +91,55 @@ bool HudGauge::popUpActive() const
 void HudGauge::startPopUp(int duration_ms)
 {
 	popup_until_ms = timer_get_milliseconds() + duration_ms;
+}
+
+void HudGauge::updateCustomGaugeText(const char* text)
+{
+	if (custom_gauge) {
+		custom_text = text;
+	}
+}
+
+void HudGauge::updateCustomGaugeText(const TQX_string& text)
+{
+	updateCustomGaugeText(text.c_str());
+}
+
+void HudGauge::setGaugeCoords(int x, int y)
+{
+	position[0] = x;
+	position[1] = y;
+}
+
+void HudGauge::updateColor(int r, int g, int b, int alpha)
+{
+	if (!sexp_lock_color) {
+		gr_init_alphacolor(&gauge_color, r, g, b, alpha);
+	}
+}
+
+int HudGauge::getConfigType() const
+{
+	if (custom_gauge || gauge_config_id < 0 || gauge_config_id >= NUM_HUD_GAUGES) {
+		return -1;
+	}
+	return Legacy_HUD_gauges[gauge_config_id].type;
+}
+
+TQX_string HudGauge::getConfigId() const
+{
+	if (custom_gauge || gauge_config_id < 0 || gauge_config_id >= NUM_HUD_GAUGES) {
+		return {};
+	}
+	return Legacy_HUD_gauges[gauge_config_id].name;
+}
+
+void HudGauge::startFlashSexp()
+{
+	flash_sexp_until_ms = timer_get_milliseconds() + 5000;
+}
+
+bool HudGauge::flashSexpActive() const
+{
+	return flash_sexp_until_ms > timer_get_milliseconds();
 }

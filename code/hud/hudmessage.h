@@ -4,6 +4,7 @@
 // kept for whoever shows or checks it.
 
 #include "globalincs/pstypes.h"
+#include "hud/hudgauge.h"
 
 [[gnu::format(printf, 1, 2)]] void HUD_printf(const char* format, ...);
 // A message from a given source (2: the game itself).
@@ -18,3 +19,10 @@ void hud_clear_last_message();
 void hud_scrollback_init();
 void hud_scrollback_do_frame(float frametime);
 void hud_scrollback_close();
+
+// The message lines gauge. Least version until the HUD lands: its lines are the last message.
+class HudGaugeMessages : public HudGauge {
+  public:
+	HudGaugeMessages();
+	void clearMessages();
+};

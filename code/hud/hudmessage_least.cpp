@@ -39,3 +39,11 @@ void hud_clear_last_message()
 {
 	Last_message.clear();
 }
+
+// Type 1 is the message lines, 27 their configuration position.
+HudGaugeMessages::HudGaugeMessages() : HudGauge(1, 27, false, true, 0, 255, 255, 255) {}
+
+void HudGaugeMessages::clearMessages()
+{
+	hud_clear_last_message();
+}

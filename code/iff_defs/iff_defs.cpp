@@ -78,6 +78,12 @@ int parse_color_list()
 {
 	int rgb[3] = {0, 0, 0};
 	stuff_int_list(rgb, 3, RAW_INTEGER_TYPE);
+	for (int& channel : rgb) {
+		if (channel < 0 || channel > 255) {
+			error_display(0, "IFF colour value %d is outside 0..255; clamping it.", channel);
+			channel = std::clamp(channel, 0, 255);
+		}
+	}
 	return iff_init_color(rgb[0], rgb[1], rgb[2]);
 }
 

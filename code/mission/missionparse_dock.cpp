@@ -4,6 +4,7 @@
 #include "ai/ai.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
+#include "mission/missionparse_sections.h"
 #include "model/model.h"
 #include "object/object.h"
 #include "object/objectdock.h"
@@ -179,6 +180,11 @@ int parse_create_docked_group(p_object* leader)
 	if (leader->created_object == nullptr) {
 		return -1;
 	}
+	// Wing members came in at their wing positions; a member missing from the group (or a leader
+	// outside any wing) would leave a gap before the wing's count.
+	for (int i = 0; i < Num_wings; ++i) {
+		wing_close_ship_gaps(&Wings[i]);
+	}
 	dock_dock_docked_objects(leader);
 	parse_object_clear_all_handled_flags();
 	return OBJ_INDEX(leader->created_object);
@@ -218,8 +224,17 @@ void parse_dock_one_docked_object(p_object* pobjp, p_object* parent_pobjp)
 p_object* parse_bring_in_docked_wing(p_object* p_objp, int wingnum, int shipnum)
 {
 	wing* wingp = &Wings[wingnum];
-	if (p_objp->pos_in_wing >= 0 && p_objp->pos_in_wing < MAX_SHIPS_PER_WING) {
-		wingp->ship_index[p_objp->pos_in_wing] = shipnum;
+	int place = p_objp->pos_in_wing;
+	if (place < 0 || place >= MAX_SHIPS_PER_WING || wingp->ship_index[place] >= 0) {
+		place = -1;
+		for (int i = 0; i < MAX_SHIPS_PER_WING && place < 0; ++i) {
+			if (wingp->ship_index[i] < 0) {
+				place = i;
+			}
+		}
+	}
+	if (place >= 0) {
+		wingp->ship_index[place] = shipnum;
 	}
 	Ships[shipnum].wingnum = wingnum;
 	if (wingp->current_wave == 0) {

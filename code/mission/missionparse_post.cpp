@@ -93,6 +93,9 @@ bool check_formulas()
 		const int op_index = get_operator_index(node);
 		if (op_index < 0) {
 			error = SEXP_CHECK_UNKNOWN_OP;
+		} else if (query_operator_return_type(get_operator_const(node)) == OPR_FLEXIBLE_ARGUMENT) {
+			// Argument offers such as any-of stand only inside a when-argument formula.
+			error = SEXP_CHECK_TYPE_MISMATCH;
 		} else {
 			error = check_sexp_syntax(node, query_operator_return_type(get_operator_const(node)), 1, &bad_node);
 		}

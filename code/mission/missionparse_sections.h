@@ -63,3 +63,6 @@ int get_reassigned_index(int current_team, int ship_class);
 void take_ship_from_loadout(int current_team, int loadout_index);
 // Changes the class, scaling hull and shields and fitting the weapon banks to the new class.
 void swap_parse_object(p_object* p_obj, int new_ship_class);
+
+// Moves the wing's present ships to the front of its list, the leader keeping its ship.
+void wing_close_ship_gaps(wing* wingp);

@@ -161,6 +161,10 @@ void parse_wing(mission* pm, wing* wingp)
 	if (optional_string("$AI Goals:")) {
 		const int goals = get_sexp_main();
 		for (int goal = CDR_or_none(goals); goal >= 0; goal = CDR_or_none(goal)) {
+			if (!ai_goal_sexp_is_order(goal)) {
+				error_display(0, "An AI goal of wing %s is not an order; it is left out.", wingp->name);
+				continue;
+			}
 			ai_add_wing_goal_sexp(goal, ai_goal_type::EVENT_WING, wingp);
 		}
 		if (goals >= 0) {
@@ -271,6 +275,30 @@ void mission_parse_mark_non_arrival(wing* wingp)
 	for (p_object* p = Ship_arrival_list.next; p != &Ship_arrival_list; p = p->next) {
 		if (p->wingnum == wingnum) {
 			p->flags.set(PF::SF_Cannot_arrive);
+		}
+	}
+}
+
+// Present ships first: close the gaps, keeping the leader with its ship.
+void wing_close_ship_gaps(wing* wingp)
+{
+	const int leader_ship = (wingp->special_ship >= 0 && wingp->special_ship < MAX_SHIPS_PER_WING)
+	                            ? wingp->ship_index[wingp->special_ship]
+	                            : -1;
+	int out = 0;
+	for (int i = 0; i < MAX_SHIPS_PER_WING; ++i) {
+		if (wingp->ship_index[i] >= 0) {
+			wingp->ship_index[out++] = wingp->ship_index[i];
+		}
+	}
+	for (int i = out; i < MAX_SHIPS_PER_WING; ++i) {
+		wingp->ship_index[i] = -1;
+	}
+	if (leader_ship >= 0) {
+		for (int i = 0; i < out; ++i) {
+			if (wingp->ship_index[i] == leader_ship) {
+				wingp->special_ship = i;
+			}
 		}
 	}
 }
@@ -429,26 +457,7 @@ int parse_wing_create_ships(wing* wingp, int num_to_create, bool force_create, b
 		--num_to_create;
 	}
 
-	// Present ships first: close the gaps, keeping the leader with its ship.
-	int leader_ship = (wingp->special_ship >= 0 && wingp->special_ship < MAX_SHIPS_PER_WING)
-	                      ? wingp->ship_index[wingp->special_ship]
-	                      : -1;
-	int out = 0;
-	for (int i = 0; i < MAX_SHIPS_PER_WING; ++i) {
-		if (wingp->ship_index[i] >= 0) {
-			wingp->ship_index[out++] = wingp->ship_index[i];
-		}
-	}
-	for (int i = out; i < MAX_SHIPS_PER_WING; ++i) {
-		wingp->ship_index[i] = -1;
-	}
-	if (leader_ship >= 0) {
-		for (int i = 0; i < out; ++i) {
-			if (wingp->ship_index[i] == leader_ship) {
-				wingp->special_ship = i;
-			}
-		}
-	}
+	wing_close_ship_gaps(wingp);
 
 	if (made > 0 && mission_running()) {
 		mission_log_add_entry(LOG_WING_ARRIVED, wingp->name, nullptr, wingp->current_wave);

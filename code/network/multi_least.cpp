@@ -45,6 +45,11 @@ void multi_respawn_check(object*)
 	LEAST_CALL();
 }
 
+void multi_oo_send_changed_object(object*)
+{
+	LEAST_CALL();
+}
+
 bool multi_oo_is_interp_object(object*)
 {
 	return false;

@@ -23,6 +23,10 @@ constexpr int Max_token = TOKEN_LENGTH - 1;
 // exhaust the stack.
 constexpr int Max_nesting = 256;
 int Nesting = 0;
+// The formula being read, and whether it ran into the file's next key before closing: each level
+// then stops where it is, so that the file reads on from that key.
+const char* Formula_start = nullptr;
+bool Formula_unclosed = false;
 
 struct rename {
 	const char* old_name;
@@ -71,6 +75,31 @@ int token_length()
 		++len;
 	}
 	return Mp[len] == '\0' ? -1 : len;
+}
+
+// A "$Key:" or "#Section" opening its line cannot be part of a formula: a parenthesis is missing.
+bool at_file_key(const char* list_start)
+{
+	if (*Mp != '$' && *Mp != '#') {
+		return false;
+	}
+	const char* p = Mp;
+	while (p > list_start && (p[-1] == ' ' || p[-1] == '\t' || p[-1] == '\r')) {
+		--p;
+	}
+	return p > list_start && p[-1] == '\n';
+}
+
+int fail_unclosed(const char* list_start)
+{
+	const char* start = Formula_start != nullptr && Formula_start <= list_start ? Formula_start : list_start;
+	char* const key = Mp;
+	Mp = const_cast<char*>(start);
+	error_display(0, "Missing closing parenthesis in this sexp:\n%s",
+	              context_text(TQX_string(start, static_cast<size_t>(key - start)).c_str()).c_str());
+	Mp = key;
+	Formula_unclosed = true;
+	return Locked_sexp_false;
 }
 
 int fail_list(const char* list_start, bool within_quotes)
@@ -360,8 +389,12 @@ int get_sexp_main()
 		error_display(0, "Expected to find an open parenthesis in the following sexp:\n%s", context_text(Mp).c_str());
 		return -1;
 	}
+	Formula_start = Mp;
+	Formula_unclosed = false;
 	++Mp;
 	const int start = get_sexp();
+	Formula_start = nullptr;
+	Formula_unclosed = false;
 	if (start >= 0 && get_operator_index(start) < 0) {
 		error_display(0, "Can't find operator %s in operator list!\n", Sexp_nodes[start].text);
 		return -1;
@@ -399,6 +432,9 @@ int get_sexp()
 				~nesting_guard() { --Nesting; }
 			} guard;
 			const int nested = get_sexp();
+			if (Formula_unclosed) {
+				return Locked_sexp_false;
+			}
 			node = alloc_sexp("", SEXP_LIST, SEXP_ATOM_LIST, nested, -1);
 		} else if (*Mp == '"') {
 			const char* close = strchr(Mp + 1, '"');
@@ -458,8 +494,13 @@ int get_sexp()
 				}
 				++Mp;
 				const int modifiers = get_sexp();
+				if (Formula_unclosed) {
+					return Locked_sexp_false;
+				}
 				node = alloc_sexp(name.c_str(), SEXP_ATOM, SEXP_ATOM_CONTAINER_DATA, modifiers, -1);
 			}
+		} else if (at_file_key(list_start)) {
+			return fail_unclosed(list_start);
 		} else {
 			const int len = token_length();
 			if (len < 0) {

@@ -10,4 +10,3 @@
 #include "parse/sexp_replay.def"
 #undef SEXP_REPLAY
 
-void multi_sexp_set_object_speed() { LEAST_CALL(); }

@@ -1,6 +1,8 @@
 // Cutscene cameras driven by formulas: which camera shows, its timed moves, turns and zoom, its
 // host and target, the field-of-view override, view locks, photo mode and view shudder.
 
+#include <cmath>
+
 #include "camera/camera.h"
 #include "globalincs/systemvars.h"
 #include "network/multi.h"
@@ -68,6 +70,19 @@ void send_times(const move_times& t)
 	packet().send_float(t.total);
 	packet().send_float(t.accel);
 	packet().send_float(t.decel);
+}
+
+// Beyond this a coordinate's square overflows a float and the facing cannot be normalised.
+constexpr float Max_replayed_coordinate = 1.0e18f;
+
+bool replayed_target_ok(const vec3d& v)
+{
+	for (const float c : v.a1d) {
+		if (!std::isfinite(c) || std::fabs(c) > Max_replayed_coordinate) {
+			return false;
+		}
+	}
+	return true;
 }
 
 void get_times(move_times& t)
@@ -444,6 +459,11 @@ void multi_sexp_set_camera_facing()
 	packet().get_float(target.xyz.z);
 	move_times t;
 	get_times(t);
+	if (!replayed_target_ok(target)) {
+		Warning(LOCATION, "Received an invalid camera target in multi_sexp_set_camera_facing(); skipping the entry.");
+		packet().discard_remaining_callback_data();
+		return;
+	}
 	if (cam != nullptr) {
 		cam->set_rotation_facing(&target, t.total, t.accel, t.decel);
 	}
@@ -456,6 +476,12 @@ void multi_sexp_set_camera_facing_object()
 	packet().get_vec3d(target);
 	move_times t;
 	get_times(t);
+	if (!replayed_target_ok(target)) {
+		Warning(LOCATION,
+		        "Received an invalid camera target in multi_sexp_set_camera_facing_object(); skipping the entry.");
+		packet().discard_remaining_callback_data();
+		return;
+	}
 	if (cam != nullptr) {
 		cam->set_rotation_facing(&target, t.total, t.accel, t.decel);
 	}

@@ -2,6 +2,8 @@
 // clients (all but the old "show-subtitle").
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "camera/camera.h"
 #include "globalincs/systemvars.h"
@@ -140,11 +142,16 @@ void to_pixels(int& x, int& y, int& width, int* height)
 	}
 	int w = 0, h = 0;
 	subtitle_screen_size(w, h);
-	x = static_cast<int>(static_cast<float>(w) * static_cast<float>(x) / 100.0f);
-	y = static_cast<int>(static_cast<float>(h) * static_cast<float>(y) / 100.0f);
-	width = static_cast<int>(static_cast<float>(w) * static_cast<float>(width) / 100.0f);
+	// A percentage far off the screen (a replayed one can be any int) stops short of the int range.
+	const auto scaled = [](int screen, int percent) {
+		const float pixels = static_cast<float>(screen) * static_cast<float>(percent) / 100.0f;
+		return static_cast<int>(std::clamp(pixels, -1.0e9f, 1.0e9f));
+	};
+	x = scaled(w, x);
+	y = scaled(h, y);
+	width = scaled(w, width);
 	if (height != nullptr) {
-		*height = static_cast<int>(static_cast<float>(h) * static_cast<float>(*height) / 100.0f);
+		*height = scaled(h, *height);
 	}
 }
 
@@ -468,6 +475,13 @@ constexpr row Rows[] = {
 
 [[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
+// The host sends whole milliseconds as seconds; more than an int of milliseconds is no such time.
+bool replayed_seconds_ok(float seconds)
+{
+	constexpr float Max_seconds = static_cast<float>(INT_MAX / 1000);
+	return std::isfinite(seconds) && std::fabs(seconds) <= Max_seconds;
+}
+
 } // namespace
 
 void multi_sexp_toggle_cutscene_bars(bool set)
@@ -509,6 +523,11 @@ void multi_sexp_show_subtitle_text()
 	}
 	packet().get_float(s.display);
 	packet().get_float(s.fade);
+	if (!replayed_seconds_ok(s.display) || !replayed_seconds_ok(s.fade)) {
+		Warning(LOCATION, "Received an invalid display time in multi_sexp_show_subtitle_text(); skipping the entry.");
+		packet().discard_remaining_callback_data();
+		return;
+	}
 	for (int& c : s.rgb) {
 		packet().get_int(c);
 		c = std::clamp(c, 0, 255);
@@ -537,6 +556,11 @@ void multi_sexp_show_subtitle_image()
 	}
 	packet().get_float(s.display);
 	packet().get_float(s.fade);
+	if (!replayed_seconds_ok(s.display) || !replayed_seconds_ok(s.fade)) {
+		Warning(LOCATION, "Received an invalid display time in multi_sexp_show_subtitle_image(); skipping the entry.");
+		packet().discard_remaining_callback_data();
+		return;
+	}
 	packet().get_bool(s.center_x);
 	packet().get_bool(s.center_y);
 	packet().get_int(s.width);
@@ -553,12 +577,18 @@ void multi_sexp_clear_subtitles()
 
 void multi_sexp_set_time_compression()
 {
-	float target = 1.0f, change_time = 0.0f, start = 0.0f;
+	float target = 1.0f, change_time = 0.0f, start = 1.0f;
 	if (!packet().get_float(target)) {
 		return;
 	}
 	packet().get_float(change_time);
-	if (packet().get_float(start)) {
+	const bool has_start = packet().get_float(start);
+	if (!std::isfinite(target) || !std::isfinite(change_time) || !std::isfinite(start)) {
+		Warning(LOCATION, "Received an invalid time compression in multi_sexp_set_time_compression(); skipping the entry.");
+		packet().discard_remaining_callback_data();
+		return;
+	}
+	if (has_start) {
 		set_time_compression(start, 0.0f);
 	}
 	set_time_compression(target, change_time);

@@ -1,9 +1,17 @@
-// The ship class record: defaults, copies, class predicates and the per-bank allowed weapons.
+// The ship class record: defaults, copies, class predicates, the per-bank allowed weapons and the
+// loading of the class's model.
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+#include <unordered_map>
 
+#include "cfile/cfile.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "parse/parselo.h"
 #include "ship/ship.h"
+#include "ship/ship_class_model.h"
 #include "weapon/weapon.h"
 
 namespace {
@@ -128,4 +136,48 @@ void allowed_weapon_bank::clear_flag(int weapon_info_index, ubyte flag)
 	}
 	m_weapons.erase(std::remove_if(m_weapons.begin(), m_weapons.end(), [](const auto& p) { return p.second == 0; }),
 	                m_weapons.end());
+}
+
+namespace {
+// Class name, lower case, to "ships.tbl line 12".
+std::unordered_map<std::string, std::string>& model_origins()
+{
+	static std::unordered_map<std::string, std::string> origins;
+	return origins;
+}
+
+std::string lower_name(const char* name)
+{
+	std::string key = name;
+	for (char& c : key) {
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	}
+	return key;
+}
+} // namespace
+
+void ship_class_note_model_origin(const ship_info* sip)
+{
+	model_origins()[lower_name(sip->name)] = std::string(Current_filename) + " line " + std::to_string(get_line_num());
+}
+
+bool ship_class_model_missing(const ship_info* sip)
+{
+	if (cf_exists_full(sip->qmf_file, CF_TYPE_ANY) != 0) {
+		return false;
+	}
+	const auto it = model_origins().find(lower_name(sip->name));
+	Error(LOCATION, "Can't open model file <%s> of ship class %s%s%s.", sip->qmf_file, sip->name,
+	      it == model_origins().end() ? "" : ", named in ", it == model_origins().end() ? "" : it->second.c_str());
+	return true;
+}
+
+int ship_class_load_model(ship_info* sip)
+{
+	const int num = model_load(sip->qmf_file, sip, ErrorType::NONE);
+	// A file that is there but cannot be read has had its own report; the class cannot be made.
+	if (num < 0) {
+		ship_class_model_missing(sip);
+	}
+	return num;
 }

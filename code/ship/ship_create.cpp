@@ -2,6 +2,7 @@
 // values, subsystems from the pool, the ship object list and the registry.
 
 #include "ship/ship.h"
+#include "ship/ship_class_model.h"
 #include "ship/shipcontrails.h"
 
 #include "ai/ai.h"
@@ -621,7 +622,7 @@ int ship_create(const matrix* orient, const vec3d* pos, int ship_type, const cha
 		Error(LOCATION, "Cannot create ship %s; qmf file is not valid", sip->name);
 		return -1;
 	}
-	sip->model_num = model_load(sip->qmf_file, sip);
+	sip->model_num = ship_class_load_model(sip);
 	if (valid_fname(sip->cockpit_qmf_file)) {
 		sip->cockpit_model_num = model_load(sip->cockpit_qmf_file);
 	}

@@ -12,6 +12,7 @@
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
+#include "ship/ship_class_model.h"
 #include "particle/ParticleEffect.h"
 #include "particle/ParticleManager.h"
 #include "ship/ship.h"
@@ -42,18 +43,20 @@ bool model_file_exists(const char* name)
 }
 
 // A model key: a modular entry may not swap a good model name for a file that is missing.
-void model_file_key(ship_entry_context& ctx, const char* key, char* field, const char* warning)
+// True when the field took the name.
+bool model_file_key(ship_entry_context& ctx, const char* key, char* field, const char* warning)
 {
 	if (!optional_string(key)) {
-		return;
+		return false;
 	}
 	char name[NAME_LENGTH];
 	stuff_string(name, STRING_TYPE_NAME, NAME_LENGTH);
 	if (ctx.replace && valid_fname(field) && !model_file_exists(name)) {
 		WarningEx(LOCATION, warning, ctx.sip->name, name);
-		return;
+		return false;
 	}
 	strcpy_s(field, NAME_LENGTH, name);
+	return true;
 }
 
 // ---- Group 1 to 4: identity, cockpit, models, model options -------------------------------------
@@ -231,7 +234,9 @@ void cut_extension(char* name)
 void parse_models(ship_entry_context& ctx)
 {
 	ship_info* sip = ctx.sip;
-	model_file_key(ctx, "$QMF file:", sip->qmf_file, "Ship %s\nQMF file \"%s\" invalid!");
+	if (model_file_key(ctx, "$QMF file:", sip->qmf_file, "Ship %s\nQMF file \"%s\" invalid!")) {
+		ship_class_note_model_origin(sip);
+	}
 	model_file_key(ctx, "$QMF file Techroom:", sip->qmf_file_tech, "Ship %s\nTechroom QMF file \"%s\" invalid!");
 	if (optional_string("$Texture Replace:")) {
 		while (optional_string("+old:")) {
@@ -709,7 +714,23 @@ void parse_weapon_bank(ship_info* sip, bool is_primary, int* num_banks, int* ban
 {
 	const int max_banks = is_primary ? MAX_SHIP_PRIMARY_BANKS : MAX_SHIP_SECONDARY_BANKS;
 	if (optional_string(is_primary ? "$Default PBanks:" : "$Default SBanks:")) {
-		const int count = static_cast<int>(stuff_int_list(bank_default_weapons, max_banks, WEAPON_LIST_TYPE));
+		// An unknown weapon leaves its bank empty instead of dropping the bank, which would shift the
+		// others and leave the model with more banks than the class.
+		const auto stuff_bank = [sip](int* item) {
+			if (*Mp != '"') {
+				return StuffIntListParser(WEAPON_LIST_TYPE, true)(item);
+			}
+			TQX_string name;
+			get_string(name);
+			*item = name.empty() ? -1 : weapon_info_lookup(name.c_str());
+			if (*item < 0 && !name.empty()) {
+				error_display(0, "Ship class %s names the unknown weapon %s in its default banks; that bank is left empty.",
+				              sip->name, name.c_str());
+			}
+			return true;
+		};
+		const int count = static_cast<int>(
+			stuff_token_list(bank_default_weapons, static_cast<size_t>(max_banks), stuff_bank, "Weapon Types"));
 		if (num_banks != nullptr) {
 			*num_banks = count;
 		}

@@ -10,6 +10,7 @@
 #include "osapi/outwnd.h"
 #include "parse/parselo.h"
 #include "ship/ship.h"
+#include "ship/ship_class_model.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ void stuff_zoom(const char* key, float* field, const char* class_name)
 // Looks far enough back to show the whole length of the model.
 void default_closeup_pos(ship_info* sip)
 {
-	const int model = model_load(sip->qmf_file, nullptr, ErrorType::FATAL_ERROR);
+	const int model = model_load(sip->qmf_file, nullptr, ErrorType::NONE);
+	if (model < 0 && ship_class_model_missing(sip)) {
+		return;
+	}
 	const polymodel* pm = model >= 0 ? model_get(model) : nullptr;
 	if (pm == nullptr) {
 		return;

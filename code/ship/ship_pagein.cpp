@@ -11,6 +11,7 @@
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
+#include "ship/ship_class_model.h"
 #include "ship/shipcontrails.h"
 #include "weapon/weapon.h"
 
@@ -74,8 +75,7 @@ void page_in_class_model(int class_index)
 	}
 
 	if (model_previously_loaded < 0) {
-		sip->model_num = model_load(sip->qmf_file, sip);
-		Assertion(sip->model_num >= 0, "sip->model_num >= 0");
+		sip->model_num = ship_class_load_model(sip);
 	} else if (ship_previously_loaded == class_index) {
 		Assertion(sip->model_num >= 0 && sip->model_num == model_previously_loaded,
 		          "sip->model_num == model_previously_loaded");

@@ -51,7 +51,8 @@ bool is_weapon_object(const object* objp)
 
 void play_3d(gamesnd_id snd, const vec3d* pos)
 {
-	if (snd.isValid()) {
+	// A sound table shorter than the built-in list leaves the later built-in sounds silent.
+	if (gamesnd_game_sound_valid(snd)) {
 		snd_play_3d(gamesnd_get_game_sound(snd), pos, &Eye_position, 0.0f, nullptr, false, 1.0f, 1);
 	}
 }

@@ -187,7 +187,7 @@ struct launch_result {
 	std::string output;
 };
 
-launch_result launch(const fs::path& folder)
+launch_result launch(const fs::path& folder, const char* mission = "demo-01")
 {
 	const fs::path out = folder / "launcher-output.txt";
 	const pid_t child = fork();
@@ -208,7 +208,7 @@ launch_result launch(const fs::path& folder)
 		setenv("ASAN_OPTIONS", options.c_str(), 1);
 #endif
 		if (chdir(folder.c_str()) == 0) {
-			execl(VT2_LAUNCHER, VT2_LAUNCHER, "-start_mission", "demo-01", "-benchmark_mode", "-noninteractive",
+			execl(VT2_LAUNCHER, VT2_LAUNCHER, "-start_mission", mission, "-benchmark_mode", "-noninteractive",
 			      "-pilot", "Demo", "-nosound", "-seed", "7", static_cast<char*>(nullptr));
 		}
 		_exit(127);
@@ -281,7 +281,30 @@ TEST(DemoRunTest, AShipModelMissingIsReportedWithItsFileByTheLauncher)
 {
 	expect_reported_by_the_launcher({"a ship model missing",
 	                                 [](const fs::path& root) { fs::remove(root / "data/models/demo_hawk.qmf"); },
-	                                 "Can't open model file <demo_hawk.qmf>", true});
+	                                 "Can't open model file <demo_hawk.qmf> of ship class Hawk, named in ships.tbl line ",
+	                                 true});
+}
+
+TEST(DemoRunTest, AMissionThatCannotLoadFailsTheLaunchersRun)
+{
+	struct {
+		const char* mission;
+		bool break_it;
+	} cases[] = {{"demo-99", false}, {"demo-01", true}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.mission);
+		test::TempConfigFolder folder;
+		fs::copy(VT2_DEMO_DIR, folder.path(), fs::copy_options::recursive);
+		if (c.break_it) {
+			replace_in(folder.path() / "data/missions/demo-01.vt2", "#Objects", "#Objekts");
+		}
+		const launch_result r = launch(folder.path(), c.mission);
+		EXPECT_TRUE(r.exited) << r.output.substr(0, 4000);
+		EXPECT_NE(r.exit_code, 0) << r.output.substr(0, 4000);
+		EXPECT_NE(r.output.find(std::string("Error: the mission '") + c.mission + "' could not be loaded."),
+		          std::string::npos)
+		    << r.output.substr(0, 4000);
+	}
 }
 
 } // namespace

@@ -271,3 +271,15 @@ TEST_F(IffDefsTest, TeamsBeyondTheMaskWidthAreRefused)
 	EXPECT_EQ(test::count_of(reports, "but at most 32 teams can be told apart"), 2);
 	EXPECT_NE(iff_get_mask(31), iff_get_mask(0));
 }
+
+TEST_F(IffDefsTest, ColourChannelOutsideTheByteIsClampedWithAWarning)
+{
+	table("iff_defs.tbl", "#IFFs\n$Traitor IFF: Blue\n$IFF Name: Blue\n$Color: ( 510 )\n#End\n");
+	start();
+	test::ReportCapture capture;
+	iff_init();
+
+	ASSERT_EQ(Iff_info.size(), 1u);
+	EXPECT_NE(capture.reports().find("IFF colour value 510 is outside 0..255; clamping it."), std::string::npos);
+	expect_rgb(iff_get_color(Iff_info[0].color_index, 1), 255, 0, 0);
+}

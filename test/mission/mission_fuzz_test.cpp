@@ -64,5 +64,58 @@ TEST_F(MissionFuzzTest, MutatedMissionsLoadOrFailCleanly)
 	EXPECT_GT(loaded, 0) << "some mutations leave the mission loadable";
 }
 
+// The same over a mission with a docked pair across a wing, a wing's orders and event formulas.
+TEST_F(MissionFuzzTest, MutatedMissionsWithDocksOrdersAndFormulasLoadOrFailCleanly)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	const int rounds = 40;
+#else
+	const int rounds = 150;
+#endif
+	pm->n_docks = 1;
+	pm->docking_bays.reset(1);
+	dock_bay& bay = pm->docking_bays[0];
+	strcpy_s(bay.name, "front");
+	bay.num_slots = 2;
+	bay.type_flags = 0x7;
+	bay.pnt[0] = vm_vec_new(0.0f, -1.0f, 5.0f);
+	bay.pnt[1] = vm_vec_new(0.0f, 1.0f, 5.0f);
+	bay.norm[0] = bay.norm[1] = vm_vec_new(0.0f, 0.0f, 1.0f);
+	std::string objects = object_text(with({{"keys", "+Flags: ( \"player-start\" )\n"}}));
+	objects += object_text(with({{"name", "Depot"}, {"location", "0, 0, 900"},
+	                             {"keys", "+Docked With: Beta 2\n$Docker Point: front\n$Dockee Point: front\n"}}));
+	for (const char* n : {"Beta 1", "Beta 2"}) {
+		objects += object_text(with({{"name", n}, {"team", "Hostile"}, {"location", "0, 0, 800"},
+		                             {"arrival_cue", "( false )"}}));
+	}
+	const std::string wing = "$Name: Beta\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
+	                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( has-time-elapsed 5 )\n"
+	                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+	                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n$AI Goals: ( goals ( ai-chase-any 89 ) )\n";
+	std::string valid = mission_text(objects, wing);
+	valid.replace(valid.find("#Events\n\n"), 9,
+	              "#Events\n\n$Formula: ( when-argument ( any-of \"Beta 1\" \"Beta 2\" ) ( is-destroyed-delay 0 "
+	              "\"<argument>\" ) ( do-nothing ) )\n+Name: Either\n"
+	              "$Formula: ( when ( and ( has-arrived-delay 0 \"Beta\" ) ( not ( is-destroyed-delay 0 \"Depot\" ) ) ) "
+	              "( do-nothing ) )\n+Name: Arrived\n");
+	std::mt19937 rng(61);
+	int loaded = 0;
+	for (int i = 0; i < rounds; ++i) {
+		const std::string text = i == 0 ? valid : mutate(valid, rng);
+		try {
+			loaded += load("fuzz.vt2", text) ? 1 : 0;
+		} catch (const os::dialogs::DialogException&) {
+		}
+		warnings.clear();
+		Player_obj = nullptr;
+		obj_delete_all();
+		ship_level_init();
+		mission_parse_close();
+	}
+	pm->n_docks = 0;
+	pm->docking_bays.reset();
+	EXPECT_GT(loaded, 0) << "the valid mission and some mutations load";
+}
+
 } // namespace
 } // namespace missiontest

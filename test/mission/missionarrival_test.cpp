@@ -171,5 +171,51 @@ TEST_F(MissionArrivalTest, ShipsDestroyedBeforeTheMissionCountAsDestroyed)
 	EXPECT_EQ(when, 0);
 }
 
+TEST_F(MissionArrivalTest, WingShipDockedToAShipOutsideAnyWingHeadsItsWingsList)
+{
+	pm->n_docks = 1;
+	pm->docking_bays.reset(1);
+	dock_bay& bay = pm->docking_bays[0];
+	strcpy_s(bay.name, "front");
+	bay.num_slots = 2;
+	bay.type_flags = 0x7;
+	bay.pnt[0] = vm_vec_new(0.0f, -1.0f, 5.0f);
+	bay.pnt[1] = vm_vec_new(0.0f, 1.0f, 5.0f);
+	bay.norm[0] = bay.norm[1] = vm_vec_new(0.0f, 0.0f, 1.0f);
+	std::string objects = object_text(with({{"keys", Player}}));
+	objects += object_text(with({{"name", "Depot"}, {"location", "0, 0, 900"},
+	                             {"keys", "+Docked With: Beta 2\n$Docker Point: front\n$Dockee Point: front\n"}}));
+	for (const char* n : {"Beta 1", "Beta 2"}) {
+		objects += object_text(with({{"name", n}, {"location", "0, 0, 800"}, {"arrival_cue", "( false )"}}));
+	}
+	const std::string wing = "$Name: Beta\n$Waves: 1\n$Wave Threshold: 0\n$Special Ship: 0\n"
+	                         "$Arrival Location: Hyperspace\n$Arrival Cue: ( false )\n"
+	                         "$Departure Location: Hyperspace\n$Departure Cue: ( false )\n"
+	                         "$Ships: ( \"Beta 1\" \"Beta 2\" )\n";
+	const bool loaded = load("m.vt2", mission_text(objects, wing));
+	pm->n_docks = 0;
+	pm->docking_bays.reset();
+	ASSERT_TRUE(loaded);
+	const auto& beta = Wings[wing_name_lookup("Beta")];
+	ASSERT_EQ(beta.current_count, 1);
+	ASSERT_NE(live("Beta 2"), nullptr);
+	EXPECT_EQ(beta.ship_index[0], live("Beta 2") - Ships);
+	EXPECT_EQ(beta.ship_index[1], -1);
+}
+
+TEST_F(MissionArrivalTest, WingGoalThatIsNotAnOrderIsLeftOutAtItsLine)
+{
+	ASSERT_TRUE(load_beta_waves("$AI Goals: ( goals \"Beta\" ( ai-chase-any 89 ) )\n"));
+	EXPECT_EQ(warnings_containing("An AI goal of wing Beta is not an order; it is left out."), 1);
+	EXPECT_EQ(warnings_containing("m.vt2(line "), 1);
+	const ship* beta = live("Beta 1");
+	ASSERT_NE(beta, nullptr);
+	int chases = 0;
+	for (const ai_goal& g : Ai_info[beta->ai_index].goals) {
+		chases += g.ai_mode == AI_GOAL_CHASE_ANY ? 1 : 0;
+	}
+	EXPECT_EQ(chases, 1) << "the order after it is kept";
+}
+
 } // namespace
 } // namespace missiontest

@@ -41,5 +41,20 @@ TEST_F(MissionPostTest, AFormulaTheMissionCannotRunWithFailsTheLoad)
 	EXPECT_EQ(warnings_containing("(Bad node appears to be: "), 1);
 }
 
+TEST_F(MissionPostTest, AnArgumentOfferAsAWholeFormulaFailsTheLoad)
+{
+	for (const char* op : {"any-of", "every-of", "random-of", "number-of", "first-of", "in-sequence"}) {
+		SCOPED_TRACE(op);
+		warnings.clear();
+		const std::string events = std::string("$Formula: ( ") + op + " \"Warden\" )\n+Name: Offer\n";
+		EXPECT_FALSE(load("m.vt2", with_events(events)));
+		EXPECT_EQ(warnings_containing("Error in mission event: \"Offer\": "), 1);
+		Player_obj = nullptr;
+		obj_delete_all();
+		ship_level_init();
+		mission_parse_close();
+	}
+}
+
 } // namespace
 } // namespace missiontest

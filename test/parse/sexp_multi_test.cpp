@@ -1,9 +1,16 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 
+#include "camera/camera.h"
 #include "globalincs/least_calls.h"
+#include "hud/hud.h"
+#include "hud/hudgauges.h"
 #include "network/multi.h"
 #include "network/multi_sexp.h"
 #include "osapi/dialogs.h"
+#include "vantor2/vantor2.h"
 
 #include "sexp_fixture.h"
 
@@ -23,6 +30,13 @@ class packet_writer {
 	packet_writer& i32(int v)
 	{
 		put32(v);
+		return *this;
+	}
+	packet_writer& f32(float v)
+	{
+		int bits = 0;
+		std::memcpy(&bits, &v, 4);
+		put32(bits);
 		return *this;
 	}
 	packet_writer& str(const std::string& s, int claimed_length = -1)
@@ -104,7 +118,8 @@ TEST_F(SexpReplay, EntriesApplyInOrder)
 	receive(p);
 	EXPECT_STREQ(Sexp_variables[3].text, "7");
 	EXPECT_FALSE(Sexp_variables[3].type & SEXP_VARIABLE_MODIFIED);
-	EXPECT_EQ(calls, (std::vector<std::string>{"multi_sexp_hud_disable"}));
+	EXPECT_TRUE(hud_disabled()) << "the HUD entry applied after the variable";
+	hud_set_draw(1);
 	EXPECT_TRUE(warnings.empty());
 }
 
@@ -221,6 +236,110 @@ TEST_F(SexpReplay, MutatedPacketsNeverOverrun)
 	for (const auto& var : Sexp_variables) {
 		ASSERT_LT(strnlen(var.text, TOKEN_LENGTH), static_cast<size_t>(TOKEN_LENGTH));
 	}
+}
+
+// The replays that take floats from the host refuse the ones no host sends: the conversions
+// and the facing's normalisation downstream would be undefined.
+TEST_F(SexpReplay, NonFiniteOrHugeFloatsAreRefused)
+{
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const float inf = std::numeric_limits<float>::infinity();
+	struct {
+		const char* what;
+		packet_writer packet;
+		const char* warning;
+	} cases[] = {
+	    {"time compression", packet_writer().entry(OP_SET_TIME_COMPRESSION).f32(nan).f32(1.0f).end(),
+	     "invalid time compression in multi_sexp_set_time_compression()"},
+	    {"start compression", packet_writer().entry(OP_SET_TIME_COMPRESSION).f32(2.0f).f32(1.0f).f32(inf).end(),
+	     "invalid time compression in multi_sexp_set_time_compression()"},
+	    {"camera facing", packet_writer().entry(OP_SET_CAMERA_FACING).f32(1.0e30f).f32(0.0f).f32(0.0f).end(),
+	     "invalid camera target in multi_sexp_set_camera_facing()"},
+	    {"camera facing object", packet_writer().entry(OP_SET_CAMERA_FACING_OBJECT).f32(0.0f).f32(nan).f32(0.0f).end(),
+	     "invalid camera target in multi_sexp_set_camera_facing_object()"},
+	    {"subtitle text", packet_writer().entry(OP_SHOW_SUBTITLE_TEXT).i32(0).i32(0).i32(-1).str("Hi").f32(nan).f32(0.0f).end(),
+	     "invalid display time in multi_sexp_show_subtitle_text()"},
+	    {"subtitle image", packet_writer().entry(OP_SHOW_SUBTITLE_IMAGE).i32(0).i32(0).str("pic").f32(1.0f).f32(3.0e9f).end(),
+	     "invalid display time in multi_sexp_show_subtitle_image()"},
+	};
+	const fix compression = Desired_time_compression;
+	for (auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		warnings.clear();
+		Subtitles.clear();
+		receive(c.packet);
+		EXPECT_TRUE(warned(c.warning));
+		EXPECT_TRUE(Subtitles.empty());
+	}
+	EXPECT_EQ(Desired_time_compression, compression) << "no compression was taken";
+}
+
+// Seeded mutation of valid float replays: every entry applies or is refused with a warning.
+TEST_F(SexpReplay, MutatedFloatReplaysStayDefined)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	const int rounds = 500;
+#else
+	const int rounds = 3000;
+#endif
+	const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+	                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), -1.0e20f,
+	                          1.0e-30f, 0.0f, 1.0f};
+	std::mt19937 rng(6037);
+	const auto any_float = [&]() {
+		if (rng() % 2 == 0) {
+			return specials[rng() % (sizeof(specials) / sizeof(specials[0]))];
+		}
+		const int bits = static_cast<int>(rng());
+		float v = 0.0f;
+		std::memcpy(&v, &bits, 4);
+		return v;
+	};
+	for (int round = 0; round < rounds; ++round) {
+		packet_writer p;
+		switch (rng() % 5) {
+		case 0:
+			p.entry(OP_SET_TIME_COMPRESSION).f32(any_float()).f32(any_float()).f32(any_float()).end();
+			break;
+		case 1:
+			p.entry(OP_SET_CAMERA_FACING).f32(any_float()).f32(any_float()).f32(any_float()).f32(any_float()).end();
+			break;
+		case 2:
+			p.entry(OP_SET_CAMERA_FACING_OBJECT).f32(any_float()).f32(any_float()).f32(any_float()).end();
+			break;
+		case 3:
+			p.entry(OP_SHOW_SUBTITLE_TEXT)
+			    .i32(static_cast<int>(rng()))
+			    .i32(static_cast<int>(rng()))
+			    .i32(-1)
+			    .str("Hi")
+			    .f32(any_float())
+			    .f32(any_float())
+			    .i32(255)
+			    .i32(255)
+			    .i32(255)
+			    .i32(-1)
+			    .end();
+			break;
+		default:
+			p.entry(OP_SHOW_SUBTITLE_IMAGE)
+			    .i32(static_cast<int>(rng()))
+			    .i32(static_cast<int>(rng()))
+			    .str("pic")
+			    .f32(any_float())
+			    .f32(any_float())
+			    .end();
+			break;
+		}
+		if (rng() % 4 == 0 && !p.bytes.empty()) {
+			p.bytes.resize(rng() % p.bytes.size());
+		}
+		receive(p);
+		EXPECT_LE(Current_sexp_network_packet.sexp_bytes_left(), 0);
+		Subtitles.clear();
+	}
+	set_time_compression(1.0f, 0.0f);
+	lock_time_compression(false);
 }
 
 } // namespace

@@ -74,6 +74,22 @@ TEST_F(SexpParse, MalformedElementsWarnAndBecomeFalse)
 	}
 }
 
+TEST_F(SexpParse, UnclosedFormulaIsReportedOnceAtItsLineAndTheFileReadsOn)
+{
+	test::ReportCapture capture;
+	const std::string long_text(40, 'm');
+	const int root = parse("\n\n( and\n\t( true )\n\t( not ( false )\n$Departure Cue: ( false )\n"
+	                       "$Message: \"" + long_text + "\"\n#End\n");
+	const std::string reports = capture.reports();
+	EXPECT_EQ(root, Locked_sexp_false);
+	EXPECT_NE(reports.find("test.vt2(line 3):"), std::string::npos) << reports;
+	EXPECT_NE(reports.find("Missing closing parenthesis in this sexp:\n( and"), std::string::npos) << reports;
+	EXPECT_EQ(reports.find("Missing closing parenthesis"), reports.rfind("Missing closing parenthesis")) << reports;
+	EXPECT_EQ(reports.find("Token is too long"), std::string::npos) << reports;
+	EXPECT_EQ(reports.find("Unexpected end of sexp"), std::string::npos) << reports;
+	EXPECT_TRUE(optional_string("$Departure Cue:")) << "the file reads on from the next key";
+}
+
 TEST_F(SexpParse, LongStringsAreCutAndMisplacedLockedNodesWrapped)
 {
 	{
@@ -148,11 +164,13 @@ TEST_F(SexpParse, MutatedFormulasNeverBreakThePool)
 	    "(when-argument (for-counter 1 5 2) (true) (modify-variable @Kills \"<argument>\") (invalidate-argument \"3\"))",
 	    "(cond ((true) (functional-if-then-else (false) 1 2)) ((false) (perform-actions-bool-last (true) (do-nothing))))",
 	    "(if-then-else (number-of 1 \"a\" \"b\") (random-of \"x\" \"y\") (functional-when (true) \"return-value-first\" (true)))",
+	    "(and (true)\n\t(not (false)\n$Departure Cue: (false)\n#End\n",
+	    "(any-of \"Warden\" (in-sequence \"a\"))",
 	};
 	const char alphabet[] = "()\"&@[] \t\nabz019-<>";
 	std::mt19937 rng(1234);
 	for (int round = 0; round < 3000; ++round) {
-		std::string text = seeds[round % 6];
+		std::string text = seeds[round % std::size(seeds)];
 		const int edits = 1 + static_cast<int>(rng() % 6);
 		for (int e = 0; e < edits; ++e) {
 			const size_t pos = rng() % (text.size() + 1);

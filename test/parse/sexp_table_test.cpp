@@ -147,3 +147,15 @@ TEST(SexpTypes, DynamicParameterMaps)
 	EXPECT_EQ(get_dynamic_enum_position("none"), -1);
 	Dynamic_enums.clear();
 }
+
+// Every row the evaluator dispatches has a body of its own; only the AI-goal rows, which the
+// evaluator never runs (the AI reads them), are left without one.
+TEST(SexpTable, EveryEvaluatedRowHasABody)
+{
+	for (const sexp_oper& op : Operators) {
+		if (op.value == OP_GOALS || op.type == sexp_oper_type::GOAL) {
+			continue;
+		}
+		EXPECT_NE(Sexp_operator_functions[op.value - FIRST_OP], nullptr) << op.text;
+	}
+}

@@ -372,3 +372,18 @@ TEST_F(ShipTableTest, DeathKeysAndOlderParticleBlocks)
 	EXPECT_GE(curve_get_by_name(";ShipParticleSplitLifetime"), 0);
 	particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
 }
+
+TEST_F(ShipTableTest, AnUnknownBankWeaponLeavesItsBankEmptyAtItsLine)
+{
+	table("weapons.tbl", "#Primary Weapons\n$Name: L1\n#End\n");
+	ships("#Ship Classes\n$Name: One\n$Default PBanks: ( \"L1\" \"Blaster\" )\n#End\n");
+	const std::string reports = load_reporting();
+	const ship_info& one = cls("One");
+	EXPECT_EQ(one.num_primary_banks, 2) << "the bank stays, empty";
+	EXPECT_EQ(one.primary_bank_weapons[0], weapon_info_lookup("L1"));
+	EXPECT_EQ(one.primary_bank_weapons[1], -1);
+	EXPECT_NE(reports.find("ships.tbl(line 3)"), std::string::npos) << reports;
+	EXPECT_NE(reports.find("Ship class One names the unknown weapon Blaster in its default banks; that bank is left empty."),
+	          std::string::npos)
+	    << reports;
+}
