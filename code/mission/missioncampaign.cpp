@@ -98,6 +98,11 @@ void read_branch_text(const char* loop_key, const char* fork_key, bool multi_tex
 int read_formula()
 {
 	const int formula = get_sexp_main();
+	// A mission formula read on as false keeps the mission playable; a campaign branch taken
+	// on a guess would send the player down the wrong path, so the campaign is refused.
+	if (sexp_last_formula_unclosed()) {
+		error_display(1, "The campaign formula above is missing a closing parenthesis.");
+	}
 	if (formula >= 0) {
 		sexp_mark_persistent(formula);
 	}

@@ -257,6 +257,8 @@ const char* CTEXT(int n);
 // ---- Parser -----------------------------------------------------------------------------------
 
 int get_sexp_main();
+// Whether the last formula read ran into the file's next key before its closing parenthesis.
+bool sexp_last_formula_unclosed();
 int get_sexp();
 void skip_sexp(bool within_quotes);
 int alloc_sexp_variable_node(int index, bool quoted);

@@ -27,6 +27,7 @@ int Nesting = 0;
 // then stops where it is, so that the file reads on from that key.
 const char* Formula_start = nullptr;
 bool Formula_unclosed = false;
+bool Last_formula_unclosed = false;
 
 struct rename {
 	const char* old_name;
@@ -382,8 +383,14 @@ int alloc_sexp_variable_node(int index, bool quoted)
 	return node;
 }
 
+bool sexp_last_formula_unclosed()
+{
+	return Last_formula_unclosed;
+}
+
 int get_sexp_main()
 {
+	Last_formula_unclosed = false;
 	ignore_white_space();
 	if (*Mp != '(') {
 		error_display(0, "Expected to find an open parenthesis in the following sexp:\n%s", context_text(Mp).c_str());
@@ -393,6 +400,7 @@ int get_sexp_main()
 	Formula_unclosed = false;
 	++Mp;
 	const int start = get_sexp();
+	Last_formula_unclosed = Formula_unclosed;
 	Formula_start = nullptr;
 	Formula_unclosed = false;
 	if (start >= 0 && get_operator_index(start) < 0) {

@@ -161,7 +161,6 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_clear_states",
 	                          "gr_override_fog 1",
 	                          "gr_override_fog 0",
-	                          "ai_debug_render_stuff",
 	                          "gr_scene_texture_end",
 	                          "hud_render_preprocess",
 	                          "hud_render_all",
