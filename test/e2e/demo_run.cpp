@@ -158,7 +158,7 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 	}
 	clock_now() = 1000000;
 	game_thread() = std::this_thread::get_id();
-	clock_step() = lighter ? 4 * clock_step_us : clock_step_us;
+	clock_step() = clock_step_us;
 	clock_limit() = clock_now() + 600ull * 1000000;
 	timer_set_counter_source(stepping_clock, 1000000);
 	stop_particle_manager();

@@ -59,8 +59,8 @@ class DemoRun {
 	// its frames stay as short as a silent run's.
 	uint64 clock_step_us = 8000;
 	// Under the sanitizers, where each frame costs many times as much, the run plays in a small
-	// window on a clock that steps four times as far: the mission and its events at their times are
-	// the same, in fewer and smaller frames.
+	// window. Its clock steps as far as in the normal build: longer frames fly the fights
+	// differently, so the mission would no longer be the one the normal build checks.
 	bool lighter_under_sanitizers = false;
 	// Plays in the image test's small window, where the software renderer lights a third of the
 	// pixels of the default size; the whole renderer still draws every frame.
