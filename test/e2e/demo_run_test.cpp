@@ -340,8 +340,22 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	const long arrived = first_after("MISSION LOG: Delta 1 arrived", 0);
 	ASSERT_GE(battle_music, 0);
 	ASSERT_GE(arrived, 0);
+	// A pattern switch waits for the playing pattern's end in real time. Under the sanitizers a
+	// mission second takes several real ones, so the switch to calm after Beta's end is still
+	// pending when the bombers arrive, and an arrival during a pending switch plays no arrival
+	// music: there the check would test the machine's speed, not the mission.
 	const long arrival_music = first_after("EVENTMUSIC => switching to EARV_", arrived);
-	EXPECT_GT(arrival_music, arrived);
+	if (!test::sanitizer_build) {
+		EXPECT_GT(arrival_music, arrived) << [&r] {
+			std::string music;
+			for (const auto& line : r.log) {
+				if (line.find("EVENTMUSIC") != std::string::npos || line.find("MISSION LOG") != std::string::npos) {
+					music += line + "\n";
+				}
+			}
+			return music;
+		}();
+	}
 
 	const sound_test::wave_levels levels = sound_test::read_wave_levels(wav, 0.25);
 	ASSERT_FALSE(levels.left.empty()) << "the backend wrote " << wav;
