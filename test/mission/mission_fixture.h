@@ -82,6 +82,20 @@ inline std::string mission_text(const std::string& objects, const std::string& w
 
 class MissionTest : public ShipInstanceTest {
   protected:
+	// One two-slot dock point on the front of the test model, so that ships can dock by name.
+	void add_front_dock_bay()
+	{
+		pm->n_docks = 1;
+		pm->docking_bays.reset(1);
+		dock_bay& bay = pm->docking_bays[0];
+		strcpy_s(bay.name, "front");
+		bay.num_slots = 2;
+		bay.type_flags = 0x7;
+		bay.pnt[0] = vm_vec_new(0.0f, -1.0f, 5.0f);
+		bay.pnt[1] = vm_vec_new(0.0f, 1.0f, 5.0f);
+		bay.norm[0] = bay.norm[1] = vm_vec_new(0.0f, 0.0f, 1.0f);
+	}
+
 	void SetUp() override
 	{
 		ShipInstanceTest::SetUp();

@@ -16,16 +16,7 @@ class SexpSceneCargoTest : public ShipOpsTest {
   protected:
 	void prepare_classes() override
 	{
-		// One dock point on the front of the test model, so that ships can dock by name.
-		pm->n_docks = 1;
-		pm->docking_bays.reset(1);
-		dock_bay& bay = pm->docking_bays[0];
-		strcpy_s(bay.name, "front");
-		bay.num_slots = 2;
-		bay.type_flags = 0x7;
-		bay.pnt[0] = vm_vec_new(0.0f, -1.0f, 5.0f);
-		bay.pnt[1] = vm_vec_new(0.0f, 1.0f, 5.0f);
-		bay.norm[0] = bay.norm[1] = vm_vec_new(0.0f, 0.0f, 1.0f);
+		add_front_dock_bay();
 	}
 	void TearDown() override
 	{
