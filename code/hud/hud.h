@@ -137,3 +137,13 @@ struct ship_info;
 extern TQX_vector<TQX_string> Hud_shield_filenames;
 // Gives the class the position of the icon name, adding the name when it is new.
 void hud_shield_assign_info(ship_info* sip, const char* filename);
+
+struct player;
+// ---- HUD keys ----------------------------------------------------------------------------------------
+void hud_toggle_draw();
+void hud_toggle_contrast();
+void hud_toggle_shadows();
+void HUD_init_colors();
+// Shield keys: evens out the quadrants, or feeds one quadrant from the others.
+void hud_shield_equalize(object* objp, player* pl);
+void hud_augment_shield_quadrant(object* objp, int direction);

@@ -26,3 +26,13 @@ void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
 bool HUD_high_contrast = false;
+
+void hud_toggle_draw() { least_calls::note("hud_toggle_draw"); }
+void hud_toggle_contrast()
+{
+	HUD_high_contrast = !HUD_high_contrast;
+}
+void hud_toggle_shadows() { least_calls::note("hud_toggle_shadows"); }
+void HUD_init_colors() { least_calls::note("HUD_init_colors"); }
+void hud_shield_equalize(object*, player*) { least_calls::note("hud_shield_equalize"); }
+void hud_augment_shield_quadrant(object*, int) { least_calls::note("hud_augment_shield_quadrant"); }

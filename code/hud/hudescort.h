@@ -14,3 +14,5 @@ void hud_add_remove_ship_escort(int objnum, int supress_feedback);
 void hud_remove_ship_from_escort(int objnum);
 // Sorts the escort list again by escort priority. Least version: the list keeps its order.
 void hud_resort_escort_list();
+// Targets the next ship of the list. Least version: noted only.
+void hud_escort_target_next();

@@ -75,3 +75,4 @@ void hud_add_remove_ship_escort(int objnum, int supress_feedback)
 }
 
 void hud_resort_escort_list() { LEAST_CALL(); }
+void hud_escort_target_next() { least_calls::note("hud_escort_target_next"); }

@@ -32,3 +32,14 @@ void sanity_check_ets_inputs(int (&ets_indexes)[num_retail_ets_gauges]);
 bool validate_ship_ets_indxes(const int& ship_idx, int (&ets_indexes)[num_retail_ets_gauges]);
 // Recomputes the ship's top speed from its engine share. Least version: noted only.
 void ets_update_max_speed(object* objp);
+
+// The systems a ship has: 4 weapons, 2 shields, 1 engines.
+int ets_properties(const object* objp);
+// One step of a system's share (up to 2 indexes), taken from or given to the other systems.
+void increase_recharge_rate(object* obj, SYSTEM_TYPE ship_system);
+void decrease_recharge_rate(object* obj, SYSTEM_TYPE ship_system);
+// One lump of energy between the weapon reserve and the shields.
+void transfer_energy_to_shields(object* obj);
+void transfer_energy_to_weapons(object* obj);
+void transfer_energy_weapon_common(object* objp, float from_field, float to_field, float* from_delta,
+                                   float* to_delta, float from_max, float to_max, float scale, float eff);

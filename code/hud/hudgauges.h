@@ -14,6 +14,11 @@
 // The built-in gauges that have a configured colour, by position: the configuration name and the
 // gauge type (-1 for none).
 #define NUM_HUD_GAUGES 39
+#define HUD_ETS_GAUGE 13
+#define HUD_AUTO_TARGET 14
+#define HUD_AUTO_SPEED 15
+#define HUD_WEAPONS_GAUGE 16
+#define HUD_CMEASURE_GAUGE 29
 struct legacy_hud_gauge {
 	const char* name;
 	int type;

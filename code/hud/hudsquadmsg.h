@@ -45,3 +45,15 @@ extern TQX_vector<squadmsg_history> Squadmsg_history;
 // compared and a subsystem order needs its special argument.
 bool hud_query_order_issued(const char* to, const char* order_name, const char* target_name, int timestamp,
                             const char* from, const char* special_argument);
+
+// ---- Comm menu keys ----------------------------------------------------------------------------------
+// Least versions until the comm menu lands: the menu never opens and takes no key.
+
+void hud_squadmsg_toggle();
+// True when the open menu took the key.
+int hud_squadmsg_read_key(int k);
+void hud_squadmsg_shortcut(int command);
+void hud_squadmsg_rearm_shortcut();
+void hud_squadmsg_hotkey_select(int k);
+void hud_squadmsg_selection_move(bool up);
+void hud_squadmsg_selection_select();

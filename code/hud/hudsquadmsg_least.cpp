@@ -1,5 +1,6 @@
 #include "hud/hudsquadmsg.h"
 
+#include "globalincs/least_calls.h"
 #include "localization/localize.h"
 #include "ship/ship.h"
 
@@ -29,3 +30,14 @@ void player_order::localize()
 	lcl_ext_localize(hud_name, out);
 	hud_name = out;
 }
+
+void hud_squadmsg_toggle() { least_calls::note("hud_squadmsg_toggle"); }
+int hud_squadmsg_read_key(int)
+{
+	return 0;
+}
+void hud_squadmsg_shortcut(int) { least_calls::note("hud_squadmsg_shortcut"); }
+void hud_squadmsg_rearm_shortcut() { least_calls::note("hud_squadmsg_rearm_shortcut"); }
+void hud_squadmsg_hotkey_select(int) { least_calls::note("hud_squadmsg_hotkey_select"); }
+void hud_squadmsg_selection_move(bool) { least_calls::note("hud_squadmsg_selection_move"); }
+void hud_squadmsg_selection_select() { least_calls::note("hud_squadmsg_selection_select"); }

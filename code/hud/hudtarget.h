@@ -48,3 +48,32 @@ void hud_target_add_display_list(object* objp, const vertex* target_point, const
 
 // Alpha of toggled HUD text: 160, or 127 in a full nebula.
 extern int Toggle_text_alpha;
+
+// ---- Targeting keys --------------------------------------------------------------------------------
+// Least versions until HUD targeting lands: each call is noted and targets nothing.
+
+void hud_target_next(int team_mask = -1);
+void hud_target_prev(int team_mask = -1);
+int hud_target_next_list(int hostile, int next_flag, int team_mask, int attacked_objnum, int play_fail_sound,
+                         int filter, int get_closest_turret_attacking_player);
+int hud_target_closest(int team_mask, int attacked_objnum, int play_fail_snd, int filter,
+                       int get_closest_turret_attacking_player);
+void hud_target_in_reticle_new();
+void hud_target_last_transmit();
+void hud_target_subsystem_in_reticle();
+void hud_target_next_subobject();
+void hud_target_prev_subobject();
+void hud_target_targets_target();
+void hud_cease_subsystem_targeting(bool deliberate);
+void hud_target_uninspected_object(int next_flag);
+void hud_target_newest_ship();
+void hud_target_live_turret(int next_flag, int auto_advance, int turret_attacking_target);
+int hud_target_closest_repair_ship(int goal_objnum = -1);
+void hud_target_hostile_bomb_or_bomber(object* player_obj, int next_flag, bool target_bombs, bool target_bombers,
+                                       bool closest);
+void hud_target_hotkey_select(int k);
+void hud_targetbox_switch_wireframe_mode();
+extern bool Lock_targetbox_mode;
+// Whether the ship's sensors allow targeting; with show_message the player is told when not.
+struct ship;
+bool hud_sensors_ok(ship* sp, bool show_message = true);

@@ -87,3 +87,43 @@ void hud_targetbox_truncate_subsys_name(char* outstr)
 		}
 	}
 }
+
+bool Lock_targetbox_mode = false;
+
+void hud_target_next(int) { least_calls::note("hud_target_next"); }
+void hud_target_prev(int) { least_calls::note("hud_target_prev"); }
+int hud_target_next_list(int, int, int, int, int, int, int)
+{
+	least_calls::note("hud_target_next_list");
+	return 0;
+}
+int hud_target_closest(int, int, int, int, int)
+{
+	least_calls::note("hud_target_closest");
+	return 0;
+}
+void hud_target_in_reticle_new() { least_calls::note("hud_target_in_reticle_new"); }
+void hud_target_last_transmit() { least_calls::note("hud_target_last_transmit"); }
+void hud_target_subsystem_in_reticle() { least_calls::note("hud_target_subsystem_in_reticle"); }
+void hud_target_next_subobject() { least_calls::note("hud_target_next_subobject"); }
+void hud_target_prev_subobject() { least_calls::note("hud_target_prev_subobject"); }
+void hud_target_targets_target() { least_calls::note("hud_target_targets_target"); }
+void hud_cease_subsystem_targeting(bool) { least_calls::note("hud_cease_subsystem_targeting"); }
+void hud_target_uninspected_object(int) { least_calls::note("hud_target_uninspected_object"); }
+void hud_target_newest_ship() { least_calls::note("hud_target_newest_ship"); }
+void hud_target_live_turret(int, int, int) { least_calls::note("hud_target_live_turret"); }
+int hud_target_closest_repair_ship(int)
+{
+	least_calls::note("hud_target_closest_repair_ship");
+	return 0;
+}
+void hud_target_hostile_bomb_or_bomber(object*, int, bool, bool, bool)
+{
+	least_calls::note("hud_target_hostile_bomb_or_bomber");
+}
+void hud_target_hotkey_select(int) { least_calls::note("hud_target_hotkey_select"); }
+void hud_targetbox_switch_wireframe_mode() { least_calls::note("hud_targetbox_switch_wireframe_mode"); }
+bool hud_sensors_ok(ship*, bool)
+{
+	return true;
+}

@@ -519,7 +519,7 @@ float joy_down_time(const CC_bind& bind)
 		return 0.0f;
 	}
 	const short btn = bind.get_btn();
-	if (bind.get_flags() & CCF_AXIS) {
+	if (bind.get_flags() & CCF_AXIS_BTN) {
 		return btn < device->numAxes() ? device->getAxisButtonDownTime(btn, bind.is_inverted()) : 0.0f;
 	}
 	if (btn >= JOY_TOTAL_BUTTONS) {
@@ -542,7 +542,7 @@ int joy_down_count(const CC_bind& bind, int reset_count)
 	}
 	const short btn = bind.get_btn();
 	const bool reset = reset_count != 0;
-	if (bind.get_flags() & CCF_AXIS) {
+	if (bind.get_flags() & CCF_AXIS_BTN) {
 		return btn < device->numAxes() ? device->getAxisButtonDownCount(btn, bind.is_inverted(), reset) : 0;
 	}
 	if (btn >= JOY_TOTAL_BUTTONS) {

@@ -100,6 +100,7 @@ struct control_info {
 	int fire_primary_count = 0;
 	int fire_secondary_count = 0;
 	int fire_countermeasure_count = 0;
+	int fire_debug_count = 0;
 	int afterburner_start = 0;
 	int afterburner_stop = 0;
 };

@@ -6,6 +6,7 @@
 #include "cfile/cfile.h"
 #include "globalincs/pstypes.h"
 #include "parse/sexp.h"
+#include "io/keycontrol.h"
 #include "physics/physics.h"
 
 class object;
@@ -22,7 +23,10 @@ struct scoring_struct {
 	int m_medal_earned = -1;   // index into Medals of the medal granted in this mission, -1 none
 };
 
+#define PLAYER_FLAGS_MATCHING_SPEED (1 << 0) // the cruise throttle follows the target
+#define PLAYER_FLAGS_MSG_MODE (1 << 1)       // the comm menu is open
 #define PLAYER_FLAGS_AUTO_TARGETING (1 << 2)
+#define PLAYER_FLAGS_AUTO_MATCH (1 << 3)
 #define PLAYER_FLAGS_PROMOTED (1 << 5) // a promotion was granted in this mission
 #define PLAYER_FLAGS_IS_MULTI (1 << 6) // a multiplayer pilot
 
@@ -50,6 +54,13 @@ struct player {
 	scoring_struct stats;
 	// The flight control input of the frame.
 	control_info ci;
+	// The flight input exchanged with scripts.
+	control_info lua_ci;
+	// The actions pending this frame; the set exchanged with scripts; every action whose binding
+	// fired, while scripts ask for it.
+	button_info bi;
+	button_info lua_bi;
+	button_info lua_bi_full;
 	int lead_target_cheat = 0;
 	int flags = 0;        // PLAYER_FLAGS_*
 	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages

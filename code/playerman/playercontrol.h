@@ -1,14 +1,37 @@
 #pragma once
 
-// Player controls: the least the game shell calls until player controls land.
+// Player flight controls: the player's inputs each frame turned into the ship's control input.
 
 #include "object/object.h"
+#include "physics/physics.h"
 
 // The AI flies the player's ship.
 extern int Player_use_ai;
 
-void game_process_keys();
+enum class FlightMode { ShipLocked = 0, FlightCursor = 1 };
+extern FlightMode Player_flight_mode;
+extern angles Player_flight_cursor;
+extern float Player_flight_cursor_sensitivity;
+extern float Flight_cursor_extent;
+extern float Flight_cursor_deadzone;
+
+// Script control modes.
+#define NORMAL_CONTROLS 1
+#define LUA_STEERING_CONTROLS 2
+#define LUA_FULL_CONTROLS 4
+extern int lua_game_control;
+extern int toggle_glide;
+extern int press_glide;
+
 void read_player_controls(object* objp, float frametime);
+void read_keyboard_controls(control_info* ci, float frame_time, physics_info* pi);
+void player_control_reset_ci(control_info* ci);
+void copy_control_info(control_info* dest_ci, control_info* src_ci, int control_copy_method);
+void player_match_target_speed(char* no_target_text = nullptr, char* match_off_text = nullptr,
+                               char* match_on_text = nullptr);
+void player_clear_speed_matching();
+
+void game_process_keys();
 void player_process_pending_praise();
 void player_maybe_play_all_alone_msg();
 void player_save_target_and_weapon_link_prefs();
@@ -17,6 +40,10 @@ void photo_mode_set_active(bool active);
 void photo_mode_do_frame(float frametime);
 void photo_mode_clear_screenshot_queued_flag();
 void photo_mode_set_screenshot_queued_flag();
+// Whether photo mode is on. Least version until photo mode lands: never.
+bool game_is_photo_mode_active();
+// The photo-mode keys. Least version: noted only.
+void photo_mode_key(int action);
 // Opens the pause screen as the player's pause key does.
 void game_process_pause_key();
 
@@ -34,11 +61,6 @@ void game_set_photo_mode_allowed(bool allowed);
 extern bool Perspective_locked;
 extern bool Slew_locked;
 
-// View bits of Viewer_mode the shell reads.
-#define VM_PADLOCK_UP (1 << 7)
-#define VM_PADLOCK_REAR (1 << 8)
-#define VM_PADLOCK_LEFT (1 << 9)
-#define VM_PADLOCK_RIGHT (1 << 10)
 // Shows which way the padlock view looks.
 void player_display_padlock_view();
 void photo_mode_maybe_render_hud();

@@ -3,4 +3,3 @@
 float VIEWER_ZOOM_DEFAULT = 0.75f;
 float COCKPIT_ZOOM_DEFAULT = 0.75f;
 
-void player_controls_init() {}

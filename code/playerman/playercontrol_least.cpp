@@ -1,8 +1,10 @@
 #include "playerman/playercontrol.h"
 #include "globalincs/least_calls.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "network/multi.h"
+#include "vantor2/vantor2.h"
 
-void game_process_keys() {}
-void read_player_controls(object*, float) {}
 void player_process_pending_praise() {}
 void player_maybe_play_all_alone_msg() {}
 void player_save_target_and_weapon_link_prefs() {}
@@ -11,6 +13,8 @@ void photo_mode_set_active(bool) { least_calls::note("photo_mode_set_active"); }
 void photo_mode_do_frame(float) {}
 void photo_mode_clear_screenshot_queued_flag() {}
 void photo_mode_set_screenshot_queued_flag() {}
-void game_process_pause_key() {}
-
-int Player_use_ai = 0;
+bool game_is_photo_mode_active()
+{
+	return false;
+}
+void photo_mode_key(int) { least_calls::note("photo_mode_key"); }

@@ -237,7 +237,7 @@ TEST_F(Joysticks, BindingQueriesReadButtonsHatsAndAxisHalves)
 	EXPECT_EQ(joy_down_time(CC_bind(CID_JOY2, 3)), 0.0f);
 
 	// Inverted axis binding: the negative half of axis 1.
-	const CC_bind inverted(CID_JOY1, 1, CCF_AXIS | CCF_INVERTED);
+	const CC_bind inverted(CID_JOY1, 1, CCF_AXIS_BTN | CCF_INVERTED);
 	const struct {
 		Sint16 value;
 		bool down;
@@ -248,7 +248,7 @@ TEST_F(Joysticks, BindingQueriesReadButtonsHatsAndAxisHalves)
 		EXPECT_EQ(joy_down(inverted), s.down) << s.value;
 	}
 	EXPECT_EQ(joy_down_count(inverted, 0), 2);
-	EXPECT_EQ(joy_down_time(CC_bind(CID_JOY1, 5, CCF_AXIS)), 0.0f); // no such axis
+	EXPECT_EQ(joy_down_time(CC_bind(CID_JOY1, 5, CCF_AXIS_BTN)), 0.0f); // no such axis
 
 	// A plain joystick has no trigger axes.
 	for (short btn = 0; btn < 32; ++btn) {

@@ -23,13 +23,18 @@ class SexpPlayerInputTest : public ShipOpsTest {
 	{
 		ShipOpsTest::SetUp();
 		advance(1000); // timestamps start from a running clock
-		Control_config.assign(CCFG_MAX, CCI());
+		// One bound action, in force and in the default preset.
+		control_config_common_init_bindings();
+		control_config_clear();
 		Control_config[Fire_action].first = CC_bind(CID_KEYBOARD, KEY_SHIFTED | KEY_A);
+		for (size_t i = 0; i < Control_config.size(); ++i) {
+			Control_config_presets[0].bindings[i] = Control_config[i];
+		}
 		std::fill(std::begin(Ignored_keys), std::end(Ignored_keys), 0);
 	}
 	void TearDown() override
 	{
-		Control_config.assign(CCFG_MAX, CCI());
+		control_config_common_init_bindings();
 		Squadmsg_history.clear();
 		Player_orders.clear();
 		Training_context = 0;

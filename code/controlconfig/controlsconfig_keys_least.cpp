@@ -1,6 +1,0 @@
-#include "controlconfig/controlsconfig.h"
-
-const char* translate_key(char*)
-{
-	return nullptr;
-}
