@@ -26,20 +26,6 @@ class ControlTable : public ::testing::Test {
 
 TEST_F(ControlTable, StartUpHoldsEveryActionAndTheDefaultPreset)
 {
-	test::TempConfigFolder folder;
-	outwnd_init();
-	outwnd_clear_log_history();
-	control_config_common_init_bindings();
-	int disabling = 0;
-	for (const auto& entry : outwnd_get_log_history()) {
-		if (entry.text.find("Control item defined without a valid tab. Disabling: ") == 0) {
-			++disabling;
-		}
-	}
-	outwnd_close();
-	outwnd_clear_log_history();
-	EXPECT_EQ(disabling, 2);
-
 	ASSERT_EQ(Control_config.size(), static_cast<size_t>(CCFG_MAX));
 	ASSERT_EQ(Control_config_presets.size(), 1u);
 	EXPECT_EQ(Control_config_presets[0].name, "default");

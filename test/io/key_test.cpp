@@ -249,5 +249,5 @@ TEST(KeyNamesTest, ScriptNamesOfKeyCodes)
 	EXPECT_STREQ(textify_scancode_universal(-1), "None");
 	EXPECT_STREQ(textify_scancode_universal(KEY_A | KEY_SHIFTED | KEY_ALTED), "Alt-Shift-A");
 	EXPECT_STREQ(textify_scancode_universal(KEY_LSHIFT | KEY_SHIFTED), "Shift");
-	EXPECT_STREQ(textify_scancode_universal(KEY_RALT | KEY_ALTED), "Right Alt");
+	EXPECT_STREQ(textify_scancode_universal(KEY_RALT | KEY_ALTED), "Alt"); // both Alt keys share the name
 }

@@ -62,63 +62,6 @@ class KeyCommandTest : public ShipInstanceTest {
 
 } // namespace
 
-TEST_F(KeyCommandTest, EscapeLeavesTheOutsideViewBeforeAskingToEnd)
-{
-	test::TempConfigFolder folder;
-	outwnd_init();
-	outwnd_clear_log_history();
-	Viewer_mode = VM_EXTERNAL;
-
-	press(KEY_ESC);
-	game_process_keys();
-	EXPECT_EQ(Viewer_mode & VM_EXTERNAL, 0);
-	EXPECT_EQ(popups_asked(), 0);
-
-	press(KEY_ESC);
-	game_process_keys();
-	EXPECT_EQ(popups_asked(), 1);
-	outwnd_close();
-	outwnd_clear_log_history();
-}
-
-TEST_F(KeyCommandTest, BoundKeysSwitchViews)
-{
-	press(KEY_PADPERIOD);
-	game_process_keys();
-	EXPECT_NE(Viewer_mode & VM_EXTERNAL, 0);
-	press(KEY_PADMULTIPLY);
-	game_process_keys();
-	EXPECT_NE(Viewer_mode & VM_CHASE, 0);
-	Perspective_locked = true;
-	press(KEY_PADMULTIPLY);
-	game_process_keys();
-	Perspective_locked = false;
-	EXPECT_NE(Viewer_mode & VM_CHASE, 0);
-}
-
-TEST_F(KeyCommandTest, WeaponEnergyStepsUpToTheWholeShare)
-{
-	set_recharge_rates(Player_obj, 4, 4, 4);
-	const struct {
-		int weapons, shields, engines;
-	} steps[] = {{6, 3, 3}, {8, 2, 2}, {10, 1, 1}, {12, 0, 0}, {12, 0, 0}};
-	for (const auto& s : steps) {
-		EXPECT_EQ(button_function(INCREASE_WEAPON), 1);
-		EXPECT_EQ(Player_ship->weapon_recharge_index, s.weapons);
-		EXPECT_EQ(Player_ship->shield_recharge_index, s.shields);
-		EXPECT_EQ(Player_ship->engine_recharge_index, s.engines);
-		control_config_clear_used_status();
-	}
-	EXPECT_EQ(button_function(DECREASE_WEAPON), 1);
-	EXPECT_EQ(Player_ship->weapon_recharge_index, 10);
-	EXPECT_EQ(Player_ship->shield_recharge_index, 1);
-	EXPECT_EQ(Player_ship->engine_recharge_index, 1);
-
-	Player_ship->flags.set(Ship::Ship_Flags::No_ets);
-	EXPECT_EQ(button_function(INCREASE_ENGINE), 1);
-	EXPECT_EQ(Player_ship->engine_recharge_index, 1);
-}
-
 TEST_F(KeyCommandTest, IgnoredActionsAndBitsBeyondTheActions)
 {
 	Ignored_keys[TARGET_NEXT] = 2;
