@@ -5,7 +5,6 @@
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
 #include "ai/ai.h"
-#include "globalincs/least_calls.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudescort.h"
@@ -1138,7 +1137,9 @@ int factor_table::getNext(int n, int current)
 
 void game_process_pause_key()
 {
-	// Until the pause screen lands the pause stays a least form: the shell also calls this when
-	// the window loses focus, and a headless run never has the focus.
-	least_calls::note("game_process_pause_key");
+	// A multiplayer pause is the session's to ask for; its request waits for the multiplayer screens.
+	if (Game_mode & GM_MULTIPLAYER) {
+		return;
+	}
+	gameseq_post_event(GS_EVENT_PAUSE_GAME);
 }

@@ -126,6 +126,9 @@ DemoRun::DemoRun(const std::function<void(const fs::path&)>& change)
 	fs::remove(folder_.path() / ".stamp");
 	// Portable mode keeps the configuration (and the log filter) beside the game folder.
 	test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+error\n+warning\n+general\n+missionlog\n");
+	// The offscreen window never gets the focus and nobody is there to lift a pause: the run plays
+	// on unfocused, as for a player who turned "Pause If Unfocused" off.
+	test::TempConfigFolder::write(folder_.file("data/retail_vt2_settings.ini"), "[Game]\nUnfocusedPause=false\n");
 	if (change) {
 		change(folder_.path());
 	}

@@ -170,6 +170,23 @@ TEST_F(ShellPollTest, UnfocusedPollYieldsWithoutLiftingTheGamesOwnStop)
 	EXPECT_FALSE(timestamp_is_paused());
 }
 
+// A window that never has the focus pauses a flight on the first poll: a headless run that is to
+// play on must say so through the option, since the pause screen waits for a player.
+TEST_F(ShellPollTest, AnUnfocusedFlightIsPausedUnlessThePlayerTurnedThatOff)
+{
+	test::ScopedStateMachine machine;
+	enter(GS_STATE_GAME_PLAY);
+	Game_mode = GM_NORMAL;
+
+	allow_focus_pause(false);
+	game_poll();
+	EXPECT_EQ(gameseq_get_event(), -1);
+
+	allow_focus_pause(true);
+	game_poll();
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_PAUSE_GAME);
+}
+
 TEST_F(ShellPollTest, FocusChangesReachEveryScreenAndTheEmptyStackSafely)
 {
 	// With no state yet and with every branch reaching only screens that do not exist, the check is
