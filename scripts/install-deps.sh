@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libjansson-dev liblz4-dev zlib1g-dev libmd-dev libutfcpp-dev libboost-dev
