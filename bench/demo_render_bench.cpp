@@ -1,8 +1,8 @@
 // A frame of demo-01 as shipped at 1024x768 on SDL's offscreen driver, drawn three ways: forward
 // lit without the post chain (the cheapest picture), deferred lit without the post chain, and by
 // the whole renderer (deferred lighting and the post chain). The first seconds of the mission are
-// flown on a stepping clock, so each way draws the same frames; the steps between the three name
-// what the whole renderer's frame costs over the forward one.
+// flown on a stepping clock, so each way flies the same stretch of the mission; the steps between
+// the three name what the whole renderer's frame costs over the forward one.
 //
 // The engine starts once a process, so each case runs in a child process of its own.
 
