@@ -97,8 +97,13 @@ void defpoints(writer& w, const mesh& m, bool aligned)
 	while (w.size() - start < static_cast<size_t>(data_off)) {
 		w.u8(0);
 	}
-	for (const vec& v : m.verts) {
+	for (size_t i = 0; i < m.verts.size(); ++i) {
+		const vec& v = m.verts[i];
 		w.v3(v);
+		if (m.normals.size() == m.verts.size()) {
+			w.v3(m.normals[i]);
+			continue;
+		}
 		const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 		w.v3(len > 0 ? vec{v[0] / len, v[1] / len, v[2] / len} : vec{0, 0, 1});
 	}

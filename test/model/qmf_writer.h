@@ -22,6 +22,8 @@ struct mesh {
 	// Optional: a texture slot per polygon (else tex) and texture coordinates per vertex (else 0.5, 0.5).
 	std::vector<int> poly_tex;
 	std::vector<std::array<float, 2>> uv;
+	// Optional: a normal per vertex (else each points away from the origin).
+	std::vector<vec> normals;
 };
 
 // An axis-aligned box mesh of half extent h around c, faces pointing out.
