@@ -14,6 +14,7 @@ PACKAGES=(
   libopenal-dev libespeak-ng-dev
   libantlr4-runtime-dev antlr4
   libbullet-dev
+  python3-pil
 )
 
 missing=()

@@ -291,6 +291,44 @@ mesh grid(int n, float size, float z)
 	return m;
 }
 
+mesh sphere(int rings, int segments, float r)
+{
+	mesh m;
+	const double pi = 3.14159265358979323846;
+	m.verts.push_back({0.0f, 0.0f, r});
+	for (int i = 1; i < rings; ++i) {
+		const double theta = pi * i / rings;
+		for (int j = 0; j < segments; ++j) {
+			const double phi = 2.0 * pi * j / segments;
+			m.verts.push_back({static_cast<float>(r * std::sin(theta) * std::cos(phi)),
+			                   static_cast<float>(r * std::sin(theta) * std::sin(phi)),
+			                   static_cast<float>(r * std::cos(theta))});
+		}
+	}
+	m.verts.push_back({0.0f, 0.0f, -r});
+	const int south = static_cast<int>(m.verts.size()) - 1;
+	auto at = [&](int ring, int seg) { return 1 + (ring - 1) * segments + seg % segments; };
+	// Wound so that the normal points away from the centre.
+	auto add = [&](int a, int b, int c) {
+		std::vector<int> t{a, b, c};
+		const vec n = cross(sub(m.verts[b], m.verts[a]), sub(m.verts[c], m.verts[a]));
+		const vec& p = m.verts[a];
+		if (n[0] * p[0] + n[1] * p[1] + n[2] * p[2] < 0.0f) {
+			std::swap(t[1], t[2]);
+		}
+		m.polys.push_back(t);
+	};
+	for (int j = 0; j < segments; ++j) {
+		add(0, at(1, j), at(1, j + 1));
+		add(south, at(rings - 1, j + 1), at(rings - 1, j));
+		for (int i = 1; i + 1 < rings; ++i) {
+			add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+			add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+		}
+	}
+	return m;
+}
+
 bytes bsp_new(const mesh& m)
 {
 	writer w;

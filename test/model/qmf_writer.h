@@ -31,6 +31,10 @@ mesh box(float h, vec c = {0, 0, 0});
 // A flat grid of n x n quads split into triangles, spanning size x size in the xy plane at z,
 // facing +z.
 mesh grid(int n, float size, float z = 0.0f);
+// A closed sphere of radius r around the origin: rings bands from pole to pole, each of segments
+// quads split into triangles (triangles at the poles), 2 segments (rings - 1) triangles in all,
+// faces pointing out.
+mesh sphere(int rings, int segments, float r);
 
 class writer {
   public:
