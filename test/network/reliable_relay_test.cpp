@@ -238,6 +238,10 @@ void wait_for_traffic()
 	}
 	Reliable_sockets[id].theirsequence = Start_sequence;
 	Reliable_sockets[id].oursequence = Start_sequence;
+	// The server sends only once this side counts from the same start: a block from before
+	// would look long delivered.
+	const char ready = 0;
+	(void)!write(to_parent, &ready, 1);
 	stream_side side{id, 1};
 	const int total = block_count();
 	bool told = false;
@@ -301,13 +305,17 @@ TEST(ReliableRelayTest, BlocksCrossALossyLinkOnceInOrderAndIntact)
 	Reliable_sockets[id].theirsequence = Start_sequence;
 	Reliable_sockets[id].oursequence = Start_sequence;
 	stream_side side{static_cast<CVNET_SOCKET_RELIABLE>(id), 0};
+	bool child_ready = false;
 	bool child_done = false;
 	while (!(child_done && side.done(total)) && std::chrono::steady_clock::now() < give_up && !side.corrupt) {
 		cvnet_rel_work();
-		side.step(total);
+		side.step(child_ready ? total : 0);
 		if (!child_done && byte_waiting(up[0])) {
 			char c;
-			child_done = read(up[0], &c, 1) == 1;
+			if (read(up[0], &c, 1) == 1) {
+				child_done = child_ready;
+				child_ready = true;
+			}
 		}
 		wait_for_traffic();
 	}
