@@ -1,6 +1,7 @@
 #include "network/multi.h"
 #include "globalincs/least_calls.h"
 #include "network/multiutil.h"
+#include "network/multi_players.h"
 
 #include "globalincs/least_calls.h"
 
@@ -100,4 +101,10 @@ ship_subsys* multi_get_indexed_subsys(ship* shipp, int index)
 void multi_respawn_build_points()
 {
 	least_calls::note("multi_respawn_build_points");
+}
+
+// Without a network layer only the local player is ever in a game.
+int multi_num_players()
+{
+	return 1;
 }
