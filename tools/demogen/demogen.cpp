@@ -16,6 +16,7 @@
 #include "bmpman/image_writers.h"
 #include "demo_art.h"
 #include "demo_sounds.h"
+#include "demo_ui_art.h"
 #include "qmf_mass.h"
 #include "qmf_writer.h"
 
@@ -653,5 +654,9 @@ int main(int argc, char** argv)
 	}
 	const bool cursor_ok = write_file(game / "data/interface/cursorweb.png",
 	                                  imgtest::apng(24, 24, {imgtest::apng_frame{pointer_arrow(24)}}));
-	return images_ok && sounds_ok && cursor_ok ? 0 : 1;
+	bool ui_ok = true;
+	for (const auto& art : demo_ui_art::all()) {
+		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
+	}
+	return images_ok && sounds_ok && cursor_ok && ui_ok ? 0 : 1;
 }
