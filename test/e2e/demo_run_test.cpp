@@ -53,7 +53,8 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
 	expect_plays("demo-01", "Mission Picket Duty loaded.",
-	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
+	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at ",
+	              "DEMO: script ran"});
 }
 
 // Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
