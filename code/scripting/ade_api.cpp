@@ -1,9 +1,10 @@
 #include "scripting/ade_api.h"
 
-#include "io/timer.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+
+#include <chrono>
 
 namespace scripting {
 
@@ -12,10 +13,12 @@ namespace {
 // Records from peers can arrive by the thousand: one log line a second is enough to diagnose.
 void log_refused_record(const char* text)
 {
-	static int last_logged = -1000000;
+	using clock = std::chrono::steady_clock;
+	static clock::time_point last_logged;
+	static bool logged_once = false;
 	static int suppressed = 0;
-	const int now = timer_get_milliseconds();
-	if (now - last_logged < 1000) {
+	const clock::time_point now = clock::now();
+	if (logged_once && now - last_logged < std::chrono::seconds(1)) {
 		++suppressed;
 		return;
 	}
@@ -25,6 +28,7 @@ void log_refused_record(const char* text)
 		mprintf(("%s\n", text));
 	}
 	last_logged = now;
+	logged_once = true;
 	suppressed = 0;
 }
 
