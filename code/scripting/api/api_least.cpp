@@ -372,7 +372,10 @@ int ship_Name(lua_State* L)
 		return 0;
 	}
 	const ship* shipp = ship_of(*h);
-	return ade_set_args(L, "s", shipp != nullptr ? shipp->ship_name : "");
+	if (shipp == nullptr) {
+		return 0;
+	}
+	return ade_set_args(L, "s", shipp->ship_name);
 }
 const ade_virtvar l_Ship_Name("Name", ship_Name, l_Ship, "string", "Ship name", "string", "The name, or empty");
 
@@ -442,8 +445,9 @@ int base_error(lua_State* L)
 	if (!ade_get_args(L, "s", &s)) {
 		return 0;
 	}
-	os::dialogs::LuaError(L, "%s", s);
-	return 0;
+	// Raised as a Lua error: the handler of the running chunk reports it and the chunk stops.
+	lua_pushstring(L, s);
+	return lua_error(L);
 }
 const ade_func l_Base_error("error", base_error, l_Base, "string Message", "Displays a script error", nullptr,
                             nullptr);
