@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libjansson-dev liblz4-dev zlib1g-dev libmd-dev libutfcpp-dev libboost-dev
-  liblua5.1-0-dev lua-bitop-dev
+  liblua5.1-0-dev lua-bitop lua-bitop-dev lua-dkjson
   libimgui-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libepoxy-dev
   libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev

@@ -29,7 +29,6 @@ int Popupdead_choice = -1;
 namespace {
 
 constexpr int POPUPDEAD_NUM_CHOICES_MAX = 4;
-constexpr int NETINFO_FLAG_TEAM_CAPTAIN = 1 << 14;
 
 int Popupdead_active = 0;
 int Popupdead_num_choices = 0;

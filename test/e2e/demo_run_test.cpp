@@ -76,7 +76,7 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
 	const run_result r = expect_plays("demo-01", "Mission Picket Duty loaded.",
 	                                  {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at ",
-	                                   "MISSION LOG: Goal Clear the fighters satisfied"});
+	                                   "MISSION LOG: Goal Clear the fighters satisfied", "DEMO: script ran"});
 	SCOPED_TRACE(mission_log_of(r));
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
