@@ -109,9 +109,10 @@ struct scene {
 const scene Wing_view = {"demo-01", true, {0.5f, 1.5f}};
 const scene Player_view = {"demo-01-player", false, {1.0f}};
 
-// The share of the player's view that must be lit: the star field, the sun's glare, the nebula and
-// the planet cover far more than this; a frame that draws none of them does not.
-constexpr double Lit_floor = 0.05;
+// The share of the player's view that must be lit. The player flies with the wing, so the view may
+// face away from the sun, the nebula and the planet, but the star field and the ships still cover
+// about 3 %; a frame that draws nothing of the scene lights well under 0.5 %.
+constexpr double Lit_floor = 0.01;
 
 void set_the_camera(const fs::path& root)
 {
