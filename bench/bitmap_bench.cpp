@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,7 +145,8 @@ void BM_PcxDecode(benchmark::State& state)
 }
 BENCHMARK(BM_PcxDecode)->Unit(benchmark::kMillisecond);
 
-// BC blocks of a 1024x1024 level decoded to R G B A; the argument picks the decoder.
+// BC blocks of a 1024x1024 level decoded to R G B A; the argument picks the decoder (70: BC7 in
+// its plain form).
 void BM_BcDecode(benchmark::State& state)
 {
 	const int kind = static_cast<int>(state.range(0));
@@ -153,7 +156,7 @@ void BM_BcDecode(benchmark::State& state)
 	for (auto& b : blocks) {
 		b = static_cast<uint8_t>(rng());
 	}
-	if (kind == 7) {
+	if (kind == 7 || kind == 70) {
 		for (size_t i = 0; i < blocks.size(); i += 16) {
 			blocks[i] = static_cast<uint8_t>(1u << (i / 16 % 8)); // every mode
 		}
@@ -169,6 +172,9 @@ void BM_BcDecode(benchmark::State& state)
 			case 3:
 				bcdec::bc3(&blocks[b * block], dst, 1024 * 4);
 				break;
+			case 70:
+				bcdec::bc7_plain(&blocks[b * block], dst, 1024 * 4);
+				break;
 			default:
 				bcdec::bc7(&blocks[b * block], dst, 1024 * 4);
 				break;
@@ -178,7 +184,49 @@ void BM_BcDecode(benchmark::State& state)
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
 }
-BENCHMARK(BM_BcDecode)->Arg(1)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BcDecode)->Arg(1)->Arg(3)->Arg(7)->Arg(70)->Unit(benchmark::kMillisecond);
+
+// The BC7 DDS file named by VT2_BC7_DDS (a 1024x1024 level after a DX10 header) read and decoded to
+// R G B A on each iteration, plain or fast form by the argument; bench/bc7_vs_pillow.py times
+// Pillow's decoder on the same file. With VT2_BC7_OUT set, the fast form's pixels are written
+// there for the script to compare.
+void BM_Bc7DdsFile(benchmark::State& state)
+{
+	const char* path = getenv("VT2_BC7_DDS");
+	if (path == nullptr) {
+		state.SkipWithError("VT2_BC7_DDS names no file");
+		return;
+	}
+	const bool fast = state.range(0) != 0;
+	constexpr size_t Header = 148;
+	constexpr int Side = 1024;
+	std::vector<ubyte> out(Side * Side * 4);
+	bytes file;
+	for (auto _ : state) {
+		std::ifstream in(path, std::ios::binary);
+		file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		if (file.size() < Header + Side * Side) {
+			state.SkipWithError("the file is too short");
+			return;
+		}
+		const ubyte* blocks = file.data() + Header;
+		for (size_t b = 0; b < (Side / 4) * (Side / 4); ++b) {
+			ubyte* dst = &out[((b / (Side / 4)) * 4 * Side + (b % (Side / 4)) * 4) * 4];
+			if (fast) {
+				bcdec::bc7(blocks + b * 16, dst, Side * 4);
+			} else {
+				bcdec::bc7_plain(blocks + b * 16, dst, Side * 4);
+			}
+		}
+		benchmark::DoNotOptimize(out.data());
+	}
+	if (const char* out_path = getenv("VT2_BC7_OUT"); out_path != nullptr && fast) {
+		std::ofstream(out_path, std::ios::binary)
+			.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+	}
+	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
+}
+BENCHMARK(BM_Bc7DdsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A 1024x1024 DXT5 file with its full chain read on a GPU with ETC2 but no S3TC: the chain is
 // decoded and re-encoded (one level dropped), without the cache.

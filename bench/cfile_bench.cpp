@@ -2,12 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <unordered_map>
 
 #include "cfile/cfile.h"
+#include "cfile/cfile_forget.h"
 #include "cfile/cfilesystem.h"
 #include "cmdline/cmdline.h"
 
@@ -111,5 +114,61 @@ void BM_LookupAnyType(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LookupAnyType)->Arg(1000)->Arg(100000);
+
+// Typed lookups of names the index holds, beside an unordered_map of the same names given the same
+// order, in alternating blocks of one run. "ratio" is lookup time over map time.
+void BM_LookupVsMap(benchmark::State& state)
+{
+	const int files = static_cast<int>(state.range(0));
+	FileTree tree(files);
+	std::unordered_map<std::string, int> map;
+	for (int i = 0; i < files; ++i) {
+		int type = 0;
+		map.emplace(tree.name(static_cast<size_t>(i), type), type);
+	}
+	std::vector<std::pair<const std::string*, int>> order;
+	for (size_t i = 0; i < 4096; ++i) {
+		int type = 0;
+		const std::string& name = tree.name(i * 7919, type);
+		order.push_back({&name, type});
+	}
+	// The first lookups of each name fill the index and the remembered answers, as at start-up.
+	for (int i = 0; i < files; ++i) {
+		int type = 0;
+		benchmark::DoNotOptimize(cf_find_file_location(tree.name(static_cast<size_t>(i), type).c_str(), type).found);
+	}
+	double t_lookup = 0.0, t_map = 0.0;
+	int64_t found = 0;
+	for (auto _ : state) {
+		const auto t0 = std::chrono::steady_clock::now();
+		for (const auto& [name, type] : order) {
+			found += cf_find_file_location(name->c_str(), type).found;
+		}
+		const auto t1 = std::chrono::steady_clock::now();
+		for (const auto& [name, type] : order) {
+			const auto it = map.find(*name);
+			found += it != map.end() && it->second == type;
+		}
+		const auto t2 = std::chrono::steady_clock::now();
+		t_lookup += std::chrono::duration<double>(t1 - t0).count();
+		t_map += std::chrono::duration<double>(t2 - t1).count();
+	}
+	// Lookups that probe the disk again, as every one did before answers were remembered.
+	const auto p0 = std::chrono::steady_clock::now();
+	for (size_t k = 0; k < order.size(); k += 16) {
+		cf_forget_lookups();
+		found += cf_find_file_location(order[k].first->c_str(), order[k].second).found;
+	}
+	const double t_probe = std::chrono::duration<double>(std::chrono::steady_clock::now() - p0).count() /
+	                       static_cast<double>(order.size() / 16);
+	benchmark::DoNotOptimize(found);
+	const double n = static_cast<double>(state.iterations()) * static_cast<double>(order.size());
+	state.counters["lookup_ns"] = 1e9 * t_lookup / n;
+	state.counters["map_ns"] = 1e9 * t_map / n;
+	state.counters["probing_ns"] = 1e9 * t_probe;
+	state.counters["ratio"] = t_lookup / t_map;
+	state.SetItemsProcessed(static_cast<int64_t>(n));
+}
+BENCHMARK(BM_LookupVsMap)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,11 +14,16 @@
 #include "io/timer.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
+#include "model/model_helpers.h"
+#include "model/qmf_writer.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "ship/ship.h"
 #include "utils/threading.h"
 #include "weapon/weapon.h"
+
+// Benchmarks only: the pool's checks through its workers' queues instead of shared out.
+void collide_use_queued_checks(bool queued);
 
 namespace {
 
@@ -100,6 +105,128 @@ void BM_CollisionPass(benchmark::State& state)
 		collide_close();
 		Cmdline_multithreading = saved;
 	}
+}
+
+double seconds_of(const std::function<void()>& f)
+{
+	const auto t0 = std::chrono::steady_clock::now();
+	f();
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ---- Ships with hull geometry -------------------------------------------------------------------
+
+constexpr int Hull_slot = 2;
+
+// A closed hull 60 m long and 20 m across (1,920 triangles): a shot inside its bounding sphere
+// walks the hull's tree and mostly passes by.
+void install_hull()
+{
+	qmf::mesh hull = qmf::sphere(24, 40, 10.0f);
+	for (auto& v : hull.verts) {
+		v[2] *= 3.0f;
+	}
+	model_test::install_mesh_model(Hull_slot, hull);
+}
+
+// Ships on a lattice 200 m apart, each with shots flying 5 m a frame within 35 m of it; past the
+// weapon slots, debris far from every ship.
+void build_hull_scene(int count)
+{
+	obj_init();
+	The_mission = mission();
+	Ship_info.clear();
+	Ship_info.resize(1);
+	Ship_info[0].flags.set(Ship::Info_Flags::Escapepod);
+	Ship_info[0].model_num = Hull_slot;
+	Weapon_info.assign(1, weapon_info());
+	Weapon_info[0].damage = 0.0f;
+	Weapon_info[0].subtype = WP_LASER;
+	std::mt19937 rng(static_cast<unsigned>(count) * 31u);
+	std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+	const int ships = std::min(count / 10, MAX_SHIPS);
+	const int side = static_cast<int>(std::ceil(std::cbrt(static_cast<double>(ships))));
+	std::vector<vec3d> ship_pos;
+	int weapons = 0;
+	for (int i = 0; i < count; ++i) {
+		const bool is_ship = i < ships;
+		const bool is_weapon = !is_ship && weapons < MAX_WEAPONS;
+		vec3d pos;
+		if (is_ship) {
+			pos = vm_vec_new(200.0f * static_cast<float>(i % side), 200.0f * static_cast<float>(i / side % side),
+			                 200.0f * static_cast<float>(i / (side * side)));
+			ship_pos.push_back(pos);
+		} else if (is_weapon) {
+			vec3d off = vm_vec_new(unit(rng), unit(rng), unit(rng));
+			vm_vec_normalize_safe(&off);
+			vm_vec_scale_add(&pos, &ship_pos[static_cast<size_t>(i) % ship_pos.size()], &off, 35.0f * std::fabs(unit(rng)));
+		} else {
+			pos = vm_vec_new(200.0f * side * (2.0f + std::fabs(unit(rng))), 200.0f * side * unit(rng),
+			                 200.0f * side * unit(rng));
+		}
+		const int slot = is_ship ? i : (is_weapon ? weapons++ : -1);
+		const ubyte type = is_ship ? OBJ_SHIP : (is_weapon ? OBJ_WEAPON : OBJ_DEBRIS);
+		const int objnum = obj_create(type, -1, slot, nullptr, &pos, is_ship ? 30.0f : 1.0f,
+		                              {Object::Object_Flags::Collides}, true);
+		if (objnum < 0) {
+			break;
+		}
+		object* objp = &Objects[objnum];
+		objp->last_pos = pos;
+		if (is_weapon) {
+			vec3d dir = vm_vec_new(unit(rng), unit(rng), unit(rng));
+			vm_vec_normalize_safe(&dir);
+			vm_vec_scale_add2(&objp->last_pos, &dir, 5.0f);
+		}
+		objp->phys_info.mass = 10.0f;
+		if (is_ship) {
+			Ships[slot] = ship();
+			Ships[slot].ship_info_index = 0;
+			Ships[slot].objnum = objnum;
+		} else if (is_weapon) {
+			Weapons[slot] = weapon();
+			Weapons[slot].objnum = objnum;
+			Weapons[slot].weapon_info_index = 0;
+			Weapons[slot].lifeleft = 1000.0f;
+		}
+	}
+	obj_merge_created_list();
+}
+
+// The pass over ships with hull geometry on one thread and with the worker pool, alternating in
+// one run; "ratio" is the one-thread time over the pool's (above 1 the pool helps). With queued
+// set the pool takes the checks through its workers' queues, as it did before they were shared.
+void BM_HullPassPool(benchmark::State& state)
+{
+	const int count = static_cast<int>(state.range(0));
+	const int saved = Cmdline_multithreading;
+	Cmdline_multithreading = static_cast<int>(state.range(1));
+	collide_use_queued_checks(state.range(2) != 0);
+	threading::init_task_pool();
+	timer_init();
+	install_hull();
+	build_hull_scene(count);
+	double t_one = 0.0, t_pool = 0.0;
+	for (auto _ : state) {
+		collide_close();
+		Collision_cached_pairs.clear();
+		t_one += seconds_of([] { obj_sort_and_collide(nullptr); });
+		collide_init();
+		Collision_cached_pairs.clear();
+		t_pool += seconds_of([] { obj_sort_and_collide(nullptr); });
+		benchmark::ClobberMemory();
+	}
+	const double it = static_cast<double>(state.iterations());
+	state.counters["one_us"] = 1e6 * t_one / it;
+	state.counters["pool_us"] = 1e6 * t_pool / it;
+	state.counters["ratio"] = t_one / t_pool;
+	obj_delete_all();
+	obj_reset_colliders();
+	model_unload(Hull_slot, 1);
+	threading::shut_down_task_pool();
+	collide_close();
+	collide_use_queued_checks(false);
+	Cmdline_multithreading = saved;
 }
 
 // ---- Dogfight density against a physics library's broad phase -----------------------------------
@@ -232,13 +359,6 @@ struct BulletBroadphase {
 	size_t pairs() const { return static_cast<size_t>(bp->getOverlappingPairCache()->getNumOverlappingPairs()); }
 };
 
-double seconds_of(const std::function<void()>& f)
-{
-	const auto t0 = std::chrono::steady_clock::now();
-	f();
-	return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 // One frame of the engine's full pass (its handlers on their cheapest path) timed against the same
 // frame through both anchors. The reported time is the engine's; "ratio" is engine time over the
 // faster anchor's, summed over the run, so below 1 means the engine is ahead.
@@ -337,3 +457,7 @@ BENCHMARK(BM_DogfightVsBullet)
 	->UseManualTime()
 	->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DogfightVsBullet)->ArgsProduct({{2000, 5000}, {8}})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HullPassPool)
+	->ArgNames({"n", "threads", "queued"})
+	->ArgsProduct({{2000, 5000}, {3, 5}, {0, 1}})
+	->Unit(benchmark::kMicrosecond);

@@ -55,6 +55,7 @@ struct wall {
 		auto uniforms = gr_get_uniform_buffer(uniform_block_type::ModelData, 1, sizeof(graphics::model_uniform_data));
 		auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
 		*data = {};
+		data->effect_num = -1;
 		data->modelViewMatrix = data->viewMatrix = gr_view_matrix;
 		vm_matrix4_set_identity(&data->modelMatrix);
 		vm_matrix4_set_identity(&data->textureMatrix);

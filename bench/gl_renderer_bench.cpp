@@ -134,6 +134,7 @@ void BM_GlFrameOfModelsAgainstBareLoop(benchmark::State& state)
 		for (int m = 0; m < MODELS; ++m) {
 			auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
 			*data = {};
+			data->effect_num = -1;
 			data->modelViewMatrix = data->modelMatrix = data->viewMatrix = data->projMatrix = data->textureMatrix =
 			    identity();
 			data->color = {{0.8f, 0.2f, 0.2f, 1.0f}};

@@ -3,17 +3,18 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   libjansson-dev liblz4-dev zlib1g-dev libmd-dev libutfcpp-dev libboost-dev
-  liblua5.1-0-dev lua-bitop-dev
+  liblua5.1-0-dev lua-bitop lua-bitop-dev lua-dkjson
   libimgui-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libepoxy-dev
   libegl-dev libgles-dev libgl1-mesa-dri
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libopenal-dev libespeak-ng-dev
   libantlr4-runtime-dev antlr4
   libbullet-dev
+  python3-pil
 )
 
 missing=()

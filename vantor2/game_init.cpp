@@ -48,7 +48,7 @@
 #include "model/animation/modelanimation.h"
 #include "nebula/neb.h"
 #include "nebula/neblightning.h"
-#include "network/cvnet.h"
+#include "network/cvnet2.h"
 #include "network/multi.h"
 #include "network/multi_kvn.h"
 #include "network/stand_gui.h"

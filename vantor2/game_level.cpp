@@ -525,12 +525,12 @@ bool game_start_mission()
 		multi_quit_game(false, -1, 3);
 	} else {
 		if (gameversion::check_at_least(The_mission.required_vno_version)) {
-			popup(0, 1, XSTR("&Ok", 503), XSTR("Attempt to load the mission failed", 169));
+			popup(0, 1, XSTR("&Ok", 503), "%s", XSTR("Attempt to load the mission failed", 169));
 		} else {
 			char text[256];
 			snprintf(text, sizeof(text), XSTR("This mission requires VNO version %s", 1671),
 			         gameversion::format_version(The_mission.required_vno_version).c_str());
-			popup(0, 1, XSTR("&Ok", 503), text);
+			popup(0, 1, XSTR("&Ok", 503), "%s", text);
 		}
 		if (Cmdline_noninteractive || Cmdline_benchmark_mode) {
 			// Nobody answers the popup: the run says why and ends as a failed one.

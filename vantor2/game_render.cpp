@@ -617,7 +617,7 @@ void game_do_full_frame(fix* clear_time2, fix* render2_time1, fix* render2_time2
 	clip_frame_view();
 
 	if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && cid.isValid()) {
-		cid.getCamera()->get_info(&Net_player->eye_pos, &Net_player->eye_orient);
+		cid.getCamera()->get_info(&Net_player->s_info.eye_pos, &Net_player->s_info.eye_orient);
 	}
 
 	const int vr_hud = hud_vr_begin_maybe(&anchor_pos, &anchor_orient);

@@ -35,7 +35,7 @@
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
-#include "network/cvnet.h"
+#include "network/cvnet2.h"
 #include "network/multi.h"
 #include "network/stand_gui.h"
 #include "object/object.h"

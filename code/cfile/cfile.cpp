@@ -2,9 +2,11 @@
 
 #include "cfile/cfile.h"
 
+#include <array>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cfile/cfile_forget.h"
 #include "cfile/cfilesystem.h"
 #include "cfile/mod_bootstrap.h"
 #include "osapi/android_bridge.h"
@@ -18,6 +20,9 @@ const char* Cfile_cdrom_dir = nullptr;
 CFILE Cfile_block_list[MAX_CFILE_BLOCKS];
 
 namespace {
+
+// Blocks opened for writing.
+std::array<bool, MAX_CFILE_BLOCKS> Written_blocks{};
 
 // Only "/" itself is a root on this platform; every named folder below it can hold a game.
 bool cfile_in_root_dir(const char* exe_path)
@@ -301,11 +306,16 @@ CFILE* _cfopen(const char* source, int line, const char* file_path, const char* 
 	}
 
 	FILE* fp = fopen(longname.c_str(), stream_mode(mode).c_str());
+	cf_forget_lookups();
 	if (fp == nullptr) {
 		return nullptr;
 	}
 	const char* slash = strrchr(file_path, '/');
-	return cf_open_fill_cfblock(source, line, fp, dir_type, slash ? slash + 1 : file_path);
+	CFILE* cfile = cf_open_fill_cfblock(source, line, fp, dir_type, slash ? slash + 1 : file_path);
+	if (cfile != nullptr) {
+		Written_blocks[static_cast<size_t>(cfile - Cfile_block_list)] = true;
+	}
+	return cfile;
 }
 
 CFILE* _cfopen_special(const char* source, int line, const CFileLocation& res, const char* mode, int dir_type)
@@ -357,6 +367,13 @@ int cfclose(CFILE* cfile)
 	if (cfile->fp != nullptr) {
 		result = fclose(cfile->fp);
 		cfile->fp = nullptr;
+	}
+	// A lookup made while the file was being written knows its old size.
+	const auto at = reinterpret_cast<uintptr_t>(cfile) - reinterpret_cast<uintptr_t>(Cfile_block_list);
+	const size_t block = at / sizeof(CFILE);
+	if (at % sizeof(CFILE) == 0 && block < Written_blocks.size() && Written_blocks[block]) {
+		Written_blocks[block] = false;
+		cf_forget_lookups();
 	}
 	cf_clear_compression_info(cfile);
 	cfile->type = CFILE_BLOCK_UNUSED;

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
+#include <unordered_map>
 
+#include "cfile/cfile_forget.h"
 #include "cfile/cfilesystem.h"
 #include "cfile/mod_bootstrap.h"
 
@@ -76,7 +79,54 @@ void fill_from_record(CFileLocation& res, const cf_file* f)
 	}
 }
 
+// Answers of relative lookups, kept while the roots, the index and the files written through the
+// file system stay as they were: a repeated lookup then costs one hash probe instead of a stat and
+// an open per probed type. Anything that writes, renames or removes a file calls cf_forget_lookups.
+struct lookup_memo {
+	std::mutex lock;
+	uint files = 0;
+	int roots = -1;
+	TQX_string key;
+	std::unordered_map<TQX_string, CFileLocation> plain;
+	std::unordered_map<TQX_string, CFileLocationExt> ext;
+
+	// Called with the lock held: drops everything when the index grew or the roots changed.
+	void check_index()
+	{
+		if (files != Num_files || roots != Num_roots) {
+			plain.clear();
+			ext.clear();
+			files = Num_files;
+			roots = Num_roots;
+		}
+	}
+};
+
+lookup_memo& memo()
+{
+	// Never destroyed: files may be closed by other static destructors at exit.
+	static lookup_memo* m = new lookup_memo;
+	return *m;
+}
+
+void key_head(TQX_string& key, int type, uint32_t flags)
+{
+	key.assign(reinterpret_cast<const char*>(&type), sizeof(type));
+	key.append(reinterpret_cast<const char*>(&flags), sizeof(flags));
+}
+
+CFileLocation find_file_location_uncached(const char* filespec, int type, uint32_t location_flags);
+CFileLocationExt find_file_location_ext_uncached(const char* filename, int ext_count, const char** ext_list, int type);
+
 } // namespace
+
+void cf_forget_lookups()
+{
+	lookup_memo& m = memo();
+	const std::lock_guard<std::mutex> guard(m.lock);
+	m.plain.clear();
+	m.ext.clear();
+}
 
 bool is_absolute_path(const char* path)
 {
@@ -152,6 +202,10 @@ bool sub_path_match(const TQX_string& search, const TQX_string& index)
 bool cf_create_default_path_string(TQX_string& path, int pathtype, const char* filename, uint32_t location_flags,
                                    bool for_write)
 {
+	// Whoever asks where to write is about to change what a probe would find.
+	if (for_write) {
+		cf_forget_lookups();
+	}
 	if (filename != nullptr && is_absolute_path(filename)) {
 		path = filename;
 		return true;
@@ -242,6 +296,25 @@ CFileLocation cf_find_file_location(const char* filespec, int type, uint32_t loc
 		return res;
 	}
 
+	lookup_memo& m = memo();
+	const std::lock_guard<std::mutex> guard(m.lock);
+	m.check_index();
+	key_head(m.key, type, location_flags);
+	m.key.append(filespec);
+	const auto known = m.plain.find(m.key);
+	if (known != m.plain.end()) {
+		return known->second;
+	}
+	res = find_file_location_uncached(filespec, type, location_flags);
+	m.plain.emplace(m.key, res);
+	return res;
+}
+
+namespace {
+
+CFileLocation find_file_location_uncached(const char* filespec, int type, uint32_t location_flags)
+{
+	CFileLocation res(false);
 	const bool single = CF_TYPE_SPECIFIED(type);
 	const int first = single ? type : CF_TYPE_ROOT;
 	const int last = single ? type : CF_MAX_PATH_TYPES - 1;
@@ -292,6 +365,8 @@ CFileLocation cf_find_file_location(const char* filespec, int type, uint32_t loc
 	return CFileLocation(false);
 }
 
+} // namespace
+
 CFileLocationExt cf_find_file_location_ext(const char* filename, const int ext_count, const char** ext_list, int type)
 {
 	Assertion((filename != nullptr) && (strlen(filename) < MAX_FILENAME_LEN),
@@ -310,6 +385,29 @@ CFileLocationExt cf_find_file_location_ext(const char* filename, const int ext_c
 		return CFileLocationExt(-1);
 	}
 
+	lookup_memo& m = memo();
+	const std::lock_guard<std::mutex> guard(m.lock);
+	m.check_index();
+	key_head(m.key, type, static_cast<uint32_t>(ext_count));
+	for (int e = 0; e < ext_count; ++e) {
+		m.key.append(ext_list[e]);
+		m.key.push_back('\0');
+	}
+	m.key.append(filename);
+	const auto known = m.ext.find(m.key);
+	if (known != m.ext.end()) {
+		return known->second;
+	}
+	CFileLocationExt res = find_file_location_ext_uncached(filename, ext_count, ext_list, type);
+	m.ext.emplace(m.key, res);
+	return res;
+}
+
+namespace {
+
+CFileLocationExt find_file_location_ext_uncached(const char* filename, const int ext_count, const char** ext_list,
+                                                 int type)
+{
 	const bool single = CF_TYPE_SPECIFIED(type);
 	const int first = single ? type : CF_TYPE_ROOT;
 	const int last = single ? type : CF_MAX_PATH_TYPES - 1;
@@ -407,3 +505,5 @@ CFileLocationExt cf_find_file_location_ext(const char* filename, const int ext_c
 	}
 	return CFileLocationExt(-1);
 }
+
+} // namespace

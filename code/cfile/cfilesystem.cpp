@@ -1,6 +1,7 @@
 // Path types, the root list and the file index. Roots are searched once at start-up; the index
 // order is the root order, so the first root that holds a file serves it.
 
+#include "cfile/cfile_forget.h"
 #include "cfile/cfilesystem.h"
 
 #include <cctype>
@@ -366,6 +367,7 @@ cf_file* cf_get_file(int i)
 
 void cf_free_secondary_filelist()
 {
+	cf_forget_lookups();
 	Root_blocks.clear();
 	Root_blocks.shrink_to_fit();
 	Num_roots = 0;

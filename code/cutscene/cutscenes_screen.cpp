@@ -197,7 +197,7 @@ void cutscenes_screen_play()
 		} else {
 			snprintf(text, sizeof(text), XSTR("Unable to play movie %s.", 204), cs.name);
 		}
-		popup(PF_USE_AFFIRMATIVE_ICON, 1, XSTR("&Ok", 503), text);
+		popup(PF_USE_AFFIRMATIVE_ICON, 1, XSTR("&Ok", 503), "%s", text);
 	}
 }
 

@@ -92,6 +92,28 @@ struct bit_reader {
 	}
 };
 
+// The block as one 128-bit number: a field is a shift and a mask.
+struct wide_reader {
+	unsigned __int128 bits;
+	int pos;
+	uint32_t read(int count)
+	{
+		const auto value = static_cast<uint32_t>(static_cast<uint64_t>(bits >> pos) & ((uint64_t{1} << count) - 1));
+		pos += count;
+		return value;
+	}
+};
+
+unsigned __int128 load_block(const uint8_t* b)
+{
+	uint64_t lo = 0, hi = 0;
+	for (int i = 7; i >= 0; --i) {
+		lo = lo << 8 | b[i];
+		hi = hi << 8 | b[8 + i];
+	}
+	return static_cast<unsigned __int128>(hi) << 64 | lo;
+}
+
 const uint16_t Partitions2[64] = {
 	0xCCCC, 0x8888, 0xEEEE, 0xECC8, 0xC880, 0xFEEC, 0xFEC8, 0xEC80, 0xC800, 0xFFEC, 0xFE80, 0xE800, 0xFFE8,
 	0xFF00, 0xFFF0, 0xF000, 0xF710, 0x008E, 0x7100, 0x08CE, 0x008C, 0x7310, 0x3100, 0x8CCE, 0x088C, 0x3110,
@@ -172,6 +194,36 @@ const bc7_mode Modes[8] = {
 	{1, 0, 0, 0, 7, 7, 1, 0, 4, 0}, {2, 6, 0, 0, 5, 5, 1, 0, 2, 0},
 };
 
+const uint8_t* weights_for(int bits)
+{
+	return bits == 2 ? Weights2 : bits == 3 ? Weights3 : Weights4;
+}
+
+// One subset, RGBA endpoints of 7 bits and a p-bit each, 4-bit indices: the most common mode.
+void bc7_mode6(const unsigned __int128 x, uint8_t* out, int pitch)
+{
+	const auto lo = static_cast<uint64_t>(x);
+	const auto hi = static_cast<uint64_t>(x >> 64);
+	const int p0 = static_cast<int>(lo >> 63);
+	const int p1 = static_cast<int>(hi & 1);
+	int e0[4], e1[4];
+	for (int c = 0; c < 4; ++c) {
+		e0[c] = static_cast<int>((lo >> (7 + 14 * c)) & 0x7F) << 1 | p0;
+		e1[c] = static_cast<int>((lo >> (14 + 14 * c)) & 0x7F) << 1 | p1;
+	}
+	uint8_t palette[16][4];
+	for (int i = 0; i < 16; ++i) {
+		const int w = Weights4[i];
+		for (int c = 0; c < 4; ++c) {
+			palette[i][c] = static_cast<uint8_t>(((64 - w) * e0[c] + w * e1[c] + 32) >> 6);
+		}
+	}
+	for (int t = 0; t < 16; ++t) {
+		const int index = static_cast<int>(t == 0 ? (hi >> 1) & 7 : (hi >> (4 * t)) & 15);
+		memcpy(out + (t / 4) * pitch + (t % 4) * 4, palette[index], 4);
+	}
+}
+
 } // namespace
 
 void bc1(const void* block, void* dst, int pitch)
@@ -200,7 +252,7 @@ void bc3(const void* block, void* dst, int pitch)
 	alpha_block(b, out, pitch);
 }
 
-void bc7(const void* block, void* dst, int pitch)
+void bc7_plain(const void* block, void* dst, int pitch)
 {
 	const auto* b = static_cast<const uint8_t*>(block);
 	auto* out = static_cast<uint8_t*>(dst);
@@ -299,6 +351,121 @@ void bc7(const void* block, void* dst, int pitch)
 		} else {
 			for (int c = 0; c < 4; ++c) {
 				px[c] = interpolate(e0[c], e1[c], indices[t], m.index_bits);
+			}
+		}
+		if (rotation) {
+			std::swap(px[3], px[rotation - 1]);
+		}
+		memcpy(out + (t / 4) * pitch + (t % 4) * 4, px, 4);
+	}
+}
+
+void bc7(const void* block, void* dst, int pitch)
+{
+	const auto* b = static_cast<const uint8_t*>(block);
+	auto* out = static_cast<uint8_t*>(dst);
+	int mode = 0;
+	while (mode < 8 && !((b[0] >> mode) & 1)) {
+		++mode;
+	}
+	if (mode == 8) {
+		// Reserved mode: transparent black.
+		for (int y = 0; y < 4; ++y) {
+			memset(out + y * pitch, 0, 16);
+		}
+		return;
+	}
+	const unsigned __int128 x = load_block(b);
+	if (mode == 6) {
+		bc7_mode6(x, out, pitch);
+		return;
+	}
+	const bc7_mode& m = Modes[mode];
+	wide_reader bits{x, mode + 1};
+	const int partition = static_cast<int>(bits.read(m.partition_bits));
+	const int rotation = static_cast<int>(bits.read(m.rotation_bits));
+	const int index_select = static_cast<int>(bits.read(m.index_select_bits));
+
+	int endpoints[6][4] = {};
+	const int num_endpoints = m.subsets * 2;
+	for (int c = 0; c < 3; ++c) {
+		for (int e = 0; e < num_endpoints; ++e) {
+			endpoints[e][c] = static_cast<int>(bits.read(m.color_bits));
+		}
+	}
+	for (int e = 0; e < num_endpoints; ++e) {
+		endpoints[e][3] = m.alpha_bits ? static_cast<int>(bits.read(m.alpha_bits)) : 255;
+	}
+	int color_bits = m.color_bits;
+	int alpha_bits = m.alpha_bits;
+	if (m.endpoint_pbits || m.shared_pbits) {
+		int pbits[6] = {};
+		if (m.endpoint_pbits) {
+			for (int e = 0; e < num_endpoints; ++e) {
+				pbits[e] = static_cast<int>(bits.read(1));
+			}
+		} else {
+			for (int s = 0; s < m.subsets; ++s) {
+				pbits[s * 2] = pbits[s * 2 + 1] = static_cast<int>(bits.read(1));
+			}
+		}
+		for (int e = 0; e < num_endpoints; ++e) {
+			for (int c = 0; c < 3; ++c) {
+				endpoints[e][c] = endpoints[e][c] << 1 | pbits[e];
+			}
+			if (m.alpha_bits) {
+				endpoints[e][3] = endpoints[e][3] << 1 | pbits[e];
+			}
+		}
+		++color_bits;
+		if (alpha_bits) {
+			++alpha_bits;
+		}
+	}
+	for (int e = 0; e < num_endpoints; ++e) {
+		for (int c = 0; c < 3; ++c) {
+			endpoints[e][c] = endpoints[e][c] << (8 - color_bits);
+			endpoints[e][c] |= endpoints[e][c] >> color_bits;
+		}
+		if (alpha_bits) {
+			endpoints[e][3] = endpoints[e][3] << (8 - alpha_bits);
+			endpoints[e][3] |= endpoints[e][3] >> alpha_bits;
+		}
+	}
+
+	int indices[16] = {};
+	int indices2[16] = {};
+	for (int t = 0; t < 16; ++t) {
+		const int subset = subset_of(m.subsets, partition, t);
+		const bool anchor = m.subsets == 1 ? t == 0 : is_anchor(m.subsets, partition, t) && (t == 0 || subset != 0);
+		(void)subset;
+		indices[t] = static_cast<int>(bits.read(anchor ? m.index_bits - 1 : m.index_bits));
+	}
+	if (m.index2_bits) {
+		for (int t = 0; t < 16; ++t) {
+			indices2[t] = static_cast<int>(bits.read(t == 0 ? m.index2_bits - 1 : m.index2_bits));
+		}
+	}
+
+	const uint8_t* iw = weights_for(m.index_bits);
+	const uint8_t* cw = weights_for(index_select ? m.index2_bits : m.index_bits);
+	const uint8_t* aw = weights_for(index_select ? m.index_bits : m.index2_bits);
+	for (int t = 0; t < 16; ++t) {
+		const int subset = subset_of(m.subsets, partition, t);
+		const int* e0 = endpoints[subset * 2];
+		const int* e1 = endpoints[subset * 2 + 1];
+		uint8_t px[4];
+		if (m.index2_bits) {
+			const int color_index = index_select ? indices2[t] : indices[t];
+			const int alpha_index = index_select ? indices[t] : indices2[t];
+			for (int c = 0; c < 3; ++c) {
+				px[c] = static_cast<uint8_t>(((64 - cw[color_index]) * e0[c] + cw[color_index] * e1[c] + 32) >> 6);
+			}
+			px[3] = static_cast<uint8_t>(((64 - aw[alpha_index]) * e0[3] + aw[alpha_index] * e1[3] + 32) >> 6);
+		} else {
+			const int w = iw[indices[t]];
+			for (int c = 0; c < 4; ++c) {
+				px[c] = static_cast<uint8_t>(((64 - w) * e0[c] + w * e1[c] + 32) >> 6);
 			}
 		}
 		if (rotation) {

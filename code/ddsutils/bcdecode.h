@@ -17,5 +17,8 @@ void bc1(const void* block, void* dst, int pitch);
 void bc2(const void* block, void* dst, int pitch);
 void bc3(const void* block, void* dst, int pitch);
 void bc7(const void* block, void* dst, int pitch);
+// The same decoder reading one bit at a time and interpolating every texel alike: what the fast
+// form is checked against.
+void bc7_plain(const void* block, void* dst, int pitch);
 
 } // namespace bcdec

@@ -26,7 +26,6 @@ void barracks_close() { least_calls::note("barracks_close"); }
 void techroom_init() { least_calls::note("techroom_init"); }
 void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
 void techroom_close() { least_calls::note("techroom_close"); }
-void training_menu_do_frame(float) { least_calls::note("training_menu_do_frame"); }
 void credits_init() { least_calls::note("credits_init"); }
 void credits_do_frame(float) { least_calls::note("credits_do_frame"); }
 void credits_close() { least_calls::note("credits_close"); }

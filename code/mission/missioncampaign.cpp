@@ -390,7 +390,7 @@ void mission_campaign_load_failure_popup()
 		break;
 	}
 	if (text != nullptr) {
-		popup(PF_TITLE_RED | PF_TITLE_BIG, 1, "&Ok", text);
+		popup(PF_TITLE_RED | PF_TITLE_BIG, 1, "&Ok", "%s", text);
 	}
 	Campaign_load_failure = 0;
 }

@@ -89,7 +89,7 @@ void apply_filter(int filter)
 // Moves the focus to the other mission list, its first item current.
 void switch_lists(UI_LISTBOX& from, UI_LISTBOX& to)
 {
-	if (from.num_items() == 0 || to.num_items() == 0) {
+	if (from.CurSize() == 0 || to.CurSize() == 0) {
 		return;
 	}
 	from.set_current(-1);
@@ -156,10 +156,9 @@ void mission_load_menu_init()
 
 void mission_load_menu_do()
 {
+	// Escape is the cancel button's hot key: the button answers it.
 	const int key = mlm_window.process();
-	if (key == KEY_ESC) {
-		gameseq_post_event(GS_EVENT_MAIN_MENU);
-	} else if (key == KEY_LEFT || key == KEY_RIGHT) {
+	if (key == KEY_LEFT || key == KEY_RIGHT) {
 		if (mlm_mission_list.has_focus()) {
 			switch_lists(mlm_mission_list, recent_mission_list);
 		} else {
@@ -188,12 +187,12 @@ void mission_load_menu_do()
 
 	const char* chosen = nullptr;
 	if (mlm_ok.pressed()) {
-		chosen = mlm_mission_list.current() >= 0 ? mlm_mission_list.item(mlm_mission_list.current())
-		                                         : recent_mission_list.item(recent_mission_list.current());
+		chosen = mlm_mission_list.current() >= 0 ? mlm_mission_list.get_string(mlm_mission_list.current())
+		                                         : recent_mission_list.get_string(recent_mission_list.current());
 	} else if (mlm_mission_list.selected() >= 0) {
-		chosen = mlm_mission_list.item(mlm_mission_list.selected());
+		chosen = mlm_mission_list.get_string(mlm_mission_list.selected());
 	} else if (recent_mission_list.selected() >= 0) {
-		chosen = recent_mission_list.item(recent_mission_list.selected());
+		chosen = recent_mission_list.get_string(recent_mission_list.selected());
 	}
 	if (chosen != nullptr) {
 		Campaign.current_mission = -1;

@@ -131,7 +131,7 @@ bool ask_about_unknown_classes()
 	text += kind;
 	text += " that is compatible with your current mod, or else exit Vantor and select a different mod.\n\n";
 	text += "Do you want to continue to load the mission?";
-	return popup(PF_TITLE_BIG | PF_TITLE_RED, 2, "&No", text.c_str()) == 1;
+	return popup(PF_TITLE_BIG | PF_TITLE_RED, 2, "&No", "&Yes", "%s", text.c_str()) == 1;
 }
 
 bool parse_mission(mission* pm)
@@ -185,7 +185,7 @@ bool parse_mission(mission* pm)
 		snprintf(text, sizeof(text),
 		         "Warning!\n\nThe current mission has generated %d warnings and/or errors during load.  These are usually caused by corrupted ship models or syntax errors in the mission file.  While Vantor Open will attempt to compensate for these issues, it cannot guarantee a trouble-free gameplay experience.  Source Code Project staff cannot provide assistance or support for these problems, as they are caused by the mission's data files, not the source code.",
 		         produced);
-		popup(PF_TITLE_BIG | PF_TITLE_RED, 1, "&Ok", text);
+		popup(PF_TITLE_BIG | PF_TITLE_RED, 1, "&Ok", "%s", text);
 	}
 	mprintf(("Mission %s loaded.\n", pm->name.c_str()));
 	return true;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include "math/fvi.h"
 #include "model/model.h"
@@ -198,7 +200,32 @@ void model_collide_parse_bsp(bsp_collision_tree* tree, const ubyte* bsp_data, in
 			nodes[i].max = {{{-1.0f, -1.0f, -1.0f}}};
 		}
 	}
-	tree->node_list = std::move(nodes);
+	// Stored in the order the walk visits them (each node, then its back subtree, then its front),
+	// so that a query reads the tree front to back instead of leaping across it.
+	std::vector<bsp_collision_node> ordered;
+	ordered.reserve(nodes.size());
+	std::vector<int> renumbered(nodes.size(), -1);
+	std::vector<int> pending{0};
+	while (!pending.empty()) {
+		const int old_index = pending.back();
+		pending.pop_back();
+		renumbered[static_cast<size_t>(old_index)] = static_cast<int>(ordered.size());
+		ordered.push_back(nodes[static_cast<size_t>(old_index)]);
+		const bsp_collision_node& n = nodes[static_cast<size_t>(old_index)];
+		if (n.leaf < 0) {
+			if (n.front >= 0) {
+				pending.push_back(n.front);
+			}
+			if (n.back >= 0) {
+				pending.push_back(n.back);
+			}
+		}
+	}
+	for (bsp_collision_node& n : ordered) {
+		n.back = n.back >= 0 ? renumbered[static_cast<size_t>(n.back)] : -1;
+		n.front = n.front >= 0 ? renumbered[static_cast<size_t>(n.front)] : -1;
+	}
+	tree->node_list = std::move(ordered);
 	tree->n_nodes = static_cast<int>(tree->node_list.size());
 	tree->leaf_list = std::move(leaves);
 	tree->n_leaves = static_cast<int>(tree->leaf_list.size());
@@ -417,7 +444,129 @@ void model_collide_bsp_poly(const bsp_collision_tree* tree, int leaf_index)
 	}
 }
 
+// The query's path held in registers for the tree walk, with a lane 3 that always counts as inside.
+struct box_walk {
+	const bsp_collision_tree* tree;
+	__m128 p0;
+	__m128 dir;
+	__m128 grow; // the moving sphere's radius, else 0
+	vec3d p0_vec;
+	float mag;
+	bool grown;
+	bool ray;
+};
+
+// fvi_ray_boundingbox on three lanes at once: the same operations on each axis, so the same answers
+// and the same entry point, without its branches.
+inline bool walk_box_test(const box_walk& w, const bsp_collision_node& node, vec3d* entry)
+{
+	const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+	__m128 mn = _mm_and_ps(_mm_loadu_ps(&node.min.xyz.x), xyz);
+	__m128 mx = _mm_and_ps(_mm_loadu_ps(&node.max.xyz.x), xyz);
+	if (w.grown) {
+		mn = _mm_sub_ps(mn, w.grow);
+		mx = _mm_add_ps(mx, w.grow);
+	}
+	const __m128 below = _mm_cmplt_ps(w.p0, mn);
+	const __m128 above = _mm_andnot_ps(below, _mm_cmpgt_ps(w.p0, mx));
+	const int outside = _mm_movemask_ps(_mm_or_ps(below, above)) & 7;
+	if (outside == 0) {
+		*entry = w.p0_vec;
+		return true;
+	}
+	const __m128 candidate = _mm_or_ps(_mm_and_ps(below, mn), _mm_and_ps(above, mx));
+	const __m128 moving = _mm_cmpneq_ps(w.dir, _mm_setzero_ps());
+	const __m128 use = _mm_and_ps(_mm_or_ps(below, above), moving);
+	const __m128 t = _mm_or_ps(_mm_and_ps(use, _mm_div_ps(_mm_sub_ps(candidate, w.p0), w.dir)),
+	                           _mm_andnot_ps(use, _mm_set1_ps(-1.0f)));
+	alignas(16) float tv[4];
+	_mm_store_ps(tv, t);
+	int which = 0;
+	if (tv[1] > tv[which]) {
+		which = 1;
+	}
+	if (tv[2] > tv[which]) {
+		which = 2;
+	}
+	const float tw = tv[which];
+	if (tw < 0.0f) {
+		return false;
+	}
+	const __m128 hit = _mm_add_ps(w.p0, _mm_mul_ps(_mm_set1_ps(tw), w.dir));
+	const int off = _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(hit, mn), _mm_cmpgt_ps(hit, mx))) & 7 & ~(1 << which);
+	if (off != 0) {
+		return false;
+	}
+	alignas(16) float hv[4], cv[4];
+	_mm_store_ps(hv, hit);
+	_mm_store_ps(cv, candidate);
+	hv[which] = cv[which];
+	entry->xyz.x = hv[0];
+	entry->xyz.y = hv[1];
+	entry->xyz.z = hv[2];
+	return true;
+}
+
+void walk_bsp(const box_walk& w, int node_index)
+{
+	const bsp_collision_node& node = w.tree->node_list[static_cast<size_t>(node_index)];
+	vec3d entry;
+	if (!walk_box_test(w, node, &entry)) {
+		return;
+	}
+	if (!w.ray) {
+		// vm_vec_dist, inline.
+		const float dx = entry.xyz.x - w.p0_vec.xyz.x;
+		const float dy = entry.xyz.y - w.p0_vec.xyz.y;
+		const float dz = entry.xyz.z - w.p0_vec.xyz.z;
+		const float s = dx * dx + dy * dy + dz * dz;
+		if ((s <= 0.0f ? 0.0f : sqrtf(s)) > w.mag) {
+			return;
+		}
+	}
+	if (node.leaf >= 0) {
+		model_collide_bsp_poly(w.tree, node.leaf);
+		return;
+	}
+	// The back child follows this node in memory; the front one lies past the back's subtree.
+	if (node.front >= 0) {
+		__builtin_prefetch(&w.tree->node_list[static_cast<size_t>(node.front)]);
+	}
+	if (node.back >= 0) {
+		walk_bsp(w, node.back);
+	}
+	if (node.front >= 0) {
+		walk_bsp(w, node.front);
+	}
+}
+
+std::atomic<bool> Plain_walk{false};
+
+void model_collide_bsp_plain(const bsp_collision_tree* tree, int node_index);
+
 void model_collide_bsp(const bsp_collision_tree* tree, int node_index)
+{
+	if (tree->n_nodes == 0 || tree->n_verts == 0) {
+		return;
+	}
+	if (Plain_walk.load(std::memory_order_relaxed)) {
+		model_collide_bsp_plain(tree, node_index);
+		return;
+	}
+	box_walk w;
+	w.tree = tree;
+	w.p0_vec = Q.Mc_p0;
+	w.p0 = _mm_set_ps(0.0f, Q.Mc_p0.xyz.z, Q.Mc_p0.xyz.y, Q.Mc_p0.xyz.x);
+	w.dir = _mm_set_ps(1.0f, Q.Mc_direction.xyz.z, Q.Mc_direction.xyz.y, Q.Mc_direction.xyz.x);
+	w.grown = (Q.Mc->flags & MC_MOVING_SPHERE) != 0;
+	w.grow = _mm_set_ps(0.0f, Q.Mc->radius, Q.Mc->radius, Q.Mc->radius);
+	w.mag = Q.Mc_mag;
+	w.ray = (Q.Mc->flags & MC_RAY) != 0;
+	walk_bsp(w, node_index);
+}
+
+// The walk as it was, one scalar box test per node: the reference the walk above is checked against.
+void model_collide_bsp_plain(const bsp_collision_tree* tree, int node_index)
 {
 	if (tree->n_nodes == 0 || tree->n_verts == 0) {
 		return;
@@ -435,10 +584,10 @@ void model_collide_bsp(const bsp_collision_tree* tree, int node_index)
 		return;
 	}
 	if (node.back >= 0) {
-		model_collide_bsp(tree, node.back);
+		model_collide_bsp_plain(tree, node.back);
 	}
 	if (node.front >= 0) {
-		model_collide_bsp(tree, node.front);
+		model_collide_bsp_plain(tree, node.front);
 	}
 }
 
@@ -654,6 +803,11 @@ int mc_ray_boundingbox(const vec3d* min, const vec3d* max, const vec3d* p0, cons
 		return fvi_ray_boundingbox(&grown_min, &grown_max, p0, pdir, hitpos);
 	}
 	return fvi_ray_boundingbox(min, max, p0, pdir, hitpos);
+}
+
+void model_collide_use_plain_walk(bool plain)
+{
+	Plain_walk.store(plain, std::memory_order_relaxed);
 }
 
 uint64 model_collide_call_count()

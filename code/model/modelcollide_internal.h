@@ -42,3 +42,6 @@ struct bsp_collision_tree {
 // Builds the tree from a block that passed model_validate_bsp_data; an empty block gives an
 // empty tree.
 void model_collide_parse_bsp(bsp_collision_tree* tree, const ubyte* bsp_data, int bsp_size, int version);
+
+// Tests only: walks the collision trees with the scalar box test the fast walk must agree with.
+void model_collide_use_plain_walk(bool plain);

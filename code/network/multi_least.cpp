@@ -1,4 +1,6 @@
 #include "network/multi.h"
+#include "network/cvnet2.h"
+#include "network/multi_rate.h"
 #include "globalincs/least_calls.h"
 #include "network/multiutil.h"
 
@@ -6,21 +8,15 @@
 
 #include "object/object.h"
 #include "osapi/outwnd.h"
+#include "playerman/player.h"
 #include "ship/ship.h"
 
-namespace {
-net_player Local_net_player;
-}
-
-net_player* Net_player = &Local_net_player;
-netgame_info Netgame;
 int Multi_pause_status = 0;
 
 int multi_options_std_framecap()
 {
 	return 0;
 }
-void multi_do_frame() {}
 void multi_send_anti_timeout_ping() {}
 void multi_pause_do_frame() {}
 void multi_maybe_send_ship_status() {}
@@ -33,7 +29,6 @@ int multi_quit_game(bool, int, int, int)
 {
 	return 1;
 }
-void multi_log_process() {}
 bool multi_ignore_controls(int)
 {
 	return false;
@@ -70,12 +65,6 @@ bool multi_ship_record_get_rollback_wep_mode()
 	return false;
 }
 
-ushort multi_assign_network_signature(int)
-{
-	static ushort next = 0;
-	return ++next;
-}
-
 ushort netmisc_calc_checksum(const void* vptr, int len)
 {
 	const auto* bytes = static_cast<const ubyte*>(vptr);
@@ -100,4 +89,27 @@ ship_subsys* multi_get_indexed_subsys(ship* shipp, int index)
 void multi_respawn_build_points()
 {
 	least_calls::note("multi_respawn_build_points");
+}
+
+int multi_rate_add(int, const char*, int)
+{
+	return 0;
+}
+
+// Least form until slot teardown lands: the socket closes and the slot empties.
+void delete_player(int player_num, int)
+{
+	if (player_num < 0 || player_num >= MAX_PLAYERS || !MULTI_CONNECTED(Net_players[player_num])) {
+		return;
+	}
+	net_player& np = Net_players[player_num];
+	nprintf(("Network", "Deleting player %s\n", np.m_player != nullptr ? np.m_player->callsign : "?"));
+	cvnet_rel_close_socket(np.reliable_socket);
+	np.init();
+}
+
+// Least form until the chat box and the in-mission message text land: the line goes to the log.
+void multi_display_chat_msg(const char* msg, int player_index, int add_id)
+{
+	nprintf(("Network", "Chat line (player %d, id %d): %s\n", player_index, add_id, msg != nullptr ? msg : ""));
 }

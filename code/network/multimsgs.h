@@ -101,9 +101,6 @@ struct header {
 	int bytes_left = 0;
 };
 
-// Packet types of the two messages a client takes from the server.
-#define SUBSYSTEM_DESTROYED 16
-#define PLAYER_PAIN 26
 
 // A subsystem of a ship was destroyed on the server. Taken only from the server; an unknown ship
 // or a subsystem index past the ship's list is logged and dropped.

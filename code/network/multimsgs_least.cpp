@@ -58,8 +58,3 @@ void send_ship_kill_packet(const object*, const object*, float percent_killed, i
 {
 	least_calls::notef("send_ship_kill_packet %g %d", percent_killed, self_destruct);
 }
-
-void send_game_chat_packet(net_player*, const char* msg, int msg_mode, net_player*, const char*, ubyte server_msg)
-{
-	least_calls::notef("send_game_chat_packet %d %d %s", msg_mode, static_cast<int>(server_msg), msg != nullptr ? msg : "");
-}

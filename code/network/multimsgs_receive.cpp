@@ -8,6 +8,7 @@
 #include "hud/hud.h"
 #include "network/multi.h"
 #include "network/multimsgs.h"
+#include "network/multimsgs_io.h"
 #include "network/multiutil.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -20,63 +21,6 @@ namespace {
 // The damage gauge pops up when the local ship loses a subsystem, as it does on a hit.
 constexpr int Damage_gauge = 26;
 constexpr int Damage_gauge_popup_ms = 5000;
-
-// Little-endian fields of one packet, read from behind its type byte. A packet longer than what
-// is left of its datagram reads as zeros and is not valid; it then consumes the rest of the
-// datagram so the walk stops there.
-class packet_reader {
-  public:
-	packet_reader(const ubyte* data, const header* hinfo) : data_(data), left_(hinfo->bytes_left) {}
-
-	ubyte u8() { return take(1) ? data_[pos_ - 1] : 0; }
-	ushort u16() { return take(2) ? static_cast<ushort>(data_[pos_ - 2] | (data_[pos_ - 1] << 8)) : 0; }
-	short i16() { return static_cast<short>(u16()); }
-	uint u32()
-	{
-		if (!take(4)) {
-			return 0;
-		}
-		const ubyte* p = data_ + pos_ - 4;
-		return static_cast<uint>(p[0]) | (static_cast<uint>(p[1]) << 8) | (static_cast<uint>(p[2]) << 16) |
-		       (static_cast<uint>(p[3]) << 24);
-	}
-	int i32() { return static_cast<int>(u32()); }
-	float f32()
-	{
-		const uint bits = u32();
-		float f;
-		std::memcpy(&f, &bits, sizeof f);
-		return f;
-	}
-	vec3d vec()
-	{
-		vec3d v;
-		v.xyz.x = f32();
-		v.xyz.y = f32();
-		v.xyz.z = f32();
-		return v;
-	}
-
-	bool ok() const { return ok_; }
-	// What the packet consumed, type byte included.
-	int consumed() const { return ok_ ? pos_ : (left_ > 1 ? left_ : 1); }
-
-  private:
-	bool take(int n)
-	{
-		if (!ok_ || pos_ + n > left_) {
-			ok_ = false;
-			return false;
-		}
-		pos_ += n;
-		return true;
-	}
-
-	const ubyte* data_;
-	int left_;
-	int pos_ = 1;
-	bool ok_ = true;
-};
 
 bool finite(const vec3d& v)
 {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include <SDL.h>
+
 ubyte Multi_ship_status_bi[MULTI_SHIP_STATUS_BI_SIZE] = {};
 int Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
 
@@ -25,8 +27,6 @@ void send_debrief_event()
 	                      !The_mission.flags[Mission::Mission_Flags::Toggle_debriefing];
 	gameseq_post_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
 }
-void multi_reset_timestamps() { least_calls::note("multi_reset_timestamps"); }
-void multi_ping_reset_players() { least_calls::note("multi_ping_reset_players"); }
 void multi_oo_rate_init_all() { least_calls::note("multi_oo_rate_init_all"); }
 void send_netplayer_update_packet(net_player*)
 {
@@ -42,8 +42,17 @@ void multi_pause_close(bool end_mission, bool)
 void multi_ingame_select_init(bool) { least_calls::note("multi_ingame_select_init"); }
 void multi_ingame_select_do() { least_calls::note("multi_ingame_select_do"); }
 void multi_ingame_select_close() { least_calls::note("multi_ingame_select_close"); }
-void standalone_main_init() { least_calls::note("standalone_main_init"); }
-void standalone_main_do() { least_calls::note("standalone_main_do"); }
+// Until the server's states land it announces itself and waits, 10 ms a frame, on its socket.
+void standalone_main_init()
+{
+	least_calls::note("standalone_main_init");
+	ml_string("Standalone server initializing", 1);
+}
+void standalone_main_do()
+{
+	least_calls::note("standalone_main_do");
+	SDL_Delay(10);
+}
 void standalone_main_close() { least_calls::note("standalone_main_close"); }
 void multi_standalone_wait_init() { least_calls::note("multi_standalone_wait_init"); }
 void multi_standalone_wait_do() { least_calls::note("multi_standalone_wait_do"); }
@@ -83,3 +92,4 @@ void multi_ts_do() { least_calls::note("multi_ts_do"); }
 void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }
 void multi_df_debrief_do() { least_calls::note("multi_df_debrief_do"); }
 void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close"); }
+void multi_join_eval_pong(net_addr*, fix) { least_calls::note("multi_join_eval_pong"); }

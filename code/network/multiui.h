@@ -1,5 +1,7 @@
 #pragma once
 
+#include "globalincs/pstypes.h"
+
 // The multiplayer screens: the least the game shell calls until they land. api_access: run for
 // the scripted interface instead of the screen.
 
@@ -39,3 +41,7 @@ void multi_ts_do();
 void multi_df_debrief_init(bool api_access);
 void multi_df_debrief_do();
 void multi_df_debrief_close(bool api_access);
+
+// The join screen matches a pong to the listed game it came from.
+struct net_addr;
+void multi_join_eval_pong(net_addr* addr, fix pong_time);

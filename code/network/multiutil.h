@@ -8,8 +8,24 @@ class object;
 struct ship;
 class ship_subsys;
 
-// The slot in Net_players of the connected player with this id, or -1.
+#include "network/cvnet_types.h"
+
+// Player ids run 0 to 20000 and then start again.
+extern short Multi_id_num;
+short multi_get_new_id();
+
+// Slots of connected players (0 to 11), or -1; the first match in slot order.
+int find_player(const net_addr* addr);
+int find_player_no_port(const net_addr* addr);
 int find_player_index(short player_id);
+int find_player_socket(CVNET_SOCKET_RELIABLE sock);
+int multi_find_open_netplayer_slot();
+
+// Connected players (a standalone server's own slot and pure observers not counted), observers,
+// and connections (observers counted).
+int multi_num_players();
+int multi_num_observers();
+int multi_num_connections();
 // The object in use (or just created) that carries the network signature; null for 0 or none.
 object* multi_get_network_object(ushort net_signature);
 
@@ -19,3 +35,9 @@ void multi_oo_send_changed_object(object* objp);
 // A ship's subsystem at an index of its list, or null (with a log line) when there is none, so an
 // index from the network never reads past the list.
 ship_subsys* multi_get_indexed_subsys(ship* shipp, int index);
+
+// Empties a player's slot; kicked_reason is passed on to the others, -1 when not kicked.
+void delete_player(int player_num, int kicked_reason = -1);
+
+// Shows a chat line (with its sender's identity when add_id is set).
+void multi_display_chat_msg(const char* msg, int player_index, int add_id);

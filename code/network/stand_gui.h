@@ -11,3 +11,7 @@ void std_deinit_standalone();
 
 // Hands the headless server's frame rate to its interface.
 void std_set_standalone_fps(float fps);
+
+// The standalone server's display of a player's ping.
+struct net_player;
+void std_update_player_ping(net_player* p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <emmintrin.h>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -49,6 +50,16 @@ TQX_vector<formed_pair> Pass_pairs;
 
 // Below this many ship-weapon checks in a pass, waking the workers costs more than it saves.
 constexpr size_t Collision_worker_min_checks = 256;
+
+// A threaded pass's checks, taken a chunk at a time by the workers and by the game thread alike:
+// no check waits in the queue of a worker that is slow to wake, and the game thread, instead of
+// idling until the workers are done, does as much as any of them.
+TQX_vector<size_t> Shared_checks;
+std::atomic<size_t> Shared_next{0};
+std::atomic<size_t> Shared_left{0};
+constexpr size_t Shared_chunk = 8;
+// Benchmarks only: the checks go through the workers' queues, as before they were shared.
+bool Queued_checks = false;
 
 // The cache is swept of spent entries whenever it has doubled since the last sweep.
 constexpr size_t Prune_floor = 4096;
@@ -995,6 +1006,23 @@ void begin_pass_pairs()
 
 void finish_pass_pairs();
 
+void run_shared_checks()
+{
+	const size_t n = Shared_checks.size();
+	for (;;) {
+		const size_t first = Shared_next.fetch_add(Shared_chunk, std::memory_order_relaxed);
+		if (first >= n) {
+			return;
+		}
+		const size_t last = std::min(n, first + Shared_chunk);
+		for (size_t k = first; k < last; ++k) {
+			formed_pair& fp = Pass_pairs[Shared_checks[k]];
+			fp.result = collide_ship_weapon_check(&fp.pair);
+		}
+		Shared_left.fetch_sub(last - first, std::memory_order_acq_rel);
+	}
+}
+
 } // namespace
 
 void obj_find_collision_pairs(TQX_vector<int>& list, TQX_vector<std::pair<int, int>>& pairs)
@@ -1095,7 +1123,7 @@ void finish_pass_pairs()
 		checks += fp.checked ? 1 : 0;
 	}
 	Pass_threaded = threading::is_threading() && collision_thread_count > 0 && checks >= Collision_worker_min_checks;
-	if (Pass_threaded) {
+	if (Pass_threaded && Queued_checks) {
 		spin_up_mp_collision();
 		for (size_t i = 0; i < Pass_pairs.size(); ++i) {
 			if (Pass_pairs[i].checked) {
@@ -1103,6 +1131,26 @@ void finish_pass_pairs()
 			}
 		}
 		post_process_threaded_collisions();
+	} else if (Pass_threaded) {
+		Shared_checks.clear();
+		for (size_t i = 0; i < Pass_pairs.size(); ++i) {
+			if (Pass_pairs[i].checked) {
+				Shared_checks.push_back(i);
+			}
+		}
+		Shared_next.store(0, std::memory_order_relaxed);
+		Shared_left.store(Shared_checks.size(), std::memory_order_relaxed);
+		spin_up_mp_collision();
+		run_shared_checks();
+		for (int spins = 0; Shared_left.load(std::memory_order_acquire) != 0; ++spins) {
+			if (spins < 256) {
+				_mm_pause();
+			} else {
+				std::this_thread::yield();
+			}
+		}
+		spin_down_mp_collision();
+		Shared_checks.clear();
 	} else {
 		for (formed_pair& fp : Pass_pairs) {
 			if (fp.checked) {
@@ -1148,6 +1196,11 @@ void obj_sort_and_collide(TQX_vector<int>* Collision_list)
 }
 
 // ---- Worker threads ----------------------------------------------------------------------------
+
+void collide_use_queued_checks(bool queued)
+{
+	Queued_checks = queued;
+}
 
 void collide_init()
 {
@@ -1217,12 +1270,14 @@ void queue_mp_collision(uint ctype, const obj_pair& pair)
 void collide_mp_worker_thread(size_t threadIdx)
 {
 	if (threadIdx >= collision_thread_count) {
+		run_shared_checks();
 		// A pool without collision queues only waits for the pass to end.
 		while (!collision_processing_done.load(std::memory_order_acquire)) {
 			std::this_thread::yield();
 		}
 		return;
 	}
+	run_shared_checks();
 	collision_thread_data& data = collision_thread_data_buffer[threadIdx];
 	data.result_length.store(0, std::memory_order_seq_cst);
 	while (!data.queue_process->empty() || data.queue_length.load(std::memory_order_acquire) != 0 ||

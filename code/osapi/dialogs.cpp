@@ -114,6 +114,7 @@ std::string lua_value_text(lua_State* L, int index)
 }
 
 std::vector<std::string>* Warning_recorder = nullptr;
+std::vector<std::string>* Lua_error_recorder = nullptr;
 
 void report_warning(const char* filename, int line, const std::string& msg)
 {
@@ -320,14 +321,22 @@ void LuaError(lua_State* L, const char* format, ...)
 
 	report += "\n";
 	report += Separator;
-	scripting::ade_stackdump(L, report);
+	char stackdump[1024] = "";
+	scripting::ade_stackdump(L, stackdump, sizeof(stackdump));
+	report += stackdump;
 	report += "\n";
 	report += Separator;
 
 	outwnd_printf("scripting", "Lua Error: %s\n", report.c_str());
 
+	if (Lua_error_recorder != nullptr) {
+		Lua_error_recorder->push_back(report);
+		return;
+	}
+	// Under tests the report returns as after Continue: throwing from inside a Lua call would
+	// unwind through the script's frames. Tests read the reports through the recorder.
 	if (running_unittests) {
-		throw LuaErrorException(report);
+		return;
 	}
 	if (Cmdline_lua_devmode) {
 		return;
@@ -360,6 +369,11 @@ const char* messageTitle(MessageType type, const char* title)
 void set_warning_recorder(std::vector<std::string>* recorder)
 {
 	Warning_recorder = recorder;
+}
+
+void set_lua_error_recorder(std::vector<std::string>* recorder)
+{
+	Lua_error_recorder = recorder;
 }
 
 void Message(MessageType type, const char* message, const char* title)

@@ -47,6 +47,8 @@ enum MessageType {
 // Tests only: while a recorder is set, each warning's text is appended to it and the warning
 // returns, so the code after it runs as it does for a player. Errors still throw under tests.
 void set_warning_recorder(std::vector<std::string>* recorder);
+// Tests only: the same for script error reports, which under tests otherwise only reach the log.
+void set_lua_error_recorder(std::vector<std::string>* recorder);
 
 // The most lines of report text a message box shows.
 constexpr int Messagebox_lines = 30;

@@ -5,6 +5,7 @@
 
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "cfile/cfile_forget.h"
 
 namespace {
 
@@ -306,5 +307,6 @@ int pcx_write_bitmap(const char* real_filename, int w, int h, ubyte** row_ptrs, 
 	}
 	ok = ok && fputc(12, fp) != EOF && fwrite(palette, PCX_PALETTE_SIZE, 1, fp) == 1;
 	fclose(fp);
+	cf_forget_lookups();
 	return ok ? PCX_ERROR_NONE : PCX_ERROR_WRITING;
 }

@@ -1,4 +1,5 @@
 // Provisional: the player records subsystem replaces this file.
+#include "playerman/players.h"
 #include "playerman/player.h"
 
 player* Player = nullptr;
@@ -12,3 +13,6 @@ void player_set_squad_bitmap(player* p, const char* filename, bool)
 {
 	strcpy_s(p->m_squad_filename, filename);
 }
+
+// Least form until the pilot records land: the table exists, nothing loads into it.
+player Players[MAX_PILOT_RECORDS];

@@ -1,9 +1,10 @@
 #pragma once
 
-// The scripting state. Least version until the script binding framework lands: hook variables are
-// only kept, for the hooks about to run.
+// The scripting state: the engine's one Lua state with the script API, the hook variables and
+// the script images, and the running of script text for the mission language and the console.
 
 #include "scripting/hook_api.h"
+#include "scripting/lua/LuaFunction.h"
 #include "scripting/lua/LuaValue.h"
 
 #include <memory>
@@ -17,19 +18,42 @@ class script_state_event {
   public:
 	using handler = void (*)(lua_State* L);
 	void add(handler h) { m_handlers.push_back(h); }
-	void fire(lua_State* L) const
+	void operator()(lua_State* L) const
 	{
 		for (handler h : m_handlers) {
 			h(L);
 		}
 	}
+	void fire(lua_State* L) const { (*this)(L); }
 
   private:
 	TQX_vector<handler> m_handlers;
 };
 
+// One compiled piece of script; without code when nothing compiled.
+struct script_function {
+	int language = 0;
+	luacpp::LuaFunction function;
+};
+
+struct script_hook {
+	script_function override_function;
+	script_function hook_function;
+};
+bool script_hook_valid(const script_hook* hook);
+
+struct image_desc {
+	char fname[32];
+	int handle;
+};
+
 class script_state {
   public:
+	explicit script_state(const char* name);
+	~script_state();
+	script_state(const script_state&) = delete;
+	script_state& operator=(const script_state&) = delete;
+
 	template <typename T>
 	void SetHookVar(const char* name, char format, T value)
 	{
@@ -43,36 +67,78 @@ class script_state {
 	// The variable set under name, or null.
 	const scripting::HookVariable* GetHookVar(const char* name) const;
 
-	// The Lua state, opened with the standard libraries on first use. Least version: besides
-	// those it knows only the handles and enumerations that script AI passes.
-	lua_State* GetLuaSession();
-	// Shares the state's lifetime, so that references can tell whether it still exists.
-	std::weak_ptr<lua_State> LuaSessionOwner(const lua_State* L) const;
+	const char* GetStateName() const { return StateName; }
 
-	// Runs the init functions of the loaded scripts.
+	// Makes the sandboxed Lua state with the whole script API; false when Lua cannot.
+	bool CreateLuaState();
+	// Replaces the Lua state, closing an earlier one without announcing it.
+	void SetLuaSession(lua_State* L);
+	// The Lua state; made on first use when start-up has not made it yet.
+	lua_State* GetLuaSession();
+	// The Lua state, or null; never makes one.
+	lua_State* GetLuaSessionIfOpen() const { return LuaState; }
+	static script_state* GetScriptState(lua_State* L);
+
+	void AddGameInitFunction(script_function func);
+	// Runs the init functions of the loaded scripts once; an error ends only its own function.
 	void RunInitFunctions();
-	// Drops every script and hook variable and closes the Lua state (OnStateDestroy runs first).
+	// Drops every Lua holder, announces the close (OnStateDestroy) and closes the Lua state.
 	void Clear();
+
+	// Bitmap of a named image, loaded on first use; negative when it cannot be loaded.
+	int LoadBm(const char* name);
 	// Releases the images scripts loaded.
 	void UnloadImages();
 
-	// Runs script code given as text, named debug_str in error messages; false when it fails to
-	// compile or run (the script's message goes to the log).
+	// 1 when the chunk has no code or ran without error, 0 when it raised one.
+	int RunBytecode(const script_function& func);
+	int RunBytecode(const script_function& func, char format, bool* data);
+
+	// Runs script code given as text ("[...]" for a block), named debug_str in error messages;
+	// false when it fails to compile or run (the script error report has shown why).
 	bool EvalString(const char* string, const char* debug_str = nullptr);
 	// The same for text this machine has no reason to trust (it came over the network): it runs
 	// without the file, process, module-loading and debug libraries, its globals kept apart.
 	bool EvalStringRestricted(const char* string, const char* debug_str = nullptr);
-	// Runs script code as an expression and stores its result by format ("|b" bool, "|i" int,
-	// "|f" float, "|s" const char*, valid until the next call) at rtn; false on failure, leaving
-	// the output unchanged.
-	bool EvalStringWithReturn(const char* string, const char* format, void* rtn);
+	// Runs script code as an expression and reads its first result by format ("|b" bool, "|i"
+	// int, "|f" float, "|s" const char*, valid until the next call) into rtn; false on failure.
+	template <typename T>
+	bool EvalStringWithReturn(const char* string, const char* format, T* rtn, const char* debug_str = nullptr)
+	{
+		luacpp::LuaValueList results;
+		if (!eval(string, rtn != nullptr, debug_str, false, results)) {
+			return false;
+		}
+		if (rtn != nullptr && !results.empty()) {
+			read_result(results[0], format, rtn);
+		}
+		return true;
+	}
+
+	// Reads a hook chunk and its optional "+Override:" chunk from the table being parsed.
+	void ParseChunk(script_hook* dest, const char* debug_str = nullptr);
+	// Reads one chunk ("[[file]]", "[block]" or the rest of the line as an expression) and compiles it.
+	void ParseChunkSub(script_function& script_func, const char* debug_str);
 
 	// Fired while the Lua state is being closed, before any of it is gone.
 	script_state_event OnStateDestroy;
 
   private:
+	// Compiles and runs the text; with want_result an unbracketed text is an expression.
+	bool eval(const char* string, bool want_result, const char* debug_str, bool restricted,
+	          luacpp::LuaValueList& results);
+	void read_result(const luacpp::LuaValue& value, const char* format, bool* rtn);
+	void read_result(const luacpp::LuaValue& value, const char* format, int* rtn);
+	void read_result(const luacpp::LuaValue& value, const char* format, float* rtn);
+	void read_result(const luacpp::LuaValue& value, const char* format, const char** rtn);
+	template <typename T>
+	void read_value(const luacpp::LuaValue& value, const char* format, T* rtn);
+
+	char StateName[32] = {};
+	lua_State* LuaState = nullptr;
+	TQX_vector<image_desc> ScriptImages;
+	TQX_vector<script_function> GameInitFunctions;
 	scripting::HookVariableList m_hookVariables;
-	std::shared_ptr<lua_State> m_lua;
 	TQX_string m_lastStringResult;
 };
 
@@ -89,10 +155,9 @@ struct scripting_memory_stats {
 	size_t lua_heap_bytes = 0;
 };
 
-// Least version until the script framework owns a Lua state: there is none to measure.
 scripting_memory_stats scripting_get_memory_stats();
 
-// Loads the scripts and their hooks.
+// The start-up sequence: the Lua state, then the scripting tables and the pure Lua scripts.
 void script_init();
 
 // ---- Script values of engine handles (least until the script API lands) -------------------------
@@ -121,14 +186,14 @@ constexpr int LE_LUAAI_NOT_YET_ACHIEVABLE = 109;
 constexpr int LE_LUAAI_UNACHIEVABLE = 110;
 // The truth-value enumerations SEXP_TRUE ... SEXP_CANT_EVAL, by which a script-defined operator
 // answers a result that is not a plain number or boolean.
-constexpr int LE_SEXP_TRUE = 111;
-constexpr int LE_SEXP_FALSE = 112;
-constexpr int LE_SEXP_KNOWN_FALSE = 113;
-constexpr int LE_SEXP_KNOWN_TRUE = 114;
-constexpr int LE_SEXP_UNKNOWN = 115;
-constexpr int LE_SEXP_NAN = 116;
-constexpr int LE_SEXP_NAN_FOREVER = 117;
-constexpr int LE_SEXP_CANT_EVAL = 118;
+constexpr int LE_SEXP_TRUE = 174;
+constexpr int LE_SEXP_FALSE = 175;
+constexpr int LE_SEXP_KNOWN_FALSE = 176;
+constexpr int LE_SEXP_KNOWN_TRUE = 177;
+constexpr int LE_SEXP_UNKNOWN = 178;
+constexpr int LE_SEXP_NAN = 179;
+constexpr int LE_SEXP_NAN_FOREVER = 180;
+constexpr int LE_SEXP_CANT_EVAL = 181;
 // Whether the value is an enumeration handle; its index goes to *index and whether that names
 // a known enumeration to *valid.
 bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid);

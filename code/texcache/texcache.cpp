@@ -10,6 +10,7 @@
 
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
+#include "cfile/cfile_forget.h"
 #include "cmdline/cmdline.h"
 #include "options/OptionBuilder.h"
 #include "options/OptionsManager.h"
@@ -46,6 +47,7 @@ void delete_cache_file(const std::string& name)
 	if (cache_folder(&folder)) {
 		std::error_code ec;
 		std::filesystem::remove(folder / name, ec);
+		cf_forget_lookups();
 	}
 }
 
@@ -159,6 +161,7 @@ bool tex_cache_try_load(const tex_cache_key& key, int expected_width, int expect
 	if (location.found && location.offset == 0 && location.data_ptr == nullptr) {
 		std::error_code ec;
 		std::filesystem::last_write_time(location.full_name, std::filesystem::file_time_type::clock::now(), ec);
+		cf_forget_lookups();
 	}
 	return true;
 }
@@ -203,11 +206,13 @@ void tex_cache_store(const tex_cache_key& key, int width, int height, int mips, 
 	std::error_code ec;
 	if (ok) {
 		std::filesystem::rename(folder / temp, folder / tex_cache_filename(key), ec);
+		cf_forget_lookups();
 		if (!ec) {
 			return;
 		}
 	}
 	std::filesystem::remove(folder / temp, ec);
+	cf_forget_lookups();
 }
 
 void tex_cache_prune()
@@ -264,6 +269,7 @@ void tex_cache_prune()
 		}
 	}
 	if (removed > 0) {
+		cf_forget_lookups();
 		mprintf(("Texture cache: pruned %zu files (%lu bytes)\n", removed, removed_bytes));
 	}
 }

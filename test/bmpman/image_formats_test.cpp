@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,32 @@ TEST_F(ImageFormatTest, BlockDecodersFollowTheBlockLayouts)
 	bcdec::bc7(bc7, out, 16);
 	for (int i = 0; i < 16 * 4; ++i) {
 		ASSERT_EQ(out[i], 255) << i;
+	}
+}
+
+// The word-reading decoder with its mode-6 path against the bit-by-bit one, on random blocks of
+// every mode (and the reserved one), written with a pitch wider than the block.
+TEST(Bc7Decoder, FastFormMatchesThePlainOne)
+{
+	std::mt19937 rng(7);
+	ubyte block[16];
+	ubyte fast[8 * 4 * 4], plain[8 * 4 * 4];
+	for (int n = 0; n < 90000; ++n) {
+		for (ubyte& b : block) {
+			b = static_cast<ubyte>(rng());
+		}
+		const int mode = n % 9;
+		if (mode < 8) {
+			// The mode's bit set, the lower ones clear, the higher ones random.
+			block[0] = static_cast<ubyte>((block[0] & ~((2u << mode) - 1)) | (1u << mode));
+		} else {
+			block[0] = 0;
+		}
+		memset(fast, 0xA5, sizeof(fast));
+		memset(plain, 0xA5, sizeof(plain));
+		bcdec::bc7(block, fast, 32);
+		bcdec::bc7_plain(block, plain, 32);
+		ASSERT_EQ(memcmp(fast, plain, sizeof(fast)), 0) << "block " << n << " mode " << mode;
 	}
 }
 

@@ -1,4 +1,6 @@
 #include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
+#include "popup/popup_internal.h"
 #include "sound/sound_fixture.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +76,13 @@ TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
 	    {{"tables/cutscenes.tbl", text("#Cutscenes\n$Filename: intro.webm\n$Name: Opening\n"
 	                                   "$Filename: hidden.webm\n"
 	                                   "$Filename: always.webm\n$Always Viewable: yes\n"
-	                                   "$Filename: never.webm\n$Always Viewable: yes\n$Never Viewable: yes\n#End\n")}});
+	                                   "$Filename: never.webm\n$Always Viewable: yes\n$Never Viewable: yes\n#End\n")},
+	     // The screen's mask; a missing one is fatal.
+	     {"interface/ViewFootage-m.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1)},
+	     // The failure popup's art; nobody answers it, so it ends itself after two frames.
+	     {"interface/Pop2.png", imgtest::png(imgtest::image::solid(64, 32, 0x000000ff))},
+	     {"interface/slider0000.png", imgtest::png(imgtest::image::solid(16, 20, 0x000000ff))}});
+	popup_set_headless_frame_budget(2);
 	const bmtest::ScopedBmpman bmpman;
 	cutscene_init();
 	timer_init();
@@ -109,6 +117,7 @@ TEST(Cutscenes, ScreenListsSeenMoviesAndReportsFailures)
 	EXPECT_EQ(cutscenes_screen_button_pressed(2), 0);
 
 	cutscenes_screen_close();
+	popup_set_headless_frame_budget(-1);
 	lcl_close();
 	cutscene_close();
 	Cutscenes.clear();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,11 @@ using namespace demo_test;
 const fs::path Reference_dir = fs::path(VT2_TEST_DATA_DIR) / "demo_image";
 const fs::path Docs_screenshot = fs::path(VT2_TEST_DATA_DIR).parent_path().parent_path() / "docs" / "demo-01.png";
 
-// Seconds into the mission: the wings still hold their starting places.
-const std::vector<float> Shot_times = {0.5f, 1.5f};
 constexpr int Shot_w = 640;
 constexpr int Shot_h = 360;
 
-// llvmpipe rounds a little differently from build to build; a missing star field, sun, background
-// picture, texture or model changes far more pixels than this, each by far more.
+// llvmpipe rounds a little differently from build to build; a missing star field, sun, nebula,
+// planet, texture, map or model changes far more pixels than this, each by far more.
 constexpr int Channel_tolerance = 24;
 constexpr double Differing_share_bound = 0.002;
 
@@ -99,57 +98,64 @@ double lit_share(const picture& p)
 	return p.rgb.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(p.rgb.size() / 3);
 }
 
-// The shot: a mission camera behind and above the Alpha wing looking down the Vex path, under a
-// star field with the demo's sun and background picture from its star table.
-void set_the_scene(const fs::path& root)
+// Two views of demo-01 as shipped: the Alpha wing from a fixed mission camera just behind and above
+// its leader, looking down the Vex path, and the player's own view, where the sky meets the player
+// first. Seconds into the mission: the wings are still near their starting places.
+struct scene {
+	const char* name;
+	bool fixed_camera;
+	std::vector<float> times;
+};
+const scene Wing_view = {"demo-01", true, {0.5f, 1.5f}};
+const scene Player_view = {"demo-01-player", false, {1.0f}};
+
+// The share of the player's view that must be lit. The player flies with the wing, so the view may
+// face away from the sun, the nebula and the planet, but the star field and the ships still cover
+// about 3 %; a frame that draws nothing of the scene lights well under 0.5 %.
+constexpr double Lit_floor = 0.01;
+
+void set_the_camera(const fs::path& root)
 {
-	const fs::path mission = root / "data/missions/demo-01.vt2";
-	replace_in(mission, "#Events\n\n",
+	replace_in(root / "data/missions/demo-01.vt2", "#Events\n\n",
 	           "#Events\n\n"
 	           "$Formula: ( when\n"
 	           "   ( true )\n"
 	           "   ( set-camera )\n"
-	           "   ( set-camera-position -70 35 -140 )\n"
-	           "   ( set-camera-facing 0 0 200 )\n"
+	           "   ( set-camera-position -8 5 -17 )\n"
+	           "   ( set-camera-facing 0 0 4 )\n"
 	           ")\n"
 	           "+Name: Fixed camera\n"
 	           "+Repeat Count: 1\n"
 	           "+Interval: 1\n\n");
-	replace_in(mission, "$Num stars: 0\n",
-	           "$Num stars: 2000\n"
-	           "$Sun: warpball01\n"
-	           "+Angles: 0.15 0.0 0.35\n"
-	           "+Scale: 1.5\n"
-	           "$Starbitmap: demo_debris\n"
-	           "+Angles: 0.1 0.0 6.0\n"
-	           "+Scale: 2.0\n");
 }
 
-std::string shot_name(size_t i)
+std::string shot_name(const scene& s, size_t i)
 {
-	return "demo-01-" + std::to_string(i + 1) + ".png";
+	return std::string(s.name) + "-" + std::to_string(i + 1) + ".png";
 }
 
-// demo-01 on the whole renderer at a fixed size, the scene changed as given, played in a child
+// demo-01 on the whole renderer at a fixed size, the folder changed as given, played in a child
 // process (the engine starts once a process); its screenshots are copied to out, in order. A run
 // with broken data may warn.
-std::vector<fs::path> shoot(const fs::path& out, const std::function<void(const fs::path&)>& change = nullptr,
-                            bool may_warn = false)
+std::vector<fs::path> shoot(const scene& view, const fs::path& out,
+                            const std::function<void(const fs::path&)>& change = nullptr, bool may_warn = false)
 {
 	const pid_t child = fork();
 	if (child == 0) {
-		DemoRun demo([&change](const fs::path& root) {
-			set_the_scene(root);
+		DemoRun demo([&](const fs::path& root) {
+			if (view.fixed_camera) {
+				set_the_camera(root);
+			}
 			if (change) {
 				change(root);
 			}
 		});
 		demo.full_renderer = true;
-		demo.screenshots_at = Shot_times;
+		demo.screenshots_at = view.times;
 		const run_result r = demo.play({"-start_mission", "demo-01", "-window", "-res",
 		                                std::to_string(Shot_w) + "x" + std::to_string(Shot_h)});
 		for (size_t i = 0; i < r.screenshots.size(); ++i) {
-			fs::copy_file(r.screenshots[i], out / shot_name(i), fs::copy_options::overwrite_existing);
+			fs::copy_file(r.screenshots[i], out / shot_name(view, i), fs::copy_options::overwrite_existing);
 		}
 		for (const auto& w : r.warnings) {
 			fprintf(stderr, "warning: %s\n", w.c_str());
@@ -160,34 +166,36 @@ std::vector<fs::path> shoot(const fs::path& out, const std::function<void(const 
 	waitpid(child, &status, 0);
 	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run ends cleanly, without warnings";
 	std::vector<fs::path> shots;
-	for (size_t i = 0; i < Shot_times.size(); ++i) {
-		if (fs::exists(out / shot_name(i))) {
-			shots.push_back(out / shot_name(i));
+	for (size_t i = 0; i < view.times.size(); ++i) {
+		if (fs::exists(out / shot_name(view, i))) {
+			shots.push_back(out / shot_name(view, i));
 		}
 	}
 	return shots;
 }
 
-TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
+// Each shot of the view matches its reference; with VT2_WRITE_REFERENCES the shots become the
+// references instead, and the last one, when docs is given, the README picture.
+void check_against_references(const scene& view, const fs::path* docs)
 {
 	test::TempConfigFolder out;
-	const std::vector<fs::path> shots = shoot(out.path());
-	ASSERT_EQ(shots.size(), Shot_times.size()) << "one screenshot a press";
+	const std::vector<fs::path> shots = shoot(view, out.path());
+	ASSERT_EQ(shots.size(), view.times.size()) << "one screenshot a press";
 
 	for (size_t i = 0; i < shots.size(); ++i) {
-		SCOPED_TRACE(shot_name(i));
+		SCOPED_TRACE(shot_name(view, i));
 		picture shot;
 		ASSERT_TRUE(read_png(shots[i], shot));
 		EXPECT_EQ(shot.w, Shot_w);
 		EXPECT_EQ(shot.h, Shot_h);
-		EXPECT_GT(lit_share(shot), 0.01) << "the frame shows the scene";
-		const fs::path reference = Reference_dir / shot_name(i);
+		EXPECT_GT(lit_share(shot), Lit_floor) << "the frame shows the scene";
+		const fs::path reference = Reference_dir / shot_name(view, i);
 		if (writing_references()) {
 			fs::create_directories(Reference_dir);
 			fs::copy_file(shots[i], reference, fs::copy_options::overwrite_existing);
-			if (i + 1 == shots.size()) {
-				fs::create_directories(Docs_screenshot.parent_path());
-				fs::copy_file(shots[i], Docs_screenshot, fs::copy_options::overwrite_existing);
+			if (docs != nullptr && i + 1 == shots.size()) {
+				fs::create_directories(docs->parent_path());
+				fs::copy_file(shots[i], *docs, fs::copy_options::overwrite_existing);
 			}
 			continue;
 		}
@@ -197,46 +205,77 @@ TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
 	}
 }
 
+TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
+{
+	check_against_references(Wing_view, &Docs_screenshot);
+}
+
+TEST(DemoImageTest, DemoOneFromThePlayersViewMatchesItsReferences)
+{
+	check_against_references(Player_view, nullptr);
+}
+
 // The bound is tight enough to see each part of the scene go missing.
-TEST(DemoImageTest, ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
+struct missing_part {
+	const char* what;
+	const scene* view;
+	std::function<void(const fs::path&)> change;
+	bool broken_data = false; // reported with a warning
+};
+
+void PrintTo(const missing_part& c, std::ostream* os)
+{
+	*os << c.what;
+}
+
+fs::path mission_of(const fs::path& root)
+{
+	return root / "data/missions/demo-01.vt2";
+}
+
+void cut(const fs::path& root, const std::string& text)
+{
+	replace_in(mission_of(root), text, "");
+}
+
+const missing_part Missing_parts[] = {
+    {"the star field", &Player_view,
+     [](const fs::path& r) { replace_in(mission_of(r), "$Num stars: 2000", "$Num stars: 0"); }},
+    {"the sun", &Player_view, [](const fs::path& r) { cut(r, "$Sun: demo_sun\n+Angles: 0.15 0.0 0.35\n+Scale: 1.5\n"); }},
+    {"the nebula", &Player_view,
+     [](const fs::path& r) { cut(r, "$Starbitmap: demo_nebula\n+Angles: 0.1 0.0 6.0\n+Scale: 4.0\n"); }},
+    {"the planet", &Player_view,
+     [](const fs::path& r) { cut(r, "$Starbitmap: demo_planet\n+Angles: -0.2 0.0 0.55\n+Scale: 1.2\n"); }},
+    {"the ships' hull texture", &Wing_view, [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); },
+     true},
+    {"the hull's normal map", &Wing_view, [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull-normal.png"); }},
+    {"the hull's shine map", &Wing_view, [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull-shine.png"); }},
+    {"the team colours", &Wing_view, [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull-misc.png"); }},
+    {"the fighters' own model (the corvette's in its place)", &Wing_view,
+     [](const fs::path& r) {
+	     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_warden.qmf");
+     },
+     true},
+};
+
+class DemoImageMissingPartTest : public testing::TestWithParam<missing_part> {};
+
+TEST_P(DemoImageMissingPartTest, DiffersFromTheReferenceBeyondTheBound)
 {
 	if (writing_references()) {
 		GTEST_SKIP() << "the references are being written";
 	}
-	struct missing_part {
-		const char* what;
-		std::function<void(const fs::path&)> change;
-		bool broken_data = false; // reported with a warning
-	};
-	const auto mission = [](const fs::path& root) { return root / "data/missions/demo-01.vt2"; };
-	const std::vector<missing_part> cases = {
-	    {"the star field", [&](const fs::path& r) { replace_in(mission(r), "$Num stars: 2000", "$Num stars: 0"); }},
-	    {"the sun",
-	     [&](const fs::path& r) {
-		     replace_in(mission(r), "$Sun: warpball01\n+Angles: 0.15 0.0 0.35\n+Scale: 1.5\n", "");
-	     }},
-	    {"the background picture",
-	     [&](const fs::path& r) {
-		     replace_in(mission(r), "$Starbitmap: demo_debris\n+Angles: 0.1 0.0 6.0\n+Scale: 2.0\n", "");
-	     }},
-	    {"the ships' hull texture", [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); }, true},
-	    {"the fighters' own model (the corvette's in its place)",
-	     [](const fs::path& r) {
-		     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_warden.qmf");
-	     },
-	     true},
-	};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(c.what);
-		test::TempConfigFolder out;
-		const std::vector<fs::path> shots = shoot(out.path(), c.change, c.broken_data);
-		ASSERT_FALSE(shots.empty());
-		picture shot;
-		picture expected;
-		ASSERT_TRUE(read_png(shots.front(), shot));
-		ASSERT_TRUE(read_png(Reference_dir / shot_name(0), expected));
-		EXPECT_GT(differing_share(shot, expected), Differing_share_bound);
-	}
+	const missing_part& c = GetParam();
+	test::TempConfigFolder out;
+	const std::vector<fs::path> shots = shoot(*c.view, out.path(), c.change, c.broken_data);
+	ASSERT_FALSE(shots.empty());
+	picture shot;
+	picture expected;
+	ASSERT_TRUE(read_png(shots.front(), shot));
+	ASSERT_TRUE(read_png(Reference_dir / shot_name(*c.view, 0), expected));
+	EXPECT_GT(differing_share(shot, expected), Differing_share_bound);
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoImageTest, DemoImageMissingPartTest, testing::ValuesIn(Missing_parts));
 
 } // namespace

@@ -96,6 +96,23 @@ class screenshot_presser {
 	size_t next_ = 0;
 };
 
+// Keeps the mission time of each frame flown, read at the start of each page flip.
+struct mission_clock_reader {
+	executor::CallbackResult flip()
+	{
+		if (!alive) {
+			return executor::CallbackResult::Done;
+		}
+		if (gameseq_get_state() == GS_STATE_GAME_PLAY && (Game_mode & GM_IN_MISSION)) {
+			last = Missiontime;
+		}
+		return executor::CallbackResult::Reschedule;
+	}
+
+	bool alive = true;
+	fix last = 0;
+};
+
 } // namespace
 
 std::thread::id& game_thread()
@@ -174,10 +191,14 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		presser = std::make_shared<screenshot_presser>(screenshots_at);
 		executor::OnFrameExecutor->post([presser] { return presser->flip(); });
 	}
+	const auto mission_clock = std::make_shared<mission_clock_reader>();
+	executor::OnFrameExecutor->post([mission_clock] { return mission_clock->flip(); });
 	r.code = game_main(static_cast<int>(argv.size()), argv.data());
 	if (presser) {
 		presser->alive = false;
 	}
+	mission_clock->alive = false;
+	r.mission_end_time = static_cast<float>(mission_clock->last) / 65536.0f;
 	os::dialogs::set_warning_recorder(nullptr);
 	running_unittests = true;
 	r.forced_quit = clock_limit() == 0;

@@ -35,6 +35,8 @@ struct run_result {
 	std::vector<std::string> mission_log;
 	std::vector<std::string> warnings;
 	bool forced_quit = false;
+	// The mission time (seconds) of the last frame flown in the run's last mission.
+	float mission_end_time = 0.0f;
 	// The screenshots the run took, in the order taken.
 	std::vector<std::filesystem::path> screenshots;
 };

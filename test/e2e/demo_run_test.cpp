@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using namespace demo_test;
 
 // The engine's start-up runs once a process (its tables are read once), so each mission is its own test.
-void expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines,
-                  bool full_renderer = false)
+run_result expect_plays(const char* mission, const char* loaded, const std::vector<std::string>& lines,
+                        bool full_renderer = false)
 {
 	DemoRun demo;
 	demo.full_renderer = full_renderer;
@@ -47,25 +47,65 @@ void expect_plays(const char* mission, const char* loaded, const std::vector<std
 		EXPECT_TRUE(DemoRun::has(r, line)) << line;
 	}
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+	return r;
 }
 
-// Arrivals on their cues and a fight with losses.
+// The first log line holding the text, or -1.
+long line_of(const run_result& r, const std::string& text)
+{
+	for (size_t i = 0; i < r.log.size(); ++i) {
+		if (r.log[i].find(text) != std::string::npos) {
+			return static_cast<long>(i);
+		}
+	}
+	return -1;
+}
+
+std::string mission_log_of(const run_result& r)
+{
+	std::string text;
+	for (const auto& line : r.mission_log) {
+		text += line;
+	}
+	return text;
+}
+
+// Arrivals on their cues and a fight with losses, played to the end by both sides: the player's
+// ship is flown by its AI, as the mission says, and the fighters fall to the picket.
 TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
-	expect_plays("demo-01", "Mission Picket Duty loaded.",
-	             {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at "});
+	const run_result r = expect_plays("demo-01", "Mission Picket Duty loaded.",
+	                                  {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at ",
+	                                   "MISSION LOG: Goal Clear the fighters satisfied", "DEMO: script ran"});
+	SCOPED_TRACE(mission_log_of(r));
+	// The corvette jumps out where its path ends, not earlier.
+	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
+	const long departed = line_of(r, "MISSION LOG: Talon departed");
+	EXPECT_GE(path_done, 0);
+	EXPECT_GT(departed, path_done);
+	// Both messages are sent and reach the message log (the HUD's lines), in the order of their events.
+	const long bombers = line_of(r, "HUD: Command: Alpha, Vex bombers are escorting a corvette. Take them out.");
+	const long fighters = line_of(r, "HUD: Command: Good work, Alpha. Their fighter screen is gone.");
+	EXPECT_GE(bombers, 0);
+	EXPECT_GT(fighters, bombers);
+	// Its own events end it: its timer would at 120 s.
+	EXPECT_GT(r.mission_end_time, 30.0f);
+	EXPECT_LT(r.mission_end_time, 115.0f);
 }
 
 // Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
 // cruiser jumps out at the end of its path, which ends the mission before its timer.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
-	expect_plays("demo-02", "Mission Safe Passage loaded.",
-	             {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
-	              "Large asteroid parsed with name Boulder",
-	              "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
-	              "MISSION LOG: Goal Escort the Resolute satisfied"},
-	             true);
+	const run_result r =
+	    expect_plays("demo-02", "Mission Safe Passage loaded.",
+	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
+	                  "Large asteroid parsed with name Boulder",
+	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
+	                  "MISSION LOG: Goal Escort the Resolute satisfied"},
+	                 true);
+	// Its timer would end it at 130 s.
+	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
 }
 
 // Set in a child run: where it writes its mission log.
@@ -132,32 +172,36 @@ void cut_missions_short(const fs::path& root)
 	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 }
 
-// The campaign with demo-01's primary goal settled at once and both missions cut short.
-run_result play_campaign(bool primary_goal)
-{
-	DemoRun demo([primary_goal](const fs::path& root) {
-		replace_in(root / "data/missions/demo-01.vt2", "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
-		           primary_goal ? "$Formula: ( true )" : "$Formula: ( false )");
-		cut_missions_short(root);
-	});
-	// A failed picket is flown again and again; two tries show the branch.
-	plays_before_quit() = primary_goal ? 0 : 2;
-	return demo.play({"-campaign", "demo"}, false);
-}
-
+// demo-01 played as shipped, its fighters cleared by play; demo-02, the last mission, cut short so
+// that the campaign's end comes soon after it is reached.
 TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 {
-	const run_result r = play_campaign(true);
+	DemoRun demo([](const fs::path& root) {
+		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+	});
+	demo.lighter_under_sanitizers = true;
+	const run_result r = demo.play({"-campaign", "demo"}, false);
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 1);
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1);
+	const long cleared = line_of(r, "MISSION LOG: Goal Clear the fighters satisfied");
+	EXPECT_GE(cleared, 0) << mission_log_of(r);
+	EXPECT_GT(line_of(r, "MISSION LOAD: 'demo-02"), cleared);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }
 
+// The campaign with demo-01's primary goal failed at once and both missions cut short.
 TEST(DemoRunTest, CampaignFliesThePicketAgainWhenItsPrimaryGoalFails)
 {
-	const run_result r = play_campaign(false);
+	DemoRun demo([](const fs::path& root) {
+		replace_in(root / "data/missions/demo-01.vt2", "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		           "$Formula: ( false )");
+		cut_missions_short(root);
+	});
+	// A failed picket is flown again and again; two tries show the branch.
+	plays_before_quit() = 2;
+	const run_result r = demo.play({"-campaign", "demo"}, false);
 	EXPECT_FALSE(r.forced_quit);
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 2);
 	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 0);

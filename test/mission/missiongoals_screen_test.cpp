@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
 #include "graphics/fixed_font.h"
 #include "mission/missiongoals_screen.h"
 #include "osapi/dialogs.h"
@@ -103,6 +104,9 @@ TEST_F(ObjectivesScreenTest, AListTakesFifteenGoalsAndTheLinesStopAtTwoHundredWi
 
 TEST_F(ObjectivesScreenTest, TheFullScreenRunsWithoutItsArtAndSpeaksForTeamZero)
 {
+	// Only the mask is needed: without it the screen cannot tell its buttons apart, which is fatal.
+	bmtest::ImageFolder art;
+	art.put("data/interface/Objectives-m.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
 	goal(GOAL_PRIMARY, "Goal of team 0");
 	goal(GOAL_PRIMARY, "Goal of team 1");
 	Mission_goals[1].team = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
 #include "graphics/fixed_font.h"
 #include "hud/hudtarget.h"
 #include "globalincs/systemvars.h"
@@ -160,7 +161,9 @@ TEST_F(HotkeyTest, ThePlayersSetsOfTheFirstFifteenSecondsComeBackOnARestart)
 
 TEST_F(HotkeyTest, TheScreenEditsItsOwnBitsAndOnlyAcceptWritesThem)
 {
-	bmtest::ScopedBmpman bitmaps;
+	// The screen's mask; a missing one is fatal.
+	bmtest::ImageFolder bitmaps;
+	bitmaps.put("data/interface/Hotkeys-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
 	graphicstest::ScopedFixedFont font;
 	hud_target_hotkey_add_remove(0, zeta, HOTKEY_USER_ADDED);
 	mission_hotkey_init();
@@ -186,7 +189,9 @@ TEST_F(HotkeyTest, TheScreenEditsItsOwnBitsAndOnlyAcceptWritesThem)
 
 TEST_F(HotkeyTest, SetKeysChooseTheCurrentSetAndShiftAddsWithoutChangingIt)
 {
-	bmtest::ScopedBmpman bitmaps;
+	// The screen's mask; a missing one is fatal.
+	bmtest::ImageFolder bitmaps;
+	bitmaps.put("data/interface/Hotkeys-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
 	graphicstest::ScopedFixedFont font;
 	key_init();
 	const auto type = [](int key, bool shifted) {

@@ -291,3 +291,79 @@ TEST_F(ModelCollide, ThreadsRunQueriesAtOnce)
 }
 
 } // namespace
+
+// The tree walk with its three-lane box test against the scalar walk, on a closed hull, a grid and
+// a box: paths along the axes, through vertices and edges, starting inside, rays, segments, moving
+// spheres and every hit; every answer must be the same to the bit.
+TEST(ModelCollideWalk, FastWalkMatchesThePlainWalk)
+{
+	const int slots[] = {5, 6, 7};
+	model_test::install_mesh_model(5, qmf::sphere(12, 20, 10.0f));
+	model_test::install_mesh_model(6, qmf::grid(8, 20.0f));
+	model_test::install_mesh_model(7, qmf::box(10.0f));
+	std::mt19937 rng(18);
+	std::uniform_real_distribution<float> coord(-25.0f, 25.0f);
+	// Coordinates on the grid lines and box faces, where rounding decides.
+	const float snapped[] = {-10.0f, -7.5f, -2.5f, 0.0f, 2.5f, 5.0f, 10.0f, 25.0f};
+	const int kinds[] = {MC_TEST_MODEL,
+	                     MC_TEST_MODEL | MC_RAY,
+	                     MC_TEST_MODEL | MC_MOVING_SPHERE,
+	                     MC_TEST_MODEL | MC_ALL_HITS,
+	                     MC_TEST_MODEL | MC_RAY | MC_ALL_HITS,
+	                     MC_TEST_MODEL | MC_MOVING_SPHERE | MC_ALL_HITS};
+	const vec3d pos = vmd_zero_vector;
+	auto run = [&](int slot, const vec3d& a, const vec3d& b, int flags, float radius) {
+		mc_info mc;
+		mc.model_num = slot;
+		mc.orient = &vmd_identity_matrix;
+		mc.pos = &pos;
+		mc.p0 = &a;
+		mc.p1 = &b;
+		mc.flags = flags;
+		mc.radius = radius;
+		model_collide(&mc);
+		return mc;
+	};
+	int hits = 0;
+	for (int i = 0; i < 6000; ++i) {
+		vec3d a, b;
+		for (int k = 0; k < 3; ++k) {
+			a.a1d[k] = rng() % 3 == 0 ? snapped[rng() % 8] * (rng() % 2 ? 1.0f : -1.0f) : coord(rng);
+			b.a1d[k] = rng() % 3 == 0 ? a.a1d[k] : coord(rng);
+		}
+		const int slot = slots[i % 3];
+		const int flags = kinds[rng() % 6];
+		const float radius = (flags & MC_MOVING_SPHERE) ? 0.5f + static_cast<float>(rng() % 4) : 0.0f;
+		model_collide_use_plain_walk(true);
+		const mc_info plain = run(slot, a, b, flags, radius);
+		model_collide_use_plain_walk(false);
+		const mc_info fast = run(slot, a, b, flags, radius);
+		SCOPED_TRACE(testing::Message() << "case " << i << " slot " << slot << " flags " << flags);
+		ASSERT_EQ(fast.num_hits, plain.num_hits);
+		hits += plain.num_hits > 0;
+		if (plain.num_hits == 0) {
+			continue;
+		}
+		EXPECT_EQ(fast.hit_dist, plain.hit_dist);
+		for (int k = 0; k < 3; ++k) {
+			EXPECT_EQ(fast.hit_point.a1d[k], plain.hit_point.a1d[k]);
+			EXPECT_EQ(fast.hit_point_world.a1d[k], plain.hit_point_world.a1d[k]);
+			EXPECT_EQ(fast.hit_normal.a1d[k], plain.hit_normal.a1d[k]);
+		}
+		EXPECT_EQ(fast.hit_submodel, plain.hit_submodel);
+		EXPECT_EQ(fast.edge_hit, plain.edge_hit);
+		EXPECT_EQ(fast.bsp_leaf, plain.bsp_leaf);
+		EXPECT_EQ(fast.hit_u, plain.hit_u);
+		EXPECT_EQ(fast.hit_v, plain.hit_v);
+		ASSERT_EQ(fast.hit_points_all.size(), plain.hit_points_all.size());
+		for (size_t h = 0; h < plain.hit_points_all.size(); ++h) {
+			for (int k = 0; k < 3; ++k) {
+				EXPECT_EQ(fast.hit_points_all[h].a1d[k], plain.hit_points_all[h].a1d[k]);
+			}
+		}
+	}
+	EXPECT_GT(hits, 1000);
+	for (const int slot : slots) {
+		model_unload(slot, 1);
+	}
+}

@@ -97,8 +97,13 @@ void defpoints(writer& w, const mesh& m, bool aligned)
 	while (w.size() - start < static_cast<size_t>(data_off)) {
 		w.u8(0);
 	}
-	for (const vec& v : m.verts) {
+	for (size_t i = 0; i < m.verts.size(); ++i) {
+		const vec& v = m.verts[i];
 		w.v3(v);
+		if (m.normals.size() == m.verts.size()) {
+			w.v3(m.normals[i]);
+			continue;
+		}
 		const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 		w.v3(len > 0 ? vec{v[0] / len, v[1] / len, v[2] / len} : vec{0, 0, 1});
 	}
@@ -281,6 +286,44 @@ mesh grid(int n, float size, float z)
 			const int a = y * (n + 1) + x;
 			m.polys.push_back({a, a + 1, a + n + 2});
 			m.polys.push_back({a, a + n + 2, a + n + 1});
+		}
+	}
+	return m;
+}
+
+mesh sphere(int rings, int segments, float r)
+{
+	mesh m;
+	const double pi = 3.14159265358979323846;
+	m.verts.push_back({0.0f, 0.0f, r});
+	for (int i = 1; i < rings; ++i) {
+		const double theta = pi * i / rings;
+		for (int j = 0; j < segments; ++j) {
+			const double phi = 2.0 * pi * j / segments;
+			m.verts.push_back({static_cast<float>(r * std::sin(theta) * std::cos(phi)),
+			                   static_cast<float>(r * std::sin(theta) * std::sin(phi)),
+			                   static_cast<float>(r * std::cos(theta))});
+		}
+	}
+	m.verts.push_back({0.0f, 0.0f, -r});
+	const int south = static_cast<int>(m.verts.size()) - 1;
+	auto at = [&](int ring, int seg) { return 1 + (ring - 1) * segments + seg % segments; };
+	// Wound so that the normal points away from the centre.
+	auto add = [&](int a, int b, int c) {
+		std::vector<int> t{a, b, c};
+		const vec n = cross(sub(m.verts[b], m.verts[a]), sub(m.verts[c], m.verts[a]));
+		const vec& p = m.verts[a];
+		if (n[0] * p[0] + n[1] * p[1] + n[2] * p[2] < 0.0f) {
+			std::swap(t[1], t[2]);
+		}
+		m.polys.push_back(t);
+	};
+	for (int j = 0; j < segments; ++j) {
+		add(0, at(1, j), at(1, j + 1));
+		add(south, at(rings - 1, j + 1), at(rings - 1, j));
+		for (int i = 1; i + 1 < rings; ++i) {
+			add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+			add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
 		}
 	}
 	return m;

@@ -22,6 +22,8 @@ struct mesh {
 	// Optional: a texture slot per polygon (else tex) and texture coordinates per vertex (else 0.5, 0.5).
 	std::vector<int> poly_tex;
 	std::vector<std::array<float, 2>> uv;
+	// Optional: a normal per vertex (else each points away from the origin).
+	std::vector<vec> normals;
 };
 
 // An axis-aligned box mesh of half extent h around c, faces pointing out.
@@ -29,6 +31,10 @@ mesh box(float h, vec c = {0, 0, 0});
 // A flat grid of n x n quads split into triangles, spanning size x size in the xy plane at z,
 // facing +z.
 mesh grid(int n, float size, float z = 0.0f);
+// A closed sphere of radius r around the origin: rings bands from pole to pole, each of segments
+// quads split into triangles (triangles at the poles), 2 segments (rings - 1) triangles in all,
+// faces pointing out.
+mesh sphere(int rings, int segments, float r);
 
 class writer {
   public:

@@ -10,6 +10,7 @@
 #include "globalincs/systemvars.h"
 #include "network/multi.h"
 #include "network/multimsgs.h"
+#include "network/multi_packets.h"
 #include "network/multiutil.h"
 #include "vantor2/vantor2.h"
 

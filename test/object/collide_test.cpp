@@ -296,56 +296,60 @@ TEST_F(CollideTest, WeaponWillNeverHitSchedules)
 	EXPECT_EQ(weapon_will_never_hit(wp, &Objects[s], &pair), 1);
 }
 
-// The pool's workers give the single-threaded results bit for bit.
+// The pool's workers give the single-threaded results bit for bit: in a sparse scene, and in a
+// dense one whose passes have checks enough to wake the workers.
 TEST_F(CollideTest, ThreadedPassMatchesSingleThreaded)
 {
-	auto run = [this](bool threaded) {
-		begin_scene_run(threaded);
-		std::mt19937 rng(7);
-		std::uniform_real_distribution<float> coord(0.0f, 300.0f);
-		std::uniform_real_distribution<float> step(-6.0f, 6.0f);
-		for (int i = 0; i < 150; ++i) {
-			add_ship(vm_vec_new(coord(rng), coord(rng), coord(rng)));
-		}
-		for (int i = 0; i < 1200; ++i) {
-			const vec3d p = vm_vec_new(coord(rng), coord(rng), coord(rng));
-			const vec3d last = vm_vec_new(p.xyz.x + step(rng), p.xyz.y + step(rng), p.xyz.z + step(rng));
-			add_weapon(last, p);
-		}
-		obj_merge_created_list();
-		for (int pass = 0; pass < 4; ++pass) {
-			obj_sort_and_collide(nullptr);
+	for (const float side : {300.0f, 90.0f}) {
+		SCOPED_TRACE(testing::Message() << "cube side " << side);
+		auto run = [this, side](bool threaded) {
+			begin_scene_run(threaded);
+			std::mt19937 rng(7);
+			std::uniform_real_distribution<float> coord(0.0f, side);
+			std::uniform_real_distribution<float> step(-6.0f, 6.0f);
+			for (int i = 0; i < 150; ++i) {
+				add_ship(vm_vec_new(coord(rng), coord(rng), coord(rng)));
+			}
+			for (int i = 0; i < 1200; ++i) {
+				const vec3d p = vm_vec_new(coord(rng), coord(rng), coord(rng));
+				const vec3d last = vm_vec_new(p.xyz.x + step(rng), p.xyz.y + step(rng), p.xyz.z + step(rng));
+				add_weapon(last, p);
+			}
+			obj_merge_created_list();
+			for (int pass = 0; pass < 4; ++pass) {
+				obj_sort_and_collide(nullptr);
+				for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
+					o->last_pos = o->pos;
+					vm_vec_scale_add2(&o->pos, &o->phys_info.vel, 1.0f / 60.0f);
+				}
+			}
+			TQX_vector<uint32_t> state;
 			for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
-				o->last_pos = o->pos;
-				vm_vec_scale_add2(&o->pos, &o->phys_info.vel, 1.0f / 60.0f);
+				const float values[] = {o->pos.xyz.x, o->pos.xyz.y, o->pos.xyz.z, o->phys_info.vel.xyz.x,
+				                        o->phys_info.vel.xyz.y, o->phys_info.vel.xyz.z, o->hull_strength};
+				for (const float v : values) {
+					uint32_t bits;
+					std::memcpy(&bits, &v, sizeof bits);
+					state.push_back(bits);
+				}
+				state.push_back(o->flags[Object::Object_Flags::Should_be_dead] ? 1u : 0u);
 			}
-		}
-		TQX_vector<uint32_t> state;
-		for (object* o = obj_used_list.next; o != &obj_used_list; o = o->next) {
-			const float values[] = {o->pos.xyz.x, o->pos.xyz.y, o->pos.xyz.z, o->phys_info.vel.xyz.x,
-			                        o->phys_info.vel.xyz.y, o->phys_info.vel.xyz.z, o->hull_strength};
-			for (const float v : values) {
-				uint32_t bits;
-				std::memcpy(&bits, &v, sizeof bits);
-				state.push_back(bits);
+			const std::map<uint, collider_pair> cache(Collision_cached_pairs.begin(), Collision_cached_pairs.end());
+			for (const auto& kv : cache) {
+				state.push_back(kv.first);
+				// Game time runs on between the two runs: compare never, now or later.
+				const int t = kv.second.next_check_time;
+				state.push_back(t == -1 ? 0u : (t == 1 ? 1u : 2u));
 			}
-			state.push_back(o->flags[Object::Object_Flags::Should_be_dead] ? 1u : 0u);
+			end_scene_run(threaded);
+			return state;
+		};
+		const auto single = run(false);
+		const auto threaded = run(true);
+		ASSERT_EQ(single.size(), threaded.size());
+		for (size_t i = 0; i < single.size(); ++i) {
+			ASSERT_EQ(single[i], threaded[i]) << "state word " << i << " of " << single.size();
 		}
-		const std::map<uint, collider_pair> cache(Collision_cached_pairs.begin(), Collision_cached_pairs.end());
-		for (const auto& kv : cache) {
-			state.push_back(kv.first);
-			// Game time runs on between the two runs: compare never, now or later.
-			const int t = kv.second.next_check_time;
-			state.push_back(t == -1 ? 0u : (t == 1 ? 1u : 2u));
-		}
-		end_scene_run(threaded);
-		return state;
-	};
-	const auto single = run(false);
-	const auto threaded = run(true);
-	ASSERT_EQ(single.size(), threaded.size());
-	for (size_t i = 0; i < single.size(); ++i) {
-		ASSERT_EQ(single[i], threaded[i]) << "state word " << i << " of " << single.size();
 	}
 }
 

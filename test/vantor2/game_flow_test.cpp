@@ -2,7 +2,10 @@
 
 #include <functional>
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
 #include "executor/executor.h"
+#include "popup/popup_internal.h"
 #include "gamesequence/gamesequence.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -53,6 +56,13 @@ class ShellFlowTest : public ShellClockTest {
 
 TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)
 {
+	// The failure's popup needs its picture; nobody answers it, so it ends itself headless.
+	bmtest::ImageFolder art;
+	for (const char* name : {"Pop2", "slider0000", "slider0001", "slider0002"}) {
+		art.write(std::string("data/interface/") + name + ".png", imgtest::png(imgtest::image::solid(16, 20, 0x000000ff)));
+	}
+	art.rescan();
+	popup_set_headless_frame_budget(3);
 	Game_mode = GM_NORMAL;
 	run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
 	logged([] { run([] { gameseq_set_state(GS_STATE_GAME_PLAY); }); });
@@ -63,6 +73,7 @@ TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)
 	EXPECT_EQ(Game_loading_callback_inited, 0);
 	// The failure posted the way back.
 	EXPECT_EQ(gameseq_get_event(), GS_EVENT_MAIN_MENU);
+	popup_set_headless_frame_budget(-1);
 }
 
 TEST_F(ShellFlowTest, PauseOverPlayStopsTimeAndThePopResumesIt)

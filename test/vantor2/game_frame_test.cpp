@@ -11,6 +11,8 @@
 #include "object/waypoint.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
 #include "mission/missionparse.h"
 #include "gamesequence/gamesequence.h"
 #include "scripting/scripting.h"
@@ -237,6 +239,9 @@ TEST_F(ShellFrameTest, FlightFrameExposesThePlayerObjectToScripts)
 
 TEST_F(ShellFrameTest, DeathPopupChoicesLeadOnOrKeepItOpen)
 {
+	// The death popup's picture; a missing one is fatal.
+	bmtest::ImageFolder art;
+	art.put("data/interface/PopDeath.png", imgtest::png(imgtest::image::solid(64, 32, 0x000000ff)));
 	struct Case {
 		int game_mode;
 		bool red_alert;

@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "model/qmf_writer.h"
 #include "object/object.h"
+#include "playerman/playercontrol.h"
 #include "scripting/global_hooks.h"
 #include "sound/sound_fixture.h"
 
@@ -55,8 +56,10 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	dogfight_blown = 1;
 	vertex pnt;
 	ASSERT_EQ(batch_add_bitmap(3, 0, &pnt, 0, 1.0f), 0);
+	Player_use_ai = 1;
 	game_level_init();
 	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
+	EXPECT_EQ(Player_use_ai, 0) << "the last mission's AI pilot leaves with it";
 	expect_in_order({"mission_brief_common_init",
 	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",

@@ -266,7 +266,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_OPTIONS_MENU, "options_menu_do_frame"},
 		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
 		{GS_STATE_TECH_MENU, "techroom_do_frame"},
-		{GS_STATE_TRAINING_MENU, "training_menu_do_frame"},
 		{GS_STATE_BRIEFING, "brief_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_DEBUG_PAUSED, "pause_debug_do"},

@@ -1,4 +1,10 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "network/multi.h"
 
 #include <string>
 
@@ -63,9 +69,22 @@ TEST(ShellStart, HeadlessServerStartsAndShutsDown)
 	std::string args[] = {"vt2_open", "-standalone", "-noninteractive"};
 	char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
 	stop_particle_manager();
+	// With the game port held the network layer cannot start, and a headless server gives up.
+	const int holder = socket(AF_INET6, SOCK_DGRAM, 0);
+	int off = 0;
+	setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+	sockaddr_in6 game_port = {};
+	game_port.sin6_family = AF_INET6;
+	ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&game_port), sizeof game_port), 0);
+	socklen_t port_len = sizeof game_port;
+	getsockname(holder, reinterpret_cast<sockaddr*>(&game_port), &port_len);
+	const ushort saved_port = Multi_options_g.port;
+	Multi_options_g.port = ntohs(game_port.sin6_port);
 	running_unittests = false;
 	const int code = game_main(3, argv);
 	running_unittests = true;
+	close(holder);
+	Multi_options_g.port = saved_port;
 	EXPECT_EQ(code, 1);
 	EXPECT_TRUE(GameState_Stack_Valid());
 	EXPECT_EQ(gameseq_get_state(), GS_STATE_INVALID);

@@ -1,6 +1,12 @@
 // The engine's start-up and shutdown run headless, end to end, through the start function.
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "network/multi.h"
 
 #include <sys/stat.h>
 
@@ -94,7 +100,21 @@ TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
 		GTEST_SKIP() << "the engine was already started in this process";
 	}
 	config("[Default]\nMaxFPS=15\n[KVN]\nLogin=ace\nPassword=hunter2\nSquadName=Blue\n");
-	EXPECT_EQ(run({}), 1); // no network layer: a headless server cannot serve
+	// Somebody holds the game port, so the network layer cannot start: a headless server cannot
+	// serve.
+	const int holder = socket(AF_INET6, SOCK_DGRAM, 0);
+	int off = 0;
+	setsockopt(holder, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+	sockaddr_in6 game_port = {};
+	game_port.sin6_family = AF_INET6;
+	ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&game_port), sizeof game_port), 0);
+	socklen_t port_len = sizeof game_port;
+	getsockname(holder, reinterpret_cast<sockaddr*>(&game_port), &port_len);
+	const ushort saved_port = Multi_options_g.port;
+	Multi_options_g.port = ntohs(game_port.sin6_port);
+	EXPECT_EQ(run({}), 1);
+	close(holder);
+	Multi_options_g.port = saved_port;
 	const std::string log = log_text();
 	// Lines of the "Network" category are filtered out without a filter file.
 	const char* const in_order[] = {"Platform: ",

@@ -10,6 +10,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglstate.h"
+#include "graphics/util/pixel_format.h"
 #include "globalincs/memory.h"
 #include "ktxutils/ktxutils.h"
 
@@ -115,24 +116,63 @@ void opengl_convert_BGRA1555_REV_to_RGBA8888(const std::uint8_t* src, std::uint8
 	}
 }
 
+namespace {
+
+// The storage format of a level of the texture bound to target: the BGR layouts convert to it.
+GLint query_internalformat_3d(GLenum target, GLint level)
+{
+	GLint format = 0;
+	glGetTexLevelParameteriv(target, level, GL_TEXTURE_INTERNAL_FORMAT, &format);
+	return format;
+}
+
+} // namespace
+
 void opengl_tex_sub_image_3d(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint zoffset, GLsizei width,
                              GLsizei height, GLsizei depth, GLenum format, GLenum type, const void* pixels)
 {
 	const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(depth);
 	std::vector<std::uint8_t> converted;
 	const auto* src = static_cast<const std::uint8_t*>(pixels);
+	const auto* src16 = static_cast<const std::uint16_t*>(pixels);
 	if (format == GL_BGRA_EXT && type == GL_UNSIGNED_SHORT_1_5_5_5_REV_EXT) {
-		format = GL_RGBA;
-		type = GL_UNSIGNED_BYTE;
-		if (src != nullptr) {
-			converted.resize(count * 4);
-			opengl_convert_BGRA1555_REV_to_RGBA8888(src, converted.data(), count);
+		const GLint storage = query_internalformat_3d(target, level);
+		if (storage == GL_RGBA8) {
+			format = GL_RGBA;
+			type = GL_UNSIGNED_BYTE;
+			if (src != nullptr) {
+				converted.resize(count * 4);
+				graphics::util::convert_BGRA1555_REV_to_RGBA8888(src16, converted.data(), count);
+			}
+		} else if (storage == GL_RGB8) {
+			format = GL_RGB;
+			type = GL_UNSIGNED_BYTE;
+			if (src != nullptr) {
+				converted.resize(count * 3);
+				graphics::util::convert_BGRA1555_REV_to_RGB888(src16, converted.data(), count);
+			}
+		} else {
+			format = GL_RGBA;
+			type = GL_UNSIGNED_SHORT_5_5_5_1;
+			if (src != nullptr) {
+				converted.resize(count * 2);
+				graphics::util::convert_BGRA1555_REV_to_RGBA5551(
+				    src16, reinterpret_cast<std::uint16_t*>(converted.data()), count);
+			}
 		}
 	} else if (format == GL_BGR_EXT && type == GL_UNSIGNED_BYTE) {
-		format = GL_RGBA;
-		if (src != nullptr) {
-			converted.resize(count * 4);
-			opengl_convert_BGR_to_RGBA(src, converted.data(), count);
+		if (query_internalformat_3d(target, level) == GL_RGBA8) {
+			format = GL_RGBA;
+			if (src != nullptr) {
+				converted.resize(count * 4);
+				opengl_convert_BGR_to_RGBA(src, converted.data(), count);
+			}
+		} else {
+			format = GL_RGB;
+			if (src != nullptr) {
+				converted.resize(count * 3);
+				opengl_convert_BGR_to_RGB(src, converted.data(), count);
+			}
 		}
 	} else if (format == GL_BGRA_EXT && (type == GL_UNSIGNED_INT_8_8_8_8_REV || type == GL_UNSIGNED_BYTE)) {
 		format = GL_RGBA;

@@ -9,6 +9,7 @@
 #include "graphics/opengl/gropengl.h"
 #include "graphics/opengl/gropenglinternal.h"
 #include "graphics/opengl/gropenglshader.h"
+#include "graphics/opengl/gropenglshadow.h"
 #include "graphics/opengl/gropenglstate.h"
 #include "graphics/opengl/gropengltexture.h"
 #include "graphics/shader_types.h"
@@ -458,6 +459,17 @@ void opengl_tnl_set_model_material(model_material* material_info)
 			uniforms.setTextureUniform("sMiscmap", 7);
 		}
 		uniforms.setTextureUniform("sFramebuffer", 9);
+		// The shadow samplers are of their own types: they must never share a unit with the maps.
+		if (all || (flags & MODEL_SDR_FLAG_SHADOWS)) {
+			uniforms.setTextureUniform("shadow_map", 8);
+			uniforms.setTextureUniform("shadow_map_raw", 11);
+		}
+		if ((flags & MODEL_SDR_FLAG_SHADOWS) && !(flags & MODEL_SDR_FLAG_DEFERRED) && Shadow_map_depth_texture != 0) {
+			GL_state.Texture.Enable(8, GL_TEXTURE_2D_ARRAY, Shadow_map_depth_texture);
+			if (Shadow_map_raw_sampler != 0) {
+				GL_state.Texture.Enable(11, GL_TEXTURE_2D_ARRAY, Shadow_map_depth_texture, Shadow_map_raw_sampler);
+			}
+		}
 
 		bool spec_gloss = false;
 		const int maps[][2] = {{material_info->get_texture_map(TM_BASE_TYPE), 0},

@@ -131,6 +131,7 @@ class GlDeferred : public GlRenderer {
 		auto uniforms = gr_get_uniform_buffer(uniform_block_type::ModelData, 1, sizeof(graphics::model_uniform_data));
 		auto* data = uniforms.aligner().addTypedElement<graphics::model_uniform_data>();
 		*data = {};
+		data->effect_num = -1;
 		data->modelViewMatrix = gr_view_matrix;
 		data->viewMatrix = gr_view_matrix;
 		data->modelMatrix = data->textureMatrix = identity4();
@@ -299,8 +300,27 @@ TEST_F(GlDeferred, ASunAndAmbientLightACubeAsTheLightingModelSays)
 				vec3d n = vmd_zero_vector;
 				n.a1d[face / 2] = face % 2 == 0 ? -1.0f : 1.0f;
 				const float ndotl = std::max(vm_vec_dot(&n, &l), 0.0f);
+				// A surface without a specular map has the specular colour base · 0.1; at gloss 0
+				// (roughness 1) the lighting model's highlight is broad and faint.
+				vec3d o, d;
+				pixel_ray(x, y, &o, &d);
+				vec3d eye = d;
+				vm_vec_scale(&eye, -1.0f);
+				vm_vec_normalize(&eye);
+				vec3d half;
+				vm_vec_add(&half, &l, &eye);
+				vm_vec_normalize(&half);
+				const float ndotv = std::max(vm_vec_dot(&n, &eye), 0.0f);
+				const float ndoth = std::max(vm_vec_dot(&n, &half), 0.0f);
+				const float denom = ndoth * ndoth * 0.0f + 1.0001f;
+				const float distribution = 1.0f / (Pi * denom * denom);
+				const auto g = [](float v) { return v / (v * 0.5f + 0.5f); };
+				const float geometry = g(ndotl) * g(ndotv);
 				for (int c = 0; c < 3; ++c) {
-					expected[c] = base_rgb[c] * (sun_rgb[c] * ndotl / Pi + ambient.a1d[c]);
+					const float spec = base_rgb[c] * 0.1f;
+					const float specular = distribution * spec * geometry / (4.0f * ndotv * ndotl + 0.0001f);
+					const float diffuse = (1.0f - spec) * (1.0f - spec) * base_rgb[c] / Pi;
+					expected[c] = sun_rgb[c] * (specular + diffuse) * ndotl + base_rgb[c] * ambient.a1d[c];
 				}
 			}
 			++compared;

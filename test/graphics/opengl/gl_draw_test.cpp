@@ -4,7 +4,10 @@
 #include "graphics/opengl/gl_mesh.h"
 
 #include <filesystem>
+#include <functional>
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include <cstring>
@@ -41,8 +44,10 @@ matrix4 identity()
 	return m;
 }
 
-// One quad facing the viewer, drawn through the model program with the given flags.
-void draw_model_quad(bool lit, float outline = 0.0f)
+// One quad facing the viewer, drawn through the model program with the given flags; more may set
+// maps and fields of its own.
+void draw_model_quad(bool lit, float outline = 0.0f,
+                     const std::function<void(model_material&, graphics::model_uniform_data&)>& more = nullptr)
 {
 	gltest::model_mesh quad({-0.5f, -0.5f, 0, 0, 0, 1, 0, 0, 0.5f, -0.5f, 0, 0, 0, 1, 1, 0,
 	                         0.5f, 0.5f, 0, 0, 0, 1, 1, 1, -0.5f, 0.5f, 0, 0, 0, 1, 0, 1},
@@ -70,6 +75,11 @@ void draw_model_quad(bool lit, float outline = 0.0f)
 	data->outlineWidth = outline;
 	data->vpwidth = 1.0f / static_cast<float>(gr_screen.max_w);
 	data->vpheight = 1.0f / static_cast<float>(gr_screen.max_h);
+	data->effect_num = -1;
+	if (more) {
+		more(mat, *data);
+		data->flags = static_cast<int>(mat.get_shader_runtime_flags());
+	}
 	uniforms.submitData();
 	gr_bind_uniform_buffer(uniform_block_type::ModelData, uniforms.getAlignerElementOffset(0),
 	                       sizeof(graphics::model_uniform_data), uniforms.bufferHandle());
@@ -81,9 +91,12 @@ TEST_F(GlDraws, TheModelProgramLightsForwardOrShowsTheBareColour)
 	ASSERT_TRUE(start());
 	struct Case {
 		bool lit;
-		unsigned expected; // base (0.8, 0.2, 0.2) · (ambient 0.25 + N·L 1), or the base alone
+		// Lit: base (0.8, 0.2, 0.2) · ambient 0.25 plus the lighting model's diffuse share at N·L 1,
+		// (1 − s)² · base / π with the specular colour s = base · 0.1 of a surface without a
+		// specular map (the eye grazes the quad, so no specular light); unlit: the base alone.
+		unsigned expected;
 	};
-	for (const Case& c : {Case{true, 0xFF4040u}, Case{false, 0xCC3333u}}) {
+	for (const Case& c : {Case{true, 0x6A1C1Cu}, Case{false, 0xCC3333u}}) {
 		gr_clear();
 		draw_model_quad(c.lit);
 		const unsigned centre = pixel(160, 120);
@@ -220,6 +233,47 @@ TEST_F(GlDraws, ClipsAndMultisamplingRequests)
 	GLboolean mask = GL_TRUE;
 	glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
 	EXPECT_FALSE(mask) << "read mode tests without writing";
+}
+
+class GlModelMaps : public GlDraws {};
+
+// The misc map's red masks the team's base colour, its green the stripe, painted over a mid-grey
+// base; where neither is set the base shows.
+TEST_F(GlModelMaps, TeamColoursPaintTheMaskedMidGreyBase)
+{
+	ASSERT_TRUE(start());
+	bmtest::ImageFolder images;
+	images.put("data/maps/grey.png", imgtest::png(imgtest::image::solid(4, 4, 0x808080FFu)));
+	struct Case {
+		const char* what;
+		std::uint32_t mask;
+		unsigned expected;
+	};
+	const team_color team = {{0.2f, 0.6f, 0.9f}, {0.9f, 0.8f, 0.1f}};
+	for (const Case& c : {Case{"base", 0xFF0000FFu, 0x3399E6u}, Case{"stripe", 0x00FF00FFu, 0xE6CC1Au},
+	                      Case{"none", 0x000000FFu, 0x808080u}}) {
+		const std::string name = std::string("mask_") + c.what;
+		images.put("data/maps/" + name + ".png", imgtest::png(imgtest::image::solid(4, 4, c.mask), 3));
+		const int base = bm_load("grey");
+		const int misc = bm_load(name.c_str());
+		ASSERT_GE(base, 0);
+		ASSERT_GE(misc, 0);
+		gr_clear();
+		draw_model_quad(false, 0.0f, [&](model_material& mat, graphics::model_uniform_data& data) {
+			mat.set_texture_map(TM_BASE_TYPE, base);
+			mat.set_texture_map(TM_MISC_TYPE, misc);
+			mat.set_team_color(team);
+			data.color = {{1.0f, 1.0f, 1.0f, 1.0f}};
+			data.base_color = {{{team.base.r, team.base.g, team.base.b}}};
+			data.stripe_color = {{{team.stripe.r, team.stripe.g, team.stripe.b}}};
+		});
+		const unsigned centre = pixel(160, 120);
+		for (const int shift : {16, 8, 0}) {
+			EXPECT_NEAR(channel(centre, shift), channel(c.expected, shift), 3) << c.what;
+		}
+		bm_release(misc);
+		bm_release(base);
+	}
 }
 
 } // namespace

@@ -84,6 +84,35 @@ TEST_F(GlResources, TextureDetailShrinksSingleLevelImages)
 	}
 }
 
+// Pictures without alpha are stored as RGB: their blue-green-red rows reach the texture in the
+// storage's own layout, not a four-byte one GL refuses for it.
+TEST_F(GlResources, AnImageWithoutAlphaReachesItsTexture)
+{
+	ASSERT_TRUE(start());
+	bmtest::ImageFolder images;
+	images.put("data/maps/rgb.png", imgtest::png(imgtest::image::solid(16, 16, 0x3366CCFFu), 3));
+	const int rgb = bm_load("rgb");
+	ASSERT_GE(rgb, 0);
+	float u = 0, v = 0;
+	std::uint32_t layer = 0;
+	ASSERT_EQ(gr_opengl_tcache_set(rgb, TCACHE_TYPE_NORMAL, &u, &v, &layer, 0), 1);
+	const tcache_slot_opengl* s = slot(rgb);
+	GLuint fbo = 0;
+	glGenFramebuffers(1, &fbo);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+	glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, s->texture_id, 0,
+	                          static_cast<GLint>(s->array_index));
+	ASSERT_EQ(glCheckFramebufferStatus(GL_READ_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+	std::uint8_t texel[4] = {};
+	glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	glDeleteFramebuffers(1, &fbo);
+	EXPECT_EQ(texel[0], 0x33);
+	EXPECT_EQ(texel[1], 0x66);
+	EXPECT_EQ(texel[2], 0xCC);
+	bm_release(rgb);
+}
+
 // A file whose header reads but whose pixels do not: the texture made for it is given back.
 TEST_F(GlResources, AnImageThatCannotBeReadLeavesNoTexture)
 {

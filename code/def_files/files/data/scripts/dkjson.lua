@@ -1,1 +1,0 @@
--- Built-in dkjson.lua: placeholder until the script library ships its own module.

@@ -1,3 +1,0 @@
-#include "menuui/snazzyui.h"
-
-void snazzy_flush() {}

@@ -1,3 +1,0 @@
-#include "menuui/trainingmenu.h"
-
-void training_menu_close() {}

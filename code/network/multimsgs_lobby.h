@@ -1,0 +1,16 @@
+#pragma once
+
+// Pings, their answers and the server's periodic game info.
+
+#include "globalincs/pstypes.h"
+
+struct header;
+struct net_addr;
+
+void send_ping(net_addr* addr);
+void send_pong(net_addr* addr);
+void send_game_info_packet();
+
+void process_ping_packet(ubyte* data, header* hinfo);
+void process_pong_packet(ubyte* data, header* hinfo);
+void process_game_info_packet(ubyte* data, header* hinfo);

@@ -1,0 +1,161 @@
+#pragma once
+
+// The native handle types of the script object types, in their least form until the script API
+// units land: an index that is valid when not negative, and for the types that own a resource a
+// destructor of their own.
+
+#include "globalincs/pstypes.h"
+
+#include <memory>
+
+class HudGauge;
+
+namespace scripting {
+namespace api {
+
+#define VT2_LEAST_HANDLE(name)                                                                                          \
+	struct name {                                                                                                      \
+		int index = -1;                                                                                                \
+		name() = default;                                                                                              \
+		explicit name(int i) : index(i) {}                                                                             \
+		bool isValid() const { return index >= 0; }                                                                    \
+	}
+
+// Owners of a resource: not trivially destructible, so their types collect them through "__gc".
+#define VT2_LEAST_OWNING_HANDLE(name)                                                                                   \
+	struct name {                                                                                                      \
+		int index = -1;                                                                                                \
+		TQX_string resource;                                                                                           \
+		name() = default;                                                                                              \
+		explicit name(int i) : index(i) {}                                                                             \
+		bool isValid() const { return index >= 0; }                                                                    \
+	}
+
+VT2_LEAST_OWNING_HANDLE(cfile_h);
+VT2_LEAST_OWNING_HANDLE(execution_context_h);
+VT2_LEAST_OWNING_HANDLE(executor_h);
+VT2_LEAST_OWNING_HANDLE(texture_h);
+VT2_LEAST_OWNING_HANDLE(mc_info_h);
+VT2_LEAST_OWNING_HANDLE(model_path_h);
+VT2_LEAST_OWNING_HANDLE(movie_player_h);
+VT2_LEAST_OWNING_HANDLE(particle_h);
+VT2_LEAST_OWNING_HANDLE(streaminganim_h);
+VT2_LEAST_OWNING_HANDLE(gauge_config_h);
+VT2_LEAST_OWNING_HANDLE(player_h);
+VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
+
+VT2_LEAST_HANDLE(gameevent_h);
+VT2_LEAST_HANDLE(gamestate_h);
+VT2_LEAST_HANDLE(dockingbay_h);
+VT2_LEAST_HANDLE(model_h);
+VT2_LEAST_HANDLE(eye_h);
+VT2_LEAST_HANDLE(glowpoint_h);
+VT2_LEAST_HANDLE(glowpointbank_h);
+VT2_LEAST_HANDLE(modelinstance_h);
+VT2_LEAST_HANDLE(model_path_point_h);
+VT2_LEAST_HANDLE(submodelinstance_h);
+VT2_LEAST_HANDLE(modelsubmodelinstances_h);
+VT2_LEAST_HANDLE(thrusterbank_h);
+VT2_LEAST_HANDLE(order_h);
+VT2_LEAST_HANDLE(physics_info_h);
+VT2_LEAST_HANDLE(ship_subsys_h);
+VT2_LEAST_HANDLE(ship_bank_h);
+VT2_LEAST_HANDLE(ship_banktype_h);
+VT2_LEAST_HANDLE(background_el_h);
+VT2_LEAST_HANDLE(cockpit_displays_info_h);
+VT2_LEAST_HANDLE(cockpit_display_h);
+VT2_LEAST_HANDLE(cockpit_disp_info_h);
+VT2_LEAST_HANDLE(cockpit_displays_h);
+VT2_LEAST_HANDLE(font_h);
+VT2_LEAST_HANDLE(particle_source_h);
+VT2_LEAST_HANDLE(volumetric_h);
+VT2_LEAST_HANDLE(active_game_h);
+VT2_LEAST_HANDLE(dogfight_scores_h);
+VT2_LEAST_HANDLE(hud_color_preset_h);
+VT2_LEAST_HANDLE(hud_preset_h);
+VT2_LEAST_HANDLE(cci_h);
+VT2_LEAST_HANDLE(channel_h);
+VT2_LEAST_HANDLE(net_campaign_h);
+VT2_LEAST_HANDLE(join_ship_choices_h);
+VT2_LEAST_HANDLE(net_mission_h);
+VT2_LEAST_HANDLE(net_player_h);
+VT2_LEAST_HANDLE(net_game_h);
+VT2_LEAST_HANDLE(sound_h);
+VT2_LEAST_HANDLE(sound_entry_h);
+VT2_LEAST_HANDLE(soundfile_h);
+VT2_LEAST_HANDLE(lua_ai_sexp_h);
+VT2_LEAST_HANDLE(lua_enum_h);
+VT2_LEAST_HANDLE(lua_sexp_h);
+VT2_LEAST_HANDLE(parse_object_h);
+VT2_LEAST_HANDLE(parse_subsys_h);
+VT2_LEAST_HANDLE(sexpvar_h);
+VT2_LEAST_HANDLE(waypointlist_h);
+VT2_LEAST_HANDLE(brief_stage_h);
+VT2_LEAST_HANDLE(cmd_brief_stage_h);
+VT2_LEAST_HANDLE(cutscene_info_h);
+VT2_LEAST_HANDLE(debrief_stage_h);
+VT2_LEAST_HANDLE(fiction_viewer_stage_h);
+VT2_LEAST_HANDLE(help_section_h);
+VT2_LEAST_HANDLE(hotkey_h);
+VT2_LEAST_HANDLE(wss_unit_count_h);
+VT2_LEAST_HANDLE(wss_unit_wep_h);
+VT2_LEAST_HANDLE(ss_wing_info_h);
+VT2_LEAST_HANDLE(ss_slot_info_h);
+VT2_LEAST_HANDLE(log_entry_h);
+VT2_LEAST_HANDLE(cmission_h);
+VT2_LEAST_HANDLE(medal_h);
+VT2_LEAST_HANDLE(message_entry_h);
+VT2_LEAST_HANDLE(option_h);
+VT2_LEAST_HANDLE(rank_h);
+VT2_LEAST_HANDLE(redalert_stage_h);
+VT2_LEAST_HANDLE(sim_mission_h);
+
+#undef VT2_LEAST_HANDLE
+#undef VT2_LEAST_OWNING_HANDLE
+
+// Plain values without a validity rule of their own.
+struct matrix_h {
+	float a2d[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+};
+struct control_h {
+	int index = -1;
+};
+struct preset_h {
+	int index = -1;
+};
+
+struct bytearray_h {
+	TQX_vector<unsigned char> m_data;
+	bytearray_h() = default;
+	explicit bytearray_h(TQX_vector<unsigned char> data) : m_data(std::move(data)) {}
+	const TQX_vector<unsigned char>& data() const { return m_data; }
+};
+
+// An enumeration value: a constant of the table by its number, or a combination.
+struct enum_h {
+	TQX_string name;
+	int index = -1;
+	bool is_constant = false;
+	bool has_value = false;
+	int value = 0;
+
+	enum_h() = default;
+	explicit enum_h(int in_index) : index(in_index) {}
+	const TQX_string& getName() const { return name; }
+	void setName(const TQX_string& n) { name = n; }
+	bool isValid() const { return index >= 0; }
+};
+
+// The promise of asynchronous scripts; settles once.
+class LuaPromise {
+  public:
+	virtual ~LuaPromise() = default;
+	bool isValid() const { return valid; }
+
+	bool valid = false;
+};
+
+struct rpc_h_impl;
+
+} // namespace api
+} // namespace scripting

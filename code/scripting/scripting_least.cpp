@@ -1,0 +1,335 @@
+// Least parts of the scripting state until their pieces land: the scripting table reader (only
+// the pure Lua scripts are compiled), the documentation output, and the script values of the
+// engine handles the mission language and script AI pass to scripts.
+
+#include "scripting/scripting.h"
+
+#include "cfile/cfile.h"
+#include "object/object.h"
+#include "osapi/dialogs.h"
+#include "parse/parselo.h"
+#include "parse/sexp.h"
+#include "parse/sexp/LuaAISEXP.h"
+#include "scripting/api/objs/declared_types.h"
+#include "ship/ship.h"
+
+#include <lua.hpp>
+
+namespace {
+
+// A pure Lua script becomes one game-init function.
+void script_parse_lua_script(const char* filename)
+{
+	CFILE* cfp = cfopen(filename, "rb", CF_TYPE_TABLES);
+	if (cfp == nullptr) {
+		Warning(LOCATION, "Could not open lua script file '%s'", filename);
+		return;
+	}
+	const int len = cfilelength(cfp);
+	TQX_string text(len > 0 ? static_cast<size_t>(len) : 0, '\0');
+	if (len > 0) {
+		cfread(text.data(), 1, len, cfp);
+	}
+	cfclose(cfp);
+
+	lua_State* L = Script_system.GetLuaSession();
+	if (L == nullptr) {
+		return;
+	}
+	script_function func;
+	func.language = 1;
+	try {
+		func.function = luacpp::LuaFunction::createFromCode(L, text, filename);
+	} catch (const luacpp::LuaException& e) {
+		os::dialogs::LuaError(L, "%s", e.what());
+		return;
+	}
+	func.function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(L, scripting::ade_friendly_error));
+	Script_system.AddGameInitFunction(std::move(func));
+}
+
+} // namespace
+
+void script_init()
+{
+	mprintf(("SCRIPTING: Beginning initialization sequence...\n"));
+	mprintf(("SCRIPTING: Beginning Lua initialization...\n"));
+	Script_system.CreateLuaState();
+
+	mprintf(("SCRIPTING: Beginning main hook parse sequence....\n"));
+	mprintf(("SCRIPTING: Parsing pure Lua scripts\n"));
+	parse_modular_table("*-sct.lua", script_parse_lua_script, CF_TYPE_TABLES, CF_SORT_REVERSE);
+	mprintf(("SCRIPTING: Initialization complete.\n"));
+}
+
+// ---- Script values of engine handles ------------------------------------------------------------
+
+namespace {
+
+constexpr const char* Handle_meta = "handle";
+constexpr const char* Lua_sexp_meta = "lua_sexp";
+
+// A handle of one of the library kinds that have no handle type of their own yet: an index into
+// its table, or a world object (objnum >= 0) checked by signature.
+struct generic_ref {
+	char kind[16];
+	int index;
+	int objnum;
+	int signature;
+	char name[NAME_LENGTH];
+};
+
+struct lua_sexp_ref {
+	int code;
+};
+
+bool generic_valid(const generic_ref* r)
+{
+	if (r == nullptr || r->index < 0) {
+		return false;
+	}
+	if (r->objnum < 0) {
+		return true;
+	}
+	if (r->objnum >= MAX_OBJECTS) {
+		return false;
+	}
+	const object& objp = Objects[r->objnum];
+	return objp.signature == r->signature && objp.type != OBJ_NONE;
+}
+
+int generic_is_valid(lua_State* L)
+{
+	lua_pushboolean(L, generic_valid(static_cast<generic_ref*>(luaL_checkudata(L, 1, Handle_meta))));
+	return 1;
+}
+
+int generic_index(lua_State* L)
+{
+	const auto* r = static_cast<generic_ref*>(luaL_checkudata(L, 1, Handle_meta));
+	const char* key = luaL_checkstring(L, 2);
+	if (!strcmp(key, "isValid")) {
+		lua_pushcfunction(L, generic_is_valid);
+	} else if (!strcmp(key, "Kind")) {
+		lua_pushstring(L, r->kind);
+	} else if (!strcmp(key, "Index")) {
+		lua_pushinteger(L, r->index);
+	} else if (!strcmp(key, "Name")) {
+		lua_pushstring(L, r->name);
+	} else {
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+generic_ref* push_generic(lua_State* L, const char* kind, const char* name)
+{
+	auto* r = static_cast<generic_ref*>(lua_newuserdata(L, sizeof(generic_ref)));
+	// Names come from missions and tables: cut, never overflow.
+	snprintf(r->kind, sizeof(r->kind), "%s", kind);
+	snprintf(r->name, sizeof(r->name), "%s", name != nullptr ? name : "");
+	r->index = -1;
+	r->objnum = -1;
+	r->signature = 0;
+	luaL_getmetatable(L, Handle_meta);
+	lua_setmetatable(L, -2);
+	return r;
+}
+
+luacpp::LuaValue take_top(lua_State* L)
+{
+	luacpp::LuaValue v = luacpp::LuaValue::fromStack(L, -1);
+	lua_pop(L, 1);
+	return v;
+}
+
+sexp::LuaSEXP* lua_sexp_of(lua_State* L, int index)
+{
+	const auto* r = static_cast<lua_sexp_ref*>(luaL_checkudata(L, index, Lua_sexp_meta));
+	return dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(r->code));
+}
+
+int lua_sexp_is_valid(lua_State* L)
+{
+	lua_pushboolean(L, lua_sexp_of(L, 1) != nullptr);
+	return 1;
+}
+
+int lua_sexp_index(lua_State* L)
+{
+	const sexp::LuaSEXP* op = lua_sexp_of(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	if (!strcmp(key, "isValid")) {
+		lua_pushcfunction(L, lua_sexp_is_valid);
+	} else if (!strcmp(key, "Name") && op != nullptr) {
+		lua_pushstring(L, op->getName().c_str());
+	} else if (!strcmp(key, "Action") && op != nullptr && op->getAction().isValid()) {
+		op->getAction().pushValue(L);
+	} else {
+		lua_pushnil(L);
+	}
+	return 1;
+}
+
+int lua_sexp_newindex(lua_State* L)
+{
+	sexp::LuaSEXP* op = lua_sexp_of(L, 1);
+	const char* key = luaL_checkstring(L, 2);
+	if (op == nullptr) {
+		return luaL_error(L, "The operator of this handle does not exist any more");
+	}
+	luaL_checktype(L, 3, LUA_TFUNCTION);
+	const luacpp::LuaFunction fn = luacpp::LuaFunction::fromValue(luacpp::LuaValue::fromStack(L, 3));
+	auto* ai = dynamic_cast<sexp::LuaAISEXP*>(op);
+	if (!strcmp(key, "Action") || (ai != nullptr && !strcmp(key, "ActionFrame"))) {
+		op->setAction(fn);
+	} else if (ai != nullptr && !strcmp(key, "ActionEnter")) {
+		ai->setActionEnter(fn);
+	} else if (ai != nullptr && !strcmp(key, "Achievability")) {
+		ai->setAchievable(fn);
+	} else if (ai != nullptr && !strcmp(key, "TargetRestrict")) {
+		ai->setTargetRestrict(fn);
+	} else {
+		return luaL_error(L, "Unknown operator property '%s'", key);
+	}
+	return 0;
+}
+
+// mn.LuaSEXPs[name] (upvalue false) or mn.LuaAISEXPs[name] (upvalue true): a handle, or nil when
+// no such operator of that kind is registered.
+int lua_sexp_lookup(lua_State* L)
+{
+	const bool want_ai = lua_toboolean(L, lua_upvalueindex(1)) != 0;
+	const char* name = luaL_checkstring(L, 2);
+	const int code = get_operator_const(name);
+	auto* op = dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(code));
+	if (op == nullptr || (dynamic_cast<sexp::LuaAISEXP*>(op) != nullptr) != want_ai) {
+		lua_pushnil(L);
+		return 1;
+	}
+	auto* r = static_cast<lua_sexp_ref*>(lua_newuserdata(L, sizeof(lua_sexp_ref)));
+	r->code = code;
+	luaL_getmetatable(L, Lua_sexp_meta);
+	lua_setmetatable(L, -2);
+	return 1;
+}
+
+// Native bodies may raise Lua errors (luaL_checkudata) and call engine code that throws.
+template <lua_CFunction F>
+int guarded(lua_State* L)
+{
+	return scripting::ade_call_guarded(L, F);
+}
+
+} // namespace
+
+namespace scripting {
+namespace api {
+
+void open_least_globals(lua_State* L)
+{
+	luaL_newmetatable(L, Handle_meta);
+	lua_pushcfunction(L, guarded<generic_index>);
+	lua_setfield(L, -2, "__index");
+	lua_pop(L, 1);
+
+	luaL_newmetatable(L, Lua_sexp_meta);
+	lua_pushcfunction(L, guarded<lua_sexp_index>);
+	lua_setfield(L, -2, "__index");
+	lua_pushcfunction(L, guarded<lua_sexp_newindex>);
+	lua_setfield(L, -2, "__newindex");
+	lua_pop(L, 1);
+
+	lua_newtable(L); // mn
+	for (const bool ai : {false, true}) {
+		lua_newtable(L);
+		lua_newtable(L); // its metatable
+		lua_pushboolean(L, ai ? 1 : 0);
+		lua_pushcclosure(L, guarded<lua_sexp_lookup>, 1);
+		lua_setfield(L, -2, "__index");
+		lua_setmetatable(L, -2);
+		lua_setfield(L, -2, ai ? "LuaAISEXPs" : "LuaSEXPs");
+	}
+	lua_setglobal(L, "mn");
+}
+
+} // namespace api
+
+luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, const TQX_string& name)
+{
+	generic_ref* r = push_generic(L, kind, name.c_str());
+	r->index = index < 0 ? -1 : index;
+	return take_top(L);
+}
+
+luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp)
+{
+	generic_ref* r = push_generic(L, kind, "");
+	if (objp != nullptr) {
+		r->objnum = OBJ_INDEX(objp);
+		r->signature = objp->signature;
+		r->index = objp->instance;
+	}
+	return take_top(L);
+}
+
+luacpp::LuaValue subsystem_handle_value(lua_State* L, const object* objp, const ship_subsys* ss)
+{
+	generic_ref* r = push_generic(L, "subsystem",
+	                              ss != nullptr && ss->system_info != nullptr ? ss->system_info->subobj_name : "");
+	if (objp != nullptr && ss != nullptr && objp->type == OBJ_SHIP) {
+		int i = 0;
+		for (const ship_subsys* s = GET_FIRST(&Ships[objp->instance].subsys_list);
+		     s != END_OF_LIST(&Ships[objp->instance].subsys_list); s = GET_NEXT(s), ++i) {
+			if (s == ss) {
+				r->objnum = OBJ_INDEX(objp);
+				r->signature = objp->signature;
+				r->index = i;
+				break;
+			}
+		}
+	}
+	return take_top(L);
+}
+
+luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp)
+{
+	ade_set_args(L, "o", api::l_Ship.Set(objp != nullptr ? object_h(objp) : object_h()));
+	return take_top(L);
+}
+
+luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp)
+{
+	ade_set_args(L, "o", api::l_AI_Helper.Set(objp != nullptr ? object_h(objp) : object_h()));
+	return take_top(L);
+}
+
+luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt)
+{
+	ade_set_args(L, "o", api::l_OSWPT.Set(oswpt));
+	return take_top(L);
+}
+
+bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
+{
+	lua_State* L = value.getLuaState();
+	if (L == nullptr || value.getValueType() != luacpp::ValueType::USERDATA) {
+		return false;
+	}
+	value.pushValue(L);
+	const bool is_enum = luacpp::convert::ade_odata_is_userdata_type(L, -1, api::l_Enum);
+	if (!is_enum) {
+		lua_pop(L, 1);
+		return false;
+	}
+	const auto* e = static_cast<const api::enum_h*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	*index = e->index;
+	*valid = false;
+	for (size_t i = 0; i < api::Num_enumerations; ++i) {
+		*valid = *valid || api::Enumerations[i].def == e->index;
+	}
+	return true;
+}
+
+} // namespace scripting

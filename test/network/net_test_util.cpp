@@ -1,0 +1,158 @@
+#include "network/net_test_util.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "cfile/cfilesystem.h"
+#include "globalincs/systemvars.h"
+#include "osapi/osapi.h"
+#include "osapi/outwnd.h"
+
+namespace nettest {
+
+ushort free_port()
+{
+	const int s = socket(AF_INET6, SOCK_DGRAM, 0);
+	int off = 0;
+	setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+	sockaddr_in6 a = {};
+	a.sin6_family = AF_INET6;
+	bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+	socklen_t len = sizeof a;
+	getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+	close(s);
+	return ntohs(a.sin6_port);
+}
+
+raw_peer::raw_peer(bool v6) : v6_(v6)
+{
+	fd_ = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
+	if (v6) {
+		sockaddr_in6 a = {};
+		a.sin6_family = AF_INET6;
+		a.sin6_addr = in6addr_loopback;
+		bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+		socklen_t len = sizeof a;
+		getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+		port_ = ntohs(a.sin6_port);
+	} else {
+		sockaddr_in a = {};
+		a.sin_family = AF_INET;
+		a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+		socklen_t len = sizeof a;
+		getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+		port_ = ntohs(a.sin_port);
+	}
+}
+
+raw_peer::~raw_peer()
+{
+	if (fd_ >= 0) {
+		close(fd_);
+	}
+}
+
+void raw_peer::send_to(ushort port, const std::vector<ubyte>& bytes) const
+{
+	if (v6_) {
+		sockaddr_in6 a = {};
+		a.sin6_family = AF_INET6;
+		a.sin6_addr = in6addr_loopback;
+		a.sin6_port = htons(port);
+		sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+	} else {
+		sockaddr_in a = {};
+		a.sin_family = AF_INET;
+		a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		a.sin_port = htons(port);
+		sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+	}
+}
+
+std::vector<ubyte> raw_peer::receive(int polls) const
+{
+	for (int i = 0; i < polls; ++i) {
+		pollfd p = {fd_, POLLIN, 0};
+		if (poll(&p, 1, 10) > 0) {
+			ubyte buf[2048];
+			const ssize_t got = recv(fd_, buf, sizeof buf, 0);
+			if (got >= 0) {
+				return std::vector<ubyte>(buf, buf + got);
+			}
+		}
+	}
+	return {};
+}
+
+bool raw_peer::pending() const
+{
+	pollfd p = {fd_, POLLIN, 0};
+	return poll(&p, 1, 0) > 0;
+}
+
+log_lines::log_lines() : saved_(running_unittests)
+{
+	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
+	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
+	std::ofstream(filter) << "+multilog\n+Network\n+general\n";
+	running_unittests = false;
+	load_filter_info();
+	outwnd_init();
+	outwnd_clear_log_history();
+}
+
+log_lines::~log_lines()
+{
+	running_unittests = false;
+	outwnd_close();
+	outwnd_clear_log_history();
+	running_unittests = saved_;
+}
+
+int log_lines::count(const std::string& text) const
+{
+	int n = 0;
+	for (const auto& entry : outwnd_get_log_history()) {
+		if (entry.text.find(text) != std::string::npos) {
+			++n;
+		}
+	}
+	return n;
+}
+
+std::string log_lines::all() const
+{
+	std::string text;
+	for (const auto& entry : outwnd_get_log_history()) {
+		text += entry.text;
+	}
+	return text;
+}
+
+void log_lines::clear()
+{
+	outwnd_clear_log_history();
+}
+
+std::vector<ubyte> rel_packet(ubyte kind, ushort seq, const std::vector<ubyte>& data, float send_time, int claimed_len)
+{
+	const auto len = static_cast<ushort>(claimed_len >= 0 ? claimed_len : static_cast<int>(data.size()));
+	std::vector<ubyte> out = {1, kind, 0, static_cast<ubyte>(seq & 0xff), static_cast<ubyte>(seq >> 8),
+	                          static_cast<ubyte>(len & 0xff), static_cast<ubyte>(len >> 8)};
+	uint bits;
+	std::memcpy(&bits, &send_time, sizeof bits);
+	for (int i = 0; i < 4; ++i) {
+		out.push_back(static_cast<ubyte>(bits >> (8 * i)));
+	}
+	out.insert(out.end(), data.begin(), data.end());
+	return out;
+}
+
+} // namespace nettest
