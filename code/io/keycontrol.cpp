@@ -1062,8 +1062,8 @@ void game_do_end_mission_popup()
 	audiostream_pause_all();
 	weapon_pause_sounds();
 	message_pause_all();
-	const int choice =
-		popup(0x301000, 3, XSTR("&No", 506), XSTR("Do you really want to end the mission?", 30));
+	const int choice = popup(0x301000, 3, XSTR("&No", 506), XSTR("&Yes, Quit", 28), XSTR("Yes, &Restart", 29),
+	                         XSTR("Do you really want to end the mission?", 30));
 	switch (choice) {
 	case 1:
 		gameseq_post_event(GS_EVENT_END_GAME);
@@ -1072,6 +1072,9 @@ void game_do_end_mission_popup()
 		gameseq_post_event(GS_EVENT_ENTER_GAME);
 		break;
 	default:
+		if (Game_subspace_effect) {
+			game_start_subspace_ambient_sound();
+		}
 		if (!game_is_photo_mode_active()) {
 			audiostream_unpause_all();
 			message_resume_all();
