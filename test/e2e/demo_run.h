@@ -67,6 +67,10 @@ class DemoRun {
 	// Plays in the image test's small window, where the software renderer lights a third of the
 	// pixels of the default size; the whole renderer still draws every frame.
 	bool small_window = false;
+	// The size of that window, and of the one lighter_under_sanitizers plays in. A window of the
+	// same shape flies the same fights at any size, so a run whose pixels nobody looks at can draw
+	// a quarter of them.
+	std::string window_res = "640x360";
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;

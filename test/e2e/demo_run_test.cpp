@@ -37,6 +37,11 @@ run_result expect_plays(const char* mission, const char* loaded, const std::vect
 	DemoRun demo;
 	demo.full_renderer = full_renderer;
 	demo.small_window = full_renderer;
+	// No picture is checked here: a quarter of the image test's pixels, every pass of the whole
+	// renderer still drawn each frame.
+	if (full_renderer) {
+		demo.window_res = "320x180";
+	}
 	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
