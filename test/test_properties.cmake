@@ -8,7 +8,11 @@ set(vt2_heavy_demo_runs
   DemoRunTest.TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes
   DemoLeakTest.DemoOneOnTheWholeRendererLeavesNothingBehind
   DemoImageTest.DemoOneFromAFixedCameraMatchesItsReferences
-  DemoImageTest.ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
+  DemoImageTest.ASceneMissingTheStarFieldDiffersFromTheReferencesBeyondTheBound
+  DemoImageTest.ASceneMissingTheSunDiffersFromTheReferencesBeyondTheBound
+  DemoImageTest.ASceneMissingTheBackgroundPictureDiffersFromTheReferencesBeyondTheBound
+  DemoImageTest.ASceneMissingTheShipsHullTextureDiffersFromTheReferencesBeyondTheBound
+  DemoImageTest.ASceneMissingTheFightersOwnModelDiffersFromTheReferencesBeyondTheBound)
 foreach(name IN LISTS vantor2_tests_TESTS)
   # ctest reads this without the policies IN_LIST needs.
   list(FIND vt2_heavy_demo_runs "${name}" heavy)

@@ -197,46 +197,66 @@ TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
 	}
 }
 
-// The bound is tight enough to see each part of the scene go missing.
-TEST(DemoImageTest, ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
+// The bound is tight enough to see each part of the scene go missing. Each part is its own test:
+// each plays its own run, and side by side they take the time of one.
+struct missing_part {
+	std::function<void(const fs::path&)> change;
+	bool broken_data = false; // reported with a warning
+};
+
+fs::path demo_one(const fs::path& root)
+{
+	return root / "data/missions/demo-01.vt2";
+}
+
+void expect_differs_beyond_the_bound(const missing_part& part)
 {
 	if (writing_references()) {
 		GTEST_SKIP() << "the references are being written";
 	}
-	struct missing_part {
-		const char* what;
-		std::function<void(const fs::path&)> change;
-		bool broken_data = false; // reported with a warning
-	};
-	const auto mission = [](const fs::path& root) { return root / "data/missions/demo-01.vt2"; };
-	const std::vector<missing_part> cases = {
-	    {"the star field", [&](const fs::path& r) { replace_in(mission(r), "$Num stars: 2000", "$Num stars: 0"); }},
-	    {"the sun",
-	     [&](const fs::path& r) {
-		     replace_in(mission(r), "$Sun: warpball01\n+Angles: 0.15 0.0 0.35\n+Scale: 1.5\n", "");
-	     }},
-	    {"the background picture",
-	     [&](const fs::path& r) {
-		     replace_in(mission(r), "$Starbitmap: demo_debris\n+Angles: 0.1 0.0 6.0\n+Scale: 2.0\n", "");
-	     }},
-	    {"the ships' hull texture", [](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); }, true},
-	    {"the fighters' own model (the corvette's in its place)",
-	     [](const fs::path& r) {
+	test::TempConfigFolder out;
+	const std::vector<fs::path> shots = shoot(out.path(), part.change, part.broken_data);
+	ASSERT_FALSE(shots.empty());
+	picture shot;
+	picture expected;
+	ASSERT_TRUE(read_png(shots.front(), shot));
+	ASSERT_TRUE(read_png(Reference_dir / shot_name(0), expected));
+	EXPECT_GT(differing_share(shot, expected), Differing_share_bound);
+}
+
+TEST(DemoImageTest, ASceneMissingTheStarFieldDiffersFromTheReferencesBeyondTheBound)
+{
+	expect_differs_beyond_the_bound(
+	    {[](const fs::path& r) { replace_in(demo_one(r), "$Num stars: 2000", "$Num stars: 0"); }});
+}
+
+TEST(DemoImageTest, ASceneMissingTheSunDiffersFromTheReferencesBeyondTheBound)
+{
+	expect_differs_beyond_the_bound({[](const fs::path& r) {
+		replace_in(demo_one(r), "$Sun: warpball01\n+Angles: 0.15 0.0 0.35\n+Scale: 1.5\n", "");
+	}});
+}
+
+TEST(DemoImageTest, ASceneMissingTheBackgroundPictureDiffersFromTheReferencesBeyondTheBound)
+{
+	expect_differs_beyond_the_bound({[](const fs::path& r) {
+		replace_in(demo_one(r), "$Starbitmap: demo_debris\n+Angles: 0.1 0.0 6.0\n+Scale: 2.0\n", "");
+	}});
+}
+
+TEST(DemoImageTest, ASceneMissingTheShipsHullTextureDiffersFromTheReferencesBeyondTheBound)
+{
+	expect_differs_beyond_the_bound({[](const fs::path& r) { fs::remove(r / "data/maps/demo_hull.png"); }, true});
+}
+
+// The corvette's model in the fighters' place.
+TEST(DemoImageTest, ASceneMissingTheFightersOwnModelDiffersFromTheReferencesBeyondTheBound)
+{
+	expect_differs_beyond_the_bound(
+	    {[](const fs::path& r) {
 		     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_warden.qmf");
 	     },
-	     true},
-	};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(c.what);
-		test::TempConfigFolder out;
-		const std::vector<fs::path> shots = shoot(out.path(), c.change, c.broken_data);
-		ASSERT_FALSE(shots.empty());
-		picture shot;
-		picture expected;
-		ASSERT_TRUE(read_png(shots.front(), shot));
-		ASSERT_TRUE(read_png(Reference_dir / shot_name(0), expected));
-		EXPECT_GT(differing_share(shot, expected), Differing_share_bound);
-	}
+	     true});
 }
 
 } // namespace
