@@ -91,9 +91,9 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	const long fighters = line_of(r, "HUD: Command: Good work, Alpha. Their fighter screen is gone.");
 	EXPECT_GE(bombers, 0);
 	EXPECT_GT(fighters, bombers);
-	// Its own events end it: its timer would at 120 s.
+	// Its own events end it: its timer would at 180 s.
 	EXPECT_GT(r.mission_end_time, 30.0f);
-	EXPECT_LT(r.mission_end_time, 115.0f);
+	EXPECT_LT(r.mission_end_time, 175.0f);
 }
 
 // Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
@@ -173,7 +173,7 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 // Both missions end a few seconds in.
 void cut_missions_short(const fs::path& root)
 {
-	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 180 )", "( has-time-elapsed 5 )");
 	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 }
 
