@@ -6,13 +6,12 @@
 set(vt2_heavy_demo_runs
   DemoRunTest.DemoTwoLoadsCleanFightsAndQuits
   DemoRunTest.TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes
-  DemoLeakTest.DemoOneOnTheWholeRendererLeavesNothingBehind
-  DemoImageTest.DemoOneFromAFixedCameraMatchesItsReferences
-  DemoImageTest.ASceneMissingAPartDiffersFromTheReferencesBeyondTheBound)
+  DemoLeakTest.DemoOneOnTheWholeRendererLeavesNothingBehind)
 foreach(name IN LISTS vantor2_tests_TESTS)
   # ctest reads this without the policies IN_LIST needs.
   list(FIND vt2_heavy_demo_runs "${name}" heavy)
-  if(NOT heavy EQUAL -1)
+  # Every image test draws on the whole renderer.
+  if(NOT heavy EQUAL -1 OR name MATCHES "^DemoImageTest")
     set_tests_properties("${name}" PROPERTIES PROCESSORS 4)
   elseif(name MATCHES "^Demo")
     set_tests_properties("${name}" PROPERTIES PROCESSORS 2)

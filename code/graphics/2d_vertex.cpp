@@ -138,14 +138,31 @@ bool poly_list::finder::operator()(std::uint32_t a, std::uint32_t b) const
 	const vertex& vb = b == n ? *vert_to_find : search_list->vert[b];
 	const vec3d& na = a == n ? *norm_to_find : search_list->norm[a];
 	const vec3d& nb = b == n ? *norm_to_find : search_list->norm[b];
-	const float keys_a[8] = {na.xyz.x, na.xyz.y, na.xyz.z, va.world.xyz.x, va.world.xyz.y, va.world.xyz.z,
-	                         va.texture_position.u, va.texture_position.v};
-	const float keys_b[8] = {nb.xyz.x, nb.xyz.y, nb.xyz.z, vb.world.xyz.x, vb.world.xyz.y, vb.world.xyz.z,
-	                         vb.texture_position.u, vb.texture_position.v};
-	for (int i = 0; i < 8; ++i) {
-		if (keys_a[i] != keys_b[i]) {
-			return keys_a[i] < keys_b[i];
-		}
+	// Key by key without copying them into arrays: a large model's sort makes millions of these
+	// comparisons, and the sanitizers guard every local array.
+	if (na.xyz.x != nb.xyz.x) {
+		return na.xyz.x < nb.xyz.x;
+	}
+	if (na.xyz.y != nb.xyz.y) {
+		return na.xyz.y < nb.xyz.y;
+	}
+	if (na.xyz.z != nb.xyz.z) {
+		return na.xyz.z < nb.xyz.z;
+	}
+	if (va.world.xyz.x != vb.world.xyz.x) {
+		return va.world.xyz.x < vb.world.xyz.x;
+	}
+	if (va.world.xyz.y != vb.world.xyz.y) {
+		return va.world.xyz.y < vb.world.xyz.y;
+	}
+	if (va.world.xyz.z != vb.world.xyz.z) {
+		return va.world.xyz.z < vb.world.xyz.z;
+	}
+	if (va.texture_position.u != vb.texture_position.u) {
+		return va.texture_position.u < vb.texture_position.u;
+	}
+	if (va.texture_position.v != vb.texture_position.v) {
+		return va.texture_position.v < vb.texture_position.v;
 	}
 	return compare_indices && a < b;
 }

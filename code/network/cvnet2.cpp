@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "cmdline/cmdline.h"
+#include "network/log_limiter.h"
 #include "network/multi_log.h"
 #include "network/multi_rate.h"
 
@@ -240,23 +241,6 @@ void cvnet_debug_bad_packet(const ubyte* data, int len, const sockaddr_in6& from
 	}
 }
 
-// Lines about datagrams from strangers: a flood of them must not flood the log.
-class log_limiter {
-  public:
-	bool allow()
-	{
-		const time_t now = std::time(nullptr);
-		if (now != second_) {
-			second_ = now;
-			count_ = 0;
-		}
-		return ++count_ <= 10;
-	}
-
-  private:
-	time_t second_ = 0;
-	int count_ = 0;
-};
 log_limiter Stranger_log;
 
 // ---- Start-up -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "network/log_limiter.h"
 #include "network/cvnet2.h"
 #include "network/multi_endgame.h"
 #include "network/multi_log.h"
@@ -165,24 +166,7 @@ const packet_table& table()
 	return t;
 }
 
-// Lines about refused traffic: a flood of it must not flood the log.
-class refusal_limiter {
-  public:
-	bool allow()
-	{
-		const time_t now = std::time(nullptr);
-		if (now != second_) {
-			second_ = now;
-			count_ = 0;
-		}
-		return ++count_ <= 10;
-	}
-
-  private:
-	time_t second_ = 0;
-	int count_ = 0;
-};
-refusal_limiter Refusals;
+log_limiter Refusals;
 
 constexpr int NUM_REENTRANT_LEVELS = 3;
 constexpr int NET_BUFFER_SIZE = 16384;

@@ -307,7 +307,12 @@ void multi_io_send_reliable(net_player* pl, const ubyte* data, int len)
 	s.reliable_buffer_size += len;
 }
 
-void multi_io_send_to_all(const ubyte* data, int len, const net_player* ignore)
+namespace {
+
+// The server's broadcasts go to every connected player but itself and the one left out; players
+// still joining in-game are skipped unless they watch as observers.
+template <typename Send>
+void send_to_all_players(const net_player* ignore, Send send)
 {
 	Assertion(MULTIPLAYER_MASTER, "MULTIPLAYER_MASTER");
 	if (!MULTIPLAYER_MASTER) {
@@ -320,25 +325,20 @@ void multi_io_send_to_all(const ubyte* data, int len, const net_player* ignore)
 		if ((np.flags & NETINFO_FLAG_INGAME_JOIN) && !(np.flags & NETINFO_FLAG_OBS_PLAYER)) {
 			continue;
 		}
-		multi_io_send(&np, data, len);
+		send(&np);
 	}
+}
+
+} // namespace
+
+void multi_io_send_to_all(const ubyte* data, int len, const net_player* ignore)
+{
+	send_to_all_players(ignore, [&](net_player* np) { multi_io_send(np, data, len); });
 }
 
 void multi_io_send_to_all_reliable(const ubyte* data, int len, const net_player* ignore)
 {
-	Assertion(MULTIPLAYER_MASTER, "MULTIPLAYER_MASTER");
-	if (!MULTIPLAYER_MASTER) {
-		return;
-	}
-	for (net_player& np : Net_players) {
-		if (!MULTI_CONNECTED(np) || &np == Net_player || &np == ignore) {
-			continue;
-		}
-		if ((np.flags & NETINFO_FLAG_INGAME_JOIN) && !(np.flags & NETINFO_FLAG_OBS_PLAYER)) {
-			continue;
-		}
-		multi_io_send_reliable(&np, data, len);
-	}
+	send_to_all_players(ignore, [&](net_player* np) { multi_io_send_reliable(np, data, len); });
 }
 
 void multi_io_send_force(net_player* pl)

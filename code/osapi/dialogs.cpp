@@ -333,10 +333,10 @@ void LuaError(lua_State* L, const char* format, ...)
 		Lua_error_recorder->push_back(report);
 		return;
 	}
-	// Under tests the report returns as after Continue: throwing from inside a Lua call would
-	// unwind through the script's frames. Tests read the reports through the recorder.
+	// Tests that run scripts read the reports through the recorder; without one a test sees the
+	// report as an exception.
 	if (running_unittests) {
-		return;
+		throw LuaErrorException(report);
 	}
 	if (Cmdline_lua_devmode) {
 		return;

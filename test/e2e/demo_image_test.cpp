@@ -107,7 +107,7 @@ struct scene {
 	std::vector<float> times;
 };
 const scene Wing_view = {"demo-01", true, {0.5f, 1.5f}};
-const scene Player_view = {"demo-01-player", false, {1.0f}};
+const scene Player_view = {"demo-01-player", false, {0.25f}};
 
 // The share of the player's view that must be lit. The player flies with the wing, so the view may
 // face away from the sun, the nebula and the planet, but the star field and the ships still cover

@@ -22,6 +22,8 @@ TEST(DemoLeakTest, DemoOneOnTheWholeRendererLeavesNothingBehind)
 	DemoRun demo;
 	demo.full_renderer = true;
 	demo.lighter_under_sanitizers = true;
+	// The leaks are the renderer's to show, not its pixels: every pass still runs each frame.
+	demo.window_res = "320x180";
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the mission ends itself";

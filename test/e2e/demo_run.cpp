@@ -168,8 +168,8 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 	const bool lighter = lighter_under_sanitizers && test::sanitizer_build;
 	if (lighter || small_window) {
 		// The image test's size: the whole renderer draws it without a warning.
-		for (const char* a : {"-window", "-res", "640x360"}) {
-			args.emplace_back(a);
+		for (const std::string& a : {std::string("-window"), std::string("-res"), window_res}) {
+			args.push_back(a);
 		}
 	}
 	std::vector<char*> argv;

@@ -64,9 +64,15 @@ class DemoRun {
 	// window. Its clock steps as far as in the normal build: longer frames fly the fights
 	// differently, so the mission would no longer be the one the normal build checks.
 	bool lighter_under_sanitizers = false;
-	// Plays in the image test's small window, where the software renderer lights a third of the
-	// pixels of the default size; the whole renderer still draws every frame.
+	// Plays in a window of window_res instead of the full screen; the whole renderer still draws
+	// every frame.
 	bool small_window = false;
+	// The size of that window, and of the one lighter_under_sanitizers plays in: by default the
+	// image test's. The fights follow the window's shape, not its size (the mission logs are the
+	// same line for line), so a run whose pixels nobody looks at can draw a quarter of them.
+	std::string window_res = "640x360";
+	// The full screen's shape (1024x768) at a quarter of its pixels.
+	static constexpr const char* Quarter_screen = "512x384";
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;

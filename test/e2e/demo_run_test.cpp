@@ -36,7 +36,10 @@ run_result expect_plays(const char* mission, const char* loaded, const std::vect
 {
 	DemoRun demo;
 	demo.full_renderer = full_renderer;
-	demo.small_window = full_renderer;
+	demo.small_window = true;
+	// No picture is checked here: a quarter of the pixels of the image test's window, or of the
+	// full screen, every pass still drawn each frame.
+	demo.window_res = full_renderer ? "320x180" : DemoRun::Quarter_screen;
 	demo.lighter_under_sanitizers = true;
 	const run_result r = demo.play({"-start_mission", mission});
 	EXPECT_EQ(r.code, 0);
@@ -88,9 +91,9 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	const long fighters = line_of(r, "HUD: Command: Good work, Alpha. Their fighter screen is gone.");
 	EXPECT_GE(bombers, 0);
 	EXPECT_GT(fighters, bombers);
-	// Its own events end it: its timer would at 120 s.
+	// Its own events end it: its timer would at 180 s.
 	EXPECT_GT(r.mission_end_time, 30.0f);
-	EXPECT_LT(r.mission_end_time, 115.0f);
+	EXPECT_LT(r.mission_end_time, 175.0f);
 }
 
 // Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
@@ -146,6 +149,8 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 	if (const char* out = getenv(Mission_log_out)) {
 		DemoRun demo;
 		demo.lighter_under_sanitizers = true;
+		demo.small_window = true;
+		demo.window_res = DemoRun::Quarter_screen;
 		const run_result r = demo.play({"-start_mission", "demo-01"});
 		std::ofstream file(out);
 		for (const auto& line : r.mission_log) {
@@ -168,7 +173,7 @@ TEST(DemoRunTest, TwoRunsWithOneSeedLogTheSameKillsAndGoalTimes)
 // Both missions end a few seconds in.
 void cut_missions_short(const fs::path& root)
 {
-	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 120 )", "( has-time-elapsed 5 )");
+	replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 180 )", "( has-time-elapsed 5 )");
 	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 }
 
@@ -180,6 +185,8 @@ TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 	});
 	demo.lighter_under_sanitizers = true;
+	demo.small_window = true;
+	demo.window_res = DemoRun::Quarter_screen;
 	const run_result r = demo.play({"-campaign", "demo"}, false);
 	EXPECT_EQ(r.code, 0);
 	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
@@ -368,6 +375,8 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	demo.with_sound = true;
 	demo.clock_step_us = 1500;
 	demo.lighter_under_sanitizers = true;
+	demo.small_window = true;
+	demo.window_res = DemoRun::Quarter_screen;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
 	// Beta's attack ends the calm; the bombers' arrival plays over the fight. Music patterns follow

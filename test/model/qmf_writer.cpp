@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace qmf {
 
@@ -29,17 +30,21 @@ vec normal_of(const mesh& m, const std::vector<int>& p)
 	}
 	return n;
 }
+void grow_bounds(const mesh& m, int p, vec& mn, vec& mx)
+{
+	for (const int v : m.polys[p]) {
+		for (int a = 0; a < 3; ++a) {
+			mn[a] = std::min(mn[a], m.verts[v][a]);
+			mx[a] = std::max(mx[a], m.verts[v][a]);
+		}
+	}
+}
 void bounds_of(const mesh& m, const std::vector<int>& polys, vec& mn, vec& mx)
 {
 	mn = {1e30f, 1e30f, 1e30f};
 	mx = {-1e30f, -1e30f, -1e30f};
 	for (const int p : polys) {
-		for (const int v : m.polys[p]) {
-			for (int a = 0; a < 3; ++a) {
-				mn[a] = std::min(mn[a], m.verts[v][a]);
-				mx[a] = std::max(mx[a], m.verts[v][a]);
-			}
-		}
+		grow_bounds(m, p, mn, mx);
 	}
 }
 float centre_on(const mesh& m, int p, int axis)
@@ -50,19 +55,27 @@ float centre_on(const mesh& m, int p, int axis)
 	}
 	return s / static_cast<float>(m.polys[p].size());
 }
-// Splits polygons in two halves along the longest axis of their bounds.
-void split(const mesh& m, std::vector<int>& polys, std::vector<int>& a, std::vector<int>& b)
+// Splits polygons in two halves along the longest axis of their bounds, mn and mx.
+void split(const mesh& m, std::vector<int>& polys, const vec& mn, const vec& mx, std::vector<int>& a,
+           std::vector<int>& b)
 {
-	vec mn, mx;
-	bounds_of(m, polys, mn, mx);
 	int axis = 0;
 	for (int i = 1; i < 3; ++i) {
 		if (mx[i] - mn[i] > mx[axis] - mn[axis]) {
 			axis = i;
 		}
 	}
-	std::sort(polys.begin(), polys.end(),
-	          [&](int x, int y) { return centre_on(m, x, axis) < centre_on(m, y, axis); });
+	// Each centre once, not once a comparison: a large sheet's tree took seconds under the sanitizers.
+	// The sort sees the same comparisons in the same order, so the halves are the same.
+	std::vector<std::pair<float, int>> keyed;
+	keyed.reserve(polys.size());
+	for (const int p : polys) {
+		keyed.emplace_back(centre_on(m, p, axis), p);
+	}
+	std::sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+	for (size_t i = 0; i < keyed.size(); ++i) {
+		polys[i] = keyed[i].second;
+	}
 	const size_t half = polys.size() / 2;
 	a.assign(polys.begin(), polys.begin() + static_cast<long>(half));
 	b.assign(polys.begin() + static_cast<long>(half), polys.end());
@@ -114,8 +127,9 @@ void tmap2(writer& w, const mesh& m, int p)
 {
 	const size_t start = w.size();
 	const auto& poly = m.polys[p];
-	vec mn, mx;
-	bounds_of(m, {p}, mn, mx);
+	vec mn = {1e30f, 1e30f, 1e30f};
+	vec mx = {-1e30f, -1e30f, -1e30f};
+	grow_bounds(m, p, mn, mx);
 	w.i32(6);
 	w.i32(0);
 	w.v3(mn);
@@ -138,10 +152,10 @@ void tree_new(writer& w, const mesh& m, std::vector<int> polys)
 		tmap2(w, m, polys[0]);
 		return;
 	}
-	std::vector<int> a, b;
-	split(m, polys, a, b);
 	vec mn, mx;
 	bounds_of(m, polys, mn, mx);
+	std::vector<int> a, b;
+	split(m, polys, mn, mx, a, b);
 	const size_t start = w.size();
 	w.i32(7);
 	w.i32(40);
@@ -150,9 +164,9 @@ void tree_new(writer& w, const mesh& m, std::vector<int> polys)
 	w.v3(mn);
 	w.v3(mx);
 	w.patch(start + 8, static_cast<int>(w.size() - start));
-	tree_new(w, m, a);
+	tree_new(w, m, std::move(a));
 	w.patch(start + 12, static_cast<int>(w.size() - start));
-	tree_new(w, m, b);
+	tree_new(w, m, std::move(b));
 }
 
 void tmap_old(writer& w, const mesh& m, int p)
@@ -192,7 +206,7 @@ void tree_old(writer& w, const mesh& m, std::vector<int> polys)
 		return;
 	}
 	std::vector<int> a, b;
-	split(m, polys, a, b);
+	split(m, polys, mn, mx, a, b);
 	const size_t start = w.size();
 	w.i32(4);
 	w.i32(80);
@@ -207,9 +221,9 @@ void tree_old(writer& w, const mesh& m, std::vector<int> polys)
 	w.i32(0); // the sort node's own list ends here
 	w.i32(0);
 	w.patch(start + 36, static_cast<int>(w.size() - start));
-	tree_old(w, m, a);
+	tree_old(w, m, std::move(a));
 	w.patch(start + 40, static_cast<int>(w.size() - start));
-	tree_old(w, m, b);
+	tree_old(w, m, std::move(b));
 }
 
 } // namespace
@@ -336,7 +350,7 @@ bytes bsp_new(const mesh& m)
 	if (!m.polys.empty()) {
 		std::vector<int> all(m.polys.size());
 		std::iota(all.begin(), all.end(), 0);
-		tree_new(w, m, all);
+		tree_new(w, m, std::move(all));
 	}
 	w.i32(0);
 	w.i32(0);
@@ -350,7 +364,7 @@ bytes bsp_old(const mesh& m)
 	if (!m.polys.empty()) {
 		std::vector<int> all(m.polys.size());
 		std::iota(all.begin(), all.end(), 0);
-		tree_old(w, m, all);
+		tree_old(w, m, std::move(all));
 	}
 	w.i32(0);
 	w.i32(0);

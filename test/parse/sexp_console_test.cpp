@@ -1,5 +1,6 @@
 #include "debugconsole/console.h"
 #include "graphics/2d.h"
+#include "osapi/dialogs.h"
 
 #include "sexp_fixture.h"
 
@@ -69,7 +70,10 @@ TEST_F(SexpConsole, Commands)
 		EXPECT_NE(capture.reports().find("Can't find operator frobnicate in operator list!\n"), std::string::npos);
 	}
 
-	// Scripts run in the game's script state; a failure leaves the result at its starting value.
+	// Scripts run in the game's script state; a failure leaves the result at its starting value
+	// and reports a Lua error, after which the game goes on.
+	std::vector<std::string> lua_errors;
+	os::dialogs::set_lua_error_recorder(&lua_errors);
 	EXPECT_NE(test::run_console_command("script x = 1").find("Script successful"), std::string::npos);
 	EXPECT_NE(test::run_console_command("script this is not lua").find("Script unsuccessful"), std::string::npos);
 	EXPECT_NE(test::run_console_command("script_eval_bool x == 1").find("Script successful.  Result = true"),
@@ -80,6 +84,8 @@ TEST_F(SexpConsole, Commands)
 	EXPECT_NE(test::run_console_command("script_eval_string 'a' .. x").find("Result = 'a1'"), std::string::npos);
 	EXPECT_NE(test::run_console_command("script_eval_int --help").find("Usage: script_eval_int <script code>"),
 	          std::string::npos);
+	os::dialogs::set_lua_error_recorder(nullptr);
+	EXPECT_FALSE(lua_errors.empty());
 }
 
 } // namespace

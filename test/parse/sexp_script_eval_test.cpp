@@ -17,9 +17,12 @@ class SexpScriptEvalTest : public SexpTest {
 		SexpTest::SetUp();
 		Script_system.Clear();
 		os::dialogs::set_warning_recorder(&warnings);
+		// A failing script reports a Lua error and the game goes on, as after Continue.
+		os::dialogs::set_lua_error_recorder(&lua_errors);
 	}
 	void TearDown() override
 	{
+		os::dialogs::set_lua_error_recorder(nullptr);
 		os::dialogs::set_warning_recorder(nullptr);
 		Script_system.Clear();
 		SexpTest::TearDown();
@@ -40,6 +43,7 @@ class SexpScriptEvalTest : public SexpTest {
 		return n;
 	}
 	std::vector<std::string> warnings;
+	std::vector<std::string> lua_errors;
 };
 
 TEST_F(SexpScriptEvalTest, ExpressionFormsJoinTheirArguments)
