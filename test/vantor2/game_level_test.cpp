@@ -1,6 +1,7 @@
 #include "game_level_fixture.h"
 
 #include "globalincs/systemvars.h"
+#include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
 #include "graphics/grbatch.h"
 #include "graphics/light.h"
@@ -57,19 +58,22 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	vertex pnt;
 	ASSERT_EQ(batch_add_bitmap(3, 0, &pnt, 0, 1.0f), 0);
 	Player_use_ai = 1;
+	Control_config.resize(1);
+	Control_config[0].digital_used = TIMESTAMP(1);
 	game_level_init();
+	EXPECT_FALSE(Control_config[0].digital_used.isValid()) << "the controls used last mission are forgotten";
 	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
 	EXPECT_EQ(Player_use_ai, 0) << "the last mission's AI pilot leaves with it";
 	expect_in_order({"mission_brief_common_init",
 	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
 	                 "player_level_init",
-	                 "control_config_clear_used_status",
 	                 "cam_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
 	EXPECT_TRUE(game_time_is_stopped());
 	game_level_close();
+	Control_config.clear();
 }
 
 TEST_F(ShellLevelTest, LevelInitClearsTheScreenEffectsOfTheLastMission)
