@@ -1,6 +1,9 @@
 #pragma once
 
-// The game states run by scripts: the least the game shell calls until the script framework lands.
+// The game states run by scripts: an otherwise empty screen that scripts draw on through "On Frame".
+
+// Whether one of the scripting game states has been entered.
+extern int scripting_state_inited;
 
 void scripting_state_init();
 // read_keys: the state reads keys itself (Escape returns to the main menu).

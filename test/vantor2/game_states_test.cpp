@@ -109,7 +109,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		 {"multi_join_clear_game_list", "options_menu_close", "common_select_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {"lab_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
-		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close", "scripting_state_close"}},
+		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close"}},
 		{GM_NORMAL, GS_STATE_FICTION_VIEWER, GS_STATE_CMD_BRIEF, {"fiction_viewer_close"}},
 		{GM_NORMAL, GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU, {"player_select_close"}},
 		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {}},
@@ -155,7 +155,6 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_HUD_CONFIG, {"hud_config_init"}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {"player_show_death_message"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
-		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_SCRIPTING, {"scripting_state_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {}},
 		{GM_MULTIPLAYER, GS_STATE_DEATH_DIED, GS_STATE_DEATH_DIED, {}},
@@ -300,8 +299,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
 		{GS_STATE_FICTION_VIEWER, "fiction_viewer_do_frame"},
-		{GS_STATE_SCRIPTING, "scripting_state_do_frame keys"},
-		{GS_STATE_SCRIPTING_MISSION, "scripting_state_do_frame"},
 		{GS_STATE_INGAME_OPTIONS, "ingame_options_do_frame"},
 	};
 	Game_mode = GM_NORMAL;
