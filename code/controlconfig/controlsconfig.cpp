@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 char* Axis_text[NUM_AXIS_TEXT] = {};
@@ -320,14 +321,15 @@ short MouseToVal(const char* str)
 	const int axis = value_of(axis_names(), str, -1);
 	if (axis >= 0) {
 		if (axis >= MOUSE_NUM_AXES) {
-			Error(LOCATION, "Illegal axis for mouse: '%s'", str);
+			Warning(LOCATION, "Illegal axis for mouse: '%s'", str);
 			return -1;
 		}
 		return static_cast<short>(axis);
 	}
+	// A name from a player's file: an unknown one leaves the binding empty, it does not stop the game.
 	const int mask = value_of(mouse_button_names(), str, -1);
 	if (mask < 0) {
-		Error(LOCATION, "Unknown input value for Mouse: '%s'", str);
+		Warning(LOCATION, "Unknown input value for Mouse: '%s'", str);
 		return -1;
 	}
 	return static_cast<short>(bit_distance(static_cast<short>(mask)));
@@ -340,9 +342,15 @@ short JoyToVal(const char* str)
 	if (axis >= 0) {
 		return static_cast<short>(axis);
 	}
-	const int value = atoi(str);
-	if (value == 0 && str[0] != '0') {
-		Error(LOCATION, "PST: Unknown input value for Joystick: '%s'", str);
+	char* end = nullptr;
+	const long value = std::strtol(str, &end, 10);
+	if (end == str || *end != '\0') {
+		Warning(LOCATION, "PST: Unknown input value for Joystick: '%s'", str);
+		return -1;
+	}
+	// Buttons and hat directions only; a larger number would be cut into some other code.
+	if (value < 0 || value >= JOY_TOTAL_BUTTONS) {
+		Warning(LOCATION, "PST: Joystick input '%s' is out of range (0 to %d)", str, JOY_TOTAL_BUTTONS - 1);
 		return -1;
 	}
 	return static_cast<short>(value);

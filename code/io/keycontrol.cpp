@@ -21,6 +21,7 @@
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
+#include "network/multi_ship_status.h"
 #include "object/objcollide.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -866,14 +867,14 @@ int button_function_critical(int n, net_player* p)
 		return 0;
 	}
 	// A client waits for the server's echo of its critical actions.
-	if ((Game_mode & GM_MULTIPLAYER) && !MULTIPLAYER_MASTER) {
+	if ((Game_mode & GM_MULTIPLAYER) && !MULTIPLAYER_MASTER && !Multi_button_info_ok) {
 		return 0;
 	}
 	object* objp = nullptr;
 	const bool local = p == nullptr;
 	if (!local) {
 		if (p->flags & (NETINFO_FLAG_LIMBO | NETINFO_FLAG_RESPAWNING) || p->m_player == nullptr ||
-		    p->m_player->objnum < 0) {
+		    p->m_player->objnum < 0 || p->m_player->objnum >= MAX_OBJECTS) {
 			return 0;
 		}
 		objp = &Objects[p->m_player->objnum];

@@ -13,6 +13,7 @@
 #include "network/multi_endgame.h"
 #include "network/multi_log.h"
 #include "network/multi_packets.h"
+#include "network/multi_ship_status.h"
 #include "network/multi_join.h"
 #include "network/multi_options.h"
 #include "network/multi_ping.h"
@@ -157,6 +158,7 @@ struct packet_table {
 		types[ACCEPT_PLAYER_DATA].process = process_accept_player_data;
 		types[LEAVE_GAME].process = process_leave_game_packet;
 		types[OPTIONS_UPDATE].process = multi_options_process_packet;
+		types[SHIP_STATUS].process = process_ship_status_packet;
 	}
 };
 
@@ -196,7 +198,8 @@ bool sender_may_send(ubyte type, const header& hinfo, const net_addr& from, int 
 			return true;
 		}
 		if (dir == packet_direction::client_to_server || dir == packet_direction::host_only) {
-			return false;
+			// The server echoes a client's ship status back to it.
+			return type == SHIP_STATUS && cvnet_same(&from, &Netgame.server_addr);
 		}
 		if (player < 0) {
 			return true; // discovery answers from anyone; the walk checked the type
@@ -291,6 +294,7 @@ void multi_level_init()
 	}
 	multi_vars_init();
 	multi_reset_timestamps();
+	multi_ship_status_reset();
 	cvnet_flush();
 }
 

@@ -19,7 +19,6 @@ int multi_options_std_framecap()
 }
 void multi_send_anti_timeout_ping() {}
 void multi_pause_do_frame() {}
-void multi_maybe_send_ship_status() {}
 bool multi_endgame_ending()
 {
 	return false;

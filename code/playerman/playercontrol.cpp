@@ -475,8 +475,9 @@ void read_keyboard_controls(control_info* ci, float frame_time, physics_info* pi
 		}
 		if (check_control(FIRE_SECONDARY)) {
 			++ci->fire_secondary_count;
-			if ((Game_mode & GM_MULTIPLAYER) && !MULTIPLAYER_MASTER) {
-				Multi_ship_status_bi[0] |= 1;
+			// The next control update asks the server to fire; the ship status set carries actions only.
+			if ((Game_mode & GM_MULTIPLAYER) && !MULTIPLAYER_MASTER && Net_player != nullptr) {
+				Net_player->s_info.accum_buttons |= 1;
 			}
 		}
 		if (button_info_query(&Player->bi, LAUNCH_COUNTERMEASURE) && !Player_use_ai) {

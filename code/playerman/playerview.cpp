@@ -4,7 +4,10 @@
 #include "controlconfig/controlsconfig.h"
 #include "debugconsole/console.h"
 #include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "hud/hud.h"
 #include "hud/hudtarget.h"
+#include "localization/localize.h"
 #include "object/object.h"
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
@@ -258,4 +261,28 @@ DCF(camera_speed, "Sets the camera zoom scale")
 	}
 	dc_stuff_float(&camera_zoom_scale);
 	dc_printf("Camera zoom scale set to %f\n", camera_zoom_scale);
+}
+
+void player_display_padlock_view()
+{
+	if (Viewer_mode & (VM_EXTERNAL | VM_CHASE)) {
+		return;
+	}
+	const char* text = nullptr;
+	if (Viewer_mode & VM_PADLOCK_UP) {
+		text = XSTR("top view", 101);
+	} else if (Viewer_mode & VM_PADLOCK_REAR) {
+		text = XSTR("rear view", 102);
+	} else if (Viewer_mode & VM_PADLOCK_LEFT) {
+		text = XSTR("left view", 103);
+	} else if (Viewer_mode & VM_PADLOCK_RIGHT) {
+		text = XSTR("right view", 104);
+	}
+	if (text == nullptr) {
+		return;
+	}
+	color green;
+	gr_init_color(&green, 0, 255, 0);
+	// Shown for this frame only: the label follows the view while it is held.
+	HUD_fixed_printf(0.01f, green, "%s", text);
 }

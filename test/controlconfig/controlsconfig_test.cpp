@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "io/joy.h"
 #include "io/key.h"
 #include "osapi/dialogs.h"
@@ -9,6 +13,15 @@
 #include "test_util.h"
 
 namespace {
+
+// The debug log keeps its lines only once it is open.
+void open_log()
+{
+	if (!outwnd_is_open()) {
+		load_filter_info();
+		outwnd_init();
+	}
+}
 
 class ControlTable : public ::testing::Test {
   protected:
@@ -26,6 +39,22 @@ class ControlTable : public ::testing::Test {
 
 TEST_F(ControlTable, StartUpHoldsEveryActionAndTheDefaultPreset)
 {
+	{
+		const test::ScopedPlayerMode logging;
+		open_log();
+		outwnd_clear_log_history();
+		control_config_common_init_bindings();
+	}
+	std::vector<std::string> disabled;
+	for (const auto& entry : outwnd_get_log_history()) {
+		if (entry.text.find("Control item defined without a valid tab. Disabling: ") != TQX_string::npos) {
+			disabled.emplace_back(entry.text.c_str());
+		}
+	}
+	ASSERT_EQ(disabled.size(), 2u);
+	EXPECT_NE(disabled[0].find("Show Objectives"), std::string::npos) << disabled[0];
+	EXPECT_NE(disabled[1].find("Show Nav Map"), std::string::npos) << disabled[1];
+
 	ASSERT_EQ(Control_config.size(), static_cast<size_t>(CCFG_MAX));
 	ASSERT_EQ(Control_config_presets.size(), 1u);
 	EXPECT_EQ(Control_config_presets[0].name, "default");
@@ -133,8 +162,6 @@ TEST(ControlNames, TableNamesConvertBothWays)
 	EXPECT_EQ(JoyToVal("0"), 0);
 	EXPECT_EQ(JoyToVal("12"), 12);
 	EXPECT_EQ(JoyToVal("V_AXIS"), 7);
-	EXPECT_THROW(MouseToVal("RX_AXIS"), os::dialogs::ErrorException);
-	EXPECT_THROW(JoyToVal("abc"), os::dialogs::ErrorException);
 	EXPECT_EQ(CCFToVal("AXIS_BTN, INVERTED"), CCF_AXIS_BTN | CCF_INVERTED);
 	EXPECT_EQ(ValToCCF(0x18), "INVERTED, AXIS");
 	EXPECT_EQ(ValToCCF(0x80), "NONE");
@@ -143,6 +170,34 @@ TEST(ControlNames, TableNamesConvertBothWays)
 	EXPECT_EQ(ActionToVal("VR_RECENTER"), VR_RECENTER);
 	EXPECT_EQ(CIDToVal("CID_JOY2"), CID_JOY2);
 	EXPECT_EQ(CCTabToVal("nonsense"), NO_TAB);
+}
+
+// Inputs named in a player's files that no device has: each warns and reads as no input, so its
+// binding stays empty and the game goes on.
+TEST(ControlNames, InputsNoDeviceHasWarnAndLeaveTheBindingEmpty)
+{
+	const struct {
+		const char* what;
+		std::function<short()> read;
+	} names[] = {
+		{"mouse axis 3", [] { return MouseToVal("RX_AXIS"); }},
+		{"unknown mouse input", [] { return MouseToVal("THUMB"); }},
+		{"unknown joystick input", [] { return JoyToVal("abc"); }},
+		{"joystick number with a tail", [] { return JoyToVal("12x"); }},
+		{"button 132", [] { return JoyToVal("132"); }},
+		{"button 500", [] { return JoyToVal("500"); }},
+		{"negative button", [] { return JoyToVal("-7"); }},
+		{"beyond 16 bits", [] { return JoyToVal("70000"); }},
+		{"through the device's reader", [] { return InputToVal(CID_JOY1, "131x"); }},
+	};
+	for (const auto& n : names) {
+		std::vector<std::string> warnings;
+		os::dialogs::set_warning_recorder(&warnings);
+		EXPECT_EQ(n.read(), -1) << n.what;
+		os::dialogs::set_warning_recorder(nullptr);
+		EXPECT_EQ(warnings.size(), 1u) << n.what;
+	}
+	EXPECT_EQ(JoyToVal("131"), 131);
 }
 
 TEST_F(ControlTable, DisplayTextsAndKeyLookups)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "osapi/dialogs.h"
+#include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "vantor2/vantor2.h"
 
@@ -52,8 +55,9 @@ void quit_after_enough_plays()
 }
 
 // Presses the screenshot key at each of the given mission times, one press a screenshot, and quits
-// once the last screenshot is written. Runs at the start of each page flip, before the screenshot
-// of that flip is taken.
+// once the last screenshot is written. Runs at the start of each page flip. The key goes into the
+// window's event queue as a player's press does: the next frame's key handling takes it, and that
+// frame's flip writes the picture, the first frame after the time.
 class screenshot_presser {
   public:
 	explicit screenshot_presser(const std::vector<float>& at)
@@ -73,16 +77,15 @@ class screenshot_presser {
 			return executor::CallbackResult::Reschedule;
 		}
 		if (next_ == at_.size()) {
-			gameseq_post_event(GS_EVENT_QUIT_GAME);
-			return executor::CallbackResult::Done;
+			// The last press is taken by the frame after it, whose flip writes the picture.
+			if (++frames_after_last_ > 1) {
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
+				return executor::CallbackResult::Done;
+			}
+			return executor::CallbackResult::Reschedule;
 		}
 		if (Missiontime >= at_[next_]) {
-			key_mark(KEY_PRINT_SCRN, 1, 0);
-			key_mark(KEY_PRINT_SCRN, 0, 0);
-			// Flight reads no keys in a headless run (no pilot at the controls): the key is polled
-			// here, through the global-key handling a player's press goes through, and its
-			// screenshot is written later in this same flip.
-			game_check_key();
+			press_print_screen();
 			++next_;
 		}
 		return executor::CallbackResult::Reschedule;
@@ -92,8 +95,23 @@ class screenshot_presser {
 	bool alive = true;
 
   private:
+	static void press_print_screen()
+	{
+		SDL_Event e;
+		SDL_zero(e);
+		e.key.windowID = SDL_GetWindowID(os::getSDLMainWindow());
+		e.key.keysym.scancode = SDL_SCANCODE_PRINTSCREEN;
+		e.key.keysym.sym = SDLK_PRINTSCREEN;
+		for (const bool down : {true, false}) {
+			e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+			e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+			SDL_PushEvent(&e);
+		}
+	}
+
 	std::vector<fix> at_;
 	size_t next_ = 0;
+	int frames_after_last_ = 0;
 };
 
 // Keeps the mission time of each frame flown, read at the start of each page flip.
