@@ -5,6 +5,7 @@
 #include "io/input_fixture.h"
 #include "io/key.h"
 #include "io/keycontrol.h"
+#include "network/multi.h"
 #include "playerman/player.h"
 #include "playerman/playerview.h"
 
@@ -86,6 +87,26 @@ TEST_F(FlightControls, ThrottleKeysSetTheCruisePercent)
 		frame();
 		EXPECT_FLOAT_EQ(pilot.ci.forward_cruise_percent, c.to) << c.action;
 	}
+}
+
+// On a client the secondary trigger is a request in the next control update; the set of critical
+// actions sent to the server gets nothing from it.
+TEST_F(FlightControls, AClientsSecondaryFireGoesToItsAccumulatedButtons)
+{
+	const int saved_mode = Game_mode;
+	net_player* const saved_net_player = Net_player;
+	net_player client;
+	Net_player = &client;
+	Game_mode |= GM_MULTIPLAYER;
+	const std::vector<ubyte> gathered_before(Multi_ship_status_bi, Multi_ship_status_bi + MULTI_SHIP_STATUS_BI_SIZE);
+	hold(KEY_SPACEBAR, true);
+	frame();
+	hold(KEY_SPACEBAR, false);
+	EXPECT_EQ(pilot.ci.fire_secondary_count, 1);
+	EXPECT_EQ(client.s_info.accum_buttons, 1);
+	EXPECT_EQ(std::vector<ubyte>(Multi_ship_status_bi, Multi_ship_status_bi + MULTI_SHIP_STATUS_BI_SIZE), gathered_before);
+	Net_player = saved_net_player;
+	Game_mode = saved_mode;
 }
 
 TEST(FlightControlRecords, ResetKeepsTheCarriedFields)
