@@ -7,7 +7,11 @@
 #include <ctime>
 
 #include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/alphacolors.h"
+#include "graphics/2d.h"
+#include "hud/hud.h"
 #include "mission/missiongoals.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
@@ -713,4 +717,59 @@ void multi_standalone_reset_all()
 		standalone_main_init();
 	}
 	gameseq_post_event(GS_EVENT_STANDALONE_MAIN);
+}
+
+// ---- The network information overlay and the console commands ----------------------------------
+
+int Multi_display_netinfo = 0;
+// Whether the local player's eye is stored for the server each frame.
+int eye_tog = 1;
+
+void multi_display_netinfo()
+{
+	if (!(Game_mode & GM_MULTIPLAYER) || !HUD_draw || Net_player == nullptr ||
+	    (Net_player->m_player != nullptr && (Net_player->m_player->flags & PLAYER_FLAGS_MSG_MODE))) {
+		return;
+	}
+	gr_set_color_fast(&Color_normal);
+	const int x = gr_screen.center_offset_x + gr_screen.center_w - 200;
+	const int heading_y = gr_screen.center_offset_y + 20;
+	int y = heading_y + 21 + gr_get_font_height();
+	const int step = gr_get_font_height() + 1;
+	char line[128];
+	if (MULTIPLAYER_MASTER) {
+		gr_string(x, heading_y, "SERVER", GR_RESIZE_NONE);
+		for (const net_player& np : Net_players) {
+			if (&np == Net_player || !MULTI_CONNECTED(np) || np.m_player == nullptr) {
+				continue;
+			}
+			std::snprintf(line, sizeof line, "%s: %d, %d pl", np.m_player->callsign, np.sv_bytes_sent,
+			              np.sv_last_pl < 0 ? 0 : np.sv_last_pl);
+			gr_string(x, y, line, GR_RESIZE_NONE);
+			y += step;
+		}
+	} else {
+		gr_string(x, heading_y, "CLIENT", GR_RESIZE_NONE);
+		std::snprintf(line, sizeof line, "PL: %d %d pl\n", Net_player->cl_bytes_recvd,
+		              Net_player->cl_last_pl < 0 ? 0 : Net_player->cl_last_pl);
+		gr_string(x, y, line, GR_RESIZE_NONE);
+	}
+}
+
+DCF(eye_tog, "Toggles setting of the local player eyepoint on every frame (Multiplayer)")
+{
+	if (!dc_optional_string_either("status", "--status") && !dc_optional_string_either("?", "--?")) {
+		eye_tog = !eye_tog;
+	}
+	dc_printf("proper eye stuff is %s\n", eye_tog ? "ON" : "OFF");
+}
+
+DCF(netd, "change netgame debug flags (Mulitplayer)")
+{
+	int value = -1;
+	dc_stuff_int(&value);
+	if (MULTIPLAYER_MASTER && value >= 0 && value <= 7) {
+		Netgame.debug_flags ^= static_cast<ubyte>(1 << value);
+	}
+	dc_printf("BITS\n");
 }
