@@ -174,6 +174,7 @@ struct packet_table {
 		types[GAME_QUERY].process = process_game_query;
 		types[GAME_ACTIVE].process = process_game_active_packet;
 		types[NETGAME_UPDATE].process = process_netgame_update_packet;
+		types[NETGAME_DESCRIPT].process = process_netgame_descript_packet;
 		types[NETPLAYER_UPDATE].process = process_netplayer_update_packet;
 		types[HOST_CAPTAIN_CHANGE].process = process_host_captain_change_packet;
 		types[NETGAME_END_ERROR].process = process_netgame_end_error_packet;

@@ -1,6 +1,8 @@
 #include "network/multimsgs_game.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "gamesequence/gamesequence.h"
@@ -158,6 +160,77 @@ void process_game_active_packet(ubyte* data, header* hinfo)
 	multi_update_active_games(&ag);
 }
 
+// ---- NETGAME_DESCRIPT ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t Descript_piece = 1210;
+// A stranger's one-byte request must not draw a whole long text: it gets the first pieces only.
+constexpr size_t Stranger_pieces = 4;
+
+void send_description_pieces(net_addr* addr, size_t max_pieces)
+{
+	const std::string& text = Multi_netgame_common_description;
+	char piece[Descript_piece + 1];
+	size_t at = 0;
+	for (size_t index = 1; index <= max_pieces; ++index) {
+		const size_t n = std::min(Descript_piece, text.size() - at);
+		std::memcpy(piece, text.data() + at, n);
+		piece[n] = '\0';
+		packet_writer p(NETGAME_DESCRIPT);
+		p.u8(static_cast<ubyte>(index));
+		p.string16(piece);
+		cvnet_send(addr, p.data(), p.size(), -1);
+		at += n;
+		if (at >= text.size()) {
+			return;
+		}
+	}
+}
+
+} // namespace
+
+void send_netgame_descript_packet(net_addr* addr, int code)
+{
+	if (code == 0) {
+		packet_writer p(NETGAME_DESCRIPT);
+		p.u8(0);
+		cvnet_send(addr, p.data(), p.size(), -1);
+		return;
+	}
+	send_description_pieces(addr, 255);
+}
+
+void process_netgame_descript_packet(ubyte* data, header* hinfo)
+{
+	packet_reader in(data, hinfo);
+	const int code = in.u8();
+	char piece[1221];
+	if (code != 0) {
+		in.string16(piece, sizeof piece);
+	}
+	if (!in.finish(hinfo)) {
+		return;
+	}
+	net_addr from = sender_of(hinfo);
+	if (code == 0) {
+		if (!am_server()) {
+			return;
+		}
+		if (hinfo->id >= 0) {
+			send_netgame_descript_packet(&from, 1);
+		} else if (multi_stranger_reply_allowed()) {
+			send_description_pieces(&from, Stranger_pieces);
+		}
+		return;
+	}
+	const int screen = gameseq_get_state();
+	if (screen == GS_STATE_MULTI_JOIN_GAME || screen == GS_STATE_MULTI_HOST_SETUP ||
+	    screen == GS_STATE_MULTI_CLIENT_SETUP) {
+		multi_mission_desciption_set(piece, code);
+	}
+}
+
 // ---- NETGAME_UPDATE -----------------------------------------------------------------------------
 
 void send_netgame_update_packet(net_player* pl, bool interval)
@@ -183,8 +256,14 @@ void send_netgame_update_packet(net_player* pl, bool interval)
 	p.i32(Netgame.game_state);
 	if (pl == nullptr) {
 		multi_io_send_to_all_reliable(p.data(), p.size());
+		for (net_player& np : Net_players) {
+			if (MULTI_CONNECTED(np) && &np != Net_player) {
+				send_netgame_descript_packet(&np.p_info.addr, 1);
+			}
+		}
 	} else {
 		multi_io_send_reliable(pl, p.data(), p.size());
+		send_netgame_descript_packet(&pl->p_info.addr, 1);
 	}
 	if (Net_player->flags & NETINFO_FLAG_GAME_HOST) {
 		multi_options_update_netgame();

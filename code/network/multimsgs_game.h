@@ -41,6 +41,8 @@ ushort multi_game_status_word();
 void broadcast_game_query();
 void send_server_query(net_addr* addr);
 void send_game_active_packet(net_addr* addr);
+// Code 0 asks the server for the mission description; any other code sends it in pieces.
+void send_netgame_descript_packet(net_addr* addr, int code);
 void send_netgame_update_packet(net_player* pl = nullptr, bool interval = false);
 void send_host_captain_change_packet(short player_id, bool captain_change);
 void send_netgame_end_error_packet(int notify_code, int err_code);
@@ -48,6 +50,7 @@ void send_bytes_recvd_packet(net_player* pl);
 
 void process_game_query(ubyte* data, header* hinfo);
 void process_game_active_packet(ubyte* data, header* hinfo);
+void process_netgame_descript_packet(ubyte* data, header* hinfo);
 void process_netgame_update_packet(ubyte* data, header* hinfo);
 void process_netplayer_update_packet(ubyte* data, header* hinfo);
 void process_host_captain_change_packet(ubyte* data, header* hinfo);

@@ -74,3 +74,10 @@ void multi_debrief_server_left() { least_calls::note("multi_debrief_server_left"
 void multi_common_unload_palette() {}
 void multi_create_list_load_missions() { least_calls::note("multi_create_list_load_missions"); }
 void multi_create_list_load_campaigns() { least_calls::note("multi_create_list_load_campaigns"); }
+std::string Multi_netgame_common_description;
+void multi_mission_desciption_set(const char* text, int index)
+{
+	if (text != nullptr && index >= 1) {
+		least_calls::notef("multi_mission_desciption_set %d", index);
+	}
+}

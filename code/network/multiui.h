@@ -49,6 +49,12 @@ void multi_common_unload_palette();
 void multi_create_list_load_missions();
 void multi_create_list_load_campaigns();
 
+// The current mission's description the server sends in pieces, and the screens' store of the
+// pieces received (index 1 upward).
+#include <string>
+extern std::string Multi_netgame_common_description;
+void multi_mission_desciption_set(const char* text, int index);
+
 // The join screen matches a pong to the listed game it came from.
 struct net_addr;
 void multi_join_eval_pong(net_addr* addr, fix pong_time);

@@ -1,8 +1,11 @@
 // The session pieces that run without a peer: "multi.cfg", the headless server's own start, the
 // two console commands, and a restricted joiner's wait for the host.
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,9 @@
 #include "network/multi_options.h"
 #include "network/multi_packets.h"
 #include "network/multimsgs.h"
+#include "network/multimsgs_game.h"
 #include "network/multimsgs_io.h"
+#include "network/multiui.h"
 #include "network/net_test_util.h"
 #include "playerman/players.h"
 #include "test_util.h"
@@ -169,6 +174,46 @@ TEST_F(SessionTest, AHostAnswersARestrictedJoinerOnceAndOnlyWithAKnownMode)
 	EXPECT_EQ(query(3), 10);
 	EXPECT_FALSE(multi_process_restricted_keys(KEY_Y)) << "mode 3 takes the team keys";
 	EXPECT_TRUE(multi_process_restricted_keys(KEY_2));
+}
+
+TEST_F(SessionTest, TheMissionDescriptionTravelsInPiecesOfAtMost1210Characters)
+{
+	timer_init();
+	cvnet_close();
+	const ushort port = nettest::free_port();
+	cvnet_init(port);
+	ASSERT_TRUE(cvnet_is_active());
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[0];
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+	const std::string saved = Multi_netgame_common_description;
+	struct Case {
+		size_t length;
+		std::vector<size_t> pieces;
+	};
+	const Case cases[] = {{2500, {1210, 1210, 80}}, {0, {0}}, {6000, {1210, 1210, 1210, 1210}}};
+	for (const Case& c : cases) {
+		Multi_netgame_common_description.assign(c.length, 'd');
+		nettest::raw_peer asker;
+		asker.send_to(port, {CVNET_TOP_GAME, NETGAME_DESCRIPT, 0});
+		std::vector<size_t> got;
+		for (int i = 0; i < 200 && got.size() < c.pieces.size() + 1; ++i) {
+			CVNET_TOP_LAYER_PROCESS();
+			multi_process_incoming();
+			while (asker.pending()) {
+				const std::vector<ubyte> d = asker.receive(1);
+				ASSERT_GE(d.size(), 5u);
+				EXPECT_EQ(d[1], NETGAME_DESCRIPT);
+				EXPECT_EQ(d[2], got.size() + 1) << "indices count from 1";
+				got.push_back(static_cast<size_t>(d[3] | (d[4] << 8)));
+			}
+			usleep(1000);
+		}
+		// A stranger gets the first four pieces only of a longer text.
+		EXPECT_EQ(got, c.pieces) << c.length;
+	}
+	Multi_netgame_common_description = saved;
+	cvnet_close();
 }
 
 } // namespace
