@@ -242,6 +242,11 @@ void cvnet_debug_bad_packet(const ubyte* data, int len, const sockaddr_in6& from
 }
 
 log_limiter Stranger_log;
+// Connection requests cost a socket and an answer each: a machine that is no peer yet gets few of
+// either, so a flood of requests can neither fill the sockets nor be echoed at full rate.
+log_limiter Connect_answers;
+log_limiter Stream_log;
+constexpr int Max_limbo_sockets = 8;
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
@@ -439,14 +444,30 @@ void rel_receive(const ubyte* datagram, int len, sockaddr_in6& from)
 	const ubyte* data = datagram + RELIABLE_HEADER_SIZE;
 	const int data_avail = len - RELIABLE_HEADER_SIZE;
 	const float now = cvnet_get_time();
+	// A frame that claims more bytes than it carries is damaged, whatever its kind: it must not
+	// acknowledge, connect or deliver anything.
+	if (h.data_len > data_avail) {
+		return;
+	}
 
 	if (h.type == REL_KIND_CONNECT) {
+		int limbo = 0;
 		for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
 			reliable_socket& rs = Reliable_sockets[i];
-			if ((rs.status == REL_STATUS_CONNECTED || rs.status == REL_STATUS_LIMBO) && same_peer(rs.addr, from)) {
-				ml_printf("Received duplicate connection request. %d", i);
-				cvnet_rel_send_ack(&from, h.seq, h.send_time);
+			if (rs.status != REL_STATUS_UNUSED && same_peer(rs.addr, from)) {
+				// One socket per peer: a repeated request is answered again, nothing more.
+				if ((rs.status == REL_STATUS_CONNECTED || rs.status == REL_STATUS_LIMBO) && Connect_answers.allow()) {
+					ml_printf("Received duplicate connection request. %d", i);
+					cvnet_rel_send_ack(&from, h.seq, h.send_time);
+				}
+				return;
 			}
+			if (rs.status == REL_STATUS_LIMBO) {
+				++limbo;
+			}
+		}
+		if (limbo >= Max_limbo_sockets || !Connect_answers.allow()) {
+			return;
 		}
 		for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
 			reliable_socket& rs = Reliable_sockets[i];
@@ -534,11 +555,9 @@ void rel_receive(const ubyte* datagram, int len, sockaddr_in6& from)
 			return;
 		}
 		if (delta >= MAXNETBUFFERS - 1) {
-			ml_printf("Received reliable packet out of order!");
-			return;
-		}
-		// A block that claims more bytes than the datagram carries would deliver stale bytes.
-		if (h.data_len > data_avail) {
+			if (Stream_log.allow()) {
+				ml_printf("Received reliable packet out of order!");
+			}
 			return;
 		}
 		bool is_new = delta >= 0;
@@ -549,7 +568,9 @@ void rel_receive(const ubyte* datagram, int len, sockaddr_in6& from)
 		}
 		if (is_new) {
 			if (h.data_len > MAX_PACKET_SIZE) {
-				ml_printf("Received oversized reliable packet!");
+				if (Stream_log.allow()) {
+					ml_printf("Received oversized reliable packet!");
+				}
 				return;
 			}
 			int slot = -1;
@@ -659,6 +680,10 @@ void cvnet_init(ushort port)
 	if (Cvnet_active) {
 		return;
 	}
+	// A new socket starts with fresh allowances.
+	Stranger_log = log_limiter();
+	Connect_answers = log_limiter();
+	Stream_log = log_limiter();
 	Network_status = 3;
 	Cvnet_default_port = port >= 1024 ? port : CVNET_DEFAULT_PORT;
 	for (network_packet_buffer_list& list : Cvnet_top_buffers) {

@@ -2,10 +2,17 @@
 
 #include "network/multi.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
 #include "cmdline/cmdline.h"
+#include "debugconsole/console.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/alphacolors.h"
+#include "graphics/2d.h"
+#include "hud/hud.h"
+#include "mission/missiongoals.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "network/log_limiter.h"
@@ -19,11 +26,18 @@
 #include "network/multi_ping.h"
 #include "network/multi_signature.h"
 #include "network/multimsgs_chat.h"
+#include "network/multimsgs_game.h"
+#include "network/multiui.h"
+#include "network/stand_gui.h"
 #include "network/multimsgs_lobby.h"
 #include "network/multimsgs.h"
 #include "network/multimsgs_io.h"
 #include "network/multiutil.h"
 #include "playerman/player.h"
+#include "playerman/players.h"
+#include "vantor2/vantor2.h"
+
+#include <SDL.h>
 
 net_player Net_players[MAX_PLAYERS];
 netgame_info Netgame;
@@ -159,6 +173,15 @@ struct packet_table {
 		types[LEAVE_GAME].process = process_leave_game_packet;
 		types[OPTIONS_UPDATE].process = multi_options_process_packet;
 		types[SHIP_STATUS].process = process_ship_status_packet;
+		types[GAME_QUERY].process = process_game_query;
+		types[GAME_ACTIVE].process = process_game_active_packet;
+		types[NETGAME_UPDATE].process = process_netgame_update_packet;
+		types[NETGAME_DESCRIPT].process = process_netgame_descript_packet;
+		types[NETPLAYER_UPDATE].process = process_netplayer_update_packet;
+		types[HOST_CAPTAIN_CHANGE].process = process_host_captain_change_packet;
+		types[NETGAME_END_ERROR].process = process_netgame_end_error_packet;
+		types[BYTES_RECVD].process = process_bytes_recvd_packet;
+		types[HOST_RESTR].process = process_host_restr_packet;
 	}
 };
 
@@ -252,6 +275,7 @@ bool multi_is_valid_unknown_packet(ubyte type)
 
 void multi_init()
 {
+	multi_options_read_config();
 	Multi_id_num = 0;
 	for (net_player& np : Net_players) {
 		np.init();
@@ -293,6 +317,7 @@ void multi_level_init()
 		np.p_info.team = 0;
 	}
 	multi_vars_init();
+	multi_endgame_init();
 	multi_reset_timestamps();
 	multi_ship_status_reset();
 	cvnet_flush();
@@ -307,11 +332,15 @@ void process_packet_normal(ubyte* data, header* hinfo, bool)
 	}
 	const packet_type_info& info = table().types[data[0]];
 	if (info.direction == packet_direction::unknown) {
-		mprintf(("Received packet with unknown type %d\n", data[0]));
+		if (Refusals.allow()) {
+			mprintf(("Received packet with unknown type %d\n", data[0]));
+		}
 		hinfo->bytes_processed = 10000;
 	} else if (info.process == nullptr) {
 		// Its module has not landed, so nothing knows where the packet ends.
-		nprintf(("Network", "No processor yet for packet type %d, dropping the rest of the datagram\n", data[0]));
+		if (Refusals.allow()) {
+			nprintf(("Network", "No processor yet for packet type %d, dropping the rest of the datagram\n", data[0]));
+		}
 		hinfo->bytes_processed = 10000;
 	} else {
 		info.process(data, hinfo);
@@ -425,7 +454,9 @@ void multi_check_listen()
 	}
 	const int player = find_player(&from);
 	if (player < 0) {
-		nprintf(("Network", "Got accept on my listen socket, but unknown player.  Closing socket.\n"));
+		if (Refusals.allow()) {
+			nprintf(("Network", "Got accept on my listen socket, but unknown player.  Closing socket.\n"));
+		}
 		cvnet_rel_close_socket(static_cast<CVNET_SOCKET_RELIABLE>(sock));
 		return;
 	}
@@ -433,6 +464,7 @@ void multi_check_listen()
 	np.flags |= NETINFO_FLAG_RELIABLE_CONNECTED;
 	np.reliable_socket = static_cast<CVNET_SOCKET_RELIABLE>(sock);
 	send_accept_player_data(&np, (np.flags & NETINFO_FLAG_INGAME_JOIN) != 0);
+	send_netgame_update_packet();
 	ml_printf("Accepted TCP connection from %s", np.m_player != nullptr ? np.m_player->callsign : "Unknown");
 }
 
@@ -482,7 +514,10 @@ namespace {
 
 // Wall-clock seconds of the periodic sends; -1: at the next frame.
 time_t Next_ping_time = -1;
+time_t Netgame_send_time = -1;
+time_t State_send_time = -1;
 time_t Gameinfo_send_time = -1;
+time_t Next_bytes_time = -1;
 
 bool due(time_t& stamp, int seconds)
 {
@@ -500,18 +535,246 @@ void multi_do_frame()
 {
 	CVNET_TOP_LAYER_PROCESS();
 	multi_io_send_buffered_packets();
+	multi_endgame_process();
 	multi_process_reliable_details();
 	multi_process_incoming();
+	if (Net_player == nullptr) {
+		return;
+	}
+	const bool server = MULTIPLAYER_MASTER;
 	if (due(Next_ping_time, 2)) {
+		if (server) {
+			send_netplayer_update_packet(nullptr);
+		}
 		multi_ping_send_all();
 	}
-	if (MULTIPLAYER_MASTER && (Game_mode & GM_IN_MISSION) && due(Gameinfo_send_time, 3)) {
-		send_game_info_packet();
+	if (MULTI_CONNECTED(*Net_player)) {
+		if (!(Game_mode & GM_IN_MISSION)) {
+			if (server && due(Netgame_send_time, 2)) {
+				send_netgame_update_packet(nullptr, true);
+			} else if (!server && !(Net_player->flags & NETINFO_FLAG_IS_OBSERVER) && due(State_send_time, 2)) {
+				send_netplayer_update_packet(nullptr);
+			}
+		} else if (server && due(Gameinfo_send_time, 3)) {
+			send_game_info_packet();
+		}
+	}
+	multi_restr_query_expire();
+	if (!server && (Game_mode & GM_IN_MISSION) && due(Next_bytes_time, 5)) {
+		send_bytes_recvd_packet(Net_player);
+		Net_player->cl_bytes_recvd = 0;
+	}
+	if (Game_mode & GM_STANDALONE_SERVER) {
+		std_do_gui_frame();
 	}
 }
 
 void multi_reset_timestamps()
 {
 	Next_ping_time = -1;
+	Netgame_send_time = -1;
+	State_send_time = -1;
 	Gameinfo_send_time = -1;
+	Next_bytes_time = -1;
+	std_reset_timestamps();
+}
+
+// ---- The standalone server's states -------------------------------------------------------------
+
+namespace {
+
+const char* const Update_level_lines[] = {
+    "STANDALONE USING LOW UPDATES\n",
+    "STANDALONE USING MEDIUM UPDATES\n",
+    "STANDALONE USING HIGH UPDATE\n",
+    "STANDALONE USING LAN UPDATE\n",
+};
+
+} // namespace
+
+void standalone_main_init()
+{
+	std_debug_set_standalone_state_string("Main Init");
+	Game_mode = GM_MULTIPLAYER | GM_STANDALONE_SERVER;
+	ml_string("Standalone server initializing", 1);
+
+	Netgame.init();
+	Netgame.game_state = NETGAME_STATE_FORMING;
+	Netgame.security = 0;
+	Netgame.server_addr = Cvnet_my_addr;
+
+	multi_level_init();
+
+	// The server's pilot is the default one; it needs no file.
+	if (Player == nullptr) {
+		Player = &Players[0];
+		*Player = player();
+	}
+	Player->flags |= PLAYER_FLAGS_STRUCTURE_IN_USE;
+	std::snprintf(Player->callsign, sizeof Player->callsign, "%s", "server");
+
+	Net_player = &Net_players[0];
+	net_player& me = *Net_player;
+	me.tracker_player_id = -1;
+	me.flags |= NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER | NETINFO_FLAG_FILE_VERIFIED |
+	            NETINFO_FLAG_NETWORK_ACTIVE;
+	me.state = NP_STATE_WAITING;
+	me.m_player = Player;
+	me.p_info.addr = Cvnet_my_addr;
+	me.s_info.xfer_handle = -1;
+	me.player_id = multi_get_new_id();
+	Netgame.server = &me;
+
+	if (game_hacked_data()) {
+		Netgame.flags |= NETGAME_FLAG_MODIFIED_DATA;
+		me.flags |= NETINFO_FLAG_MODIFIED_DATA;
+	}
+	Netgame.debug_flags = 0;
+	std_connect_set_gamename(nullptr);
+
+	multi_options_set_netgame_defaults(&Netgame.options);
+	multi_options_set_local_defaults(&me.p_info.options);
+	const int level = Multi_options_g.std_datarate;
+	me.p_info.options.obj_update_level = level;
+	if (level >= 0 && level <= 3) {
+		nprintf(("Network", "%s", Update_level_lines[level]));
+	}
+
+	cvnet_flush();
+	game_flush();
+
+	std_debug_set_standalone_state_string("Main Do");
+	std_set_standalone_fps(0.0f);
+	std_multi_set_standalone_missiontime(0.0f);
+	multi_create_list_load_missions();
+	multi_create_list_load_campaigns();
+}
+
+void standalone_main_do()
+{
+	SDL_Delay(10);
+}
+
+void standalone_main_close()
+{
+	std_debug_set_standalone_state_string("Main Close");
+}
+
+void multi_standalone_wait_init()
+{
+	std_debug_set_standalone_state_string("Wait Do");
+	std_multi_add_goals();
+	multi_reset_timestamps();
+}
+
+void multi_standalone_wait_do() {}
+
+void multi_standalone_wait_close()
+{
+	std_debug_set_standalone_state_string("Wait Close / Game Play");
+	if (Net_player != nullptr && MULTI_CONNECTED(*Net_player)) {
+		for (net_player& np : Net_players) {
+			np.client_cinfo_seq = 0;
+			np.client_server_seq = 0;
+		}
+	}
+}
+
+void multi_standalone_postgame_init()
+{
+	std_debug_set_standalone_state_string("Postgame / Send Stats");
+	ml_string("Standlone entering postgame", 1);
+	mission_goal_fail_incomplete();
+	if (Net_player != nullptr) {
+		Net_player->state = NP_STATE_DEBRIEF_ACCEPT;
+	}
+	Netgame.flags &= ~NETGAME_FLAG_STATS_STORED;
+	multi_reset_timestamps();
+}
+
+void multi_standalone_postgame_do()
+{
+	if (Netgame.game_state == NETGAME_STATE_DEBRIEF) {
+		return;
+	}
+	for (const net_player& np : Net_players) {
+		if (&np != Net_player && MULTI_CONNECTED(np) && np.state != NP_STATE_DEBRIEF) {
+			return;
+		}
+	}
+	Netgame.game_state = NETGAME_STATE_DEBRIEF;
+	send_netgame_update_packet();
+}
+
+void multi_standalone_postgame_close() {}
+
+void multi_standalone_reset_all()
+{
+	ml_string("Standalone resetting", 1);
+	game_level_close();
+	std_reset_standalone_gui();
+	for (int i = 0; i < MAX_PLAYERS; ++i) {
+		if (&Net_players[i] != Net_player && MULTI_CONNECTED(Net_players[i])) {
+			delete_player(i, -1);
+		}
+	}
+	if (gameseq_get_state() == GS_STATE_STANDALONE_MAIN) {
+		standalone_main_init();
+	}
+	gameseq_post_event(GS_EVENT_STANDALONE_MAIN);
+}
+
+// ---- The network information overlay and the console commands ----------------------------------
+
+int Multi_display_netinfo = 0;
+// Whether the local player's eye is stored for the server each frame.
+int eye_tog = 1;
+
+void multi_display_netinfo()
+{
+	if (!(Game_mode & GM_MULTIPLAYER) || !HUD_draw || Net_player == nullptr ||
+	    (Net_player->m_player != nullptr && (Net_player->m_player->flags & PLAYER_FLAGS_MSG_MODE))) {
+		return;
+	}
+	gr_set_color_fast(&Color_normal);
+	const int x = gr_screen.center_offset_x + gr_screen.center_w - 200;
+	const int heading_y = gr_screen.center_offset_y + 20;
+	int y = heading_y + 21 + gr_get_font_height();
+	const int step = gr_get_font_height() + 1;
+	char line[128];
+	if (MULTIPLAYER_MASTER) {
+		gr_string(x, heading_y, "SERVER", GR_RESIZE_NONE);
+		for (const net_player& np : Net_players) {
+			if (&np == Net_player || !MULTI_CONNECTED(np) || np.m_player == nullptr) {
+				continue;
+			}
+			std::snprintf(line, sizeof line, "%s: %d, %d pl", np.m_player->callsign, np.sv_bytes_sent,
+			              np.sv_last_pl < 0 ? 0 : np.sv_last_pl);
+			gr_string(x, y, line, GR_RESIZE_NONE);
+			y += step;
+		}
+	} else {
+		gr_string(x, heading_y, "CLIENT", GR_RESIZE_NONE);
+		std::snprintf(line, sizeof line, "PL: %d %d pl\n", Net_player->cl_bytes_recvd,
+		              Net_player->cl_last_pl < 0 ? 0 : Net_player->cl_last_pl);
+		gr_string(x, y, line, GR_RESIZE_NONE);
+	}
+}
+
+DCF(eye_tog, "Toggles setting of the local player eyepoint on every frame (Multiplayer)")
+{
+	if (!dc_optional_string_either("status", "--status") && !dc_optional_string_either("?", "--?")) {
+		eye_tog = !eye_tog;
+	}
+	dc_printf("proper eye stuff is %s\n", eye_tog ? "ON" : "OFF");
+}
+
+DCF(netd, "change netgame debug flags (Mulitplayer)")
+{
+	int value = -1;
+	dc_stuff_int(&value);
+	if (MULTIPLAYER_MASTER && value >= 0 && value <= 7) {
+		Netgame.debug_flags ^= static_cast<ubyte>(1 << value);
+	}
+	dc_printf("BITS\n");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Why a machine leaves a network game: the notice or error it shows afterwards.
+// Why a machine leaves a network game, and the leaving itself: the server tells everyone first and
+// waits for them a little, a client goes at once; either way the session is torn down and the
+// reason shown afterwards.
 
 #define MULTI_END_NOTIFY_NONE -1
 #define MULTI_END_NOTIFY_KICKED 1
@@ -21,3 +23,29 @@
 #define MULTI_END_ERROR_SERVER_XFER 6
 #define MULTI_END_ERROR_SHIP_ASSIGN 7
 #define MULTI_END_ERROR_HOST_LEFT 8
+#define MULTI_END_ERROR_XFER_FAIL 9
+#define MULTI_END_ERROR_WAVE_COUNT 10
+#define MULTI_END_ERROR_TEAM0_EMPTY 11
+#define MULTI_END_ERROR_TEAM1_EMPTY 12
+#define MULTI_END_ERROR_CAPTAIN_LEFT 13
+
+extern int Multi_endgame_server_waiting;
+extern int Multi_endgame_client_waiting;
+// Seconds of frame time the server still waits for its clients; -1 none.
+extern float Multi_endgame_server_wait_stamp;
+extern int Multi_endgame_notify_code;
+extern int Multi_endgame_error_code;
+extern int Multi_endgame_wsa_error;
+
+void multi_endgame_init();
+void multi_endgame_process();
+bool multi_endgame_server_ok_to_leave();
+void multi_endgame_cleanup();
+void multi_endgame_popup(int notify_code, int error_code, int wsa_error);
+// The text multi_endgame_popup shows for the codes.
+const char* multi_endgame_popup_text(int notify_code, int error_code, int wsa_error);
+// Reacts to an error number the reliable layer met on a socket.
+void multi_eval_socket_error(unsigned int sock, int error);
+
+// The headless server goes back to waiting for a host once a game ends.
+void multi_standalone_reset_all();

@@ -6,6 +6,8 @@
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "hud/hudmessage.h"
+#include "io/key.h"
 #include "io/timer.h"
 #include "network/cvnet2.h"
 #include "network/multi.h"
@@ -15,6 +17,7 @@
 #include "network/multi_ping.h"
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_io.h"
+#include "network/multimsgs_lobby.h"
 #include "network/multiui.h"
 #include "network/multiutil.h"
 #include "playerman/players.h"
@@ -82,6 +85,11 @@ const char* callsign_of(const net_player& np)
 constexpr int Max_player_record = 1 + 1 + 18 + 2 + (1 + 28) + (1 + 32) + (1 + 32) + (1 + 32) + 4 + 2;
 
 } // namespace
+
+join_request Multi_restr_join_request;
+net_addr Multi_restr_addr = {};
+int Multi_join_restr_mode = -1;
+UI_TIMESTAMP Multi_restr_query_timestamp;
 
 // ---- Slots --------------------------------------------------------------------------------------
 
@@ -286,10 +294,27 @@ void process_join_packet(ubyte* data, header* hinfo)
 	}
 	if (code == JOIN_HOST_QUERY) {
 		// The host's answer arrives through its own packet; until it does the joiner waits.
+		Multi_restr_query_timestamp = ui_timestamp(5000);
+		Netgame.flags |= NETGAME_FLAG_INGAME_JOINING;
+		const bool teams = (Netgame.type_flags & (NETGAME_TYPE_TEAM | NETGAME_TYPE_WINGLADDER)) != 0;
+		// Which team has free ships is the team selection's to say; until it lands both are offered.
+		Multi_join_restr_mode = teams ? 3 : 0;
+		Multi_restr_join_request = jr;
+		Multi_restr_addr = addr;
+		if (standalone()) {
+			send_host_restr_packet(jr.callsign, 0, Multi_join_restr_mode);
+		} else if (Multi_join_restr_mode == 0) {
+			HUD_printf("Player %s has tried to join, accept y/n ?", jr.callsign);
+		} else {
+			HUD_printf("Player %s has tried to join. Accept on team 1 or 2 ?", jr.callsign);
+		}
 		ml_printf("Receive restricted join request from %s", jr.callsign);
 		return;
 	}
-	send_deny_packet(&addr, code);
+	// Every joiner is a stranger still: refusals share the allowance of answers to strangers.
+	if (multi_stranger_reply_allowed()) {
+		send_deny_packet(&addr, code);
+	}
 	Netgame.flags &= ~NETGAME_FLAG_INGAME_JOINING;
 }
 
@@ -681,4 +706,109 @@ void process_leave_game_packet(ubyte* data, header* hinfo)
 		multi_io_send_to_all_reliable(relay.data(), relay.size(), &np);
 	}
 	delete_player(slot, -1);
+}
+
+// ---- HOST_RESTR ---------------------------------------------------------------------------------
+
+void send_host_restr_packet(const char* callsign, int code, int mode)
+{
+	packet_writer p(HOST_RESTR);
+	p.u8(static_cast<ubyte>(code));
+	p.u8(static_cast<ubyte>(mode));
+	p.string(callsign);
+	if (standalone()) {
+		if (Netgame.host != nullptr) {
+			multi_io_send_reliable(Netgame.host, p.data(), p.size());
+		}
+		return;
+	}
+	if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
+		multi_io_send_reliable(Net_player, p.data(), p.size());
+	}
+}
+
+void process_host_restr_packet(ubyte* data, header* hinfo)
+{
+	packet_reader in(data, hinfo);
+	const int code = in.u8();
+	const int mode = in.u8();
+	char callsign[255];
+	in.string(callsign, sizeof callsign);
+	if (!in.finish(hinfo) || Net_player == nullptr) {
+		return;
+	}
+	switch (code) {
+	case 0:
+		// The mode comes from the wire: one outside the four known ones is dropped, not obeyed.
+		if (!(Net_player->flags & NETINFO_FLAG_GAME_HOST) || (Net_player->flags & NETINFO_FLAG_AM_MASTER) ||
+		    mode > 3) {
+			nprintf(("Network", "Ignoring a host restriction query with mode %d\n", mode));
+			return;
+		}
+		Multi_join_restr_mode = mode;
+		Multi_restr_query_timestamp = ui_timestamp(5000);
+		HUD_printf("Player %s has tried to join - allow (y/n) ?", callsign);
+		return;
+	case 1:
+		if (!standalone() || !Multi_restr_query_timestamp.isValid() || mode > 1) {
+			return;
+		}
+		// One answer seats the joiner once.
+		Multi_restr_query_timestamp = UI_TIMESTAMP::invalid();
+		multi_process_valid_join_request(&Multi_restr_join_request, &Multi_restr_addr, mode);
+		return;
+	case 2:
+		if (!standalone()) {
+			return;
+		}
+		Netgame.flags &= ~NETGAME_FLAG_INGAME_JOINING;
+		Multi_restr_query_timestamp = UI_TIMESTAMP::invalid();
+		return;
+	default:
+		return;
+	}
+}
+
+bool multi_process_restricted_keys(int k)
+{
+	if (!Multi_restr_query_timestamp.isValid() || Multi_join_restr_mode < 0) {
+		return false;
+	}
+	if (Multi_join_restr_mode > 3) {
+		nprintf(("Network", "An invalid value for Multi_join_restr_mode was set, probably by a corrupted packet or by "
+		                    "some other packet error.\n"));
+		Multi_restr_query_timestamp = UI_TIMESTAMP::invalid();
+		return false;
+	}
+	int team = -1;
+	bool answered = false;
+	if (Multi_join_restr_mode == 3) {
+		if (k == KEY_1 || k == KEY_2) {
+			team = k == KEY_1 ? 0 : 1;
+			answered = true;
+		}
+	} else if (k == KEY_Y) {
+		team = Multi_join_restr_mode == 2 ? 1 : 0;
+		answered = true;
+	} else if (k == KEY_N) {
+		answered = true;
+	}
+	if (!answered) {
+		return false;
+	}
+	Multi_restr_query_timestamp = UI_TIMESTAMP::invalid();
+	if (!MULTIPLAYER_MASTER) {
+		send_host_restr_packet("null", team >= 0 ? 1 : 2, team >= 0 ? team : 255);
+	} else if (team >= 0) {
+		multi_process_valid_join_request(&Multi_restr_join_request, &Multi_restr_addr, team);
+	}
+	return true;
+}
+
+void multi_restr_query_expire()
+{
+	if (Multi_restr_query_timestamp.isValid() && ui_timestamp_elapsed(Multi_restr_query_timestamp)) {
+		Multi_restr_query_timestamp = UI_TIMESTAMP::invalid();
+		Netgame.flags &= ~NETGAME_FLAG_INGAME_JOINING;
+	}
 }

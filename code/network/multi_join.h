@@ -56,3 +56,12 @@ void process_accept_packet(ubyte* data, header* hinfo);
 void process_new_player_packet(ubyte* data, header* hinfo);
 void process_accept_player_data(ubyte* data, header* hinfo);
 void process_leave_game_packet(ubyte* data, header* hinfo);
+
+// A joiner of a restricted game in progress waits for the host's answer, at most 5 s.
+void send_host_restr_packet(const char* callsign, int code, int mode);
+void process_host_restr_packet(ubyte* data, header* hinfo);
+// Whether the key answered the host's open question about a restricted joiner.
+bool multi_process_restricted_keys(int k);
+// Closes a question the host left unanswered past its time.
+void multi_restr_query_expire();
+extern int Multi_join_restr_mode;

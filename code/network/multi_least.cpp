@@ -3,6 +3,7 @@
 #include "network/multi_rate.h"
 #include "globalincs/least_calls.h"
 #include "network/multiutil.h"
+#include "network/multimsgs_game.h"
 
 #include "globalincs/least_calls.h"
 
@@ -19,15 +20,7 @@ int multi_options_std_framecap()
 }
 void multi_send_anti_timeout_ping() {}
 void multi_pause_do_frame() {}
-bool multi_endgame_ending()
-{
-	return false;
-}
 void multi_do_client_warp(float) {}
-int multi_quit_game(bool, int, int, int)
-{
-	return 1;
-}
 bool multi_ignore_controls(int)
 {
 	return false;
@@ -111,4 +104,10 @@ void delete_player(int player_num, int)
 void multi_display_chat_msg(const char* msg, int player_index, int add_id)
 {
 	nprintf(("Network", "Chat line (player %d, id %d): %s\n", player_index, add_id, msg != nullptr ? msg : ""));
+}
+
+// Least form until the join screen's game list lands: the announcement goes to the log.
+void multi_update_active_games(active_game* ag)
+{
+	nprintf(("Network", "Game \"%s\" announced with %d players\n", ag->name, ag->num_players));
 }

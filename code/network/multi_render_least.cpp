@@ -1,10 +1,8 @@
 #include "network/multi.h"
 #include "globalincs/least_calls.h"
 
-int Multi_display_netinfo = 0;
 int OO_update_index = -1;
 
-void multi_display_netinfo() {}
 void multi_rate_display(int, int, int) {}
 
 void multi_handle_sudden_mission_end()

@@ -13,11 +13,9 @@
 #include "network/multiutil.h"
 #include "network/stand_gui.h"
 
-namespace {
-
-// Anyone may ping; answers to machines outside the game are capped so a flood of one-byte pings
-// cannot make this machine flood back.
-bool stranger_reply_allowed()
+// Anyone may ping or ask for the game; answers to machines outside the game are capped so a
+// flood of one-byte packets cannot make this machine flood back.
+bool multi_stranger_reply_allowed()
 {
 	static time_t second = 0;
 	static int count = 0;
@@ -28,6 +26,8 @@ bool stranger_reply_allowed()
 	}
 	return ++count <= 20;
 }
+
+namespace {
 
 net_addr sender_of(const header* hinfo)
 {
@@ -63,7 +63,7 @@ void process_ping_packet(ubyte* data, header* hinfo)
 {
 	packet_reader in(data, hinfo);
 	in.finish(hinfo);
-	if (hinfo->id < 0 && !stranger_reply_allowed()) {
+	if (hinfo->id < 0 && !multi_stranger_reply_allowed()) {
 		return;
 	}
 	net_addr from = sender_of(hinfo);

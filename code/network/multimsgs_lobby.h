@@ -7,6 +7,9 @@
 struct header;
 struct net_addr;
 
+// Whether one more answer to a machine outside the game fits this second's allowance.
+bool multi_stranger_reply_allowed();
+
 void send_ping(net_addr* addr);
 void send_pong(net_addr* addr);
 void send_game_info_packet();

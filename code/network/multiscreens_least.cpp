@@ -28,10 +28,6 @@ void send_debrief_event()
 	gameseq_post_event(dogfight ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
 }
 void multi_oo_rate_init_all() { least_calls::note("multi_oo_rate_init_all"); }
-void send_netplayer_update_packet(net_player*)
-{
-	least_calls::note("send_netplayer_update_packet " + std::to_string(Net_player->state));
-}
 
 void multi_pause_init(bool) { least_calls::note("multi_pause_init"); }
 void multi_pause_do() { least_calls::note("multi_pause_do"); }
@@ -42,25 +38,6 @@ void multi_pause_close(bool end_mission, bool)
 void multi_ingame_select_init(bool) { least_calls::note("multi_ingame_select_init"); }
 void multi_ingame_select_do() { least_calls::note("multi_ingame_select_do"); }
 void multi_ingame_select_close() { least_calls::note("multi_ingame_select_close"); }
-// Until the server's states land it announces itself and waits, 10 ms a frame, on its socket.
-void standalone_main_init()
-{
-	least_calls::note("standalone_main_init");
-	ml_string("Standalone server initializing", 1);
-}
-void standalone_main_do()
-{
-	least_calls::note("standalone_main_do");
-	SDL_Delay(10);
-}
-void standalone_main_close() { least_calls::note("standalone_main_close"); }
-void multi_standalone_wait_init() { least_calls::note("multi_standalone_wait_init"); }
-void multi_standalone_wait_do() { least_calls::note("multi_standalone_wait_do"); }
-void multi_standalone_wait_close() { least_calls::note("multi_standalone_wait_close"); }
-void multi_standalone_postgame_init() { least_calls::note("multi_standalone_postgame_init"); }
-void multi_standalone_postgame_do() { least_calls::note("multi_standalone_postgame_do"); }
-void multi_standalone_postgame_close() { least_calls::note("multi_standalone_postgame_close"); }
-
 void multi_kvn_init(int, bool) { least_calls::note("multi_kvn_init"); }
 void multi_kvn_do() { least_calls::note("multi_kvn_do"); }
 void multi_kvn_close(bool) { least_calls::note("multi_kvn_close"); }
@@ -93,3 +70,14 @@ void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }
 void multi_df_debrief_do() { least_calls::note("multi_df_debrief_do"); }
 void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close"); }
 void multi_join_eval_pong(net_addr*, fix) { least_calls::note("multi_join_eval_pong"); }
+void multi_debrief_server_left() { least_calls::note("multi_debrief_server_left"); }
+void multi_common_unload_palette() {}
+void multi_create_list_load_missions() { least_calls::note("multi_create_list_load_missions"); }
+void multi_create_list_load_campaigns() { least_calls::note("multi_create_list_load_campaigns"); }
+std::string Multi_netgame_common_description;
+void multi_mission_desciption_set(const char* text, int index)
+{
+	if (text != nullptr && index >= 1) {
+		least_calls::notef("multi_mission_desciption_set %d", index);
+	}
+}

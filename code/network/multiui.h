@@ -42,6 +42,19 @@ void multi_df_debrief_init(bool api_access);
 void multi_df_debrief_do();
 void multi_df_debrief_close(bool api_access);
 
+// The debriefing learns that the server left; the screens' palette is released.
+void multi_debrief_server_left();
+void multi_common_unload_palette();
+// The create-game screen's lists of multiplayer missions and campaigns.
+void multi_create_list_load_missions();
+void multi_create_list_load_campaigns();
+
+// The current mission's description the server sends in pieces, and the screens' store of the
+// pieces received (index 1 upward).
+#include <string>
+extern std::string Multi_netgame_common_description;
+void multi_mission_desciption_set(const char* text, int index);
+
 // The join screen matches a pong to the listed game it came from.
 struct net_addr;
 void multi_join_eval_pong(net_addr* addr, fix pong_time);

@@ -15,3 +15,15 @@ void std_set_standalone_fps(float fps);
 // The standalone server's display of a player's ping.
 struct net_player;
 void std_update_player_ping(net_player* p);
+
+// What the web interface shows and keeps: least forms until it lands, except the game name.
+struct multi_global_options;
+void std_debug_set_standalone_state_string(const char* text);
+// Netgame.name becomes the name, else the configured name, else "Standalone Server".
+void std_connect_set_gamename(const char* name);
+void std_multi_add_goals();
+void std_reset_standalone_gui();
+void std_reset_timestamps();
+void std_do_gui_frame();
+void std_add_ban(const char* callsign);
+void std_configLoaded(multi_global_options* options);

@@ -10,6 +10,9 @@
 #include "playerman/playercontrol.h"
 #include "ship/ship.h"
 #include "mission/missionparse.h"
+#include "network/multi.h"
+#include "network/multiutil.h"
+#include "playerman/player.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -178,3 +181,43 @@ constexpr row Rows[] = {
 [[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
+
+player* get_player_from_ship_node(int node, bool test_respawns, int* network_index)
+{
+	if (network_index != nullptr) {
+		*network_index = -1;
+	}
+	const ship_registry_entry* e = node >= 0 ? ship_registry_get(CTEXT(node)) : nullptr;
+	if (e == nullptr) {
+		return nullptr;
+	}
+	if (Game_mode & GM_MULTIPLAYER) {
+		int index = e->has_objp() ? multi_find_player_by_object(e->objp()) : -1;
+		if (index < 0 && test_respawns && e->has_p_objp()) {
+			const p_object* pobj = &Parse_objects[static_cast<size_t>(e->pobj_num)];
+			for (int i = 0; i < MAX_PLAYERS; ++i) {
+				if (MULTI_CONNECTED(Net_players[i]) && Net_players[i].p_info.p_objp == pobj) {
+					index = i;
+					break;
+				}
+			}
+		}
+		if (index < 0 || index >= MAX_PLAYERS) {
+			return nullptr;
+		}
+		if (network_index != nullptr) {
+			*network_index = index;
+		}
+		return Net_players[index].m_player;
+	}
+	if (Player == nullptr) {
+		return nullptr;
+	}
+	if (e->has_objp() && (e->objp() == Player_obj || e->objp()->flags[Object::Object_Flags::Player_ship])) {
+		return Player;
+	}
+	if (e->has_p_objp() && Parse_objects[static_cast<size_t>(e->pobj_num)].flags[Mission::Parse_Object_Flags::OF_Player_start]) {
+		return Player;
+	}
+	return nullptr;
+}

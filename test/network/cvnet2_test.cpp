@@ -457,16 +457,24 @@ TEST_F(ReliableTest, StrangersAndDuplicatesAndLimboTimeOut)
 
 	nettest::raw_peer peer;
 	const int id = connect_peer(peer);
+	// A repeated request is answered again but takes no second socket.
 	peer.send_to(port_, rel_packet(REL_KIND_CONNECT, CONNECTSEQ, {}, 1.0f));
 	EXPECT_EQ(next_reply(peer), ack_of(CONNECTSEQ, 1.0f));
-	EXPECT_EQ(next_reply(peer), ack_of(CONNECTSEQ, 1.0f)) << "acknowledged twice";
+	EXPECT_TRUE(silent(peer)) << "acknowledged once";
 	EXPECT_TRUE(log_.has("Received duplicate connection request. " + std::to_string(id)));
-	int limbo = -1;
-	for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
-		if (Reliable_sockets[i].status == REL_STATUS_LIMBO) {
-			limbo = i;
+	auto limbo_socket = [] {
+		for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
+			if (Reliable_sockets[i].status == REL_STATUS_LIMBO) {
+				return i;
+			}
 		}
-	}
+		return -1;
+	};
+	EXPECT_EQ(limbo_socket(), -1);
+	nettest::raw_peer caller;
+	caller.send_to(port_, rel_packet(REL_KIND_CONNECT, CONNECTSEQ, {}, 1.0f));
+	EXPECT_EQ(next_reply(caller), ack_of(CONNECTSEQ, 1.0f));
+	const int limbo = limbo_socket();
 	ASSERT_GT(limbo, id);
 	// A live connection keeps hearing from its peer; the limbo one times out by itself.
 	cvnet_set_time_offset_for_tests(31.0f);

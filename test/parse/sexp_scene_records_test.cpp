@@ -4,6 +4,7 @@
 #include "ship_ops_fixture.h"
 
 #include "hud/hudtarget.h"
+#include "network/multi.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
@@ -103,11 +104,16 @@ TEST_F(SexpSceneRecordsTest, PlayerCounts)
 	Fighter_bomber_valid = saved_valid;
 	Ship_types = saved_types;
 
+	// In a network game the ship's pilot is the connected player whose ship it is.
 	Game_mode = GM_NORMAL | GM_MULTIPLAYER;
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED;
+	Net_players[0].m_player = &player_;
+	player_.objnum = OBJ_INDEX(ship_registry_get("Alpha 1")->objp());
 	Netgame.respawn = 3;
 	EXPECT_EQ(run("( respawns-left \"Alpha 1\" )"), 1) << "3 allowed, 2 used";
 	Netgame.type_flags = NG_TYPE_DOGFIGHT;
 	EXPECT_EQ(run("( respawns-left \"Alpha 1\" )"), 0) << "no respawn count in a dogfight";
+	Net_players[0] = net_player();
 	Game_mode = GM_NORMAL;
 }
 

@@ -118,8 +118,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_MULTIPLAYER, GS_STATE_MULTI_CLIENT_SETUP, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_MAIN_MENU, {"multi_join_game_close"}},
-		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT,
-		 {"standalone_main_close", "init_multiplayer_stats"}},
+		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT, {"init_multiplayer_stats"}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_PAUSED, GS_STATE_MAIN_MENU, {"multi_pause_close end"}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_KVN_HELP, {}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_MAIN_MENU, {"multi_kvn_close"}},
@@ -163,31 +162,53 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		 {"multi_join_clear_game_list", "multi_join_game_init"}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_OPTIONS, GS_STATE_MULTI_HOST_SETUP, {}},
 		{GM_MULTIPLAYER, GS_STATE_STANDALONE_POSTGAME, GS_STATE_STANDALONE_MAIN, {}},
-		{GM_MULTIPLAYER, GS_STATE_INVALID, GS_STATE_STANDALONE_MAIN, {"standalone_main_init"}},
+		{GM_MULTIPLAYER, GS_STATE_INVALID, GS_STATE_STANDALONE_MAIN,
+		 {"std_set_standalone_fps 0.0", "multi_create_list_load_missions", "multi_create_list_load_campaigns"}},
 		{GM_MULTIPLAYER, GS_STATE_KVN_HELP, GS_STATE_KVN, {}},
 		{GM_MULTIPLAYER, GS_STATE_MAIN_MENU, GS_STATE_KVN, {"multi_kvn_init"}},
 		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_MISSION_SYNC, {}},
 	};
+	net_player* const local = Net_player;
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
 		Game_mode = c.game_mode;
 		EXPECT_EQ(enter(c.old_state, c.new_state), c.calls);
 	}
+	// The server's start took the local slot and the game record; later tests start without them.
+	for (net_player& np : Net_players) {
+		np = net_player();
+	}
+	Netgame = netgame_info();
+	Net_player = local;
+}
+
+TEST_F(ShellStateRowsTest, TheStandaloneStatesRunTheirFrames)
+{
+	Game_mode = GM_MULTIPLAYER | GM_STANDALONE_SERVER;
+	Netgame.game_state = NETGAME_STATE_IN_MISSION;
+	game_do_state(GS_STATE_STANDALONE_POSTGAME);
+	EXPECT_EQ(Netgame.game_state, NETGAME_STATE_DEBRIEF) << "nobody else is still in the mission";
+	game_do_state(GS_STATE_STANDALONE_MAIN);
+	game_do_state(GS_STATE_MULTI_STD_WAIT);
+	EXPECT_EQ(take(), Trace{});
+	Netgame = netgame_info();
+	Game_mode = GM_NORMAL;
 }
 
 TEST_F(ShellStateRowsTest, MissionSyncAfterTheBriefingReportsBothAcknowledgements)
 {
 	Game_mode = GM_MULTIPLAYER;
 	Multi_sync_mode = MULTI_SYNC_POST_BRIEFING;
-	EXPECT_EQ(enter(GS_STATE_BRIEFING, GS_STATE_MULTI_MISSION_SYNC),
-	          (Trace{"multi_sync_init", "send_netplayer_update_packet 7", "send_netplayer_update_packet 8"}));
+	EXPECT_EQ(enter(GS_STATE_BRIEFING, GS_STATE_MULTI_MISSION_SYNC), (Trace{"multi_sync_init"}));
+	EXPECT_EQ(Net_player->state, NETPLAYER_STATE_POST_DATA_ACK);
 	Multi_sync_mode = 5;
 	EXPECT_EQ(enter(GS_STATE_BRIEFING, GS_STATE_MULTI_MISSION_SYNC), Trace{});
 
 	// Handing over to play puts the local player in the mission.
 	Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
 	EXPECT_EQ(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY),
-	          (Trace{"common_select_close", "multi_sync_close", "send_netplayer_update_packet 10"}));
+	          (Trace{"common_select_close", "multi_sync_close"}));
+	EXPECT_EQ(Net_player->state, NETPLAYER_STATE_IN_MISSION);
 	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
 	Game_mode = GM_NORMAL;
 	EXPECT_THROW(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
@@ -279,12 +300,9 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
-		{GS_STATE_MULTI_STD_WAIT, "multi_standalone_wait_do"},
-		{GS_STATE_STANDALONE_MAIN, "standalone_main_do"},
 		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},
 		{GS_STATE_TEAM_SELECT, "multi_ts_do"},
 		{GS_STATE_INGAME_PRE_JOIN, "multi_ingame_select_do"},
-		{GS_STATE_STANDALONE_POSTGAME, "multi_standalone_postgame_do"},
 		{GS_STATE_INITIAL_PLAYER_SELECT, "player_select_do"},
 		{GS_STATE_MULTI_MISSION_SYNC, "multi_sync_do"},
 		{GS_STATE_MULTI_START_GAME, "multi_start_game_do"},

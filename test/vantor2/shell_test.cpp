@@ -66,8 +66,7 @@ TEST(ShellStart, HeadlessServerStartsAndShutsDown)
 {
 	test::TempConfigFolder folder;
 	// Table warnings about classes that have not landed go on, as for a player.
-	std::string args[] = {"vt2_open", "-standalone", "-noninteractive"};
-	char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+	std::string args[] = {"vt2_open", "-standalone", "-noninteractive", "-port", ""};
 	stop_particle_manager();
 	// With the game port held the network layer cannot start, and a headless server gives up.
 	const int holder = socket(AF_INET6, SOCK_DGRAM, 0);
@@ -78,13 +77,13 @@ TEST(ShellStart, HeadlessServerStartsAndShutsDown)
 	ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&game_port), sizeof game_port), 0);
 	socklen_t port_len = sizeof game_port;
 	getsockname(holder, reinterpret_cast<sockaddr*>(&game_port), &port_len);
-	const ushort saved_port = Multi_options_g.port;
-	Multi_options_g.port = ntohs(game_port.sin6_port);
+	// The port comes from the command line, as "multi.cfg" is read at start.
+	args[4] = std::to_string(ntohs(game_port.sin6_port));
+	char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data()};
 	running_unittests = false;
-	const int code = game_main(3, argv);
+	const int code = game_main(5, argv);
 	running_unittests = true;
 	close(holder);
-	Multi_options_g.port = saved_port;
 	EXPECT_EQ(code, 1);
 	EXPECT_TRUE(GameState_Stack_Valid());
 	EXPECT_EQ(gameseq_get_state(), GS_STATE_INVALID);

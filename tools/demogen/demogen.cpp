@@ -33,6 +33,8 @@ constexpr text_folder Text_folders[] = {
     {"tables", "data/tables"},
     {"missions", "data/missions"},
     {"config", "data/config"},
+    // The files beside those folders ("multi.cfg") belong in the data folder itself.
+    {".", "data"},
 };
 
 bool write_file(const fs::path& path, const std::vector<std::uint8_t>& data)

@@ -1,0 +1,219 @@
+// The session pieces that run without a peer: "multi.cfg", the headless server's own start, the
+// two console commands, and a restricted joiner's wait for the host.
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cfile/cfile.h"
+#include "globalincs/systemvars.h"
+#include "io/key.h"
+#include "io/timer.h"
+#include "network/cvnet2.h"
+#include "network/multi.h"
+#include "network/multi_join.h"
+#include "network/multi_options.h"
+#include "network/multi_packets.h"
+#include "network/multimsgs.h"
+#include "network/multimsgs_game.h"
+#include "network/multimsgs_io.h"
+#include "network/multiui.h"
+#include "network/net_test_util.h"
+#include "playerman/players.h"
+#include "test_util.h"
+
+namespace {
+
+// Keeps the records a test changes and puts them back afterwards.
+class SessionTest : public testing::Test {
+  protected:
+	void SetUp() override
+	{
+		timer_init();
+		saved_mode_ = Game_mode;
+		saved_player_ = Net_player;
+		saved_pilot_ = Player;
+		saved_standalone_ = Is_standalone;
+		saved_options_ = Multi_options_g;
+	}
+	void TearDown() override
+	{
+		for (net_player& np : Net_players) {
+			np = net_player();
+		}
+		for (player& p : Players) {
+			p = player();
+		}
+		Netgame = netgame_info();
+		Multi_options_g = saved_options_;
+		Is_standalone = saved_standalone_;
+		Player = saved_pilot_;
+		Net_player = saved_player_;
+		Game_mode = saved_mode_;
+	}
+
+	nettest::log_lines log_;
+
+  private:
+	int saved_mode_ = 0;
+	net_player* saved_player_ = nullptr;
+	player* saved_pilot_ = nullptr;
+	int saved_standalone_ = 0;
+	multi_global_options saved_options_;
+};
+
+TEST_F(SessionTest, MultiCfgKeysIgnoreCaseAndRangesAndServerOnlyKeysNeedAServer)
+{
+	test::TempConfigFolder folder;
+	// A byte-order mark, tabs, keys in any case, values out of range and a key without a value.
+	test::TempConfigFolder::write(folder.file("data/multi.cfg"), "\xEF\xBB\xBF+NAME \t Night Watch  \n"
+	                                                             "+max_players 13\n"
+	                                                             "+Fps_Cap 60\n"
+	                                                             "+passwd\n"
+	                                                             "+lan_update\n"
+	                                                             "+webapi_server_port 80\n"
+	                                                             "+datarate 3999\n"
+	                                                             "+http_proxy proxy.example:3128\n"
+	                                                             "unknown key\n");
+	if (cfile_inited) {
+		cfile_close();
+	}
+	cfile_init(nullptr);
+	struct Case {
+		int standalone;
+		const char* name;
+		int framecap;
+		int datarate;
+	};
+	const Case cases[] = {{1, "Night Watch", 60, 3}, {0, "", 30, 2}};
+	for (const Case& c : cases) {
+		Is_standalone = c.standalone;
+		log_.clear();
+		multi_options_read_config();
+		EXPECT_STREQ(Multi_options_g.std_pname, c.name) << c.standalone;
+		EXPECT_EQ(Multi_options_g.std_max_players, -1) << "13 is more than the slots";
+		EXPECT_EQ(Multi_options_g.std_framecap, c.framecap);
+		EXPECT_EQ(Multi_options_g.std_datarate, c.datarate);
+		EXPECT_STREQ(Multi_options_g.std_passwd, "");
+		EXPECT_EQ(Multi_options_g.datarate_cap, 11000);
+		EXPECT_STREQ(Multi_options_proxy, "proxy.example");
+		EXPECT_EQ(Multi_options_proxy_port, 3128);
+		EXPECT_FALSE(Multi_cfg_missing);
+		EXPECT_EQ(log_.has("webapi_server_port '80' in multi.cfg is too low"), c.standalone != 0);
+	}
+	cfile_close();
+}
+
+TEST_F(SessionTest, TheHeadlessServerTakesSlotZeroAndItsConfiguredUpdateLevel)
+{
+	Player = &Players[0];
+	Multi_options_g.std_datarate = 3;
+	std::strcpy(Multi_options_g.std_pname, "Night Watch");
+	standalone_main_init();
+	EXPECT_EQ(Game_mode, GM_MULTIPLAYER | GM_STANDALONE_SERVER);
+	EXPECT_EQ(Net_player, &Net_players[0]);
+	EXPECT_STREQ(Net_player->m_player->callsign, "server");
+	EXPECT_TRUE(Net_player->flags & NETINFO_FLAG_AM_MASTER);
+	EXPECT_TRUE(Net_player->flags & NETINFO_FLAG_NETWORK_ACTIVE);
+	EXPECT_EQ(Net_player->state, NP_STATE_WAITING);
+	EXPECT_EQ(Net_player->p_info.options.obj_update_level, 3);
+	EXPECT_EQ(Netgame.server, Net_player);
+	EXPECT_EQ(Netgame.game_state, NETGAME_STATE_FORMING);
+	EXPECT_STREQ(Netgame.name, "Night Watch");
+	EXPECT_EQ(Netgame.options.kill_limit, 9999);
+	EXPECT_TRUE(log_.has("STANDALONE USING LAN UPDATE"));
+	EXPECT_TRUE(log_.has("Standalone server initializing"));
+}
+
+TEST_F(SessionTest, NetdTogglesDebugBitsOnTheServerOnly)
+{
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[0];
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED;
+	EXPECT_NE(test::run_console_command("netd 3").find("BITS"), std::string::npos);
+	EXPECT_EQ(Netgame.debug_flags, 0) << "a client changes nothing";
+	Net_players[0].flags |= NETINFO_FLAG_AM_MASTER;
+	test::run_console_command("netd 3");
+	EXPECT_EQ(Netgame.debug_flags, 1 << 3);
+	test::run_console_command("netd 9");
+	EXPECT_EQ(Netgame.debug_flags, 1 << 3) << "only bits 0 to 7";
+
+	const std::string status = test::run_console_command("eye_tog status");
+	const bool on = status.find("proper eye stuff is ON") != std::string::npos;
+	EXPECT_NE(test::run_console_command("eye_tog").find(on ? "is OFF" : "is ON"), std::string::npos);
+	EXPECT_NE(test::run_console_command("eye_tog").find(on ? "is ON" : "is OFF"), std::string::npos);
+}
+
+TEST_F(SessionTest, AHostAnswersARestrictedJoinerOnceAndOnlyWithAKnownMode)
+{
+	// A hosting client of a standalone server, asked by its server.
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[1];
+	Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_GAME_HOST;
+	const auto query = [](int mode) {
+		packet_writer p(HOST_RESTR);
+		p.u8(0);
+		p.u8(static_cast<ubyte>(mode));
+		p.string("Joiner");
+		header h;
+		h.bytes_left = p.size();
+		process_host_restr_packet(p.data(), &h);
+		return h.bytes_processed;
+	};
+	EXPECT_EQ(query(7), 10) << "read whole";
+	EXPECT_FALSE(multi_process_restricted_keys(KEY_Y)) << "a mode past 3 opens no question";
+	EXPECT_EQ(query(0), 10);
+	EXPECT_EQ(Multi_join_restr_mode, 0);
+	EXPECT_FALSE(multi_process_restricted_keys(KEY_1)) << "mode 0 takes Y and N";
+	EXPECT_TRUE(multi_process_restricted_keys(KEY_Y));
+	EXPECT_FALSE(multi_process_restricted_keys(KEY_Y)) << "the question is closed";
+	EXPECT_EQ(query(3), 10);
+	EXPECT_FALSE(multi_process_restricted_keys(KEY_Y)) << "mode 3 takes the team keys";
+	EXPECT_TRUE(multi_process_restricted_keys(KEY_2));
+}
+
+TEST_F(SessionTest, TheMissionDescriptionTravelsInPiecesOfAtMost1210Characters)
+{
+	timer_init();
+	cvnet_close();
+	const ushort port = nettest::free_port();
+	cvnet_init(port);
+	ASSERT_TRUE(cvnet_is_active());
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[0];
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+	const std::string saved = Multi_netgame_common_description;
+	struct Case {
+		size_t length;
+		std::vector<size_t> pieces;
+	};
+	const Case cases[] = {{2500, {1210, 1210, 80}}, {0, {0}}, {6000, {1210, 1210, 1210, 1210}}};
+	for (const Case& c : cases) {
+		Multi_netgame_common_description.assign(c.length, 'd');
+		nettest::raw_peer asker;
+		asker.send_to(port, {CVNET_TOP_GAME, NETGAME_DESCRIPT, 0});
+		std::vector<size_t> got;
+		for (int i = 0; i < 200 && got.size() < c.pieces.size() + 1; ++i) {
+			CVNET_TOP_LAYER_PROCESS();
+			multi_process_incoming();
+			while (asker.pending()) {
+				const std::vector<ubyte> d = asker.receive(1);
+				ASSERT_GE(d.size(), 5u);
+				EXPECT_EQ(d[1], NETGAME_DESCRIPT);
+				EXPECT_EQ(d[2], got.size() + 1) << "indices count from 1";
+				got.push_back(static_cast<size_t>(d[3] | (d[4] << 8)));
+			}
+			usleep(1000);
+		}
+		// A stranger gets the first four pieces only of a longer text.
+		EXPECT_EQ(got, c.pieces) << c.length;
+	}
+	Multi_netgame_common_description = saved;
+	cvnet_close();
+}
+
+} // namespace
