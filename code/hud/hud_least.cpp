@@ -1,6 +1,7 @@
 #include "hud/hudtarget.h"
 #include "hud/hud.h"
 #include "hud/hudgauges.h"
+#include "hud/hudmessage.h"
 
 #include "globalincs/least_calls.h"
 
@@ -10,6 +11,7 @@ void hud_update_frame(float) { hud_prune_hotkeys(); }
 void HUD_init()
 {
 	LEAST_CALL();
+	hud_init_msg_window();
 	hud_keyed_targets_clear();
 	hud_mission_switches_reset();
 }

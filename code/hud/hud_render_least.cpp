@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "hud/hud.h"
+#include "hud/hudmessage.h"
 #include "globalincs/least_calls.h"
 
 void hud_render_preprocess(float)
@@ -12,6 +13,7 @@ void hud_render_preprocess(float)
 void hud_render_all(float)
 {
 	least_calls::note("hud_render_all");
+	hud_clear_msg_buffer();
 }
 
 void HUD_set_offsets() {}
@@ -22,18 +24,6 @@ void HUD_reset_clip()
 }
 
 void hud_set_iff_color(const object*, int) {}
-
-// Until gauges exist the fixed message goes to the log, where the call log can see it.
-void HUD_fixed_printf(float duration, color, const char* format, ...)
-{
-	char text[256];
-	va_list args;
-	va_start(args, format);
-	vsnprintf(text, sizeof(text), format, args);
-	va_end(args);
-	mprintf(("HUD (%.1fs): %s", duration, text));
-	least_calls::notef("HUD_fixed_printf %s", text);
-}
 
 int hud_vr_begin_maybe(const vec3d*, const matrix*)
 {

@@ -190,7 +190,7 @@ void transfer_energy_to_shields(object* obj)
 	const ship_info* sip = &Ship_info[shipp->ship_info_index];
 	if (sip->weap_shield_amount == 0.0f) {
 		if (obj == Player_obj) {
-			HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", "Ship does not support weapon->shield transfer.");
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", "Ship does not support weapon->shield transfer.");
 			play_for_player(obj, GameSounds::ENERGY_TRANS_FAIL);
 		}
 		return;
@@ -214,7 +214,7 @@ void transfer_energy_to_weapons(object* obj)
 	const ship_info* sip = &Ship_info[shipp->ship_info_index];
 	if (sip->shield_weap_amount == 0.0f) {
 		if (obj == Player_obj) {
-			HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", "Ship does not support shield->weapon transfer.");
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", "Ship does not support shield->weapon transfer.");
 			play_for_player(obj, GameSounds::ENERGY_TRANS_FAIL);
 		}
 		return;

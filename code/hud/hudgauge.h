@@ -33,6 +33,9 @@ class HudGauge {
 	void setGaugeColor(int bright_index = 0, bool config = false);
 	void renderBitmap(int frame, int x, int y, float scale = 1.0f, bool config = false) const;
 	void renderString(int x, int y, const char* str, float scale = 1.0f, bool config = false) const;
+	// The clip rectangle also becomes the drawing origin.
+	void setClip(int x, int y, int w, int h) const;
+	void resetClip() const;
 	[[gnu::format(printf, 4, 5)]] void renderPrintf(int x, int y, const char* format, ...) const;
 	[[gnu::format(printf, 7, 8)]] void renderPrintfWithGauge(int x, int y, int gauge_id, float scale, bool config,
 	                                                         const char* format, ...) const;

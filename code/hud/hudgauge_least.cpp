@@ -63,6 +63,16 @@ void HudGauge::renderString(int x, int y, const char* str, float scale, bool) co
 	gr_string(x, y, str, GR_RESIZE_NONE, scale);
 }
 
+void HudGauge::setClip(int x, int y, int w, int h) const
+{
+	gr_set_clip(x, y, w, h, GR_RESIZE_NONE);
+}
+
+void HudGauge::resetClip() const
+{
+	gr_reset_clip();
+}
+
 void HudGauge::renderPrintf(int x, int y, const char* format, ...) const
 {
 	char buf[512];

@@ -635,7 +635,7 @@ void mission_goal_mark_all_true(int type)
 		}
 	}
 	const char* word = Goal_type_text(type);
-	HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "All %s goals marked true", word != nullptr ? word : "");
+	HUD_sourced_printf(HUD_SOURCE_HIDDEN, "All %s goals marked true", word != nullptr ? word : "");
 }
 
 void multi_player_maybe_add_score(int score, int team)

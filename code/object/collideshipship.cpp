@@ -479,7 +479,7 @@ void mcp_1(obj_pair* pair, const std::any& data)
 	ship_apply_global_damage(ship_objp, planet, nullptr, 4.0f * flFrametime * closeness * closeness * closeness, -1,
 	                         DamageSource::Inferred);
 	if (Missiontime > Last_planet_damage_time + i2f(1) || Missiontime < Last_planet_damage_time) {
-		HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", XSTR("Too close to planet.  Taking damage!", 465));
+		HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("Too close to planet.  Taking damage!", 465));
 		Last_planet_damage_time = Missiontime;
 		play_3d(ship_get_sound(ship_objp, GameSounds::ABURN_ENGAGE), &ship_objp->pos);
 	}

@@ -284,7 +284,7 @@ void warpout_drive(object* objp)
 	const float target_speed = ship_get_warpout_speed(objp);
 	physics_info* pi = &objp->phys_info;
 	if (Player->control_mode == PCM_WARPOUT_STAGE1 && !Warpout_forced && !ship_can_warp_full_check(shipp)) {
-		HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", XSTR("Cannot warp out at this time.", 81));
+		HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("Cannot warp out at this time.", 81));
 		snd_play(gamesnd_get_game_sound(gamesnd_of(GameSounds::PLAYER_WARP_FAIL)));
 		gameseq_post_event(GS_EVENT_PLAYER_WARPOUT_STOP);
 	} else {
@@ -374,7 +374,7 @@ void player_match_target_speed(char* no_target_text, char* match_off_text, char*
 	}
 	const auto show = [](const char* text) {
 		if (text != nullptr && text[0] != '\0') {
-			HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", text);
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", text);
 		}
 	};
 	const int target = Player_ai != nullptr ? Player_ai->target_objnum : -1;

@@ -224,7 +224,7 @@ void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* h
 					}
 				}
 			}
-			HUD_sourced_printf(HUD_SOURCE_IMPORTANT, XSTR("Your %s subsystem has been destroyed", 499), name);
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, XSTR("Your %s subsystem has been destroyed", 499), name);
 		}
 	}
 	const float aggregate = type >= 0 && type < SUBSYSTEM_MAX ? ship_p->subsys_info[type].aggregate_current_hits : 1.0f;

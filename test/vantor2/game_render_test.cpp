@@ -5,6 +5,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/recording_backend.h"
+#include "hud/hudmessage.h"
 #include "io/timer.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
@@ -404,30 +405,26 @@ TEST_F(RenderFrameTest, ViewTargetLineNamesTheViewedObject)
 		const char* line; // null: nothing printed
 	};
 	const Step steps[] = {
-		{target, VM_OTHER_SHIP, "HUD_fixed_printf Viewing from Alpha 1\n"},
+		{target, VM_OTHER_SHIP, "Viewing from Alpha 1\n"},
 		{target, VM_OTHER_SHIP, nullptr},
-		{-1, 0, "HUD_fixed_printf Viewing from self\n"},
+		{-1, 0, "Viewing from self\n"},
 	};
 	for (const auto& s : steps) {
 		player_ai.target_objnum = s.target_objnum;
 		Viewer_mode = s.viewer_mode;
-		CallRecorder rec;
+		strcpy(HUD_fixed_text.text, "untouched");
 		say_view_target();
-		if (s.line != nullptr) {
-			EXPECT_EQ(rec.count(s.line), 1) << rec.dump();
-		} else {
-			EXPECT_EQ(rec.count_prefix("HUD_fixed_printf"), 0) << rec.dump();
-		}
+		EXPECT_STREQ(HUD_fixed_text.text, s.line != nullptr ? s.line : "untouched");
 	}
 	// A hidden name shows as the generic text.
 	Ships[1].flags.set(Ship::Ship_Flags::Hide_ship_name);
 	player_ai.target_objnum = target;
 	Viewer_mode = 0;
 	Last_view_target = Player_obj;
-	CallRecorder rec;
 	Viewer_mode = VM_OTHER_SHIP;
 	say_view_target();
-	EXPECT_EQ(rec.count("HUD_fixed_printf Viewing from targeted ship\n"), 1) << rec.dump();
+	EXPECT_STREQ(HUD_fixed_text.text, "Viewing from targeted ship\n");
+	HUD_fixed_printf_reset();
 }
 
 TEST_F(RenderFrameTest, StandaloneFramerateStartsAt30AndUsesTheRing)
