@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "bmpman/bitmap_fixture.h"
 #include "camera/camera.h"
 #include "globalincs/least_calls.h"
 #include "hud/hud.h"
@@ -70,6 +71,9 @@ class packet_writer {
 // This machine a client of a network game; Host the peer that runs it.
 class SexpReplay : public SexpTest {
   protected:
+	// Replayed image subtitles load their images.
+	bmtest::ScopedBmpman bitmaps;
+
 	void SetUp() override
 	{
 		SexpTest::SetUp();
@@ -82,6 +86,8 @@ class SexpReplay : public SexpTest {
 	}
 	void TearDown() override
 	{
+		// Replayed camera moves make the mission camera the view; the next test starts from the player's.
+		cam_reset_camera();
 		least_calls::record(nullptr);
 		os::dialogs::set_warning_recorder(nullptr);
 		Game_mode = saved_mode;

@@ -29,16 +29,20 @@ class SexpSceneCameraTest : public ShipOpsTest {
 TEST_F(SexpSceneCameraTest, OperatorsSwitchToTheMissionCamera)
 {
 	ASSERT_FALSE(Viewer_mode & VM_FREECAMERA);
+	cam_close(); // a fresh mission's cameras
 	run("( set-camera-position 10 20 30 2000 500 )");
 	ASSERT_NE(current(), nullptr);
-	EXPECT_EQ(current()->get_name(), "SEXP camera");
+	EXPECT_STREQ(current()->get_name(), "SEXP camera");
 	EXPECT_TRUE(Viewer_mode & VM_FREECAMERA);
 	vec3d pos;
+	current()->get_info(&pos, nullptr);
+	EXPECT_LT(pos.xyz.z, 30.0f) << "a timed move starts where the camera was";
+	advance(2000);
 	current()->get_info(&pos, nullptr);
 	EXPECT_FLOAT_EQ(pos.xyz.z, 30.0f);
 
 	run("( set-camera \"Overview\" )");
-	EXPECT_EQ(current()->get_name(), "Overview");
+	EXPECT_STREQ(current()->get_name(), "Overview");
 	run("( set-camera-fov 45 )");
 	EXPECT_FLOAT_EQ(std::get<float>(cam_lookup("Overview").getCamera()->get_fov()), 45.0f * 0.017453292f)
 	    << "the camera showing takes the move";

@@ -2,7 +2,9 @@
 
 #include "ship_ops_fixture.h"
 
+#include "bmpman/bitmap_fixture.h"
 #include "camera/camera.h"
+#include "cfile/cfile.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "mission/missionmessage.h"
@@ -74,18 +76,24 @@ TEST_F(SexpSceneCutsceneTest, FadesRememberTheFadeOutColour)
 
 TEST_F(SexpSceneCutsceneTest, SubtitlesConvertPercentForEachScreen)
 {
+	bmtest::write_file(folder.file("data/maps/card.png"), imgtest::png(imgtest::image::solid(8, 8, 0xFFFFFFFFu)));
+	cfile_close();
+	ASSERT_EQ(cfile_init(nullptr), 0);
+	int line_h = 0;
+	gr_get_string_size(nullptr, &line_h, "Hello");
+
 	const auto packet = as_host({"( show-subtitle-text \"Hello\" 150 50 ( false ) ( true ) 3000 500 250 )",
 	                             "( show-subtitle-image \"card.png\" 50 10 ( false ) ( false ) 20 30 1000 )"});
 	ASSERT_EQ(Subtitles.size(), 2u);
-	EXPECT_EQ(Subtitles[0].text, "Hello");
-	EXPECT_EQ(Subtitles[0].x, 1920) << "150 percent clamps to 100";
-	EXPECT_EQ(Subtitles[0].y, 540);
-	EXPECT_EQ(Subtitles[0].width, 1920);
+	ASSERT_EQ(Subtitles[0].text_lines.size(), 1u);
+	EXPECT_EQ(Subtitles[0].text_lines[0], "Hello");
+	EXPECT_EQ(Subtitles[0].text_pos.x, 1920) << "150 percent clamps to 100";
+	EXPECT_EQ(Subtitles[0].text_pos.y, (1080 - line_h) / 2) << "centred on y";
+	EXPECT_EQ(Subtitles[0].image_pos.w, 1920);
 	EXPECT_FLOAT_EQ(Subtitles[0].display_time, 3.0f);
 	EXPECT_FLOAT_EQ(Subtitles[0].fade_time, 0.5f);
-	EXPECT_TRUE(Subtitles[0].center_y);
-	EXPECT_EQ(Subtitles[1].x, 960);
-	EXPECT_EQ(Subtitles[1].height, 324);
+	EXPECT_EQ(Subtitles[1].image_pos.x, 960);
+	EXPECT_EQ(Subtitles[1].image_pos.h, 324);
 
 	Subtitles.clear();
 	gr_screen.center_w = 1280;
@@ -93,9 +101,10 @@ TEST_F(SexpSceneCutsceneTest, SubtitlesConvertPercentForEachScreen)
 	as_client(packet);
 	EXPECT_TRUE(warnings.empty());
 	ASSERT_EQ(Subtitles.size(), 2u);
-	EXPECT_EQ(Subtitles[0].x, 1280);
-	EXPECT_EQ(Subtitles[1].x, 640);
-	EXPECT_EQ(Subtitles[1].image, "card.png");
+	EXPECT_EQ(Subtitles[0].text_pos.x, 1280);
+	EXPECT_EQ(Subtitles[1].image_pos.x, 640);
+	EXPECT_STREQ(Subtitles[1].imageanim, "card.png");
+	EXPECT_GE(Subtitles[1].image_id, 0);
 
 	run("( clear-subtitles )");
 	EXPECT_TRUE(Subtitles.empty());
@@ -112,9 +121,9 @@ TEST_F(SexpSceneCutsceneTest, OldSubtitleScalesFromItsFixedScreen)
 {
 	run("( show-subtitle 512 384 \"Old\" 2000 )");
 	ASSERT_EQ(Subtitles.size(), 1u);
-	EXPECT_EQ(Subtitles[0].x, 960);
-	EXPECT_EQ(Subtitles[0].y, 540);
-	EXPECT_EQ(Subtitles[0].rgb[0], 255);
+	EXPECT_EQ(Subtitles[0].text_pos.x, 960);
+	EXPECT_EQ(Subtitles[0].text_pos.y, 540);
+	EXPECT_EQ(Subtitles[0].text_color.red, 255);
 }
 
 } // namespace

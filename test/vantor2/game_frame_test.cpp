@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include "camera/camera.h"
 #include "gamesnd/gamesnd.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missioncampaign.h"
@@ -148,11 +149,21 @@ TEST_F(ShellFrameTest, WarpOutCameraStepsOnlyDuringWarpOut)
 {
 	player& pilot = pilot_;
 	Player = &pilot;
+	flFrametime = 0.25f;
+	Warp_camera = warp_camera();
+	const vec3d forward = vm_vec_new(0.0f, 0.0f, 10.0f);
+	Warp_camera.set_velocity(&forward, true);
+	const auto camera_z = [] {
+		vec3d pos;
+		Warp_camera.get_info(&pos, nullptr);
+		return pos.xyz.z;
+	};
 	game_simulation_frame();
-	EXPECT_FALSE(called("warp_camera::do_frame"));
+	EXPECT_EQ(camera_z(), 0.0f) << "no warp-out, no step";
 	pilot.control_mode = 1;
 	game_simulation_frame();
-	EXPECT_TRUE(called("warp_camera::do_frame"));
+	EXPECT_FLOAT_EQ(camera_z(), 2.5f) << "a step of the game frame time";
+	Warp_camera = warp_camera();
 }
 
 TEST_F(ShellFrameTest, DamageBurstDecaysOnlyOutsideNetworkGames)

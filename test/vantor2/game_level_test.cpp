@@ -1,5 +1,6 @@
 #include "game_level_fixture.h"
 
+#include "camera/camera.h"
 #include "globalincs/systemvars.h"
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
@@ -10,6 +11,7 @@
 #include "model/model.h"
 #include "model/qmf_writer.h"
 #include "object/object.h"
+#include "parse/sexp.h"
 #include "playerman/playercontrol.h"
 #include "scripting/global_hooks.h"
 #include "sound/sound_fixture.h"
@@ -60,14 +62,15 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	Player_use_ai = 1;
 	Control_config.resize(1);
 	Control_config[0].digital_used = TIMESTAMP(1);
+	Sexp_fov = 0.5f;
 	game_level_init();
+	EXPECT_EQ(Sexp_fov, 0.0f) << "the last mission's forced field of view is dropped";
 	EXPECT_FALSE(Control_config[0].digital_used.isValid()) << "the controls used last mission are forgotten";
 	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
 	EXPECT_EQ(Player_use_ai, 0) << "the last mission's AI pilot leaves with it";
 	expect_in_order({"mission_brief_common_init",
 	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
-	                 "player_level_init",
-	                 "cam_init"});
+	                 "player_level_init"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
@@ -117,6 +120,8 @@ TEST_F(ShellLevelTest, StandaloneServerFreesModelsInsteadOfPagingIn)
 TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 {
 	game_level_init();
+	cam_create("Left over");
+	Subtitles.emplace_back(0, 0, "Left over");
 	set_time_compression(4.0f, 2.0f);
 	lock_time_compression(true);
 	vertex pnt;
@@ -126,11 +131,12 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	calls.clear();
 	game_level_close();
 	EXPECT_EQ(batch_staging_size(), 0u) << "the upload memory is freed";
+	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
+	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
 	                 "player_stop_looped_sounds",
-	                 "mission_brief_common_reset", "photo_mode_set_active", "cam_close",
-	                 "subtitles_close",
+	                 "mission_brief_common_reset", "photo_mode_set_active",
 	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";

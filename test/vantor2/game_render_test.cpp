@@ -149,6 +149,8 @@ TEST_F(RenderFrameTest, StereoFrameDrawsEachEyeFromTheSameStart)
 TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 {
 	Game_detail_flags |= DETAIL_FLAG_HUD;
+	Subtitles.emplace_back(0, 0, "below the shading");
+	Subtitles.emplace_back(0, 0, "above the shading", nullptr, 5.0f, 1.0f, nullptr, -1, false, false, 0, 0, true);
 	CallRecorder rec;
 	full_frame();
 	EXPECT_TRUE(rec.in_order({"gr_zbuffer_clear 1",
@@ -165,10 +167,12 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_scene_texture_end",
 	                          "hud_render_preprocess",
 	                          "hud_render_all",
-	                          "HUD_reset_clip",
-	                          "subtitles_do_frame",
-	                          "subtitles_do_frame_post_shaded"}))
+	                          "HUD_reset_clip"}))
 	    << rec.dump();
+	ASSERT_EQ(Subtitles.size(), 2u);
+	EXPECT_FLOAT_EQ(Subtitles[0].time_displayed, 0.1f) << "drawn after the frame, on the frame time";
+	EXPECT_FLOAT_EQ(Subtitles[1].time_displayed, 0.1f) << "the post-shaded one too";
+	Subtitles.clear();
 	EXPECT_EQ(Scripting_didnt_draw_hud, 1);
 	EXPECT_NE(std::string(transfer_text).find(" MB/s"), std::string::npos);
 }
