@@ -141,11 +141,11 @@ void ppsk_hotkeys(int k)
 			mprintf(("Adding to set %d\n", s + 1));
 			object* target = player_target();
 			if (target == nullptr) {
-				HUD_sourced_printf(HUD_SOURCE_IMPORTANT, XSTR("No target to add/remove from set %d.", 26), s + 1);
+				HUD_sourced_printf(HUD_SOURCE_HIDDEN, XSTR("No target to add/remove from set %d.", 26), s + 1);
 			} else {
 				hud_target_hotkey_add_remove(s, target, HOTKEY_USER_ADDED);
 				const char* name = target->type == OBJ_SHIP ? Ships[target->instance].get_display_name() : "";
-				HUD_sourced_printf(HUD_SOURCE_IMPORTANT, XSTR("%s added to set %d. (F%d)", 27), name, s, s + 5);
+				HUD_sourced_printf(HUD_SOURCE_HIDDEN, XSTR("%s added to set %d. (F%d)", 27), name, s, s + 5);
 			}
 		} else if (mods == (KEY_SHIFTED | KEY_ALTED)) {
 			hud_target_hotkey_clear(mission_hotkey_get_set_num(key));
@@ -692,10 +692,10 @@ int button_function_demo_valid(int n)
 		if (Viewer_mode & VM_EXTERNAL) {
 			Viewer_mode ^= VM_CAMERA_LOCKED;
 			if (Viewer_mode & VM_CAMERA_LOCKED) {
-				HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s",
+				HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s",
 				                   XSTR("External camera is locked, controls will move ship", 36));
 			} else {
-				HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s",
+				HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s",
 				                   XSTR("External camera is free, controls will move the camera, not the ship", 37));
 			}
 		}
@@ -924,16 +924,16 @@ int button_function_critical(int n, net_player* p)
 			if (shipp->flags[Ship::Ship_Flags::Secondary_dual_fire]) {
 				shipp->flags.remove(Ship::Ship_Flags::Secondary_dual_fire);
 				if (local) {
-					HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", XSTR("Secondary weapon set to normal fire mode", 34));
+					HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("Secondary weapon set to normal fire mode", 34));
 				}
 			} else if (ship_secondary_bank_can_dual_fire(shipp, swp->current_secondary_bank)) {
 				shipp->flags.set(Ship::Ship_Flags::Secondary_dual_fire);
 				if (local) {
-					HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", XSTR("Secondary weapon set to dual fire mode", 35));
+					HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("Secondary weapon set to dual fire mode", 35));
 				}
 			} else {
 				if (local) {
-					HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s",
+					HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s",
 					                   XSTR("This secondary bank cannot fire dual missiles", 1932));
 					gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
 					hud_gauge_popup_start(HUD_WEAPONS_GAUGE);
@@ -945,7 +945,7 @@ int button_function_critical(int n, net_player* p)
 				hud_gauge_popup_start(HUD_WEAPONS_GAUGE);
 			}
 		} else if (objp == Player_obj) {
-			HUD_sourced_printf(HUD_SOURCE_IMPORTANT, "%s", XSTR("This ship has no secondary weapons", 33));
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("This ship has no secondary weapons", 33));
 			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
 		}
 		return 1;

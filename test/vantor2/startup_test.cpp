@@ -110,11 +110,9 @@ TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
 	ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&game_port), sizeof game_port), 0);
 	socklen_t port_len = sizeof game_port;
 	getsockname(holder, reinterpret_cast<sockaddr*>(&game_port), &port_len);
-	const ushort saved_port = Multi_options_g.port;
-	Multi_options_g.port = ntohs(game_port.sin6_port);
-	EXPECT_EQ(run({}), 1);
+	// The port comes from the command line, as "multi.cfg" is read at start.
+	EXPECT_EQ(run({"-port", std::to_string(ntohs(game_port.sin6_port))}), 1);
 	close(holder);
-	Multi_options_g.port = saved_port;
 	const std::string log = log_text();
 	// Lines of the "Network" category are filtered out without a filter file.
 	const char* const in_order[] = {"Platform: ",
