@@ -18,6 +18,7 @@
 #include "mission/missionhotkey.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
+#include "missionui/missionpause.h"
 #include "model/model.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
@@ -204,8 +205,9 @@ void process_fixed_keys(int k)
 			game_do_end_mission_popup();
 		}
 	} else if (k == KEY_PAUSE || k == (KEY_ALTED | KEY_PAUSE)) {
-		// The viewer pause (Alt) waits for the pause screen to offer its types.
+		// Alt keeps the frozen scene drawn so that the view can move while paused.
 		if (!(Game_mode & (GM_DEAD_DIED | GM_DEAD_BLEW_UP))) {
+			pause_set_type(k == KEY_PAUSE ? PAUSE_TYPE_NORMAL : PAUSE_TYPE_VIEWER);
 			game_process_pause_key();
 		}
 	} else if (k == (KEY_DEBUGGED | KEY_PAUSE)) {

@@ -117,6 +117,7 @@ constexpr int Name_x[2] = {280, 448};
 constexpr int Set_name_box[2][4] = {{570, 14, 59, 22}, {912, 22, 94, 36}};
 
 UI_WINDOW Ui_window;
+int Hotkey_overlay_id = -1;
 UI_BUTTON List_buttons[List_buttons_max];
 int Background_bitmap = -1;
 int Wing_bmp = -1;
@@ -801,6 +802,9 @@ void mission_hotkey_init()
 		mprintf(("The hotkey screen has no wing icon\n"));
 	}
 
+	Hotkey_overlay_id = help_overlay_get_index("hotkey");
+	help_overlay_set_state(Hotkey_overlay_id, gr_screen.res, 0);
+
 	Scroll_offset = 0;
 	Selected_line = 1;
 	hotkey_lines_reset_all();
@@ -810,7 +814,19 @@ void mission_hotkey_init()
 void mission_hotkey_do_frame(float)
 {
 	const int rc = res_class();
+	// While the help overlay is up the screen's controls sleep; a key or a click only puts it away.
+	if (help_overlay_active(Hotkey_overlay_id)) {
+		Buttons[rc][HELP].button.reset_status();
+		Ui_window.set_ignore_gadgets(1);
+	}
 	int key = Ui_window.process() & ~KEY_DEBUGGED;
+	if (help_overlay_active(Hotkey_overlay_id) && (key != 0 || (ui_mouse.b1_status & UI_MOUSE_JUST_RELEASED))) {
+		help_overlay_set_state(Hotkey_overlay_id, gr_screen.res, 0);
+		key = 0;
+	}
+	if (!help_overlay_active(Hotkey_overlay_id)) {
+		Ui_window.set_ignore_gadgets(0);
+	}
 
 	switch (key) {
 	case KEY_ESC:
@@ -964,6 +980,7 @@ void mission_hotkey_do_frame(float)
 		font::force_fit_string(buf, sizeof(buf) - 1, lx + lw - Name_x[rc] - indent);
 		gr_string(Name_x[rc] + indent, y, buf, GR_RESIZE_MENU);
 	}
+	help_overlay_maybe_blit(Hotkey_overlay_id, gr_screen.res);
 	gr_flip();
 }
 

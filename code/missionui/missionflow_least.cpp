@@ -2,13 +2,11 @@
 // fiction or a command briefing yet. The briefing and debriefing commit at once, as a player
 // pressing accept would, so a run with nobody at the screen still plays its missions through.
 
-#include "gamehelp/gameplayhelp.h"
 #include "missionui/fictionviewer.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
 #include "missionui/missionloopbrief.h"
-#include "missionui/missionpause.h"
 #include "missionui/missionscreencommon.h"
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
@@ -61,9 +59,6 @@ bool red_alert_mission()
 	return The_mission.flags[Mission::Mission_Flags::Red_alert];
 }
 void red_alert_bash_ship_status() { LEAST_CALL(); }
-void pause_debug_init() { least_calls::note("pause_debug_init"); }
-void pause_debug_do() { least_calls::note("pause_debug_do"); }
-void pause_debug_close() { least_calls::note("pause_debug_close"); }
 void common_select_init(bool) { least_calls::note("common_select_init"); }
 void common_select_close() { least_calls::note("common_select_close"); }
 void common_select_level_close() { LEAST_CALL(); }
@@ -81,5 +76,3 @@ void weapon_select_do(float) { least_calls::note("weapon_select_do"); }
 void loop_brief_init() { least_calls::note("loop_brief_init"); }
 void loop_brief_do(float) { least_calls::note("loop_brief_do"); }
 void loop_brief_close() { least_calls::note("loop_brief_close"); }
-void gameplay_help_init() { least_calls::note("gameplay_help_init"); }
-void gameplay_help_do_frame(float) { least_calls::note("gameplay_help_do_frame"); }

@@ -4,7 +4,6 @@
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
-#include "missionui/missionpause.h"
 
 void brief_pause() {}
 void brief_unpause() {}
@@ -14,10 +13,6 @@ void cmd_brief_pause() {}
 void cmd_brief_unpause() {}
 void fiction_viewer_pause() {}
 void fiction_viewer_unpause() {}
-void pause_init() {}
-void pause_do() {}
-void pause_close() {}
-int pause_get_type() { return 0; }
 
 void create_default_player_ship(bool)
 {

@@ -2,6 +2,9 @@
 
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
+#include "gamehelp/contexthelp.h"
+#include "gamesequence/gamesequence.h"
+#include "graphics/2d.h"
 #include "graphics/fixed_font.h"
 #include "hud/hudtarget.h"
 #include "globalincs/systemvars.h"
@@ -10,6 +13,7 @@
 #include "mission/missionhotkey.h"
 #include "playerman/player.h"
 #include "ship/ship_instance_fixture.h"
+#include "test_util.h"
 
 #include <string>
 #include <vector>
@@ -216,6 +220,50 @@ TEST_F(HotkeyTest, SetKeysChooseTheCurrentSetAndShiftAddsWithoutChangingIt)
 	EXPECT_EQ(Hotkey_bits[alpha1->instance], 1 << 2) << "and adds the selected wing to that set";
 	mission_hotkey_close();
 	key_close();
+}
+
+// F1 shows the screen's help overlay and puts it away again; while it is up the first key only puts
+// it away.
+TEST_F(HotkeyTest, FOneTogglesTheHelpOverlayAndAKeyPutsItAway)
+{
+	bmtest::ImageFolder bitmaps;
+	bitmaps.write("data/interface/Hotkeys-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
+	bitmaps.write("data/interface/right_bracket.png", imgtest::png(imgtest::image::solid(8, 40, 0xffff00ff)));
+	bitmaps.write("data/interface/left_bracket.png", imgtest::png(imgtest::image::solid(8, 40, 0xffff00ff)));
+	bitmaps.write_text("data/tables/help.tbl", "$hotkey\n+text 10 10 20 20 Sets\n$end\n");
+	bitmaps.rescan();
+	graphicstest::ScopedFixedFont font;
+	test::ScopedStateMachine machine;
+	const int saved_res = gr_screen.res;
+	gr_screen.res = GR_640;
+	context_help_init();
+	key_init();
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_HOTKEY_SCREEN); });
+	mission_hotkey_init();
+	const int overlay = help_overlay_get_index("hotkey");
+	ASSERT_GE(overlay, 0);
+
+	launch_context_help();
+	EXPECT_TRUE(help_overlay_active(overlay));
+	launch_context_help();
+	EXPECT_FALSE(help_overlay_active(overlay));
+
+	launch_context_help();
+	Cur_hotkey = 0;
+	key_mark(KEY_F7, 1, 0);
+	key_mark(KEY_F7, 0, 0);
+	mission_hotkey_do_frame(0.016f);
+	EXPECT_FALSE(help_overlay_active(overlay));
+	EXPECT_EQ(Cur_hotkey, 0) << "the key only put the overlay away";
+	key_mark(KEY_F7, 1, 0);
+	key_mark(KEY_F7, 0, 0);
+	mission_hotkey_do_frame(0.016f);
+	EXPECT_EQ(Cur_hotkey, 2);
+
+	mission_hotkey_close();
+	key_close();
+	close_help();
+	gr_screen.res = saved_res;
 }
 
 } // namespace

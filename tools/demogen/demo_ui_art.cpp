@@ -73,6 +73,24 @@ std::vector<image_file> all()
 	out.push_back({"TrainingMenu.png", imgtest::png(panel(640, 480, 0x101820ff, 0x304860ff))});
 	out.push_back({"TrainingMenu-m.png",
 	               mask(640, 480, {{40, 100, 240, 160, 1}, {40, 200, 240, 260, 2}, {40, 300, 240, 360, 3}})});
+
+	// The key help: a page behind the bindings and a mask of its three buttons (previous, next,
+	// continue are hotspots 0, 1 and 2), at both layouts.
+	out.push_back({"F1.png", imgtest::png(panel(640, 480, 0x0c1420ff, 0x304860ff))});
+	out.push_back({"F1-m.png", mask(640, 480, {{15, 389, 74, 418, 0}, {60, 389, 119, 418, 1}, {574, 431, 633, 460, 2}})});
+	out.push_back({"2_F1.png", imgtest::png(panel(1024, 768, 0x0c1420ff, 0x304860ff))});
+	out.push_back({"2_F1-m.png",
+	               mask(1024, 768, {{24, 622, 83, 651, 0}, {96, 622, 155, 651, 1}, {919, 689, 978, 718, 2}})});
+	for (int i = 0; i < 3; ++i) {
+		button_frames(out, "F1B_0" + std::to_string(i), 40, 30, 0x3060a0ff);
+		button_frames(out, "2_F1B_0" + std::to_string(i), 60, 30, 0x3060a0ff);
+	}
+
+	// The panel behind "Paused", and the brackets of the help overlays.
+	out.push_back({"PleaseWait.png", imgtest::png(panel(316, 26, 0x18283cff, 0x5080b0ff))});
+	out.push_back({"2_PleaseWait.png", imgtest::png(panel(510, 36, 0x18283cff, 0x5080b0ff))});
+	out.push_back({"right_bracket.png", imgtest::png(panel(8, 40, 0x00000000, 0xffff00ff))});
+	out.push_back({"left_bracket.png", imgtest::png(panel(8, 40, 0x00000000, 0xffff00ff))});
 	return out;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The demo's interface art for popups, the death popup and the training menu: backgrounds, icon
-// frames, the popup slider, and 8-bit masks whose pixel values are hotspot numbers.
+// The demo's interface art for popups, the death popup, the training menu, the key help, the pause
+// panel and the help overlays' brackets: backgrounds, icon and button frames, the popup slider, and
+// 8-bit masks whose pixel values are hotspot numbers.
 
 #include <cstdint>
 #include <string>

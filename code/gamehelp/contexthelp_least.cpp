@@ -1,5 +1,0 @@
-#include "gamehelp/contexthelp.h"
-
-void launch_context_help() {}
-
-void context_help_init() {}
