@@ -170,6 +170,44 @@ TEST_F(ScriptFrameworkTest, FixedPointAndOptionalArguments)
 	EXPECT_EQ(str("select(2, tl.pair())"), "second");
 }
 
+// The caller's name is composed only when a report needs it; it must still be the name of the
+// call as Lua made it, the entry's upvalue, or "<UNKNOWN>" for a read from native code.
+TEST_F(ScriptFrameworkTest, ArgumentReportsNameTheFunction)
+{
+	struct Case {
+		const char* code;
+		const char* report;
+	};
+	const Case cases[] = {
+		{"tl.oif(ba.createVector(), 'x')", "oif: Argument 2 is an invalid type 'string'; number expected"},
+		{"tl.oif(ba.createVector(), 4, 'y')", "oif: Argument 3 is an invalid type 'string'; number expected"},
+		{"local renamed = tl.oif renamed(4, 4)",
+		 "renamed: Argument 1 is an invalid type 'number'; type 'vector' expected"},
+		{"tl.oif()", "Not enough arguments for 'oif' - need 2, had 0."},
+		// Called from native code (pcall), the call has no name in Lua: the entry's own name.
+		{"pcall(tl.oif, ba.createVector(), {})", "oif: Argument 2 is an invalid type 'table'; number expected"},
+	};
+	for (const auto& c : cases) {
+		errors.clear();
+		run(c.code);
+		ASSERT_EQ(errors.size(), 1u) << c.code;
+		EXPECT_EQ(reported(c.report), 1) << c.code << "\n" << errors[0];
+	}
+
+	errors.clear();
+	int untouched = 7;
+	Script_system.EvalStringWithReturn("ba", "|i", &untouched);
+	EXPECT_EQ(untouched, 7);
+	EXPECT_EQ(reported("<UNKNOWN>: Argument"), 1) << (errors.empty() ? "" : errors[0]);
+
+	// A call that reads cleanly reports nothing, however many times it runs.
+	errors.clear();
+	EXPECT_TRUE(run("for n = 1, 100 do tl.oif(ba.createVector(), n, 0.5) end"));
+	EXPECT_TRUE(errors.empty());
+	EXPECT_EQ(Last_opt.count, 3);
+	EXPECT_EQ(Last_opt.i, 100);
+}
+
 // Every declared type, as the registry holds it: base, validator, "__gc" and network pair.
 TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 {
