@@ -24,18 +24,11 @@ void append_name(char (&dest)[128], const char* text)
 }
 } // namespace
 
-bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state)
+const char* get_funcname(lua_State* L, const get_args_state& state)
 {
-	const int skip = Ade_get_args_skip;
-	const bool lfunction = Ade_get_args_lfunction;
-	Ade_get_args_skip = 0;
-	Ade_get_args_lfunction = false;
-
-	const char* bar = strchr(fmt, '|');
-	state.needed_args = bar != nullptr ? static_cast<int>(bar - fmt) : static_cast<int>(strlen(fmt));
-	const int given = lua_gettop(L) - skip;
-
-	state.funcname[0] = '\0';
+	if (state.funcname[0] != '\0') {
+		return state.funcname;
+	}
 	lua_Debug ar;
 	if (lua_getstack(L, 0, &ar) != 0) {
 		lua_getinfo(L, "nl", &ar);
@@ -48,7 +41,7 @@ bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state)
 			}
 		}
 	}
-	if (state.funcname[0] == '\0' && !lfunction) {
+	if (state.funcname[0] == '\0' && !state.lfunction) {
 		const char* upname = lua_tostring(L, lua_upvalueindex(1));
 		if (upname != nullptr) {
 			append_name(state.funcname, upname);
@@ -57,12 +50,27 @@ bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state)
 	if (state.funcname[0] == '\0') {
 		append_name(state.funcname, "<UNKNOWN>");
 	}
+	return state.funcname;
+}
+
+bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state)
+{
+	const int skip = Ade_get_args_skip;
+	const bool lfunction = Ade_get_args_lfunction;
+	Ade_get_args_skip = 0;
+	Ade_get_args_lfunction = false;
+
+	const char* bar = strchr(fmt, '|');
+	state.needed_args = bar != nullptr ? static_cast<int>(bar - fmt) : static_cast<int>(strlen(fmt));
+	const int given = lua_gettop(L) - skip;
+
+	state.lfunction = lfunction;
 
 	if (given < state.needed_args) {
 		os::dialogs::LuaError(L,
 		                      "Not enough arguments for '%s' - need %d, had %d. If you are using objects or handles, "
 		                      "make sure that you are using \":\" to access member functions, rather than \".\"",
-		                      state.funcname, state.needed_args, given);
+		                      get_funcname(L, state), state.needed_args, given);
 		return false;
 	}
 	state.counted_args = 0;
@@ -85,15 +93,15 @@ bool is_userdata(lua_State* L, int index)
 void report_object_arg_type(lua_State* L, const get_args_state& state, size_t idx)
 {
 	const char* expected = getTableEntry(idx).GetName();
-	os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; type '%s' expected", state.funcname, state.nargs,
-	                      ade_get_type_string(L, state.nargs), expected != nullptr ? expected : "");
+	os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; type '%s' expected", get_funcname(L, state),
+	                      state.nargs, ade_get_type_string(L, state.nargs), expected != nullptr ? expected : "");
 }
 
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b)
 {
 	Assertion(fmt == 'b', "Invalid character '%c' for boolean type!", fmt);
 	if (!lua_isboolean(L, state.nargs)) {
-		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; boolean expected", state.funcname,
+		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; boolean expected", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
@@ -104,7 +112,7 @@ bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b
 bool get_number_arg(lua_State* L, const get_args_state& state, char fmt, double* out)
 {
 	if (!lua_isnumber(L, state.nargs)) {
-		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; number expected", state.funcname,
+		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; number expected", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
@@ -117,7 +125,7 @@ bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, const c
 {
 	Assertion(fmt == 's', "Invalid character '%c' for string type!", fmt);
 	if (!lua_isstring(L, state.nargs)) {
-		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; string expected", state.funcname,
+		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; string expected", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
@@ -148,7 +156,7 @@ bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, luacpp:
 {
 	Assertion(fmt == 't', "Invalid character '%c' for table type!", fmt);
 	if (!luacpp::convert::popValue(L, *t, state.nargs, false)) {
-		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; table expected.", state.funcname,
+		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; table expected.", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
@@ -159,7 +167,7 @@ bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, luacpp:
 {
 	Assertion(fmt == 'u', "Invalid character '%c' for function type!", fmt);
 	if (!luacpp::convert::popValue(L, *f, state.nargs, false)) {
-		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; function expected.", state.funcname,
+		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; function expected.", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
@@ -171,7 +179,7 @@ bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, luacpp:
 {
 	Assertion(fmt == 'a', "Invalid character '%c' for any type!", fmt);
 	if (!luacpp::convert::popValue(L, *a, state.nargs, false)) {
-		os::dialogs::LuaError(L, "%s: Failed to get argument %d. Internal error.", state.funcname, state.nargs);
+		os::dialogs::LuaError(L, "%s: Failed to get argument %d. Internal error.", get_funcname(L, state), state.nargs);
 		return false;
 	}
 	return true;

@@ -27,12 +27,17 @@ extern int Ade_get_args_skip;
 extern bool Ade_get_args_lfunction;
 
 struct get_args_state {
+	get_args_state() { funcname[0] = '\0'; }
+
 	int nargs = -1;
 	int counted_args = -1;
 	int needed_args = -1;
 	int total_args = -1;
 	bool optional_args = false;
-	char funcname[128] = "";
+	// Asking Lua for the caller's name costs as much as the call itself, so it is composed only
+	// when a report names the function (get_funcname).
+	mutable char funcname[128];
+	bool lfunction = false;
 };
 
 struct set_args_state {
@@ -43,6 +48,9 @@ struct set_args_state {
 // Steps 1-4 of a read: the one-shot hints, the function's name and the argument count; false
 // (after the report) when too few arguments were given.
 bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state);
+// The running function's name for a report; call it only from within the read, while the
+// function's frame is still the innermost.
+const char* get_funcname(lua_State* L, const get_args_state& state);
 bool lua_nil_at(lua_State* L, int index);
 
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b);

@@ -170,6 +170,44 @@ TEST_F(ScriptFrameworkTest, FixedPointAndOptionalArguments)
 	EXPECT_EQ(str("select(2, tl.pair())"), "second");
 }
 
+// The caller's name is composed only when a report needs it; it must still be the name of the
+// call as Lua made it, the entry's upvalue, or "<UNKNOWN>" for a read from native code.
+TEST_F(ScriptFrameworkTest, ArgumentReportsNameTheFunction)
+{
+	struct Case {
+		const char* code;
+		const char* report;
+	};
+	const Case cases[] = {
+		{"tl.oif(ba.createVector(), 'x')", "oif: Argument 2 is an invalid type 'string'; number expected"},
+		{"tl.oif(ba.createVector(), 4, 'y')", "oif: Argument 3 is an invalid type 'string'; number expected"},
+		{"local renamed = tl.oif renamed(4, 4)",
+		 "renamed: Argument 1 is an invalid type 'number'; type 'vector' expected"},
+		{"tl.oif()", "Not enough arguments for 'oif' - need 2, had 0."},
+		// Called from native code (pcall), the call has no name in Lua: the entry's own name.
+		{"pcall(tl.oif, ba.createVector(), {})", "oif: Argument 2 is an invalid type 'table'; number expected"},
+	};
+	for (const auto& c : cases) {
+		errors.clear();
+		run(c.code);
+		ASSERT_EQ(errors.size(), 1u) << c.code;
+		EXPECT_EQ(reported(c.report), 1) << c.code << "\n" << errors[0];
+	}
+
+	errors.clear();
+	int untouched = 7;
+	Script_system.EvalStringWithReturn("ba", "|i", &untouched);
+	EXPECT_EQ(untouched, 7);
+	EXPECT_EQ(reported("<UNKNOWN>: Argument"), 1) << (errors.empty() ? "" : errors[0]);
+
+	// A call that reads cleanly reports nothing, however many times it runs.
+	errors.clear();
+	EXPECT_TRUE(run("for n = 1, 100 do tl.oif(ba.createVector(), n, 0.5) end"));
+	EXPECT_TRUE(errors.empty());
+	EXPECT_EQ(Last_opt.count, 3);
+	EXPECT_EQ(Last_opt.i, 100);
+}
+
 // Every declared type, as the registry holds it: base, validator, "__gc" and network pair.
 TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 {
@@ -450,6 +488,135 @@ TEST_F(ScriptFrameworkTest, TablesAndCalls)
 		EXPECT_NE(std::string(e.what()).find("needs an argument"), std::string::npos);
 	}
 	EXPECT_EQ(lua_gettop(L), top);
+}
+
+// A walk hands out the elements on its stack; whatever is kept past a step must keep the element
+// it was given, in the order lua_next gives them, and the stack must come back as it was.
+TEST_F(ScriptFrameworkTest, TableWalkValuesOutliveTheirStep)
+{
+	ASSERT_TRUE(run("walked = { 10, 'two', { inner = 3 }, true, name = 'n', [2.5] = function() return 7 end }"));
+	lua_getglobal(L, "walked");
+	luacpp::LuaTable table;
+	ASSERT_TRUE(luacpp::convert::popValue(L, table));
+	const int top = lua_gettop(L);
+
+	// The order and the values of a raw lua_next walk.
+	std::vector<std::pair<std::string, std::string>> raw;
+	table.pushValue(L);
+	lua_pushnil(L);
+	while (lua_next(L, -2) != 0) {
+		lua_getglobal(L, "tostring");
+		lua_pushvalue(L, -3);
+		lua_call(L, 1, 1);
+		std::string key = lua_tostring(L, -1);
+		lua_pop(L, 1);
+		lua_getglobal(L, "tostring");
+		lua_pushvalue(L, -2);
+		lua_call(L, 1, 1);
+		raw.emplace_back(key, lua_tostring(L, -1));
+		lua_pop(L, 2);
+	}
+	lua_pop(L, 1);
+	ASSERT_EQ(raw.size(), 6u);
+
+	auto text = [&](const luacpp::LuaValue& v) {
+		lua_getglobal(L, "tostring");
+		if (!v.pushValue(L)) {
+			lua_pop(L, 1);
+			return std::string("<invalid>");
+		}
+		lua_call(L, 1, 1);
+		std::string out = lua_tostring(L, -1);
+		lua_pop(L, 1);
+		return out;
+	};
+
+	luacpp::LuaValueList keys;
+	luacpp::LuaValueList values;
+	std::vector<luacpp::LuaReferencePtr> refs;
+	std::vector<std::pair<std::string, std::string>> seen;
+	luacpp::LuaTable inner;
+	int height_in_body = -1;
+	for (const auto& [key, value] : table) {
+		height_in_body = lua_gettop(L);
+		seen.emplace_back(text(key), text(value));
+		EXPECT_EQ(lua_gettop(L), height_in_body);
+		keys.push_back(key);
+		if (seen.size() % 2 == 0) {
+			values.push_back(value);
+		} else {
+			refs.push_back(value.getReference());
+		}
+		if (value.is(luacpp::ValueType::TABLE)) {
+			inner.setReference(value.getReference());
+			int nested = 0;
+			for (const auto& [k, v] : inner) {
+				nested += static_cast<int>(v.getNumber());
+				EXPECT_EQ(text(k), "inner");
+			}
+			EXPECT_EQ(nested, 3);
+			EXPECT_EQ(lua_gettop(L), height_in_body);
+		}
+	}
+	EXPECT_EQ(lua_gettop(L), top);
+	EXPECT_GT(height_in_body, top);
+	EXPECT_EQ(seen, raw);
+
+	// Everything kept still holds its own element after the walk has ended.
+	ASSERT_EQ(keys.size(), 6u);
+	for (size_t i = 0; i < keys.size(); ++i) {
+		EXPECT_EQ(text(keys[i]), raw[i].first) << i;
+	}
+	for (size_t i = 0; i < values.size(); ++i) {
+		EXPECT_EQ(text(values[i]), raw[2 * i + 1].second) << i;
+	}
+	for (size_t i = 0; i < refs.size(); ++i) {
+		ASSERT_TRUE(refs[i]->isValid()) << i;
+		EXPECT_GE(refs[i]->getReference(), 0) << i;
+		refs[i]->pushValue(L);
+		luacpp::LuaValue v;
+		ASSERT_TRUE(luacpp::convert::popValue(L, v));
+		EXPECT_EQ(text(v), raw[2 * i].second) << i;
+	}
+	EXPECT_EQ(inner.getValue<int>("inner"), 3);
+	EXPECT_EQ(lua_gettop(L), top);
+
+	// Left early, released in the body, or kept from a walk left early: the stack comes back and
+	// the kept value is the first element's.
+	luacpp::LuaValue first;
+	int steps = 0;
+	for (const auto& [key, value] : table) {
+		++steps;
+		first = value;
+		break;
+	}
+	EXPECT_EQ(steps, 1);
+	EXPECT_EQ(lua_gettop(L), top);
+	EXPECT_EQ(text(first), raw[0].second);
+	steps = 0;
+	for (const auto& [key, value] : table) {
+		EXPECT_TRUE(value.getReference()->removeReference());
+		EXPECT_FALSE(value.isValid());
+		++steps;
+	}
+	EXPECT_EQ(steps, 6);
+	EXPECT_EQ(lua_gettop(L), top);
+	auto it = table.begin();
+	auto copy = it;
+	EXPECT_TRUE(copy == it);
+	EXPECT_TRUE(it != table.end());
+	EXPECT_EQ(text((*it).first), raw[0].first);
+
+	// Once the table lets go of its elements, what was kept still holds them.
+	ASSERT_TRUE(run("for k in pairs(walked) do walked[k] = nil end collectgarbage()"));
+	EXPECT_EQ(table.getLength(), 0u);
+	for (size_t i = 0; i < keys.size(); ++i) {
+		EXPECT_EQ(text(keys[i]), raw[i].first) << i;
+	}
+	for (size_t i = 0; i < values.size(); ++i) {
+		EXPECT_EQ(text(values[i]), raw[2 * i + 1].second) << i;
+	}
+	EXPECT_EQ(inner.getValue<int>("inner"), 3);
 }
 
 // Native exceptions become Lua errors at every boundary, thousands of times over.

@@ -30,6 +30,32 @@ std::shared_ptr<LuaReference> LuaReference::create(lua_State* L, int position)
 	return std::shared_ptr<LuaReference>(new LuaReference(main, ref));
 }
 
+std::shared_ptr<LuaReference> LuaReference::onStack(lua_State* main, int index)
+{
+	auto ref = std::shared_ptr<LuaReference>(new LuaReference());
+	ref->_luaState = main;
+	ref->_stackIndex = index;
+	return ref;
+}
+
+void LuaReference::anchor() const
+{
+	if (_stackIndex == 0) {
+		return;
+	}
+	lua_checkstack(_luaState, 1);
+	lua_pushvalue(_luaState, _stackIndex);
+	_reference = luaL_ref(_luaState, LUA_REGISTRYINDEX);
+	_alive = util::stateToken(_luaState);
+	_stackIndex = 0;
+}
+
+int LuaReference::getReference() const
+{
+	anchor();
+	return _reference;
+}
+
 std::shared_ptr<LuaReference> LuaReference::copy(const std::shared_ptr<LuaReference>& other)
 {
 	if (other == nullptr || !other->isValid()) {
@@ -43,13 +69,18 @@ std::shared_ptr<LuaReference> LuaReference::copy(const std::shared_ptr<LuaRefere
 
 bool LuaReference::isValid() const
 {
-	return _luaState != nullptr && _reference != LUA_NOREF && !_alive.expired();
+	return _luaState != nullptr && (_stackIndex != 0 || (_reference != LUA_NOREF && !_alive.expired()));
 }
 
 bool LuaReference::removeReference()
 {
 	if (!isValid()) {
 		return false;
+	}
+	if (_stackIndex != 0) {
+		// The walk owns the stack slot; there is nothing in the registry to free.
+		_stackIndex = 0;
+		return true;
 	}
 	luaL_unref(_luaState, LUA_REGISTRYINDEX, _reference);
 	_reference = LUA_NOREF;
@@ -64,6 +95,16 @@ void LuaReference::pushValue(lua_State* thread, bool manualStackAllocation) cons
 	}
 	if (!isValid()) {
 		lua_pushnil(thread);
+		return;
+	}
+	if (_stackIndex != 0) {
+		if (thread == _luaState) {
+			lua_pushvalue(thread, _stackIndex);
+			return;
+		}
+		lua_checkstack(_luaState, 1);
+		lua_pushvalue(_luaState, _stackIndex);
+		lua_xmove(_luaState, thread, 1);
 		return;
 	}
 	// LUA_REFNIL stands for nil without a registry slot.

@@ -1,5 +1,7 @@
 #include "scripting/lua/LuaTable.h"
 
+#include "scripting/lua/LuaUtil.h"
+
 #include <lua.hpp>
 
 namespace luacpp {
@@ -62,10 +64,36 @@ void LuaTable::pop(int n) const
 	lua_pop(_luaState, n);
 }
 
+// Inline: the engine is built position-independent, where only inline members are inlined.
+inline void LuaTableIterator::keepHeld(LuaValue& value)
+{
+	if (value._reference.use_count() > 1) {
+		value._reference->anchor();
+		value._reference.reset();
+	}
+}
+
+void LuaTableIterator::bindFreshSlot(LuaValue& value, int index)
+{
+	value._reference = LuaReference::onStack(_luaState, index);
+	value._luaState = _luaState;
+}
+
+inline void LuaTableIterator::bind(LuaValue& value, int index)
+{
+	// A slot left by the last element is reused unless it was anchored or released meanwhile.
+	if (value._reference == nullptr || value._reference->stackIndex() != index) {
+		bindFreshSlot(value, index);
+	}
+	value._luaType = util::valueTypeOf(lua_type(_luaState, index));
+}
+
 LuaTableIterator::LuaTableIterator(const LuaTable& table) : _luaState(table.getLuaState())
 {
 	_stackTop = lua_gettop(_luaState);
-	table.pushValue(_luaState);
+	// The table, the key and the value.
+	lua_checkstack(_luaState, 3);
+	table.pushValue(_luaState, true);
 	lua_pushnil(_luaState);
 	toNextElement();
 }
@@ -73,21 +101,27 @@ LuaTableIterator::LuaTableIterator(const LuaTable& table) : _luaState(table.getL
 LuaTableIterator::~LuaTableIterator()
 {
 	if (_luaState != nullptr) {
+		keepHeld(_currentVal.first);
+		keepHeld(_currentVal.second);
 		lua_settop(_luaState, _stackTop);
 	}
 }
 
 bool LuaTableIterator::toNextElement()
 {
-	// Stack: table, key.
-	if (lua_next(_luaState, -2) == 0) {
+	// Stack: table, key and, after the first step, the value.
+	const int table = _stackTop + 1;
+	const int key = _stackTop + 2;
+	keepHeld(_currentVal.first);
+	keepHeld(_currentVal.second);
+	lua_settop(_luaState, key);
+	if (lua_next(_luaState, table) == 0) {
 		_hasElement = false;
 		_currentVal = {};
 		return false;
 	}
-	_currentVal.first = LuaValue::fromStack(_luaState, -2);
-	_currentVal.second = LuaValue::fromStack(_luaState, -1);
-	lua_pop(_luaState, 1);
+	bind(_currentVal.first, key);
+	bind(_currentVal.second, key + 1);
 	_hasElement = true;
 	return true;
 }
@@ -95,14 +129,6 @@ bool LuaTableIterator::toNextElement()
 LuaTable::iterator::iterator(const LuaTable& table) : _iter(std::make_shared<LuaTableIterator>(table))
 {
 	_atEnd = !_iter->hasElement();
-}
-
-LuaTable::iterator& LuaTable::iterator::operator++()
-{
-	if (_iter != nullptr && !_atEnd) {
-		_atEnd = !_iter->toNextElement();
-	}
-	return *this;
 }
 
 namespace convert {

@@ -9,8 +9,10 @@ namespace luacpp {
 
 class LuaTable;
 
-// One walk over a table with lua_next; it keeps the table and its key on the stack and puts the
-// stack back when it ends.
+// One walk over a table with lua_next; it keeps the table, its key and its value on the stack and
+// puts the stack back when it ends. The element's key and value live in their stack slots and
+// take registry slots only when something still holds them as the walk moves on or ends, so a
+// walk that only reads costs no registry traffic and no allocation per element.
 class LuaTableIterator {
   public:
 	explicit LuaTableIterator(const LuaTable& table);
@@ -21,8 +23,14 @@ class LuaTableIterator {
 	bool toNextElement();
 	bool hasElement() const { return _hasElement; }
 	std::pair<LuaValue, LuaValue> getElement() const { return _currentVal; }
+	const std::pair<LuaValue, LuaValue>& currentElement() const { return _currentVal; }
 
   private:
+	// Anchors a key or value that a holder still shares, before its slot is reused.
+	static void keepHeld(LuaValue& value);
+	void bind(LuaValue& value, int index);
+	void bindFreshSlot(LuaValue& value, int index);
+
 	lua_State* _luaState = nullptr;
 	int _stackTop = 0;
 	bool _hasElement = false;
@@ -38,9 +46,16 @@ class LuaTable : public LuaValue {
 		explicit iterator(const LuaTable& table);
 		bool operator==(const iterator& other) const { return _atEnd == other._atEnd; }
 		bool operator!=(const iterator& other) const { return !(*this == other); }
-		iterator& operator++();
+		iterator& operator++()
+		{
+			if (_iter != nullptr && !_atEnd) {
+				_atEnd = !_iter->toNextElement();
+			}
+			return *this;
+		}
 		iterator& operator++(int) { return ++*this; }
-		std::pair<LuaValue, LuaValue> operator*() const { return _iter->getElement(); }
+		// The walk's own pair: a copy of either value stays valid after the walk moves on.
+		const std::pair<LuaValue, LuaValue>& operator*() const { return _iter->currentElement(); }
 
 	  private:
 		std::shared_ptr<LuaTableIterator> _iter;

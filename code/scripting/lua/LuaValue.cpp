@@ -1,36 +1,14 @@
 #include "scripting/lua/LuaValue.h"
 
+#include "scripting/lua/LuaUtil.h"
+
 #include <lua.hpp>
 
 namespace luacpp {
 
-namespace {
-ValueType value_type_of(int lua_type_code)
-{
-	switch (lua_type_code) {
-	case LUA_TNIL:
-		return ValueType::NIL;
-	case LUA_TBOOLEAN:
-		return ValueType::BOOLEAN;
-	case LUA_TLIGHTUSERDATA:
-		return ValueType::LIGHTUSERDATA;
-	case LUA_TSTRING:
-		return ValueType::STRING;
-	case LUA_TNUMBER:
-		return ValueType::NUMBER;
-	case LUA_TTABLE:
-		return ValueType::TABLE;
-	case LUA_TFUNCTION:
-		return ValueType::FUNCTION;
-	case LUA_TUSERDATA:
-		return ValueType::USERDATA;
-	case LUA_TTHREAD:
-		return ValueType::THREAD;
-	default:
-		return ValueType::NONE;
-	}
-}
-} // namespace
+static_assert(LUA_TNONE == -1 && LUA_TNIL == 0 && LUA_TBOOLEAN == 1 && LUA_TLIGHTUSERDATA == 2 && LUA_TNUMBER == 3 &&
+                  LUA_TSTRING == 4 && LUA_TTABLE == 5 && LUA_TFUNCTION == 6 && LUA_TUSERDATA == 7 && LUA_TTHREAD == 8,
+              "util::valueTypeOf follows Lua's type codes");
 
 const char* getValueName(ValueType type)
 {
@@ -42,6 +20,11 @@ const char* getValueName(ValueType type)
 void LuaValue::lua_pop_one(lua_State* L)
 {
 	lua_pop(L, 1);
+}
+
+ValueType LuaValue::kindAt(lua_State* L, int index)
+{
+	return util::valueTypeOf(lua_type(L, index));
 }
 
 LuaValue LuaValue::createNil(lua_State* L)
@@ -73,7 +56,7 @@ void LuaValue::setReference(const LuaReferencePtr& ref)
 	_luaState = ref->getState();
 	if (ref->isValid()) {
 		ref->pushValue(_luaState);
-		_luaType = value_type_of(lua_type(_luaState, -1));
+		_luaType = kindAt(_luaState, -1);
 		lua_pop(_luaState, 1);
 	} else {
 		_luaType = ValueType::NONE;
@@ -102,10 +85,16 @@ bool LuaValue::getBoolean() const
 
 double LuaValue::getNumber() const
 {
-	double d = 0.0;
-	if (getValueType() == ValueType::NUMBER) {
-		getValue(d);
+	// A table walk's element is read where it stands; the kind is known, so no conversion checks.
+	if (_reference != nullptr && _reference->stackIndex() != 0) {
+		return _luaType == ValueType::NUMBER ? lua_tonumber(_luaState, _reference->stackIndex()) : 0.0;
 	}
+	if (getValueType() != ValueType::NUMBER) {
+		return 0.0;
+	}
+	_reference->pushValue(_luaState);
+	const double d = lua_tonumber(_luaState, -1);
+	lua_pop(_luaState, 1);
 	return d;
 }
 

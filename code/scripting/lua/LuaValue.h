@@ -79,7 +79,11 @@ class LuaValue {
 	bool operator==(const LuaValue& other) const;
 
   protected:
+	// A table walk binds its element slots without the push that finds the kind.
+	friend class LuaTableIterator;
+
 	static void lua_pop_one(lua_State* L);
+	static ValueType kindAt(lua_State* L, int index);
 
 	lua_State* _luaState = nullptr;
 	LuaReferencePtr _reference;
