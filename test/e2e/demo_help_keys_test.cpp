@@ -32,8 +32,8 @@ void press(SDL_Scancode code)
 	SDL_PushEvent(&e);
 }
 
-// Presses F1 a second into the flight and Escape once the key help is up; each press reaches the
-// engine through the next frame's event pump.
+// Presses F1 a second into the flight and Escape once the key help is up (each press reaches the
+// engine through the next frame's event pump), then quits a second of flight later.
 struct help_presser {
 	executor::CallbackResult flip()
 	{
@@ -55,6 +55,15 @@ struct help_presser {
 			++help_frames;
 			press(SDL_SCANCODE_ESCAPE);
 			left = true;
+		} else if (left && state == GS_STATE_GAME_PLAY && !flown_on) {
+			// A second of flight after the help is enough: the rest of the mission is the demo
+			// runs' to check.
+			if (back_at < 0) {
+				back_at = Missiontime;
+			} else if (Missiontime >= back_at + (1 << 16)) {
+				flown_on = true;
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
+			}
 		}
 		return executor::CallbackResult::Reschedule;
 	}
@@ -64,6 +73,8 @@ struct help_presser {
 	bool asked = false;
 	bool left = false;
 	int help_frames = 0;
+	fix back_at = -1;
+	bool flown_on = false;
 };
 
 TEST(DemoHelpKeysTest, FOneOpensTheKeyHelpInFlightAndEscapeFliesOn)
@@ -78,12 +89,12 @@ TEST(DemoHelpKeysTest, FOneOpensTheKeyHelpInFlightAndEscapeFliesOn)
 	presser->alive = false;
 
 	EXPECT_EQ(r.code, 0);
-	EXPECT_FALSE(r.forced_quit) << "the mission ends itself after the help";
+	EXPECT_FALSE(r.forced_quit);
 	EXPECT_TRUE(presser->asked);
 	EXPECT_EQ(presser->help_frames, 1);
+	EXPECT_TRUE(presser->flown_on) << "the mission flies on after the help";
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_GAMEPLAY_HELP"));
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_PREVIOUS_STATE"));
-	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_DEBRIEF"));
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }
 
