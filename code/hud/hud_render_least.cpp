@@ -4,25 +4,6 @@
 #include "hud/hud.h"
 #include "globalincs/least_calls.h"
 
-void hud_render_preprocess(float)
-{
-	least_calls::note("hud_render_preprocess");
-}
-
-void hud_render_all(float)
-{
-	least_calls::note("hud_render_all");
-}
-
-void HUD_set_offsets() {}
-
-void HUD_reset_clip()
-{
-	least_calls::note("HUD_reset_clip");
-}
-
-void hud_set_iff_color(const object*, int) {}
-
 // Until gauges exist the fixed message goes to the log, where the call log can see it.
 void HUD_fixed_printf(float duration, color, const char* format, ...)
 {

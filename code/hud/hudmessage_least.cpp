@@ -47,3 +47,6 @@ void HudGaugeMessages::clearMessages()
 {
 	hud_clear_last_message();
 }
+
+void hud_init_msg_window() {}
+void hud_clear_msg_buffer() {}
