@@ -88,7 +88,10 @@ void BM_HudRenderAllSixtyGaugesThreeDisplays(benchmark::State& state)
 
 	for (auto _ : state) {
 		hud_render_all(0.016f);
+		// The swap is the renderer's, not the HUD's.
+		state.PauseTiming();
 		gr_flip(false);
+		state.ResumeTiming();
 	}
 	state.counters["gauges"] = Gauges;
 
