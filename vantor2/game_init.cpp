@@ -25,6 +25,7 @@
 #include "graphics/2d.h"
 #include "graphics/software/font.h"
 #include "hud/hud.h"
+#include "hud/hudparse.h"
 #include "hud/hudsquadmsg.h"
 #include "iff_defs/iff_defs.h"
 #include "io/cursor.h"

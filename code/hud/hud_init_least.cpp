@@ -1,5 +1,3 @@
 #include "hud/hud.h"
 
-void hud_close() {}
-void hud_positions_init() {}
 void hud_vr_init() {}

@@ -1,40 +1,123 @@
-#include "hud/hudtarget.h"
+// Least forms of what the HUD frame calls in HUD modules that are not built yet (targeting, the
+// reticle, shields, comm menu, wingman status, escort list, damage and support gauges, status
+// gauges, observer HUD, configuration screen).
+
 #include "hud/hud.h"
+#include "hud/hudconfig.h"
 #include "hud/hudgauges.h"
 #include "hud/hudmessage.h"
+#include "hud/hudparse.h"
+#include "hud/hudtarget.h"
 
 #include "globalincs/least_calls.h"
+#include "parse/sexp.h"
 
-bool Extra_target_info = false;
-
-void hud_update_frame(float) { hud_prune_hotkeys(); }
-void HUD_init()
-{
-	LEAST_CALL();
-	hud_init_msg_window();
-	hud_keyed_targets_clear();
-	hud_mission_switches_reset();
-}
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }
 
-int Hud_max_targeting_range = 0;
 int Num_player_orders = 0;
 
 void hud_start_flash_weapon(int, bool) {}
-void hud_gauge_popup_start(int, int) {}
 void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
-bool HUD_high_contrast = false;
-
-void hud_toggle_draw() { least_calls::note("hud_toggle_draw"); }
-void hud_toggle_contrast()
-{
-	HUD_high_contrast = !HUD_high_contrast;
-}
-void hud_toggle_shadows() { least_calls::note("hud_toggle_shadows"); }
-void HUD_init_colors() { least_calls::note("HUD_init_colors"); }
 void hud_shield_equalize(object*, player*) { least_calls::note("hud_shield_equalize"); }
 void hud_augment_shield_quadrant(object*, int) { least_calls::note("hud_augment_shield_quadrant"); }
+
+bool Sensor_static_forced = false;
+
+// ---- Targeting ---------------------------------------------------------------------------------
+
+void hud_init_targeting()
+{
+	hud_keyed_targets_clear();
+	Sensor_static_forced = false;
+	Sexp_hud_display_warpout = 0;
+}
+void hud_init_targeting_colors() {}
+void hud_targetbox_init_flash() {}
+void hud_init_target_static() {}
+void hud_target_last_transmit_level_init() {}
+void hud_check_reticle_list() {}
+void hud_update_weapon_flash() {}
+void hud_target_auto_target_next() {}
+void hud_update_closest_turret() {}
+void hud_target_change_check() {}
+void hud_targetbox_start_flash(int, int) {}
+void hud_update_cargo_scan_sound() {}
+void hud_update_target_static() {}
+void hud_update_ship_status(object*) {}
+void hud_target_clear_display_list() {}
+void hud_show_message_sender() {}
+void hud_show_selection_set() {}
+void hud_show_targeting_gauges(float) {}
+void hud_process_remote_detonate_missile() {}
+void hud_process_homing_missiles() {}
+void hud_do_lock_indicators(float) {}
+
+// ---- Reticle, shields, comm menu, wingmen, navigation, observer ---------------------------------
+
+void hud_init_reticle() {}
+void hud_update_reticle(player*) {}
+void hud_reticle_set_flight_cursor_offset() {}
+void hud_shield_level_init() {}
+void hud_shield_hit_update() {}
+void hud_init_squadmsg() {}
+void hud_squadmsg_do_frame() {}
+void hud_init_wingman_status_gauge() {}
+void hud_wingman_status_update() {}
+void hud_draw_navigation() {}
+
+void hud_observer_init(ship*, ai_info*)
+{
+	HUD_config.is_observer = true;
+	HUD_config.show_flags_map.clear();
+	HUD_config.popup_flags_map.clear();
+	for (const TQX_string& id : observer_visible_gauges) {
+		HUD_config.set_gauge_visibility(id, true);
+	}
+}
+
+// ---- Escort, damage, support and status gauges --------------------------------------------------
+
+void hud_escort_init() {}
+void hud_escort_cull_list() {}
+void hud_escort_update_list() {}
+void hud_damage_popup_init() {}
+void hud_support_view_init() {}
+void hud_support_view_update() {}
+void hud_objective_message_init() {}
+void hud_update_objective_message() {}
+void hud_init_text_flash_gauge() {}
+void hud_stop_subspace_notify() {}
+void hud_stop_objective_notify() {}
+void hud_start_subspace_notify() { LEAST_CALL(); }
+
+// A scripted gauge drops its render function of the closing script state.
+void hud_scripting_gauge_release(HudGauge*) {}
+
+// ---- Configuration screen preview ---------------------------------------------------------------
+
+int HC_resize_mode = GR_RESIZE_MENU;
+TQX_string HC_gauge_hot;
+TQX_string HC_gauge_selected;
+bool HC_select_all = false;
+
+void hud_config_convert_coord_sys(int*, int*, int, int, float* scale)
+{
+	*scale = 1.0f;
+}
+void hud_config_convert_coords(int*, int*, float) {}
+void hud_config_set_mouse_coords(const TQX_string&, int, int, int, int) {}
+
+// The default preset file is the green scheme: every built-in gauge in the main colour.
+void hud_config_color_load(const char* name)
+{
+	least_calls::notef("hud_config_color_load %s", name != nullptr ? name : "");
+	color clr;
+	gr_init_alphacolor(&clr, HUD_color_red, HUD_color_green, HUD_color_blue, (HUD_color_alpha + 1) * 16);
+	for (int i = 0; i < NUM_HUD_GAUGES; ++i) {
+		HUD_config.set_gauge_color(HC_gauge_mappings::get_instance().get_string_id_from_numeric_id(i), clr);
+	}
+}

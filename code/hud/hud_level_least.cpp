@@ -2,9 +2,6 @@
 
 #include "globalincs/least_calls.h"
 
-void hud_level_close() { LEAST_CALL(); }
-void hud_page_in() { LEAST_CALL(); }
-void hud_stop_looped_engine_sounds() { LEAST_CALL(); }
 void hud_setup_escort_list(int) { LEAST_CALL(); }
 void hud_escort_clear_all(bool) { LEAST_CALL(); }
 

@@ -6,7 +6,3 @@ void hud_add_objective_messsage(int type, int status)
 {
 	least_calls::notef("hud_add_objective_messsage %d %d", type, status);
 }
-bool hud_gauge_active(int)
-{
-	return true;
-}

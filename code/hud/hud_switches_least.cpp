@@ -2,5 +2,3 @@
 
 int Show_target_debug_info = 0;
 int Show_target_weapons = 0;
-
-color HUD_color_debug;

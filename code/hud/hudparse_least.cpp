@@ -1,7 +1,11 @@
-// Least version until the gauge table lands: the gauge type names only.
+// Least version until the gauge table lands: the gauge type and legacy names, and a default list
+// of the message gauge and the classic energy gauge at their table defaults.
 #include "hud/hudparse.h"
 
-#include "globalincs/least_calls.h"
+#include "hud/hud.h"
+#include "hud/hudconfig.h"
+#include "hud/hudgauges.h"
+#include "hud/hudmessage.h"
 
 const gauge_type_name Hud_gauge_types[] = {
 	{"Messages", 1}, {"Training messages", 2}, {"Support", 3}, {"Damage", 4}, {"Wingman status", 5},
@@ -19,7 +23,67 @@ const gauge_type_name Hud_gauge_types[] = {
 };
 const int Num_hud_gauge_types = static_cast<int>(sizeof(Hud_gauge_types) / sizeof(Hud_gauge_types[0]));
 
+
+const legacy_hud_gauge Legacy_HUD_gauges[NUM_HUD_GAUGES] = {
+	{"LEAD_INDICATOR", 34}, {"ORIENTATION_TEE", 44}, {"HOSTILE_TRIANGLE", 45}, {"TARGET_TRIANGLE", 46},
+	{"MISSION_TIME", 19}, {"RETICLE_CIRCLE", -1}, {"THROTTLE_GAUGE", 32}, {"RADAR", 25}, {"TARGET_MONITOR", 23},
+	{"CENTER_RETICLE", 31}, {"TARGET_MONITOR_EXTRA_DATA", 24}, {"TARGET_SHIELD_ICON", 17},
+	{"PLAYER_SHIELD_ICON", 16}, {"ETS_GAUGE", 50}, {"AUTO_TARGET", 7}, {"AUTO_SPEED", 6}, {"WEAPONS_GAUGE", 11},
+	{"ESCORT_VIEW", 18}, {"DIRECTIVES_VIEW", 10}, {"THREAT_GAUGE", 33}, {"AFTERBURNER_ENERGY", 28},
+	{"WEAPONS_ENERGY", 29}, {"WEAPON_LINKING_GAUGE", 37}, {"TARGER_MINI_ICON", 15}, {"OFFSCREEN_INDICATOR", 42},
+	{"TALKING_HEAD", 9}, {"DAMAGE_GAUGE", 4}, {"MESSAGE_LINES", 1}, {"MISSILE_WARNING_ARROW", 47},
+	{"CMEASURE_GAUGE", 8}, {"OBJECTIVES_NOTIFY_GAUGE", 12}, {"WINGMEN_STATUS", 5}, {"OFFSCREEN RANGE", -1},
+	{"KILLS GAUGE", 48}, {"ATTACKING TARGET COUNT", -1}, {"TEXT FLASH", 30}, {"MESSAGE BOX", 13},
+	{"SUPPORT GUAGE", 3}, {"LAG GUAGE", 14},
+};
+
+// ---- Gauge table ---------------------------------------------------------------------------------
+
+void hud_positions_init()
+{
+	default_hud_gauges.clear();
+	const bool hi = gr_screen.res == GR_1024;
+	const int base_w = hi ? 1024 : 640;
+	const int base_h = hi ? 768 : 480;
+
+	auto messages = TQX_polymorphic<HudGauge>::make<HudGaugeMessages>();
+	messages->initBaseResolution(base_w, base_h);
+	messages->initPosition(hi ? 8 : 5, hi ? 5 : 5);
+	default_hud_gauges.push_back(std::move(messages));
+
+	auto ets = TQX_polymorphic<HudGauge>::make<HudGaugeEtsRetail>();
+	auto* retail = static_cast<HudGaugeEtsRetail*>(ets.get());
+	const int x = base_w + (hi ? -144 : -117);
+	const int y = base_h + (hi ? -120 : -100);
+	const int step = hi ? 18 : 17;
+	const int slots[num_retail_ets_gauges] = {x, x + step, x + 2 * step};
+	retail->initBaseResolution(base_w, base_h);
+	retail->initPosition(x, y);
+	retail->initOriginAndOffset(1.0f, 1.0f, hi ? -144 : -117, hi ? -120 : -100);
+	retail->initBitmaps("energy1");
+	retail->initHiRes("energy1");
+	retail->initBarHeight(41);
+	retail->initLetterOffsets(2, 42);
+	retail->initTopOffsets(0, 0);
+	retail->initBottomOffsets(0, 50);
+	retail->initLetters("GSE");
+	retail->initGaugePositions(slots);
+	retail->initVisible_in_config(true);
+	default_hud_gauges.push_back(std::move(ets));
+
+	hud_set_default_hud_config(nullptr, HC_default_preset_file.c_str());
+}
+
 void init_hud()
 {
-	LEAST_CALL();
+	for (auto& g : hud_player_gauges()) {
+		if (!g) {
+			continue;
+		}
+		const TQX_string& id = g->getConfigId();
+		g->updateActive(!g->isOffbyDefault() && HUD_config.is_gauge_visible(id));
+		g->updatePopUp(HUD_config.is_gauge_popup(id));
+		const color c = HUD_config.get_gauge_color(id);
+		g->updateColor(c.red, c.green, c.blue, c.alpha);
+	}
 }

@@ -9,4 +9,3 @@ void set_current_hud() { least_calls::note("set_current_hud"); }
 void hud_config_init(bool, int, int, int, int) { least_calls::note("hud_config_init"); }
 void hud_config_do_frame(float) { least_calls::note("hud_config_do_frame"); }
 void hud_config_close(bool) { least_calls::note("hud_config_close"); }
-void hud_config_as_player() { least_calls::note("hud_config_as_player"); }

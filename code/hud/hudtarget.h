@@ -77,3 +77,28 @@ extern bool Lock_targetbox_mode;
 // Whether the ship's sensors allow targeting; with show_message the player is told when not.
 struct ship;
 bool hud_sensors_ok(ship* sp, bool show_message = true);
+
+// ---- What the HUD frame runs of the targeting HUD ------------------------------------------------
+
+void hud_init_targeting();
+void hud_init_targeting_colors();
+void hud_targetbox_init_flash();
+void hud_init_target_static();
+void hud_target_last_transmit_level_init();
+void hud_check_reticle_list();
+void hud_update_weapon_flash();
+void hud_target_auto_target_next();
+void hud_update_closest_turret();
+void hud_target_change_check();
+// Flashes an element of the target monitor for duration ms.
+void hud_targetbox_start_flash(int index, int duration = 1400);
+void hud_update_cargo_scan_sound();
+void hud_update_target_static();
+void hud_update_ship_status(object* targetp);
+void hud_target_clear_display_list();
+void hud_show_message_sender();
+void hud_show_selection_set();
+void hud_show_targeting_gauges(float frametime);
+void hud_process_remote_detonate_missile();
+void hud_process_homing_missiles();
+void hud_do_lock_indicators(float frametime);

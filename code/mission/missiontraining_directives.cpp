@@ -349,7 +349,7 @@ bool HudGaugeDirectives::canRender() const
 	if (sexp_override || hud_disabled_except_messages() || hud_disabled()) {
 		return false;
 	}
-	if (!hud_gauge_active(gauge_config_id) && !(The_mission.game_type & MISSION_TYPE_TRAINING)) {
+	if (!hud_gauge_active(gauge_type) && !(The_mission.game_type & MISSION_TYPE_TRAINING)) {
 		return false;
 	}
 	if ((Viewer_mode & disabled_views) != 0) {
@@ -398,7 +398,7 @@ void HudGaugeDirectives::render(float, bool config)
 	const int y = position[1];
 	const float scale = 1.0f;
 
-	setGaugeColor(0, config);
+	setGaugeColor(HUD_C_NORMAL, config);
 	renderBitmap(directives_top.first_frame, x, y, scale, config);
 	renderString(x + static_cast<int>(header_offsets[0] * scale), y + static_cast<int>(header_offsets[1] * scale),
 	             XSTR("directives", 422), scale, config);
@@ -467,7 +467,7 @@ void HudGaugeDirectives::render(float, bool config)
 			second = nullptr;
 		}
 
-		setGaugeColor(0, config);
+		setGaugeColor(HUD_C_NORMAL, config);
 		renderBitmap(directives_middle.first_frame, bx, by, scale, config);
 		by += line_h;
 		if (second != nullptr) {
@@ -486,6 +486,6 @@ void HudGaugeDirectives::render(float, bool config)
 		}
 	}
 
-	setGaugeColor(0, config);
+	setGaugeColor(HUD_C_NORMAL, config);
 	renderBitmap(directives_bottom.first_frame, bx, by + static_cast<int>(bottom_bg_offset * scale), scale, config);
 }

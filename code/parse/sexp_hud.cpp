@@ -253,7 +253,7 @@ int op_hud_reset_color(int node, int, int)
 			Warning(LOCATION, "HUD gauge %s does not have a built-in configured color!", CTEXT(node));
 			continue;
 		}
-		set_mission_color(g, hud_config_gauge_color(g->getConfigId()), HUD_color_alpha * 16 + 16);
+		set_mission_color(g, HUD_config.get_gauge_color(g->getConfigId()), HUD_color_alpha * 16 + 16);
 	}
 	return SEXP_TRUE;
 }
@@ -289,7 +289,7 @@ void activate_gauge_type(const char* type_name, bool show)
 		return;
 	}
 	for (const auto& g : hud_player_gauges()) {
-		if (g != nullptr && g->getObjectType() == type) {
+		if (g && g->getObjectType() == type) {
 			g->updateSexpOverride(!show);
 		}
 	}
@@ -345,7 +345,7 @@ int op_hud_force_emp_effect(int node, int, int)
 int op_hud_clear_messages(int, int, int)
 {
 	for (const auto& g : hud_player_gauges()) {
-		if (g != nullptr && g->getObjectType() == 1) {
+		if (g && g->getObjectType() == 1) {
 			if (auto* lines = dynamic_cast<HudGaugeMessages*>(g.get())) {
 				lines->clearMessages();
 			}

@@ -5,6 +5,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/matrix.h"
+#include "hud/hudgauges.h"
 #include "lighting/lighting.h"
 #include "mod_table/mod_table.h"
 #include "model/modelrender.h"
@@ -381,7 +382,17 @@ void ship_add_cockpit_display(const cockpit_display_info* display, int cockpit_m
 
 void ship_set_hud_cockpit_targets()
 {
-	// The HUD gauges bind themselves by display name once the gauge table lands.
+	if (Player_ship == nullptr || Player_ship->ship_info_index < 0 || Player_ship->ship_info_index >= ship_info_size()) {
+		return;
+	}
+	for (auto& gauge : hud_class_gauges(Player_ship->ship_info_index)) {
+		if (!gauge) {
+			continue;
+		}
+		for (const auto& display : Player_displays) {
+			gauge->setCockpitTarget(&display);
+		}
+	}
 }
 
 void ship_init_cockpit_displays(ship* shipp)

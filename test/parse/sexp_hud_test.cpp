@@ -18,27 +18,30 @@ class SexpHudTest : public ShipOpsTest {
 	void SetUp() override
 	{
 		ShipOpsTest::SetUp();
-		auto custom = std::make_unique<HudGauge>(56, 0, false, false, 0, 255, 255, 255);
+		saved_gauges_ = std::move(default_hud_gauges);
+		default_hud_gauges.clear();
+		auto custom = TQX_polymorphic<HudGauge>::make<HudGauge>(56, 0, false, false, 0, 255, 255, 255);
 		custom->custom_gauge = true;
-		custom->custom_name = "Score";
+		strcpy_s(custom->custom_name, "Score");
+		custom->custom_frame.num_frames = 4;
 		custom_ = custom.get();
 		default_hud_gauges.push_back(std::move(custom));
 		// A built-in: the threat gauge (type 33) at its configuration position 19.
-		auto threat = std::make_unique<HudGauge>(33, 19, false, false, 0, 255, 255, 255);
+		auto threat = TQX_polymorphic<HudGauge>::make<HudGauge>(33, 19, false, false, 0, 255, 255, 255);
 		threat_ = threat.get();
 		default_hud_gauges.push_back(std::move(threat));
-		auto lines = std::make_unique<HudGaugeMessages>();
-		default_hud_gauges.push_back(std::move(lines));
-		hud_mission_switches_reset();
+		default_hud_gauges.push_back(TQX_polymorphic<HudGauge>::make<HudGaugeMessages>());
+		HUD_init();
 	}
 	void TearDown() override
 	{
-		default_hud_gauges.clear();
-		HUD_config.gauge_colors.clear();
-		hud_mission_switches_reset();
+		default_hud_gauges = std::move(saved_gauges_);
+		HUD_config.gauge_colors.erase("Builtin::ThreatGauge");
+		HUD_init();
 		HUD_set_coords_screen_base_res = {-1, -1};
 		ShipOpsTest::TearDown();
 	}
+	TQX_vector<TQX_polymorphic<HudGauge>> saved_gauges_;
 	HudGauge* custom_ = nullptr;
 	HudGauge* threat_ = nullptr;
 };
@@ -72,7 +75,7 @@ TEST_F(SexpHudTest, SwitchesReplayOnClients)
 {
 	const auto bytes = as_host({"( hud-disable 1 )", "( hud-set-max-targeting-range 700 )",
 	                            R"(( hud-display-gauge 1 "warpout" ))", "( hud-disable-except-messages 1 )"});
-	hud_mission_switches_reset();
+	HUD_init();
 	as_client(bytes);
 	EXPECT_TRUE(hud_disabled());
 	EXPECT_EQ(Hud_max_targeting_range, 700);
@@ -162,7 +165,7 @@ TEST_F(SexpHudTest, PlaceFrameAndColour)
 
 	color configured{};
 	gr_init_alphacolor(&configured, 10, 20, 30, 255);
-	HUD_config.gauge_colors["THREAT_GAUGE"] = configured;
+	HUD_config.gauge_colors["Builtin::ThreatGauge"] = configured;
 	run(R"(( hud-reset-color "THREAT_GAUGE" ))");
 	EXPECT_EQ(threat_->gauge_color.red, 10);
 	EXPECT_EQ(threat_->gauge_color.blue, 30);
@@ -190,15 +193,15 @@ TEST_F(SexpHudTest, ClearMessagesAndFlash)
 	EXPECT_TRUE(hud_last_message().empty());
 
 	run(R"(( flash-hud-gauge "TARGER_MINI_ICON" ))");
-	EXPECT_TRUE(hud_gauge_flashing(23));
+	EXPECT_NE(hud_gauge_maybe_flash(23), -1);
 	run(R"(( flash-hud-gauge "Threat indicator" ))");
-	EXPECT_TRUE(hud_gauge_flashing(19));
-	EXPECT_TRUE(threat_->flashSexpActive());
+	EXPECT_NE(hud_gauge_maybe_flash(19), -1);
+	EXPECT_FALSE(threat_->flashExpiredSexp());
 
 	const auto bytes = as_host({R"(( flash-hud-gauge "RADAR" ))"});
-	hud_mission_switches_reset();
+	HUD_init();
 	as_client(bytes);
-	EXPECT_TRUE(hud_gauge_flashing(7));
+	EXPECT_NE(hud_gauge_maybe_flash(7), -1);
 }
 
 } // namespace

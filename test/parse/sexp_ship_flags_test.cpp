@@ -9,7 +9,11 @@ using Object::Object_Flags;
 using Ship::Ship_Flags;
 using PF = Mission::Parse_Object_Flags;
 
-class SexpShipFlagsTest : public ShipOpsTest {};
+class SexpShipFlagsTest : public ShipOpsTest {
+  protected:
+	// The fighter has engines: its energy goes to all three systems.
+	void prepare_classes() override { Ship_info[0].max_speed = 50.0f; }
+};
 
 TEST_F(SexpShipFlagsTest, SwitchesReachPresentShipsAndParseObjectsOfShipsToCome)
 {

@@ -12,6 +12,8 @@ namespace {
 
 class SexpShipWeaponsTest : public ShipOpsTest {
   protected:
+	// The fighter has engines: its energy goes to all three systems.
+	void prepare_classes() override { Ship_info[0].max_speed = 50.0f; }
 	// Both primary banks of a ship become ballistic with room for 100 rounds each.
 	static void make_ballistic(ship* s)
 	{

@@ -6,6 +6,8 @@
 #include "graphics/2d.h"
 #include "graphics/grbatch.h"
 #include "graphics/light.h"
+#include "hud/hud.h"
+#include "hud/hudgauges.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
@@ -19,6 +21,13 @@
 #include <memory>
 
 namespace {
+
+// A HUD gauge that notes its page-in, so the level's order shows where the HUD pages in.
+class PageInGauge : public HudGauge {
+  public:
+	PageInGauge() : HudGauge(19, 4, false, false, 0, 0, 255, 0) {}
+	void pageIn() override { least_calls::note("gauge pageIn"); }
+};
 
 class ShellLevelTest : public shelltest::ShellRecordingTest {
   protected:
@@ -134,10 +143,10 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
-	                 "hud_stop_looped_locking_sounds", "hud_stop_looped_engine_sounds",
+	                 "hud_stop_looped_locking_sounds",
 	                 "player_stop_looped_sounds",
 	                 "mission_brief_common_reset", "photo_mode_set_active",
-	                 "hud_level_close", "hud_escort_clear_all", "common_select_level_close",
+	                 "hud_escort_clear_all", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);
@@ -152,10 +161,17 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	game_level_init();
 	calls.clear();
 	gr_consume_temporal_reset();
+	auto saved_gauges = std::move(default_hud_gauges);
+	default_hud_gauges.clear();
+	default_hud_gauges.push_back(TQX_polymorphic<HudGauge>::make<PageInGauge>());
+	hud_set_draw(0);
+	Hud_max_targeting_range = 700;
 	game_post_level_init();
+	default_hud_gauges = std::move(saved_gauges);
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
-	expect_in_order({"HUD_init", "hud_setup_escort_list",
-	                 "hud_page_in"});
+	EXPECT_FALSE(hud_disabled()) << "the HUD was set up for the mission";
+	EXPECT_EQ(Hud_max_targeting_range, 0);
+	expect_in_order({"hud_setup_escort_list", "gauge pageIn"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);

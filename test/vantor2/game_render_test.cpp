@@ -5,7 +5,9 @@
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "graphics/recording_backend.h"
+#include "hud/hudgauges.h"
 #include "hud/hudmessage.h"
+#include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "lighting/lighting.h"
 #include "mission/missionparse.h"
@@ -28,6 +30,13 @@
 namespace {
 
 using render_test::CallRecorder;
+
+// A HUD gauge that notes each draw, so the frame's order shows where the HUD is drawn.
+class NotingGauge : public HudGauge {
+  public:
+	NotingGauge() : HudGauge(19, 4, false, false, 0, 0, 255, 0) { updateActive(true); }
+	void render(float, bool) override { least_calls::note("hud gauge render"); }
+};
 
 // A player ship at the origin in a running single-player mission on an 800x600 screen.
 class RenderFrameTest : public ::testing::Test {
@@ -70,9 +79,13 @@ class RenderFrameTest : public ::testing::Test {
 		Player_ai = nullptr;
 		Last_view_target = nullptr;
 		Show_viewing_from_self = 0;
+		saved_gauges = std::move(default_hud_gauges);
+		default_hud_gauges.clear();
+		default_hud_gauges.push_back(TQX_polymorphic<HudGauge>::make<NotingGauge>());
 	}
 	void TearDown() override
 	{
+		default_hud_gauges = std::move(saved_gauges);
 		gr_screen.gf_push_debug_group = nullptr;
 		backend.reset();
 		scripting::hooks::OnHUDDraw->clearActions();
@@ -92,6 +105,7 @@ class RenderFrameTest : public ::testing::Test {
 		timer_close();
 	}
 	std::unique_ptr<graphicstest::RecordingBackend> backend;
+	TQX_vector<TQX_polymorphic<HudGauge>> saved_gauges;
 
 	static void full_frame()
 	{
@@ -165,9 +179,7 @@ TEST_F(RenderFrameTest, FrameDrawsSceneCockpitHudAndEffectsInOrder)
 	                          "gr_override_fog 1",
 	                          "gr_override_fog 0",
 	                          "gr_scene_texture_end",
-	                          "hud_render_preprocess",
-	                          "hud_render_all",
-	                          "HUD_reset_clip"}))
+	                          "hud gauge render"}))
 	    << rec.dump();
 	ASSERT_EQ(Subtitles.size(), 2u);
 	EXPECT_FLOAT_EQ(Subtitles[0].time_displayed, 0.1f) << "drawn after the frame, on the frame time";
@@ -227,7 +239,7 @@ TEST_F(RenderFrameTest, ScriptedHudReplacesTheEngineHud)
 		CallRecorder rec;
 		full_frame();
 		EXPECT_EQ(Scripting_didnt_draw_hud, 0);
-		EXPECT_EQ(rec.count("hud_render_all"), 0);
+		EXPECT_EQ(rec.count("hud gauge render"), 0);
 		EXPECT_EQ(hook_runs, 1);
 	}
 	// Outside the cockpit the hook does not run.
@@ -399,6 +411,8 @@ TEST_F(RenderFrameTest, ViewClipAndLetterbox)
 
 TEST_F(RenderFrameTest, ViewTargetLineNamesTheViewedObject)
 {
+	// The line is drawn in the viewed ship's team colour.
+	iff_init();
 	ai_info player_ai;
 	Player_ai = &player_ai;
 	const int target = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");

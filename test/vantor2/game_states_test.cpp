@@ -1,3 +1,4 @@
+#include "hud/hudconfig.h"
 #include "shell_fixture.h"
 
 #include <algorithm>
@@ -144,9 +145,8 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_RED_ALERT, {"common_select_init", "cutscenes 2", "red_alert_init"}},
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_FICTION_VIEWER,
 		 {"common_select_init", "cutscenes 0", "fiction_viewer_init"}},
-		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF,
-		 {"hud_config_as_player", "cutscenes 4", "debrief_init"}},
-		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {"hud_config_as_player"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF, {"cutscenes 4", "debrief_init"}},
+		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
@@ -180,6 +180,17 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	}
 	Netgame = netgame_info();
 	Net_player = local;
+
+	// The debriefing gives an observer back the player's own HUD configuration.
+	const HUD_CONFIG_TYPE saved = HUD_config;
+	HUD_config_backup = HUD_CONFIG_TYPE();
+	HUD_config_backup.rp_dist = 1;
+	HUD_config.is_observer = true;
+	Game_mode = GM_NORMAL;
+	enter(GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF);
+	EXPECT_FALSE(HUD_config.is_observer);
+	EXPECT_EQ(HUD_config.rp_dist, 1);
+	HUD_config = saved;
 }
 
 TEST_F(ShellStateRowsTest, TheStandaloneStatesRunTheirFrames)

@@ -375,6 +375,26 @@ image beam_section(const rgb& colour)
 
 // ---- Animations ------------------------------------------------------------------------------
 
+// The energy gauge's bar: frame 0 the empty bar's outline, frames 1 and 2 the filled upper and
+// lower pieces. Drawn as alpha bitmaps in the gauge's colour, so white stands for full cover.
+std::vector<std::uint8_t> energy_bar()
+{
+	constexpr int w = 12, h = 41;
+	std::vector<imgtest::apng_frame> frames(3);
+	frames[0].img = imgtest::image::solid(w, h, 0x00000000u);
+	for (int y = 0; y < h; ++y) {
+		for (int x = 0; x < w; ++x) {
+			if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
+				std::uint8_t* p = frames[0].img.at(x, y);
+				p[0] = p[1] = p[2] = p[3] = 0xff;
+			}
+		}
+	}
+	frames[1].img = imgtest::image::solid(w, h, 0xffffffffu);
+	frames[2].img = imgtest::image::solid(w, h, 0xffffffffu);
+	return imgtest::apng(w, h, frames);
+}
+
 std::vector<std::uint8_t> animation(int size, int frames, const std::function<image(float)>& frame_at)
 {
 	std::vector<imgtest::apng_frame> list;
@@ -502,6 +522,7 @@ std::vector<image_file> all()
 	add("effects/warpglow01.png", imgtest::png(glow(64, {0.5f, 0.63f, 1.0f})));
 	add("effects/warpball01.png", imgtest::png(glow(64, {0.75f, 0.82f, 1.0f}, 1.0f, 0.35f)));
 	add("effects/shockwave01.png", animation(64, 6, [](float t) { return ring(64, t, {0.63f, 0.75f, 1.0f}); }));
+	add("hud/energy1.png", energy_bar());
 	add("effects/demo_shieldhit.png", animation(32, 4, [](float t) { return ring(32, t, {0.4f, 0.55f, 1.0f}); }));
 	add("effects/demo_thruster.png",
 	    animation(16, 2, [](float t) { return glow(16, {0.5f, 0.63f, 1.0f}, 0.8f + 0.2f * t, 0.3f); }));
