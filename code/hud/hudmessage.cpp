@@ -333,7 +333,7 @@ void HudGaugeMessages::render(float, bool config)
 	hud_set_default_color();
 	if (config) {
 		setGaugeColor(-4, config);
-		renderPrintf(position[0], position[1], "%s", XSTR("Terran Fighter: HUD Message Display", 1874));
+		renderPrintf(position[0], position[1], 1.0f, config, "%s", XSTR("Terran Fighter: HUD Message Display", 1874));
 		return;
 	}
 	if (Hidden_by_comms_menu && Player != nullptr && (Player->flags & PLAYER_FLAGS_MSG_MODE)) {
