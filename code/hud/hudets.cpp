@@ -208,24 +208,37 @@ void transfer_energy_weapon_common(object* objp, float from_field, float to_fiel
 	*from_delta -= amount;
 }
 
-void transfer_energy_to_shields(object* obj)
+namespace {
+// The ship of a transfer between shields and weapons, or null when it can make none; a class
+// without the transfer tells the player so.
+ship* transfer_ship(object* obj, float ship_info::*class_amount, const char* refusal)
 {
 	if (!ets_ship(obj)) {
-		return;
+		return nullptr;
 	}
 	ship* shipp = &Ships[obj->instance];
 	if (shipp->flags[Ship::Ship_Flags::Dying] || !ship_has_energy_weapons(shipp) ||
 	    obj->flags[Object::Object_Flags::No_shields]) {
+		return nullptr;
+	}
+	if (Ship_info[shipp->ship_info_index].*class_amount == 0.0f) {
+		if (obj == Player_obj) {
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", refusal);
+			play_for_player(obj, GameSounds::ENERGY_TRANS_FAIL);
+		}
+		return nullptr;
+	}
+	return shipp;
+}
+} // namespace
+
+void transfer_energy_to_shields(object* obj)
+{
+	ship* shipp = transfer_ship(obj, &ship_info::weap_shield_amount, "Ship does not support weapon->shield transfer.");
+	if (shipp == nullptr) {
 		return;
 	}
 	const ship_info* sip = &Ship_info[shipp->ship_info_index];
-	if (sip->weap_shield_amount == 0.0f) {
-		if (obj == Player_obj) {
-			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", "Ship does not support weapon->shield transfer.");
-			play_for_player(obj, GameSounds::ENERGY_TRANS_FAIL);
-		}
-		return;
-	}
 	transfer_energy_weapon_common(obj, shipp->weapon_energy, shield_get_strength(obj), &shipp->target_weapon_energy_delta,
 	                              &shipp->target_shields_delta, sip->max_weapon_reserve,
 	                              shield_get_max_strength(shipp, false), sip->weap_shield_amount,
@@ -234,22 +247,11 @@ void transfer_energy_to_shields(object* obj)
 
 void transfer_energy_to_weapons(object* obj)
 {
-	if (!ets_ship(obj)) {
-		return;
-	}
-	ship* shipp = &Ships[obj->instance];
-	if (shipp->flags[Ship::Ship_Flags::Dying] || !ship_has_energy_weapons(shipp) ||
-	    obj->flags[Object::Object_Flags::No_shields]) {
+	ship* shipp = transfer_ship(obj, &ship_info::shield_weap_amount, "Ship does not support shield->weapon transfer.");
+	if (shipp == nullptr) {
 		return;
 	}
 	const ship_info* sip = &Ship_info[shipp->ship_info_index];
-	if (sip->shield_weap_amount == 0.0f) {
-		if (obj == Player_obj) {
-			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", "Ship does not support shield->weapon transfer.");
-			play_for_player(obj, GameSounds::ENERGY_TRANS_FAIL);
-		}
-		return;
-	}
 	transfer_energy_weapon_common(obj, shield_get_strength(obj), shipp->weapon_energy, &shipp->target_shields_delta,
 	                              &shipp->target_weapon_energy_delta, shield_get_max_strength(shipp, false),
 	                              sip->max_weapon_reserve, sip->shield_weap_amount, sip->shield_weap_efficiency);
