@@ -165,3 +165,41 @@ TEST_F(HudEtsTest, IndicesFromMissionsAndPeers)
 }
 
 } // namespace
+
+namespace {
+
+// A transfer between shields and weapons moves the class's share of the donor, at its efficiency;
+// a class without it, a shieldless ship or one without energy weapons moves nothing.
+TEST_F(HudEtsTest, ShieldAndWeaponTransfersFollowTheClass)
+{
+	object* objp = create();
+	ASSERT_NE(objp, nullptr);
+	ets_init_ship(objp);
+	ship& s = ship_of_obj(objp);
+	ship_info& si = Ship_info[0];
+	s.weapon_energy = 20.0f;
+	shield_set_strength(objp, 10.0f);
+
+	transfer_energy_to_shields(objp);
+	EXPECT_EQ(s.target_weapon_energy_delta, 0.0f) << "the class has no weapon-to-shield transfer";
+	EXPECT_EQ(s.target_shields_delta, 0.0f);
+
+	si.weap_shield_amount = 0.25f;
+	si.weap_shield_efficiency = 2.0f;
+	transfer_energy_to_shields(objp);
+	EXPECT_FLOAT_EQ(s.target_weapon_energy_delta, -5.0f);
+	EXPECT_FLOAT_EQ(s.target_shields_delta, 10.0f);
+
+	si.shield_weap_amount = 0.05f;
+	si.shield_weap_efficiency = 1.0f;
+	transfer_energy_to_weapons(objp);
+	EXPECT_FLOAT_EQ(s.target_shields_delta, 10.0f - 0.05f * shield_get_max_strength(&s, false));
+
+	const float weapons = s.target_weapon_energy_delta;
+	objp->flags.set(Object::Object_Flags::No_shields);
+	transfer_energy_to_weapons(objp);
+	transfer_energy_to_shields(objp);
+	EXPECT_EQ(s.target_weapon_energy_delta, weapons) << "a shieldless ship transfers nothing";
+}
+
+} // namespace
