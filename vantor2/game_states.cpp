@@ -1261,7 +1261,9 @@ int game_check_key()
 
 bool pause_if_unfocused()
 {
-	if (Cmdline_noninteractive) {
+	// A benchmark flies to its end on its own: on a display without a window manager its window is
+	// never given the focus, and the pause screen would wait for a player who is not there.
+	if (Cmdline_noninteractive || Cmdline_benchmark_mode) {
 		return false;
 	}
 	if (Using_in_game_options) {

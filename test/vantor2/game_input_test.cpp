@@ -183,6 +183,11 @@ TEST_F(ShellPollTest, AnUnfocusedFlightIsPausedUnlessThePlayerTurnedThatOff)
 	EXPECT_EQ(gameseq_get_event(), -1);
 
 	allow_focus_pause(true);
+	Cmdline_benchmark_mode = true;
+	game_poll();
+	Cmdline_benchmark_mode = false;
+	EXPECT_EQ(gameseq_get_event(), -1) << "a benchmark run plays on";
+
 	game_poll();
 	EXPECT_EQ(gameseq_get_event(), GS_EVENT_PAUSE_GAME);
 }
