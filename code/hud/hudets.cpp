@@ -117,18 +117,28 @@ int ets_properties(const object* objp)
 	return props;
 }
 
-void increase_recharge_rate(object* obj, SYSTEM_TYPE ship_system)
+namespace {
+// The ship of a step of the player's energy division and the other systems present to give or
+// take it; null when no step can be made.
+ship* recharge_step_ship(object* obj, SYSTEM_TYPE ship_system, int* (&others)[2])
 {
 	if (!ets_ship(obj)) {
-		return;
+		return nullptr;
 	}
 	ship* shipp = &Ships[obj->instance];
 	if (shipp->flags[Ship::Ship_Flags::No_ets] || !system_present(obj, ship_system)) {
-		return;
+		return nullptr;
 	}
+	other_systems(obj, ship_system, others);
+	return others[0] != nullptr ? shipp : nullptr;
+}
+} // namespace
+
+void increase_recharge_rate(object* obj, SYSTEM_TYPE ship_system)
+{
 	int* donors[2];
-	other_systems(obj, ship_system, donors);
-	if (donors[0] == nullptr) {
+	ship* shipp = recharge_step_ship(obj, ship_system, donors);
+	if (shipp == nullptr) {
 		return;
 	}
 	int* own = recharge_index(shipp, ship_system);
@@ -156,16 +166,9 @@ void increase_recharge_rate(object* obj, SYSTEM_TYPE ship_system)
 
 void decrease_recharge_rate(object* obj, SYSTEM_TYPE ship_system)
 {
-	if (!ets_ship(obj)) {
-		return;
-	}
-	ship* shipp = &Ships[obj->instance];
-	if (shipp->flags[Ship::Ship_Flags::No_ets] || !system_present(obj, ship_system)) {
-		return;
-	}
 	int* receivers[2];
-	other_systems(obj, ship_system, receivers);
-	if (receivers[0] == nullptr) {
+	ship* shipp = recharge_step_ship(obj, ship_system, receivers);
+	if (shipp == nullptr) {
 		return;
 	}
 	int* own = recharge_index(shipp, ship_system);
