@@ -2,6 +2,9 @@
 // action table and its default preset only.
 
 #include "controlconfig/controlsconfig.h"
+#include "controlconfig/presets.h"
+
+#include <algorithm>
 
 bool Generate_controlconfig_table = false;
 
@@ -21,3 +24,14 @@ void control_config_common_close()
 {
 	control_clear_hooks();
 }
+
+// Preset files until they land: none is read or written.
+void load_preset_files(const TQX_string&) {}
+bool save_preset_file(CC_preset, bool) { return false; }
+bool delete_preset_file(CC_preset) { return false; }
+TQX_vector<CC_preset>::iterator preset_find_duplicate(const CC_preset& new_preset)
+{
+	return std::find_if(Control_config_presets.begin(), Control_config_presets.end(),
+	                    [&](const CC_preset& p) { return p.is_duplicate_of(new_preset); });
+}
+bool preset_file_exists(TQX_string) { return false; }

@@ -8,6 +8,7 @@
 #include "bmpman/bmpman.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
+#include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudmessage.h"

@@ -22,6 +22,7 @@
 #include "osapi/osapi.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
+#include "vantor2/vantor2.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
 

@@ -7,6 +7,7 @@
 #include "hud/hudets.h"
 #include "mission/missionparse.h"
 #include "object/objectshield.h"
+#include "globalincs/systemvars.h"
 #include "vantor2/vantor2.h"
 
 namespace {
