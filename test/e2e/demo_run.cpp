@@ -123,12 +123,18 @@ struct mission_clock_reader {
 		}
 		if (gameseq_get_state() == GS_STATE_GAME_PLAY && (Game_mode & GM_IN_MISSION)) {
 			last = Missiontime;
+			if (quit_at > 0 && last >= quit_at) {
+				quit_at = 0;
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
+			}
 		}
 		return executor::CallbackResult::Reschedule;
 	}
 
 	bool alive = true;
 	fix last = 0;
+	// 16.16 mission time to quit at; 0 for none.
+	fix quit_at = 0;
 };
 
 } // namespace
@@ -210,6 +216,7 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		executor::OnFrameExecutor->post([presser] { return presser->flip(); });
 	}
 	const auto mission_clock = std::make_shared<mission_clock_reader>();
+	mission_clock->quit_at = static_cast<fix>(quit_at * 65536.0f);
 	executor::OnFrameExecutor->post([mission_clock] { return mission_clock->flip(); });
 	r.code = game_main(static_cast<int>(argv.size()), argv.data());
 	if (presser) {

@@ -76,6 +76,9 @@ class DemoRun {
 	// Mission times (seconds) at which the run presses the screenshot key, as a player would; it
 	// quits once the last screenshot is written. Empty: the mission runs to its end.
 	std::vector<float> screenshots_at;
+	// Mission time (seconds) after which the run quits, as a player leaving mid-mission would; 0:
+	// the mission runs to its end. For runs whose checks all fall early in the mission.
+	float quit_at = 0.0f;
 
 	const std::filesystem::path& folder() const { return folder_.path(); }
 

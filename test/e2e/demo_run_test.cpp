@@ -377,8 +377,12 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 	demo.lighter_under_sanitizers = true;
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;
+	// Everything heard here happens by Delta's arrival at 0:14: the run leaves the mission once the
+	// arrival music has had time to start (the sanitizer build does not wait for that music, below).
+	demo.quit_at = test::sanitizer_build ? 20.0f : 30.0f;
 	const run_result r = demo.play({"-start_mission", "demo-01"});
 	EXPECT_EQ(r.code, 0);
+	EXPECT_GE(r.mission_end_time, demo.quit_at) << "the mission was flown until the run left it";
 	// Beta's attack ends the calm; the bombers' arrival plays over the fight. Music patterns follow
 	// the stream's playback in real time, so only the switches the mission itself causes are checked.
 	const auto first_after = [&r](const std::string& text, long from) {
