@@ -106,7 +106,9 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                  "Large asteroid parsed with name Boulder",
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
 	                  "MISSION LOG: Goal Escort the Resolute satisfied"},
-	                 true);
+	                 !test::sanitizer_build);
+	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
+	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
 }
