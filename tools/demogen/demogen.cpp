@@ -16,6 +16,7 @@
 #include "bmpman/image_writers.h"
 #include "demo_art.h"
 #include "demo_sounds.h"
+#include "demo_fonts.h"
 #include "demo_ui_art.h"
 #include "qmf_mass.h"
 #include "qmf_writer.h"
@@ -660,5 +661,10 @@ int main(int argc, char** argv)
 	for (const auto& art : demo_ui_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
-	return images_ok && sounds_ok && cursor_ok && ui_ok ? 0 : 1;
+	bool fonts_ok = true;
+	for (const auto& f : demo_fonts::all()) {
+		fonts_ok = write_file(game / "data/fonts" / f.name, std::vector<std::uint8_t>(f.bytes.begin(), f.bytes.end())) &&
+		           fonts_ok;
+	}
+	return images_ok && sounds_ok && cursor_ok && ui_ok && fonts_ok ? 0 : 1;
 }
