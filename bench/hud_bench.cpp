@@ -1,13 +1,17 @@
 // The HUD's hot paths: hud_render_all over 60 gauges of the player's class with three cockpit
-// displays on the OpenGL ES renderer (llvmpipe), and the energy transfer update of 500 ships.
+// displays on the OpenGL ES renderer (llvmpipe), writing with the demo's HUD font, and the energy
+// transfer update of 500 ships.
 
 #include <benchmark/benchmark.h>
 
 #include "gl_bench_renderer.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
+#include "graphics/software/font.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudets.h"
@@ -52,6 +56,18 @@ void BM_HudRenderAllSixtyGaugesThreeDisplays(benchmark::State& state)
 		state.SkipWithError("no OpenGL ES context");
 		return;
 	}
+	const std::filesystem::path old_cwd = std::filesystem::current_path();
+	std::filesystem::current_path(VT2_DEMO_DIR);
+	cfile_init(nullptr);
+	const auto hud_font = font::FontManager::loadQFNTFont("font01.qf");
+	if (hud_font.first == nullptr) {
+		state.SkipWithError("the demo's HUD font is missing");
+		cfile_close();
+		std::filesystem::current_path(old_cwd);
+		return;
+	}
+	hud_font.first->computeFontMetrics();
+	font::set_font(hud_font.second);
 	Ship_info.clear();
 	Ship_info.resize(1);
 	player_class(Ship_info[0]);
@@ -105,6 +121,9 @@ void BM_HudRenderAllSixtyGaugesThreeDisplays(benchmark::State& state)
 	Player_ship = nullptr;
 	Objects[0].type = OBJ_NONE;
 	Ship_info.clear();
+	font::FontManager::close();
+	cfile_close();
+	std::filesystem::current_path(old_cwd);
 }
 BENCHMARK(BM_HudRenderAllSixtyGaugesThreeDisplays)->Unit(benchmark::kMicrosecond);
 
