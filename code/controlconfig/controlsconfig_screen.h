@@ -7,6 +7,7 @@
 #include "controlconfig/controlsconfig.h"
 #include "globalincs/undo.h"
 #include "io/timer.h"
+#include "scripting/hook_api.h"
 
 // ---- Selection -------------------------------------------------------------------------------------
 
@@ -61,6 +62,9 @@ void control_config_detect_axis_reset();
 CC_bind control_config_detect_axis();
 CC_bind control_config_detect_axis_button();
 bool same_button(const CC_bind& bound, const CC_bind& pressed);
+
+// "On Controls Config Menu Closed", with the boolean "OptionsAccepted".
+extern const std::shared_ptr<scripting::Hook<>> OnControlsConfigMenuClosedHook;
 
 // ---- Presets and leaving ---------------------------------------------------------------------------
 
