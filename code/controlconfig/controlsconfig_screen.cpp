@@ -598,7 +598,7 @@ void control_config_do_frame(float frametime)
 	if (Binding_mode) {
 		if (has_selected_line() &&
 		    control_config_bind_key_on_frame(selected_index(), Selected_item, false) == 1) {
-			bound_string[39] = '\0';
+			font::force_fit_string(bound_string, 39, Conflict_wnd_coords[res()][2]);
 			bound_timestamp = ui_timestamp(2500);
 			control_config_conflict_check();
 			control_config_list_prepare();
