@@ -607,8 +607,10 @@ void control_config_do_frame(float frametime)
 		}
 	} else if (Search_mode) {
 		const int found = control_config_search_key_on_frame(false);
-		if (found >= 0) {
-			Tab = Control_config[static_cast<size_t>(found)].tab;
+		const int found_tab = found >= 0 ? Control_config[static_cast<size_t>(found)].tab : NO_TAB;
+		// An action outside the four tabs has no line to show.
+		if (found_tab >= TARGET_TAB && found_tab <= COMPUTER_TAB) {
+			Tab = found_tab;
 			control_config_list_prepare();
 			Scroll_offset = 0;
 			for (int i = 0; i < Num_cc_lines; ++i) {

@@ -8,9 +8,12 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "controlconfig/controlsconfig_screen.h"
+#include "gamehelp/contexthelp.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "vantor2/vantor2.h"
 #include "graphics/fixed_font.h"
+#include "io/joy_fixture.h"
 #include "io/key.h"
 #include "io/mouse.h"
 #include "osapi/dialogs.h"
@@ -505,6 +508,76 @@ TEST_F(ControlsScreenTest, ClassicBindingThroughTheScreenAndAcceptClosesWithoutA
 	Control_config_presets.pop_back();
 }
 
+TEST_F(ControlsScreenTest, TheGameStateOpensTheScreenAndEscapeLeavesIt)
+{
+	game_enter_state(GS_STATE_OPTIONS_MENU, GS_STATE_CONTROL_CONFIG);
+	EXPECT_TRUE(control_config_screen_open());
+	uitest::ScopedUiInput::type(KEY_ESC);
+	for (int i = 0; i < 2; ++i) {
+		input.advance(20);
+		game_do_state(GS_STATE_CONTROL_CONFIG);
+	}
+	EXPECT_EQ(last_event(), GS_EVENT_PREVIOUS_STATE);
+	EXPECT_EQ(closed_hook, std::vector<bool>{false});
+	EXPECT_TRUE(popup_texts.empty()) << "bindings equal to a preset leave without asking";
+	game_leave_state(GS_STATE_CONTROL_CONFIG, GS_STATE_OPTIONS_MENU);
+	EXPECT_FALSE(control_config_screen_open());
+}
+
+TEST_F(ControlsScreenTest, ClicksSelectABindingColumnAndTheHelpOverlayTakesTheFirstKey)
+{
+	Tab = TARGET_TAB;
+	control_config_init(false);
+	frame();
+	int lx = 0, ly = 0, lw = 0, lh = 0;
+	control_config_list_geometry(lx, ly, lw, lh);
+	struct Case {
+		int x;
+		selItem expected;
+	};
+	const cc_line& row1 = Cc_lines[1];
+	const Case cases[] = {
+		{lx + row1.kx + 2, selItem::Primary},
+		{lx + row1.jx + 2, selItem::Secondary},
+		{lx + 2, selItem::None},
+	};
+	const int y = ly + row1.y + 2;
+	for (const Case& c : cases) {
+		Selected_line = 0;
+		uitest::ScopedUiInput::move(c.x, y);
+		frame();
+		uitest::ScopedUiInput::press();
+		frame();
+		uitest::ScopedUiInput::release();
+		frame();
+		input.advance(500);
+		EXPECT_EQ(Selected_line, 1) << c.x;
+		EXPECT_EQ(Selected_item, c.expected) << c.x;
+	}
+
+	help_overlay ov;
+	strcpy(ov.name, "control");
+	ov.fontlist.assign(2, 0);
+	ov.plinelist.resize(2);
+	ov.textlist.resize(2);
+	ov.lbracketlist.resize(2);
+	ov.rbracketlist.resize(2);
+	help_overlaylist.push_back(ov);
+	control_config_close(false);
+	control_config_init(false);
+	const int id = help_overlay_get_index("control");
+	ASSERT_GE(id, 0);
+	EXPECT_FALSE(help_overlay_active(id)) << "the screen opens with its overlay off";
+	help_overlay_set_state(id, 0, 1);
+	const int tab = Tab;
+	frame(KEY_TAB);
+	EXPECT_FALSE(help_overlay_active(id));
+	EXPECT_EQ(Tab, tab) << "the key only closed the overlay";
+	frame(KEY_TAB);
+	EXPECT_NE(Tab, tab);
+	help_overlaylist.pop_back();
+}
+
 TEST_F(ControlsScreenTest, TheAdjustCommandMovesTheListOfTheCurrentClass)
 {
 	int x = 0, y = 0, w = 0, h = 0;
@@ -521,6 +594,73 @@ TEST_F(ControlsScreenTest, TheAdjustCommandMovesTheListOfTheCurrentClass)
 	EXPECT_NE(Show_controls_info, before);
 	test::run_console_command("show_controls_info " + std::string(before ? "true" : "false"));
 	EXPECT_EQ(Show_controls_info, before);
+}
+
+// Binding and searching with a joystick the windowing library presents, as scripts drive them.
+class ControlsScreenJoyTest : public joy_test::JoyTest {
+  protected:
+	void SetUp() override
+	{
+		JoyTest::SetUp();
+		control_config_common_init_bindings();
+		for (auto& ci : Control_config) {
+			ci.clear();
+		}
+		stick = &attach_stick(8, 8, 0);
+		configure_slot(0, guid_of(*stick));
+		ASSERT_TRUE(io::joystick::init());
+		ASSERT_TRUE(joy_present(0));
+		Current_key_down = 0;
+		mouse_reset_deltas();
+	}
+	void TearDown() override
+	{
+		control_config_close(true);
+		control_config_common_init_bindings();
+		JoyTest::TearDown();
+	}
+
+	joy_test::Device* stick = nullptr;
+};
+
+TEST_F(ControlsScreenJoyTest, AnAxisBindsOnlyOnceMovedFarFromWhereItRested)
+{
+	control_config_init(true);
+	// Resting at an end stop when binding begins; coming back to the centre is a move of half its travel.
+	set_axis(*stick, 0, 32767);
+	control_config_do_bind(true);
+	EXPECT_EQ(control_config_bind_key_on_frame(JOY_HEADING_AXIS, selItem::Primary, true), 0);
+	set_axis(*stick, 3, 16384);
+	EXPECT_EQ(control_config_bind_key_on_frame(JOY_HEADING_AXIS, selItem::Primary, true), 0)
+		<< "a move of exactly 16384 is not enough";
+	set_axis(*stick, 0, 0);
+	set_axis(*stick, 5, 32767);
+	EXPECT_EQ(control_config_bind_key_on_frame(JOY_HEADING_AXIS, selItem::Primary, true), 1);
+	EXPECT_EQ(Control_config[JOY_HEADING_AXIS].first, CC_bind(CID_JOY0, 0, CCF_AXIS)) << "the first axis moved wins";
+	set_axis(*stick, 5, 0);
+	set_axis(*stick, 3, 0);
+}
+
+TEST_F(ControlsScreenJoyTest, AButtonOrAnAxisHalfBindsATriggerActionAndIsFoundBySearch)
+{
+	control_config_init(true);
+	control_config_do_bind(true);
+	set_button(*stick, 2, true);
+	EXPECT_EQ(control_config_bind_key_on_frame(FIRE_PRIMARY, selItem::Primary, true), 1);
+	EXPECT_EQ(Control_config[FIRE_PRIMARY].first, CC_bind(CID_JOY0, 2));
+	set_button(*stick, 2, false);
+
+	control_config_do_bind(true);
+	set_axis(*stick, 1, -32768);
+	EXPECT_EQ(control_config_bind_key_on_frame(FIRE_SECONDARY, selItem::Primary, true), 1);
+	EXPECT_EQ(Control_config[FIRE_SECONDARY].first, CC_bind(CID_JOY0, 1, CCF_AXIS_BTN | CCF_INVERTED))
+		<< "the negative half of the axis";
+	set_axis(*stick, 1, 0);
+
+	control_config_do_search(true);
+	set_button(*stick, 2, true);
+	EXPECT_EQ(control_config_search_key_on_frame(true), FIRE_PRIMARY);
+	set_button(*stick, 2, false);
 }
 
 } // namespace
