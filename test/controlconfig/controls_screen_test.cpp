@@ -61,6 +61,7 @@ class ControlsScreenTest : public ::testing::Test {
 		popup_set_headless_frame_budget(-1);
 		os::dialogs::set_warning_recorder(nullptr);
 		Current_key_down = 0;
+		key_flush();
 		Game_mode = 0;
 		control_config_common_init_bindings();
 	}
@@ -260,6 +261,21 @@ TEST_F(ControlsScreenTest, ScriptedBindingReadsKeysMouseClicksAndMouseAxes)
 		control_config_do_cancel(false, true);
 	}
 
+	// Shift alone binds, on its release, only the two actions held to glide or bank.
+	for (const int action : {static_cast<int>(FIRE_PRIMARY), static_cast<int>(GLIDE_WHEN_PRESSED)}) {
+		Control_config[action].clear();
+		control_config_do_bind(true);
+		key_mark(KEY_LSHIFT, 1, 0);
+		Current_key_down = KEY_LSHIFT;
+		EXPECT_EQ(control_config_bind_key_on_frame(action, selItem::Primary, true), 0) << action;
+		key_mark(KEY_LSHIFT, 0, 0);
+		Current_key_down = 0;
+		const int released = control_config_bind_key_on_frame(action, selItem::Primary, true);
+		EXPECT_EQ(released, action == GLIDE_WHEN_PRESSED ? 1 : 0) << action;
+		EXPECT_EQ(Control_config[action].first, action == GLIDE_WHEN_PRESSED ? key(KEY_LSHIFT) : CC_bind()) << action;
+		control_config_do_cancel(false, true);
+	}
+
 	Current_key_down = KEY_ESC;
 	EXPECT_EQ(control_config_bind_key_on_frame(FIRE_PRIMARY, selItem::Primary, true), 1);
 	EXPECT_FALSE(Binding_mode);
@@ -407,6 +423,22 @@ TEST_F(ControlsScreenTest, TheScreenWrapsTabsScrollsAndShowsThePreset)
 	Control_config[Cc_lines[static_cast<size_t>(Selected_line)].cc_index].first = key(KEY_SHIFTED | KEY_F);
 	frame();
 	EXPECT_EQ(control_config_selected_preset_text(), "Preset: custom");
+
+	// A tab whose lines all fit shows no "More..." and does not scroll down.
+	int kept = 0;
+	for (auto& ci : Control_config) {
+		if (ci.tab == COMPUTER_TAB && !ci.disabled && ++kept > 2) {
+			ci.disabled = true;
+		}
+	}
+	frame(KEY_SHIFTED | KEY_TAB);
+	ASSERT_EQ(Tab, COMPUTER_TAB);
+	EXPECT_EQ(Num_cc_lines, 2);
+	EXPECT_FALSE(control_config_more_shown());
+	input.sounds.clear();
+	control_config_scroll_screen_down();
+	EXPECT_EQ(input.count(InterfaceSounds::GENERAL_FAIL), 1);
+	EXPECT_EQ(Scroll_offset, 0);
 }
 
 TEST_F(ControlsScreenTest, AConflictBlinksAndNamesTheOtherAction)
