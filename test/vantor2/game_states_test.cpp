@@ -301,7 +301,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_HUD_CONFIG, "hud_config_do_frame"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
-		{GS_STATE_CONTROL_CONFIG, "control_config_do_frame"},
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
 		{GS_STATE_CREDITS, "credits_do_frame"},

@@ -1,5 +1,7 @@
 #include "demo_ui_art.h"
 
+#include "demo_controls_art.h"
+
 #include "bmpman/image_writers.h"
 
 namespace demo_ui_art {
@@ -91,6 +93,7 @@ std::vector<image_file> all()
 	out.push_back({"2_PleaseWait.png", imgtest::png(panel(510, 36, 0x18283cff, 0x5080b0ff))});
 	out.push_back({"right_bracket.png", imgtest::png(panel(8, 40, 0x00000000, 0xffff00ff))});
 	out.push_back({"left_bracket.png", imgtest::png(panel(8, 40, 0x00000000, 0xffff00ff))});
+	demo_controls_art::append(out);
 	return out;
 }
 
