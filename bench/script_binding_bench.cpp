@@ -1,5 +1,5 @@
 // A native script call through the binding ("oi|f" read, one result) against the same reads in a
-// bare lua_CFunction; a LuaTable walk against a raw lua_next loop.
+// bare lua_CFunction; a LuaTable walk against a raw lua_next loop, apart and taking turns.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include "scripting/scripting.h"
 
 #include <lua.hpp>
+
+#include <chrono>
 
 namespace {
 
@@ -77,16 +79,34 @@ luacpp::LuaTable thousand(lua_State* L)
 	return table;
 }
 
+double walk_wrapped(const luacpp::LuaTable& table)
+{
+	double sum = 0;
+	for (const auto& [key, value] : table) {
+		sum += value.getNumber();
+	}
+	return sum;
+}
+
+double walk_raw(lua_State* L, const luacpp::LuaTable& table)
+{
+	double sum = 0;
+	table.pushValue(L);
+	lua_pushnil(L);
+	while (lua_next(L, -2) != 0) {
+		sum += lua_tonumber(L, -1);
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
+	return sum;
+}
+
 void BM_LuaTableIteration(benchmark::State& state)
 {
 	lua_State* L = bench_state();
 	const auto table = thousand(L);
 	for (auto _ : state) {
-		double sum = 0;
-		for (const auto& [key, value] : table) {
-			sum += value.getNumber();
-		}
-		benchmark::DoNotOptimize(sum);
+		benchmark::DoNotOptimize(walk_wrapped(table));
 	}
 	state.SetItemsProcessed(state.iterations() * 1000);
 }
@@ -97,18 +117,34 @@ void BM_RawLuaNext(benchmark::State& state)
 	lua_State* L = bench_state();
 	const auto table = thousand(L);
 	for (auto _ : state) {
-		double sum = 0;
-		table.pushValue(L);
-		lua_pushnil(L);
-		while (lua_next(L, -2) != 0) {
-			sum += lua_tonumber(L, -1);
-			lua_pop(L, 1);
-		}
-		lua_pop(L, 1);
-		benchmark::DoNotOptimize(sum);
+		benchmark::DoNotOptimize(walk_raw(L, table));
 	}
 	state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_RawLuaNext);
+
+// Both walks over one table, taking turns, so that the load of the machine falls on both alike;
+// "ratio" is the wrapper's time over the raw walk's.
+void BM_LuaTableIterationRatio(benchmark::State& state)
+{
+	using clock = std::chrono::steady_clock;
+	lua_State* L = bench_state();
+	const auto table = thousand(L);
+	clock::duration wrapped{};
+	clock::duration raw{};
+	bool wrapped_first = true;
+	for (auto _ : state) {
+		for (int turn = 0; turn < 2; ++turn) {
+			const bool wrapper = (turn == 0) == wrapped_first;
+			const auto start = clock::now();
+			benchmark::DoNotOptimize(wrapper ? walk_wrapped(table) : walk_raw(L, table));
+			(wrapper ? wrapped : raw) += clock::now() - start;
+		}
+		wrapped_first = !wrapped_first;
+	}
+	state.counters["ratio"] = static_cast<double>(wrapped.count()) / static_cast<double>(raw.count());
+	state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_LuaTableIterationRatio);
 
 } // namespace

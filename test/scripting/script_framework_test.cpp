@@ -619,6 +619,114 @@ TEST_F(ScriptFrameworkTest, TableWalkValuesOutliveTheirStep)
 	EXPECT_EQ(inner.getValue<int>("inner"), 3);
 }
 
+// The kinds of a walk's elements are read only when asked; whenever and through whichever copy
+// they are asked, they are those of the element the step found, even once the table has changed.
+TEST_F(ScriptFrameworkTest, TableWalkKindsAreThoseOfTheStep)
+{
+	ASSERT_TRUE(run("kinds = { 7, '8', {}, true, function() end, coroutine.create(function() end), "
+	                "ba.createVector(1, 2, 3), [false] = 7, [2.5] = 'x', s = 's' }"));
+	lua_getglobal(L, "kinds");
+	luacpp::LuaTable table;
+	ASSERT_TRUE(luacpp::convert::popValue(L, table));
+	const int top = lua_gettop(L);
+
+	std::vector<std::pair<int, int>> raw;
+	table.pushValue(L);
+	lua_pushnil(L);
+	while (lua_next(L, -2) != 0) {
+		raw.emplace_back(lua_type(L, -2), lua_type(L, -1));
+		lua_pop(L, 1);
+	}
+	lua_pop(L, 1);
+	ASSERT_EQ(raw.size(), 10u);
+	ASSERT_EQ(raw[0], std::make_pair(LUA_TNUMBER, LUA_TNUMBER));
+	ASSERT_EQ(raw[1], std::make_pair(LUA_TNUMBER, LUA_TSTRING));
+
+	const auto kind = [](int code) { return luacpp::util::valueTypeOf(code); };
+	std::vector<std::pair<luacpp::LuaValue, luacpp::LuaValue>> unasked;
+	std::vector<std::pair<luacpp::LuaValue, luacpp::LuaValue>> asked;
+	size_t i = 0;
+	for (const auto& [key, value] : table) {
+		ASSERT_LT(i, raw.size());
+		unasked.emplace_back(key, value);
+		// The table changes under the walk (existing keys only, as lua_next allows): the element
+		// the step found stays what it was.
+		table.pushValue(L);
+		key.pushValue(L);
+		lua_pushstring(L, "changed");
+		lua_rawset(L, -3);
+		lua_pop(L, 1);
+		EXPECT_EQ(key.getValueType(), kind(raw[i].first)) << i;
+		EXPECT_EQ(value.getValueType(), kind(raw[i].second)) << i;
+		EXPECT_EQ(value.getNumber(), raw[i].second == LUA_TNUMBER ? 7.0 : 0.0) << i;
+		asked.emplace_back(key, value);
+		++i;
+	}
+	EXPECT_EQ(i, raw.size());
+	EXPECT_EQ(lua_gettop(L), top);
+	for (i = 0; i < raw.size(); ++i) {
+		EXPECT_EQ(unasked[i].first.getValueType(), kind(raw[i].first)) << i;
+		EXPECT_EQ(unasked[i].second.getValueType(), kind(raw[i].second)) << i;
+		EXPECT_EQ(asked[i].first.getValueType(), kind(raw[i].first)) << i;
+		EXPECT_EQ(asked[i].second.getValueType(), kind(raw[i].second)) << i;
+	}
+	// Numbers read as numbers and text whether the kind was asked first or not; a numeric string
+	// is no number.
+	EXPECT_EQ(unasked[0].second.getNumber(), 7.0);
+	EXPECT_EQ(unasked[1].second.getNumber(), 0.0);
+	EXPECT_EQ(unasked[1].second.getString(), "8");
+	EXPECT_EQ(asked[0].second.getString(), "7");
+	EXPECT_EQ(lua_gettop(L), top);
+
+	// Every value now is the same text, and the walk sees that.
+	for (const auto& [key, value] : table) {
+		EXPECT_EQ(value.getValueType(), luacpp::ValueType::STRING);
+		EXPECT_EQ(value.getNumber(), 0.0);
+	}
+	EXPECT_EQ(lua_gettop(L), top);
+}
+
+// Copies of an iterator share one traversal: advancing either moves both (each keeps its own end
+// flag), and the stack comes back once the last copy goes, wherever the walk stood.
+TEST_F(ScriptFrameworkTest, TableIteratorCopiesShareOneWalk)
+{
+	auto table = luacpp::LuaTable::create(L);
+	for (int n = 1; n <= 3; ++n) {
+		table.addValue(n, n * 10);
+	}
+	const int top = lua_gettop(L);
+	{
+		auto a = table.begin();
+		EXPECT_EQ((*a).second.getNumber(), 10.0);
+		auto b = a;
+		++b;
+		EXPECT_EQ((*a).second.getNumber(), 20.0);
+		EXPECT_EQ((*b).first.getNumber(), 2.0);
+		EXPECT_TRUE(a == b);
+		auto& c = a++;
+		EXPECT_EQ(&c, &a);
+		EXPECT_EQ((*b).second.getNumber(), 30.0);
+		{
+			const auto pair = a.operator*();
+			++a;
+			EXPECT_TRUE(a == table.end());
+			EXPECT_FALSE((*b).second.isValid());
+			EXPECT_EQ(pair.second.getNumber(), 30.0);
+			EXPECT_EQ(pair.first.getValueType(), luacpp::ValueType::NUMBER);
+		}
+		EXPECT_GT(lua_gettop(L), top);
+		auto d = table.begin();
+		EXPECT_EQ((*d).second.getNumber(), 10.0);
+	}
+	EXPECT_EQ(lua_gettop(L), top);
+	// A nil from a missing key is a valid value of its own kind.
+	luacpp::LuaValue missing;
+	ASSERT_TRUE(table.getValue(99, missing));
+	EXPECT_EQ(missing.getValueType(), luacpp::ValueType::NIL);
+	EXPECT_EQ(missing.getNumber(), 0.0);
+	EXPECT_EQ(lua_gettop(L), top);
+}
+
 // Native exceptions become Lua errors at every boundary, thousands of times over.
 TEST_F(ScriptFrameworkTest, NativeExceptionsBecomeLuaErrors)
 {

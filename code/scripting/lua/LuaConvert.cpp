@@ -186,6 +186,19 @@ bool popValue(lua_State* L, lua_CFunction& target, int stackposition, bool remov
 	return true;
 }
 
+namespace {
+// A metatable's id at the top names the type when it is a number, not negative, whose whole part
+// is the type's index.
+inline bool id_names_type(lua_State* L, size_t typeIdx)
+{
+	if (lua_type(L, -1) != LUA_TNUMBER) {
+		return false;
+	}
+	const lua_Number id = lua_tonumber(L, -1);
+	return id >= 0 && number_to_size(id) == typeIdx;
+}
+} // namespace
+
 bool ade_odata_is_userdata_type(lua_State* L, int stackposition, size_t typeIdx, bool cleanup)
 {
 	if (lua_type(L, stackposition) != LUA_TUSERDATA) {
@@ -194,17 +207,16 @@ bool ade_odata_is_userdata_type(lua_State* L, int stackposition, size_t typeIdx,
 	if (lua_getmetatable(L, stackposition) == 0) {
 		return false;
 	}
-	lua_pushstring(L, "__adeid");
+	// Literal keys: this runs for every object argument, and their lengths need no counting.
+	lua_pushliteral(L, "__adeid");
 	lua_rawget(L, -2);
-	if (lua_type(L, -1) == LUA_TNUMBER && number_to_size(lua_tonumber(L, -1)) == typeIdx &&
-	    lua_tonumber(L, -1) >= 0) {
+	if (id_names_type(L, typeIdx)) {
 		lua_pop(L, 2);
 		return true;
 	}
-	lua_pushstring(L, "__adederivid");
+	lua_pushliteral(L, "__adederivid");
 	lua_rawget(L, -3);
-	if (lua_type(L, -1) == LUA_TNUMBER && lua_tonumber(L, -1) >= 0 &&
-	    number_to_size(lua_tonumber(L, -1)) == typeIdx) {
+	if (id_names_type(L, typeIdx)) {
 		lua_pop(L, 3);
 		return true;
 	}

@@ -1,7 +1,5 @@
 #include "scripting/lua/LuaTable.h"
 
-#include "scripting/lua/LuaUtil.h"
-
 #include <lua.hpp>
 
 namespace luacpp {
@@ -81,11 +79,12 @@ void LuaTableIterator::bindFreshSlot(LuaValue& value, int index)
 
 inline void LuaTableIterator::bind(LuaValue& value, int index)
 {
-	// A slot left by the last element is reused unless it was anchored or released meanwhile.
+	// A slot left by the last element is reused unless it was anchored or released meanwhile; the
+	// kind is read only if someone asks for it.
 	if (value._reference == nullptr || value._reference->stackIndex() != index) {
 		bindFreshSlot(value, index);
 	}
-	value._luaType = util::valueTypeOf(lua_type(_luaState, index));
+	value._luaType = ValueType::NONE;
 }
 
 LuaTableIterator::LuaTableIterator(const LuaTable& table) : _luaState(table.getLuaState())

@@ -27,6 +27,19 @@ ValueType LuaValue::kindAt(lua_State* L, int index)
 	return util::valueTypeOf(lua_type(L, index));
 }
 
+ValueType LuaValue::readValueType() const
+{
+	const int index = _reference->stackIndex();
+	if (index != 0) {
+		_luaType = kindAt(_luaState, index);
+		return _luaType;
+	}
+	_reference->pushValue(_luaState);
+	_luaType = kindAt(_luaState, -1);
+	lua_pop(_luaState, 1);
+	return _luaType;
+}
+
 LuaValue LuaValue::createNil(lua_State* L)
 {
 	LuaValue out(L);
@@ -85,9 +98,13 @@ bool LuaValue::getBoolean() const
 
 double LuaValue::getNumber() const
 {
-	// A table walk's element is read where it stands; the kind is known, so no conversion checks.
-	if (_reference != nullptr && _reference->stackIndex() != 0) {
-		return _luaType == ValueType::NUMBER ? lua_tonumber(_luaState, _reference->stackIndex()) : 0.0;
+	// A table walk's element is read where it stands, without a push.
+	const int index = _reference != nullptr ? _reference->stackIndex() : 0;
+	if (index != 0) {
+		if (_luaType == ValueType::NONE) {
+			_luaType = util::valueTypeOf(lua_type(_luaState, index));
+		}
+		return _luaType == ValueType::NUMBER ? lua_tonumber(_luaState, index) : 0.0;
 	}
 	if (getValueType() != ValueType::NUMBER) {
 		return 0.0;

@@ -39,7 +39,13 @@ class LuaValue {
 
 	virtual void setReference(const LuaReferencePtr& ref);
 	virtual LuaReferencePtr getReference() const { return _reference; }
-	virtual ValueType getValueType() const { return isValid() ? _luaType : ValueType::NONE; }
+	virtual ValueType getValueType() const
+	{
+		if (!isValid()) {
+			return ValueType::NONE;
+		}
+		return _luaType != ValueType::NONE ? _luaType : readValueType();
+	}
 	bool is(ValueType type) const { return getValueType() == type; }
 
 	bool isValid() const { return _reference != nullptr && _reference->isValid(); }
@@ -84,10 +90,13 @@ class LuaValue {
 
 	static void lua_pop_one(lua_State* L);
 	static ValueType kindAt(lua_State* L, int index);
+	ValueType readValueType() const;
 
 	lua_State* _luaState = nullptr;
 	LuaReferencePtr _reference;
-	ValueType _luaType = ValueType::NONE;
+	// NONE on a valid value until its kind is first asked for: a table walk binds its elements
+	// without reading their kinds.
+	mutable ValueType _luaType = ValueType::NONE;
 };
 
 using LuaValueList = TQX_vector<LuaValue>;
