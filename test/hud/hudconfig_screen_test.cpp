@@ -7,6 +7,7 @@
 #include <array>
 
 #include "bmpman/bitmap_fixture.h"
+#include "graphics/opengl/gl_fixture.h"
 #include "bmpman/image_writers.h"
 #include "gamesequence/gamesequence.h"
 #include "graphics/fixed_font.h"
@@ -20,6 +21,7 @@
 #include "ship/ship.h"
 #include "test_util.h"
 #include "ui/ui_fixture.h"
+#include "vantor2/vantor2.h"
 
 namespace {
 
@@ -477,6 +479,118 @@ TEST_F(HudConfigScreenTest, TheScriptedFormDrawsInItsOwnRectangleAndReportsTheGa
 	hud_config_close(true);
 	EXPECT_EQ(HUD_config_inited, 0);
 	EXPECT_TRUE(HC_preset_filenames.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The screen as the shell runs it, drawn by the OpenGL ES renderer: a custom gauge picked with the
+// mouse, darkened with the red and intensity buttons, saved to a colour file and read back.
+class HudConfigScreenGl : public gltest::GlRenderer {
+  protected:
+	void SetUp() override
+	{
+		GlRenderer::SetUp();
+		saved_config_ = HUD_config;
+		HUD_config = HUD_CONFIG_TYPE();
+		saved_gauges_ = std::move(default_hud_gauges);
+		default_hud_gauges.clear();
+		saved_ships_ = Hud_parsed_ships;
+		Hud_parsed_ships.clear();
+		reset_screen_state();
+	}
+	void TearDown() override
+	{
+		if (HUD_config_inited) {
+			hud_config_close(false);
+		}
+		reset_screen_state();
+		default_hud_gauges = std::move(saved_gauges_);
+		Hud_parsed_ships = saved_ships_;
+		HUD_config = saved_config_;
+		GlRenderer::TearDown();
+	}
+
+  private:
+	HUD_CONFIG_TYPE saved_config_;
+	TQX_vector<TQX_polymorphic<HudGauge>> saved_gauges_;
+	TQX_vector<std::pair<TQX_string, TQX_string>> saved_ships_;
+};
+
+TEST_F(HudConfigScreenGl, AColourChangedOnTheScreenIsSavedAndReadBack)
+{
+	ASSERT_TRUE(start(640, 480));
+	bmtest::ImageFolder images;
+	const auto solid = [&](const std::string& name, int w, int h, uint32_t c, int channels = 4) {
+		images.write("data/interface/" + name + ".png", imgtest::png(imgtest::image::solid(w, h, c), channels));
+	};
+	solid("HUDConfig", 640, 480, 0x000000ff);
+	solid("HUDConfig-m", 640, 480, 0xffffffff, 1);
+	for (int f = 0; f < 3; ++f) {
+		solid("slider000" + std::to_string(f), 15, 20, 0x6090c0ff);
+	}
+	for (const char* b : {"00", "01", "02", "03", "08", "09", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+	                      "20", "24", "25", "26"}) {
+		for (int f = 0; f < 3; ++f) {
+			solid(std::string("HCB_") + b + "000" + std::to_string(f), 60, 30, 0x3060a0ff);
+		}
+	}
+	images.write("data/hud/speedo.png",
+	             imgtest::apng(40, 20, {imgtest::apng_frame{imgtest::image::solid(40, 20, 0xffffffff)}}));
+	images.rescan();
+	graphicstest::ScopedFixedFont font;
+	uitest::ScopedUiInput input;
+
+	auto holder =
+		TQX_polymorphic<HudGauge>::make<HudGauge>(7, false, false, 255, 255, 255, "Speedo", "", "speedo", 0, 0);
+	holder->initBaseResolution(640, 480);
+	holder->initPosition(200, 100);
+	holder->initVisible_in_config(true);
+	default_hud_gauges.push_back(std::move(holder));
+	HUD_config.set_gauge_color("Custom::Speedo", rgba(200, 100, 50, 255));
+
+	game_enter_state(GS_STATE_OPTIONS_MENU, GS_STATE_HUD_CONFIG);
+	ASSERT_EQ(HUD_config_inited, 1);
+	hud_config_do_frame(0.02f);
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	// (200, 100) of 640x480 at the preview's scale 0.76: 40x20 at (273, 82).
+	EXPECT_TRUE(HC_gauge_mouse_coords[0].second == BoundingBox(273, 303, 82, 97));
+
+	uitest::ScopedUiInput::move(285, 90);
+	uitest::ScopedUiInput::press();
+	input.advance(20);
+	hud_config_do_frame(0.02f);
+	uitest::ScopedUiInput::release();
+	input.advance(20);
+	hud_config_do_frame(0.02f);
+	ASSERT_EQ(HC_gauge_selected, "Custom::Speedo");
+	EXPECT_EQ(HC_gauge_hot, "Custom::Speedo");
+	// Selected: drawn in its colour at full alpha over the black background.
+	EXPECT_EQ(pixel(285, 90), 0xc86432u);
+
+	for (int i = 0; i < 100; ++i) {
+		hud_config_button_do(4);
+	}
+	hud_config_button_do(7);
+	EXPECT_EQ(str(HUD_config.get_gauge_color("Custom::Speedo")), "99 99 49 255");
+	hud_config_button_do(11);
+	ASSERT_EQ(HC_preset_filenames, (TQX_vector<TQX_string>{"hud_0.hcf"}));
+	const std::string text = test::TempConfigFolder::read(images.path("data/players/hud_0.hcf"));
+	EXPECT_NE(text.find("+Gauge: Custom::Speedo\n+RGBA: 99 99 49 255\n"), std::string::npos) << text;
+
+	HUD_config.set_gauge_color("Custom::Speedo", rgba(1, 1, 1, 1));
+	hud_config_button_do(13);
+	EXPECT_EQ(str(HUD_config.get_gauge_color("Custom::Speedo")), "99 99 49 255") << "read back from the file";
+
+	input.advance(20);
+	hud_config_do_frame(0.02f);
+	EXPECT_EQ(pixel(285, 90), 0x636331u);
+
+	game_leave_state(GS_STATE_HUD_CONFIG, GS_STATE_OPTIONS_MENU);
+	EXPECT_EQ(HUD_config_inited, 0);
+	EXPECT_TRUE(HC_preset_filenames.empty());
+	EXPECT_EQ(HC_gauge_map.size(), 1u) << "the listed gauges outlive the visit";
 }
 
 } // namespace
