@@ -234,6 +234,9 @@ void hud_config_color_load(const char* name)
 			continue;
 		}
 		const int number = mappings.get_numeric_id_from_string_id(entry.id);
+		if (number < 0) {
+			continue;
+		}
 		for (const auto& [id, gauge] : HC_gauge_map) {
 			if (gauge != nullptr && id != entry.id && gauge->getConfigType() == number) {
 				HUD_config.set_gauge_color(id, entry.clr);
