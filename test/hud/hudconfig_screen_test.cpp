@@ -99,7 +99,14 @@ class HudConfigScreenTest : public ::testing::Test {
 			images.write("data/interface/" + name + ".png", imgtest::png(imgtest::image::solid(w, h, c), channels));
 		};
 		solid("HUDConfig", 640, 480, 0x102030ff);
-		solid("HUDConfig-m", 640, 480, 0xffffffff, 1);
+		// Only the Accept button's hotspot (26) is painted into the mask.
+		imgtest::image mask = imgtest::image::solid(640, 480, 0xffffffff);
+		for (int y = 434; y < 464; ++y) {
+			for (int x = 576; x < 636; ++x) {
+				mask.at(x, y)[0] = mask.at(x, y)[1] = mask.at(x, y)[2] = 26;
+			}
+		}
+		images.write("data/interface/HUDConfig-m.png", imgtest::png(mask, 1));
 		for (int f = 0; f < 3; ++f) {
 			solid("slider000" + std::to_string(f), 15, 20, 0x6090c0ff);
 		}
@@ -444,6 +451,20 @@ TEST_F(HudConfigScreenTest, AcceptKeepsTheChangesEscapeThrowsThemAwayAndTheHookH
 		hud_config_close(false);
 	}
 
+	// The Accept button, clicked through its hotspot of the mask.
+	open();
+	accepted.clear();
+	uitest::ScopedUiInput::move(600, 450);
+	uitest::ScopedUiInput::press();
+	int left = frame();
+	uitest::ScopedUiInput::release();
+	for (int i = 0; i < 3 && left == -1; ++i) {
+		left = frame();
+	}
+	EXPECT_EQ(left, GS_EVENT_PREVIOUS_STATE);
+	EXPECT_EQ(accepted, std::vector<bool>{true});
+	hud_config_close(false);
+
 	// Without its mask the screen warns, makes no gadgets and leaves at its first frame.
 	images.remove("data/interface/HUDConfig-m.png");
 	images.rescan();
@@ -552,8 +573,8 @@ TEST_F(HudConfigScreenGl, AColourChangedOnTheScreenIsSavedAndReadBack)
 
 	game_enter_state(GS_STATE_OPTIONS_MENU, GS_STATE_HUD_CONFIG);
 	ASSERT_EQ(HUD_config_inited, 1);
-	hud_config_do_frame(0.02f);
-	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	game_do_state(GS_STATE_HUD_CONFIG);
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u) << "the state's frame drew the preview";
 	// (200, 100) of 640x480 at the preview's scale 0.76: 40x20 at (273, 82).
 	EXPECT_TRUE(HC_gauge_mouse_coords[0].second == BoundingBox(273, 303, 82, 97));
 
