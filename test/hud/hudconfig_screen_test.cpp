@@ -308,6 +308,41 @@ TEST_F(HudConfigScreenTest, LayoutsAreListedOnceAndTheArrowsCycleThem)
 	Ship_info = std::move(saved_classes);
 }
 
+TEST_F(HudConfigScreenTest, TheLayoutArrowsLightUnderTheMouseAndSwitchTheLayout)
+{
+	auto saved_classes = std::move(Ship_info);
+	Ship_info.clear();
+	Ship_info.resize(1);
+	strcpy(Ship_info[0].name, "Dart");
+	hud_class_gauges(0).clear();
+	Hud_parsed_ships = {{"Wide", "Dart"}};
+	open();
+	EXPECT_EQ(HC_arrow_hot, -1);
+	// The right arrow at (603, 368), as large as its 30x25 image, edges included.
+	uitest::ScopedUiInput::move(633, 393);
+	frame();
+	EXPECT_EQ(HC_arrow_hot, 1);
+	EXPECT_EQ(input.count(InterfaceSounds::USER_OVER), 1);
+	frame();
+	EXPECT_EQ(input.count(InterfaceSounds::USER_OVER), 1) << "only when the hot arrow changes";
+	const int drawn = radar->drawn;
+	uitest::ScopedUiInput::press();
+	frame();
+	uitest::ScopedUiInput::release();
+	EXPECT_EQ(HC_chosen_hud, 0);
+	EXPECT_EQ(input.count(InterfaceSounds::USER_SELECT), 1);
+	frame();
+	EXPECT_TRUE(HC_gauge_map.empty()) << "the Dart's layout has no gauges";
+	EXPECT_EQ(radar->drawn, drawn) << "the default HUD is no longer drawn";
+
+	uitest::ScopedUiInput::move(570, 370);
+	frame();
+	EXPECT_EQ(HC_arrow_hot, 0);
+	hud_config_close(false);
+	hud_class_gauges(0).clear();
+	Ship_info = std::move(saved_classes);
+}
+
 TEST_F(HudConfigScreenTest, ClickingPicksAGaugeAndTheColourButtonsStepItsSliders)
 {
 	open();
