@@ -1,6 +1,6 @@
 // Least forms of what the HUD frame calls in HUD modules that are not built yet (targeting, the
 // reticle, shields, comm menu, wingman status, escort list, damage and support gauges, status
-// gauges, observer HUD, configuration screen).
+// gauges, observer HUD).
 
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
@@ -96,28 +96,3 @@ void hud_start_subspace_notify() { LEAST_CALL(); }
 
 // A scripted gauge drops its render function of the closing script state.
 void hud_scripting_gauge_release(HudGauge*) {}
-
-// ---- Configuration screen preview ---------------------------------------------------------------
-
-int HC_resize_mode = GR_RESIZE_MENU;
-TQX_string HC_gauge_hot;
-TQX_string HC_gauge_selected;
-bool HC_select_all = false;
-
-void hud_config_convert_coord_sys(int*, int*, int, int, float* scale)
-{
-	*scale = 1.0f;
-}
-void hud_config_convert_coords(int*, int*, float) {}
-void hud_config_set_mouse_coords(const TQX_string&, int, int, int, int) {}
-
-// The default preset file is the green scheme: every built-in gauge in the main colour.
-void hud_config_color_load(const char* name)
-{
-	least_calls::notef("hud_config_color_load %s", name != nullptr ? name : "");
-	color clr;
-	gr_init_alphacolor(&clr, HUD_color_red, HUD_color_green, HUD_color_blue, (HUD_color_alpha + 1) * 16);
-	for (int i = 0; i < NUM_HUD_GAUGES; ++i) {
-		HUD_config.set_gauge_color(HC_gauge_mappings::get_instance().get_string_id_from_numeric_id(i), clr);
-	}
-}

@@ -17,6 +17,7 @@
 #include "demo_art.h"
 #include "demo_sounds.h"
 #include "demo_fonts.h"
+#include "demo_hudconfig_art.h"
 #include "demo_ui_art.h"
 #include "qmf_mass.h"
 #include "qmf_writer.h"
@@ -34,6 +35,7 @@ constexpr text_folder Text_folders[] = {
     {"tables", "data/tables"},
     {"missions", "data/missions"},
     {"config", "data/config"},
+    {"players", "data/players"},
     // The files beside those folders ("multi.cfg") belong in the data folder itself.
     {".", "data"},
 };
@@ -659,6 +661,9 @@ int main(int argc, char** argv)
 	                                  imgtest::apng(24, 24, {imgtest::apng_frame{pointer_arrow(24)}}));
 	bool ui_ok = true;
 	for (const auto& art : demo_ui_art::all()) {
+		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
+	}
+	for (const auto& art : demo_hudconfig_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
 	bool fonts_ok = true;
