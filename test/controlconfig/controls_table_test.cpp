@@ -97,6 +97,52 @@ TEST_F(ControlsTable, WithoutATableTheBuiltInOverrideLeavesOneDefaultPreset)
 	EXPECT_TRUE(Control_config_presets[0].is_duplicate_of(before));
 }
 
+TEST_F(ControlsTable, StartUpReadsTheTableAndThePresetFilesAndCloseFreesTheTexts)
+{
+	table("#ControlConfigPreset\n$Name: FromTable\n#End\n");
+	start();
+	CC_preset mine("Mine", Preset_t::pst);
+	mine.bindings = Control_config_presets[0].bindings;
+	mine.bindings[FIRE_PRIMARY].first = CC_bind(CID_KEYBOARD, KEY_P);
+	ASSERT_TRUE(save_preset_file(mine, false));
+	{
+		PlayerRun run;
+		control_config_common_init();
+		run.reports();
+	}
+	ASSERT_EQ(Control_config_presets.size(), 3u);
+	EXPECT_EQ(Control_config_presets[1].name, "FromTable");
+	EXPECT_EQ(Control_config_presets[1].get_type(), Preset_t::tbl);
+	EXPECT_EQ(Control_config_presets[2].name, "Mine");
+	EXPECT_EQ(Control_config_presets[2].get_type(), Preset_t::pst);
+	EXPECT_EQ(Control_config[JOY_HEADING_AXIS].analog_value, JOY_AXIS_CENTER);
+	ASSERT_NE(Axis_text[0], nullptr);
+	EXPECT_STREQ(Axis_text[0], "X Axis");
+	ASSERT_NE(Mouse_button_text[8], nullptr);
+	control_config_common_close();
+	EXPECT_EQ(Axis_text[0], nullptr);
+	EXPECT_EQ(Mouse_button_text[8], nullptr);
+}
+
+TEST_F(ControlsTable, DemoTableAddsAStickButtonToTheDefault)
+{
+	table(read_all(std::string(VT2_TEST_DATA_DIR) + "/../../data/demo/tables/controlconfigdefaults.tbl"));
+	std::string reports;
+	const std::string log = load(&reports);
+	EXPECT_EQ(reports.find("Warning"), std::string::npos) << reports;
+	ASSERT_EQ(Control_config_presets.size(), 1u) << log;
+	EXPECT_NE(log.find("[controlconfigdefaults.tbl] Overrode default preset.\n"), std::string::npos) << log;
+	EXPECT_EQ(preset_pair(0, TARGET_NEXT).first, CC_bind(CID_KEYBOARD, KEY_T));
+	EXPECT_EQ(preset_pair(0, TARGET_NEXT).second, CC_bind(CID_JOY0, 8));
+	// No other default binding uses that button.
+	for (size_t i = 0; i < static_cast<size_t>(CCFG_MAX); ++i) {
+		if (i != TARGET_NEXT) {
+			EXPECT_NE(Control_config_presets[0].bindings[i].second, CC_bind(CID_JOY0, 8)) << i;
+			EXPECT_NE(Control_config_presets[0].bindings[i].first, CC_bind(CID_JOY0, 8)) << i;
+		}
+	}
+}
+
 TEST_F(ControlsTable, OverridesAndPresetsInBothSyntaxes)
 {
 	// The default keeps its keyboard binding of yaw left through "NONE"; the legacy shift entry
@@ -234,6 +280,14 @@ TEST_F(ControlsTable, BrokenSectionsStopWhereThePartsSay)
 	                   "same name as existing group: default'.\n"),
 	          std::string::npos)
 	    << log;
+	// The console's reload says so instead of reporting success.
+	{
+		PlayerRun run;
+		const std::string out = test::run_console_command("load_ccd");
+		run.reports();
+		EXPECT_NE(out.find("Error: Unable to parse controlconfigdefaults.tbl"), std::string::npos) << out;
+		EXPECT_EQ(out.find("Default bindings and presets loaded."), std::string::npos);
+	}
 	stop();
 
 	// An unknown action as the last entry abandons its section and, with no header after it,
