@@ -337,8 +337,8 @@ void write_bind(PresetFileHandler& handler, const CC_bind& bind, bool axis_contr
 	}
 }
 
-// Null when the file does not have the form of a preset file, or is of another version; the
-// reason is on the log.
+// False for a file of another signature or a newer version, with the reason on the log; a member
+// missing or of the wrong type raises PresetFileError.
 bool read_preset(PresetFileHandler& handler, CC_preset& preset)
 {
 	if (handler.readInt("signature") != io::presets::PRESET_FILE_SIGNATURE) {
