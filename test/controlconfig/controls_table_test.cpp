@@ -80,6 +80,14 @@ class ControlsTable : public CFileTest {
 		return out;
 	}
 
+	// Puts a folder where the written table would go.
+	void fs_block_table() const
+	{
+		const auto path = user() / "data/tables/controlconfigdefaults.tbl";
+		std::filesystem::remove(path);
+		std::filesystem::create_directories(path / "inside");
+	}
+
 	static const CCB& preset_pair(size_t preset, IoActionId id) { return Control_config_presets[preset].bindings[id]; }
 };
 
@@ -377,6 +385,11 @@ TEST_F(ControlsTable, SavedTableReadsBackToTheSameBindingsAndReloads)
 	EXPECT_NE(out.find("Default bindings and presets loaded.\n"), std::string::npos) << out;
 	ASSERT_EQ(Control_config_presets.size(), 2u);
 	EXPECT_EQ(Control_config_presets[1].name, "Extra");
+
+	// A table that cannot be written is reported as such.
+	fs_block_table();
+	out = test::run_console_command("save_ccd");
+	EXPECT_NE(out.find("Error: Unable to save Control Configuration Defaults.\n"), std::string::npos) << out;
 
 	out = test::run_console_command("save_ccd help");
 	EXPECT_NE(out.find("Use --all to export all profiles."), std::string::npos) << out;

@@ -241,6 +241,10 @@ TEST_F(ControlPresets, SavesAndDeletesStayInThePresetsFolderAndReportFailure)
 	EXPECT_TRUE(save_preset_file(changed("Keep", KEY_F), true));
 	EXPECT_NE(file_text("Keep"), kept);
 
+	// A file that cannot be opened for writing is a failure, not a success.
+	fs::create_directories(folder() / "Blocked.json" / "inside");
+	EXPECT_FALSE(save_preset_file(changed("Blocked", KEY_H), true));
+
 	EXPECT_TRUE(preset_file_exists("Keep"));
 	EXPECT_TRUE(preset_file_exists("Keep.json"));
 	EXPECT_FALSE(preset_file_exists("Gone"));
@@ -263,6 +267,9 @@ TEST_F(ControlPresets, SavesAndDeletesStayInThePresetsFolderAndReportFailure)
 		if (entry.is_regular_file() && entry.path().extension() == ".json") {
 			const std::string rel = fs::relative(entry.path(), user()).string();
 			EXPECT_TRUE(rel == "data/players/victim.json" || rel == "data/players/presets/Keep.json") << rel;
+		}
+		if (entry.is_directory() && entry.path().filename() == "Blocked.json") {
+			EXPECT_TRUE(fs::exists(entry.path() / "inside"));
 		}
 	}
 	EXPECT_TRUE(preset_name_is_safe("Pilot 2 (old)"));
