@@ -75,6 +75,13 @@ class ControlsScreenTest : public ::testing::Test {
 		return last;
 	}
 
+	// A plain file where the presets folder belongs: no preset file can be written.
+	void block_preset_files()
+	{
+		images.write_text("data/players/presets", "not a folder");
+		images.rescan();
+	}
+
 	// A preset of the bindings in force, so that accepting them asks for no name.
 	void list_current_as_preset(const char* name)
 	{
@@ -372,10 +379,11 @@ TEST_F(ControlsScreenTest, CancelRestoresTheBindingsOfTheOpeningAndTellsScripts)
 
 TEST_F(ControlsScreenTest, ScriptedPresetsAreNotCreatedWhenTheirFileCannotBeWritten)
 {
+	block_preset_files();
 	const size_t presets = Control_config_presets.size();
 	Control_config[FIRE_PRIMARY].first = key(KEY_Z);
 	EXPECT_FALSE(control_config_create_new_preset(Control_config_presets[0].name)) << "a built-in name";
-	// Preset files cannot be written in this build: the preset must not appear as if it were.
+	// The preset must not appear as if its file had been written.
 	EXPECT_FALSE(control_config_create_new_preset("mine"));
 	EXPECT_FALSE(control_config_clone_preset(Control_config_presets[0], "copy"));
 	EXPECT_EQ(Control_config_presets.size(), presets);
@@ -493,7 +501,8 @@ TEST_F(ControlsScreenTest, ClassicAcceptAsksForANameAndSaysWhenTheSaveFails)
 	ASSERT_EQ(popup_texts.size(), 3u);
 	EXPECT_NE(popup_texts[1].find("You may not overwrite a default preset."), std::string::npos);
 
-	// A good name whose file cannot be written (this build writes none) is reported, not lost.
+	// A good name whose file cannot be written is reported, not lost.
+	block_preset_files();
 	scripting::hooks::OnDialogFrame->clearActions();
 	popup_texts.clear();
 	answered = 0;
