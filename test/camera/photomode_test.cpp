@@ -9,6 +9,7 @@
 #include "graphics/2d.h"
 #include "graphics/post_processing.h"
 #include "io/key.h"
+#include "io/keycontrol.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
@@ -336,4 +337,48 @@ TEST_F(PhotoModeTest, KeybindTextsJoinBothBindingsOrSayUnbound)
 	item.second = CC_bind();
 	EXPECT_EQ(format_photo_mode_keybind(TOGGLE_PHOTO_MODE), "Unbound");
 	item = saved;
+}
+
+// The panel draws in silver and white; a screenshot frame leaves the drawing colour untouched.
+TEST_F(PhotoModeTest, OverlayStaysOutOfTheScreenshotFrame)
+{
+	const color saved = gr_screen.current_color;
+	const auto drew = [] {
+		gr_screen.current_color = color();
+		gr_screen.current_color.red = 1;
+		photo_mode_maybe_render_hud();
+		return gr_screen.current_color.red != 1;
+	};
+	EXPECT_FALSE(drew()) << "nothing outside photo mode";
+	game_toggle_photo_mode();
+	ASSERT_TRUE(game_is_photo_mode_active());
+	EXPECT_TRUE(drew());
+	photo_mode_set_screenshot_queued_flag();
+	EXPECT_FALSE(drew()) << "the frame of the screenshot key";
+	photo_mode_clear_screenshot_queued_flag();
+	EXPECT_TRUE(drew()) << "the next frame shows it again";
+	gr_screen.current_color = saved;
+}
+
+// The key loop reaches photo mode: Alt-1 enters it, the arrow keys of its own conflict group pick
+// the filters, and Alt-1 leaves it.
+TEST_F(PhotoModeTest, AltOneTogglesPhotoModeThroughTheKeyLoop)
+{
+	const auto press = [](int key, bool alt) {
+		if (alt) {
+			key_mark(KEY_LALT, 1, 0);
+		}
+		key_mark(static_cast<unsigned>(key), 1, 0);
+		key_mark(static_cast<unsigned>(key), 0, 0);
+		if (alt) {
+			key_mark(KEY_LALT, 0, 0);
+		}
+		game_process_keys();
+	};
+	press(KEY_1, true);
+	ASSERT_TRUE(game_is_photo_mode_active());
+	press(key_of(PHOTO_MODE_FILTER_NEXT), false);
+	EXPECT_EQ(Photo_mode_selected_parameter, 1);
+	press(KEY_1, true);
+	EXPECT_FALSE(game_is_photo_mode_active());
 }
