@@ -75,6 +75,7 @@ class PhotoModeTest : public ShipInstanceTest {
 		Player_obj = create();
 		Player_ship = &Ships[Player_obj->instance];
 		cam_close();
+		saved_game_mode = Game_mode;
 		Game_mode = GM_NORMAL | GM_IN_MISSION;
 		Game_time_compression = 65536;
 		Desired_time_compression = 65536;
@@ -96,6 +97,8 @@ class PhotoModeTest : public ShipInstanceTest {
 		gr_screen.gf_post_process_set_effect = saved_set_effect;
 		cam_close();
 		Game_mode = GM_NORMAL;
+		game_set_photo_mode_allowed(true);
+		Game_mode = saved_game_mode;
 		Game_time_compression = 65536;
 		Desired_time_compression = 65536;
 		lock_time_compression(false);
@@ -130,6 +133,7 @@ class PhotoModeTest : public ShipInstanceTest {
 
 	player pilot;
 	player* saved_player = nullptr;
+	int saved_game_mode = 0;
 	std::function<void(const char*, int, const vec3d*)> saved_set_effect;
 	std::vector<effect_call> effect_calls;
 };

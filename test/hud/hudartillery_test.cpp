@@ -91,6 +91,17 @@ TEST_F(ArtilleryTest, StrikeTableNamesAndMessagesKeepTheirTerminator)
 	EXPECT_EQ(std::string(Ssm_info[0].custom_message), long_text.substr(0, NAME_LENGTH - 1));
 }
 
+// A warp hole needs at least four seconds; a value that is no number gets them too.
+TEST_F(ArtilleryTest, ShortOrNonNumericWarpTimesBecomeFourSeconds)
+{
+	const std::string reports =
+	    load("$SSM: Short\n+Weapon: Missile\n+WarpTime: 3\n$SSM: Odd\n+Weapon: Missile\n+WarpTime: nan\n#end\n");
+	ASSERT_EQ(Ssm_info.size(), 2u);
+	EXPECT_FLOAT_EQ(Ssm_info[0].warp_time, 4.0f);
+	EXPECT_FLOAT_EQ(Ssm_info[1].warp_time, 4.0f);
+	EXPECT_NE(reports.find("found '3.000000' in SSM strike [Short]"), std::string::npos) << reports;
+}
+
 TEST_F(ArtilleryTest, UnknownWeaponIsReportedWithFileAndLine)
 {
 	const std::string reports = load("$SSM: A\n+Weapon: Missile\n$SSM: B\n+Weapon: Nothing\n#end\n");

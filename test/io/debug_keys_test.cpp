@@ -13,6 +13,7 @@
 #include "hud/hudmessage.h"
 #include "io/key.h"
 #include "io/keycontrol.h"
+#include "mission/missionparse.h"
 #include "playerman/player.h"
 #include "ship/ship_instance_fixture.h"
 #include "vantor2/vantor2.h"
@@ -41,6 +42,7 @@ class DebugKeysTest : public ShipInstanceTest {
 		    [this](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
 			    hooked.push_back(std::get<TQX_string>(vars.at(0).value));
 		    });
+		saved_game_mode = Game_mode;
 		Game_mode = GM_NORMAL | GM_IN_MISSION;
 		Cheats_enabled = 0;
 		Tool_enabled = 0;
@@ -57,7 +59,7 @@ class DebugKeysTest : public ShipInstanceTest {
 		Tool_enabled = 0;
 		Weapon_energy_cheat = 0;
 		CheatUsed.clear();
-		Game_mode = GM_NORMAL;
+		Game_mode = saved_game_mode;
 		Game_time_compression = 65536;
 		Desired_time_compression = 65536;
 		Snds.swap(saved_sounds);
@@ -89,6 +91,7 @@ class DebugKeysTest : public ShipInstanceTest {
 
 	player pilot;
 	player* saved_player = nullptr;
+	int saved_game_mode = 0;
 	std::vector<std::string> hooked;
 	TQX_vector<game_snd> saved_sounds;
 };
@@ -238,4 +241,31 @@ TEST_F(DebugKeysTest, WeaponAndShipClassCycling)
 	Ship_info[2].flags.set(Ship::Info_Flags::Player_ship);
 	debug_cycle_player_ship(-1);
 	EXPECT_EQ(Player_ship->ship_info_index, 2) << "backwards wraps to the last class";
+}
+
+TEST_F(DebugKeysTest, TargetCommandsNeedATargetAndActOnIt)
+{
+	Player_ai->target_objnum = -1;
+	process_debug_keys(KEY_DEBUGGED | KEY_SHIFTED | KEY_I);
+	process_debug_keys(KEY_DEBUGGED | KEY_K);
+	EXPECT_FALSE(Player_obj->flags[Object::Object_Flags::Invulnerable]) << "nothing without a target";
+
+	object* other = create(0, "Target", vm_vec_new(0.0f, 0.0f, 200.0f));
+	Player_ai->target_objnum = OBJ_INDEX(other);
+	process_debug_keys(KEY_DEBUGGED | KEY_SHIFTED | KEY_I);
+	EXPECT_TRUE(other->flags[Object::Object_Flags::Invulnerable]);
+	EXPECT_EQ(hud_last_message(), "Player's target [Target] is now INVULNERABLE!");
+	process_debug_keys(KEY_DEBUGGED | KEY_SHIFTED | KEY_I);
+
+	Ships[other->instance].ship_guardian_threshold = 50;
+	process_debug_keys(KEY_DEBUGGED | KEY_K);
+	EXPECT_LE(other->hull_strength, 0.0f) << "the guardian threshold is lifted first";
+
+	const int saved = The_mission.support_ships.max_support_ships;
+	The_mission.support_ships.max_support_ships = 2;
+	process_debug_keys(KEY_DEBUGGED | KEY_SHIFTED | KEY_R);
+	EXPECT_EQ(The_mission.support_ships.max_support_ships, 0);
+	process_debug_keys(KEY_DEBUGGED | KEY_SHIFTED | KEY_R);
+	EXPECT_EQ(The_mission.support_ships.max_support_ships, -1);
+	The_mission.support_ships.max_support_ships = saved;
 }
