@@ -91,7 +91,7 @@ void parse_entry_body(ssm_info& s)
 	}
 	if (optional_string("+WarpTime:")) {
 		stuff_float(&s.warp_time);
-		if (s.warp_time < 4.0f) {
+		if (!(s.warp_time >= 4.0f)) {
 			error_display(0,
 			              "Expected a '+WarpTime:' value equal or greater than 4.0, found '%f' in SSM strike [%s].\n"
 			              "Setting to 4.0, please check and set to a number 4.0 or greater!",
@@ -188,7 +188,11 @@ int ssm_info_lookup(const char* name)
 	return -1;
 }
 
-void ssm_level_init() {}
+void ssm_level_init()
+{
+	// A strike left over from the last mission would fire into this one.
+	Ssm_strikes.clear();
+}
 void hud_init_artillery() {}
 void hud_artillery_update() {}
 
@@ -239,7 +243,7 @@ void ssm_create(object* target, const vec3d* start, size_t ssm_index, const ssm_
 		vm_vector_2_matrix(&orient, &dir);
 		strike.sinfo.count = count;
 		strike.sinfo.ssm_index = ssm_index;
-		strike.sinfo.target = target;
+		strike.sinfo.target = object_h(target);
 		strike.sinfo.ssm_team = team;
 		for (int i = 0; i < count; ++i) {
 			strike.sinfo.delay_stamp.push_back(_timestamp(200 + util::Random::next(-199, 1000)));
@@ -277,13 +281,13 @@ void ssm_delete(std::list<ssm_strike>::iterator ssm)
 
 namespace {
 
-void fire_projectile(const ssm_strike& strike, size_t i)
+void fire_projectile(const ssm_strike& strike, size_t i, object* target)
 {
 	const ssm_firing_info& si = strike.sinfo;
 	const ssm_info& s = Ssm_info[si.ssm_index];
 	const vec3d& pos = si.start_pos[i];
 	vec3d dir;
-	vm_vec_normalized_dir(&dir, &si.target->pos, &pos);
+	vm_vec_normalized_dir(&dir, &target->pos, &pos);
 	matrix orient;
 	vm_vector_2_matrix(&orient, &dir);
 	const weapon_info& wip = Weapon_info[static_cast<size_t>(s.weapon_info_index)];
@@ -295,7 +299,7 @@ void fire_projectile(const ssm_strike& strike, size_t i)
 			beam_fire_info fire;
 			fire.beam_info_index = s.weapon_info_index;
 			fire.accuracy = 0.000001f;
-			fire.target = si.target;
+			fire.target = target;
 			fire.bfi_flags = BFI_FLAG_FLOATING;
 			fire.starting_pos = pos;
 			vm_vec_add(&fire.target_pos1, &pos, &dir);
@@ -310,8 +314,8 @@ void fire_projectile(const ssm_strike& strike, size_t i)
 	if (wobj >= 0) {
 		weapon& wp = Weapons[Objects[wobj].instance];
 		wp.team = si.ssm_team;
-		wp.homing_object = si.target;
-		wp.target_sig = si.target->signature;
+		wp.homing_object = target;
+		wp.target_sig = target->signature;
 	}
 }
 
@@ -327,6 +331,12 @@ void ssm_process()
 			continue;
 		}
 		const ssm_info& s = Ssm_info[strike.sinfo.ssm_index];
+		object* target = strike.sinfo.target.objp_or_null();
+		if (target == nullptr) {
+			// Nothing left to aim at: the warp holes already open close on their own.
+			it = Ssm_strikes.erase(it);
+			continue;
+		}
 		bool finished = true;
 		for (size_t i = 0; i < strike.done_flags.size(); ++i) {
 			if (strike.done_flags[i]) {
@@ -337,7 +347,7 @@ void ssm_process()
 			if (strike.fireballs[i] < 0) {
 				if (strike.sinfo.delay_stamp[i].isValid() && timestamp_elapsed(strike.sinfo.delay_stamp[i])) {
 					vec3d dir;
-					vm_vec_normalized_dir(&dir, &strike.sinfo.target->pos, &pos);
+					vm_vec_normalized_dir(&dir, &target->pos, &pos);
 					matrix orient;
 					vm_vector_2_matrix(&orient, &dir);
 					strike.fireballs[i] = fireball_create(&pos, s.fireball_type, FIREBALL_WARP_EFFECT, -1, s.warp_radius,
@@ -347,7 +357,7 @@ void ssm_process()
 			}
 			object* warp = &Objects[strike.fireballs[i]];
 			if (1.0f - fireball_lifeleft_percent(warp) >= strike.sinfo.duration) {
-				fire_projectile(strike, i);
+				fire_projectile(strike, i, target);
 				strike.done_flags[i] = true;
 			}
 		}

@@ -7,11 +7,10 @@
 #include "globalincs/pstypes.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
+#include "object/object.h"
 
 #include <cstddef>
 #include <list>
-
-class object;
 
 #define SSM_SHAPE_POINT 0
 #define SSM_SHAPE_CIRCLE 1
@@ -43,7 +42,8 @@ struct ssm_firing_info {
 	TQX_vector<vec3d> start_pos;
 	int count = 0;
 	size_t ssm_index = 0;
-	object* target = nullptr;
+	// A handle, not a pointer: the target may die, and its slot be reused, while the strike runs.
+	object_h target;
 	int ssm_team = 0;
 	float duration = 0.5f;
 };
@@ -64,6 +64,7 @@ void ssm_init();
 void parse_ssm(const char* filename);
 // The index of the strike type of that name (any case), -1 when none.
 int ssm_info_lookup(const char* name);
+// Strikes belong to the mission that started them.
 void ssm_level_init();
 // Starts a strike of a type at a target; override replaces the random firing plan.
 void ssm_create(object* target, const vec3d* start, size_t ssm_index, const ssm_firing_info* override, int team);

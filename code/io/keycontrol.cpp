@@ -14,6 +14,7 @@
 #include "hud/hudsquadmsg.h"
 #include "hud/hudtarget.h"
 #include "io/key.h"
+#include "io/keycontrol_debug.h"
 #include "localization/localize.h"
 #include "mission/missionhotkey.h"
 #include "mission/missionmessage.h"
@@ -614,7 +615,9 @@ void game_process_keys()
 	for (;;) {
 		const int k = game_poll();
 		if (!(Game_mode & GM_DEAD_BLEW_UP)) {
+			game_process_cheats(k);
 			process_player_ship_keys(k);
+			process_debug_keys(k);
 			process_fixed_keys(k);
 		}
 		if (k == 0) {

@@ -16,3 +16,12 @@ void main_hall_stop_music(bool fade = false);
 void main_hall_init(const TQX_string& main_hall_name);
 // Whether the network allows entering multiplayer from the main hall (explains itself when not).
 bool main_hall_do_multi_ready();
+
+// The hall's cheat effects. Least version until the hall has its animations: none is allowed and
+// the effects do nothing.
+bool main_hall_allows_fish();
+void main_hall_start_fishies();
+bool main_hall_allows_headz();
+void main_hall_set_door_headz(bool on);
+// Asks which campaign mission to jump to.
+void main_hall_campaign_cheat();

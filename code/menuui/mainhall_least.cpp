@@ -1,3 +1,4 @@
+#include "globalincs/least_calls.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "menuui/mainhall.h"
@@ -19,3 +20,14 @@ void main_hall_start_ambient() {}
 void main_hall_stop_ambient() {}
 void main_hall_start_music() {}
 void main_hall_stop_music(bool) {}
+bool main_hall_allows_fish()
+{
+	return false;
+}
+void main_hall_start_fishies() {}
+bool main_hall_allows_headz()
+{
+	return false;
+}
+void main_hall_set_door_headz(bool) {}
+void main_hall_campaign_cheat() { LEAST_CALL(); }

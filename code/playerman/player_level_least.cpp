@@ -9,7 +9,6 @@ void player_level_init()
 	Player_use_ai = 0;
 }
 void player_stop_looped_sounds() { LEAST_CALL(); }
-void game_set_photo_mode_allowed(bool) { LEAST_CALL(); }
 
 bool Perspective_locked = false;
 bool Slew_locked = false;

@@ -36,13 +36,14 @@ void player_process_pending_praise();
 void player_maybe_play_all_alone_msg();
 void player_save_target_and_weapon_link_prefs();
 void player_restore_target_and_weapon_link_prefs();
+// Photo mode (camera/photomode.cpp): entry and exit, the camera step on real frame time, and the
+// screenshot flag that keeps the overlay out of the shot.
 void photo_mode_set_active(bool active);
 void photo_mode_do_frame(float frametime);
 void photo_mode_clear_screenshot_queued_flag();
 void photo_mode_set_screenshot_queued_flag();
-// Whether photo mode is on. Least version until photo mode lands: never.
 bool game_is_photo_mode_active();
-// The photo-mode keys. Least version: noted only.
+// Performs one of the six photo-mode actions.
 void photo_mode_key(int action);
 // Opens the pause screen as the player's pause key does.
 void game_process_pause_key();
@@ -56,8 +57,9 @@ extern float COCKPIT_ZOOM_DEFAULT;
 // Per-level reset of the player and the player's looping sounds.
 void player_level_init();
 void player_stop_looped_sounds();
-// Photo mode may be entered again once allowed; the view and slew locks of the player's view.
+// Missions and cutscene cameras forbid photo mode; forbidding it leaves it. Never in multiplayer.
 void game_set_photo_mode_allowed(bool allowed);
+// The view and slew locks of the player's view.
 extern bool Perspective_locked;
 extern bool Slew_locked;
 

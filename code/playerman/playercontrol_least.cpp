@@ -9,12 +9,3 @@ void player_process_pending_praise() {}
 void player_maybe_play_all_alone_msg() {}
 void player_save_target_and_weapon_link_prefs() {}
 void player_restore_target_and_weapon_link_prefs() {}
-void photo_mode_set_active(bool) { least_calls::note("photo_mode_set_active"); }
-void photo_mode_do_frame(float) {}
-void photo_mode_clear_screenshot_queued_flag() {}
-void photo_mode_set_screenshot_queued_flag() {}
-bool game_is_photo_mode_active()
-{
-	return false;
-}
-void photo_mode_key(int) { least_calls::note("photo_mode_key"); }

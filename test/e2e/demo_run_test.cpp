@@ -96,13 +96,14 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	EXPECT_LT(r.mission_end_time, 175.0f);
 }
 
-// Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. The
-// cruiser jumps out at the end of its path, which ends the mission before its timer.
+// Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. An
+// artillery strike falls on the bombers; the cruiser jumps out at the end of its path, which ends
+// the mission before its timer.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
 	const run_result r =
 	    expect_plays("demo-02", "Mission Safe Passage loaded.",
-	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived",
+	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "HUD: Artillery inbound",
 	                  "Large asteroid parsed with name Boulder",
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
 	                  "MISSION LOG: Goal Escort the Resolute satisfied"},

@@ -299,7 +299,7 @@ TEST_F(SexpSceneCargoTest, SubspaceStrikesAndForcedGlide)
 	EXPECT_EQ(Ssm_strikes.size(), strikes) << "an unknown strike or team launches nothing";
 	run("( call-ssm-strike \"Strike\" \"Hostile\" \"Alpha 2\" \"Later\" )");
 	ASSERT_EQ(Ssm_strikes.size(), strikes + 1);
-	EXPECT_EQ(Ssm_strikes.back().sinfo.target, alpha);
+	EXPECT_EQ(Ssm_strikes.back().sinfo.target.objp_or_null(), alpha);
 	EXPECT_TRUE(vm_vec_same(&alpha->pos, &before)) << "the target stays where it is";
 	Ssm_strikes.clear();
 	Ssm_info = saved;

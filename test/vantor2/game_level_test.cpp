@@ -145,7 +145,7 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds",
 	                 "player_stop_looped_sounds",
-	                 "mission_brief_common_reset", "photo_mode_set_active",
+	                 "mission_brief_common_reset",
 	                 "hud_escort_clear_all", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";

@@ -101,8 +101,9 @@ TEST_F(SsmTableTest, FiringPlansFollowTheStrikeType)
 {
 	load(Weapon_tables, "$SSM: Point\n+Weapon: Missile\n+Min Count: 2\n+Max Count: 5\n+Radius: 500\n+Offset: 100\n"
 	              "+Shape: Point\n#end\n");
-	object target;
-	target.pos = vm_vec_new(0.0f, 0.0f, 2000.0f);
+	obj_init();
+	const vec3d far = vm_vec_new(0.0f, 0.0f, 2000.0f);
+	object& target = Objects[obj_create(OBJ_GHOST, -1, -1, nullptr, &far, 1.0f, {}, false)];
 	const vec3d start = vmd_zero_vector;
 	for (int i = 0; i < 20; ++i) {
 		ssm_create(&target, &start, 0, nullptr, 1);
@@ -127,7 +128,7 @@ TEST_F(SsmTableTest, FiringPlansFollowTheStrikeType)
 	ssm_firing_info plan;
 	plan.count = 9;
 	plan.ssm_index = 0;
-	plan.target = &target;
+	plan.target = object_h(&target);
 	plan.start_pos.push_back(start);
 	plan.delay_stamp.push_back(_timestamp(10));
 	ssm_create(&target, &start, 0, &plan, 1);
@@ -137,4 +138,5 @@ TEST_F(SsmTableTest, FiringPlansFollowTheStrikeType)
 	const size_t before = Ssm_strikes.size();
 	ssm_create(&target, &start, 7, nullptr, 1);
 	EXPECT_EQ(Ssm_strikes.size(), before) << "an unknown type starts nothing";
+	obj_delete_all();
 }

@@ -1,3 +1,0 @@
-#include "playerman/playercontrol.h"
-
-void photo_mode_maybe_render_hud() {}
