@@ -5,10 +5,6 @@
 #include "network/multi.h"
 #include "vantor2/vantor2.h"
 
-void player_process_pending_praise() {}
-void player_maybe_play_all_alone_msg() {}
-void player_save_target_and_weapon_link_prefs() {}
-void player_restore_target_and_weapon_link_prefs() {}
 void photo_mode_set_active(bool) { least_calls::note("photo_mode_set_active"); }
 void photo_mode_do_frame(float) {}
 void photo_mode_clear_screenshot_queued_flag() {}
