@@ -64,6 +64,9 @@ const ship_info& info_of(const ship& shipp)
 	return Ship_info[static_cast<size_t>(shipp.ship_info_index)];
 }
 
+// The size of the caller's cargo line: a translated text is cut there, never overrun.
+constexpr size_t Cargo_line_len = 256;
+
 // The cargo line's texts, by what the player may learn of the cargo and how it is titled.
 enum class scan_state { unknown, inspecting };
 
@@ -71,33 +74,33 @@ void scan_line(char* outstr, bool reveal, const char* title, scan_state state)
 {
 	const bool inspecting = state == scan_state::inspecting;
 	if (!reveal) {
-		strcpy(outstr, inspecting ? XSTR("scanning", 89) : XSTR("not scanned", 87));
+		snprintf(outstr, Cargo_line_len, "%s", inspecting ? XSTR("scanning", 89) : XSTR("not scanned", 87));
 	} else if (title == nullptr || title[0] == '\0') {
-		strcpy(outstr, inspecting ? XSTR("cargo: inspecting", 88) : XSTR("cargo: <unknown>", 86));
+		snprintf(outstr, Cargo_line_len, "%s", inspecting ? XSTR("cargo: inspecting", 88) : XSTR("cargo: <unknown>", 86));
 	} else if (title[0] == '#') {
-		strcpy(outstr, inspecting ? XSTR("inspecting", 1853) : XSTR("<unknown>", 1852));
+		snprintf(outstr, Cargo_line_len, "%s", inspecting ? XSTR("inspecting", 1853) : XSTR("<unknown>", 1852));
 	} else {
-		snprintf(outstr, 256, inspecting ? XSTR("%s: inspecting", 1851) : XSTR("%s: <unknown>", 1850), title);
+		snprintf(outstr, Cargo_line_len, inspecting ? XSTR("%s: inspecting", 1851) : XSTR("%s: <unknown>", 1850), title);
 	}
 }
 
 void revealed_line(char* outstr, bool reveal, const char* title, int cargo_index)
 {
 	if (!reveal) {
-		strcpy(outstr, XSTR("Scanned", 85));
+		snprintf(outstr, Cargo_line_len, "%s", XSTR("Scanned", 85));
 		return;
 	}
 	const char* name = cargo_index == 0 || cargo_index >= MAX_CARGO ? XSTR("Nothing", 1674) : Cargo_names[cargo_index];
 	if (title != nullptr && title[0] != '\0') {
 		if (title[0] == '#') {
-			snprintf(outstr, 256, "%s", name);
+			snprintf(outstr, Cargo_line_len, "%s", name);
 		} else {
-			snprintf(outstr, 256, "%s: %s", title, name);
+			snprintf(outstr, Cargo_line_len, "%s: %s", title, name);
 		}
 	} else if (name[0] == '#') {
-		snprintf(outstr, 256, XSTR("passengers: %s", 83), name + 1);
+		snprintf(outstr, Cargo_line_len, XSTR("passengers: %s", 83), name + 1);
 	} else {
-		snprintf(outstr, 256, XSTR("cargo: %s", 84), name);
+		snprintf(outstr, Cargo_line_len, XSTR("cargo: %s", 84), name);
 	}
 }
 
