@@ -57,3 +57,6 @@ void hud_squadmsg_rearm_shortcut();
 void hud_squadmsg_hotkey_select(int k);
 void hud_squadmsg_selection_move(bool up);
 void hud_squadmsg_selection_select();
+
+// Whether the team can call reinforcements. Least version until the comm menu lands: never.
+bool hud_squadmsg_reinforcements_available(int team);

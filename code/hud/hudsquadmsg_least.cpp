@@ -41,3 +41,8 @@ void hud_squadmsg_rearm_shortcut() { least_calls::note("hud_squadmsg_rearm_short
 void hud_squadmsg_hotkey_select(int) { least_calls::note("hud_squadmsg_hotkey_select"); }
 void hud_squadmsg_selection_move(bool) { least_calls::note("hud_squadmsg_selection_move"); }
 void hud_squadmsg_selection_select() { least_calls::note("hud_squadmsg_selection_select"); }
+
+bool hud_squadmsg_reinforcements_available(int)
+{
+	return false;
+}

@@ -102,3 +102,14 @@ void hud_show_targeting_gauges(float frametime);
 void hud_process_remote_detonate_missile();
 void hud_process_homing_missiles();
 void hud_do_lock_indicators(float frametime);
+
+// ---- What the player's cargo scan and the radar ask of the targeting HUD -------------------------
+// Least versions until the targeting HUD lands: the current primary bank is the best, every
+// subsystem is in view, and the target box has no flash to stop.
+
+// The best primary bank of the player's ship (-1 for none); range receives its range.
+int hud_get_best_primary_bank(float* range);
+// Whether the targeted subsystem of the target is visible in the target box.
+bool hud_targetbox_subsystem_in_view(object* target_objp, int* sx, int* sy);
+// Stops a target box flash (1: the cargo line).
+void hud_targetbox_end_flash(int which);

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "ship/ship.h"
+#include "weapon/weapon.h"
 
 void hud_cease_targeting(bool)
 {
@@ -127,3 +128,23 @@ bool hud_sensors_ok(ship*, bool)
 {
 	return true;
 }
+
+int hud_get_best_primary_bank(float* range)
+{
+	*range = 0.0f;
+	if (Player_obj == nullptr || Player_obj->type != OBJ_SHIP) {
+		return -1;
+	}
+	const ship_weapon& sw = Ships[Player_obj->instance].weapons;
+	const int bank = sw.current_primary_bank;
+	if (bank < 0 || bank >= sw.num_primary_banks || sw.primary_bank_weapons[bank] < 0) {
+		return -1;
+	}
+	*range = Weapon_info[static_cast<size_t>(sw.primary_bank_weapons[bank])].weapon_range;
+	return bank;
+}
+bool hud_targetbox_subsystem_in_view(object*, int*, int*)
+{
+	return true;
+}
+void hud_targetbox_end_flash(int) {}

@@ -82,8 +82,11 @@ bool player_select_try_auto_select()
 	if (Player == nullptr) {
 		static player Auto_pilot;
 		Auto_pilot = player();
-		strcpy_s(Auto_pilot.callsign, Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot");
 		Player = &Auto_pilot;
+	}
+	// The game start gives the local record; it is still nobody's until it has a callsign.
+	if (Player->callsign[0] == '\0') {
+		strcpy_s(Player->callsign, Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot");
 		mprintf(("Pilot '%s' selected without a pilot file\n", Player->callsign));
 	}
 	return true;

@@ -8,6 +8,7 @@
 #include "parse/sexp.h"
 #include "io/keycontrol.h"
 #include "physics/physics.h"
+#include "sound/sound.h"
 
 class object;
 
@@ -29,6 +30,15 @@ struct scoring_struct {
 #define PLAYER_FLAGS_AUTO_MATCH (1 << 3)
 #define PLAYER_FLAGS_PROMOTED (1 << 5) // a promotion was granted in this mission
 #define PLAYER_FLAGS_IS_MULTI (1 << 6) // a multiplayer pilot
+// Link preferences kept across flights, the all-alone check, and how the player died.
+#define PLAYER_FLAGS_PREFER_PRIMARY_LINK (1 << 9)
+#define PLAYER_FLAGS_PREFER_SECONDARY_DUAL (1 << 10)
+#define PLAYER_FLAGS_SKIP_ALONE_CHECK (1 << 11)
+#define PLAYER_FLAGS_DIED_BY_BLAST (1 << 12)
+#define PLAYER_FLAGS_DIED_BY_WASH (1 << 15)
+#define PLAYER_FLAGS_DIED_BY_SELF (1 << 16)
+#define PLAYER_FLAGS_DIED_BY_OWN_MISSILE (1 << 17)
+#define PLAYER_FLAGS_DIED_BY_OWN_SHOCKWAVE (1 << 18)
 
 // Control modes: normal flight, then the three stages of the warp-out sequence.
 #define PCM_NORMAL 0
@@ -63,6 +73,7 @@ struct player {
 	button_info lua_bi_full;
 	int lead_target_cheat = 0;
 	int flags = 0;        // PLAYER_FLAGS_*
+	int save_flags = 0;   // the preferences among flags restored at the next flight
 	int control_mode = 0; // 0 normal, 1 to 3 the warp-out stages
 	float damage_this_burst = 0.0f;
 	// Friendly fire of the mission, forgiven over time.
@@ -85,6 +96,14 @@ struct player {
 	TQX_string death_message;
 	int failures_this_session = 0;
 	int show_skip_popup = 0;
+	int auto_advance = 0;
+	// Milliseconds of scanning accumulated on the current target.
+	int cargo_inspect_time = 0;
+	// The two looping sounds; invalid when not playing.
+	sound_handle repair_sound_loop;
+	sound_handle cargo_scan_loop;
+	// When to look next whether the player is left alone.
+	int check_for_all_alone_msg = 0;
 	// The eight target hotkey sets (F5 to F12) and the active one, -1 for none.
 	htarget_list keyed_targets[MAX_KEYED_TARGETS];
 	int current_hotkey_set = -1;

@@ -66,7 +66,6 @@ float analog_throttle_last = 9e9f;
 int override_analog_throttle = 0;
 float savedspeed = 0.0f;
 bool savedspeed_taken = false;
-physics_info Alternate_physics;
 
 void play_ship_sound(GameSounds id)
 {
@@ -314,6 +313,9 @@ void warpout_drive(object* objp)
 }
 
 } // namespace
+
+// The physics the debug toggle swaps in for the player ship's own.
+physics_info Alternate_physics;
 
 void player_control_reset_ci(control_info* ci)
 {

@@ -32,7 +32,8 @@ void player_match_target_speed(char* no_target_text = nullptr, char* match_off_t
 void player_clear_speed_matching();
 
 void game_process_keys();
-void player_process_pending_praise();
+// Whether a praise is still pending.
+int player_process_pending_praise();
 void player_maybe_play_all_alone_msg();
 void player_save_target_and_weapon_link_prefs();
 void player_restore_target_and_weapon_link_prefs();

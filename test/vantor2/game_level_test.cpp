@@ -15,6 +15,8 @@
 #include "object/object.h"
 #include "parse/sexp.h"
 #include "playerman/playercontrol.h"
+#include "playerman/players.h"
+#include "autopilot/autopilot.h"
 #include "scripting/global_hooks.h"
 #include "sound/sound_fixture.h"
 
@@ -72,14 +74,26 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	Control_config.resize(1);
 	Control_config[0].digital_used = TIMESTAMP(1);
 	Sexp_fov = 0.5f;
+	Navs.emplace_back();
+	CurrentNav = 0;
+	player pilot;
+	pilot.save_flags = PLAYER_FLAGS_AUTO_TARGETING;
+	pilot.flags = PLAYER_FLAGS_SKIP_ALONE_CHECK;
+	pilot.killer_objtype = OBJ_SHIP;
+	player* const saved_player = Player;
+	Player = &pilot;
 	game_level_init();
+	Player = saved_player;
+	EXPECT_TRUE(Navs.empty()) << "the last mission's navigation points are gone";
+	EXPECT_EQ(CurrentNav, -1);
+	EXPECT_EQ(pilot.flags, PLAYER_FLAGS_STRUCTURE_IN_USE | PLAYER_FLAGS_AUTO_TARGETING)
+	    << "the pilot starts the mission with the saved preferences only";
+	EXPECT_EQ(pilot.killer_objtype, -1);
 	EXPECT_EQ(Sexp_fov, 0.0f) << "the last mission's forced field of view is dropped";
 	EXPECT_FALSE(Control_config[0].digital_used.isValid()) << "the controls used last mission are forgotten";
 	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
 	EXPECT_EQ(Player_use_ai, 0) << "the last mission's AI pilot leaves with it";
-	expect_in_order({"mission_brief_common_init",
-	                 "NavSystem_Init", "multi_init_oo_and_ship_tracker",
-	                 "player_level_init"});
+	expect_in_order({"mission_brief_common_init", "multi_init_oo_and_ship_tracker"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
@@ -144,7 +158,6 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds",
-	                 "player_stop_looped_sounds",
 	                 "mission_brief_common_reset",
 	                 "hud_escort_clear_all", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});

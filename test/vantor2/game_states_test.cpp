@@ -151,7 +151,7 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {"medal_main_init"}},
-		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {"player_show_death_message"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {}},
@@ -179,6 +179,17 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	}
 	Netgame = netgame_info();
 	Net_player = local;
+
+	// Dying shows how the player died.
+	player pilot;
+	strcpy(pilot.callsign, "Ace");
+	pilot.killer_objtype = OBJ_ASTEROID;
+	player* const saved_player = Player;
+	Player = &pilot;
+	Game_mode = GM_NORMAL;
+	enter(GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED);
+	EXPECT_EQ(pilot.death_message, "Ace was killed by a collision with an asteroid");
+	Player = saved_player;
 
 	// The debriefing gives an observer back the player's own HUD configuration.
 	const HUD_CONFIG_TYPE saved = HUD_config;

@@ -1,3 +1,0 @@
-#include "playerman/player.h"
-
-void player_init() {}
