@@ -1,5 +1,6 @@
 #include "io/keycontrol.h"
 
+#include "autopilot/autopilot.h"
 #include "cmdline/cmdline.h"
 #include "controlconfig/controlsconfig.h"
 #include "gamesequence/gamesequence.h"
@@ -380,9 +381,19 @@ bool do_table1_action(int n)
 		}
 		return true;
 	case AUTO_PILOT_TOGGLE:
+		if (The_mission.flags[Mission::Mission_Flags::Deactivate_ap]) {
+			return true;
+		}
+		if (AutoPilotEngaged) {
+			if (Cmdline_autopilot_interruptable == 1) {
+				EndAutoPilot();
+			}
+		} else if (!StartAutopilot()) {
+			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		}
+		return true;
 	case NAV_CYCLE:
-		// The autopilot is not built yet: it refuses.
-		if (!The_mission.flags[Mission::Mission_Flags::Deactivate_ap]) {
+		if (!Sel_NextNav()) {
 			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
 		}
 		return true;

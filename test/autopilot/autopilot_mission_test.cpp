@@ -4,6 +4,8 @@
 #include "mission/mission_fixture.h"
 
 #include "autopilot/autopilot.h"
+#include "controlconfig/controlsconfig.h"
+#include "io/keycontrol.h"
 #include "mission/missiongoals.h"
 #include "playerman/playercontrol.h"
 #include "playerman/players.h"
@@ -80,11 +82,19 @@ TEST_F(AutopilotMissionTest, TheMissionsNavPointIsCycledToAndFlown)
 	frame(500);
 	mission_process_event(0);
 	ASSERT_EQ(Navs.size(), 1u);
-	ASSERT_TRUE(Sel_NextNav());
+	// The player's keys: Alt-N cycles to the point, Alt-A engages, and a second Alt-A ends it.
+	control_config_common_init_bindings();
+	button_function(NAV_CYCLE);
 	EXPECT_EQ(CurrentNav, 0);
 	EXPECT_EQ(DistanceTo(CurrentNav), 9000u);
 
-	ASSERT_TRUE(StartAutopilot());
+	button_function(AUTO_PILOT_TOGGLE);
+	ASSERT_TRUE(AutoPilotEngaged);
+	button_function(AUTO_PILOT_TOGGLE);
+	EXPECT_FALSE(AutoPilotEngaged) << "the autopilot may be interrupted";
+	EXPECT_EQ(Player_use_ai, 0);
+	button_function(AUTO_PILOT_TOGGLE);
+	ASSERT_TRUE(AutoPilotEngaged);
 	EXPECT_EQ(Player_use_ai, 1);
 	const ship* wingman = live("Alpha 2");
 	ASSERT_NE(wingman, nullptr);
