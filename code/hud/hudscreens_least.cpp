@@ -4,7 +4,6 @@
 #include "hud/hudconfig.h"
 #include "globalincs/least_calls.h"
 
-void hud_subspace_notify_abort() { least_calls::note("hud_subspace_notify_abort"); }
 void set_current_hud() { least_calls::note("set_current_hud"); }
 void hud_config_init(bool, int, int, int, int) { least_calls::note("hud_config_init"); }
 void hud_config_do_frame(float) { least_calls::note("hud_config_do_frame"); }
