@@ -180,7 +180,7 @@ int hud_anim_render(hud_anim* ha, float frametime, int draw_alpha, int loop, int
 void hud_init_text_flash_gauge()
 {
 	Hud_text_flash[0] = '\0';
-	Hud_text_flash_timer = _timestamp();
+	Hud_text_flash_timer = TIMESTAMP::immediate();
 	Hud_text_flash_interval = 0;
 }
 
@@ -202,7 +202,7 @@ void hud_start_text_flash(const char* txt, int t, int interval)
 
 void hud_objective_message_init()
 {
-	Objective_display.display_timer = _timestamp();
+	Objective_display.display_timer = TIMESTAMP::immediate();
 }
 
 void hud_add_objective_messsage(int type, int status)
@@ -281,6 +281,36 @@ void hud_maybe_display_supernova()
 	                    supernova_hud_time_left());
 }
 
+// ---- Texts ---------------------------------------------------------------------------------------
+
+void hud_mission_time_text(char (&out)[32], fix mission_time, int padding)
+{
+	// In double: a float loses the tenths of a second long before an hour has passed.
+	const double time = static_cast<double>(mission_time) / 65536.0 + static_cast<double>(padding);
+	const int minutes = static_cast<int>(time / 60.0);
+	const int seconds = static_cast<int>(time) % 60;
+	snprintf(out, sizeof(out), "%02d:%02d", minutes, seconds);
+}
+
+void hud_time_compression_text(char (&out)[32], fix compression)
+{
+	const float c = static_cast<float>(compression) / 65536.0f;
+	if (c < 1.0f) {
+		snprintf(out, sizeof(out), "%.2f", c);
+	} else {
+		snprintf(out, sizeof(out), XSTR("x%.0f", 216), c);
+	}
+}
+
+void hud_ping_text(char (&out)[50], int ping_ms)
+{
+	if (ping_ms >= 1000) {
+		strcpy_s(out, XSTR("> 1 sec", 628));
+	} else {
+		snprintf(out, sizeof(out), XSTR("%d ms", 629), ping_ms);
+	}
+}
+
 // ---- Mission time --------------------------------------------------------------------------------
 
 HudGaugeMissionTime::HudGaugeMissionTime() : HudGauge(19, 4, false, false, Hud_status_disabled_views, 255, 255, 255)
@@ -318,10 +348,8 @@ void HudGaugeMissionTime::render(float, bool config)
 	float scale = 1.0f;
 	render_origin(*this, config, &x, &y, &scale);
 
-	const double time =
-	    config ? 0.0 : static_cast<double>(Missiontime) / 65536.0 + static_cast<double>(The_mission.HUD_timer_padding);
-	const int minutes = static_cast<int>(time / 60.0);
-	const int seconds = static_cast<int>(time) % 60;
+	char clock[32];
+	hud_mission_time_text(clock, config ? 0 : Missiontime, config ? 0 : The_mission.HUD_timer_padding);
 	if (config) {
 		register_bitmap_box(*this, time_gauge.first_frame, x, y, scale);
 	}
@@ -330,17 +358,12 @@ void HudGaugeMissionTime::render(float, bool config)
 	if (time_gauge.first_frame >= 0) {
 		renderBitmap(time_gauge.first_frame, x, y, scale, config);
 	}
-	renderPrintf(x + scaled(time_text_offsets[0], scale), y + scaled(time_text_offsets[1], scale), scale, config,
-	             "%02d:%02d", minutes, seconds);
-
-	const float c = static_cast<float>(Game_time_compression) / 65536.0f;
-	const int vx = x + scaled(time_val_offsets[0], scale);
-	const int vy = y + scaled(time_val_offsets[1], scale);
-	if (c < 1.0f) {
-		renderPrintf(vx, vy, scale, config, "%.2f", c);
-	} else {
-		renderPrintf(vx, vy, scale, config, XSTR("x%.0f", 216), c);
-	}
+	renderString(x + scaled(time_text_offsets[0], scale), y + scaled(time_text_offsets[1], scale), clock, scale,
+	             config);
+	char factor[32];
+	hud_time_compression_text(factor, Game_time_compression);
+	renderString(x + scaled(time_val_offsets[0], scale), y + scaled(time_val_offsets[1], scale), factor, scale,
+	             config);
 }
 
 // ---- Text warnings -------------------------------------------------------------------------------
@@ -352,7 +375,7 @@ HudGaugeTextWarnings::HudGaugeTextWarnings()
 
 void HudGaugeTextWarnings::initialize()
 {
-	next_flash = _timestamp();
+	next_flash = TIMESTAMP::immediate();
 	flash_flags = false;
 	HudGauge::initialize();
 }
@@ -749,11 +772,7 @@ void HudGaugePing::render(float, bool config)
 		return;
 	}
 	char text[50];
-	if (ping >= 1000) {
-		strcpy_s(text, XSTR("> 1 sec", 628));
-	} else {
-		snprintf(text, sizeof(text), XSTR("%d ms", 629), ping);
-	}
+	hud_ping_text(text, ping);
 	hud_set_default_color();
 	renderString(position[0], position[1], text);
 }

@@ -52,6 +52,15 @@ void hud_init_text_flash_gauge();
 void hud_start_text_flash(const char* txt, int t, int interval);
 void hud_maybe_display_supernova();
 
+// ---- Texts the gauges print ----------------------------------------------------------------------
+
+// "mm:ss" of a mission time plus whole seconds of padding.
+void hud_mission_time_text(char (&out)[32], fix mission_time, int padding);
+// The time-compression factor: "0.50" below 1, else the localized "x4".
+void hud_time_compression_text(char (&out)[32], fix compression);
+// The ping line for an average ping in milliseconds.
+void hud_ping_text(char (&out)[50], int ping_ms);
+
 // ---- Gauges --------------------------------------------------------------------------------------
 
 class HudGaugeMissionTime : public HudGauge {
