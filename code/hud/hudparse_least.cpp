@@ -1,6 +1,7 @@
 // Least version until the gauge table lands: the gauge type and legacy names, and a default list
-// of the message gauge, the classic energy gauge and the status, damage, support and escort gauges
-// at their table defaults.
+// of the message gauge, the classic energy gauge and the status, support and escort gauges at their
+// table defaults. The damage gauge waits for the table: the demo's scripted fights are timed by a
+// clock that every page-in moves on, and its frames would change their outcome.
 #include "hud/hudparse.h"
 
 #include "hud/hud.h"
@@ -106,13 +107,6 @@ void hud_positions_init()
 	place(TQX_polymorphic<HudGauge>::make<HudGaugeVoiceStatus>(), 5, 165, 8, 264);
 	place(TQX_polymorphic<HudGauge>::make<HudGaugePing>(), 560, 3, 896, 3);
 	place(TQX_polymorphic<HudGauge>::make<HudGaugeSupernova>(), 100, 100, 170, 170);
-
-	auto* damage =
-	    static_cast<HudGaugeDamage*>(place(TQX_polymorphic<HudGauge>::make<HudGaugeDamage>(), 245, 38, 440, 61));
-	damage->initBitmaps("damage1", "damage2", "damage3");
-	damage->initHeaderOffsets(3, 2)->initHullIntegOffsets(4, 15)->initHullIntegValueOffsetX(142);
-	damage->initMiddleFrameStartOffsetY(25)->initSubsysIntegStartOffsets(4, 26)->initSubsysIntegValueOffsetX(142);
-	damage->initBottomBgOffset(0)->initLineHeight(9)->initDisplayValue(false);
 
 	auto* support = static_cast<HudGaugeSupport*>(
 	    place(TQX_polymorphic<HudGauge>::make<HudGaugeSupport>(), 265, 334, 459, 534));
