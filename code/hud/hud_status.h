@@ -27,7 +27,7 @@ extern TIMESTAMP Hud_text_flash_timer;
 extern int Hud_text_flash_interval;
 
 struct objective_display_info {
-	TIMESTAMP display_timer;
+	TIMESTAMP display_timer = TIMESTAMP::immediate();
 	int goal_type = 0;   // 0 primary, 1 secondary, 2 bonus
 	int goal_status = 0; // 0 failed, else complete
 	int goal_ntotal = 0;
