@@ -127,7 +127,7 @@ void ai_lua_add_mode(int sexp_op, const ai_mode_lua& mode)
 
 void ai_lua_add_order(int sexp_op, player_order_lua order)
 {
-	player_order entry{order.parseText, order.displayText, -1, sexp_op};
+	player_order entry(order.parseText, order.displayText, -1, sexp_op, PLAYER_ORDER_SCRIPT_LEGACY_ID);
 	entry.localize();
 	Player_orders.push_back(std::move(entry));
 	Lua_player_orders.emplace(sexp_op, std::move(order));

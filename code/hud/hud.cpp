@@ -9,6 +9,7 @@
 #include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
 #include "graphics/software/font.h"
+#include "hud/hud_status.h"
 #include "hud/hudconfig.h"
 #include "hud/hudgauges.h"
 #include "hud/hudlock.h"
@@ -73,7 +74,6 @@ float last_percent_throttle = 0.0f;
 sound_handle Player_engine_snd_loop = sound_handle::invalid();
 int Hud_last_can_target = 1;
 TIMESTAMP Hud_can_target_timer;
-TIMESTAMP HUD_abort_subspace_timer;
 // The brightness keys and the pilot file keep the player's level within 0..13.
 constexpr int Hud_color_alpha_user_max = 13;
 // Gauges of the scripted type hold a function of the script state.

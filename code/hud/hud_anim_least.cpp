@@ -7,18 +7,6 @@
 
 TQX_vector<TQX_string> Hud_shield_filenames;
 
-void hud_anim_init(hud_anim* ha, int sx, int sy, const char* filename)
-{
-	*ha = hud_anim{};
-	ha->sx = sx;
-	ha->sy = sy;
-	if (strlen(filename) >= sizeof(ha->filename)) {
-		Error(LOCATION, "HUD animation file name '%s' is longer than %d characters", filename,
-		      static_cast<int>(sizeof(ha->filename)) - 1);
-	}
-	strcpy_s(ha->filename, filename);
-}
-
 void hud_shield_assign_info(ship_info* sip, const char* filename)
 {
 	for (size_t i = 0; i < Hud_shield_filenames.size(); ++i) {

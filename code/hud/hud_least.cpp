@@ -15,7 +15,6 @@
 void hud_stop_looped_locking_sounds() { LEAST_CALL(); }
 bool hud_target_invalid_awacs(object*) { return false; }
 
-int Num_player_orders = 0;
 
 void hud_start_flash_weapon(int, bool) {}
 void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
@@ -81,18 +80,6 @@ void hud_observer_init(ship*, ai_info*)
 
 // ---- Escort, damage, support and status gauges --------------------------------------------------
 
-void hud_escort_init() {}
-void hud_escort_cull_list() {}
-void hud_escort_update_list() {}
-void hud_damage_popup_init() {}
-void hud_support_view_init() {}
-void hud_support_view_update() {}
-void hud_objective_message_init() {}
-void hud_update_objective_message() {}
-void hud_init_text_flash_gauge() {}
-void hud_stop_subspace_notify() {}
-void hud_stop_objective_notify() {}
-void hud_start_subspace_notify() { LEAST_CALL(); }
 
 // A scripted gauge drops its render function of the closing script state.
 void hud_scripting_gauge_release(HudGauge*) {}

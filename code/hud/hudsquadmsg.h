@@ -10,21 +10,40 @@ void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5]);
 
 void hud_init_comm_orders();
 
-// One order a player can give: its table name and the text the HUD shows.
+// One order a player can give wingmen: its names, its localization and the two numbers the comm
+// menu orders by.
 struct player_order {
+	// Fixed number of a built-in order (0 to 16); 999999 for an order a script added.
+	int legacy_id = 0;
 	TQX_string parse_name;
 	TQX_string hud_name;
-	int legacy_id = -1; // string-table number of hud_name, -1 for none
-	int lua_id = -1;    // operator number of a script order, -1 for a built-in one
+	int hud_xstr = -1; // localization id of hud_name, -1 for none
+	TQX_string localized_name;
+	int lua_id = -1; // operator number of a script order, -1 for a built-in one
+	// Creation rank, unique for the life of the program; a move keeps it.
+	int ordering = 0;
 
-	// Turns hud_name into the player's language.
+	player_order(TQX_string parsename, TQX_string hudname, int hudxstr, int luaid, int legacyid);
+	player_order(const player_order&) = default;
+	player_order(player_order&&) = default;
+	player_order& operator=(const player_order&) = default;
+	player_order& operator=(player_order&&) = default;
+	~player_order() = default;
+
+	// localized_name becomes hud_name in the current language.
 	void localize();
-};
-// The player order table. Least version: empty until the HUD lands.
-extern TQX_vector<player_order> Player_orders;
 
-// The index of the player order whose table name is exactly name, else -1. Least version: no
-// order table yet, so nothing matches.
+  private:
+	static int orderingCounter;
+};
+// The legacy id of every order a script adds.
+#define PLAYER_ORDER_SCRIPT_LEGACY_ID 999999
+// The player order table.
+extern TQX_vector<player_order> Player_orders;
+// Entries of the built-in order table.
+extern int Num_player_orders;
+
+// The index of the player order whose table name is exactly name, else -1.
 int player_order_lookup(const char* name);
 
 // One issued order; names are indexes into the mission's name list (get_parse_name_index).

@@ -4,14 +4,9 @@
 #include "localization/localize.h"
 #include "ship/ship.h"
 
-TQX_vector<player_order> Player_orders;
 
 void hud_init_comm_orders() {}
 
-int player_order_lookup(const char*)
-{
-	return -1;
-}
 
 void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5])
 {
@@ -20,16 +15,6 @@ void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5])
 	}
 }
 
-void player_order::localize()
-{
-	if (legacy_id >= 0) {
-		hud_name = XSTR(hud_name.c_str(), legacy_id);
-		return;
-	}
-	TQX_string out;
-	lcl_ext_localize(hud_name, out);
-	hud_name = out;
-}
 
 void hud_squadmsg_toggle() { least_calls::note("hud_squadmsg_toggle"); }
 int hud_squadmsg_read_key(int)

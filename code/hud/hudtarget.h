@@ -13,8 +13,11 @@ void hud_cease_targeting(bool deliberate);
 float hud_find_target_distance(const object* targetp, const vec3d* from);
 // The world position of a ship's subsystem.
 void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
-// Estimated seconds until the ship docks with its goal object; 0 without one or once docked.
+// Estimated seconds until the ship docks with its goal object; 0 without one or once docked, -1
+// when it cannot be told.
 int hud_get_dock_time(object* docker_objp);
+// The hull integrity 0..1 of an object, its shield strength into *shields when given.
+float hud_get_target_strength(const object* objp, float* shields, float* integrity);
 // Shortens a subsystem name in place for the target box ("navigation" reads "nav").
 void hud_targetbox_truncate_subsys_name(char* outstr);
 
@@ -36,6 +39,13 @@ class ship;
 // The callsign shown for a ship ("" for none) and its class name as shown.
 const char* hud_get_ship_callsign(const ship* shipp);
 const char* hud_get_ship_class(const ship* shipp);
+// The display name, class name and callsign of a ship into out (at least 256 characters; callsign
+// empty when it has none).
+void hud_stuff_ship_name(char* out, const ship* shipp);
+void hud_stuff_ship_class(char* out, const ship* shipp);
+void hud_stuff_ship_callsign(char* out, const ship* shipp);
+// Re-selects the subsystem last targeted on that ship. Least version: nothing is remembered yet.
+void hud_restore_subsystem_target(ship* shipp);
 // Records the newest message sender.
 void hud_target_last_transmit_add(int shipnum);
 

@@ -69,12 +69,34 @@ void hud_target_add_display_list(object* objp, const vertex*, const vec3d*, int,
 
 int Toggle_text_alpha = 160;
 
-// Least version: no docking estimate yet.
-int hud_get_dock_time(object*)
+float hud_get_target_strength(const object* objp, float* shields, float*)
 {
-	LEAST_CALL();
-	return 0;
+	if (shields != nullptr) {
+		*shields = 0.0f;
+	}
+	if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0) {
+		return 0.0f;
+	}
+	const float max = Ships[objp->instance].ship_max_hull_strength;
+	return max > 0.0f ? std::clamp(objp->hull_strength / max, 0.0f, 1.0f) : 0.0f;
 }
+
+void hud_stuff_ship_name(char* out, const ship* shipp)
+{
+	strcpy(out, shipp->get_display_name());
+}
+
+void hud_stuff_ship_class(char* out, const ship* shipp)
+{
+	strcpy(out, hud_get_ship_class(shipp));
+}
+
+void hud_stuff_ship_callsign(char* out, const ship* shipp)
+{
+	strcpy(out, hud_get_ship_callsign(shipp));
+}
+
+void hud_restore_subsystem_target(ship*) { LEAST_CALL(); }
 
 // The default language's short forms; other languages keep the name.
 void hud_targetbox_truncate_subsys_name(char* outstr)

@@ -15,3 +15,5 @@ bool red_alert_mission();
 void red_alert_bash_ship_status();
 // Ends the mission under red alert: the next mission of the campaign starts at once.
 void red_alert_start_mission();
+// True while the red-alert transfer to the next mission runs. Least version: never.
+bool red_alert_in_progress();

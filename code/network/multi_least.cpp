@@ -111,3 +111,20 @@ void multi_update_active_games(active_game* ag)
 {
 	nprintf(("Network", "Game \"%s\" announced with %d players\n", ag->name, ag->num_players));
 }
+
+int multi_query_lag_status()
+{
+	return -1;
+}
+bool multi_show_ingame_ping()
+{
+	return true;
+}
+int multi_voice_status()
+{
+	return 0;
+}
+bool multi_msg_message_text(char*)
+{
+	return false;
+}

@@ -41,3 +41,15 @@ void delete_player(int player_num, int kicked_reason = -1);
 
 // Shows a chat line (with its sender's identity when add_id is set).
 void multi_display_chat_msg(const char* msg, int player_index, int add_id);
+
+// ---- What the HUD shows of the network game ---------------------------------------------------------
+// -1 no lag (always on the server), 0 the server's ping is at or above the lag threshold, 1 the server
+// does not answer. Least version until lag detection lands: no lag.
+int multi_query_lag_status();
+// Whether the HUD shows the ping to the server.
+bool multi_show_ingame_ping();
+// 1 voice denied, 2 recording, 3 playing, 0 none. Least version until voice chat lands: none.
+int multi_voice_status();
+// Fills buffer (275 characters) with the message being typed; false when none is. Least version
+// until message entry lands: none is.
+bool multi_msg_message_text(char* buffer);

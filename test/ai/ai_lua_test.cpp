@@ -51,7 +51,7 @@ class AiLuaTest : public AiShipTest {
 	}
 	void TearDown() override
 	{
-		Player_orders.resize(saved_orders_);
+		Player_orders.erase(Player_orders.begin() + static_cast<std::ptrdiff_t>(saved_orders_), Player_orders.end());
 		AiShipTest::TearDown();
 	}
 

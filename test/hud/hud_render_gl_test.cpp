@@ -8,8 +8,10 @@
 
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
+#include "ai/ai.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
+#include "hud/hud_damage.h"
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
 #include "model/modelrender.h"
@@ -36,6 +38,12 @@ imgtest::bytes energy_bars()
 bool green(unsigned px)
 {
 	return (px & 0xFF00FFu) == 0 && ((px >> 8) & 0xFFu) > 100;
+}
+
+// Any green at the gauge's normal brightness.
+bool lit(unsigned px)
+{
+	return (px & 0xFF00FFu) == 0 && ((px >> 8) & 0xFFu) > 40;
 }
 
 class RecordingGauge : public HudGauge {
@@ -204,6 +212,44 @@ TEST_F(HudRenderGl, ACockpitDisplayGaugeDrawsOnlyInItsDisplaysPass)
 	Player_displays.clear();
 	bm_release(screen_target);
 	bm_release(other_target);
+}
+
+TEST_F(HudRenderGl, TheSupportGaugeDrawsItsFrameAtItsPlaceOnlyWhileTheViewIsActive)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	images.put("data/hud/support1.png", imgtest::apng(108, 25, {imgtest::apng_frame{imgtest::image::solid(108, 25, 0xFFFFFFFFu)}}));
+	Ai_info[0] = ai_info();
+	Ships[0].ai_index = 0;
+	Player_ai = &Ai_info[0];
+
+	auto holder = TQX_polymorphic<HudGauge>::make<HudGaugeSupport>();
+	auto* support = static_cast<HudGaugeSupport*>(holder.get());
+	const int x = 459, y = 534;
+	support->initBaseResolution(1024, 768);
+	support->initPosition(x, y);
+	support->initBitmaps("support1");
+	ASSERT_GE(support->background.first_frame, 0);
+	support->updateActive(true);
+	support->updateColor(0, 255, 0, 255);
+	default_hud_gauges.push_back(std::move(holder));
+	hud_page_in();
+
+	hud_support_view_init();
+	gr_clear();
+	hud_render_all(0.016f);
+	EXPECT_FALSE(lit(pixel(x + 54, y + 12))) << "no support ship called";
+
+	hud_support_view_start();
+	gr_clear();
+	hud_render_all(0.016f);
+	EXPECT_TRUE(lit(pixel(x + 1, y + 1)));
+	EXPECT_TRUE(lit(pixel(x + 106, y + 23)));
+	EXPECT_FALSE(lit(pixel(x - 2, y + 12)));
+	EXPECT_FALSE(lit(pixel(x + 110, y + 12)));
+	EXPECT_FALSE(lit(pixel(x + 54, y + 27)));
+	hud_support_view_init();
+	Player_ai = nullptr;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "test_util.h"
 
+#include "hud/hud_status.h"
+
 using Goals = MissionRuntimeTest;
 
 namespace {
@@ -200,7 +202,9 @@ TEST_F(Goals, StatusChangeLogsMessagesMusicHookAndScore)
 	EXPECT_EQ(Mission_goals[g].satisfied, GOAL_COMPLETE);
 	EXPECT_TRUE(debug_log.contains("MISSION LOG: Goal Destroy Base satisfied at 01:05"));
 	EXPECT_EQ(seen, (std::vector<std::string>{"Destroy Base", "Take out the base", "1", "true"}));
-	EXPECT_NE(std::find(calls.begin(), calls.end(), "hud_add_objective_messsage 0 1"), calls.end());
+	EXPECT_EQ(Objective_display.goal_type, 0);
+	EXPECT_EQ(Objective_display.goal_status, 1);
+	EXPECT_FALSE(timestamp_elapsed(Objective_display.display_timer)) << "the notice is up";
 	EXPECT_EQ(player_.stats.m_score, 25);
 	fix when = 0;
 	ASSERT_TRUE(mission_log_get_time(LOG_GOAL_SATISFIED, "destroy base", nullptr, &when));
@@ -218,8 +222,10 @@ TEST_F(Goals, OverriddenHookKeepsTheMessageButStillLogs)
 	const int g = add_goal("G", GOAL_SECONDARY);
 	scripting::hooks::OnMissionGoalStatusChanged->addOverride(
 		[](const scripting::NoConditions&, const scripting::HookVariableList&) { return true; });
+	Objective_display = objective_display_info{};
+	Objective_display.goal_type = -1;
 	mission_goal_status_change(g, GOAL_FAILED);
-	EXPECT_EQ(std::find(calls.begin(), calls.end(), "hud_add_objective_messsage 1 0"), calls.end());
+	EXPECT_EQ(Objective_display.goal_type, -1) << "no objective notice";
 	EXPECT_TRUE(mission_log_get_time(LOG_GOAL_FAILED, "G", nullptr, nullptr));
 }
 

@@ -150,7 +150,8 @@ TEST_F(SexpPlayerInputTest, FacingComparesTheNoseWithTheAngle)
 
 TEST_F(SexpPlayerInputTest, OrdersAreFoundInTheHistory)
 {
-	Player_orders = {{"Attack", "Destroy my target"}, {"Attack any", "Attack my target"}, {"Form", "Form on my wing"}};
+	Player_orders = {{"Attack", "Destroy my target", -1, -1, 1}, {"Attack any", "Attack my target", -1, -1, 2},
+	                 {"Form", "Form on my wing", -1, -1, 6}};
 	squadmsg_history h;
 	h.order_to = get_parse_name_index("Alpha 2");
 	h.order = 2;

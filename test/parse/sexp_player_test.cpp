@@ -53,7 +53,7 @@ TEST_F(SexpPlayerTest, HandingTheShipBackClearsWhatTheAiWasDoing)
 
 TEST_F(SexpPlayerTest, OrderSetsByNameWarnOnUnknownNames)
 {
-	Player_orders = {{"attack", "Destroy my target"}, {"form", "Form on my wing"}};
+	Player_orders = {{"attack", "Destroy my target", -1, -1, 1}, {"form", "Form on my wing", -1, -1, 6}};
 	Num_player_orders = 2;
 	ship* a = live("Alpha 2");
 	a->orders_allowed_against = ship_get_default_orders_against();

@@ -1,5 +1,6 @@
 // Flag operators over present ships, ships still to come and wings, and their replay on clients.
 
+#include "hud/hudescort.h"
 #include "ship_ops_fixture.h"
 
 namespace shipops {
@@ -78,13 +79,12 @@ TEST_F(SexpShipFlagsTest, InvisibleTargetIsDroppedAndVisibleEscortRejoinsTheList
 	EXPECT_TRUE(live("Beta 1")->flags[Ship_Flags::Hidden_from_sensors]);
 	EXPECT_EQ(Player_ai->target_objnum, -1);
 
-	std::vector<std::string> calls;
-	least_calls::record(&calls);
+	hud_escort_clear_all(false);
 	live("Beta 1")->flags.set(Ship_Flags::Escort);
 	run("( ship-visible \"Beta 1\" \"Beta 2\" )");
-	least_calls::record(nullptr);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "hud_add_ship_to_escort " + std::to_string(live("Beta 1")->objnum)), 1);
-	EXPECT_EQ(calls.size(), 1u) << "Beta 2 is no escort";
+	ASSERT_EQ(hud_escort_num_ships_on_list(), 1) << "Beta 2 is no escort";
+	EXPECT_EQ(hud_escort_return_objnum(0), live("Beta 1")->objnum);
+	hud_escort_clear_all(false);
 }
 
 TEST_F(SexpShipFlagsTest, ShieldsOffMovesEnergyAndShieldsOnRestoresOnlyAfterIt)

@@ -5,6 +5,7 @@
 
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
+#include "hud/hud_status.h"
 #include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
@@ -250,11 +251,13 @@ TEST_F(ShellEventTest, WarpOutRunsItsStagesInOrderAndAbortsOutOfOrder)
 	EXPECT_TRUE(log_contains("Player isn't in normal mode; cannot warp out."));
 	EXPECT_EQ(Warpout_sound, first);
 
+	HUD_abort_subspace_timer = TIMESTAMP::immediate();
 	handle(GS_STATE_GAME_PLAY, GS_EVENT_PLAYER_WARPOUT_STOP);
 	EXPECT_EQ(pilot_.control_mode, PCM_NORMAL);
 	EXPECT_FALSE(snd_is_playing(first));
 	EXPECT_FALSE(Warpout_sound.isValid());
-	EXPECT_EQ(take(), Trace{"hud_subspace_notify_abort"});
+	EXPECT_EQ(take(), Trace{});
+	EXPECT_FALSE(timestamp_elapsed(HUD_abort_subspace_timer)) << "the subspace notice shows the abort";
 
 	// A forced warp-out cannot be called off and runs to the debriefing.
 	handle(GS_STATE_GAME_PLAY, GS_EVENT_PLAYER_WARPOUT_START_FORCED);

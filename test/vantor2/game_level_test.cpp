@@ -7,6 +7,7 @@
 #include "graphics/grbatch.h"
 #include "graphics/light.h"
 #include "hud/hud.h"
+#include "hud/hudescort.h"
 #include "hud/hudgauges.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
@@ -151,15 +152,17 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	ASSERT_EQ(batch_add_bitmap(3, 0, &pnt, 0, 1.0f), 0);
 	batch_render_all(gr_buffer_handle(0));
 	ASSERT_GT(batch_staging_size(), 0u);
+	hud_add_ship_to_escort(obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false), 1);
+	ASSERT_EQ(hud_escort_num_ships_on_list(), 1);
 	calls.clear();
 	game_level_close();
+	EXPECT_EQ(hud_escort_num_ships_on_list(), 0) << "the escort list is emptied";
 	EXPECT_EQ(batch_staging_size(), 0u) << "the upload memory is freed";
 	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
 	                 "hud_stop_looped_locking_sounds",
-	                 "mission_brief_common_reset",
-	                 "hud_escort_clear_all", "common_select_level_close",
+	                 "mission_brief_common_reset", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);
@@ -179,12 +182,14 @@ TEST_F(ShellLevelTest, PostLoadSplitsAmbientLightAndPagesInAfterSounds)
 	default_hud_gauges.push_back(TQX_polymorphic<HudGauge>::make<PageInGauge>());
 	hud_set_draw(0);
 	Hud_max_targeting_range = 700;
+	Show_escort_view = 0;
 	game_post_level_init();
 	default_hud_gauges = std::move(saved_gauges);
 	EXPECT_TRUE(gr_consume_temporal_reset()) << "the level starts without the old camera history";
 	EXPECT_FALSE(hud_disabled()) << "the HUD was set up for the mission";
 	EXPECT_EQ(Hud_max_targeting_range, 0);
-	expect_in_order({"hud_setup_escort_list", "gauge pageIn"});
+	EXPECT_EQ(Show_escort_view, 1) << "the escort list was set up";
+	expect_in_order({"gauge pageIn"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 64.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[1], 48.0f / 255.0f);
 	EXPECT_FLOAT_EQ(gr_light_ambient[2], 32.0f / 255.0f);
