@@ -590,6 +590,30 @@ bool same_button(const CC_bind& bound, const CC_bind& pressed)
 	       pressed.get_flags() == (bound.get_flags() & ~(CCF_BUTTON | CCF_INVERTED) & 0xFF);
 }
 
+namespace {
+
+// This frame's key and joystick press; the classic screen's help overlay takes the first press.
+struct frame_input {
+	int key = 0;
+	CID joy = CID_NONE;
+	short joy_code = -1;
+	bool joy_pressed = false;
+};
+
+frame_input read_frame_input(bool api_access)
+{
+	frame_input in;
+	in.key = api_access ? Current_key_down : control_config_screen_poll_key();
+	in.joy_pressed = control_config_find_joy_button(in.joy, in.joy_code);
+	if (!api_access && control_config_screen_help_overlay(in.key, in.joy_pressed)) {
+		in.key = 0;
+		in.joy_pressed = false;
+	}
+	return in;
+}
+
+} // namespace
+
 int control_config_bind_key_on_frame(int ctrl, selItem which, bool api_access)
 {
 	if (!valid_action(ctrl)) {
@@ -598,14 +622,11 @@ int control_config_bind_key_on_frame(int ctrl, selItem which, bool api_access)
 	if (api_access && !Binding_mode) {
 		control_config_do_bind(true);
 	}
-	int key = api_access ? Current_key_down : control_config_screen_poll_key();
-	CID joy = CID_NONE;
-	short joy_code = -1;
-	bool joy_pressed = control_config_find_joy_button(joy, joy_code);
-	if (!api_access && control_config_screen_help_overlay(key, joy_pressed)) {
-		key = 0;
-		joy_pressed = false;
-	}
+	frame_input in = read_frame_input(api_access);
+	int key = in.key;
+	const CID joy = in.joy;
+	const short joy_code = in.joy_code;
+	bool joy_pressed = in.joy_pressed;
 	bool arrived = key == KEY_ENTER || joy_pressed;
 
 	if (key == KEY_ESC) {
@@ -693,14 +714,11 @@ int control_config_search_key_on_frame(bool api_access)
 	if (api_access && !Search_mode) {
 		control_config_do_search(true);
 	}
-	int key = api_access ? Current_key_down : control_config_screen_poll_key();
-	CID joy = CID_NONE;
-	short joy_code = -1;
-	bool joy_pressed = control_config_find_joy_button(joy, joy_code);
-	if (!api_access && control_config_screen_help_overlay(key, joy_pressed)) {
-		key = 0;
-		joy_pressed = false;
-	}
+	frame_input in = read_frame_input(api_access);
+	int key = in.key;
+	const CID joy = in.joy;
+	const short joy_code = in.joy_code;
+	bool joy_pressed = in.joy_pressed;
 	if (key == KEY_ESC) {
 		control_config_do_cancel(false, api_access);
 		return -2;
