@@ -23,23 +23,6 @@ namespace {
 
 using namespace demo_test;
 
-void push_key(SDL_Scancode code, bool down)
-{
-	SDL_Event e{};
-	e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-	e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-	e.key.windowID = SDL_GetWindowID(os::getSDLMainWindow());
-	e.key.keysym.scancode = code;
-	e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-	SDL_PushEvent(&e);
-}
-
-void tap(SDL_Scancode code)
-{
-	push_key(code, true);
-	push_key(code, false);
-}
-
 int player_bolts()
 {
 	if (Player_obj == nullptr) {

@@ -18,20 +18,6 @@ namespace {
 
 using namespace demo_test;
 
-void press(SDL_Scancode code)
-{
-	SDL_Event e{};
-	e.type = SDL_KEYDOWN;
-	// The keyboard takes only the game window's keys.
-	e.key.windowID = SDL_GetWindowID(os::getSDLMainWindow());
-	e.key.state = SDL_PRESSED;
-	e.key.keysym.scancode = code;
-	SDL_PushEvent(&e);
-	e.type = SDL_KEYUP;
-	e.key.state = SDL_RELEASED;
-	SDL_PushEvent(&e);
-}
-
 // Presses F1 a second into the flight and Escape once the key help is up (each press reaches the
 // engine through the next frame's event pump), then quits a second of flight later.
 struct help_presser {
@@ -43,7 +29,7 @@ struct help_presser {
 		const int state = gameseq_get_state();
 		if (state == GS_STATE_GAME_PLAY && (Game_mode & GM_IN_MISSION) && Missiontime >= (1 << 16) && !asked) {
 			if (!pressed_f1) {
-				press(SDL_SCANCODE_F1);
+				tap(SDL_SCANCODE_F1);
 				pressed_f1 = true;
 			} else {
 				// Flight reads no keys in a headless run: the shell's keys are polled here, as the
@@ -53,7 +39,7 @@ struct help_presser {
 			}
 		} else if (state == GS_STATE_GAMEPLAY_HELP && !left) {
 			++help_frames;
-			press(SDL_SCANCODE_ESCAPE);
+			tap(SDL_SCANCODE_ESCAPE);
 			left = true;
 		} else if (left && state == GS_STATE_GAME_PLAY && !flown_on) {
 			// A second of flight after the help is enough: the rest of the mission is the demo

@@ -42,24 +42,6 @@ constexpr float Fire_range = 700.0f;
 // A run that has not done everything by then has failed.
 constexpr float Give_up_at = 25.0f;
 
-void push_key(SDL_Scancode code, bool down)
-{
-	SDL_Event e;
-	SDL_zero(e);
-	e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-	e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-	e.key.windowID = SDL_GetWindowID(os::getSDLMainWindow());
-	e.key.keysym.scancode = code;
-	e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-	SDL_PushEvent(&e);
-}
-
-void tap(SDL_Scancode code)
-{
-	push_key(code, true);
-	push_key(code, false);
-}
-
 // The distance from p to the nearest point of the segment a..b.
 float segment_distance(const vec3d& p, const vec3d& a, const vec3d& b)
 {

@@ -259,6 +259,25 @@ int DemoRun::count(const run_result& r, const std::string& text)
 	return n;
 }
 
+void push_key(SDL_Scancode code, bool down)
+{
+	SDL_Event e;
+	SDL_zero(e);
+	e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+	e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+	// The keyboard takes only the game window's keys.
+	e.key.windowID = SDL_GetWindowID(os::getSDLMainWindow());
+	e.key.keysym.scancode = code;
+	e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+	SDL_PushEvent(&e);
+}
+
+void tap(SDL_Scancode code)
+{
+	push_key(code, true);
+	push_key(code, false);
+}
+
 void replace_in(const fs::path& file, const std::string& from, const std::string& to)
 {
 	std::string text = test::TempConfigFolder::read(file.string());

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "globalincs/pstypes.h"
 #include "test_util.h"
 
@@ -85,6 +87,11 @@ class DemoRun {
   private:
 	test::TempConfigFolder folder_;
 };
+
+// A key event put into the game window's queue, as the windowing library delivers a player's.
+void push_key(SDL_Scancode code, bool down);
+// A press and its release.
+void tap(SDL_Scancode code);
 
 // Replaces the first `from` in a file of the run's folder; a test fails when the text is not there.
 void replace_in(const std::filesystem::path& file, const std::string& from, const std::string& to);
