@@ -16,6 +16,9 @@
 #include "parse/sexp_rows.h"
 #include "weapon/emp.h"
 
+// 0 off, 1 shown until switched off, above 1 the timestamp the subspace notice shows until.
+int Sexp_hud_display_warpout = 0;
+
 namespace {
 
 constexpr int Max_gauge_text = 512;

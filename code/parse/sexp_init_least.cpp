@@ -1,1 +1,0 @@
-int Sexp_hud_display_warpout = 0;
