@@ -32,6 +32,8 @@ void hud_keyed_targets_clear();
 // into a set holding a player's choice; non-ships, the player and dying ships are never added.
 void hud_target_hotkey_add_remove(int k, object* ctarget, int how_to_add);
 void hud_target_hotkey_clear(int k);
+// Flips whether targeting passes over ships hidden from sensors (a debug key).
+void hud_target_toggle_hidden_from_sensors();
 // Drops dead and departed ships from every set.
 void hud_prune_hotkeys();
 

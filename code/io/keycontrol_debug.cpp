@@ -28,6 +28,7 @@
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
 #include "playerman/player.h"
+#include "playerman/player_services.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 #include "starfield/supernova.h"
@@ -547,6 +548,12 @@ void process_debug_keys(int k)
 		break;
 	case KEY_DEBUGGED | KEY_SHIFTED | KEY_I:
 		toggle_invulnerable(player_target(OBJ_SHIP), true);
+		break;
+	case KEY_DEBUGGED | KEY_O:
+		toggle_player_object();
+		break;
+	case KEY_DEBUGGED | KEY_H:
+		hud_target_toggle_hidden_from_sensors();
 		break;
 	case KEY_DEBUGGED | KEY_SHIFTED | KEY_O:
 		Debug_octant = Debug_octant >= 7 ? -1 : Debug_octant + 1;

@@ -181,6 +181,23 @@ TEST_F(DebugKeysTest, InvulnerabilityAndWeaponEnergyToggle)
 	EXPECT_EQ(hud_last_message(), "Normal weapon energy system / missile count restored");
 }
 
+TEST_F(DebugKeysTest, FlightModelAndHiddenShipTogglesFlipAndFlipBack)
+{
+	Player_obj->phys_info.mass = 77.0f;
+	process_debug_keys(KEY_DEBUGGED | KEY_O);
+	EXPECT_NE(Player_obj->phys_info.mass, 77.0f) << "the other flight model";
+	EXPECT_NE(hud_last_message().find("style physics for player ship."), std::string::npos);
+	process_debug_keys(KEY_DEBUGGED | KEY_O);
+	EXPECT_EQ(Player_obj->phys_info.mass, 77.0f) << "the ship's own physics back";
+
+	const bool was = Ignore_List[Ship::Ship_Flags::Hidden_from_sensors];
+	process_debug_keys(KEY_DEBUGGED | KEY_H);
+	EXPECT_NE(Ignore_List[Ship::Ship_Flags::Hidden_from_sensors], was);
+	process_debug_keys(KEY_DEBUGGED | KEY_H);
+	EXPECT_EQ(Ignore_List[Ship::Ship_Flags::Hidden_from_sensors], was);
+	EXPECT_EQ(hud_last_message(), was ? "Target hiding from sensors enabled" : "Target hiding from sensors disabled");
+}
+
 TEST_F(DebugKeysTest, HudColourChannelsFollowTheHeldNumberKeys)
 {
 	const int red = HUD_color_red;
