@@ -14,6 +14,7 @@
 #include <thread>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -125,6 +126,12 @@ inline unsigned thread_lane()
 // batch from one lane before it moves on, reading the lane's head once per batch. Pulls from
 // different lanes come in no fixed order; each producer's elements come in the order pushed.
 //
+// A lane stores its elements in a chain of small blocks taken from a free list the whole queue
+// shares: a ring of full capacity per lane held sixteen times the queue's maximum. The producer
+// links a block before it publishes the first element in it, the consumer hands a block back once
+// it has moved past it, so the blocks in use never cover more than the elements held plus two
+// partly used blocks per lane.
+//
 // Sleepers count themselves in and look once more before they wait on an epoch counter; the other
 // side looks at the count after its change, and a barrier that the sleeper pays for makes one of
 // them see the other. A wake-up stays pending until a sleeper next counts itself in, so a consumer
@@ -137,8 +144,24 @@ class sync_bounded_queue {
   public:
 	// Holds at most max_elems elements.
 	explicit sync_bounded_queue(size_t max_elems)
-		: capacity_(max_elems > 0 ? max_elems : 1), chunk_(capacity_ >= 16 ? capacity_ / 8 : 1), pool_(capacity_)
+		: capacity_(max_elems > 0 ? max_elems : 1), chunk_(capacity_ >= 16 ? capacity_ / 8 : 1),
+		  block_size_(std::clamp<size_t>(capacity_ / 32, 1, 256)), pool_(capacity_)
 	{
+		free_blocks_.reserve(capacity_ / block_size_ + 2 * Lanes + 1);
+	}
+
+	~sync_bounded_queue()
+	{
+		for (Lane& lane : lanes_) {
+			for (Block* block = lane.front; block;) {
+				Block* next = block->next.load(std::memory_order_relaxed);
+				delete block;
+				block = next;
+			}
+		}
+		for (Block* block : free_blocks_) {
+			delete block;
+		}
 	}
 
 	sync_bounded_queue(const sync_bounded_queue&) = delete;
@@ -180,6 +203,16 @@ class sync_bounded_queue {
 		return held > capacity_ ? capacity_ : held;
 	}
 
+	// Element slots allocated so far, whether in use or on the free list.
+	size_t allocated_slots() const
+	{
+		std::lock_guard<std::mutex> guard(blocks_mutex_);
+		return blocks_made_ * block_size_;
+	}
+
+	// Slots of the blocks one lane may hold besides those its elements fill.
+	size_t block_slots() const { return block_size_; }
+
 	void close()
 	{
 		closed_.store(true, std::memory_order_seq_cst);
@@ -193,17 +226,24 @@ class sync_bounded_queue {
 	static constexpr int Pause_spins = 1024;
 	static constexpr int Yield_spins = 16;
 
+	struct Block {
+		explicit Block(size_t size) : slots(std::make_unique<T[]>(size)) {}
+		std::unique_ptr<T[]> slots;
+		std::atomic<Block*> next{nullptr};
+	};
+
 	struct alignas(64) Lane {
 		// The producers' own line, written under the lock; a consumer reading it would slow every
 		// push, since taking the lock waits for the line to come back.
 		sync_queue_detail::tiny_lock lock;
 		std::atomic<size_t> room{0}; // elements the lane may hold; thieves lower it under the lock
 		size_t tail_seen = 0;        // the consumer's tail as last read by the producer
-		std::unique_ptr<T[]> ring;   // capacity_ slots, made by the first push
+		Block* back = nullptr;       // the block the next push writes into once begun
 		alignas(64) std::atomic<size_t> head{0}; // position of the next push
 		// Written by consumers under pull_lock_.
 		alignas(64) std::atomic<size_t> tail{0}; // position of the next pull
 		size_t head_seen = 0;                    // the producer's head as last read by the consumer
+		Block* front = nullptr;                  // the block holding the next pull
 	};
 
 	static void bump(std::atomic<uint32_t>& epoch)
@@ -258,8 +298,8 @@ class sync_bounded_queue {
 		Lane& lane = lanes_[index];
 		if (!(used_lanes_.load(std::memory_order_relaxed) & (1u << index))) {
 			lane.lock.lock();
-			if (!lane.ring) {
-				lane.ring = std::make_unique<T[]>(capacity_);
+			if (!lane.back) {
+				lane.back = lane.front = get_block();
 			}
 			lane.lock.unlock();
 			used_lanes_.fetch_or(1u << index, std::memory_order_acq_rel);
@@ -277,6 +317,25 @@ class sync_bounded_queue {
 		}
 		lane.tail_seen = lane.tail.load(std::memory_order_acquire);
 		return room - (head - lane.tail_seen);
+	}
+
+	Block* get_block()
+	{
+		std::lock_guard<std::mutex> guard(blocks_mutex_);
+		if (free_blocks_.empty()) {
+			++blocks_made_;
+			return new Block(block_size_);
+		}
+		Block* block = free_blocks_.back();
+		free_blocks_.pop_back();
+		block->next.store(nullptr, std::memory_order_relaxed);
+		return block;
+	}
+
+	void put_block(Block* block)
+	{
+		std::lock_guard<std::mutex> guard(blocks_mutex_);
+		free_blocks_.push_back(block);
 	}
 
 	size_t take_from_pool(size_t want)
@@ -329,7 +388,18 @@ class sync_bounded_queue {
 			}
 			if (free_room(lane, false) > 0) {
 				const size_t head = lane.head.load(std::memory_order_relaxed);
-				lane.ring[head % capacity_] = std::forward<U>(elem);
+				if (head % block_size_ == 0 && head > 0) {
+					Block* block;
+					try {
+						block = get_block();
+					} catch (...) {
+						lane.lock.unlock();
+						throw;
+					}
+					lane.back->next.store(block, std::memory_order_release);
+					lane.back = block;
+				}
+				lane.back->slots[head % block_size_] = std::forward<U>(elem);
 				lane.head.store(head + 1, std::memory_order_release);
 				lane.lock.unlock();
 				wake(empty_sleepers_, empty_wake_pending_, empty_epoch_);
@@ -456,7 +526,13 @@ class sync_bounded_queue {
 					lane.head_seen = lane.head.load(std::memory_order_acquire);
 				}
 				if (lane.head_seen != tail && taken_ < Pull_batch) {
-					elem = std::move(lane.ring[tail % capacity_]);
+					if (tail % block_size_ == 0 && tail > 0) {
+						// The producer linked the next block before it published this element.
+						Block* done = lane.front;
+						lane.front = done->next.load(std::memory_order_acquire);
+						put_block(done);
+					}
+					elem = std::move(lane.front->slots[tail % block_size_]);
 					lane.tail.store(tail + 1, std::memory_order_release);
 					++taken_;
 					return true;
@@ -516,12 +592,16 @@ class sync_bounded_queue {
 
 	const size_t capacity_;
 	const size_t chunk_;
+	const size_t block_size_;
 	const bool process_barrier_ = sync_queue_detail::process_barrier_ready();
 	Lane lanes_[Lanes];
 	alignas(64) std::atomic<uint32_t> used_lanes_{0};
 	std::atomic<bool> closed_{false};
 	alignas(64) std::atomic<size_t> pool_; // room held by no lane
 	std::mutex steal_mutex_;
+	mutable std::mutex blocks_mutex_;
+	std::vector<Block*> free_blocks_; // reserved in full by the constructor, so handing back never allocates
+	size_t blocks_made_ = 0;
 	alignas(64) std::atomic<int> full_sleepers_{0};
 	std::atomic<bool> full_wake_pending_{false};
 	std::atomic<uint32_t> full_epoch_{0};

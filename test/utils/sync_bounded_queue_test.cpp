@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -332,5 +333,124 @@ TEST(SyncBoundedQueueTest, CloseRacingPushesAndPullsLosesNothingAndStrandsNobody
 			ASSERT_EQ(next[p], pushed[p]) << "round " << round << ", producer " << p;
 		}
 		EXPECT_EQ(total, static_cast<size_t>(std::accumulate(pushed.begin(), pushed.end(), 0)));
+	}
+}
+
+TEST(SyncBoundedQueueTest, EightProducersFillingItKeepItsMemoryNearItsMaximum)
+{
+	// Every producer fills until it blocks; what the queue holds, and the slots it allocated for
+	// that, stay within the maximum plus the partly used blocks of each lane.
+	constexpr size_t Producers = 8;
+	for (const size_t capacity : {size_t(1), size_t(7), size_t(200), size_t(5000)}) {
+		sync_bounded_queue<int> queue(capacity);
+		std::atomic<size_t> pushed{0};
+		std::vector<std::thread> threads;
+		for (size_t p = 0; p < Producers; ++p) {
+			threads.emplace_back([&queue, &pushed] {
+				try {
+					for (;;) {
+						queue.push_back(1);
+						pushed.fetch_add(1, std::memory_order_relaxed);
+					}
+				} catch (const sync_queue_is_closed&) {
+				}
+			});
+		}
+		while (pushed.load() < capacity) {
+			std::this_thread::yield();
+		}
+		// Keep the queue churning for a while so that blocks change hands between the lanes.
+		int value;
+		for (size_t i = 0; i < 20 * capacity + 1000; ++i) {
+			ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
+			ASSERT_LE(queue.size(), capacity);
+		}
+		while (pushed.load() < 21 * capacity + 1000) {
+			std::this_thread::yield();
+		}
+		EXPECT_EQ(queue.size(), capacity) << "capacity " << capacity;
+		EXPECT_LE(queue.allocated_slots(), capacity + 2 * Producers * queue.block_slots()) << "capacity " << capacity;
+		queue.close();
+		for (auto& t : threads) {
+			t.join();
+		}
+	}
+}
+
+TEST(SyncBoundedQueueTest, SeededStressLosesDuplicatesAndReordersNothing)
+{
+	// Producers and consumers mix blocking and non-blocking calls on queues of several sizes;
+	// every element arrives exactly once, and each consumer sees each producer's in order.
+	constexpr int Producers = 6;
+	constexpr int Consumers = 3;
+	constexpr int PerProducer = 50000;
+	for (const unsigned seed : {1u, 2u}) {
+		std::mt19937 rng(seed);
+		sync_bounded_queue<int> queue(std::uniform_int_distribution<size_t>(1, 300)(rng));
+		std::vector<std::atomic<int>> seen(Producers * PerProducer);
+		std::atomic<int> order_faults{0};
+		std::vector<std::thread> threads;
+		for (int p = 0; p < Producers; ++p) {
+			const unsigned thread_seed = static_cast<unsigned>(rng());
+			threads.emplace_back([&queue, p, thread_seed] {
+				std::mt19937 local(thread_seed);
+				for (int i = 0; i < PerProducer; ++i) {
+					if (local() % 2) {
+						queue.push_back(p * PerProducer + i);
+					} else {
+						ASSERT_EQ(queue.wait_push_back(p * PerProducer + i), queue_op_status::success);
+					}
+				}
+			});
+		}
+		std::vector<std::thread> consumers;
+		for (int c = 0; c < Consumers; ++c) {
+			const unsigned thread_seed = static_cast<unsigned>(rng());
+			consumers.emplace_back([&, thread_seed] {
+				std::mt19937 local(thread_seed);
+				std::vector<int> last(Producers, -1);
+				int value;
+				try {
+					for (;;) {
+						queue_op_status status;
+						if (local() % 4 == 0) {
+							status = queue.try_pull_front(value);
+							if (status == queue_op_status::empty) {
+								std::this_thread::yield();
+								continue;
+							}
+						} else {
+							status = queue.wait_pull_front(value);
+						}
+						if (status != queue_op_status::success) {
+							break;
+						}
+						seen[static_cast<size_t>(value)].fetch_add(1, std::memory_order_relaxed);
+						int& previous = last[static_cast<size_t>(value / PerProducer)];
+						if (value % PerProducer <= previous) {
+							order_faults.fetch_add(1, std::memory_order_relaxed);
+						}
+						previous = value % PerProducer;
+					}
+				} catch (const sync_queue_is_closed&) {
+				}
+			});
+		}
+		for (auto& t : threads) {
+			t.join();
+		}
+		while (!queue.empty()) {
+			std::this_thread::yield();
+		}
+		queue.close();
+		for (auto& t : consumers) {
+			t.join();
+		}
+		EXPECT_EQ(order_faults.load(), 0) << "seed " << seed;
+		size_t wrong = 0;
+		for (const auto& count : seen) {
+			wrong += count.load() != 1;
+		}
+		EXPECT_EQ(wrong, 0u) << "seed " << seed;
 	}
 }
