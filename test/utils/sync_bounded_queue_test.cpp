@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <numeric>
@@ -336,44 +337,70 @@ TEST(SyncBoundedQueueTest, CloseRacingPushesAndPullsLosesNothingAndStrandsNobody
 	}
 }
 
-TEST(SyncBoundedQueueTest, EightProducersFillingItKeepItsMemoryNearItsMaximum)
+namespace {
+
+// Counts the values alive, the queue's slots among them.
+struct counted_value {
+	static std::atomic<long> alive;
+	int value = 0;
+	counted_value() { alive.fetch_add(1, std::memory_order_relaxed); }
+	explicit counted_value(int v) : value(v) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value(const counted_value& other) : value(other.value) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value(counted_value&& other) noexcept : value(other.value) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value& operator=(const counted_value&) = default;
+	counted_value& operator=(counted_value&&) noexcept = default;
+	~counted_value() { alive.fetch_sub(1, std::memory_order_relaxed); }
+};
+std::atomic<long> counted_value::alive{0};
+
+} // namespace
+
+TEST(SyncBoundedQueueTest, EightProducersFillingItKeepItsMemoryToItsMaximum)
 {
-	// Every producer fills until it blocks; what the queue holds, and the slots it allocated for
-	// that, stay within the maximum plus the partly used blocks of each lane.
-	constexpr size_t Producers = 8;
+	// Every producer pushes until it blocks while the consumer keeps the queue churning; the queue
+	// never holds more than its maximum, and the values alive are its slots plus the one each
+	// thread has in hand.
+	constexpr long Producers = 8;
 	for (const size_t capacity : {size_t(1), size_t(7), size_t(200), size_t(5000)}) {
-		sync_bounded_queue<int> queue(capacity);
-		std::atomic<size_t> pushed{0};
-		std::vector<std::thread> threads;
-		for (size_t p = 0; p < Producers; ++p) {
-			threads.emplace_back([&queue, &pushed] {
-				try {
-					for (;;) {
-						queue.push_back(1);
-						pushed.fetch_add(1, std::memory_order_relaxed);
+		const long before = counted_value::alive.load();
+		{
+			sync_bounded_queue<counted_value> queue(capacity);
+			const long slots = counted_value::alive.load() - before;
+			EXPECT_EQ(slots, static_cast<long>(capacity) + 1);
+			std::atomic<size_t> pushed{0};
+			std::atomic<long> peak{0};
+			std::vector<std::thread> threads;
+			for (long p = 0; p < Producers; ++p) {
+				threads.emplace_back([&queue, &pushed] {
+					try {
+						for (;;) {
+							queue.push_back(counted_value(1));
+							pushed.fetch_add(1, std::memory_order_relaxed);
+						}
+					} catch (const sync_queue_is_closed&) {
 					}
-				} catch (const sync_queue_is_closed&) {
-				}
-			});
+				});
+			}
+			while (pushed.load() < capacity) {
+				std::this_thread::yield();
+			}
+			counted_value value;
+			for (size_t i = 0; i < 20 * capacity + 1000; ++i) {
+				ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
+				ASSERT_LE(queue.size(), capacity);
+				peak = std::max(peak.load(), counted_value::alive.load() - before);
+			}
+			while (queue.size() < capacity) {
+				std::this_thread::yield();
+			}
+			EXPECT_EQ(queue.size(), capacity) << "capacity " << capacity;
+			EXPECT_LE(peak.load(), slots + Producers + 1) << "capacity " << capacity;
+			queue.close();
+			for (auto& t : threads) {
+				t.join();
+			}
 		}
-		while (pushed.load() < capacity) {
-			std::this_thread::yield();
-		}
-		// Keep the queue churning for a while so that blocks change hands between the lanes.
-		int value;
-		for (size_t i = 0; i < 20 * capacity + 1000; ++i) {
-			ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
-			ASSERT_LE(queue.size(), capacity);
-		}
-		while (pushed.load() < 21 * capacity + 1000) {
-			std::this_thread::yield();
-		}
-		EXPECT_EQ(queue.size(), capacity) << "capacity " << capacity;
-		EXPECT_LE(queue.allocated_slots(), capacity + 2 * Producers * queue.block_slots()) << "capacity " << capacity;
-		queue.close();
-		for (auto& t : threads) {
-			t.join();
-		}
+		EXPECT_EQ(counted_value::alive.load(), before);
 	}
 }
 
