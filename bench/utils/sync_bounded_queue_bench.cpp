@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -59,24 +61,51 @@ static void BM_SyncBoundedQueueThroughput(benchmark::State& state)
 }
 BENCHMARK(BM_SyncBoundedQueueThroughput)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 
-// One producer against eight on the same total of items, alternating within each iteration so
-// that both see the same load of the machine; "ratio" is eight-thread over one-thread throughput
-// (the goal is at least 1). Run with repetitions and read the medians.
+// One producer against eight on the same total of items, the two runs alternating so that both
+// see the same load of the machine; "ratio" is the median over five pairs of eight-producer over
+// one-producer throughput (the goal is at least 1). With a non-zero argument every hardware thread
+// also runs a busy loop, so the queue's threads compete with a machine that has no core to spare.
 static void BM_SyncBoundedQueueOneVsEight(benchmark::State& state)
 {
 	constexpr int Total = 160000;
+	constexpr int Pairs = 5;
+	std::atomic<bool> stop{false};
+	std::vector<std::thread> busy;
+	if (state.range(0) != 0) {
+		const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+		for (unsigned i = 0; i < n; ++i) {
+			busy.emplace_back([&stop] {
+				unsigned x = 1;
+				while (!stop.load(std::memory_order_relaxed)) {
+					x = x * 1664525u + 1013904223u;
+					benchmark::DoNotOptimize(x);
+				}
+			});
+		}
+	}
+	std::vector<double> ratios;
 	double one = 0.0;
 	double eight = 0.0;
 	for (auto _ : state) {
-		one += run_queue(1, Total);
-		eight += run_queue(8, Total / 8);
+		for (int pair = 0; pair < Pairs; ++pair) {
+			const double t1 = run_queue(1, Total);
+			const double t8 = run_queue(8, Total / 8);
+			one += t1;
+			eight += t8;
+			ratios.push_back(t1 / t8);
+		}
 	}
-	const double n = static_cast<double>(state.iterations()) * Total;
+	stop = true;
+	for (auto& t : busy) {
+		t.join();
+	}
+	std::sort(ratios.begin(), ratios.end());
+	const double n = static_cast<double>(state.iterations()) * Pairs * Total;
 	state.counters["one_items_per_s"] = n / one;
 	state.counters["eight_items_per_s"] = n / eight;
-	state.counters["ratio"] = one / eight;
+	state.counters["ratio"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_SyncBoundedQueueOneVsEight)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SyncBoundedQueueOneVsEight)->Arg(0)->Arg(1)->ArgName("busy")->UseRealTime()->Iterations(1);
 
 // The three handshakes of one collision pass with 7 workers.
 static void BM_TaskPoolCollisionHandshake(benchmark::State& state)

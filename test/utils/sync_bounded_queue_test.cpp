@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -332,5 +334,150 @@ TEST(SyncBoundedQueueTest, CloseRacingPushesAndPullsLosesNothingAndStrandsNobody
 			ASSERT_EQ(next[p], pushed[p]) << "round " << round << ", producer " << p;
 		}
 		EXPECT_EQ(total, static_cast<size_t>(std::accumulate(pushed.begin(), pushed.end(), 0)));
+	}
+}
+
+namespace {
+
+// Counts the values alive, the queue's slots among them.
+struct counted_value {
+	static std::atomic<long> alive;
+	int value = 0;
+	counted_value() { alive.fetch_add(1, std::memory_order_relaxed); }
+	explicit counted_value(int v) : value(v) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value(const counted_value& other) : value(other.value) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value(counted_value&& other) noexcept : value(other.value) { alive.fetch_add(1, std::memory_order_relaxed); }
+	counted_value& operator=(const counted_value&) = default;
+	counted_value& operator=(counted_value&&) noexcept = default;
+	~counted_value() { alive.fetch_sub(1, std::memory_order_relaxed); }
+};
+std::atomic<long> counted_value::alive{0};
+
+} // namespace
+
+TEST(SyncBoundedQueueTest, EightProducersFillingItKeepItsMemoryToItsMaximum)
+{
+	// Every producer pushes until it blocks while the consumer keeps the queue churning; the queue
+	// never holds more than its maximum, and the values alive are its slots plus the one each
+	// thread has in hand.
+	constexpr long Producers = 8;
+	for (const size_t capacity : {size_t(1), size_t(7), size_t(200), size_t(5000)}) {
+		const long before = counted_value::alive.load();
+		{
+			sync_bounded_queue<counted_value> queue(capacity);
+			const long slots = counted_value::alive.load() - before;
+			EXPECT_EQ(slots, static_cast<long>(capacity) + 1);
+			std::atomic<size_t> pushed{0};
+			std::atomic<long> peak{0};
+			std::vector<std::thread> threads;
+			for (long p = 0; p < Producers; ++p) {
+				threads.emplace_back([&queue, &pushed] {
+					try {
+						for (;;) {
+							queue.push_back(counted_value(1));
+							pushed.fetch_add(1, std::memory_order_relaxed);
+						}
+					} catch (const sync_queue_is_closed&) {
+					}
+				});
+			}
+			while (pushed.load() < capacity) {
+				std::this_thread::yield();
+			}
+			counted_value value;
+			for (size_t i = 0; i < 20 * capacity + 1000; ++i) {
+				ASSERT_EQ(queue.wait_pull_front(value), queue_op_status::success);
+				ASSERT_LE(queue.size(), capacity);
+				peak = std::max(peak.load(), counted_value::alive.load() - before);
+			}
+			while (queue.size() < capacity) {
+				std::this_thread::yield();
+			}
+			EXPECT_EQ(queue.size(), capacity) << "capacity " << capacity;
+			EXPECT_LE(peak.load(), slots + Producers + 1) << "capacity " << capacity;
+			queue.close();
+			for (auto& t : threads) {
+				t.join();
+			}
+		}
+		EXPECT_EQ(counted_value::alive.load(), before);
+	}
+}
+
+TEST(SyncBoundedQueueTest, SeededStressLosesDuplicatesAndReordersNothing)
+{
+	// Producers and consumers mix blocking and non-blocking calls on queues of several sizes;
+	// every element arrives exactly once, and each consumer sees each producer's in order.
+	constexpr int Producers = 6;
+	constexpr int Consumers = 3;
+	constexpr int PerProducer = 50000;
+	for (const unsigned seed : {1u, 2u}) {
+		std::mt19937 rng(seed);
+		sync_bounded_queue<int> queue(std::uniform_int_distribution<size_t>(1, 300)(rng));
+		std::vector<std::atomic<int>> seen(Producers * PerProducer);
+		std::atomic<int> order_faults{0};
+		std::vector<std::thread> threads;
+		for (int p = 0; p < Producers; ++p) {
+			const unsigned thread_seed = static_cast<unsigned>(rng());
+			threads.emplace_back([&queue, p, thread_seed] {
+				std::mt19937 local(thread_seed);
+				for (int i = 0; i < PerProducer; ++i) {
+					if (local() % 2) {
+						queue.push_back(p * PerProducer + i);
+					} else {
+						ASSERT_EQ(queue.wait_push_back(p * PerProducer + i), queue_op_status::success);
+					}
+				}
+			});
+		}
+		std::vector<std::thread> consumers;
+		for (int c = 0; c < Consumers; ++c) {
+			const unsigned thread_seed = static_cast<unsigned>(rng());
+			consumers.emplace_back([&, thread_seed] {
+				std::mt19937 local(thread_seed);
+				std::vector<int> last(Producers, -1);
+				int value;
+				try {
+					for (;;) {
+						queue_op_status status;
+						if (local() % 4 == 0) {
+							status = queue.try_pull_front(value);
+							if (status == queue_op_status::empty) {
+								std::this_thread::yield();
+								continue;
+							}
+						} else {
+							status = queue.wait_pull_front(value);
+						}
+						if (status != queue_op_status::success) {
+							break;
+						}
+						seen[static_cast<size_t>(value)].fetch_add(1, std::memory_order_relaxed);
+						int& previous = last[static_cast<size_t>(value / PerProducer)];
+						if (value % PerProducer <= previous) {
+							order_faults.fetch_add(1, std::memory_order_relaxed);
+						}
+						previous = value % PerProducer;
+					}
+				} catch (const sync_queue_is_closed&) {
+				}
+			});
+		}
+		for (auto& t : threads) {
+			t.join();
+		}
+		while (!queue.empty()) {
+			std::this_thread::yield();
+		}
+		queue.close();
+		for (auto& t : consumers) {
+			t.join();
+		}
+		EXPECT_EQ(order_faults.load(), 0) << "seed " << seed;
+		size_t wrong = 0;
+		for (const auto& count : seen) {
+			wrong += count.load() != 1;
+		}
+		EXPECT_EQ(wrong, 0u) << "seed " << seed;
 	}
 }
