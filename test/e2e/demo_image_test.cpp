@@ -103,7 +103,8 @@ double lit_share(const picture& p)
 // their starting places; the player's own view, where the sky meets the player first; and the
 // first fight, from the same place through a narrow lens that follows Beta 2 as it goes down
 // trailing smoke among the bolts and shield hits of the dogfight around it. The stepping clock
-// makes the fight the same in every run, so the same times give the same frames.
+// makes the fight the same in every run, but each screenshot moves the fight after it on a
+// little: a view's times and its references are changed together.
 struct scene {
 	const char* name;
 	// The mission camera's actions, or nullptr for the player's view.
