@@ -98,35 +98,48 @@ double lit_share(const picture& p)
 	return p.rgb.empty() ? 0.0 : static_cast<double>(lit) / static_cast<double>(p.rgb.size() / 3);
 }
 
-// Two views of demo-01 as shipped: the Alpha wing from a fixed mission camera just behind and above
-// its leader, looking down the Vex path, and the player's own view, where the sky meets the player
-// first. Seconds into the mission: the wings are still near their starting places.
+// Views of demo-01 as shipped: the Alpha wing from a fixed mission camera just behind and above
+// its leader, looking down the Vex path, seconds into the mission while the wings are still near
+// their starting places; the player's own view, where the sky meets the player first; and the
+// first fight, from the same place through a narrow lens that follows Beta 2 as it goes down
+// trailing smoke among the bolts and shield hits of the dogfight around it. The stepping clock
+// makes the fight the same in every run, but each screenshot moves the fight after it on a
+// little: a view's times and its references are changed together.
 struct scene {
 	const char* name;
-	bool fixed_camera;
+	// The mission camera's actions, or nullptr for the player's view.
+	const char* camera;
 	std::vector<float> times;
 };
-const scene Wing_view = {"demo-01", true, {0.5f, 1.5f}};
-const scene Player_view = {"demo-01-player", false, {0.25f}};
+const scene Wing_view = {"demo-01",
+                         "   ( set-camera )\n"
+                         "   ( set-camera-position -8 5 -17 )\n"
+                         "   ( set-camera-facing 0 0 4 )\n",
+                         {0.5f, 1.5f}};
+const scene Player_view = {"demo-01-player", nullptr, {0.25f}};
+const scene Fight_view = {"demo-01-fight",
+                          "   ( set-camera )\n"
+                          "   ( set-camera-position -8 5 -17 )\n"
+                          "   ( set-camera-target \"Beta 2\" )\n"
+                          "   ( set-camera-fov 20 )\n",
+                          {12.5f}};
 
 // The share of the player's view that must be lit. The player flies with the wing, so the view may
 // face away from the sun, the nebula and the planet, but the star field and the ships still cover
 // about 3 %; a frame that draws nothing of the scene lights well under 0.5 %.
 constexpr double Lit_floor = 0.01;
 
-void set_the_camera(const fs::path& root)
+void set_the_camera(const fs::path& root, const char* actions)
 {
 	replace_in(root / "data/missions/demo-01.vt2", "#Events\n\n",
-	           "#Events\n\n"
-	           "$Formula: ( when\n"
-	           "   ( true )\n"
-	           "   ( set-camera )\n"
-	           "   ( set-camera-position -8 5 -17 )\n"
-	           "   ( set-camera-facing 0 0 4 )\n"
-	           ")\n"
-	           "+Name: Fixed camera\n"
-	           "+Repeat Count: 1\n"
-	           "+Interval: 1\n\n");
+	           std::string("#Events\n\n"
+	                       "$Formula: ( when\n"
+	                       "   ( true )\n") +
+	               actions +
+	               ")\n"
+	               "+Name: Fixed camera\n"
+	               "+Repeat Count: 1\n"
+	               "+Interval: 1\n\n");
 }
 
 std::string shot_name(const scene& s, size_t i)
@@ -143,8 +156,8 @@ std::vector<fs::path> shoot(const scene& view, const fs::path& out,
 	const pid_t child = fork();
 	if (child == 0) {
 		DemoRun demo([&](const fs::path& root) {
-			if (view.fixed_camera) {
-				set_the_camera(root);
+			if (view.camera != nullptr) {
+				set_the_camera(root, view.camera);
 			}
 			if (change) {
 				change(root);
@@ -215,6 +228,11 @@ TEST(DemoImageTest, DemoOneFromThePlayersViewMatchesItsReferences)
 	check_against_references(Player_view, nullptr);
 }
 
+TEST(DemoImageTest, DemoOnesFirstFightMatchesItsReferences)
+{
+	check_against_references(Fight_view, nullptr);
+}
+
 // The bound is tight enough to see each part of the scene go missing.
 struct missing_part {
 	const char* what;
@@ -256,6 +274,14 @@ const missing_part Missing_parts[] = {
 	     replace_in(r / "data/tables/ships.tbl", "$QMF file: demo_dart.qmf", "$QMF file: demo_warden.qmf");
      },
      true},
+    {"the laser bolts", &Fight_view,
+     [](const fs::path& r) {
+	     fs::remove(r / "data/effects/demo_laser_green.png");
+	     fs::remove(r / "data/effects/demo_laser_red.png");
+     },
+     true},
+    {"the shield impacts", &Fight_view, [](const fs::path& r) { fs::remove(r / "data/effects/demo_shieldhit.png"); },
+     true},
 };
 
 class DemoImageMissingPartTest : public testing::TestWithParam<missing_part> {};
@@ -279,3 +305,4 @@ TEST_P(DemoImageMissingPartTest, DiffersFromTheReferenceBeyondTheBound)
 INSTANTIATE_TEST_SUITE_P(DemoImageTest, DemoImageMissingPartTest, testing::ValuesIn(Missing_parts));
 
 } // namespace
+
