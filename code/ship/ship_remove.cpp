@@ -6,6 +6,14 @@
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
+#include "fireball/fireballs.h"
+#include "gamesnd/gamesnd.h"
+#include "io/joy_ff.h"
+#include "mod_table/mod_table.h"
+#include "particle/ParticleManager.h"
+#include "particle/hosts/EffectHosts.h"
+#include "sound/sound.h"
+#include "utils/Random.h"
 #include "math/floating.h"
 #include "mission/missionparse.h"
 #include "ship/shipfx.h"
@@ -375,6 +383,62 @@ void ship_blow_up_area_apply_blast(object* exp_objp)
 	}
 }
 
+namespace {
+
+// A point of the ship's detail-0 hull, in its model's frame and in the world.
+std::pair<vec3d, vec3d> random_hull_point(const object* objp, const ship* sp, const ship_info& si)
+{
+	const polymodel* pm = model_get(si.model_num);
+	vec3d local = vmd_zero_vector;
+	vec3d world = objp->pos;
+	if (pm != nullptr && pm->detail[0] >= 0) {
+		local = submodel_get_random_point(si.model_num, pm->detail[0]);
+		model_instance_local_to_global_point(&world, &local, sp->model_instance_num, pm->detail[0], &objp->orient,
+		                                     &objp->pos);
+	}
+	return {local, world};
+}
+
+// Starts a particle effect on the ship at a point of its hull, facing out from its centre.
+void start_hull_effect(ParticleEffectHandle effect, const object* objp, const vec3d& local)
+{
+	if (!particle::ParticleManager::initialized()) {
+		return;
+	}
+	if (auto* source = particle::ParticleManager::get()->createSource(effect)) {
+		source->setHost(std::make_unique<EffectHostObject>(objp, local));
+		vec3d normal = local;
+		if (vm_vec_mag_squared(&normal) > 0.0f) {
+			vm_vec_normalize(&normal);
+		}
+		source->setNormal(normal);
+		source->finishCreation();
+	}
+}
+
+// The class's explosion type, else the fallback; a fallback of -1 draws one of the two large
+// explosion types, and only then.
+int ship_fireball_type(const ship_info& si, int fallback)
+{
+	const int type = fireball_ship_explosion_type(&si);
+	if (type >= 0) {
+		return type;
+	}
+	return fallback >= 0 ? fallback : util::Random::next(2) + 4;
+}
+
+// A fireball moving with the ship; none (-1) when the fireball table lacks the type, as in a game
+// folder without explosions.
+int ship_death_fireball(const vec3d* pos, int type, int render_type, object* objp, float rad)
+{
+	if (type < 0 || type >= static_cast<int>(Fireball_info.size())) {
+		return -1;
+	}
+	return fireball_create(pos, type, render_type, OBJ_INDEX(objp), rad, false, &objp->phys_info.vel);
+}
+
+} // namespace
+
 void ship_dying_frame(object* objp, int ship_num)
 {
 	ship* sp = &Ships[ship_num];
@@ -406,6 +470,29 @@ void ship_dying_frame(object* objp, int ship_num)
 		return;
 	}
 	objp->phys_info.desired_rotvel = sp->deathroll_rotvel;
+	const bool kamikaze = sp->ai_index >= 0 && Ai_info[sp->ai_index].ai_flags[AI::AI_Flags::Kamikaze];
+	if (!kamikaze && si.explosion_propagates && si.death_roll_r_mult > 0.0f && sp->next_fireball != 0 &&
+	    timestamp_elapsed(sp->next_fireball)) {
+		const auto [local, world] = random_hull_point(objp, sp, si);
+		if (si.death_roll_exp_particles.isValid()) {
+			start_hull_effect(si.death_roll_exp_particles, objp, local);
+		} else {
+			float rad = 0.1f * objp->radius;
+			if (si.death_roll_r_mult != 1.0f) {
+				rad *= si.death_roll_r_mult;
+			}
+			ship_death_fireball(&world, ship_fireball_type(si, -1), FIREBALL_LARGE_EXPLOSION, objp, rad);
+		}
+		int lo = 333;
+		int hi = 500;
+		if (si.death_roll_time_mult != 1.0f) {
+			lo = static_cast<int>(lo / si.death_roll_time_mult);
+			hi = static_cast<int>(hi / si.death_roll_time_mult);
+		}
+		sp->next_fireball = timestamp_rand(lo, hi);
+		vec3d at = world;
+		do_sub_expl_sound(objp->radius, &at, sp->sub_expl_sound_handle);
+	}
 	// After the final explosion the death time is never; a break-up keeps the frame running.
 	const int t = sp->final_death_time.isFinite() ? timestamp_until(sp->final_death_time) : 0;
 	if (!sp->pre_death_explosion_happened && sp->final_death_time.isFinite() && ((t > 100 && t < 500) || t <= 0)) {
@@ -414,6 +501,23 @@ void ship_dying_frame(object* objp, int ship_num)
 		if (si.explosion_propagates) {
 			ship_blow_up_area_apply_blast(objp);
 		}
+		for (int i = 0; i < si.death_fx_count; ++i) {
+			if (si.flags[Ship::Info_Flags::Orvath_device] || si.death_fx_r_mult <= 0.0f) {
+				break;
+			}
+			const auto [local_a, world_a] = random_hull_point(objp, sp, si);
+			const auto [local_b, world_b] = random_hull_point(objp, sp, si);
+			vec3d local;
+			vec3d world;
+			vm_vec_avg(&local, &local_a, &local_b);
+			vm_vec_avg(&world, &world_a, &world_b);
+			if (si.pre_death_exp_particles.isValid()) {
+				start_hull_effect(si.pre_death_exp_particles, objp, local);
+			} else {
+				ship_death_fireball(&world, ship_fireball_type(si, FIREBALL_MEDIUM_EXPLOSION), FIREBALL_MEDIUM_EXPLOSION,
+				                    objp, 0.4f * objp->radius * si.death_fx_r_mult);
+			}
+		}
 	}
 	if (sp->final_death_time.isFinite() && timestamp_elapsed(sp->final_death_time)) {
 		sp->final_death_time = TIMESTAMP::never();
@@ -421,11 +525,48 @@ void ship_dying_frame(object* objp, int ship_num)
 		                       : si.flags[Ship::Info_Flags::Capital] ? gamesnd_of(GameSounds::CAPSHIP_EXPLODE)
 		                       : (OBJ_INDEX(objp) & 1)               ? gamesnd_of(GameSounds::SHIP_EXPLODE_1)
 		                                                             : gamesnd_of(GameSounds::SHIP_EXPLODE_2);
-		(void)snd;
-		// No fireball system yet: the ship is removed at the explosion.
-		sp->really_final_death_time = timestamp(0);
+		if (gamesnd_game_sound_valid(snd)) {
+			snd_play_3d(gamesnd_get_game_sound(snd), &objp->pos, &View_position, objp->radius);
+		}
+		if (objp == Player_obj) {
+			joy_ff_explode();
+		}
+		if (sp->death_roll_snd.isValid()) {
+			snd_stop(sp->death_roll_snd);
+			sp->death_roll_snd = sound_handle::invalid();
+		}
+		const bool jump_gate = si.flags[Ship::Info_Flags::Orvath_device];
+		if (!jump_gate && si.regular_end_particles.isValid() && particle::ParticleManager::initialized()) {
+			if (auto* source = particle::ParticleManager::get()->createSource(si.regular_end_particles)) {
+				auto host = std::make_unique<EffectHostVector>(objp->pos, objp->orient, objp->phys_info.vel);
+				host->setRadius(objp->radius);
+				source->setHost(std::move(host));
+				source->setNormal(objp->orient.vec.uvec);
+				source->finishCreation();
+			}
+		}
 		if (si.explosion_splits_ship) {
+			if (kamikaze) {
+				ship_blow_up_area_apply_blast(objp);
+			}
 			shipfx_large_blowup_init(sp);
+			sp->really_final_death_time = timestamp(0);
+		} else if (si.disable_main_fireball) {
+			sp->really_final_death_time = timestamp(0);
+		} else {
+			float rad = objp->radius * (jump_gate ? 1.2f : 1.75f);
+			if (si.big_exp_visual_rad >= 0.0f) {
+				rad = si.big_exp_visual_rad;
+			}
+			const int type = ship_fireball_type(si, jump_gate ? 4 : -1);
+			int fireball = -1;
+			if (!(Zero_radius_explosions_skip_fireballs && fl_equal(rad, 0.0f))) {
+				fireball = ship_death_fireball(&objp->pos, type, FIREBALL_LARGE_EXPLOSION, objp, rad);
+			}
+			// The wreck goes once the fireball has hidden it.
+			sp->really_final_death_time =
+			    fireball >= 0 ? timestamp(static_cast<int>(1000.0f * fireball_lifeleft(&Objects[fireball])) / 5)
+			                  : timestamp(0);
 		}
 		sp->flags.set(Ship::Ship_Flags::Exploded);
 		if (!si.explosion_propagates) {

@@ -1,6 +1,9 @@
 #include "mission/missionmessage.h"
 #include "ship_instance_fixture.h"
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/bmpman.h"
+#include "fireball/fireballs.h"
 #include "mod_table/mod_table.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
@@ -130,6 +133,54 @@ TEST_F(ShipFrameTest, DeathFrameNeverDividesByTheTimeLeft)
 	EXPECT_EQ(ship_explode_area_calc_damage(&vmd_zero_vector, &far, 10.0f, 10.0f, 100.0f, 5.0f, &damage, &blast), -1);
 	EXPECT_EQ(ship_explode_area_calc_damage(&vmd_zero_vector, &edge, 10.0f, 10.0f, 100.0f, 5.0f, &damage, &blast), 1);
 	EXPECT_EQ(damage, 100.0f) << "a zero-width falloff band gives the full value";
+}
+
+TEST_F(ShipFrameTest, TheFinalExplosionIsAFireballThatHidesTheWreckBeforeItGoes)
+{
+	// Every explosion type one level of 20 frames at 10 a second: a life of 2 s.
+	const auto saved_info = Fireball_info;
+	const uint saved_detail = Game_detail_flags;
+	bmtest::ScopedBmpman bitmaps;
+	static ubyte pixels[4 * 4 * 4] = {};
+	const int frames = bm_create(32, 4, 4, pixels, 0);
+	ASSERT_GE(frames, 0);
+	Fireball_info.assign(6, fireball_info{});
+	for (fireball_info& fi : Fireball_info) {
+		fi.lod_count = 1;
+		fi.lod[0].bitmap_id = frames;
+		fi.lod[0].num_frames = 20;
+		fi.lod[0].fps = 10;
+	}
+	Game_detail_flags = 0xFFFFFFFFu;
+	Ship_info[0].explosion_splits_ship = false;
+	Ship_info[0].disable_main_fireball = false;
+
+	object* objp = create(0, "Doomed");
+	ship& s = ship_of_obj(objp);
+	flFrametime = 0.05f;
+	ship_hit_kill(objp, nullptr, nullptr, 1.0f, false, false);
+	s.final_death_time = _timestamp(0);
+	const int before = Num_objects;
+	ship_dying_frame(objp, objp->instance);
+	// The pre-death burst comes in the same frame when its window was missed.
+	EXPECT_EQ(Num_objects, before + Ship_info[0].death_fx_count + 1) << "the burst and the main fireball";
+	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Exploded]);
+	EXPECT_FALSE(objp->flags[Object::Object_Flags::Should_be_dead]) << "the wreck stays while the fireball grows";
+	const int left = timestamp_until(s.really_final_death_time);
+	EXPECT_GT(left, 300);
+	EXPECT_LE(left, 400) << "a fifth of the fireball's 2 s";
+
+	Fireball_info.clear();
+	object* other = create(0, "Quiet");
+	ship_hit_kill(other, nullptr, nullptr, 1.0f, false, false);
+	ship_of_obj(other).final_death_time = _timestamp(0);
+	ship_dying_frame(other, other->instance);
+	ship_dying_frame(other, other->instance);
+	EXPECT_TRUE(other->flags[Object::Object_Flags::Should_be_dead]) << "without explosions the wreck goes at once";
+
+	Fireball_info = saved_info;
+	Game_detail_flags = saved_detail;
+	bm_release(frames);
 }
 
 TEST_F(ShipFrameTest, RearmFillsTheBanksAndReleasesAfterADelay)
