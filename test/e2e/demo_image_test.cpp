@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
+#include "bmpman/image_writers.h"
 #include "e2e/demo_run.h"
 #include "test_util.h"
 
@@ -123,6 +126,12 @@ const scene Fight_view = {"demo-01-fight",
                           "   ( set-camera-target \"Beta 2\" )\n"
                           "   ( set-camera-fov 20 )\n",
                           {12.5f}};
+const scene Death_view = {"demo-01-death",
+                          "   ( set-camera )\n"
+                          "   ( set-camera-position -8 5 -17 )\n"
+                          "   ( set-camera-target \"Beta 2\" )\n"
+                          "   ( set-camera-fov 20 )\n",
+                          {14.4f}};
 
 // The share of the player's view that must be lit. The player flies with the wing, so the view may
 // face away from the sun, the nebula and the planet, but the star field and the ships still cover
@@ -228,12 +237,30 @@ TEST(DemoImageTest, DemoOneFromThePlayersViewMatchesItsReferences)
 	check_against_references(Player_view, nullptr);
 }
 
+TEST(DemoImageTest, DemoOnesFirstDeathMatchesItsReferences)
+{
+	check_against_references(Death_view, nullptr);
+}
+
 TEST(DemoImageTest, DemoOnesFirstFightMatchesItsReferences)
 {
 	check_against_references(Fight_view, nullptr);
 }
 
 // The bound is tight enough to see each part of the scene go missing.
+// An explosion animation of the same size, frame count and pace that shows nothing, so the fight
+// and its timing stay those of the shipped demo.
+void blank_animation(const fs::path& file, uint32_t size, int frames)
+{
+	std::vector<imgtest::apng_frame> list(static_cast<size_t>(frames));
+	for (auto& f : list) {
+		f.img = imgtest::image::solid(static_cast<int>(size), static_cast<int>(size), 0x00000000u);
+	}
+	const imgtest::bytes png = imgtest::apng(size, size, list);
+	std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(png.data()),
+	                                                              static_cast<std::streamsize>(png.size()));
+}
+
 struct missing_part {
 	const char* what;
 	const scene* view;
@@ -282,6 +309,11 @@ const missing_part Missing_parts[] = {
      true},
     {"the shield impacts", &Fight_view, [](const fs::path& r) { fs::remove(r / "data/effects/demo_shieldhit.png"); },
      true},
+    {"the fireballs", &Death_view,
+     [](const fs::path& r) {
+	     blank_animation(r / "data/effects/demo_boom.png", 64, 12);
+	     blank_animation(r / "data/effects/demo_bigboom.png", 128, 12);
+     }},
 };
 
 class DemoImageMissingPartTest : public testing::TestWithParam<missing_part> {};
