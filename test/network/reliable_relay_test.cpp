@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -52,12 +53,16 @@ class lossy_relay {
 		socklen_t len = sizeof a;
 		getsockname(client_side_, reinterpret_cast<sockaddr*>(&a), &len);
 		port_ = ntohs(a.sin_port);
-		thread_ = std::thread([this] { run(); });
 	}
+	// Apart from the constructor so a test can fork first: a child forked beside a running thread
+	// can inherit a lock that thread held and wait on it for ever.
+	void start() { thread_ = std::thread([this] { run(); }); }
 	~lossy_relay()
 	{
 		stop_ = true;
-		thread_.join();
+		if (thread_.joinable()) {
+			thread_.join();
+		}
 		close(client_side_);
 		close(server_side_);
 	}
@@ -292,6 +297,7 @@ TEST(ReliableRelayTest, BlocksCrossALossyLinkOnceInOrderAndIntact)
 		Cvnet_active = false;
 		run_client(relay.port(), up[1], down[0]);
 	}
+	relay.start();
 
 	const int total = block_count();
 	net_addr from;
@@ -321,8 +327,17 @@ TEST(ReliableRelayTest, BlocksCrossALossyLinkOnceInOrderAndIntact)
 	}
 	const char c = 1;
 	(void)!write(down[1], &c, 1);
+	// A child that never finishes is stopped rather than waited for without end.
 	int status = 0;
-	waitpid(child, &status, 0);
+	const auto wait_until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+	while (waitpid(child, &status, WNOHANG) == 0) {
+		if (std::chrono::steady_clock::now() > wait_until) {
+			kill(child, SIGKILL);
+			waitpid(child, &status, 0);
+			break;
+		}
+		usleep(1000);
+	}
 	EXPECT_FALSE(side.corrupt);
 	EXPECT_EQ(side.next_receive, total);
 	EXPECT_TRUE(side.done(total)) << "sent " << side.next_send;
