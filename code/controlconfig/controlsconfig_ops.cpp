@@ -332,6 +332,24 @@ bool control_config_remove_binding(int ctrl, selItem which, bool api_access)
 	return true;
 }
 
+namespace {
+
+// Bindings cleared as one undoable step; nothing cleared is a refusal.
+bool keep_clearing(Undo_stack&& stack, InterfaceSounds sound, bool api_access)
+{
+	if (stack.size() == 0) {
+		play(api_access, InterfaceSounds::GENERAL_FAIL);
+		return false;
+	}
+	Undo_controls.save_stack(std::move(stack));
+	control_config_conflict_check();
+	rebuild_list(api_access);
+	play(api_access, sound);
+	return true;
+}
+
+} // namespace
+
 bool control_config_clear_other(int ctrl, bool api_access)
 {
 	const CCI& target = item(ctrl);
@@ -355,15 +373,7 @@ bool control_config_clear_other(int ctrl, bool api_access)
 			other.second.clear();
 		}
 	}
-	if (stack.size() == 0) {
-		play(api_access, InterfaceSounds::GENERAL_FAIL);
-		return false;
-	}
-	Undo_controls.save_stack(std::move(stack));
-	control_config_conflict_check();
-	rebuild_list(api_access);
-	play(api_access, InterfaceSounds::USER_SELECT);
-	return true;
+	return keep_clearing(std::move(stack), InterfaceSounds::USER_SELECT, api_access);
 }
 
 bool control_config_clear_all(bool api_access)
@@ -376,15 +386,7 @@ bool control_config_clear_all(bool api_access)
 			item(i).clear();
 		}
 	}
-	if (stack.size() == 0) {
-		play(api_access, InterfaceSounds::GENERAL_FAIL);
-		return false;
-	}
-	Undo_controls.save_stack(std::move(stack));
-	control_config_conflict_check();
-	rebuild_list(api_access);
-	play(api_access, InterfaceSounds::RESET_PRESSED);
-	return true;
+	return keep_clearing(std::move(stack), InterfaceSounds::RESET_PRESSED, api_access);
 }
 
 bool control_config_do_reset(bool cycle, bool api_access)
