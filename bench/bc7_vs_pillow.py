@@ -10,42 +10,20 @@ bit-by-bit form beside them. The engine's pixels must equal Pillow's.
     bench/bc7_vs_pillow.py [build/bench/vantor2_bench]
 """
 
-import json
 import os
 import random
 import statistics
 import struct
-import subprocess
 import sys
 import tempfile
-import time
 
-from PIL import Image
-
-SIDE = 1024
-ROUNDS = 5
+import pillow_anchor
+from pillow_anchor import ROUNDS, SIDE, pillow_ms
 
 
 def dds_bytes(blocks):
-    header = struct.pack(
-        "<4s7I44s2I4s5I5I",
-        b"DDS ",
-        124,
-        0x1 | 0x2 | 0x4 | 0x1000 | 0x80000,  # caps, height, width, pixel format, linear size
-        SIDE,
-        SIDE,
-        len(blocks),
-        0,
-        1,
-        b"\0" * 44,
-        32,
-        0x4,  # four-character code
-        b"DX10",
-        0, 0, 0, 0, 0,
-        0x1000, 0, 0, 0, 0,
-    )
     dx10 = struct.pack("<5I", 98, 3, 0, 1, 0)  # BC7 unorm, 2D texture, one element
-    return header + dx10 + blocks
+    return pillow_anchor.dds_bytes(b"DX10", blocks, dx10)
 
 
 def random_blocks(only_mode, seed):
@@ -58,26 +36,7 @@ def random_blocks(only_mode, seed):
 
 
 def engine_ms(bench, path, out_path, form=1):
-    env = dict(os.environ, VT2_BC7_DDS=path, VT2_BC7_OUT=out_path)
-    result = subprocess.run(
-        [bench, f"--benchmark_filter=BM_Bc7DdsFile/{form}$", "--benchmark_format=json", "--benchmark_min_time=0.5"],
-        env=env, check=True, capture_output=True, text=True)
-    run = json.loads(result.stdout)["benchmarks"][0]
-    if run.get("error_occurred"):
-        sys.exit("engine run failed: " + run.get("error_message", ""))
-    return run["real_time"]
-
-
-def pillow_ms(path):
-    times = []
-    pixels = None
-    for _ in range(5):
-        start = time.perf_counter()
-        with Image.open(path) as im:
-            im.load()
-            pixels = im.tobytes()
-        times.append((time.perf_counter() - start) * 1000.0)
-    return statistics.median(times), pixels
+    return pillow_anchor.engine_ms(bench, f"BM_Bc7DdsFile/{form}", {"VT2_BC7_DDS": path, "VT2_BC7_OUT": out_path})
 
 
 def main():

@@ -9,70 +9,20 @@ engine's decoder (vantor2_bench, BM_BcDdsFile: read the file, decode every block
     bench/bc_vs_pillow.py [build/bench/vantor2_bench]
 """
 
-import json
 import os
 import random
 import statistics
-import struct
-import subprocess
 import sys
 import tempfile
-import time
 
-from PIL import Image
+from pillow_anchor import ROUNDS, SIDE, dds_bytes, engine_ms, pillow_ms
 
-SIDE = 1024
-ROUNDS = 5
 FORMATS = ((1, b"DXT1", 8), (2, b"DXT3", 16), (3, b"DXT5", 16))
-
-
-def dds_bytes(fourcc, blocks):
-    header = struct.pack(
-        "<4s7I44s2I4s5I5I",
-        b"DDS ",
-        124,
-        0x1 | 0x2 | 0x4 | 0x1000 | 0x80000,  # caps, height, width, pixel format, linear size
-        SIDE,
-        SIDE,
-        len(blocks),
-        0,
-        1,
-        b"\0" * 44,
-        32,
-        0x4,  # four-character code
-        fourcc,
-        0, 0, 0, 0, 0,
-        0x1000, 0, 0, 0, 0,
-    )
-    return header + blocks
 
 
 def random_blocks(block_bytes, seed):
     rng = random.Random(seed)
     return rng.randbytes((SIDE // 4) * (SIDE // 4) * block_bytes)
-
-
-def engine_ms(bench, form, path, out_path):
-    env = dict(os.environ, VT2_BC_DDS=path, VT2_BC_OUT=out_path)
-    result = subprocess.run(
-        [bench, f"--benchmark_filter=BM_BcDdsFile/{form}$", "--benchmark_format=json", "--benchmark_min_time=0.5"],
-        env=env, check=True, capture_output=True, text=True)
-    run = json.loads(result.stdout)["benchmarks"][0]
-    if run.get("error_occurred"):
-        sys.exit("engine run failed: " + run.get("error_message", ""))
-    return run["real_time"]
-
-
-def pillow_ms(path):
-    times = []
-    pixels = None
-    for _ in range(5):
-        start = time.perf_counter()
-        with Image.open(path) as im:
-            im.load()
-            pixels = im.convert("RGBA").tobytes()
-        times.append((time.perf_counter() - start) * 1000.0)
-    return statistics.median(times), pixels
 
 
 def differing_texels(a, b):
@@ -93,8 +43,8 @@ def main():
             engine, pillow = [], []
             pixels = engine_pixels = None
             for _ in range(ROUNDS):
-                engine.append(engine_ms(bench, form, path, out_path))
-                ms, pixels = pillow_ms(path)
+                engine.append(engine_ms(bench, f"BM_BcDdsFile/{form}", {"VT2_BC_DDS": path, "VT2_BC_OUT": out_path}))
+                ms, pixels = pillow_ms(path, rgba=True)
                 pillow.append(ms)
             with open(out_path, "rb") as f:
                 engine_pixels = f.read()

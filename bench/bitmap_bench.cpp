@@ -186,47 +186,76 @@ void BM_BcDecode(benchmark::State& state)
 }
 BENCHMARK(BM_BcDecode)->Arg(1)->Arg(3)->Arg(7)->Arg(70)->Unit(benchmark::kMillisecond);
 
-// The BC7 DDS file named by VT2_BC7_DDS (a 1024x1024 level after a DX10 header) read and decoded to
-// R G B A on each iteration, plain or fast form by the argument; bench/bc7_vs_pillow.py times
-// Pillow's decoder on the same file. With VT2_BC7_OUT set, the fast form's pixels are written
-// there for the script to compare.
-void BM_Bc7DdsFile(benchmark::State& state)
+// A 1024x1024 DDS level in the file `path_env` names, read and decoded to R G B A on each iteration
+// by `decode` (block, destination, row pitch); the bench/*_vs_pillow.py scripts time Pillow's decoder
+// on the same file. When the variable `out_env` names is set, the pixels are written there for the script to compare.
+template <typename Decode>
+void decode_dds_file(benchmark::State& state, const char* path_env, const char* out_env, size_t header,
+                     size_t block_bytes, Decode decode)
 {
-	const char* path = getenv("VT2_BC7_DDS");
+	const char* path = getenv(path_env);
 	if (path == nullptr) {
-		state.SkipWithError("VT2_BC7_DDS names no file");
+		state.SkipWithError("the environment names no file");
 		return;
 	}
-	const bool fast = state.range(0) != 0;
-	constexpr size_t Header = 148;
 	constexpr int Side = 1024;
+	constexpr size_t Blocks = (Side / 4) * (Side / 4);
 	std::vector<ubyte> out(Side * Side * 4);
 	bytes file;
 	for (auto _ : state) {
 		std::ifstream in(path, std::ios::binary);
 		file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-		if (file.size() < Header + Side * Side) {
+		if (file.size() < header + Blocks * block_bytes) {
 			state.SkipWithError("the file is too short");
 			return;
 		}
-		const ubyte* blocks = file.data() + Header;
-		for (size_t b = 0; b < (Side / 4) * (Side / 4); ++b) {
+		const ubyte* blocks = file.data() + header;
+		for (size_t b = 0; b < Blocks; ++b) {
 			ubyte* dst = &out[((b / (Side / 4)) * 4 * Side + (b % (Side / 4)) * 4) * 4];
-			if (fast) {
-				bcdec::bc7(blocks + b * 16, dst, Side * 4);
-			} else {
-				bcdec::bc7_plain(blocks + b * 16, dst, Side * 4);
-			}
+			decode(blocks + b * block_bytes, dst, Side * 4);
 		}
 		benchmark::DoNotOptimize(out.data());
 	}
-	if (const char* out_path = getenv("VT2_BC7_OUT"); out_path != nullptr && fast) {
+	if (const char* out_path = out_env != nullptr ? getenv(out_env) : nullptr; out_path != nullptr) {
 		std::ofstream(out_path, std::ios::binary)
 			.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(out.size()));
 }
+
+// BC7 after a DX10 header (148 bytes), plain or fast form by the argument: bench/bc7_vs_pillow.py.
+void BM_Bc7DdsFile(benchmark::State& state)
+{
+	if (state.range(0) != 0) {
+		decode_dds_file(state, "VT2_BC7_DDS", "VT2_BC7_OUT", 148, 16,
+		                [](const ubyte* b, ubyte* d, int pitch) { bcdec::bc7(b, d, pitch); });
+	} else {
+		// Only the fast form's pixels are compared.
+		decode_dds_file(state, "VT2_BC7_DDS", nullptr, 148, 16,
+		                [](const ubyte* b, ubyte* d, int pitch) { bcdec::bc7_plain(b, d, pitch); });
+	}
+}
 BENCHMARK(BM_Bc7DdsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// BC1, BC2 or BC3 by the argument after the plain 128-byte header: bench/bc_vs_pillow.py.
+void BM_BcDdsFile(benchmark::State& state)
+{
+	switch (state.range(0)) {
+	case 1:
+		decode_dds_file(state, "VT2_BC_DDS", "VT2_BC_OUT", 128, 8,
+		                [](const ubyte* b, ubyte* d, int pitch) { bcdec::bc1(b, d, pitch); });
+		break;
+	case 2:
+		decode_dds_file(state, "VT2_BC_DDS", "VT2_BC_OUT", 128, 16,
+		                [](const ubyte* b, ubyte* d, int pitch) { bcdec::bc2(b, d, pitch); });
+		break;
+	default:
+		decode_dds_file(state, "VT2_BC_DDS", "VT2_BC_OUT", 128, 16,
+		                [](const ubyte* b, ubyte* d, int pitch) { bcdec::bc3(b, d, pitch); });
+		break;
+	}
+}
+BENCHMARK(BM_BcDdsFile)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A 1024x1024 DXT5 file with its full chain read on a GPU with ETC2 but no S3TC: the chain is
 // decoded and re-encoded (one level dropped), without the cache.
