@@ -3,8 +3,17 @@
 // The player's targeting.
 
 class object;
+class ship;
 class ship_subsys;
+struct color;
 struct vec3d;
+struct vertex;
+
+// Estimated seconds until the ship docks with its goal object; 0 without one or once docked, -1
+// when it cannot be told.
+int hud_get_dock_time(object* docker_objp);
+
+// ---- Target selection and cycling ---------------------------------------------------------------
 
 // Drops the player's current target; deliberate when the player asked for it.
 void hud_cease_targeting(bool deliberate);
@@ -13,15 +22,37 @@ void hud_cease_targeting(bool deliberate);
 float hud_find_target_distance(const object* targetp, const vec3d* from);
 // The world position of a ship's subsystem.
 void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
-// Estimated seconds until the ship docks with its goal object; 0 without one or once docked, -1
-// when it cannot be told.
-int hud_get_dock_time(object* docker_objp);
-// The hull integrity 0..1 of an object, its shield strength into *shields when given.
-float hud_get_target_strength(const object* objp, float* shields, float* integrity);
-// Shortens a subsystem name in place for the target box ("navigation" reads "nav").
-void hud_targetbox_truncate_subsys_name(char* outstr);
+// Re-selects the subsystem last targeted on that ship. Least version: nothing is remembered yet.
+void hud_restore_subsystem_target(ship* shipp);
+void hud_target_next(int team_mask = -1);
+void hud_target_prev(int team_mask = -1);
+int hud_target_next_list(int hostile, int next_flag, int team_mask, int attacked_objnum, int play_fail_sound,
+                         int filter, int get_closest_turret_attacking_player);
+int hud_target_closest(int team_mask, int attacked_objnum, int play_fail_snd, int filter,
+                       int get_closest_turret_attacking_player);
+void hud_target_next_subobject();
+void hud_target_prev_subobject();
+void hud_target_targets_target();
+void hud_cease_subsystem_targeting(bool deliberate);
+void hud_target_uninspected_object(int next_flag);
+void hud_target_newest_ship();
+void hud_target_live_turret(int next_flag, int auto_advance, int turret_attacking_target);
+int hud_target_closest_repair_ship(int goal_objnum = -1);
+void hud_target_hostile_bomb_or_bomber(object* player_obj, int next_flag, bool target_bombs, bool target_bombers,
+                                       bool closest);
+// Whether the ship's sensors allow targeting; with show_message the player is told when not.
+bool hud_sensors_ok(ship* sp, bool show_message = true);
+void hud_target_auto_target_next();
+void hud_update_closest_turret();
+void hud_target_change_check();
 
-// ---- Target hotkey sets -------------------------------------------------------------------------
+// ---- Reticle target picking ---------------------------------------------------------------------
+
+void hud_target_in_reticle_new();
+void hud_target_subsystem_in_reticle();
+void hud_check_reticle_list();
+
+// ---- Target hotkey sets and last transmitters ---------------------------------------------------
 
 // Entries shared by all eight sets.
 #define MAX_HOTKEY_TARGET_ITEMS 150
@@ -36,8 +67,23 @@ void hud_target_hotkey_clear(int k);
 void hud_target_toggle_hidden_from_sensors();
 // Drops dead and departed ships from every set.
 void hud_prune_hotkeys();
+void hud_target_hotkey_select(int k);
+// Records the newest message sender.
+void hud_target_last_transmit_add(int shipnum);
+void hud_target_last_transmit();
+void hud_target_last_transmit_level_init();
+void hud_show_message_sender();
+void hud_show_selection_set();
 
-class ship;
+// ---- Lead computation and missile warnings ------------------------------------------------------
+
+// The best primary bank of the player's ship (-1 for none); range receives its range.
+int hud_get_best_primary_bank(float* range);
+void hud_process_remote_detonate_missile();
+void hud_process_homing_missiles();
+
+// ---- Targeting frame, colours and ship names ----------------------------------------------------
+
 // The callsign shown for a ship ("" for none) and its class name as shown.
 const char* hud_get_ship_callsign(const ship* shipp);
 const char* hud_get_ship_class(const ship* shipp);
@@ -46,82 +92,38 @@ const char* hud_get_ship_class(const ship* shipp);
 void hud_stuff_ship_name(char* out, const ship* shipp);
 void hud_stuff_ship_class(char* out, const ship* shipp);
 void hud_stuff_ship_callsign(char* out, const ship* shipp);
-// Re-selects the subsystem last targeted on that ship. Least version: nothing is remembered yet.
-void hud_restore_subsystem_target(ship* shipp);
-// Records the newest message sender.
-void hud_target_last_transmit_add(int shipnum);
-
-struct vertex;
-struct color;
 // The extra targets bracketed this frame (asteroids on course for protected ships, waypoints).
 // Least version: noted only.
 void hud_target_add_display_list(object* objp, const vertex* target_point, const vec3d* target_pos, int correction,
                                  const color* bracket_clr, const char* name, int flags);
-
 // Alpha of toggled HUD text: 160, or 127 in a full nebula.
 extern int Toggle_text_alpha;
-
-// ---- Targeting keys --------------------------------------------------------------------------------
-// Least versions until HUD targeting lands: each call is noted and targets nothing.
-
-void hud_target_next(int team_mask = -1);
-void hud_target_prev(int team_mask = -1);
-int hud_target_next_list(int hostile, int next_flag, int team_mask, int attacked_objnum, int play_fail_sound,
-                         int filter, int get_closest_turret_attacking_player);
-int hud_target_closest(int team_mask, int attacked_objnum, int play_fail_snd, int filter,
-                       int get_closest_turret_attacking_player);
-void hud_target_in_reticle_new();
-void hud_target_last_transmit();
-void hud_target_subsystem_in_reticle();
-void hud_target_next_subobject();
-void hud_target_prev_subobject();
-void hud_target_targets_target();
-void hud_cease_subsystem_targeting(bool deliberate);
-void hud_target_uninspected_object(int next_flag);
-void hud_target_newest_ship();
-void hud_target_live_turret(int next_flag, int auto_advance, int turret_attacking_target);
-int hud_target_closest_repair_ship(int goal_objnum = -1);
-void hud_target_hostile_bomb_or_bomber(object* player_obj, int next_flag, bool target_bombs, bool target_bombers,
-                                       bool closest);
-void hud_target_hotkey_select(int k);
-void hud_targetbox_switch_wireframe_mode();
-extern bool Lock_targetbox_mode;
-// Whether the ship's sensors allow targeting; with show_message the player is told when not.
-struct ship;
-bool hud_sensors_ok(ship* sp, bool show_message = true);
-
-// ---- What the HUD frame runs of the targeting HUD ------------------------------------------------
-
 void hud_init_targeting();
 void hud_init_targeting_colors();
-void hud_targetbox_init_flash();
-void hud_init_target_static();
-void hud_target_last_transmit_level_init();
-void hud_check_reticle_list();
 void hud_update_weapon_flash();
-void hud_target_auto_target_next();
-void hud_update_closest_turret();
-void hud_target_change_check();
-// Flashes an element of the target monitor for duration ms.
-void hud_targetbox_start_flash(int index, int duration = 1400);
-void hud_update_cargo_scan_sound();
-void hud_update_target_static();
-void hud_update_ship_status(object* targetp);
 void hud_target_clear_display_list();
-void hud_show_message_sender();
-void hud_show_selection_set();
 void hud_show_targeting_gauges(float frametime);
-void hud_process_remote_detonate_missile();
-void hud_process_homing_missiles();
-void hud_do_lock_indicators(float frametime);
 
-// ---- What the player's cargo scan and the radar ask of the targeting HUD -------------------------
-// Least versions until the targeting HUD lands: the current primary bank is the best, every
-// subsystem is in view, and the target box has no flash to stop.
+// ---- Direction triangles, orientation tee and offscreen indicator -------------------------------
 
-// The best primary bank of the player's ship (-1 for none); range receives its range.
-int hud_get_best_primary_bank(float* range);
+// ---- Target monitor, extra target data and target static ----------------------------------------
+// Least versions until the target monitor lands: hull strength only, every subsystem is in view,
+// and the target box has no flash to stop.
+
+// The hull integrity 0..1 of an object, its shield strength into *shields when given.
+float hud_get_target_strength(const object* objp, float* shields, float* integrity);
+// Shortens a subsystem name in place for the target box ("navigation" reads "nav").
+void hud_targetbox_truncate_subsys_name(char* outstr);
+void hud_targetbox_switch_wireframe_mode();
+extern bool Lock_targetbox_mode;
 // Whether the targeted subsystem of the target is visible in the target box.
 bool hud_targetbox_subsystem_in_view(object* target_objp, int* sx, int* sy);
 // Stops a target box flash (1: the cargo line).
 void hud_targetbox_end_flash(int which);
+void hud_targetbox_init_flash();
+// Flashes an element of the target monitor for duration ms.
+void hud_targetbox_start_flash(int index, int duration = 1400);
+void hud_init_target_static();
+void hud_update_cargo_scan_sound();
+void hud_update_target_static();
+void hud_update_ship_status(object* targetp);
