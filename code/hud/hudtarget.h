@@ -103,6 +103,8 @@ void hud_init_targeting_colors();
 void hud_update_weapon_flash();
 void hud_target_clear_display_list();
 void hud_show_targeting_gauges(float frametime);
+// Chooses the weapon gauges' ballistic layout for the player's ship.
+void hud_init_ballistic_index();
 
 // ---- Direction triangles, orientation tee and offscreen indicator -------------------------------
 

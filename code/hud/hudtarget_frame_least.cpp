@@ -59,3 +59,4 @@ void hud_update_weapon_flash() {}
 void hud_start_flash_weapon(int, bool) {}
 void hud_target_clear_display_list() {}
 void hud_show_targeting_gauges(float) {}
+void hud_init_ballistic_index() {}
