@@ -251,7 +251,7 @@ int op_hud_reset_color(int node, int, int)
 		}
 		const int type = g->getConfigType();
 		const bool built_in = type >= 0 && std::any_of(std::begin(Legacy_HUD_gauges), std::end(Legacy_HUD_gauges),
-		                                               [type](const legacy_hud_gauge& l) { return l.type == type; });
+		                                               [type](const Legacy_HUD_gauge_pair& l) { return l.type == type; });
 		if (!built_in) {
 			Warning(LOCATION, "HUD gauge %s does not have a built-in configured color!", CTEXT(node));
 			continue;
