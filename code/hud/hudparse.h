@@ -62,8 +62,6 @@ void adjust_for_multimonitor(int* base_res, bool set_position, int* coords);
 void check_color(int* rgb);
 
 // ---- Gauge table ---------------------------------------------------------------------------------
-
-// ---- Gauge table ---------------------------------------------------------------------------------
 // "hud_gauges.tbl" and its "*-hdg.tbm" parts: the table-wide settings, the configuration sections,
 // the retail fill-in and the preparation of the player's gauge list. Max_directives
 // (missiontraining_directives.h), Max_escort_ships (hudescort.h) and Lock_targetbox_mode
