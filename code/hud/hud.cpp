@@ -551,7 +551,8 @@ void hud_render_gauges(int cockpit_display_num, float frametime)
 		}
 	}
 
-	if (sip != nullptr && sip->hud_enabled) {
+	// A class whose own sections were all skipped for this screen flies with the default list.
+	if (sip != nullptr && sip->hud_enabled && !player_class_gauges()->empty()) {
 		for (const auto& holder : *player_class_gauges()) {
 			HudGauge* g = holder.get();
 			if (g == nullptr) {

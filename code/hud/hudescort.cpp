@@ -26,7 +26,6 @@
 #include "ship/ship.h"
 #include "sound/sound.h"
 
-int Max_escort_ships = 3;
 int Show_escort_view = 0;
 
 namespace {

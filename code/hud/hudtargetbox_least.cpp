@@ -35,8 +35,6 @@ void hud_targetbox_truncate_subsys_name(char* outstr)
 	}
 }
 
-bool Lock_targetbox_mode = false;
-
 void hud_targetbox_switch_wireframe_mode() { least_calls::note("hud_targetbox_switch_wireframe_mode"); }
 bool hud_targetbox_subsystem_in_view(object*, int*, int*)
 {

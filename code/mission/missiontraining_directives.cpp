@@ -21,7 +21,6 @@
 int Training_obj_lines[TRAINING_OBJ_LINES_MAX];
 int Training_obj_num_lines = 0;
 int Training_obj_num_display_lines = 0;
-int Max_directives = 5;
 int Training_failure = 0;
 
 int Training_context = 0;
