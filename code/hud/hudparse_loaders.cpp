@@ -509,6 +509,12 @@ void load_gauge_custom(gauge_settings* settings)
 		stuff_string(filename, STRING_TYPE_NAME, sizeof(filename));
 	}
 	settings->message_gauge = message;
+	// Missions and scripts address a custom gauge by its name, and the HUD configuration keys it by
+	// that name: a nameless one ("+Custom: default" included) could not exist there.
+	if (name[0] == '\0') {
+		error_display(0, "Custom HUD gauge without a name is skipped.");
+		return;
+	}
 
 	auto gauge = gauge_create<HudGauge>(config_type, settings->slew, message, 255, 255, 255, name, text, filename,
 	                                    text_offset[0], text_offset[1]);
