@@ -37,7 +37,6 @@ const gauge_type_name Hud_gauge_types[] = {
 };
 const int Num_hud_gauge_types = static_cast<int>(sizeof(Hud_gauge_types) / sizeof(Hud_gauge_types[0]));
 
-
 const Legacy_HUD_gauge_pair Legacy_HUD_gauges[NUM_HUD_GAUGES] = {
 	{"LEAD_INDICATOR", 34}, {"ORIENTATION_TEE", 44}, {"HOSTILE_TRIANGLE", 45}, {"TARGET_TRIANGLE", 46},
 	{"MISSION_TIME", 19}, {"RETICLE_CIRCLE", -1}, {"THROTTLE_GAUGE", 32}, {"RADAR", 25}, {"TARGET_MONITOR", 23},
@@ -436,10 +435,10 @@ void load_least(gauge_settings* settings, int object, int config, int disabled_v
 	gauge_assign_common(settings, std::move(gauge));
 }
 
+// Views a gauge is hidden in.
 constexpr int Views_usual = 0x7D5;   // external, dead, other ship, warp chase, padlock
 constexpr int Views_own = 0x7C5;     // the same but the other ship's view
-constexpr int Views_classic = 2005;  // external, dead, other ship, warp chase, padlock (as built-in)
-constexpr int Views_reticle = 6101;  // Views_classic and the top-down view
+constexpr int Views_reticle = 0x17D5; // Views_usual and the top-down view
 
 bool vt1()
 {
@@ -590,7 +589,7 @@ void load_gauge_damage(gauge_settings* settings)
 void load_gauge_wingman_status(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -90, 144, -92, 144);
-	load_least(settings, 5, 31, Views_classic);
+	load_least(settings, 5, 31, Views_usual);
 }
 
 void load_gauge_talking_head(gauge_settings* settings)
@@ -638,7 +637,7 @@ void load_gauge_objective_notify(gauge_settings* settings)
 void load_gauge_squad_message(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -195, 5, -197, 5);
-	load_least(settings, 13, 36, Views_classic);
+	load_least(settings, 13, 36, Views_usual);
 }
 
 void load_gauge_lag(gauge_settings* settings)
@@ -778,7 +777,7 @@ void load_gauge_throttle(gauge_settings* settings)
 	} else {
 		place(settings, 0.5f, 0.5f, -104, -72, -166, -115, true);
 	}
-	load_least(settings, 32, 6, Views_classic);
+	load_least(settings, 32, 6, Views_usual);
 }
 
 void load_gauge_threat_indicator(gauge_settings* settings)
@@ -788,25 +787,25 @@ void load_gauge_threat_indicator(gauge_settings* settings)
 	} else {
 		place(settings, 0.5f, 0.5f, 39, -72, 62, -115, true);
 	}
-	load_least(settings, 33, 19, Views_classic);
+	load_least(settings, 33, 19, Views_usual);
 }
 
 void load_gauge_mini_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -15, 51, -15, 86, true);
-	load_least(settings, 15, 23, Views_classic);
+	load_least(settings, 15, 23, Views_usual);
 }
 
 void load_gauge_player_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, 76, -101, 122, -98);
-	load_least(settings, 16, 12, Views_classic);
+	load_least(settings, 16, 12, Views_usual);
 }
 
 void load_gauge_target_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -178, -101, -220, -98);
-	load_least(settings, 17, 11, Views_classic);
+	load_least(settings, 17, 11, Views_usual);
 }
 
 // The bar's letters: German, French, or the rest.
@@ -916,7 +915,7 @@ void load_gauge_hardpoints(gauge_settings* settings)
 void load_gauge_weapon_linking(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 54, 2, 86, 3, true);
-	load_least(settings, 37, 19, Views_classic);
+	load_least(settings, 37, 19, Views_usual);
 }
 
 // ---- Targeting and lock gauges -------------------------------------------------------------------
@@ -1020,7 +1019,7 @@ void load_gauge_radar_std(gauge_settings* settings)
 		}
 	}
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 25, 7, Views_classic, false, false);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 25, 7, Views_usual, false, false);
 	skip_own_keys();
 	tally_gauge_setting(Radar_tally, false, false);
 	if (Cmdline_orb_radar == 0) {
@@ -1033,7 +1032,7 @@ void load_gauge_radar_std(gauge_settings* settings)
 void load_gauge_radar_orb(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 26, 7, Views_classic, false, false);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 26, 7, Views_usual, false, false);
 	skip_own_keys();
 	tally_gauge_setting(Radar_tally, false, false);
 	if (Cmdline_orb_radar == 1) {
@@ -1070,7 +1069,7 @@ void load_gauge_radar_dradis(gauge_settings* settings)
 	read_cockpit_target(settings, &values, true);
 	skip_own_keys();
 
-	auto gauge = gauge_create<HudGaugeLeast>(27, 7, Views_classic, false, false);
+	auto gauge = gauge_create<HudGaugeLeast>(27, 7, Views_usual, false, false);
 	gauge->initBaseResolution(settings->base_res[0], settings->base_res[1], settings->aspect_quotient);
 	gauge->initPosition(settings->coords[0], settings->coords[1]);
 	gauge->initFont(settings->font_num);

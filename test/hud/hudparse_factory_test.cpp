@@ -12,6 +12,7 @@
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "hud/hud_status.h"
+#include "hud/hudmessage.h"
 #include "hud/hudgauges.h"
 #include "hud/hudparse.h"
 #include "hud/hudparse_factory.h"
@@ -325,6 +326,24 @@ TEST_F(HudGaugeFactoryTest, CustomGauges)
 	}
 }
 
+TEST_F(HudGaugeFactoryTest, FixedMessagesCentreUnlessTheEntryPlacesThem)
+{
+	load_entry("+Fixed Messages:\n");
+	auto* fixed = dynamic_cast<HudGaugeFixedMessages*>(last());
+	ASSERT_NE(fixed, nullptr);
+	EXPECT_EQ(fixed->getPosition()[0], 1365 / 2);
+	EXPECT_EQ(fixed->getPosition()[1], 3 * gr_get_font_height() + 5);
+	EXPECT_TRUE(fixed->center_text);
+
+	load_entry("+Fixed Messages:\nOrigin: (0.0, 0.0)\nOffset: (10, 20)\n");
+	fixed = dynamic_cast<HudGaugeFixedMessages*>(last());
+	EXPECT_EQ(fixed->getPosition()[0], 10);
+	EXPECT_FALSE(fixed->center_text);
+
+	load_entry("+Fixed Messages:\nOrigin: (0.0, 0.0)\nOffset: (10, 20)\nCenter Text On Gauge X-Position: yes\n");
+	EXPECT_TRUE(dynamic_cast<HudGaugeFixedMessages*>(last())->center_text);
+}
+
 TEST_F(HudGaugeFactoryTest, TheOrbSwitchDecidesTheRadar)
 {
 	Cmdline_orb_radar = 1;
@@ -358,7 +377,7 @@ TEST_F(HudGaugeFactoryTest, EveryKeywordMakesAGaugeOfItsType)
 		"+Hostile Triangle:", "+Target Triangle:", "+Missile Triangles:", "+Flight Path Marker:",
 		"+Warhead Count:", "+Hardpoints:", "+Primary Weapons:", "+Secondary Weapons:", "+Scripted Gauge:",
 		"+Training Messages:", "+Damage:", "+Talking Head:", "+Directives:", "+Objective Notify:", "+Lag:",
-		"+Escort View:", "+Mission Time:", "+Kills:",
+		"+Escort View:", "+Mission Time:", "+Kills:", "+Fixed Messages:",
 	};
 	for (const char* k : keywords) {
 		SCOPED_TRACE(k);
