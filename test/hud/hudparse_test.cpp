@@ -9,10 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bmpman/bitmap_fixture.h"
+#include "graphics/grstub.h"
 #include "hud/hudconfig.h"
 #include "hud/hudescort.h"
 #include "hud/hudgauges.h"
@@ -102,6 +105,10 @@ class HudTableTest : public ClassTablesTest {
 		ClassTablesTest::SetUp();
 		saved_screen_ = gr_screen;
 		saved_config_ = HUD_config;
+		gr_screen = ::screen{};
+		gr_stub_init_function_pointers();
+		gr_stub_init();
+		bitmaps_ = std::make_unique<bmtest::ScopedBmpman>();
 		set_screen({1024, 768, 1024, 768, 0});
 		table("weapons.tbl", Minimal_weapons);
 		table("ships.tbl", "#Ship Classes\n$Name: Fighter\n$HUD Gauge Configs: ( \"Heavy\" )\n"
@@ -112,6 +119,7 @@ class HudTableTest : public ClassTablesTest {
 	void TearDown() override
 	{
 		clear_lists();
+		bitmaps_.reset();
 		os::dialogs::set_warning_recorder(nullptr);
 		options::OptionsManager::instance()->clearOverrides();
 		saved_globals_.restore();
@@ -215,6 +223,17 @@ class HudTableTest : public ClassTablesTest {
 			return w.find(text) != std::string::npos;
 		}));
 	}
+	// Reports of the table reader and the parser, which name the file; the gauges' missing art aside.
+	std::vector<std::string> table_warnings() const
+	{
+		std::vector<std::string> out;
+		for (const auto& w : warnings) {
+			if (w.find(".tbl(line") != std::string::npos || w.find(".tbm(line") != std::string::npos) {
+				out.push_back(w);
+			}
+		}
+		return out;
+	}
 	std::string all_warnings() const
 	{
 		std::string out;
@@ -236,6 +255,7 @@ class HudTableTest : public ClassTablesTest {
 
   private:
 	::screen saved_screen_;
+	std::unique_ptr<bmtest::ScopedBmpman> bitmaps_;
 	HUD_CONFIG_TYPE saved_config_;
 	table_globals saved_globals_;
 };
@@ -308,7 +328,7 @@ TEST_F(HudTableTest, TableWideKeysTakeTheirValuesAndBounds)
 	     [this] {
 		     EXPECT_EQ(Max_escort_ships, 3);
 		     EXPECT_FALSE(Ship_info[class_index("Bomber")].hud_enabled);
-		     EXPECT_TRUE(warnings.empty()) << all_warnings();
+		     EXPECT_TRUE(table_warnings().empty()) << all_warnings();
 	     }},
 	};
 	const table_globals defaults;
@@ -472,7 +492,7 @@ TEST_F(HudTableTest, ShipSelectionsPickTheListTheGaugesGoTo)
 	                            default_section("+Ping:\n"));
 	read();
 	EXPECT_EQ(types(default_hud_gauges), std::vector<int>{40});
-	EXPECT_TRUE(warnings.empty()) << all_warnings();
+	EXPECT_TRUE(table_warnings().empty()) << all_warnings();
 }
 
 TEST_F(HudTableTest, RetailFillInCompletesTheLists)
@@ -537,10 +557,11 @@ TEST_F(HudTableTest, AnAbandonedFileKeepsItsGaugesAndTheNextFileIsRead)
 TEST_F(HudTableTest, LeftoverTokensAfterAnEntryGiveOneWarning)
 {
 	table("hud_gauges.tbl",
-	      std::string(No_retail) + default_section("+Lag:\nBogus Key: 5\nAnother: 3\n+Ping:\n"));
+	      std::string(No_retail) + default_section("+Lag:\nPosition: (10 20)\nScale Gauge: yes\nAnother: 3\n+Ping:\n"));
 	read();
-	EXPECT_EQ(warnings.size(), 1u) << all_warnings();
-	EXPECT_EQ(warnings_with("Detected invalid tokens while parsing HUD gauges: [Bogus Key: 5]"), 1) << all_warnings();
+	EXPECT_EQ(table_warnings().size(), 1u) << all_warnings();
+	EXPECT_EQ(warnings_with("Detected invalid tokens while parsing HUD gauges: [Scale Gauge: yes]"), 1)
+	    << all_warnings();
 	EXPECT_NE(warnings_with("hud_gauges.tbl(line 7)"), 0) << all_warnings();
 	EXPECT_EQ(types(default_hud_gauges), (std::vector<int>{14, 40}));
 }
