@@ -10,10 +10,12 @@
 #include <random>
 #include <string>
 
+#include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "hud/hudgauges.h"
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
@@ -92,6 +94,12 @@ class GameFolder {
 		running_unittests = false;
 		Cmdline_noninteractive = true;
 		m_saved_screen = gr_screen;
+		gr_stub_init_function_pointers();
+		gr_stub_init();
+		if (!bm_inited) {
+			bm_init();
+			m_own_bitmaps = true;
+		}
 		gr_screen.res = GR_1024;
 		gr_screen.max_w = gr_screen.center_w = 1024;
 		gr_screen.max_h = gr_screen.center_h = 768;
@@ -104,6 +112,9 @@ class GameFolder {
 	~GameFolder()
 	{
 		clear_lists();
+		if (m_own_bitmaps) {
+			bm_close();
+		}
 		Ship_info.clear();
 		Ships_inited = false;
 		Weapon_info.clear();
@@ -133,6 +144,7 @@ class GameFolder {
 	fs::path m_old_cwd;
 	std::string m_old_home;
 	screen m_saved_screen;
+	bool m_own_bitmaps = false;
 };
 
 void BM_HudPositionsInitLargeTable(benchmark::State& state)
