@@ -1004,20 +1004,23 @@ void load_gauge_missile_tri(gauge_settings* settings)
 
 void load_gauge_radar_std(gauge_settings* settings)
 {
-	// The polygon outline is chosen ahead of the common keys; the stand-in keeps the standard shape.
+	// The polygon outline is chosen ahead of the common keys; the stand-in has one shape for both.
+	int sides = 0;
+	float rotation = 0.0f;
 	if (optional_string("Ngon Sides:")) {
-		int sides = 0;
 		stuff_int(&sides);
 		if (sides < 3) {
 			Warning(LOCATION,
 			        "Invalid value for 'Ngon Sides'! Value must be greater than %i.\n Using standard radar instead.\n",
 			        3);
+			sides = 0;
 		}
 		if (optional_string("Ngon Offset:")) {
-			float offset = 0.0f;
-			stuff_float(&offset);
+			stuff_float(&rotation);
 		}
 	}
+	(void)sides;
+	(void)rotation;
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
 	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 25, 7, Views_usual, false, false);
 	skip_own_keys();

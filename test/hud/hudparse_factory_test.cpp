@@ -96,6 +96,20 @@ class HudGaugeFactoryTest : public ParseTest {
 	std::vector<std::string> warnings;
 };
 
+TEST_F(HudGaugeFactoryTest, AWrapperPassesItsGaugeOnAsABaseClass)
+{
+	new_gauge<HudGaugeFlightPath> path = gauge_create<HudGaugeFlightPath>();
+	path->initHalfSize(7, 9);
+	HudGauge* held = path.gauge.get();
+	new_gauge<HudGauge3DAnchor> anchor(std::move(path));
+	EXPECT_EQ(path.gauge.get(), nullptr);
+	EXPECT_EQ(anchor.operator->(), held);
+	gauge_settings settings;
+	gauge_assign_common(&settings, std::move(anchor));
+	ASSERT_EQ(default_hud_gauges.size(), 1u);
+	EXPECT_EQ(typeid(*last()), typeid(HudGaugeFlightPath));
+}
+
 TEST_F(HudGaugeFactoryTest, EffectiveBaseResolutionFollowsTheScreenShape)
 {
 	struct row {
