@@ -306,6 +306,25 @@ TEST_F(HudGaugeFactoryTest, ShipClassesGetIndependentCopies)
 	EXPECT_EQ(default_hud_gauges.size(), 1u);
 }
 
+TEST_F(HudGaugeFactoryTest, ACockpitDisplayOfAShipSectionKeepsTheGaugeOffTheMonitors)
+{
+	shape({GR_1024, 5760, 1080, 1920, 1080, 1920, 0});
+	const TQX_vector<int> ships = {2};
+	load_entry("+Ping:\nPosition: (10, 20)\nCockpit Target: panel\nCanvas Size: (256, 128)\n"
+	           "Display Offset: (4, 5)\nDisplay Size: (100, 50)\nFont: 0\n",
+	           1024, 768, &ships);
+	ASSERT_EQ(hud_class_gauges(2).size(), 1u);
+	const HudGauge* g = hud_class_gauges(2)[0].get();
+	EXPECT_STREQ(g->texture_target_fname, "panel");
+	EXPECT_EQ(g->target_x, 4);
+	EXPECT_EQ(g->target_y, 5);
+	EXPECT_EQ(g->target_w, 100);
+	EXPECT_EQ(g->canvas_w, 256);
+	EXPECT_EQ(g->getBaseWidth(), 1024);
+	EXPECT_EQ(g->getPosition()[0], 10);
+	EXPECT_TRUE(left().empty()) << left();
+}
+
 TEST_F(HudGaugeFactoryTest, CustomGauges)
 {
 	// A nameless custom gauge could not be addressed or configured: it is reported and not made.
