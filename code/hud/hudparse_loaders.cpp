@@ -156,8 +156,10 @@ void adjust_for_multimonitor(int* base_res, bool set_position, int* coords)
 	const float h = static_cast<float>(gr_screen.center_h);
 	const float xr = w / static_cast<float>(base_res[0]);
 	const float yr = h / static_cast<float>(base_res[1]);
-	base_res[0] = round_away(static_cast<float>(base_res[0]) * (static_cast<float>(gr_screen.max_w) / w / Hud_global_scale));
-	base_res[1] = round_away(static_cast<float>(base_res[1]) * (static_cast<float>(gr_screen.max_h) / h / Hud_global_scale));
+	const float wide = static_cast<float>(gr_screen.max_w) / w / Hud_global_scale;
+	const float tall = static_cast<float>(gr_screen.max_h) / h / Hud_global_scale;
+	base_res[0] = round_away(static_cast<float>(base_res[0]) * wide);
+	base_res[1] = round_away(static_cast<float>(base_res[1]) * tall);
 	if (set_position) {
 		coords[0] += round_away((1.0f - Hud_global_scale) * 0.5f * static_cast<float>(base_res[0]) +
 		                        static_cast<float>(gr_screen.center_offset_x) / xr);
@@ -165,7 +167,6 @@ void adjust_for_multimonitor(int* base_res, bool set_position, int* coords)
 		                        static_cast<float>(gr_screen.center_offset_y) / yr);
 	}
 }
-
 
 // ---- Common keys ---------------------------------------------------------------------------------
 
