@@ -16,6 +16,7 @@
 
 #include "bmpman/bitmap_fixture.h"
 #include "graphics/grstub.h"
+#include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudescort.h"
 #include "hud/hudgauges.h"
@@ -634,6 +635,13 @@ TEST_F(HudTableTest, TheTableNeedsTheShipClassesFirst)
 	    os::dialogs::ErrorException);
 }
 
+namespace {
+struct FrameCountingGauge : HudGauge {
+	int* frames = nullptr;
+	void onFrame(float) override { ++*frames; }
+};
+} // namespace
+
 // The mission's own choices of gauges last through a class change, not into the next mission.
 TEST_F(HudTableTest, PlayersListForAMissionAndAfterAClassChange)
 {
@@ -686,6 +694,15 @@ TEST_F(HudTableTest, PlayersListForAMissionAndAfterAClassChange)
 	hud_class_gauges(class_index("Bomber")).clear();
 	set_current_hud();
 	EXPECT_TRUE(on_by_default->isActive());
+
+	// The drawing pass walks the same list, also for a class whose own sections were all skipped.
+	Ship_info[class_index("Bomber")].hud_enabled = true;
+	int frames = 0;
+	auto counting = TQX_polymorphic<HudGauge>::make<FrameCountingGauge>();
+	static_cast<FrameCountingGauge*>(counting.get())->frames = &frames;
+	default_hud_gauges.push_back(std::move(counting));
+	hud_render_gauges(-1, 0.0f);
+	EXPECT_EQ(frames, 1);
 	Ships[0].ship_info_index = saved_class;
 }
 
