@@ -391,24 +391,35 @@ TEST_F(HudDirectionDrawTest, OrientationTeeShowsWhichWayTheTargetFaces)
 	struct facing_case {
 		const char* what;
 		vec3d fvec;
-		float dx, dy; // where the tee sits, as a unit offset from the centre
+		float angle; // degrees on the screen from the centre, y down
 	};
+	// Half turned toward the player the tee stands 90 degrees times cos 45 from the right.
+	const float diagonal_deg = -90.0f * std::sqrt(0.5f);
 	const facing_case cases[] = {
-	    {"toward the player", vm_vec_new(0.0f, 0.0f, -1.0f), 0.0f, -1.0f},
-	    {"away", vm_vec_new(0.0f, 0.0f, 1.0f), 0.0f, 1.0f},
-	    {"to the right", vm_vec_new(1.0f, 0.0f, 0.0f), 1.0f, 0.0f},
-	    {"to the left", vm_vec_new(-1.0f, 0.0f, 0.0f), -1.0f, 0.0f},
+	    {"toward the player", vm_vec_new(0.0f, 0.0f, -1.0f), -90.0f},
+	    {"away", vm_vec_new(0.0f, 0.0f, 1.0f), 90.0f},
+	    {"to the right", vm_vec_new(1.0f, 0.0f, 0.0f), 0.0f},
+	    {"to the left", vm_vec_new(-1.0f, 0.0f, 0.0f), 180.0f},
+	    {"toward the player and right", vm_vec_new(1.0f, 0.0f, -1.0f), diagonal_deg},
+	    {"toward the player and left", vm_vec_new(-1.0f, 0.0f, -1.0f), -180.0f - diagonal_deg},
 	};
 	for (const facing_case& c : cases) {
 		SCOPED_TRACE(c.what);
-		vm_vector_2_matrix(&targetp->orient, &c.fvec, &vmd_y_vector, nullptr);
+		vec3d f = c.fvec;
+		vm_vec_normalize(&f);
+		vm_vector_2_matrix(&targetp->orient, &f, &vmd_y_vector, nullptr);
 		backend->draws.clear();
 		tee.render(0.0f, false);
 		ASSERT_EQ(count(true), 2) << "the crossbar and the stem";
 		// The stem runs from 105 to 113 px out, the crossbar across its outer end.
 		const draw_box b = span(true);
-		EXPECT_NEAR(b.cx(), Centre_x + c.dx * 109.0f, 1.5f);
-		EXPECT_NEAR(b.cy(), Centre_y + c.dy * 109.0f, 1.5f);
+		const float dx = b.cx() - Centre_x, dy = b.cy() - Centre_y;
+		float seen = std::atan2(dy, dx) * 180.0f / PI;
+		if (c.angle > 170.0f && seen < 0.0f) {
+			seen += 360.0f;
+		}
+		EXPECT_NEAR(seen, c.angle, 3.0f);
+		EXPECT_NEAR(std::hypot(dx, dy), 109.0f, 3.0f);
 	}
 
 	ship_of_obj(targetp).flags.set(Ship::Ship_Flags::Dying);
