@@ -4,7 +4,9 @@
 
 #include "ship/ship_instance_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "graphics/paths/PathRenderer.h"
 #include "graphics/recording_backend.h"
 #include "hud/hud.h"
+#include "hud/hudconfig.h"
 #include "hud/hudtarget.h"
 #include "hud/hudtarget_triangles.h"
 #include "iff_defs/iff_defs.h"
@@ -524,6 +527,65 @@ TEST_F(HudDirectionDrawTest, OffscreenGaugeMarksEveryOffscreenEntryWithItsDistan
 	off.render(0.0f, false);
 	EXPECT_TRUE(backend->draws.empty());
 	pilot_.control_mode = PCM_NORMAL;
+}
+
+TEST_F(HudDirectionDrawTest, PreviewsDrawAtHalfScaleAndClaimTheirMouseArea)
+{
+	// A preview area of half the base resolution at the screen's corner.
+	const int saved_coords[6] = {HC_gauge_coordinates[0], HC_gauge_coordinates[1], HC_gauge_coordinates[2],
+	                             HC_gauge_coordinates[3], HC_gauge_coordinates[4], HC_gauge_coordinates[5]};
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, Screen_w / 2, 0, Screen_h / 2, Screen_w / 2, Screen_h / 2};
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+
+	HudGaugeHostileTriangle hostile_tri;
+	HudGaugeTargetTriangle target_tri;
+	HudGaugeMissileTriangles missiles;
+	HudGaugeOrientationTee tee;
+	for (HudGaugeReticleTriangle* g : {static_cast<HudGaugeReticleTriangle*>(&hostile_tri),
+	                                   static_cast<HudGaugeReticleTriangle*>(&target_tri),
+	                                   static_cast<HudGaugeReticleTriangle*>(&missiles)}) {
+		ring(*g);
+	}
+	place(tee);
+	tee.initRadius(100);
+	for (HudGauge* g : std::initializer_list<HudGauge*>{&hostile_tri, &target_tri, &missiles, &tee}) {
+		SCOPED_TRACE(g->getConfigId());
+		backend->draws.clear();
+		g->render(0.0f, true);
+		ASSERT_FALSE(backend->draws.empty());
+		draw_box b = span(false);
+		const draw_box lines = span(true);
+		b = {std::min(b.x0, lines.x0), std::min(b.y0, lines.y0), std::max(b.x1, lines.x1), std::max(b.y1, lines.y1)};
+		// The ring of radius 100 at half scale around the preview's centre.
+		const float r = std::hypot(b.cx() - Screen_w / 4.0f, b.cy() - Screen_h / 4.0f);
+		EXPECT_GT(r, 50.0f);
+		EXPECT_LT(r, 62.0f);
+		const auto it = std::find_if(HC_gauge_mouse_coords.begin(), HC_gauge_mouse_coords.end(),
+		                             [&](const auto& e) { return e.first == g->getConfigId(); });
+		ASSERT_NE(it, HC_gauge_mouse_coords.end());
+		EXPECT_NEAR(it->second.x1, b.x0, 2.0f);
+		EXPECT_NEAR(it->second.x2, b.x1, 2.0f);
+		EXPECT_NEAR(it->second.y1, b.y0, 2.0f);
+		EXPECT_NEAR(it->second.y2, b.y1, 2.0f);
+	}
+	EXPECT_EQ(HC_gauge_mouse_coords.size(), 4u) << "each preview claims an area of its own";
+
+	HudGaugeOffscreen off;
+	off.initBaseResolution(Screen_w, Screen_h);
+	off.initMaxTriSeperation(16.0f)->initMaxFrontSeperation(16.0f)->initTriBase(9.5f)->initTriHeight(11.0f);
+	backend->draws.clear();
+	texts.clear();
+	off.render(0.0f, true);
+	EXPECT_EQ(count(false), 2);
+	ASSERT_EQ(texts.size(), 1u);
+	EXPECT_EQ(texts[0].text, "242");
+
+	HC_gauge_mouse_coords.clear();
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
 }
 
 } // namespace
