@@ -481,6 +481,31 @@ TEST_F(HudDirectionDrawTest, OffscreenMarkerSitsOnTheEdgeTowardTheTarget)
 	}
 }
 
+TEST_F(HudDirectionDrawTest, OffscreenMarkerIsSkippedWhenNoClippingPointIsLeft)
+{
+	HudGaugeOffscreen off;
+	off.initBaseResolution(Screen_w, Screen_h);
+	off.initMaxTriSeperation(16.0f)->initMaxFrontSeperation(16.0f)->initTriBase(9.5f)->initTriHeight(11.0f);
+	vec3d pos = vm_vec_new(3000.0f, 0.0f, 100.0f);
+	vertex v;
+	g3_rotate_vertex(&v, &pos);
+	g3_project_vertex(&v);
+	std::vector<vertex*> held;
+	while (vertex* p = get_temp_point()) {
+		held.push_back(p);
+	}
+	vec2d at = {-1.0f, -1.0f};
+	int dir = -1;
+	float half_sep = 0.0f;
+	EXPECT_FALSE(off.calculatePosition(&v, &pos, &at, &dir, &half_sep)) << "the edge point is unknown";
+	EXPECT_EQ(at.x, -1.0f);
+	for (vertex* p : held) {
+		free_temp_point(p);
+	}
+	EXPECT_TRUE(off.calculatePosition(&v, &pos, &at, &dir, &half_sep));
+	EXPECT_EQ(dir, 0);
+}
+
 TEST_F(HudDirectionDrawTest, OffscreenGaugeMarksEveryOffscreenEntryWithItsDistance)
 {
 	HudGaugeOffscreen off;
