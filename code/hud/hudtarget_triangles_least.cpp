@@ -1,6 +1,5 @@
-// What the direction gauges read from the targeting frame and the gauge table's global settings,
-// until those modules hold it: an empty display list, the frame's fixed warning distances and
-// homing colour, and distances shown in metres.
+// What the direction gauges read from the targeting frame until it holds it: an empty display
+// list, the frame's fixed warning distances and homing colour.
 
 #include "hud/hudtarget_triangles.h"
 
@@ -14,5 +13,3 @@ color HUD_color_homing_indicator = [] {
 	gr_init_color(&c, 127, 127, 0);
 	return c;
 }();
-
-float Hud_unit_multiplier = 1.0f;
