@@ -782,3 +782,20 @@ TEST_F(HudTableTest, FuzzMutatedTablesNeverCrash)
 	std::fclose(stderr);
 	stderr = saved;
 }
+
+// The demo's own table and its bomber's part, read from copies.
+TEST_F(HudTableTest, TheDemosTableGivesTheRetailHudAndTheBomberItsOwnLayout)
+{
+	for (const char* name : {"hud_gauges.tbl", "demo-hdg.tbm"}) {
+		table(name, test::TempConfigFolder::read(std::string(VT2_DEMO_DIR "/data/tables/") + name));
+	}
+	table("ships.tbl", "#Ship Classes\n$Name: Dart\n$Name: Maul\n#End\n");
+	read();
+	EXPECT_TRUE(table_warnings().empty()) << all_warnings();
+	EXPECT_EQ(sorted(types(default_hud_gauges)), retail_types());
+	const gauge_list& bomber = hud_class_gauges(class_index("Maul"));
+	EXPECT_EQ(sorted(types(bomber)), retail_types());
+	const color amber = first_of(bomber, 18)->getColor();
+	EXPECT_EQ((std::vector<int>{amber.red, amber.green, amber.blue}), (std::vector<int>{255, 170, 40}));
+	EXPECT_TRUE(hud_class_gauges(class_index("Dart")).empty());
+}
