@@ -108,6 +108,10 @@ void hud_init_ballistic_index();
 
 // ---- Direction triangles, orientation tee and offscreen indicator -------------------------------
 
+// Picks the attacker the hostile triangle points at this frame; the gauges themselves are in
+// hud/hudtarget_triangles.h.
+void hud_show_hostile_triangle();
+
 // ---- Target monitor, extra target data and target static ----------------------------------------
 // Least versions until the target monitor lands: hull strength only, every subsystem is in view,
 // and the target box has no flash to stop.

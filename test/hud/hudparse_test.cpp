@@ -16,6 +16,7 @@
 
 #include "bmpman/bitmap_fixture.h"
 #include "graphics/grstub.h"
+#include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudescort.h"
 #include "hud/hudgauges.h"
@@ -634,6 +635,13 @@ TEST_F(HudTableTest, TheTableNeedsTheShipClassesFirst)
 	    os::dialogs::ErrorException);
 }
 
+namespace {
+struct FrameCountingGauge : HudGauge {
+	int* frames = nullptr;
+	void onFrame(float) override { ++*frames; }
+};
+} // namespace
+
 // The mission's own choices of gauges last through a class change, not into the next mission.
 TEST_F(HudTableTest, PlayersListForAMissionAndAfterAClassChange)
 {
@@ -686,6 +694,15 @@ TEST_F(HudTableTest, PlayersListForAMissionAndAfterAClassChange)
 	hud_class_gauges(class_index("Bomber")).clear();
 	set_current_hud();
 	EXPECT_TRUE(on_by_default->isActive());
+
+	// The drawing pass walks the same list, also for a class whose own sections were all skipped.
+	Ship_info[class_index("Bomber")].hud_enabled = true;
+	int frames = 0;
+	auto counting = TQX_polymorphic<HudGauge>::make<FrameCountingGauge>();
+	static_cast<FrameCountingGauge*>(counting.get())->frames = &frames;
+	default_hud_gauges.push_back(std::move(counting));
+	hud_render_gauges(-1, 0.0f);
+	EXPECT_EQ(frames, 1);
 	Ships[0].ship_info_index = saved_class;
 }
 
@@ -764,4 +781,21 @@ TEST_F(HudTableTest, FuzzMutatedTablesNeverCrash)
 	}
 	std::fclose(stderr);
 	stderr = saved;
+}
+
+// The demo's own table and its bomber's part, read from copies.
+TEST_F(HudTableTest, TheDemosTableGivesTheRetailHudAndTheBomberItsOwnLayout)
+{
+	for (const char* name : {"hud_gauges.tbl", "demo-hdg.tbm"}) {
+		table(name, test::TempConfigFolder::read(std::string(VT2_DEMO_DIR "/data/tables/") + name));
+	}
+	table("ships.tbl", "#Ship Classes\n$Name: Dart\n$Name: Maul\n#End\n");
+	read();
+	EXPECT_TRUE(table_warnings().empty()) << all_warnings();
+	EXPECT_EQ(sorted(types(default_hud_gauges)), retail_types());
+	const gauge_list& bomber = hud_class_gauges(class_index("Maul"));
+	EXPECT_EQ(sorted(types(bomber)), retail_types());
+	const color amber = first_of(bomber, 18)->getColor();
+	EXPECT_EQ((std::vector<int>{amber.red, amber.green, amber.blue}), (std::vector<int>{255, 170, 40}));
+	EXPECT_TRUE(hud_class_gauges(class_index("Dart")).empty());
 }
