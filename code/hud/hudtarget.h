@@ -77,34 +77,118 @@ void hud_show_selection_set();
 
 // ---- Lead computation and missile warnings ------------------------------------------------------
 
-// The best primary bank of the player's ship (-1 for none); range receives its range.
+#include "sound/sound.h"
+
+struct weapon_info;
+
+// The warning beep of missiles homing on the player: the nearer the missile, the shorter the
+// interval, from min_cycle_time at min_cycle_dist; none at max_cycle_dist or farther.
+struct homing_beep_info {
+	sound_handle snd_handle;
+	fix last_time_played = 0; // mission time
+	int min_cycle_time = 150; // ms
+	int max_cycle_time = 1000;
+	float min_cycle_dist = 30.0f;
+	float max_cycle_dist = 1500.0f;
+	float precalced_interp = (1500.0f - 30.0f) / (1000.0f - 150.0f); // ms per metre
+};
+extern homing_beep_info Homing_beep;
+
+// Where to aim the weapon to meet the moving target; rel_pos (may be null) is added, as the
+// lead of a subsystem. False when a ballistic weapon has no solution under gravity: the point
+// is then the straight-line lead.
+bool hud_calculate_lead_pos(const vec3d* shooter_pos, vec3d* lead_target_pos, const vec3d* target_pos,
+                            const object* targetp, const weapon_info* wip, float dist_to_target,
+                            const vec3d* rel_pos = nullptr);
+// Refines predicted_enemy_pos in place by num_polish_steps steps of time-of-flight correction
+// from the shooter reference_object; last_delta_vec receives the last correction. A weapon
+// without speed leaves the prediction at enemy_pos.
+void polish_predicted_target_pos(const weapon_info* wip, const object* targetp, const vec3d* enemy_pos,
+                                 vec3d* predicted_enemy_pos, float dist_to_enemy, vec3d* last_delta_vec,
+                                 int num_polish_steps, const object* reference_object);
+// The primary bank of the player's ship that reaches farthest (-1 for none); range receives its
+// range (0 for none). Linked banks are all tried; a ballistic bank counts only with ammunition.
 int hud_get_best_primary_bank(float* range);
+// Brackets the player's own remotely detonated missiles.
 void hud_process_remote_detonate_missile();
 void hud_process_homing_missiles();
 
 // ---- Targeting frame, colours and ship names ----------------------------------------------------
 
-// The callsign shown for a ship ("" for none) and its class name as shown.
-const char* hud_get_ship_callsign(const ship* shipp);
-const char* hud_get_ship_class(const ship* shipp);
-// The display name, class name and callsign of a ship into out (at least 256 characters; callsign
-// empty when it has none).
-void hud_stuff_ship_name(char* out, const ship* shipp);
-void hud_stuff_ship_class(char* out, const ship* shipp);
-void hud_stuff_ship_callsign(char* out, const ship* shipp);
-// The extra targets bracketed this frame (asteroids on course for protected ships, waypoints).
-// Least version: noted only.
+#include "globalincs/vmallocator.h"
+#include "graphics/2d.h"
+#include "render/3d.h"
+
+// What a display list entry's brackets show.
+#define TARGET_DISPLAY_DIST (1 << 0)
+#define TARGET_DISPLAY_DOTS (1 << 1)
+#define TARGET_DISPLAY_LEAD (1 << 2)
+#define TARGET_DISPLAY_SUBSYS (1 << 3)
+#define TARGET_DISPLAY_NAME (1 << 4)
+#define TARGET_DISPLAY_CLASS (1 << 5)
+
+// One object or point bracketed this frame. A colour with a zero channel means the object's IFF
+// colour.
+struct target_display_info {
+	object* objp = nullptr; // null for a point without object
+	vertex target_point;
+	vec3d target_pos = vmd_zero_vector;
+	color bracket_clr;
+	int correction = 0; // extra bracket size in pixels
+	int flags = 0;      // TARGET_DISPLAY_*
+	char name[32] = {};
+};
+// Emptied at the start of each frame's HUD preparation, then filled; its storage is kept.
+extern TQX_vector<target_display_info> target_display_list;
+// name (may be null) is cut to 31 characters; a null colour means the IFF colour.
 void hud_target_add_display_list(object* objp, const vertex* target_point, const vec3d* target_pos, int correction,
                                  const color* bracket_clr, const char* name, int flags);
-// Alpha of toggled HUD text: 160, or 127 in a full nebula.
-extern int Toggle_text_alpha;
-void hud_init_targeting();
-void hud_init_targeting_colors();
-void hud_update_weapon_flash();
 void hud_target_clear_display_list();
-void hud_show_targeting_gauges(float frametime);
+
+// The weapon gauge lines that flash: primary banks first, then secondary banks.
+#define MAX_WEAPON_FLASH_LINES 7
+struct weapon_flash {
+	int flash_duration[MAX_WEAPON_FLASH_LINES] = {}; // timestamp until which the line flashes
+	int flash_next[MAX_WEAPON_FLASH_LINES] = {};     // timestamp of its next bright/dim toggle
+	bool flash_energy[MAX_WEAPON_FLASH_LINES] = {};  // the energy gauge flashes with it
+	int is_bright = 0;                               // bit n: line n in its bright phase
+};
+extern weapon_flash Weapon_flash_info;
+void hud_weapons_init();
+void hud_update_weapon_flash();
+
+// 0 the normal weapon gauge layout, 1 the ballistic one (ammunition instead of energy).
+extern int ballistic_hud_index;
 // Chooses the weapon gauges' ballistic layout for the player's ship.
 void hud_init_ballistic_index();
+// The default of the option "HUD.BallisticGauge" from the default-settings table.
+extern bool ballistic_gauge_default;
+
+extern color HUD_color_homing_indicator;
+extern shader Training_msg_glass;
+// Over these distances the missile warning triangles grow their tails.
+extern float Min_warning_missile_dist, Max_warning_missile_dist;
+// A grey shade of r at the player's HUD brightness; g and b are not used.
+void hud_make_shader(shader* sh, ubyte r, ubyte g, ubyte b, float dimmer);
+void hud_init_targeting_colors();
+void hud_init_homing_beep();
+
+// The name, callsign and class of a ship as the HUD shows them; empty when hidden or none.
+TQX_string hud_get_ship_name(const ship* shipp);
+TQX_string hud_get_ship_callsign(const ship* shipp);
+TQX_string hud_get_ship_class(const ship* shipp);
+// The same into out, cut to fit out_size bytes.
+void hud_stuff_ship_name(char* out, size_t out_size, const ship* shipp);
+void hud_stuff_ship_callsign(char* out, size_t out_size, const ship* shipp);
+void hud_stuff_ship_class(char* out, size_t out_size, const ship* shipp);
+
+// Alpha of toggled HUD text: 160, or 127 in a full nebula.
+extern int Toggle_text_alpha;
+// Mission-start reset of the targeting.
+void hud_init_targeting();
+// The per-frame targeting overlays: lock indicators, the target's display list entries, the
+// cargo scan and the artillery.
+void hud_show_targeting_gauges(float frametime);
 
 // ---- Direction triangles, orientation tee and offscreen indicator -------------------------------
 
@@ -127,5 +211,7 @@ void hud_targetbox_init_flash();
 void hud_targetbox_start_flash(int index, int duration = 1400);
 void hud_init_target_static();
 void hud_update_cargo_scan_sound();
+// Advances the player's scan of the target's cargo.
+void hud_cargo_scan_update(object* targetp, float frametime);
 void hud_update_target_static();
 void hud_update_ship_status(object* targetp);
