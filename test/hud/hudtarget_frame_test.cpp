@@ -174,6 +174,25 @@ TEST_F(HudTargetFrameTest, ASecondFailureExtendsTheFlashWithoutRestartingItsPhas
 	EXPECT_FALSE(flashing(0));
 }
 
+TEST_F(HudTargetFrameTest, AFailedShotFlashesItsBanksLine)
+{
+	ship_weapon& sw = Player_ship->weapons;
+	ASSERT_EQ(sw.num_primary_banks, 2);
+	sw.current_primary_bank = 0;
+	Player_ship->weapon_energy = 0.0f;
+	ship_fire_primary(Player_obj, 0);
+	EXPECT_TRUE(flashing(0));
+	EXPECT_TRUE(Weapon_flash_info.flash_energy[0]) << "out of energy";
+
+	Player_ship->weapon_energy = 20.0f;
+	sw.current_secondary_bank = 0;
+	sw.secondary_bank_ammo[0] = 0;
+	ship_fire_secondary(Player_obj);
+	EXPECT_TRUE(flashing(2)) << "secondary lines follow the primary ones";
+	EXPECT_FALSE(Weapon_flash_info.flash_energy[2]);
+	EXPECT_FALSE(flashing(1));
+}
+
 TEST_F(HudTargetFrameTest, BadLineNumbersAndTooManyBanksNeverFlash)
 {
 	hud_start_flash_weapon(MAX_WEAPON_FLASH_LINES, false);
