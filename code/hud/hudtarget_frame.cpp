@@ -72,13 +72,13 @@ void stuff_bounded(char* out, size_t out_size, const TQX_string& text)
 }
 
 // Built-in German and Polish target-box names, unless the game settings turn them off. The
-// translations fit the 128 bytes the translators count on.
+// translators work in 128 bytes; no longer text is among their names.
 TQX_string translated(const TQX_string& text)
 {
-	if (Disable_built_in_translations || (!Lcl_gr && !Lcl_pl)) {
+	char buf[128];
+	if (Disable_built_in_translations || (!Lcl_gr && !Lcl_pl) || text.size() >= sizeof(buf)) {
 		return text;
 	}
-	char buf[128];
 	stuff_bounded(buf, sizeof(buf), text);
 	if (Lcl_gr) {
 		lcl_translate_targetbox_name_gr(buf);
