@@ -300,7 +300,12 @@ TEST_F(HudTargetFrameTest, CopiesAreCutToTheCallersBuffer)
 	hud_stuff_ship_class(out.buf, 4, &sp);
 	EXPECT_STREQ(out.buf, "Fig");
 	hud_stuff_ship_callsign(out.buf, sizeof(out.buf), &sp);
-	EXPECT_STREQ(out.buf, "");
+	EXPECT_STREQ(out.buf, "") << "no callsign";
+	mission_parse_reset_callsign();
+	sp.callsign_index = mission_parse_add_callsign("Maverick");
+	hud_stuff_ship_callsign(out.buf, 5, &sp);
+	EXPECT_STREQ(out.buf, "Mave");
+	mission_parse_reset_callsign();
 }
 
 TEST_F(HudTargetFrameTest, TheBallisticLayoutFollowsThePrimaryBanks)
