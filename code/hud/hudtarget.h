@@ -192,6 +192,10 @@ void hud_show_targeting_gauges(float frametime);
 
 // ---- Direction triangles, orientation tee and offscreen indicator -------------------------------
 
+// Picks the attacker the hostile triangle points at this frame; the gauges themselves are in
+// hud/hudtarget_triangles.h.
+void hud_show_hostile_triangle();
+
 // ---- Target monitor, extra target data and target static ----------------------------------------
 // Least versions until the target monitor lands: hull strength only, every subsystem is in view,
 // and the target box has no flash to stop.

@@ -27,7 +27,7 @@ std::vector<std::uint8_t> box(int w, int h, bool top, bool bottom)
 
 std::vector<hud_file> all()
 {
-	return {
+	std::vector<hud_file> files = {
 	    {"escort1.png", box(130, 13, true, false)},
 	    {"escort2.png", box(130, 11, false, false)},
 	    {"escort3.png", box(130, 13, false, true)},
@@ -39,6 +39,10 @@ std::vector<hud_file> all()
 	    {"kills1.png", box(84, 15, true, true)},
 	    {"objective1.png", box(150, 25, true, true)},
 	};
+	for (auto& f : targeting()) {
+		files.push_back(std::move(f));
+	}
+	return files;
 }
 
 } // namespace demo_hud_art

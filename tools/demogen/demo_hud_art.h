@@ -14,6 +14,9 @@ struct hud_file {
 	std::vector<std::uint8_t> bytes;
 };
 
+// Every HUD file the demo ships: the status gauges' frames and the targeting gauges' art.
 std::vector<hud_file> all();
+// The radar's disc and the lock boxes.
+std::vector<hud_file> targeting();
 
 } // namespace demo_hud_art
