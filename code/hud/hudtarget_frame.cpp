@@ -210,7 +210,10 @@ void hud_target_clear_display_list()
 
 void hud_show_targeting_gauges(float frametime)
 {
-	hud_show_hostile_triangle();
+	// Frames drawn before any mission set up the ship list have no attackers to point at.
+	if (Ship_obj_list.next != nullptr) {
+		hud_show_hostile_triangle();
+	}
 	hud_do_lock_indicators(frametime);
 
 	if (Player_ai == nullptr || Player_ai->target_objnum < 0 || Player_ai->target_objnum >= MAX_OBJECTS) {
