@@ -7,6 +7,9 @@
 #include "graphics/grstub.h"
 #include "graphics/recording_backend.h"
 #include "mission/missionmessage.h"
+#include "osapi/outwnd.h"
+
+#include <functional>
 
 namespace {
 
@@ -19,9 +22,11 @@ class HotkeySetTest : public TargetPickTest {
 		TargetPickTest::SetUp();
 		saved_extra_ = Extra_target_info;
 		saved_message_ship_ = Message_shipnum;
+		saved_screen_ = gr_screen;
 	}
 	void TearDown() override
 	{
+		gr_screen = saved_screen_;
 		Extra_target_info = saved_extra_;
 		Message_shipnum = saved_message_ship_;
 		TargetPickTest::TearDown();
@@ -59,16 +64,29 @@ class HotkeySetTest : public TargetPickTest {
 		ship_of_obj(objp).team = 1;
 		ship_of_obj(objp).flags.set(Ship_Flags::Stealth);
 	}
-	// A 3D frame seen from the player's eye, down +z.
-	static void start_view()
+	// A screen for the 3D frame seen from the player's eye; the drawing goes to a recording
+	// backend set up after it.
+	static void stub_screen()
 	{
 		gr_stub_init_function_pointers();
 		gr_init_screen_geometry(1024, 768, 32, -1.0f);
-		g3_start_frame(1);
-		g3_set_view_matrix(&Eye_position, &vmd_identity_matrix, 0.75f);
+	}
+	// What the call wrote to the debug log, with the categories of the hotkey lines switched on
+	// whatever earlier tests left.
+	static std::string logged(const std::function<void()>& call)
+	{
+		return sound_test::logged_text([&] {
+			for (const char* category : {"network", "Network", "Warning"}) {
+				outwnd_print(category, "");
+				outwnd_set_filter_enabled(category, true);
+			}
+			outwnd_clear_log_history();
+			call();
+		});
 	}
 	static void say(const object* sender) { hud_target_last_transmit_add(sender->instance); }
 
+	screen saved_screen_;
 	bool saved_extra_ = false;
 	int saved_message_ship_ = -1;
 };
@@ -144,7 +162,7 @@ TEST_F(HotkeySetTest, AFullPoolDropsTheExtraEntries)
 		snprintf(name, sizeof(name), "S%02d", i);
 		many.push_back(placed(0, name, vm_vec_new(0.0f, 0.0f, 100.0f + static_cast<float>(i))));
 	}
-	const std::string log = sound_test::logged_text([&] {
+	const std::string log = logged([&] {
 		for (int k = 0; k < MAX_KEYED_TARGETS; ++k) {
 			fill_set(k, many);
 		}
@@ -159,7 +177,7 @@ TEST_F(HotkeySetTest, AFullPoolDropsTheExtraEntries)
 	hud_target_hotkey_add_remove(7, many[18], HOTKEY_USER_ADDED);
 	EXPECT_EQ(set_size(7), 18);
 
-	const std::string bogus = sound_test::logged_text([&] { hud_target_hotkey_add_remove(8, many[0], 1); });
+	const std::string bogus = logged([&] { hud_target_hotkey_add_remove(8, many[0], 1); });
 	EXPECT_NE(bogus.find("Bogus hotkey 8 sent to hud_target_hotkey_add_remove\n"), std::string::npos);
 }
 
@@ -170,7 +188,7 @@ TEST_F(HotkeySetTest, DestroyedShipsArePrunedAndAnEmptiedActiveSetIsDropped)
 	fill_set(3, ab);
 	Player->current_hotkey_set = 2;
 	ab[0]->flags.set(Object::Object_Flags::Should_be_dead);
-	const std::string log = sound_test::logged_text([] { hud_prune_hotkeys(); });
+	const std::string log = logged([] { hud_prune_hotkeys(); });
 	EXPECT_NE(log.find("Hotkey: Pruning Alpha\n"), std::string::npos);
 	EXPECT_EQ(set_size(2), 0);
 	EXPECT_EQ(set_size(3), 1);
@@ -181,8 +199,10 @@ TEST_F(HotkeySetTest, DestroyedShipsArePrunedAndAnEmptiedActiveSetIsDropped)
 
 TEST_F(HotkeySetTest, SelectionBracketsMarkTheVisibleShipsOfTheActiveSet)
 {
+	stub_screen();
 	graphicstest::RecordingBackend backend;
-	start_view();
+	g3_start_frame(1);
+	g3_set_view_matrix(&Eye_position, &vmd_identity_matrix, 0.75f);
 
 	const auto abc = ships({"Ahead", "Target", "Hidden"});
 	object* left = placed(0, "Left", vm_vec_new(-500.0f, 0.0f, 100.0f));
@@ -214,8 +234,10 @@ TEST_F(HotkeySetTest, SelectionBracketsMarkTheVisibleShipsOfTheActiveSet)
 
 TEST_F(HotkeySetTest, MessageSenderBracketFollowsTheSendersVisibility)
 {
+	stub_screen();
 	graphicstest::RecordingBackend backend;
-	start_view();
+	g3_start_frame(1);
+	g3_set_view_matrix(&Eye_position, &vmd_identity_matrix, 0.75f);
 
 	object* ahead = placed(0, "Ahead", vm_vec_new(0.0f, 0.0f, 300.0f));
 	object* behind = placed(0, "Behind", vm_vec_new(0.0f, 0.0f, -300.0f));
