@@ -6,6 +6,8 @@
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "graphics/recording_backend.h"
+#include "io/key.h"
+#include "io/keycontrol.h"
 #include "mission/missionmessage.h"
 #include "osapi/outwnd.h"
 
@@ -151,6 +153,22 @@ TEST_F(HotkeySetTest, SetKeyNeverLeavesThePlayerWithoutATarget)
 	hud_target_hotkey_select(1);
 	EXPECT_EQ(target(), -1);
 	EXPECT_EQ(Player->current_hotkey_set, -1);
+}
+
+TEST_F(HotkeySetTest, ShiftWithASetKeyAddsTheTargetAndSaysSo)
+{
+	object* alpha = ships({"Alpha"})[0];
+	process_player_ship_keys(KEY_SHIFTED | KEY_F6);
+	EXPECT_EQ(messages_containing("No target to add/remove from set"), 1);
+	set_target_objnum(Player_ai, OBJ_INDEX(alpha));
+	process_player_ship_keys(KEY_SHIFTED | KEY_F6);
+	EXPECT_EQ(set_size(1), 1);
+	EXPECT_EQ(messages_containing("Alpha added to set 1. (F6)"), 1);
+	// The plain key then picks from the set.
+	set_target_objnum(Player_ai, -1);
+	process_player_ship_keys(KEY_F6);
+	EXPECT_EQ(target_name(), "Alpha");
+	EXPECT_EQ(Player->current_hotkey_set, 1);
 }
 
 TEST_F(HotkeySetTest, AFullPoolDropsTheExtraEntries)
