@@ -48,6 +48,7 @@ class TargetPickTest : public ShipInstanceTest {
 		IFF_COLOR_SELECTION = 0;
 		IFF_COLOR_MESSAGE = 1;
 		hud_init_msg_window();
+		HUD_msg_buffer.clear();
 		hud_keyed_targets_clear();
 		hud_reticle_list_init();
 		hud_target_last_transmit_level_init();
