@@ -161,6 +161,21 @@ TEST_F(ReticlePickTest, DeadCandidatesAndWeaponsThatCannotBeTargetedAreLeftOut)
 	}
 }
 
+TEST_F(ReticlePickTest, ACandidateThatDiesLeavesTheListTheConeSearchGoesOnWith)
+{
+	object* near_ship = placed(0, "Near", vm_vec_new(0.0f, 0.0f, 100.0f));
+	const int far_ship = OBJ_INDEX(placed(0, "Far", vm_vec_new(0.0f, 0.0f, 300.0f)));
+	press(800);
+	EXPECT_EQ(target(), OBJ_INDEX(near_ship));
+
+	// The subsystem key with no target picks from what the last full search found.
+	near_ship->flags.set(Object::Object_Flags::Should_be_dead);
+	hud_check_reticle_list();
+	set_target_objnum(Player_ai, -1);
+	hud_target_subsystem_in_reticle();
+	EXPECT_EQ(target(), far_ship);
+}
+
 TEST_F(ReticlePickTest, MoreCandidatesThanThePoolHoldsStillTargetTheNearest)
 {
 	for (int i = 0; i < RETICLE_LIST_SIZE + 5; ++i) {
