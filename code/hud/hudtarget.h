@@ -48,8 +48,21 @@ void hud_target_change_check();
 
 // ---- Reticle target picking ---------------------------------------------------------------------
 
+// Candidates under the reticle share a pool of 50 entries; presses within 750 ms walk through
+// them, nearest model hit first, then by angle inside the cone.
+#define RETICLE_LIST_SIZE 50
+
+// Mission start: every entry free, both lists empty.
+void hud_reticle_list_init();
+// Targets what the line of sight hits (model tests), else what lies inside the cone.
 void hud_target_in_reticle_new();
+// The cone search alone; what an earlier full search left in the candidates stays.
+void hud_target_in_reticle_old();
+// Selects the target's subsystem nearest the centre of view.
 void hud_target_subsystem_in_reticle();
+// 1 when the object's kind may be picked from the reticle.
+int object_targetable_in_reticle(object* objp);
+// Per frame: drops dead candidates and forgets what was handed out once 750 ms have passed.
 void hud_check_reticle_list();
 
 // ---- Target hotkey sets and last transmitters ---------------------------------------------------
@@ -67,13 +80,20 @@ void hud_target_hotkey_clear(int k);
 void hud_target_toggle_hidden_from_sensors();
 // Drops dead and departed ships from every set.
 void hud_prune_hotkeys();
+// Targets the next visible ship of set k after the current target and makes k the active set;
+// a set that holds the target but is not active is only activated.
 void hud_target_hotkey_select(int k);
-// Records the newest message sender.
+// Records the sender of a message by ship index; the last ten are kept.
 void hud_target_last_transmit_add(int shipnum);
+// Targets the newest sender, then older ones on presses within 1.5 s.
 void hud_target_last_transmit();
 void hud_target_last_transmit_level_init();
+// Brackets the ship whose message is on screen.
 void hud_show_message_sender();
+// Brackets the ships of the active set.
 void hud_show_selection_set();
+// 1 when this frame's selection brackets included the current target.
+extern int HUD_drew_selection_bracket_on_target;
 
 // ---- Lead computation and missile warnings ------------------------------------------------------
 
