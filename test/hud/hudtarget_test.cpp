@@ -12,6 +12,8 @@
 #include "hud/hud.h"
 #include "hud/hudmessage.h"
 #include "hud/hudtarget.h"
+#include "controlconfig/controlsconfig.h"
+#include "io/keycontrol.h"
 #include "playerman/player.h"
 #include "playerman/player_services.h"
 #include "render/3d.h"
@@ -75,6 +77,7 @@ class HudTargetTest : public AiShipTest {
 		Player_ai = &ai_of(Player_obj);
 		View_position = Eye_position = Player_obj->pos;
 		hud_init_msg_window();
+		HUD_msg_buffer.clear();
 		// Sensor visibility is worked out afresh for these ships.
 		awacs_level_init();
 		Tl_hostile_reset_timestamp = Tl_friendly_reset_timestamp = TIMESTAMP::immediate();
@@ -674,6 +677,50 @@ TEST_F(HudTargetTest, AutoTargetingPrefersFightersAndWaitsForTheSecondFrame)
 	hud_target_auto_target_next();
 	EXPECT_EQ(target_name(), "Bandit");
 	EXPECT_EQ(sounds(), 0);
+}
+
+TEST_F(HudTargetTest, TargetingKeysPassTheirTeamsAndSettings)
+{
+	control_config_common_init_bindings();
+	const int me = OBJ_INDEX(Player_obj);
+	object* wing = ship_at(FIGHTER, "Wing", FRIENDLY, vm_vec_new(0.0f, 300.0f, -950.0f));
+	ai_of(wing).target_objnum = me;
+	object* chaser = ship_at(FIGHTER, "Chaser", HOSTILE, vm_vec_new(0.0f, 300.0f, -500.0f));
+	ai_of(chaser).target_objnum = me;
+	object* bomber = ship_at(BOMBER, "Bomber", HOSTILE, vm_vec_new(0.0f, 300.0f, -300.0f));
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Bomb);
+	const vec3d bomb_pos = vm_vec_new(0.0f, 300.0f, -700.0f);
+	ASSERT_GE(weapon_create(&bomb_pos, &vmd_identity_matrix, 1, OBJ_INDEX(bomber)), 0);
+	obj_merge_created_list();
+
+	button_function(TARGET_CLOSEST_SHIP_ATTACKING_SELF);
+	EXPECT_EQ(target_name(), "Chaser") << "a friend aiming at the player is no attacker";
+	button_function(TARGET_NEXT_CLOSEST_HOSTILE);
+	EXPECT_EQ(target_name(), "Bomber") << "within the window: the next farther hostile";
+
+	const auto saved_behavior = Target_bomb_or_bomber_behavior;
+	const bool saved_distance = Target_bomb_or_bomber_use_distance;
+	Target_bomb_or_bomber_use_distance = true;
+	set_target_objnum(Player_ai, -1);
+	Target_bomb_or_bomber_behavior = TargetBomborBomberBehaviorOptions::ONLY_BOMBERS;
+	button_function(TARGET_NEXT_BOMB);
+	EXPECT_EQ(target_name(), "Bomber");
+	Target_bomb_or_bomber_behavior = TargetBomborBomberBehaviorOptions::BOMBS_AND_BOMBERS;
+	set_target_objnum(Player_ai, -1);
+	button_function(TARGET_NEXT_BOMB);
+	EXPECT_EQ(target_name(), "weapon") << "the closest of both";
+	Target_bomb_or_bomber_behavior = saved_behavior;
+	Target_bomb_or_bomber_use_distance = saved_distance;
+	EXPECT_EQ(sounds(), 0);
+
+	// Damaged sensors refuse the cycling keys with a notice.
+	subsys_named(Player_obj, "sensors")->current_hits = 10.0f;
+	ship_recalc_subsys_strength(Player_ship);
+	advance(2000);
+	button_function(TARGET_NEXT_CLOSEST_HOSTILE);
+	EXPECT_EQ(target_name(), "weapon");
+	EXPECT_EQ(sounds(), 1);
+	EXPECT_EQ(messages_containing("Targeting is disabled due to sensors damage"), 1);
 }
 
 } // namespace
