@@ -1078,6 +1078,9 @@ void hud_restore_subsystem_target(ship* shipp)
 
 void hud_cease_subsystem_targeting(bool print_message)
 {
+	if (Player_ai == nullptr) {
+		return;
+	}
 	if (Player_ai->target_objnum == -1) {
 		if (print_message) {
 			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("No target selected.", 322));
@@ -1104,9 +1107,13 @@ void hud_cease_subsystem_targeting(bool print_message)
 
 void hud_cease_targeting(bool deliberate)
 {
+	// Mission formulas may drop the target while no player flies.
+	if (Player_ai == nullptr) {
+		return;
+	}
 	hud_cease_subsystem_targeting(false);
 	set_target_objnum(Player_ai, -1);
-	if (deliberate) {
+	if (deliberate && Player != nullptr) {
 		Player->flags &= ~PLAYER_FLAGS_AUTO_TARGETING;
 		HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", XSTR("Deactivating targeting system", 325));
 	}

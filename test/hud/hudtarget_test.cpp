@@ -723,4 +723,67 @@ TEST_F(HudTargetTest, TargetingKeysPassTheirTeamsAndSettings)
 	EXPECT_EQ(messages_containing("Targeting is disabled due to sensors damage"), 1);
 }
 
+TEST_F(HudTargetTest, UninspectedCargoCyclesOverShipsThatCanStillBeScanned)
+{
+	struct scan_case {
+		bool scannable, revealed, type_flag, unified, want;
+	};
+	object* probe = ship_at(FIGHTER, "Probe", HOSTILE, vm_vec_new(0.0f, 300.0f, -100.0f));
+	const bool saved_unified = Use_new_scanning_behavior;
+	for (const scan_case& c : {scan_case{true, false, false, false, true}, scan_case{true, true, false, false, false},
+	                           scan_case{false, false, true, false, true}, scan_case{false, false, true, true, false},
+	                           scan_case{false, false, false, false, false}}) {
+		ship& sh = ship_of_obj(probe);
+		sh.flags.set(Ship_Flags::Scannable, c.scannable);
+		sh.flags.set(Ship_Flags::Cargo_revealed, c.revealed);
+		Ship_types[0].flags.set(Ship::Type_Info_Flags::Targetable_as_unscanned, c.type_flag);
+		Use_new_scanning_behavior = c.unified;
+		EXPECT_EQ(hud_target_ship_can_be_scanned(&sh), c.want)
+		    << c.scannable << c.revealed << c.type_flag << c.unified;
+	}
+	Use_new_scanning_behavior = saved_unified;
+
+	for (const char* name : {"Cargo Far", "Cargo Near"}) {
+		const float z = name[6] == 'F' ? -400.0f : -800.0f;
+		ship_of_obj(ship_at(FIGHTER, name, FRIENDLY, vm_vec_new(0.0f, 300.0f, z))).flags.set(Ship_Flags::Scannable);
+	}
+	std::vector<std::string> seen;
+	for (const int next : {1, 1, 1, 0}) {
+		hud_target_uninspected_object(next);
+		seen.push_back(target_name());
+		advance(500);
+	}
+	EXPECT_EQ(seen, (std::vector<std::string>{"Cargo Near", "Cargo Far", "Cargo Near", "Cargo Far"}));
+	advance(1600);
+	hud_target_uninspected_object(0);
+	EXPECT_EQ(target_name(), "Cargo Near") << "after a pause the closest again";
+	EXPECT_EQ(sounds(), 0);
+}
+
+TEST_F(HudTargetTest, TargetsTargetAndTheClosestAttackerOfTheTarget)
+{
+	control_config_common_init_bindings();
+	object* wing = ship_at(FIGHTER, "Wing", FRIENDLY, vm_vec_new(0.0f, 300.0f, -500.0f));
+	object* chaser = ship_at(FIGHTER, "Chaser", HOSTILE, vm_vec_new(0.0f, 300.0f, -300.0f));
+	object* escort = ship_at(FIGHTER, "Escort", FRIENDLY, vm_vec_new(0.0f, 300.0f, -900.0f));
+	for (object* o : {chaser, escort}) {
+		ai_of(o).target_objnum = OBJ_INDEX(wing);
+		ai_of(o).mode = AIM_CHASE;
+	}
+	set_target_objnum(Player_ai, OBJ_INDEX(chaser));
+	hud_target_targets_target();
+	EXPECT_EQ(target_name(), "Wing");
+	button_function(TARGET_CLOSEST_SHIP_ATTACKING_TARGET);
+	EXPECT_EQ(target_name(), "Chaser") << "a friend chasing the target is no attacker";
+	EXPECT_EQ(sounds(), 0);
+
+	ai_of(chaser).target_objnum = OBJ_INDEX(Player_obj);
+	hud_target_targets_target();
+	EXPECT_EQ(target_name(), "Chaser") << "the player is never its own target";
+	EXPECT_EQ(sounds(), 1);
+	set_target_objnum(Player_ai, -1);
+	button_function(TARGET_CLOSEST_SHIP_ATTACKING_TARGET);
+	EXPECT_EQ(sounds(), 1);
+}
+
 } // namespace
