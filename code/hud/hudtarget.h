@@ -29,11 +29,11 @@ struct esct {
 	int team_mask = -1;
 	int filter = 0;
 	ship* shipp = nullptr;
-	float min_distance = 0.0f;          // out: largest float when none
-	int check_nearest_turret = 0;       // out: 1 when min_distance is to a turret
+	float min_distance = 0.0f; // out: largest float when none
+	int check_nearest_turret = 0; // out: 1 when min_distance is to a turret
 	int attacked_objnum = -1;
-	int check_all_turrets = 0;          // every live turret counts, not only those aimed at attacked_objnum
-	int turret_attacking_target = 0;    // measure only to turrets aimed at attacked_objnum
+	int check_all_turrets = 0; // every live turret counts, not only those aimed at attacked_objnum
+	int turret_attacking_target = 0; // measure only to turrets aimed at attacked_objnum
 };
 // True when the ship is a candidate; its distance is left in min_distance.
 bool evaluate_ship_as_closest_target(esct* esct_p);
