@@ -164,6 +164,7 @@ class HudTargetTest : public AiShipTest {
 		const int missile = turret_weapon("Turret Missile", WP_MISSILE, Weapon::Info_Flags::Beam, false);
 		const int beam = turret_weapon("Turret Beam", WP_LASER, Weapon::Info_Flags::Beam, true);
 		const int flak = turret_weapon("Turret Flak", WP_LASER, Weapon::Info_Flags::Flak, true);
+		const int odd = turret_weapon("Turret Odd", WP_BEAM, Weapon::Info_Flags::Flak, false);
 		Ship_info.resize(2);
 		ship_info& ci = Ship_info[CRUISER];
 		fighter(ci, "Cruiser");
@@ -179,6 +180,8 @@ class HudTargetTest : public AiShipTest {
 		add_turret(ci, "missile", vm_vec_new(-40.0f, 0.0f, -Cruiser_half), missile, true);
 		add_turret(ci, "flak", vm_vec_new(40.0f, 0.0f, -Cruiser_half), flak, false);
 		add_turret(ci, "beam", vm_vec_new(-80.0f, 0.0f, -Cruiser_half), beam, false);
+		// A turret of no kind is never offered.
+		add_turret(ci, "odd", vm_vec_new(80.0f, 0.0f, -Cruiser_half), odd, false);
 		add_subsystem(ci, SUBSYSTEM_SENSORS, "sensors", 100.0f);
 		add_subsystem(ci, SUBSYSTEM_ENGINE, "engine", 100.0f);
 		add_subsystem(ci, SUBSYSTEM_COMMUNICATION, "communications", 100.0f);
