@@ -313,27 +313,81 @@ void hud_lock_acquire_current_target(object* target, ship_subsys** subsys)
 	}
 }
 
-void hud_lock_acquire_uncaged_subsystem(weapon_info* wip, lock_info* slot, float* best_dot, int* least_num_locks)
+namespace {
+
+struct subsys_candidate {
+	ship_subsys* ss;
+	float dot;
+	int locks;
+};
+
+// The subsystem search of one big ship. Only a subsystem that would replace the current choice
+// needs the lock test with its line-of-sight test, the dear part. When every candidate holds as
+// many locks, the search keeps the best dot (the earliest of equals), so the candidates go through
+// the lock test best first and the first to pass is the answer; and a caller that takes the ship
+// only above floor_dot may stop at that dot.
+void uncaged_subsystem(weapon_info* wip, lock_info* slot, float* best_dot, int* least_num_locks, float floor_dot)
 {
 	if (!is_big_ship(slot->obj)) {
 		return;
 	}
+	static TQX_vector<subsys_candidate> candidates;
+	candidates.clear();
+	bool uniform = true;
+	const bool held = std::any_of(Player_ship->missile_locks.begin(), Player_ship->missile_locks.end(),
+	                              [&](const lock_info& l) { return l.obj == slot->obj && l.subsys != nullptr; });
 	for (ship_subsys& ss : Ships[slot->obj->instance].subsys_list) {
-		float dot = 0.0f;
-		if (!weapon_multilock_can_lock_on_subsys(Player_obj, slot->obj, &ss, wip, &dot)) {
+		vec3d pos;
+		get_subsystem_world_pos(slot->obj, &ss, &pos);
+		const float dot = player_dot_to(&pos);
+		if (dot <= *best_dot || dot < wip->lock_fov) {
 			continue;
 		}
 		bool locking = false;
-		const int locks = count_locks(slot->obj, &ss, &locking);
-		if (locking) {
+		const int locks = held ? count_locks(slot->obj, &ss, &locking) : 0;
+		if (locking || locks >= wip->max_seekers_per_target || locks > *least_num_locks) {
 			continue;
 		}
-		if (locks < wip->max_seekers_per_target && locks <= *least_num_locks && dot > *best_dot) {
-			slot->subsys = &ss;
-			*best_dot = dot;
-			*least_num_locks = locks;
-		}
+		uniform = uniform && (candidates.empty() || candidates.front().locks == locks);
+		candidates.push_back({&ss, dot, locks});
 	}
+	if (!uniform) {
+		for (const subsys_candidate& c : candidates) {
+			if (c.dot > *best_dot && c.locks <= *least_num_locks &&
+			    weapon_multilock_can_lock_on_subsys(Player_obj, slot->obj, c.ss, wip, nullptr)) {
+				slot->subsys = c.ss;
+				*best_dot = c.dot;
+				*least_num_locks = c.locks;
+			}
+		}
+		return;
+	}
+	// Best first; the first candidate usually passes, so picking beats sorting.
+	while (!candidates.empty()) {
+		auto best = candidates.begin();
+		for (auto it = candidates.begin() + 1; it != candidates.end(); ++it) {
+			if (it->dot > best->dot) {
+				best = it;
+			}
+		}
+		if (best->dot <= floor_dot) {
+			return;
+		}
+		if (weapon_multilock_can_lock_on_subsys(Player_obj, slot->obj, best->ss, wip, nullptr)) {
+			slot->subsys = best->ss;
+			*best_dot = best->dot;
+			*least_num_locks = best->locks;
+			return;
+		}
+		candidates.erase(best);
+	}
+}
+
+} // namespace
+
+void hud_lock_acquire_uncaged_subsystem(weapon_info* wip, lock_info* slot, float* best_dot, int* least_num_locks)
+{
+	uncaged_subsystem(wip, slot, best_dot, least_num_locks, -2.0f);
 }
 
 namespace {
@@ -359,7 +413,7 @@ void acquire_uncaged(lock_info* slot, weapon_info* wip, bool weapons)
 			probe.obj = objp;
 			float subsys_dot = 0.0f;
 			int subsys_locks = INT_MAX;
-			hud_lock_acquire_uncaged_subsystem(wip, &probe, &subsys_dot, &subsys_locks);
+			uncaged_subsystem(wip, &probe, &subsys_dot, &subsys_locks, best_dot);
 			if (probe.subsys != nullptr && subsys_locks < wip->max_seekers_per_target && subsys_locks <= least_locks &&
 			    subsys_dot > best_dot) {
 				best_obj = objp;

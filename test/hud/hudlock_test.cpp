@@ -394,6 +394,53 @@ TEST_F(HudLockTest, CagedLocksOnBigShipsTakeTheSubsystemNearestTheNose)
 	EXPECT_EQ(slot().subsys, nullptr);
 }
 
+TEST_F(HudLockTest, UncagedSeekersShareOutTheBestVisibleSubsystemsOfABigShip)
+{
+	Ship_info.resize(2);
+	fighter(Ship_info[1], "Cruiser");
+	Ship_info[1].flags.set(Ship::Info_Flags::Cruiser);
+	// Two on the face towards the player, and the best-aimed one behind the hull.
+	for (const vec3d& p : {vm_vec_new(-3.0f, 0.0f, -5.0f), vm_vec_new(3.0f, 0.0f, -5.0f), vm_vec_new(-4.0f, 0.0f, 5.0f)}) {
+		add_subsystem(Ship_info[1], SUBSYSTEM_SENSORS, "sensor", 50.0f);
+		Ship_info[1].subsystems.back().pnt = p;
+		Ship_info[1].subsystems.back().radius = 1.0f;
+	}
+	object* big = create(1, "Big", vm_vec_new(20.0f, 0.0f, 100.0f));
+	ship_of_obj(big).team = 1;
+	obj_merge_created_list();
+	weapon_info& m = missile();
+	m.multi_lock = true;
+	m.target_restrict = 2;
+	m.max_seekers_per_target = 1;
+	Player_ship->missile_locks.assign(2, lock_info());
+	const auto x_of = [](const lock_info& l) { return l.subsys != nullptr ? l.subsys->system_info->pnt.xyz.x : 99.0f; };
+
+	hud_lock_acquire_uncaged_target(&slot(0), &m);
+	ASSERT_EQ(slot(0).obj, big);
+	EXPECT_FLOAT_EQ(x_of(slot(0)), -3.0f) << "the best in sight; the one behind the hull is passed over";
+	hud_lock_acquire_uncaged_target(&slot(1), &m);
+	EXPECT_FLOAT_EQ(x_of(slot(1)), 3.0f) << "a seeker still on its way keeps the others off";
+
+	slot(0).locked = true;
+	ship_clear_lock(&slot(1));
+	hud_lock_acquire_uncaged_target(&slot(1), &m);
+	EXPECT_FLOAT_EQ(x_of(slot(1)), 3.0f) << "one lock fills a subsystem";
+	m.max_seekers_per_target = 2;
+	ship_clear_lock(&slot(1));
+	hud_lock_acquire_uncaged_target(&slot(1), &m);
+	EXPECT_FLOAT_EQ(x_of(slot(1)), -3.0f) << "two seekers may share one";
+
+	// Both on the first; the second is still free, then nothing is: the hidden one never counts.
+	m.max_seekers_per_target = 1;
+	slot(1).locked = true;
+	Player_ship->missile_locks.resize(4);
+	hud_lock_acquire_uncaged_target(&slot(2), &m);
+	EXPECT_FLOAT_EQ(x_of(slot(2)), 3.0f);
+	slot(2).locked = true;
+	hud_lock_acquire_uncaged_target(&slot(3), &m);
+	EXPECT_EQ(slot(3).obj, nullptr);
+}
+
 TEST_F(HudLockTest, TrackingLoopsWhileLockingThenTheLockedSoundPlays)
 {
 	const sound_test::ScopedSoundFiles files({{"track.wav", sound_test::tone()}, {"locked.wav", sound_test::tone()},
