@@ -647,7 +647,9 @@ void hud_do_lock_indicators(float frametime)
 		hud_lock_determine_lock_target(slot, wip);
 
 		const object* objp = slot->obj;
-		bool drop = objp == nullptr || objp->flags[Object::Object_Flags::Should_be_dead] || seeking >= wip->max_seeking;
+		// A slot may outlive its object by a frame in which locking did not run.
+		bool drop = objp == nullptr || objp->type == OBJ_NONE || objp->flags[Object::Object_Flags::Should_be_dead] ||
+		            seeking >= wip->max_seeking;
 		if (!drop && objp->type == OBJ_SHIP) {
 			const ship& tship = Ships[objp->instance];
 			drop = tship.flags[Ship::Ship_Flags::Dying] || tship.flags[Ship::Ship_Flags::Aspect_immune];
@@ -901,7 +903,7 @@ void HudGaugeLock::render(float frametime, bool config)
 	                    gr_screen.max_w, gr_screen.max_h, gr_screen.center_w, gr_screen.center_h, false);
 
 	for (lock_info& slot : Player_ship->missile_locks) {
-		if (!slot.indicator_visible || slot.obj == nullptr) {
+		if (!slot.indicator_visible || slot.obj == nullptr || slot.obj->type == OBJ_NONE) {
 			continue;
 		}
 		vertex v;

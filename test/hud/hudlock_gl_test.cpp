@@ -11,6 +11,7 @@
 #include "bmpman/bmpman.h"
 #include "hud/hudlock.h"
 #include "iff_defs/iff_defs.h"
+#include "io/timer.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "render/3d.h"
@@ -81,7 +82,7 @@ class HudLockGl : public GlRenderer {
 
 	// Draws the gauge in a 3D frame looking along +z from the origin; the screen point of pos
 	// into *x, *y.
-	void draw(HudGaugeLock& gauge, const vec3d& pos, int* x, int* y)
+	void draw(HudGaugeLock& gauge, const vec3d& pos, int* x, int* y, float frametime = 0.016f)
 	{
 		gr_clear();
 		g3_start_frame(0);
@@ -91,7 +92,7 @@ class HudLockGl : public GlRenderer {
 		g3_project_vertex(&v);
 		*x = static_cast<int>(v.screen.x);
 		*y = static_cast<int>(v.screen.y);
-		gauge.render(0.016f);
+		gauge.render(frametime);
 		g3_end_frame();
 	}
 
@@ -172,6 +173,79 @@ TEST_F(HudLockGl, TheBoxTravelsWithTheIndicatorAndLockedSlotsShowTriangles)
 	locking.world_pos = vm_vec_new(0.0f, 0.0f, -100.0f);
 	draw(gauge, ahead, &x, &y);
 	EXPECT_FALSE(red(pixel(512, 384)));
+}
+
+uint64 Clock_us = 0;
+uint64 clock_now()
+{
+	return Clock_us;
+}
+
+TEST_F(HudLockGl, TheLockedAnimationPlaysOnceThenBlinksEveryTenthOfASecond)
+{
+	ASSERT_TRUE(start(1024, 768));
+	Clock_us = 5000000;
+	timer_set_counter_source(clock_now, 1000000);
+	timer_close();
+	timer_init();
+	timer_start_frame();
+	const auto tick = [](int ms) {
+		Clock_us += static_cast<uint64>(ms) * 1000;
+		timer_start_frame();
+	};
+
+	bmtest::ImageFolder images;
+	// The box's second frame is empty, so a drawn box shows its first.
+	std::vector<imgtest::apng_frame> box(2);
+	box[0].img = imgtest::image::solid(Box, Box, 0xFFFFFFFFu);
+	box[1].img = imgtest::image::solid(Box, Box, 0x00000000u);
+	images.put("data/hud/testlock.png", imgtest::apng(Box, Box, box));
+	std::vector<imgtest::apng_frame> spin(2);
+	spin[0].img = imgtest::image::solid(2 * Box, 2 * Box, 0xFFFFFFFFu);
+	spin[1].img = imgtest::image::solid(2 * Box, 2 * Box, 0xFFFFFFFFu);
+	images.put("data/hud/testspin.png", imgtest::apng(2 * Box, 2 * Box, spin));
+
+	HudGaugeLock gauge;
+	gauge.initBaseResolution(1024, 768);
+	gauge.initBitmaps("testlock", "testspin");
+	ASSERT_FLOAT_EQ(gauge.Lock_anim.total_time, 0.2f);
+	gauge.initGaugeHalfSize(Box / 2, Box / 2)->initSpinHalfSize(Box, Box)->initBlinkLockedAnim(true);
+	gauge.initLoopLockedAnim(false);
+	gauge.initialize();
+
+	const vec3d ahead = vm_vec_new(0.0f, 0.0f, 100.0f);
+	lock_info& locked = add_slot(ahead);
+	locked.locked = true;
+	locked.lock_gauge_time_elapsed = 0.15f;
+	// The point of the locked animation outside the box.
+	const auto spin_shown = [](int x, int y) { return red(pixel(x + 15, y + 15)); };
+
+	struct Step {
+		int advance_ms;
+		float frametime;
+		bool spin;
+	};
+	const Step steps[] = {
+	    {0, 0.1f, true},   // playing
+	    {100, 0.15f, true}, // past its end: holds the last frame
+	    {150, 0.01f, true}, // blinking starts in the drawn phase
+	    {50, 0.01f, true},
+	    {60, 0.01f, false}, // 110 ms on: left out
+	    {50, 0.01f, false},
+	    {60, 0.01f, true},
+	};
+	int x = 0, y = 0;
+	for (size_t i = 0; i < std::size(steps); ++i) {
+		tick(steps[i].advance_ms);
+		draw(gauge, ahead, &x, &y, steps[i].frametime);
+		EXPECT_EQ(spin_shown(x, y), steps[i].spin) << "step " << i;
+		EXPECT_TRUE(red(pixel(x, y))) << "the box stays, step " << i;
+	}
+	EXPECT_FLOAT_EQ(locked.lock_gauge_time_elapsed, 0.0f) << "a locked box shows its first frame";
+
+	timer_close();
+	timer_set_counter_source(nullptr, 0);
+	timer_init();
 }
 
 } // namespace
