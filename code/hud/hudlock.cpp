@@ -468,8 +468,12 @@ void hud_lock_determine_lock_point(lock_info* slot)
 	vec3d view;
 	vm_vec_rotate(&view, &rel, &Player_obj->orient);
 	if (view.xyz.z > 0.0f) {
-		slot->current_target_sx = static_cast<int>(gr_screen.clip_center_x + Lock_units_x * view.xyz.x / view.xyz.z);
-		slot->current_target_sy = static_cast<int>(gr_screen.clip_center_y - Lock_units_y * view.xyz.y / view.xyz.z);
+		// A point just in front of the eye projects beyond any int.
+		constexpr float Far = 1.0e6f;
+		const float sx = gr_screen.clip_center_x + Lock_units_x * view.xyz.x / view.xyz.z;
+		const float sy = gr_screen.clip_center_y - Lock_units_y * view.xyz.y / view.xyz.z;
+		slot->current_target_sx = static_cast<int>(std::clamp(sx, -Far, Far));
+		slot->current_target_sy = static_cast<int>(std::clamp(sy, -Far, Far));
 	}
 }
 

@@ -55,11 +55,14 @@ class HudLockTest : public AiShipTest {
 		swp.secondary_bank_ammo[0] = 10;
 		swp.next_secondary_fire_stamp[0] = 1;
 		hud_init_missile_lock();
+		// As the per-frame step sets it for this weapon.
+		Lock_start_dist = 100.0f;
 	}
 	void TearDown() override
 	{
 		hud_stop_looped_locking_sounds();
 		Missile_lock_loop = sound_handle::invalid();
+		Lock_start_dist = 0.0f;
 		Player_ai = nullptr;
 		Player = nullptr;
 		Game_mode = saved_mode_;
