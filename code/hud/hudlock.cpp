@@ -271,8 +271,11 @@ void hud_lock_determine_lock_target(lock_info* slot, weapon_info* wip)
 	if (targeted != nullptr) {
 		vec3d pos;
 		get_subsystem_world_pos(target, targeted, &pos);
-		if (!ship_subsystem_in_sight(target, targeted, &Player_obj->pos, &pos) || targeted->system_info == nullptr ||
-		    targeted->system_info->type != SUBSYSTEM_ENGINE) {
+		// An engine the player picked and can see is the lock, not the hull's centre.
+		if (ship_subsystem_in_sight(target, targeted, &Player_obj->pos, &pos) && targeted->system_info != nullptr &&
+		    targeted->system_info->type == SUBSYSTEM_ENGINE) {
+			slot->subsys = targeted;
+		} else {
 			slot->subsys = ship_get_closest_subsys_in_sight(tshipp, SUBSYSTEM_ENGINE, &Player_obj->pos);
 		}
 		return;

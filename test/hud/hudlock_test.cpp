@@ -444,6 +444,77 @@ TEST_F(HudLockTest, UncagedSeekersShareOutTheBestVisibleSubsystemsOfABigShip)
 	EXPECT_EQ(slot(3).obj, nullptr);
 }
 
+TEST_F(HudLockTest, JavelinSeekersLockOnlyOnEnginesInSight)
+{
+	// Class 0 (the player's too): a sensor and an engine on the rear face, an engine on the nose.
+	const vec3d points[] = {vm_vec_new(2.0f, 0.0f, -5.0f), vm_vec_new(-2.0f, 0.0f, -5.0f), vm_vec_new(0.0f, 0.0f, 5.0f)};
+	const int types[] = {SUBSYSTEM_SENSORS, SUBSYSTEM_ENGINE, SUBSYSTEM_ENGINE};
+	for (int i = 0; i < 3; ++i) {
+		add_subsystem(Ship_info[0], types[i], "part", 50.0f);
+		Ship_info[0].subsystems.back().pnt = points[i];
+		Ship_info[0].subsystems.back().radius = 1.0f;
+	}
+	object* e = enemy(vm_vec_new(0.0f, 0.0f, 100.0f));
+	target(e);
+	std::vector<ship_subsys*> parts;
+	for (ship_subsys& ss : ship_of_obj(e).subsys_list) {
+		parts.push_back(&ss);
+	}
+	ASSERT_EQ(parts.size(), 3u);
+	weapon_info& m = missile();
+	m.wi_flags.remove(Weapon::Info_Flags::Homing_aspect);
+	m.wi_flags.set(Weapon::Info_Flags::Homing_javelin);
+
+	struct Case {
+		const char* name;
+		int targeted; // index into parts, -1 none
+		int want;     // -1: no subsystem
+		bool keeps_target;
+	};
+	const Case cases[] = {
+	    {"no choice: the engine in sight", -1, 1, true},
+	    {"a sensor chosen: the engine instead", 0, 1, true},
+	    {"the visible engine chosen: that one", 1, 1, true},
+	    {"the hidden engine chosen: the visible one", 2, 1, true},
+	};
+	for (const Case& c : cases) {
+		Player_ai->targeted_subsys = c.targeted >= 0 ? parts[static_cast<size_t>(c.targeted)] : nullptr;
+		lock_info l;
+		hud_lock_determine_lock_target(&l, &m);
+		EXPECT_EQ(l.obj != nullptr, c.keeps_target) << c.name;
+		EXPECT_EQ(l.subsys, c.want >= 0 ? parts[static_cast<size_t>(c.want)] : nullptr) << c.name;
+	}
+
+	// With the rear engine gone from sight, nothing is left to lock on.
+	parts[1]->system_info->pnt = vm_vec_new(-2.0f, 0.0f, 5.0f);
+	Player_ai->targeted_subsys = nullptr;
+	lock_info l;
+	hud_lock_determine_lock_target(&l, &m);
+	EXPECT_EQ(l.obj, nullptr);
+}
+
+TEST_F(HudLockTest, BombSeekersChooseEnemyBombsAhead)
+{
+	weapon_info& m = missile();
+	m.target_restrict = 2;
+	m.target_restrict_objecttypes = weapon_info::LR_Objecttypes::LRO_WEAPONS;
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Bomb);
+	const object* e = enemy(vm_vec_new(0.0f, 0.0f, 400.0f));
+	const vec3d ahead = vm_vec_new(10.0f, 0.0f, 200.0f);
+	const vec3d behind = vm_vec_new(0.0f, 0.0f, -100.0f);
+	const int far_bomb = weapon_create(&behind, &vmd_identity_matrix, 0, OBJ_INDEX(e));
+	const int bomb = weapon_create(&ahead, &vmd_identity_matrix, 0, OBJ_INDEX(e));
+	ASSERT_GE(bomb, 0);
+	ASSERT_GE(far_bomb, 0);
+	obj_merge_created_list();
+	lock_info l;
+	hud_lock_determine_lock_target(&l, &m);
+	EXPECT_EQ(l.obj, &Objects[bomb]) << "the bomb ahead, not the ship nor the bomb behind";
+	hud_do_lock_indicators(Frame);
+	EXPECT_EQ(slot().obj, &Objects[bomb]);
+	EXPECT_TRUE(slot().indicator_visible);
+}
+
 TEST_F(HudLockTest, TrackingLoopsWhileLockingThenTheLockedSoundPlays)
 {
 	const sound_test::ScopedSoundFiles files({{"track.wav", sound_test::tone()}, {"locked.wav", sound_test::tone()},
