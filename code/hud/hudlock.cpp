@@ -168,6 +168,8 @@ void hud_init_missile_lock()
 	}
 }
 
+// Each slot runs its own lock clock from the weapon's lock time when its indicator appears, so
+// the scale has no clock of the player's to shorten.
 void hud_lock_reset(float)
 {
 	if (Player_ai != nullptr) {
