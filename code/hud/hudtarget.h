@@ -15,41 +15,94 @@ int hud_get_dock_time(object* docker_objp);
 
 // ---- Target selection and cycling ---------------------------------------------------------------
 
+class TIMESTAMP;
+
+// Restart windows of the cycling actions; set to immediate at mission start.
+extern TIMESTAMP Tl_hostile_reset_timestamp;
+extern TIMESTAMP Tl_friendly_reset_timestamp;
+extern TIMESTAMP Target_next_uninspected_object_timestamp;
+extern TIMESTAMP Target_newest_ship_timestamp;
+extern TIMESTAMP Target_next_turret_timestamp;
+
+// The closest-target evaluation of one ship.
+struct esct {
+	int team_mask = -1;
+	int filter = 0;
+	ship* shipp = nullptr;
+	float min_distance = 0.0f; // out: largest float when none
+	int check_nearest_turret = 0; // out: 1 when min_distance is to a turret
+	int attacked_objnum = -1;
+	int check_all_turrets = 0; // every live turret counts, not only those aimed at attacked_objnum
+	int turret_attacking_target = 0; // measure only to turrets aimed at attacked_objnum
+};
+// True when the ship is a candidate; its distance is left in min_distance.
+bool evaluate_ship_as_closest_target(esct* esct_p);
+
 // Drops the player's current target; deliberate when the player asked for it.
 void hud_cease_targeting(bool deliberate);
+void hud_cease_subsystem_targeting(bool print_message);
 // From a point to a target: for a ship the closest point of its model, for anything else its
 // centre less its radius, never below 0.
 float hud_find_target_distance(const object* targetp, const vec3d* from);
-// The world position of a ship's subsystem.
-void get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
-// Re-selects the subsystem last targeted on that ship. Least version: nothing is remembered yet.
+float hud_find_target_distance(const object* targetp, const object* targeter);
+// The world position of a ship's subsystem (the ship's centre without one).
+vec3d* get_subsystem_world_pos(const object* parent_obj, const ship_subsys* subsys, vec3d* world_pos);
+// Re-selects the subsystem the player last targeted on that ship.
 void hud_restore_subsystem_target(ship* shipp);
+// With turret preselection on, a big or huge target without a remembered subsystem gets its
+// first turret in kind order.
+void hud_maybe_set_sorted_turret_subsys(ship* shipp);
+// Every object in used-list order; ships only of the mask's teams.
+void hud_target_common(int team_mask, int next_flag);
 void hud_target_next(int team_mask = -1);
 void hud_target_prev(int team_mask = -1);
+// Next or previous ship by distance within 1.5 s of the last press, else the closest.
 int hud_target_next_list(int hostile, int next_flag, int team_mask, int attacked_objnum, int play_fail_sound,
                          int filter, int get_closest_turret_attacking_player);
+// 1 when a target was chosen.
 int hud_target_closest(int team_mask, int attacked_objnum, int play_fail_snd, int filter,
                        int get_closest_turret_attacking_player);
+void hud_target_subobject_common(int next_flag);
 void hud_target_next_subobject();
 void hud_target_prev_subobject();
 void hud_target_targets_target();
-void hud_cease_subsystem_targeting(bool deliberate);
+void hud_target_random_ship();
+bool hud_target_ship_can_be_scanned(const ship* shipp);
 void hud_target_uninspected_object(int next_flag);
+void hud_target_closest_uninspected_object();
 void hud_target_newest_ship();
-void hud_target_live_turret(int next_flag, int auto_advance, int turret_attacking_target);
+// Turrets of the target in kind order (beams, flak, missiles, lasers; in sight first), nearer
+// first; within 1 s of the last press the next one.
+void hud_target_live_turret(int next_flag, int auto_advance, int only_player_target);
+// 1 when a support ship was targeted; with goal_objnum only the one serving that object.
 int hud_target_closest_repair_ship(int goal_objnum = -1);
-void hud_target_hostile_bomb_or_bomber(object* player_obj, int next_flag, bool target_bombs, bool target_bombers,
-                                       bool closest);
+void hud_target_hostile_bomb_or_bomber(object* source_obj, int next_flag, bool target_bombs, bool target_bombers,
+                                       bool use_distance_sort);
 // Whether the ship's sensors allow targeting; with show_message the player is told when not.
 bool hud_sensors_ok(ship* sp, bool show_message = true);
+// Mines within their targetable range; other weapons when their class may be targeted or is a bomb.
+bool weapon_is_targetable_from(const object* source_objp, const object* objp);
 void hud_target_auto_target_next();
 void hud_update_closest_turret();
 void hud_target_change_check();
 
 // ---- Reticle target picking ---------------------------------------------------------------------
 
+// Candidates under the reticle share a pool of 50 entries; presses within 750 ms walk through
+// them, nearest model hit first, then by angle inside the cone.
+#define RETICLE_LIST_SIZE 50
+
+// Mission start: every entry free, both lists empty.
+void hud_reticle_list_init();
+// Targets what the line of sight hits (model tests), else what lies inside the cone.
 void hud_target_in_reticle_new();
+// The cone search alone; what an earlier full search left in the candidates stays.
+void hud_target_in_reticle_old();
+// Selects the target's subsystem nearest the centre of view.
 void hud_target_subsystem_in_reticle();
+// 1 when the object's kind may be picked from the reticle.
+int object_targetable_in_reticle(object* objp);
+// Per frame: drops dead candidates and forgets what was handed out once 750 ms have passed.
 void hud_check_reticle_list();
 
 // ---- Target hotkey sets and last transmitters ---------------------------------------------------
@@ -67,13 +120,20 @@ void hud_target_hotkey_clear(int k);
 void hud_target_toggle_hidden_from_sensors();
 // Drops dead and departed ships from every set.
 void hud_prune_hotkeys();
+// Targets the next visible ship of set k after the current target and makes k the active set;
+// a set that holds the target but is not active is only activated.
 void hud_target_hotkey_select(int k);
-// Records the newest message sender.
+// Records the sender of a message by ship index; the last ten are kept.
 void hud_target_last_transmit_add(int shipnum);
+// Targets the newest sender, then older ones on presses within 1.5 s.
 void hud_target_last_transmit();
 void hud_target_last_transmit_level_init();
+// Brackets the ship whose message is on screen.
 void hud_show_message_sender();
+// Brackets the ships of the active set.
 void hud_show_selection_set();
+// 1 when this frame's selection brackets included the current target.
+extern int HUD_drew_selection_bracket_on_target;
 
 // ---- Lead computation and missile warnings ------------------------------------------------------
 
