@@ -137,10 +137,17 @@ void hud_init_targeting()
 		Player_ai->last_speed = 0.0f;
 	}
 	hud_keyed_targets_clear();
+	hud_init_missile_lock();
+	hud_reticle_list_init();
 	hud_init_homing_beep();
 	hud_weapons_init();
 	Min_warning_missile_dist = Player_obj != nullptr ? 2.5f * Player_obj->radius : 0.0f;
 	Max_warning_missile_dist = 1500.0f;
+	Tl_hostile_reset_timestamp = TIMESTAMP::immediate();
+	Tl_friendly_reset_timestamp = TIMESTAMP::immediate();
+	Target_next_uninspected_object_timestamp = TIMESTAMP::immediate();
+	Target_newest_ship_timestamp = TIMESTAMP::immediate();
+	Target_next_turret_timestamp = TIMESTAMP::immediate();
 	Sensor_static_forced = false;
 	Sexp_hud_display_warpout = 0;
 }

@@ -361,8 +361,14 @@ TEST_F(HudTargetFrameTest, AMissionStartClearsTheTargetAndTheFlashes)
 	hud_start_flash_weapon(2, true);
 	Homing_beep.last_time_played = 1234;
 	Player_obj->radius = 8.0f;
+	Player_ai->current_target_is_locked = 1;
+	Tl_hostile_reset_timestamp = _timestamp(5000);
+	Target_next_turret_timestamp = _timestamp(5000);
 
 	hud_init_targeting();
+	EXPECT_EQ(Player_ai->current_target_is_locked, 0) << "the lock is reset";
+	EXPECT_TRUE(timestamp_elapsed(Tl_hostile_reset_timestamp)) << "cycling restarts from the closest";
+	EXPECT_TRUE(timestamp_elapsed(Target_next_turret_timestamp));
 	EXPECT_EQ(Player_ai->target_objnum, -1);
 	EXPECT_EQ(Player_ai->last_target, -1);
 	EXPECT_EQ(Player_ai->last_dist, 0.0f);
