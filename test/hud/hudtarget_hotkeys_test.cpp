@@ -234,6 +234,7 @@ TEST_F(HotkeySetTest, SelectionBracketsMarkTheVisibleShipsOfTheActiveSet)
 		SCOPED_TRACE(extra ? "extra target info" : "plain");
 		Extra_target_info = extra;
 		notes.clear();
+		hud_target_clear_display_list();
 		hud_show_selection_set();
 		const int other = extra ? 5 : 0;
 		// The ship off to the left is also marked at the edge of the view.
@@ -273,6 +274,7 @@ TEST_F(HotkeySetTest, MessageSenderBracketFollowsTheSendersVisibility)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		notes.clear();
+		hud_target_clear_display_list();
 		Message_shipnum = c.sender->instance;
 		hud_show_message_sender();
 		EXPECT_EQ(bracketed(), c.want);
@@ -282,6 +284,7 @@ TEST_F(HotkeySetTest, MessageSenderBracketFollowsTheSendersVisibility)
 	// A hostile stealth sender stays unmarked; a dead one ends the marking.
 	hide(ahead);
 	notes.clear();
+	hud_target_clear_display_list();
 	Message_shipnum = ahead->instance;
 	hud_show_message_sender();
 	EXPECT_TRUE(bracketed().empty());

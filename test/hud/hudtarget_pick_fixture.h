@@ -56,6 +56,7 @@ class TargetPickTest : public ShipInstanceTest {
 	}
 	void TearDown() override
 	{
+		hud_target_clear_display_list();
 		least_calls::record(nullptr);
 		Iff_colors = saved_colors_;
 		IFF_COLOR_SELECTION = saved_selection_;
@@ -111,15 +112,12 @@ class TargetPickTest : public ShipInstanceTest {
 		return played;
 	}
 
-	// The (object number, flags) of the entries added to the target display list so far.
-	std::vector<std::pair<int, int>> bracketed() const
+	// The (object number, flags) of the target display list's entries.
+	static std::vector<std::pair<int, int>> bracketed()
 	{
 		std::vector<std::pair<int, int>> out;
-		for (const std::string& n : notes) {
-			int objnum = 0, flags = 0;
-			if (std::sscanf(n.c_str(), "hud_target_add_display_list %d %d", &objnum, &flags) == 2) {
-				out.emplace_back(objnum, flags);
-			}
+		for (const target_display_info& e : target_display_list) {
+			out.emplace_back(e.objp != nullptr ? OBJ_INDEX(e.objp) : -1, e.flags);
 		}
 		return out;
 	}
