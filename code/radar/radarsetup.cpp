@@ -439,12 +439,18 @@ bool radar_weapon_plotted(const object* objp)
 
 void radar_check_2d_icon_options()
 {
+	auto* manager = options::OptionsManager::instance();
+	const bool registered = manager->getOptionByKey(Radar_icon_option->getConfigKey()) != nullptr;
 	for (const auto& si : Ship_info) {
 		if (si.radar_image_2d_idx >= 0 || si.radar_color_image_2d_idx >= 0) {
+			// Tables read again in one process get the option back.
+			if (!registered) {
+				manager->addOption(Radar_icon_option);
+			}
 			return;
 		}
 	}
-	options::OptionsManager::instance()->removeOption(Radar_icon_option);
+	manager->removeOption(Radar_icon_option);
 }
 
 DCF(see_all, "Sets or toggles the boolean: See_all")
