@@ -246,11 +246,6 @@ void radar_plot_object(object* objp)
 		return;
 	}
 
-	const float awacs_level = radar_sensor_level(objp);
-	if (awacs_level < 0.0f && !See_all) {
-		return;
-	}
-
 	const weapon_info* wip = nullptr;
 	vec3d pos = objp->pos;
 	switch (objp->type) {
@@ -286,6 +281,12 @@ void radar_plot_object(object* objp)
 		break;
 	}
 	default:
+		return;
+	}
+
+	// Checked after the kind rules, which are cheaper and stop plotting just the same.
+	const float awacs_level = radar_sensor_level(objp);
+	if (awacs_level < 0.0f && !See_all) {
 		return;
 	}
 
