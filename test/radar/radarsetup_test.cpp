@@ -14,6 +14,7 @@
 #include "options/OptionsManager.h"
 #include "radar/radarsetup.h"
 #include "ship/awacs.h"
+#include "test_util.h"
 #include "weapon/weapon.h"
 
 namespace {
@@ -261,6 +262,16 @@ TEST_F(RadarContactTest, SensorLevelsFlickerHideAndSeeAll)
 	ASSERT_EQ(N_blips, 2);
 	EXPECT_EQ(Blips[0].flags, 0);
 	EXPECT_EQ(Blips[1].flags, 0);
+}
+
+TEST_F(RadarContactTest, TheSeeAllCommandSetsTogglesAndReports)
+{
+	EXPECT_NE(test::run_console_command("see_all").find("See_all set to TRUE"), std::string::npos);
+	EXPECT_EQ(See_all, 1);
+	EXPECT_NE(test::run_console_command("see_all ?").find("See_all = TRUE"), std::string::npos);
+	test::run_console_command("see_all false");
+	EXPECT_EQ(See_all, 0);
+	EXPECT_NE(test::run_console_command("see_all help").find("Usage: see_all [bool]"), std::string::npos);
 }
 
 TEST_F(RadarContactTest, MinesAndRadarWeapons)
