@@ -377,7 +377,7 @@ void HudGaugeRadarStd::drawContactCircle(int x, int y, int rad)
 void HudGaugeRadarStd::drawContactImage(int x, int y, int rad, int idx, int clr_idx, int size)
 {
 	int w = 0, h = 0;
-	if (idx < 0 || bm_get_original_size(idx, &w, &h) != 0 || w <= 0 || h <= 0) {
+	if (idx < 0 || bm_get_original_size(idx, &w, &h) < 0 || w <= 0 || h <= 0) {
 		drawContactCircle(x, y, rad);
 		return;
 	}

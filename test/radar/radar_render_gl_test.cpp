@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/bmpman.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
@@ -155,6 +157,41 @@ TEST_F(RadarRenderGl, BlipsLandWhereTheAngleFromTheNosePutsThem)
 	draw();
 	EXPECT_TRUE(is(pixel(Centre_x + 30, Centre_y), 0xFF0000u));
 	Missiontime = 0;
+}
+
+TEST_F(RadarRenderGl, ClassIconsFollowTheIconOption)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	images.put("data/maps/radaricon.png", imgtest::png(imgtest::image::solid(8, 8, 0xFFFFFFFFu)));
+	const int icon = bm_load("radaricon");
+	ASSERT_GE(icon, 0);
+	add_radar();
+	add_blip(0.0f, 0.0f, 800.0f, &green_);
+	add_blip(800.0f, 0.0f, 0.0f, &red_, BLIP_FLAG_TARGET);
+	for (int i = 0; i < 2; ++i) {
+		Blips[i].radar_image_2d = icon;
+	}
+	Blips[0].radar_image_size = 16;
+	const RadarIconMode saved = Radar_2d_icon_mode;
+
+	// A square icon covers the corner just outside the round blips.
+	struct mode_case {
+		RadarIconMode mode;
+		bool plain_icon, target_icon;
+	};
+	for (const mode_case& c : {mode_case{RadarIconMode::On, true, true}, mode_case{RadarIconMode::TargetOnly, false, true},
+	                           mode_case{RadarIconMode::Off, false, false}}) {
+		Radar_2d_icon_mode = c.mode;
+		draw();
+		SCOPED_TRACE(static_cast<int>(c.mode));
+		EXPECT_EQ(is(pixel(Centre_x + 6, Centre_y + 6), 0x00FF00u), c.plain_icon) << "16 px: the icon doubled";
+		EXPECT_FALSE(is(pixel(Centre_x + 9, Centre_y + 9), 0x00FF00u));
+		EXPECT_EQ(is(pixel(Centre_x + 33, Centre_y + 3), 0xFF0000u), c.target_icon) << "8 px: its own size";
+		EXPECT_TRUE(is(pixel(Centre_x, Centre_y), 0x00FF00u));
+	}
+	Radar_2d_icon_mode = saved;
+	bm_release(icon);
 }
 
 TEST_F(RadarRenderGl, WeakSensorsJitterThenBlankTheBlips)
