@@ -164,8 +164,11 @@ TEST_F(RadarRenderGl, ClassIconsFollowTheIconOption)
 	ASSERT_TRUE(start(1024, 768));
 	bmtest::ImageFolder images;
 	images.put("data/maps/radaricon.png", imgtest::png(imgtest::image::solid(8, 8, 0xFFFFFFFFu)));
-	const int icon = bm_load("radaricon");
-	ASSERT_GE(icon, 0);
+	// Another bitmap first, so the icon's handle is not the first one.
+	const int first = bm_load("radaricon");
+	const int icon = bm_load_duplicate("radaricon");
+	ASSERT_GE(first, 0);
+	ASSERT_GT(icon, 0);
 	add_radar();
 	add_blip(0.0f, 0.0f, 800.0f, &green_);
 	add_blip(800.0f, 0.0f, 0.0f, &red_, BLIP_FLAG_TARGET);
@@ -192,6 +195,7 @@ TEST_F(RadarRenderGl, ClassIconsFollowTheIconOption)
 	}
 	Radar_2d_icon_mode = saved;
 	bm_release(icon);
+	bm_release(first);
 }
 
 TEST_F(RadarRenderGl, WeakSensorsJitterThenBlankTheBlips)
