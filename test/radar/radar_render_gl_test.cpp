@@ -18,6 +18,7 @@
 #include "radar/radar.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
+#include "weapon/emp.h"
 
 namespace {
 
@@ -147,6 +148,17 @@ TEST_F(RadarRenderGl, BlipsLandWhereTheAngleFromTheNosePutsThem)
 	EXPECT_FALSE(is(pixel(Centre_x, Centre_y + 25), 0x0000FFu)) << "not mirrored";
 	EXPECT_FALSE(is(pixel(Centre_x + 15, Centre_y), 0x00FF00u));
 
+	// Crosshairs fade out from 4 to 8 px around the target's blip.
+	EXPECT_EQ(pixel(Centre_x + 30 + 5, Centre_y), 0u);
+	radar_target_id_flags = RTIF_CROSSHAIRS;
+	draw();
+	for (const auto& d : {std::pair{5, 0}, std::pair{-5, 0}, std::pair{0, 5}, std::pair{0, -5}}) {
+		const unsigned px = pixel(Centre_x + 30 + d.first, Centre_y + d.second);
+		EXPECT_NE(px, 0u) << d.first << "," << d.second;
+		EXPECT_EQ(px & 0xFFu, (px >> 16) & 0xFFu) << "grey: the white crosshairs";
+	}
+	EXPECT_EQ(pixel(Centre_x + 30 + 10, Centre_y), 0u);
+
 	// Blink hides the target's blip while bit 0x2000 of the mission time is set.
 	radar_target_id_flags = RTIF_BLINK;
 	Missiontime = 0x2000;
@@ -230,6 +242,15 @@ TEST_F(RadarRenderGl, WeakSensorsJitterThenBlankTheBlips)
 	EXPECT_FALSE(radar->Radar_static_playing);
 	EXPECT_TRUE(radar->Radar_avail_prev_frame);
 	EXPECT_TRUE(is(pixel(Centre_x, Centre_y), 0x00FF00u));
+
+	// An EMP disturbs healthy sensors too.
+	sensors.aggregate_current_hits = 100.0f;
+	emp_start_local(EMP_INTENSITY_SCALE, 10.0f);
+	draw();
+	EXPECT_TRUE(radar->Radar_static_playing);
+	emp_stop_local();
+	draw();
+	EXPECT_FALSE(radar->Radar_static_playing);
 }
 
 } // namespace
