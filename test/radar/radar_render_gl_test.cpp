@@ -210,6 +210,22 @@ TEST_F(RadarRenderGl, ClassIconsFollowTheIconOption)
 	bm_release(first);
 }
 
+TEST_F(RadarRenderGl, FlickeringBlipsShowWhileTheirSlotsChannelIsOn)
+{
+	ASSERT_TRUE(start(1024, 768));
+	HudGaugeRadarStd* radar = add_radar();
+	add_blip(0.0f, 0.0f, 800.0f, &green_, BLIP_FLAG_FLICKER);
+	draw();
+	EXPECT_TRUE(radar->Radar_flicker_on[1]) << "slot 0 is even: channel 1, switched on at once";
+	EXPECT_FALSE(radar->Radar_flicker_on[0]);
+	EXPECT_GT(count_in_gauge(0x00FF00u), 0);
+	EXPECT_TRUE(radar->Radar_flicker_timer[1].isFinite());
+	radar->Radar_flicker_timer[1] = TIMESTAMP::immediate();
+	draw();
+	EXPECT_FALSE(radar->Radar_flicker_on[1]);
+	EXPECT_EQ(count_in_gauge(0x00FF00u), 0);
+}
+
 TEST_F(RadarRenderGl, WeakSensorsJitterThenBlankTheBlips)
 {
 	ASSERT_TRUE(start(1024, 768));
