@@ -211,10 +211,8 @@ void obj_move_all_pre(object* objp, float frametime)
 	case OBJ_DEBRIS:
 	case OBJ_GHOST:
 	case OBJ_SHOCKWAVE:
-	case OBJ_JUMP_NODE:
-		radar_plot_object(objp);
-		break;
 	case OBJ_OBSERVER:
+	case OBJ_JUMP_NODE:
 	case OBJ_BEAM:
 	case OBJ_RAW_QMF:
 	case OBJ_PROP:

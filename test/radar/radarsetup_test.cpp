@@ -3,12 +3,14 @@
 
 #include "ship/ship_instance_fixture.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "globalincs/systemvars.h"
 #include "hud/hudconfig.h"
 #include "iff_defs/iff_defs.h"
+#include "jumpnode/jumpnode.h"
 #include "mission/missionparse.h"
 #include "nebula/neb.h"
 #include "options/OptionsManager.h"
@@ -74,7 +76,9 @@ class RadarContactTest : public ShipInstanceTest {
 		HUD_config.rp_dist = saved_rp_dist_;
 		The_mission.flags.reset();
 		radar_frame_init();
+		jumpnode_level_close();
 		ShipInstanceTest::TearDown();
+		model_unload(Node_model_slot, 1);
 	}
 
 	object* hostile(const vec3d& pos, const char* name = nullptr)
@@ -121,6 +125,7 @@ class RadarContactTest : public ShipInstanceTest {
 		}
 	}
 
+	static constexpr int Node_model_slot = 22;
 	object* player_ = nullptr;
 	std::vector<int> weapons_;
 	TQX_vector<iff_info> saved_iff_;
@@ -370,6 +375,43 @@ TEST_F(RadarContactTest, AnUnknownRangeSettingIsClampedWithAWarning)
 	}
 	EXPECT_EQ(warnings.size(), 2u) << "once per bad value";
 	os::dialogs::set_warning_recorder(nullptr);
+}
+
+TEST_F(RadarContactTest, TheObjectPassPlotsEachContactOnce)
+{
+	object* contact = hostile(vm_vec_new(0.0f, 0.0f, 100.0f));
+	object* bomb = weapon_at(vm_vec_new(0.0f, 0.0f, 200.0f));
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Bomb);
+	Weapons[bomb->instance].lifeleft = 100.0f;
+	const TQX_string radar_id = HC_gauge_mappings::get_instance().get_string_id_from_numeric_id(7);
+	const bool was_visible = HUD_config.is_gauge_visible(radar_id);
+	HUD_config.set_gauge_visibility(radar_id, true);
+	std::snprintf(model_test::install_mesh_model(Node_model_slot, qmf::box(10.0f))->filename, FILESPEC_LENGTH, "%s",
+	              "subspacenode.qmf");
+	const vec3d node_pos = vm_vec_new(0.0f, 0.0f, 300.0f);
+	Jump_nodes.emplace_back(&node_pos);
+	const vec3d hidden_pos = vm_vec_new(0.0f, 0.0f, 400.0f);
+	Jump_nodes.emplace_back(&hidden_pos);
+	Jump_nodes.back().SetVisibility(false);
+	obj_merge_created_list();
+	radar_frame_init();
+	obj_move_all(0.01f);
+	EXPECT_EQ(list_objnums(Blip_bright_list[BLIP_SHIP]), std::vector<int>{OBJ_INDEX(contact)})
+	    << "every ship but the player's";
+	EXPECT_EQ(list_objnums(Blip_bright_list[BLIP_WEAPON]), std::vector<int>{OBJ_INDEX(bomb)});
+	EXPECT_EQ(list_objnums(Blip_bright_list[BLIP_JUMP_NODE]),
+	          std::vector<int>{Jump_nodes[0].GetZURObjectNumber()})
+	    << "a hidden node is left off";
+	EXPECT_EQ(N_blips, 3);
+
+	// Without the radar gauge no weapon is plotted; outside a mission no ship is; nodes always are.
+	HUD_config.set_gauge_visibility(radar_id, false);
+	Game_mode = GM_NORMAL;
+	radar_frame_init();
+	obj_move_all(0.01f);
+	EXPECT_EQ(N_blips, 1);
+	EXPECT_EQ(list_objnums(Blip_bright_list[BLIP_JUMP_NODE]).size(), 1u);
+	HUD_config.set_gauge_visibility(radar_id, was_visible);
 }
 
 TEST_F(RadarContactTest, TheShipLayerKeepsContactTimes)
