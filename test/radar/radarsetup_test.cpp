@@ -156,6 +156,7 @@ TEST_F(RadarContactTest, RangeBrightnessAndTheTargetDecideBlips)
 	// The target is bright however far; the bright range waits a second before it is read again.
 	Player_ai->target_objnum = OBJ_INDEX(far);
 	Weapon_info[0].weapon_range = 3000.0f;
+	Weapon_info[0].lifetime = 10.0f; // a shot's flight reaches past its range
 	plot({far, at_range});
 	EXPECT_EQ(list_objnums(Blip_bright_list[BLIP_SHIP]), std::vector<int>{OBJ_INDEX(far)});
 	EXPECT_EQ(find_blip(far)->flags, BLIP_FLAG_TARGET);
