@@ -3,5 +3,4 @@
 #include "globalincs/least_calls.h"
 
 
-sound_handle Radar_static_looping;
 sound_handle Target_static_looping;

@@ -674,13 +674,13 @@ void HudGaugeEscort::renderIcon(int x, int y, int index, float scale, bool confi
 		                              (Iff_info[static_cast<size_t>(sp->team)].flags & IFFF_WING_NAME_HIDDEN) &&
 		                              sp->wingnum >= 0;
 		if (wing_name_hidden || sp->flags[Ship::Ship_Flags::Hide_ship_name]) {
-			hud_stuff_ship_class(name, sp);
+			hud_stuff_ship_class(name, sizeof(name), sp);
 		} else {
 			char callsign[256] = {};
 			if (!Dont_show_callsigns_in_escort_list) {
-				hud_stuff_ship_callsign(callsign, sp);
+				hud_stuff_ship_callsign(callsign, sizeof(callsign), sp);
 			}
-			hud_stuff_ship_name(name, sp);
+			hud_stuff_ship_name(name, sizeof(name), sp);
 			if (name[0] == '\0') {
 				strcpy_s(name, callsign);
 			} else if (callsign[0] != '\0') {

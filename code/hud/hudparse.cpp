@@ -5,7 +5,6 @@
 #include "hud/hudparse.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -348,6 +347,7 @@ bool parse_ship_selection(file_state& fs, TQX_vector<int>& ship_index)
 			stuff_boolean(&fs.retail);
 		}
 		for (size_t i = 0; i < n; ++i) {
+			// The list reader passes bare numbers through as they stand.
 			if (classes[i] >= 0 && classes[i] < ship_info_size()) {
 				give_class_its_hud(classes[i], fs.retail, ship_index);
 			}

@@ -7,32 +7,17 @@
 #include "globalincs/pstypes.h"
 #include "graphics/2d.h"
 #include "hud/hudgauge.h"
+#include "hud/hudtarget.h"
 #include "render/3d.h"
 
 class object;
 struct matrix;
 
-// ---- Read from the targeting frame and the gauge table ------------------------------------------
-// They live with the targeting frame and the table's global settings; declared here until those
-// modules declare them.
+// ---- Read from the gauge table ------------------------------------------------------------------
+// The targeting frame's display list, warning distances and homing colour come from
+// hud/hudtarget.h; this one lives with the table's global settings, declared here until that
+// module declares it.
 
-// One point bracketed this frame; objp is null for a point without an object (a navigation point).
-struct target_display_info {
-	object* objp = nullptr;
-	vertex target_point;
-	vec3d target_pos = vmd_zero_vector;
-	// Red, green and blue all non-zero: draw with it; otherwise the object's IFF colour.
-	color bracket_clr{};
-	int correction = 0;
-	int flags = 0;
-	char name[32] = {};
-};
-extern TQX_vector<target_display_info> target_display_list;
-
-// The homing-missile tails grow between these distances.
-extern float Min_warning_missile_dist;
-extern float Max_warning_missile_dist;
-extern color HUD_color_homing_indicator;
 // Factor of distances shown by the HUD.
 extern float Hud_unit_multiplier;
 

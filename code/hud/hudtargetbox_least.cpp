@@ -45,5 +45,6 @@ void hud_targetbox_init_flash() {}
 void hud_targetbox_start_flash(int, int) {}
 void hud_init_target_static() {}
 void hud_update_cargo_scan_sound() {}
+void hud_cargo_scan_update(object*, float) {}
 void hud_update_target_static() {}
 void hud_update_ship_status(object*) {}

@@ -14,6 +14,7 @@
 #include "hud/hudmessage.h"
 #include "hud/hudsquadmsg.h"
 #include "hud/hudtarget.h"
+#include "iff_defs/iff_defs.h"
 #include "io/key.h"
 #include "io/keycontrol_debug.h"
 #include "localization/localize.h"
@@ -275,7 +276,7 @@ bool do_targeting_action(int n)
 		if (player_target() == nullptr) {
 			fail_sound();
 		} else {
-			hud_target_closest(-1, Player_ai->target_objnum, 1, 0, 0);
+			hud_target_closest(iff_get_attacker_mask(obj_team(player_target())), Player_ai->target_objnum, 1, 0, 0);
 		}
 		return true;
 	case TARGET_LAST_TRANMISSION_SENDER:
@@ -291,7 +292,7 @@ bool do_targeting_action(int n)
 		hud_target_prev_subobject();
 		return true;
 	case TARGET_CLOSEST_SHIP_ATTACKING_SELF:
-		hud_target_next_list(1, 0, -1, OBJ_INDEX(Player_obj), 1, 0, 1);
+		hud_target_next_list(1, 0, iff_get_attacker_mask(obj_team(Player_obj)), OBJ_INDEX(Player_obj), 1, 0, 1);
 		return true;
 	case TARGET_TARGETS_TARGET:
 		hud_target_targets_target();
@@ -421,13 +422,14 @@ void do_table3_action(int n)
 {
 	switch (n) {
 	case TOGGLE_AUTO_TARGETING:
+		hud_gauge_popup_start(HUD_AUTO_TARGET);
 		Player->flags ^= PLAYER_FLAGS_AUTO_TARGETING;
 		if (Player->flags & PLAYER_FLAGS_AUTO_TARGETING) {
 			if (!hud_sensors_ok(player_ship_of_action(), true)) {
 				Player->flags ^= PLAYER_FLAGS_AUTO_TARGETING;
 				return;
 			}
-			hud_target_closest(-1, -1, 0, 1, 0);
+			hud_target_closest(iff_get_attackee_mask(obj_team(Player_obj)), -1, 0, 1, 0);
 		}
 		snd_play(gamesnd_get_game_sound(gamesnd_of(GameSounds::SHIELD_XFER_OK)));
 		return;
@@ -496,7 +498,11 @@ void do_table3_action(int n)
 		return;
 	case TARGET_NEXT_BOMB:
 	case TARGET_PREV_BOMB:
-		hud_target_hostile_bomb_or_bomber(Player_obj, n == TARGET_NEXT_BOMB ? 1 : 0, true, true, false);
+		hud_target_hostile_bomb_or_bomber(
+		    Player_obj, n == TARGET_NEXT_BOMB ? 1 : 0,
+		    Target_bomb_or_bomber_behavior != TargetBomborBomberBehaviorOptions::ONLY_BOMBERS,
+		    Target_bomb_or_bomber_behavior != TargetBomborBomberBehaviorOptions::ONLY_BOMBS,
+		    Target_bomb_or_bomber_use_distance);
 		return;
 	case COMMS_MENU_MOVE_UP:
 		hud_squadmsg_selection_move(true);

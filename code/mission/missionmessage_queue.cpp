@@ -94,14 +94,14 @@ void end_playing(int slot)
 	}
 }
 
-const char* sender_string(const message_q& q, int shipnum)
+TQX_string sender_string(const message_q& q, int shipnum)
 {
 	if (shipnum < 0) {
 		return q.who_from;
 	}
 	const ship& sp = Ships[shipnum];
-	const char* callsign = hud_get_ship_callsign(&sp);
-	if (callsign != nullptr && callsign[0] != '\0') {
+	TQX_string callsign = hud_get_ship_callsign(&sp);
+	if (!callsign.empty()) {
 		return callsign;
 	}
 	const bool wing_hidden = sp.team >= 0 && sp.team < static_cast<int>(Iff_info.size()) &&
@@ -265,12 +265,12 @@ void start_message(message_q& q, int shipnum)
 		}
 	}
 
-	const char* who = sender_string(q, shipnum);
+	const TQX_string who = sender_string(q, shipnum);
 	// Mission text is never a format.
-	if (!stricmp(who, "<none>")) {
+	if (!stricmp(who.c_str(), "<none>")) {
 		HUD_sourced_printf(q.source, "%s", text.c_str());
 	} else {
-		HUD_sourced_printf(q.source, "%s: %s", who, text.c_str());
+		HUD_sourced_printf(q.source, "%s: %s", who.c_str(), text.c_str());
 	}
 	if (shipnum >= 0) {
 		hud_target_last_transmit_add(shipnum);

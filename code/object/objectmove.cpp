@@ -9,6 +9,7 @@
 #include "math/floating.h"
 #include "network/multi.h"
 #include "playerman/player.h"
+#include "radar/radarsetup.h"
 #include "scripting/global_hooks.h"
 #include "starfield/starfield.h"
 #include "mission/missionparse.h"
@@ -319,6 +320,10 @@ void obj_move_all_post(object* objp, float frametime)
 		if (!physics_paused || objp == Player_obj) {
 			ship_process_post(objp, frametime);
 		}
+		if (!physics_paused && objp != Player_obj && (Game_mode & GM_IN_MISSION) &&
+		    !(Game_mode & GM_STANDALONE_SERVER)) {
+			radar_plot_object(objp);
+		}
 		if (ship* shipp = ship_of(objp)) {
 			if (objp != Viewer_obj) {
 				add_arc_lights(objp, shipp->electrical_arcs);
@@ -331,6 +336,9 @@ void obj_move_all_post(object* objp, float frametime)
 		tracing::complete::ScopedCompleteEvent trace(tracing::WeaponPostMove);
 		if (!physics_paused) {
 			weapon_process_post(objp, frametime);
+			if (radar_weapon_plotted(objp)) {
+				radar_plot_object(objp);
+			}
 		}
 		add_weapon_light(objp);
 		break;
@@ -361,8 +369,10 @@ void obj_move_all_post(object* objp, float frametime)
 		}
 		break;
 	}
-	case OBJ_OBSERVER:
 	case OBJ_JUMP_NODE:
+		radar_plot_object(objp);
+		break;
+	case OBJ_OBSERVER:
 	case OBJ_WAYPOINT:
 	case OBJ_GHOST:
 	case OBJ_SHOCKWAVE:

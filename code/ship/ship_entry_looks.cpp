@@ -574,8 +574,19 @@ void parse_ship_radar_and_iff(ship_entry_context& ctx)
 		}
 		if (optional_string("$Radar Image Size:")) {
 			stuff_int(&sip->radar_image_size);
+			// The radar divides by the icon's scale; no size means the image's own.
+			if (sip->radar_image_size <= 0 && sip->radar_image_size != -1) {
+				table_warning("Radar image size %d of ship %s must be above 0; using the image's own size.",
+				              sip->radar_image_size, sip->name);
+				sip->radar_image_size = -1;
+			}
 		}
 		float_key("$3D Radar Blip Size Multiplier:", &sip->radar_projection_size_mult);
+		if (sip->radar_projection_size_mult <= 0.0f) {
+			table_warning("3D radar blip size multiplier %f of ship %s must be above 0; using 1.0.",
+			              sip->radar_projection_size_mult, sip->name);
+			sip->radar_projection_size_mult = 1.0f;
+		}
 	}
 	while (optional_string_either("$Ship IFF Colors:", "$Ship IFF Colours:") >= 0) {
 		parse_ship_iff_color(ctx);

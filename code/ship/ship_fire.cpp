@@ -638,8 +638,12 @@ bool ship_stop_secondary_fire(object* objp)
 }
 
 namespace {
-int ship_maybe_do_secondary_fail_sound_hud(const weapon_info* wip, bool)
+int ship_maybe_do_secondary_fail_sound_hud(const weapon_info* wip, bool depleted_energy)
 {
+	if (Player_ship != nullptr && Player_ship->weapons.current_secondary_bank >= 0) {
+		hud_start_flash_weapon(Player_ship->weapons.num_primary_banks + Player_ship->weapons.current_secondary_bank,
+		                       depleted_energy);
+	}
 	if (Player_obj == nullptr || !timestamp_elapsed(Missile_out_snd_timer)) {
 		return 0;
 	}

@@ -16,6 +16,7 @@
 #include "physics/physics.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
+#include "radar/radarsetup.h"
 #include "ship/afterburner.h"
 #include "ship/ship_sounds.h"
 #include "ship/shipfx.h"
@@ -407,15 +408,24 @@ void update_external_weapon_spin(ship* shipp, float frametime)
 	}
 }
 
-// Every ship counts as visible until the radar lands.
-void ship_radar_process(object*, ship* shipp)
+void ship_radar_process(object* obj, ship* shipp)
 {
 	shipp->radar_last_status = shipp->radar_current_status;
-	if (shipp->radar_visible_since < 0) {
-		shipp->radar_visible_since = Missiontime;
+	const RadarVisibility visibility = radar_is_visible(obj);
+	if (visibility == RadarVisibility::NOT_VISIBLE) {
+		// The frame a contact is lost is its last contact; later lost frames keep that time, so
+		// departures are seen once.
+		if (shipp->radar_visible_since >= 0) {
+			shipp->radar_last_contact = Missiontime;
+		}
+		shipp->radar_visible_since = -1;
+	} else {
+		if (shipp->radar_visible_since < 0) {
+			shipp->radar_visible_since = Missiontime;
+		}
+		shipp->radar_last_contact = Missiontime;
 	}
-	shipp->radar_last_contact = Missiontime;
-	shipp->radar_current_status = RadarVisibility::VISIBLE;
+	shipp->radar_current_status = visibility;
 }
 
 namespace {

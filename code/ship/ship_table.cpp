@@ -12,6 +12,7 @@
 #include "localization/localize.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "radar/radarsetup.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
 #include "species_defs/species_defs.h"
@@ -514,6 +515,7 @@ void ship_init()
 		}
 	}
 
+	radar_check_2d_icon_options();
 	weapon_post_ship_init();
 }
 

@@ -9,6 +9,7 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudlock.h"
+#include "hud/hudtarget.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "localization/localize.h"
@@ -258,6 +259,9 @@ void emp_process_local()
 	}
 	Emp_intensity -= flFrametime * Emp_decr;
 	if (Emp_wacky_target_timestamp == -1 || timestamp_elapsed(Emp_wacky_target_timestamp)) {
+		if (Emp_wacky_target_timestamp != -1) {
+			hud_target_random_ship();
+		}
 		Emp_wacky_target_timestamp = timestamp(emp_random_hold_ms());
 	}
 }

@@ -472,6 +472,7 @@ TEST_F(HudTableTest, ShipSelectionsPickTheListTheGaugesGoTo)
 	    {"$Name: Nobody\n", nullptr},    // listed by no class
 	    {"$Ship: Scout\n", "Scout"},     // the older form
 	    {"$Ships: ( \"Bomber\" \"Nobody\" )\n", "Bomber"},
+	    {"$Ships: ( 99 )\n", nullptr}, // a bare number names no class, whatever it is
 	};
 	for (const row& r : rows) {
 		SCOPED_TRACE(r.selection);

@@ -345,3 +345,36 @@ TEST_F(ShipEntryLooksTest, CustomDataAndStringsAddUpAcrossEntries)
 	EXPECT_EQ(c.custom_strings[1].value, "long");
 	EXPECT_NE(c.custom_strings[1].text.find("Built in a hurry."), std::string::npos);
 }
+
+TEST_F(ShipEntryLooksTest, RadarIconSizesOfZeroOrLessUseTheImagesOwn)
+{
+	table("ships.tbl", "#Ship Classes\n"
+	                   "$Name: Sized\n$Radar Image 2D: icon\n$Radar Image Size: 24\n"
+	                   "$Name: Own\n$Radar Image 2D: icon\n$Radar Image Size: -1\n"
+	                   "$Name: Zero\n$Radar Image 2D: icon\n$Radar Image Size: 0\n"
+	                   "$3D Radar Blip Size Multiplier: 0\n"
+	                   "$Name: Negative\n$Radar Image 2D: icon\n$Radar Image Size: -8\n"
+	                   "$3D Radar Blip Size Multiplier: 1.5\n"
+	                   "#End\n");
+	still("icon");
+	const std::string reports = load_reporting();
+
+	struct size_case {
+		const char* name;
+		int size;
+		float mult;
+	};
+	for (const size_case& c : {size_case{"Sized", 24, 1.0f}, size_case{"Own", -1, 1.0f}, size_case{"Zero", -1, 1.0f},
+	                           size_case{"Negative", -1, 1.5f}}) {
+		const ship_info& si = cls(c.name);
+		EXPECT_GE(si.radar_image_2d_idx, 0) << c.name;
+		EXPECT_EQ(si.radar_image_size, c.size) << c.name;
+		EXPECT_FLOAT_EQ(si.radar_projection_size_mult, c.mult) << c.name;
+	}
+	EXPECT_TRUE(has(reports, "Radar image size 0 of ship Zero must be above 0; using the image's own size."))
+	    << reports;
+	EXPECT_TRUE(has(reports, "Radar image size -8 of ship Negative must be above 0"));
+	EXPECT_TRUE(has(reports, "3D radar blip size multiplier 0.000000 of ship Zero must be above 0; using 1.0."));
+	EXPECT_TRUE(has(reports, "ships.tbl(line 10):\nRadar image size 0")) << "file and line";
+	EXPECT_FALSE(has(reports, "of ship Own"));
+}

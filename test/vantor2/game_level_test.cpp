@@ -9,6 +9,7 @@
 #include "hud/hud.h"
 #include "hud/hudescort.h"
 #include "hud/hudgauges.h"
+#include "hud/hudlock.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "model/model.h"
@@ -154,14 +155,15 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	ASSERT_GT(batch_staging_size(), 0u);
 	hud_add_ship_to_escort(obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false), 1);
 	ASSERT_EQ(hud_escort_num_ships_on_list(), 1);
+	Missile_track_loop = sound_handle(7);
 	calls.clear();
 	game_level_close();
+	EXPECT_FALSE(Missile_track_loop.isValid()) << "the missile tracking loop is let go";
 	EXPECT_EQ(hud_escort_num_ships_on_list(), 0) << "the escort list is emptied";
 	EXPECT_EQ(batch_staging_size(), 0u) << "the upload memory is freed";
 	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
-	                 "hud_stop_looped_locking_sounds",
 	                 "mission_brief_common_reset", "common_select_level_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
