@@ -14,12 +14,16 @@
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
 #include "hud/hudgauges_least.h"
+#include "hud/hudlock.h"
 #include "hud/hudmessage.h"
 #include "hud/hudparse_factory.h"
+#include "hud/hudtarget_triangles.h"
 #include "localization/localize.h"
 #include "mission/missiontraining_directives.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
+#include "radar/radar.h"
+#include "radar/radarngon.h"
 
 const gauge_type_name Hud_gauge_types[] = {
 	{"Messages", 1}, {"Training messages", 2}, {"Support", 3}, {"Damage", 4}, {"Wingman status", 5},
@@ -964,48 +968,84 @@ void load_gauge_auto_speed(gauge_settings* settings)
 	load_least(settings, 6, 15, Views_usual);
 }
 
-// Stand-ins until their gauge classes are switched in: the lock gauge, the radar and the direction
-// triangles. Each keeps its retail placement.
+// The lock gauge, the radar and the direction gauges: built-in defaults and the common keys; their
+// own keys are read by a later build of their entries.
 
 void load_gauge_lock(gauge_settings* settings)
 {
 	anchor(settings);
-	load_least(settings, 36, 0, VM_DEAD_VIEW, false, true);
+	auto gauge = gauge_load_common<HudGaugeLock>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	const char* const lock = vt1() ? (low ? "lock1_vt1" : "2_lock1_vt1") : (low ? "lock1" : "2_lock1");
+	const char* const spin = vt1() ? (low ? "lockspin_vt1" : "2_lockspin_vt1") : (low ? "lockspin" : "2_lockspin");
+	gauge->initBitmaps(lock, spin);
+	gauge->initHiRes(lock);
+	if (vt1()) {
+		gauge->initGaugeHalfSize(low ? 15 : 24, low ? 15 : 25)->initSpinHalfSize(low ? 16 : 26, low ? 16 : 26);
+	} else {
+		gauge->initGaugeHalfSize(low ? 17 : 28, low ? 15 : 25)->initSpinHalfSize(low ? 31 : 50, low ? 32 : 52);
+	}
+	gauge->initLoopLockedAnim(vt1())->initBlinkLockedAnim(!vt1());
+	const float tri = low ? 4.0f : 6.5f;
+	gauge->initTriHeight(tri)->initTriBase(tri)->initTargetBoxSize(19, 30);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_offscreen(gauge_settings* settings)
 {
 	anchor(settings);
-	load_least(settings, 42, 24, 0x14, true, true);
+	auto gauge = gauge_load_common<HudGaugeOffscreen>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	gauge->initMaxTriSeperation(low ? 10.0f : 16.0f);
+	gauge->initMaxFrontSeperation(low ? 10.0f : 16.0f);
+	gauge->initTriBase(low ? 6.0f : 9.5f);
+	gauge->initTriHeight(low ? 7.0f : 11.0f);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_orientation_tee(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-	load_least(settings, 44, 1, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeOrientationTee>(settings);
+	skip_own_keys();
+	gauge->initRadius(low_res() ? 104 : 166);
+	gauge_assign_common(settings, std::move(gauge));
+}
+
+// The three ring triangles share their placement and sizes.
+template <typename T>
+void load_ring_triangle(gauge_settings* settings)
+{
+	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
+	auto gauge = gauge_load_common<T>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	gauge->initRadius(low ? 104 : 166);
+	gauge->initTriBase(low ? 6.0f : 9.5f);
+	gauge->initTriHeight(low ? 7.0f : 11.0f);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_hostile_tri(gauge_settings* settings)
 {
-	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-	load_least(settings, 45, 2, Views_usual);
+	load_ring_triangle<HudGaugeHostileTriangle>(settings);
 }
 
 void load_gauge_target_tri(gauge_settings* settings)
 {
-	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-	load_least(settings, 46, 3, Views_usual);
+	load_ring_triangle<HudGaugeTargetTriangle>(settings);
 }
 
 void load_gauge_missile_tri(gauge_settings* settings)
 {
-	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-	load_least(settings, 47, 28, Views_usual);
+	load_ring_triangle<HudGaugeMissileTriangles>(settings);
 }
 
 void load_gauge_radar_std(gauge_settings* settings)
 {
-	// The polygon outline is chosen ahead of the common keys; the stand-in has one shape for both.
+	// The polygon outline is chosen ahead of the common keys.
 	int sides = 0;
 	float rotation = 0.0f;
 	if (optional_string("Ngon Sides:")) {
@@ -1020,15 +1060,27 @@ void load_gauge_radar_std(gauge_settings* settings)
 			stuff_float(&rotation);
 		}
 	}
-	(void)sides;
-	(void)rotation;
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 25, 7, Views_usual, false, false);
+	new_gauge<HudGaugeRadarStd> gauge = sides == 0 ? gauge_load_common<HudGaugeRadarStd>(settings)
+	                                               : new_gauge<HudGaugeRadarStd>(
+	                                                     gauge_load_common<HudGaugeRadarNgon>(settings, sides, rotation));
 	skip_own_keys();
 	tally_gauge_setting(Radar_tally, false, false);
-	if (Cmdline_orb_radar == 0) {
-		gauge_assign_common(settings, std::move(gauge));
+	if (Cmdline_orb_radar != 0) {
+		return;
 	}
+	const bool low = low_res();
+	const char* const fname = low ? "radar1" : "2_radar1";
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initBlipRadius(low ? 2 : 4, low ? 5 : 8);
+	gauge->initCenterOffsets(low ? 64.0f : 104.0f, low ? 53.0f : 85.0f);
+	gauge->initDistanceInfinityOffsets(low ? 111 : 185, low ? 92 : 150);
+	gauge->initDistanceLongOffsets(low ? 107 : 181, low ? 92 : 150);
+	gauge->initDistanceShortOffsets(low ? 110 : 184, low ? 92 : 150);
+	gauge->initRadius(low ? 120 : 192, low ? 100 : 160);
+	gauge->initInfinityIcon();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 // ---- Radar gauges of later builds ----------------------------------------------------------------

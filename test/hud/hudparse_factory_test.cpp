@@ -11,6 +11,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
+#include "localization/localize.h"
 #include "hud/hud_status.h"
 #include "hud/hudmessage.h"
 #include "hud/hudgauges.h"
@@ -38,10 +39,13 @@ class HudGaugeFactoryTest : public ParseTest {
 		shape({GR_1024, 1920, 1080, 1920, 1080, 0, 0});
 		default_hud_gauges.clear();
 		os::dialogs::set_warning_recorder(&warnings);
+		// The radar's range sign is a character of the language's font.
+		lcl_init(0);
 	}
 
 	void TearDown() override
 	{
+		lcl_close();
 		Cmdline_orb_radar = saved_orb;
 		hud_gauges_force_stereo(false);
 		default_hud_gauges.clear();

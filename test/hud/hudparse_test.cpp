@@ -23,6 +23,7 @@
 #include "hud/hudmessage.h"
 #include "hud/hudparse.h"
 #include "hud/hudtarget.h"
+#include "localization/localize.h"
 #include "mission/missiontraining_directives.h"
 #include "options/OptionsManager.h"
 #include "options/options_fixture.h"
@@ -116,9 +117,12 @@ class HudTableTest : public ClassTablesTest {
 		                   "$Name: Bomber\n$Name: Scout\n#End\n");
 		os::dialogs::set_warning_recorder(&warnings);
 		Cmdline_noparseerrors = 1;
+		// The radar's range sign is a character of the language's font.
+		lcl_init(0);
 	}
 	void TearDown() override
 	{
+		lcl_close();
 		clear_lists();
 		bitmaps_.reset();
 		os::dialogs::set_warning_recorder(nullptr);
