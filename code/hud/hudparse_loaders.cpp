@@ -571,7 +571,9 @@ void load_gauge_support(gauge_settings* settings)
 	auto gauge = gauge_load_common<HudGaugeSupport>(settings);
 	gauge->initBitmaps("support1");
 	gauge->initHiRes("support1");
-	gauge->initHeaderOffsets(3, 2)->initTextValueOffsetY(13)->initTextDockOffsetX(6)->initTextDockValueOffsetX(65);
+	const bool low = low_res();
+	gauge->initHeaderOffsets(low ? 2 : 3, low ? 1 : 2)->initTextValueOffsetY(low ? 14 : 12);
+	gauge->initTextDockOffsetX(low ? 5 : 6)->initTextDockValueOffsetX(low ? 63 : 65);
 	gauge->initRearmTimer(Cmdline_rearm_timer != 0);
 	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
@@ -633,8 +635,8 @@ void load_gauge_objective_notify(gauge_settings* settings)
 	auto gauge = gauge_load_common<HudGaugeObjectiveNotify>(settings);
 	gauge->initBitmaps("objective1");
 	gauge->initHiRes("objective1");
-	gauge->initObjTextOffsetY(3)->initObjValueOffsetY(13)->initSubspaceTextOffsetY(3)->initSubspaceValueOffsetY(13);
-	gauge->initRedAlertTextOffsetY(3)->initRedAlertValueOffsetY(13);
+	gauge->initObjTextOffsetY(2)->initObjValueOffsetY(11)->initSubspaceTextOffsetY(2)->initSubspaceValueOffsetY(10);
+	gauge->initRedAlertTextOffsetY(2)->initRedAlertValueOffsetY(10);
 	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
@@ -663,8 +665,9 @@ void load_gauge_escort_view(gauge_settings* settings)
 	gauge->initHiRes("escort1");
 	gauge->initHeaderText(XSTR("monitoring", 285));
 	gauge->initHeaderTextOffsets(3, 2)->initListStartOffsets(0, 13)->initEntryHeight(11)->initEntryStaggerWidth(0);
-	gauge->initBottomBgOffset(0)->initShipNameOffsets(3, 0)->initShipIntegrityOffsets(118, 0);
-	gauge->initShipStatusOffsets(108, 0)->initShipNameMaxWidth(100)->initRightAlignNames(false);
+	const bool low = low_res();
+	gauge->initBottomBgOffset(0)->initShipNameOffsets(low ? 3 : 4, 0)->initShipIntegrityOffsets(low ? 118 : 116, 0);
+	gauge->initShipStatusOffsets(low ? -12 : -11, 0)->initShipNameMaxWidth(100)->initRightAlignNames(false);
 	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
@@ -675,7 +678,7 @@ void load_gauge_mission_time(gauge_settings* settings)
 	auto gauge = gauge_load_common<HudGaugeMissionTime>(settings);
 	gauge->initBitmaps("time1");
 	gauge->initHiRes("time1");
-	gauge->initTextOffsets(4, 4)->initValueOffsets(0, -11);
+	gauge->initTextOffsets(4, 4)->initValueOffsets(26, 12);
 	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
@@ -725,7 +728,9 @@ void load_gauge_kills(gauge_settings* settings)
 	auto gauge = gauge_load_common<HudGaugeKills>(settings);
 	gauge->initBitmaps("kills1");
 	gauge->initHiRes("kills1");
-	gauge->initTextOffsets(6, 4)->initTextValueOffsets(78, 4);
+	// German needs room for its longer word.
+	const int value_x = Lcl_gr ? (low_res() ? 118 : 104) : 74;
+	gauge->initTextOffsets(6, 4)->initTextValueOffsets(value_x, 4);
 	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }

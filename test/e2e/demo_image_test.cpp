@@ -48,31 +48,6 @@ bool writing_references()
 	return v != nullptr && *v != '\0' && strcmp(v, "0") != 0;
 }
 
-struct picture {
-	int w = 0;
-	int h = 0;
-	std::vector<png_byte> rgb;
-};
-
-bool read_png(const fs::path& path, picture& out)
-{
-	png_image image;
-	memset(&image, 0, sizeof(image));
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str())) {
-		return false;
-	}
-	image.format = PNG_FORMAT_RGB;
-	out.w = static_cast<int>(image.width);
-	out.h = static_cast<int>(image.height);
-	out.rgb.resize(PNG_IMAGE_SIZE(image));
-	if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-		png_image_free(&image);
-		return false;
-	}
-	return true;
-}
-
 // The share of pixels with a channel off by more than the tolerance; 1 when the sizes differ.
 double differing_share(const picture& a, const picture& b)
 {

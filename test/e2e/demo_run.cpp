@@ -1,5 +1,9 @@
 #include "e2e/demo_run.h"
 
+#include <png.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -276,6 +280,25 @@ void tap(SDL_Scancode code)
 {
 	push_key(code, true);
 	push_key(code, false);
+}
+
+bool read_png(const fs::path& path, picture& out)
+{
+	png_image image;
+	memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_file(&image, path.c_str())) {
+		return false;
+	}
+	image.format = PNG_FORMAT_RGB;
+	out.w = static_cast<int>(image.width);
+	out.h = static_cast<int>(image.height);
+	out.rgb.resize(PNG_IMAGE_SIZE(image));
+	if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+		png_image_free(&image);
+		return false;
+	}
+	return true;
 }
 
 void replace_in(const fs::path& file, const std::string& from, const std::string& to)

@@ -93,6 +93,15 @@ void push_key(SDL_Scancode code, bool down);
 // A press and its release.
 void tap(SDL_Scancode code);
 
+// A screenshot's pixels, R G B rows, top row first.
+struct picture {
+	int w = 0;
+	int h = 0;
+	std::vector<unsigned char> rgb;
+	const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+bool read_png(const std::filesystem::path& path, picture& out);
+
 // Replaces the first `from` in a file of the run's folder; a test fails when the text is not there.
 void replace_in(const std::filesystem::path& file, const std::string& from, const std::string& to);
 

@@ -6,9 +6,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ai/ai.h"
+#include "hud/hudgauges.h"
+#include "radar/radar.h"
 #include "e2e/demo_run.h"
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
@@ -143,7 +146,45 @@ struct bomb_run_record {
 	bool bomb_locked_on_target = false;
 	float hull_before = 0.0f;
 	float hull_after = 0.0f;
+	// Where the picture must show the lock and the corvette's radar contact, in screen pixels.
+	int lock_x = -1, lock_y = -1;
+	int radar_x = -1, radar_y = -1;
+	float radar_rim = 0.0f;
 };
+
+// The lock's target point on the screen, and the radar's centre and rim: the gauges sit in a
+// 1024x768 layout on a screen of that size.
+void note_where_the_gauges_draw(bomb_run_record& r)
+{
+	const lock_info& slot = Ships[Player_obj->instance].missile_locks[0];
+	r.lock_x = slot.current_target_sx;
+	r.lock_y = slot.current_target_sy;
+	for (const auto& g : hud_player_gauges()) {
+		if (g && g->getObjectType() == 25) {
+			const auto* radar = static_cast<const HudGaugeRadarStd*>(g.get());
+			r.radar_x = g->position[0] + static_cast<int>(radar->Radar_center_offsets[0]);
+			r.radar_y = g->position[1] + static_cast<int>(radar->Radar_center_offsets[1]);
+			r.radar_rim = static_cast<float>(radar->Radar_radius[0]) / 2.0f;
+		}
+	}
+}
+
+bool hostile_red(const unsigned char* p)
+{
+	return p[0] > 120 && p[1] < 80 && p[2] < 80;
+}
+
+// Red pixels in the square of the given half size about (x, y).
+int red_pixels_near(const picture& shot, int x, int y, int half)
+{
+	int n = 0;
+	for (int py = std::max(0, y - half); py <= std::min(shot.h - 1, y + half); ++py) {
+		for (int px = std::max(0, x - half); px <= std::min(shot.w - 1, x + half); ++px) {
+			n += hostile_red(shot.at(px, py)) ? 1 : 0;
+		}
+	}
+	return n;
+}
 
 class bomber {
   public:
@@ -179,6 +220,7 @@ class bomber {
 			if (Player_ai->current_target_is_locked) {
 				record.locked = true;
 				record.hull_before = Objects[talon].hull_strength;
+				note_where_the_gauges_draw(record);
 				// The picture of the lock: taken by the next flip.
 				tap(SDL_SCANCODE_PRINTSCREEN);
 				++step;
@@ -244,6 +286,18 @@ TEST(DemoTargetingTest, HTargetsTheCorvetteTheBombLocksOnAndHits)
 	EXPECT_LT(f.hull_after, f.hull_before) << "the bomb hits";
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 	ASSERT_EQ(r.screenshots.size(), 1u);
+
+	// The locked mark turns about the corvette in its colour, and the corvette's contact lies at the
+	// radar's centre, straight ahead; away from both the screen holds no red.
+	picture shot;
+	ASSERT_TRUE(read_png(r.screenshots[0], shot));
+	ASSERT_GE(f.lock_x, 0);
+	ASSERT_GE(f.radar_x, 0);
+	EXPECT_GT(red_pixels_near(shot, f.lock_x, f.lock_y, 56), 150) << "the lock mark at " << f.lock_x << ", " << f.lock_y;
+	EXPECT_GT(red_pixels_near(shot, f.radar_x, f.radar_y, 5), 8) << "the contact at " << f.radar_x << ", " << f.radar_y;
+	EXPECT_EQ(red_pixels_near(shot, f.radar_x + static_cast<int>(f.radar_rim / 2.0f), f.radar_y, 5), 0)
+	    << "no contact off the centre";
+	EXPECT_EQ(red_pixels_near(shot, f.lock_x - 250, f.lock_y, 56), 0);
 }
 
 } // namespace
