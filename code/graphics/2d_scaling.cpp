@@ -6,6 +6,7 @@
 
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
+#include "graphics/2d_clip.h"
 
 float Gr_full_resize_X = 1.0f, Gr_full_resize_Y = 1.0f;
 float Gr_full_center_resize_X = 1.0f, Gr_full_center_resize_Y = 1.0f;
@@ -105,9 +106,21 @@ bool convert(int* x, int* y, int* w, int* h, int resize_mode, bool inverse)
 }
 
 // The whole screen as clip rectangle, in render pixels and in the current design space.
+// The full-screen scale the clip's unscaled rectangle was worked out under.
+float Clip_resize_X = 1.0f, Clip_resize_Y = 1.0f;
+bool Clip_custom_size = false;
+
+void note_clip_scale()
+{
+	Clip_resize_X = Gr_full_resize_X;
+	Clip_resize_Y = Gr_full_resize_Y;
+	Clip_custom_size = gr_screen.custom_size;
+}
+
 void set_whole_screen_clip(int width, int height)
 {
 	auto& s = gr_screen;
+	note_clip_scale();
 	s.offset_x = s.offset_y = s.offset_x_unscaled = s.offset_y_unscaled = 0;
 	s.clip_left = s.clip_top = s.clip_left_unscaled = s.clip_top_unscaled = 0;
 	s.clip_right = s.clip_right_unscaled = width - 1;
@@ -383,6 +396,7 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 	if (resize_mode == GR_RESIZE_NONE) {
 		ux = x, uy = y, uw = w, uh = h;
 	}
+	note_clip_scale();
 	s.offset_x = x;
 	s.offset_y = y;
 	s.offset_x_unscaled = ux;
@@ -402,6 +416,31 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 	if (s.gf_set_clip != nullptr) {
 		s.gf_set_clip(x, y, w, h, resize_mode);
 	}
+}
+
+void gr_clip_in_design_space(int resize_mode, int* left, int* top, int* right, int* bottom, int* offset_x,
+                             int* offset_y)
+{
+	const auto& s = gr_screen;
+	if (Clip_custom_size == s.custom_size && Clip_resize_X == Gr_full_resize_X && Clip_resize_Y == Gr_full_resize_Y) {
+		*left = s.clip_left_unscaled;
+		*top = s.clip_top_unscaled;
+		*right = s.clip_right_unscaled;
+		*bottom = s.clip_bottom_unscaled;
+		*offset_x = s.offset_x_unscaled;
+		*offset_y = s.offset_y_unscaled;
+		return;
+	}
+	// The scale changed since the clip was set (a gauge laid out in its own base resolution): the
+	// clip on the screen, seen in the space the coordinates now come in.
+	float x = static_cast<float>(s.offset_x), y = static_cast<float>(s.offset_y);
+	float w = static_cast<float>(s.clip_width), h = static_cast<float>(s.clip_height);
+	gr_unsize_screen_posf(&x, &y, &w, &h, resize_mode);
+	*left = *top = 0;
+	*offset_x = static_cast<int>(std::lround(x));
+	*offset_y = static_cast<int>(std::lround(y));
+	*right = static_cast<int>(std::lround(w)) - 1;
+	*bottom = static_cast<int>(std::lround(h)) - 1;
 }
 
 // Headset output never starts in this build, so only a separate window can be the larger target.

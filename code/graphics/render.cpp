@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bmpman/bmpman.h"
+#include "graphics/2d_clip.h"
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/paths/PathRenderer.h"
@@ -53,8 +54,9 @@ clip_rect clip_for(int resize_mode)
 {
 	const auto& s = gr_screen;
 	if (resize_applies(resize_mode)) {
-		return {s.clip_left_unscaled, s.clip_top_unscaled, s.clip_right_unscaled, s.clip_bottom_unscaled,
-		        s.offset_x_unscaled, s.offset_y_unscaled};
+		clip_rect c{};
+		gr_clip_in_design_space(resize_mode, &c.left, &c.top, &c.right, &c.bottom, &c.offset_x, &c.offset_y);
+		return c;
 	}
 	return {s.clip_left, s.clip_top, s.clip_right, s.clip_bottom, s.offset_x, s.offset_y};
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
+#include "graphics/2d_clip.h"
 
 namespace {
 
@@ -166,6 +169,25 @@ TEST_F(ScreenScaleTest, ClipIsClampedToTheScreenAndResetToIt)
 	EXPECT_EQ(gr_screen.offset_x, 0);
 	EXPECT_EQ(gr_screen.clip_width, 640);
 	EXPECT_EQ(gr_screen.clip_height, 480);
+}
+
+// A HUD gauge laid out in its own base resolution sets that scale after the whole-screen clip was
+// set: the clip its draws are tested against is the screen in the gauge's space, not the screen's
+// pixel numbers read as gauge units (which dropped or shifted the pictures of scaled gauges).
+TEST_F(ScreenScaleTest, TheClipFollowsAScaleSetAfterIt)
+{
+	gr_init_screen_geometry(640, 360, 32, -1.0f);
+	gr_set_clip(0, 0, gr_screen.max_w, gr_screen.max_h, GR_RESIZE_NONE);
+	int l, t, r, b, ox, oy;
+	gr_set_screen_scale(853, 480, -1, -1, 640, 360, 640, 360, false);
+	gr_clip_in_design_space(GR_RESIZE_FULL, &l, &t, &r, &b, &ox, &oy);
+	EXPECT_EQ((std::vector<int>{l, t, r, b, ox, oy}), (std::vector<int>{0, 0, 852, 479, 0, 0}));
+
+	// A clip set under the scale in force keeps the rectangle exactly as it was given.
+	gr_set_clip(100, 50, 200, 120, GR_RESIZE_FULL);
+	gr_clip_in_design_space(GR_RESIZE_FULL, &l, &t, &r, &b, &ox, &oy);
+	EXPECT_EQ((std::vector<int>{l, t, r, b, ox, oy}), (std::vector<int>{0, 0, 199, 119, 100, 50}));
+	gr_reset_screen_scale();
 }
 
 } // namespace
