@@ -877,6 +877,30 @@ int hud_get_default_gauge_index(const char* name)
 	return -1;
 }
 
+int hud_gauge_list_index(const HudGauge* gauge)
+{
+	if (gauge == nullptr) {
+		return -1;
+	}
+	const auto place_in = [gauge](const TQX_vector<TQX_polymorphic<HudGauge>>& list) {
+		for (size_t i = 0; i < list.size(); ++i) {
+			if (list[i].get() == gauge) {
+				return static_cast<int>(i);
+			}
+		}
+		return -1;
+	};
+	if (const int i = place_in(default_hud_gauges); i >= 0) {
+		return i;
+	}
+	for (int c = 0; c < ship_info_size(); ++c) {
+		if (const int i = place_in(hud_class_gauges(c)); i >= 0) {
+			return i;
+		}
+	}
+	return -1;
+}
+
 HudGauge* hud_get_gauge(const char* name, bool check_all_custom_gauges)
 {
 	if (HudGauge* custom = hud_get_custom_gauge(name, check_all_custom_gauges)) {

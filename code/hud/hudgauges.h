@@ -25,6 +25,8 @@ HudGauge* hud_get_custom_gauge(const char* name, bool check_all_gauges);
 // Index into the default list of the gauge a legacy name or gauge type name stands for; -1 for none.
 int hud_get_default_gauge_index(const char* name);
 HudGauge* hud_get_gauge(const char* name, bool check_all_custom_gauges);
+// The gauge's place in the list that holds it (the default list, else its ship class's); -1 for none.
+int hud_gauge_list_index(const HudGauge* gauge);
 
 // Sensor static shown whatever the sensors' state.
 extern bool Sensor_static_forced;

@@ -14,6 +14,7 @@
 #include "graphics/post_processing.h"
 #include "graphics/software/font.h"
 #include "hud/hudartillery.h"
+#include "hud/hudgauges.h"
 #include "jumpnode/jumpnode.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
@@ -855,9 +856,9 @@ int check_argument(operator_check& c, int a, int opf, int argnum)
 	case OPF_SHIP_CLASS_NAME:
 		return string_atom(ship_info_lookup(text) >= 0, SEXP_CHECK_INVALID_SHIP_CLASS_NAME);
 	case OPF_CUSTOM_HUD_GAUGE:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_CUSTOM_HUD_GAUGE);
+		return string_atom(hud_get_custom_gauge(text, true) != nullptr, SEXP_CHECK_INVALID_CUSTOM_HUD_GAUGE);
 	case OPF_ANY_HUD_GAUGE:
-		return string_atom(pending_table_name(text), SEXP_CHECK_INVALID_ANY_HUD_GAUGE);
+		return string_atom(hud_get_gauge(text, true) != nullptr, SEXP_CHECK_INVALID_ANY_HUD_GAUGE);
 	case OPF_BUILTIN_HUD_GAUGE:
 		return string_atom(hud_gauge_type_lookup(text) >= 0 ||
 		                       (c.op_const == OP_FLASH_HUD_GAUGE && is_legacy_gauge_name(text)),

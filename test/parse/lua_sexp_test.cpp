@@ -2,6 +2,7 @@
 // help texts and messages, calling operators with converted arguments and checked results, and
 // AI-goal operators.
 
+#include "hud/hudgauges.h"
 #include "lua_sexp_fixture.h"
 
 #include <cmath>
@@ -240,7 +241,7 @@ class LuaSexpCallTest : public LuaSexpTest {
 		                  parameter("number") + "$Repeat\n" + parameter("string") + parameter("number")) +
 		     lua_operator("names", "$Minimum Arguments: 4\n",
 		                  parameter("shipname") + parameter("ship") + parameter("team") + parameter("boolean")) +
-		     "#End\n");
+		     lua_operator("gauge", "$Minimum Arguments: 1\n", parameter("hudgauge")) + "#End\n");
 	}
 };
 
@@ -285,6 +286,18 @@ TEST_F(LuaSexpCallTest, NamesAndHandlesOfThingsThatAreNotThere)
 	    "got = '[' .. name .. ']' .. tostring(ship:isValid()) .. tostring(team:isValid()) .. tostring(flag) end");
 	eval("( names \"Ghost\" \"Ghost\" \"Nobody\" ( true ) )");
 	EXPECT_EQ(global("got"), "[]falsefalsetrue");
+}
+
+TEST_F(LuaSexpCallTest, AGaugeArgumentNamesAGaugeOfTheTable)
+{
+	default_hud_gauges.push_back(
+	    TQX_polymorphic<HudGauge>::make<HudGauge>(9, false, false, 255, 255, 255, "Score", "", "", 0, 0));
+	lua("valid = nil; mn.LuaSEXPs['gauge'].Action = function(g) valid = g:isValid() end");
+	eval("( gauge \"Score\" )");
+	EXPECT_EQ(global("valid"), "true");
+	eval("( gauge \"Nope\" )");
+	EXPECT_EQ(global("valid"), "false");
+	default_hud_gauges.clear();
 }
 
 TEST_F(LuaSexpCallTest, ResultsOfTheWrongShapeWarnAndGiveTheirStatedValue)

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <set>
 
+#include "hud/hudgauges.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -129,6 +130,25 @@ TEST_F(SexpCheck, OperatorsAndArguments)
 			EXPECT_EQ(r.bad, c.bad) << c.text;
 		}
 	}
+}
+
+// Gauge names are looked up in the gauge lists the table made: a custom gauge by its name, any
+// gauge also by its built-in name.
+TEST_F(SexpCheck, HudGaugeNamesNameTheTablesGauges)
+{
+	auto custom = TQX_polymorphic<HudGauge>::make<HudGauge>(9, false, false, 255, 255, 255, "Score", "", "", 0, 0);
+	default_hud_gauges.push_back(std::move(custom));
+	const struct {
+		const char* text;
+		int error;
+	} cases[] = {
+	    {"(when (true) (hud-set-text \"Score\" \"x\"))", 0},
+	    {"(when (true) (hud-set-text \"Nope\" \"x\"))", SEXP_CHECK_INVALID_CUSTOM_HUD_GAUGE},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(check(c.text).error, c.error) << c.text;
+	}
+	default_hud_gauges.clear();
 }
 
 TEST_F(SexpCheck, EveryBuiltinArgumentTypeHasARow)

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "gamesnd/gamesnd.h"
+#include "hud/hudgauges.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
@@ -269,8 +270,9 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 	case OPF_GAME_SND:
 		return scripting::index_handle_value(L, "soundentry", sound_of(node).value, text);
 	case OPF_ANY_HUD_GAUGE:
-		// No HUD gauges exist to look up yet: the handle stays empty and scripts see it invalid.
-		return scripting::index_handle_value(L, "hudgauge", -1, text);
+		// A gauge of the table's lists, by its place in the list it was found in; a name that names
+		// no gauge gives a handle that scripts see invalid.
+		return scripting::index_handle_value(L, "hudgauge", hud_gauge_list_index(hud_get_gauge(text, true)), text);
 	case OPF_MISSION_CUSTOM_STRING: {
 		const custom_string* cs = get_custom_string_by_name(text);
 		if (cs == nullptr) {
