@@ -2,13 +2,13 @@
 // help texts and messages, calling operators with converted arguments and checked results, and
 // AI-goal operators.
 
-#include "hud/hudgauges.h"
 #include "lua_sexp_fixture.h"
 
 #include <cmath>
 #include <memory>
 
 #include "ai/ailua.h"
+#include "hud/hudgauges.h"
 #include "parse/sexp/LuaAISEXP.h"
 #include "parse/sexp/LuaSEXP.h"
 
