@@ -14,6 +14,7 @@
 #include "graphics/material.h"
 #include "hud/hud_status.h"
 #include "hud/hudtarget.h"
+#include "hud/hudtarget_triangles.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "mission/missionparse.h"
@@ -740,34 +741,6 @@ constexpr int Lock_gauge_object = 36;
 constexpr int Lock_gauge_config = 0;
 constexpr int Lock_gauge_disabled_views = VM_DEAD_VIEW;
 
-// A solid triangle in the current design resolution, in the current colour.
-void lock_tri(float x1, float y1, float x2, float y2, float x3, float y3)
-{
-	if ((y2 - y1) * (x3 - x1) - (x2 - x1) * (y3 - y1) >= 0.0f) {
-		std::swap(x1, x3);
-		std::swap(y1, y3);
-	}
-	const float xs[3] = {x1, x2, x3};
-	const float ys[3] = {y1, y2, y3};
-	vertex v[3] = {};
-	for (int i = 0; i < 3; ++i) {
-		float sx = xs[i], sy = ys[i];
-		gr_resize_screen_posf(&sx, &sy, nullptr, nullptr, GR_RESIZE_FULL);
-		v[i].screen.x = sx;
-		v[i].screen.y = sy;
-		v[i].flags = PF_PROJECT_DONE;
-		v[i].r = gr_screen.current_color.red;
-		v[i].g = gr_screen.current_color.green;
-		v[i].b = gr_screen.current_color.blue;
-		v[i].a = gr_screen.current_color.alpha;
-	}
-	material mat;
-	mat.set_blend_mode(ALPHA_BLEND_NONE);
-	mat.set_depth_mode(ZBUFFER_TYPE_NONE);
-	mat.set_cull_mode(false);
-	g3_render_primitives_colored(&mat, v, 3, PRIM_TYPE_TRIFAN, true);
-}
-
 } // namespace
 
 HudGaugeLock::HudGaugeLock()
@@ -862,7 +835,7 @@ void HudGaugeLock::renderLockTriangles(int center_x, int center_y, int radius)
 		const float a = Lock_triangle_angle;
 		const float px = static_cast<float>(center_x) + std::cos(a) * d;
 		const float py = static_cast<float>(center_y) - std::sin(a) * d;
-		lock_tri(px + b * std::sin(a), py + b * std::cos(a), px - b * std::cos(a), py + b * std::sin(a),
+		hud_tri(px + b * std::sin(a), py + b * std::cos(a), px - b * std::cos(a), py + b * std::sin(a),
 		         px - b * std::sin(a), py - b * std::cos(a));
 		Lock_triangle_angle += PI_2;
 	}

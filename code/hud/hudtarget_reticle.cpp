@@ -239,15 +239,6 @@ object* hud_reticle_pick_target()
 	return first->objp;
 }
 
-bool weapon_targetable_from_player(const object* objp)
-{
-	const weapon_info& wip = Weapon_info[static_cast<size_t>(Weapons[objp->instance].weapon_info_index)];
-	if (wip.is_mine()) {
-		return Player_obj != nullptr && vm_vec_dist(&Player_obj->pos, &objp->pos) <= wip.mine_targetable_range;
-	}
-	return wip.wi_flags[Weapon::Info_Flags::Can_be_targeted] || wip.wi_flags[Weapon::Info_Flags::Bomb];
-}
-
 bool subspace_missile_in_subspace(const object* objp)
 {
 	const weapon& wp = Weapons[objp->instance];
@@ -261,7 +252,7 @@ bool reticle_candidate(object* objp)
 	if (objp->flags[Object::Object_Flags::Should_be_dead] || !object_targetable_in_reticle(objp)) {
 		return false;
 	}
-	if (objp->type == OBJ_WEAPON && (!weapon_targetable_from_player(objp) || subspace_missile_in_subspace(objp))) {
+	if (objp->type == OBJ_WEAPON && (!weapon_is_targetable_from(Player_obj, objp) || subspace_missile_in_subspace(objp))) {
 		return false;
 	}
 	if (objp->type == OBJ_SHIP && should_be_ignored(&Ships[objp->instance])) {
@@ -311,19 +302,6 @@ bool reticle_model_of(const object* objp, int* model_num)
 bool player_slot_ok(const ship* shipp)
 {
 	return Player_num >= 0 && Player_num < static_cast<int>(std::size(shipp->last_targeted_subobject));
-}
-
-// The turret preselection of the cycling keys: a large ship without a remembered subsystem gets
-// its first live turret.
-void preselect_turret(const ship* shipp)
-{
-	if (Dont_automatically_select_turret_when_targeting_ship) {
-		return;
-	}
-	if (Ship_info[static_cast<size_t>(shipp->ship_info_index)].is_big_or_huge() && player_slot_ok(shipp) &&
-	    shipp->last_targeted_subobject[Player_num] == nullptr) {
-		hud_target_live_turret(1, 1, 0);
-	}
 }
 
 bool player_ready()
@@ -458,7 +436,7 @@ void hud_target_in_reticle_old()
 		hud_target_subsystem_in_reticle();
 		return;
 	}
-	preselect_turret(shipp);
+	hud_maybe_set_sorted_turret_subsys(shipp);
 	hud_restore_subsystem_target(shipp);
 }
 
