@@ -7,6 +7,7 @@
 #include "hud/hudmessage.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "text_mutation.h"
 
 #include <cstdio>
 #include <random>
@@ -29,20 +30,9 @@ const char* const Pieces[] = {"$SSM:", "+Weapon:", "+nocreate", "+Min Count:", "
                               "+WarpTime:", "+Shape:", "+Custom Message:", "#end", "-1", "1e9", "nan",
                               "999999999999", "\n", " ", "\"", "\xff", "Missile", "Circle"};
 
-std::string mutate(std::string text, std::mt19937& rng)
+std::string mutate(const std::string& text, std::mt19937& rng)
 {
-	const int n = std::uniform_int_distribution<int>(1, 6)(rng);
-	for (int i = 0; i < n && !text.empty(); ++i) {
-		const size_t pos = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
-		const size_t span = std::min(std::uniform_int_distribution<size_t>(1, 24)(rng), text.size() - pos);
-		switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-		case 0: text.erase(pos, span); break;
-		case 1: text.insert(pos, text.substr(pos, span)); break;
-		case 2: text[pos] = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng)); break;
-		default: text.insert(pos, Pieces[std::uniform_int_distribution<size_t>(0, std::size(Pieces) - 1)(rng)]); break;
-		}
-	}
-	return text;
+	return test::mutate_text(text, rng, Pieces);
 }
 
 class ArtilleryTest : public ClassTablesTest {

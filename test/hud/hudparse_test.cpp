@@ -31,6 +31,7 @@
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
+#include "text_mutation.h"
 
 namespace {
 
@@ -734,22 +735,9 @@ const char* const Fuzz_pieces[] = {"#Gauge Config\n", "$Gauges:\n", "$End Gauges
                                    "default", "(", ")", "\"", "-1", "99999999999", "nan", "\n", "$Color: ",
                                    "$Min: ", "$Max: ", "$Reticle Style: ", "\xff", "+Color:", "$Color Preset 3:\n"};
 
-std::string mutate(std::string text, std::mt19937& rng)
+std::string mutate(const std::string& text, std::mt19937& rng)
 {
-	const int n = std::uniform_int_distribution<int>(1, 6)(rng);
-	for (int i = 0; i < n && !text.empty(); ++i) {
-		const size_t pos = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
-		const size_t span = std::min(std::uniform_int_distribution<size_t>(1, 24)(rng), text.size() - pos);
-		switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-		case 0: text.erase(pos, span); break;
-		case 1: text.insert(pos, text.substr(pos, span)); break;
-		case 2: text[pos] = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng)); break;
-		default:
-			text.insert(pos, Fuzz_pieces[std::uniform_int_distribution<size_t>(0, std::size(Fuzz_pieces) - 1)(rng)]);
-			break;
-		}
-	}
-	return text;
+	return test::mutate_text(text, rng, Fuzz_pieces);
 }
 
 } // namespace
