@@ -4,11 +4,15 @@
 #include "ship/ship.h"
 
 #include "ai/ai.h"
+#include "ai/ai_profiles.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudmessage.h"
+#include "hud/hudtarget.h"
 #include "localization/localize.h"
+#include "math/floating.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "network/multi.h"
@@ -38,6 +42,113 @@ extern int Laser_energy_out_snd_timer;
 extern int Missile_out_snd_timer;
 
 namespace {
+
+// Where a primary bank's shots are aimed: automatic aim at the target's predicted position, or
+// convergence at a distance ahead.
+struct bank_aim {
+	bool has_target = false;
+	bool has_autoaim = false;
+	bool has_converging_autoaim = false;
+	bool auto_convergence = false;
+	bool std_convergence = false;
+	bool in_autoaim_fov = false;
+	vec3d predicted = vmd_zero_vector;
+	float dist_to_aim = 0.0f;
+};
+
+bank_aim prepare_bank_aim(const object* obj, const ship* shipp, const ship_info* sip, const weapon_info* wip,
+                          int bank, const ai_info* aip, const matrix& firing_orient)
+{
+	bank_aim a;
+	a.has_target = aip->target_objnum >= 0 && aip->target_objnum < MAX_OBJECTS &&
+	               Objects[aip->target_objnum].type != OBJ_NONE;
+	const auto flagged = [&](Object::Aiming_Flags f) { return sip->aiming_flags[f] || wip->aiming_flags[f]; };
+	const ai_profile_t* profile = The_mission.ai_profile();
+	const float profile_fov = Game_skill_level >= 0 && Game_skill_level < NUM_SKILL_LEVELS
+	                              ? profile->player_autoaim_fov[Game_skill_level]
+	                              : 0.0f;
+	a.auto_convergence = flagged(Object::Aiming_Flags::Auto_convergence);
+	a.std_convergence = flagged(Object::Aiming_Flags::Std_convergence);
+	a.has_converging_autoaim = (flagged(Object::Aiming_Flags::Autoaim_convergence) ||
+	                            (profile_fov > 0.0f && !(Game_mode & GM_MULTIPLAYER))) &&
+	                           a.has_target;
+	a.has_autoaim = (flagged(Object::Aiming_Flags::Autoaim) || a.has_converging_autoaim ||
+	                 sip->bank_autoaim_fov[bank] > 0.0f) &&
+	                a.has_target;
+	if (!(a.auto_convergence || a.has_autoaim) || !a.has_target) {
+		return a;
+	}
+	float autoaim_fov = 0.0f;
+	if (a.has_autoaim) {
+		autoaim_fov = std::max({shipp->autoaim_fov, profile_fov, wip->autoaim_fov, sip->bank_autoaim_fov[bank]});
+	}
+	const object* target = &Objects[aip->target_objnum];
+	vec3d target_pos = target->pos;
+	if (aip->targeted_subsys != nullptr) {
+		get_subsystem_world_pos(target, aip->targeted_subsys, &target_pos);
+	}
+	const float dist_to_target = vm_vec_dist(&target_pos, &obj->pos);
+	vec3d target_vel = target->phys_info.vel;
+	if (profile->flags[AI::Profile_Flags::Use_additive_weapon_velocity]) {
+		vm_vec_scale_add2(&target_vel, &obj->phys_info.vel, -wip->vel_inherit_amount);
+	}
+	const float time_to_target = wip->max_speed != 0.0f ? dist_to_target / wip->max_speed : 0.0f;
+	vm_vec_scale_add(&a.predicted, &target_pos, &target_vel, time_to_target);
+	const object* reference =
+	    Player_obj == nullptr || obj->flags[Object::Object_Flags::Player_ship] ? obj : Player_obj;
+	vec3d last_delta;
+	polish_predicted_target_pos(wip, target, &target_pos, &a.predicted, dist_to_target, &last_delta, 1, reference);
+	vec3d to_aim;
+	vm_vec_sub(&to_aim, &a.predicted, &obj->pos);
+	a.dist_to_aim = vm_vec_mag(&to_aim);
+	if (a.has_autoaim && a.dist_to_aim > 0.0f) {
+		vec3d forward = firing_orient.vec.fvec, toward = to_aim;
+		vm_vec_normalize_safe(&forward);
+		vm_vec_normalize_safe(&toward);
+		a.in_autoaim_fov = acosf_safe(vm_vec_dot(&forward, &toward)) < autoaim_fov;
+	}
+	const float min_convergence = std::max(sip->minimum_convergence_distance, wip->minimum_convergence_distance);
+	if (a.dist_to_aim < min_convergence && a.dist_to_aim > 0.0f) {
+		vm_vec_scale_add(&a.predicted, &obj->pos, &to_aim, min_convergence / a.dist_to_aim);
+		a.dist_to_aim = min_convergence;
+	}
+	return a;
+}
+
+// The firing orientation of one shot from world_pnt; `orient` holds the previous shot's on entry.
+void aim_shot(matrix* orient, const bank_aim& a, const object* obj, const ship_info* sip, const weapon_info* wip,
+              const vec3d& world_pnt, const vec3d& gun_norm)
+{
+	vec3d dir;
+	if (a.has_autoaim && a.in_autoaim_fov) {
+		vm_vec_sub(&dir, &a.predicted, a.has_converging_autoaim ? &world_pnt : &obj->pos);
+	} else if (a.std_convergence || (a.auto_convergence && a.has_target)) {
+		vec3d ahead = orient->vec.fvec;
+		vm_vec_normalize_safe(&ahead);
+		const float dist = a.auto_convergence && a.has_target
+		                       ? a.dist_to_aim
+		                       : std::max(sip->convergence_distance, wip->convergence_distance);
+		vec3d point;
+		vm_vec_copy_scale(&point, &ahead, dist);
+		if (sip->aiming_flags[Object::Aiming_Flags::Convergence_offset]) {
+			vec3d offset;
+			vm_vec_unrotate(&offset, &sip->convergence_offset, &obj->orient);
+			vm_vec_add2(&point, &offset);
+		}
+		vm_vec_add2(&point, &obj->pos);
+		vm_vec_sub(&dir, &point, &world_pnt);
+	} else if (sip->flags[Ship::Info_Flags::Gun_convergence]) {
+		vm_vec_unrotate(&dir, &gun_norm, &obj->orient);
+		vm_vector_2_matrix_norm(orient, &dir, &obj->orient.vec.uvec, nullptr);
+		return;
+	} else {
+		return;
+	}
+	if (vm_vec_mag_squared(&dir) <= 0.0f) {
+		return;
+	}
+	vm_vector_2_matrix(orient, &dir, &obj->orient.vec.uvec, &obj->orient.vec.rvec);
+}
 // A replayed shot may come this much earlier than the bank allows, to cover network latency.
 constexpr int ROLLBACK_LATENCY_ALLOWANCE_MS = 250;
 
@@ -497,18 +608,15 @@ int ship_fire_primary(object* obj, int force, bool rollback_shot)
 			vec3d recoil_total = vmd_zero_vector;
 			vec3d recoil_at = vmd_zero_vector;
 			int recoil_points = 0;
+			matrix firing_orient = obj->orient;
+			const bank_aim aim = prepare_bank_aim(obj, shipp, sip, wip, bank, aip, firing_orient);
 			for (int k = 0; k < points; ++k) {
 				const int p = choose_firepoint(*swp, bank, pattern, k, num_slots);
 				for (int s = 0; s < shots; ++s) {
 					vec3d world_pnt;
 					vm_vec_unrotate(&world_pnt, &gb.pnt[p], &obj->orient);
 					vm_vec_add2(&world_pnt, &obj->pos);
-					matrix firing_orient = obj->orient;
-					if (sip->flags[Ship::Info_Flags::Gun_convergence]) {
-						vec3d dir;
-						vm_vec_unrotate(&dir, &gb.norm[p], &obj->orient);
-						vm_vector_2_matrix_norm(&firing_orient, &dir, &obj->orient.vec.uvec, nullptr);
-					}
+					aim_shot(&firing_orient, aim, obj, sip, wip, world_pnt, gb.norm[p]);
 					const int wobj = weapon_create(&world_pnt, &firing_orient, weapon_idx, OBJ_INDEX(obj), group_id);
 					if (wobj < 0) {
 						if (is_player) {

@@ -53,6 +53,67 @@ TEST_F(ShipFireTest, LinkedFireSkipsNolinkBanks)
 	EXPECT_EQ(ship_fire_primary(objp), 0) << "the banks wait out their fire delay";
 }
 
+// Forward vectors of the weapons the ship has fired.
+std::vector<vec3d> headings_of(const object* parent)
+{
+	std::vector<vec3d> out;
+	for (int i = 0; i < MAX_WEAPONS; ++i) {
+		if (Weapons[i].objnum >= 0 && Objects[Weapons[i].objnum].parent == OBJ_INDEX(parent)) {
+			out.push_back(Objects[Weapons[i].objnum].orient.vec.fvec);
+		}
+	}
+	return out;
+}
+
+// Automatic aim turns the shots towards the target inside its cone and leaves them straight
+// outside it; convergence points each gun at a spot ahead, the first at 100 m straight ahead.
+TEST_F(ShipFireTest, AutomaticAimAndConvergencePointTheShots)
+{
+	const vec3d target_at = vm_vec_new(30.0f, 0.0f, 200.0f);
+	struct row {
+		const char* name;
+		Object::Aiming_Flags flag;
+		float fov;
+		bool at_target;      // every shot heads for the target's centre from the ship's centre
+		bool converges;      // each shot heads for the point 100 m along the previous shot's heading
+	};
+	const row rows[] = {
+	    {"autoaim inside its cone", Object::Aiming_Flags::Autoaim, 0.5f, true, false},
+	    {"autoaim outside its cone", Object::Aiming_Flags::Autoaim, 0.1f, false, false},
+	    {"standard convergence", Object::Aiming_Flags::Std_convergence, 0.0f, false, true},
+	};
+	for (const auto& r : rows) {
+		SCOPED_TRACE(r.name);
+		Ship_info[0].aiming_flags.reset();
+		Ship_info[0].aiming_flags.set(r.flag);
+		Ship_info[0].convergence_distance = 100.0f;
+		object* objp = create();
+		object* target = create(0, "Target", target_at);
+		ship& s = ship_of_obj(objp);
+		s.team = 1;
+		ship_of_obj(target).team = 2;
+		s.autoaim_fov = r.fov;
+		Ai_info[s.ai_index].target_objnum = OBJ_INDEX(target);
+		ASSERT_GT(ship_fire_primary(objp), 0);
+		const std::vector<vec3d> headings = headings_of(objp);
+		const std::vector<vec3d> shots = shots_of(objp);
+		ASSERT_EQ(headings.size(), shots.size());
+		for (size_t i = 0; i < headings.size(); ++i) {
+			vec3d want = vmd_z_vector;
+			if (r.at_target) {
+				vm_vec_normalized_dir(&want, &target_at, &objp->pos);
+			} else if (r.converges) {
+				vec3d ahead;
+				vm_vec_copy_scale(&ahead, i == 0 ? &vmd_z_vector : &headings[i - 1], 100.0f);
+				vm_vec_normalized_dir(&want, &ahead, &shots[i]);
+			}
+			EXPECT_GT(vm_vec_dot(&headings[i], &want), 0.9999f) << "shot " << i;
+		}
+		obj_delete_all();
+	}
+	Ship_info[0].aiming_flags.reset();
+}
+
 TEST_F(ShipFireTest, RandomNonrepeatingNeverRepeatsAPointInAVolley)
 {
 	Weapon_info[0].firing_pattern = FiringPattern::RANDOM_NONREPEATING;
