@@ -7,6 +7,10 @@
 #include <random>
 #include <string>
 
+#include "table_folder.h"
+
+#include "model/qmf_writer.h"
+
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
@@ -61,45 +65,15 @@ std::string ship_table()
 	return text;
 }
 
-// A game folder holding the generated tables, with the file system started over it.
-class GameFolder {
+// A game folder holding the generated tables.
+class GameFolder : public BenchTableFolder {
   public:
 	GameFolder()
+	    : BenchTableFolder({{"weapons.tbl", weapon_table()}, {"ships.tbl", ship_table()}},
+	                       {{"ship.qmf", qmf::write(qmf::single(qmf::box(5.0f)))},
+	                        {"missile.qmf", qmf::write(qmf::single(qmf::box(0.5f)))}})
 	{
-		std::random_device rd;
-		m_base = fs::temp_directory_path() / ("vt2-bench-" + std::to_string(rd()));
-		const fs::path tables = m_base / "game" / "data" / "tables";
-		fs::create_directories(tables);
-		std::ofstream(tables / "weapons.tbl") << weapon_table();
-		std::ofstream(tables / "ships.tbl") << ship_table();
-		fs::create_directories(m_base / "home");
-		m_old_cwd = fs::current_path();
-		m_old_home = getenv("HOME") ? getenv("HOME") : "";
-		setenv("HOME", (m_base / "home").c_str(), 1);
-		fs::current_path(m_base / "game");
-		cfile_init(nullptr);
-		// Table warnings only go to the log.
-		running_unittests = false;
-		Cmdline_noninteractive = true;
-		iff_init();
-		species_init();
 	}
-	~GameFolder()
-	{
-		Species_info.clear();
-		Species_initted = 0;
-		iff_close();
-		cfile_close();
-		fs::current_path(m_old_cwd);
-		setenv("HOME", m_old_home.c_str(), 1);
-		std::error_code ec;
-		fs::remove_all(m_base, ec);
-	}
-
-  private:
-	fs::path m_base;
-	fs::path m_old_cwd;
-	std::string m_old_home;
 };
 
 void reset_tables()

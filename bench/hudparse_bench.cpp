@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "table_folder.h"
+
 #include "bmpman/bmpman.h"
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
@@ -19,6 +21,7 @@
 #include "hud/hudgauges.h"
 #include "hud/hudparse.h"
 #include "iff_defs/iff_defs.h"
+#include "localization/localize.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -73,26 +76,14 @@ std::string gauge_table()
 	return text;
 }
 
-class GameFolder {
+class GameFolder : public BenchTableFolder {
   public:
 	GameFolder()
+	    : BenchTableFolder({{"weapons.tbl", "#Primary Weapons\n$Name: Laser\n#End\n"
+	                                        "$Player Weapon Precedence: ( \"Laser\" )\n"},
+	                        {"ships.tbl", ship_table()},
+	                        {"hud_gauges.tbl", gauge_table()}})
 	{
-		std::random_device rd;
-		m_base = fs::temp_directory_path() / ("vt2-bench-hud-" + std::to_string(rd()));
-		const fs::path tables = m_base / "game" / "data" / "tables";
-		fs::create_directories(tables);
-		std::ofstream(tables / "weapons.tbl") << "#Primary Weapons\n$Name: Laser\n#End\n"
-		                                         "$Player Weapon Precedence: ( \"Laser\" )\n";
-		std::ofstream(tables / "ships.tbl") << ship_table();
-		std::ofstream(tables / "hud_gauges.tbl") << gauge_table();
-		fs::create_directories(m_base / "home");
-		m_old_cwd = fs::current_path();
-		m_old_home = getenv("HOME") ? getenv("HOME") : "";
-		setenv("HOME", (m_base / "home").c_str(), 1);
-		fs::current_path(m_base / "game");
-		cfile_init(nullptr);
-		running_unittests = false;
-		Cmdline_noninteractive = true;
 		m_saved_screen = gr_screen;
 		gr_stub_init_function_pointers();
 		gr_stub_init();
@@ -103,8 +94,8 @@ class GameFolder {
 		gr_screen.res = GR_1024;
 		gr_screen.max_w = gr_screen.center_w = 1024;
 		gr_screen.max_h = gr_screen.center_h = 768;
-		iff_init();
-		species_init();
+		// The radar's range sign is a character of the language's font.
+		lcl_init(0);
 		armor_init();
 		weapon_init();
 		ship_init();
@@ -112,6 +103,7 @@ class GameFolder {
 	~GameFolder()
 	{
 		clear_lists();
+		lcl_close();
 		if (m_own_bitmaps) {
 			bm_close();
 		}
@@ -120,15 +112,7 @@ class GameFolder {
 		Weapon_info.clear();
 		Weapons_inited = false;
 		Armor_inited = false;
-		Species_info.clear();
-		Species_initted = 0;
-		iff_close();
-		cfile_close();
 		gr_screen = m_saved_screen;
-		fs::current_path(m_old_cwd);
-		setenv("HOME", m_old_home.c_str(), 1);
-		std::error_code ec;
-		fs::remove_all(m_base, ec);
 	}
 
 	static void clear_lists()
@@ -140,9 +124,6 @@ class GameFolder {
 	}
 
   private:
-	fs::path m_base;
-	fs::path m_old_cwd;
-	std::string m_old_home;
 	screen m_saved_screen;
 	bool m_own_bitmaps = false;
 };
