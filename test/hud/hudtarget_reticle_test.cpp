@@ -34,6 +34,8 @@ class ReticlePickTest : public TargetPickTest {
 	void TearDown() override
 	{
 		Automatically_select_subsystem_under_reticle_when_targeting_same_ship = saved_auto_select_;
+		// The object layer keeps the player's object: let it go with the others before the models do.
+		Player_obj = nullptr;
 		obj_delete_all();
 		debris_init();
 		model_unload(Capital_slot, 1);
