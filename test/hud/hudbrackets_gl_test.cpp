@@ -212,6 +212,58 @@ TEST_F(HudBracketsGl, AFriendlyTargetCountsEveryAttackerAndADyingTargetIsNotBrac
 	EXPECT_FALSE(lit(pixel(r[2] + 5 + 3 + Dot / 2, r[1] - 5 + Dot / 2)));
 }
 
+TEST_F(HudBracketsGl, TheTargetedSubsystemGetsASquareInSightAndADiamondOutOfSight)
+{
+	ASSERT_TRUE(start(1024, 768));
+	HudGaugeBrackets gauge = make_gauge();
+	model_subsystem info;
+	info.subobj_num = -1;
+	info.radius = 0.1f;
+	ship_subsys subsys;
+	subsys.system_info = &info;
+	subsys.parent_objnum = Target;
+	subsys.current_hits = 10.0f;
+	Player_ai->target_objnum = Target;
+	Player_ai->targeted_subsys = &subsys;
+	Player_ai->targeted_subsys_parent = Target;
+
+	// On the face turned to the player, then on the far face; the small sphere is widened to the
+	// minimum square around the subsystem's point.
+	struct subsys_case {
+		float z;
+		int in_sight;
+	};
+	for (const subsys_case c : {subsys_case{-10.0f, 1}, subsys_case{10.0f, 0}}) {
+		SCOPED_TRACE(c.z);
+		info.pnt = vm_vec_new(0.0f, 0.0f, c.z);
+		g3_start_frame(0);
+		g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, 0.75f);
+		int coords[4] = {};
+		graphics::line_draw_list lines;
+		EXPECT_EQ(draw_subsys_brackets(&lines, &subsys, 12, 12, true, true, coords), c.in_sight);
+		EXPECT_EQ(coords[2] - coords[0], 12);
+		EXPECT_EQ(coords[3] - coords[1], 12);
+		EXPECT_EQ(lines.num_vertices(), c.in_sight ? 16u : 20u) << "square or diamond";
+		lines.flush();
+		g3_end_frame();
+
+		Hud_subsys_in_view = -1;
+		int r[4];
+		draw(gauge, TARGET_DISPLAY_SUBSYS, r);
+		EXPECT_EQ(Hud_subsys_in_view, c.in_sight);
+	}
+
+	// Behind the eye it cannot be bracketed.
+	Objects[Target].pos = vm_vec_new(0.0f, 0.0f, -100.0f);
+	g3_start_frame(0);
+	g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, 0.75f);
+	graphics::line_draw_list lines;
+	EXPECT_EQ(draw_subsys_brackets(&lines, &subsys, 12, 12, true, true, nullptr), -1);
+	EXPECT_EQ(lines.num_vertices(), 0u);
+	g3_end_frame();
+	Player_ai->targeted_subsys = nullptr;
+}
+
 TEST_F(HudBracketsGl, AMissingDotBitmapIsReported)
 {
 	ASSERT_TRUE(start(1024, 768));
