@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
@@ -451,6 +452,13 @@ HudGaugeBrackets* HudGaugeBrackets::initBitmaps(const char* fname)
 		Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
 	}
 	return this;
+}
+
+void HudGaugeBrackets::pageIn()
+{
+	if (attacking_dot >= 0) {
+		bm_page_in_aabitmap(attacking_dot);
+	}
 }
 
 void HudGaugeBrackets::render(float, bool config)

@@ -43,6 +43,7 @@ class HudGaugeBrackets : public HudGauge3DAnchor {
 	HudGaugeBrackets* initBitmaps(const char* fname);
 
 	void render(float frametime, bool config = false) override;
+	void pageIn() override;
 	void renderObjectBrackets(object* targetp, const color* clr, int w_correction, int h_correction, int flags);
 	void renderNavBrackets(const vec3d* nav_pos, const vertex* nav_point, const color* clr, const char* string);
 	void renderBoundingBrackets(int x1, int y1, int x2, int y2, int w_correction, int h_correction, float distance,

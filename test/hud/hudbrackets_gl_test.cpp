@@ -303,6 +303,33 @@ TEST_F(HudBracketsGl, NavigationSquaresShrinkAsThePlayerClosesIn)
 	}
 }
 
+TEST_F(HudBracketsGl, SmallRectanglesGrowToTheMinimumAndOnesFillingTheViewAreLeftOut)
+{
+	ASSERT_TRUE(start(1024, 768));
+	HudGaugeBrackets gauge = make_gauge();
+	gr_set_color(255, 255, 255);
+	struct rect_case {
+		int x1, y1, x2, y2, correction;
+		size_t vertices;
+		int left, top;
+	};
+	for (const rect_case c : {rect_case{500, 380, 504, 384, 0, 16, 492, 372},
+	                          rect_case{500, 380, 504, 384, 3, 16, 489, 369},
+	                          rect_case{400, 300, 600, 500, 0, 16, 400, 300},
+	                          rect_case{-10, -10, 1100, 800, 0, 0, 0, 0},
+	                          rect_case{-50, 100, -20, 200, 0, 0, 0, 0},
+	                          rect_case{100, 800, 200, 900, 0, 0, 0, 0}}) {
+		SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);
+		gauge.renderBoundingBrackets(c.x1, c.y1, c.x2, c.y2, c.correction, c.correction, 0.0f, -1, 0);
+		ASSERT_EQ(gauge.line_draw_list.num_vertices(), c.vertices);
+		if (c.vertices > 0) {
+			EXPECT_EQ(gauge.line_draw_list.vertex_at(0).position[0], c.left);
+			EXPECT_EQ(gauge.line_draw_list.vertex_at(0).position[1], c.top);
+		}
+		gauge.line_draw_list.flush();
+	}
+}
+
 TEST_F(HudBracketsGl, BracketHelpersDrawTheirArms)
 {
 	ASSERT_TRUE(start(1024, 768));
