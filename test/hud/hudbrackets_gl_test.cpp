@@ -301,6 +301,15 @@ TEST_F(HudBracketsGl, NavigationSquaresShrinkAsThePlayerClosesIn)
 		EXPECT_EQ(gauge.line_draw_list.vertex_at(0).position[1], 384.0f - c.half);
 		gauge.line_draw_list.flush();
 	}
+
+	// Sizes are in the gauge's base pixels: a 640x480 layout is scaled up to the screen.
+	gauge.initBaseResolution(640, 480);
+	const vec3d nav = vm_vec_new(0.0f, 0.0f, 500.0f);
+	gauge.renderNavBrackets(&nav, &point, &white, nullptr);
+	ASSERT_EQ(gauge.line_draw_list.num_vertices(), 16u);
+	EXPECT_NEAR(gauge.line_draw_list.vertex_at(0).position[0], (320 - 7) * 1.6f, 1.0f);
+	EXPECT_NEAR(gauge.line_draw_list.vertex_at(0).position[1], (240 - 7) * 1.6f, 1.0f);
+	gauge.line_draw_list.flush();
 }
 
 TEST_F(HudBracketsGl, SmallRectanglesGrowToTheMinimumAndOnesFillingTheViewAreLeftOut)
