@@ -10,6 +10,7 @@
 #include "graphics/software/font.h"
 #include "hud/hud_damage.h"
 #include "hud/hud_status.h"
+#include "hud/hudbrackets.h"
 #include "hud/hudescort.h"
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
@@ -946,7 +947,14 @@ void load_gauge_extra_target_data(gauge_settings* settings)
 void load_gauge_brackets(gauge_settings* settings)
 {
 	anchor(settings);
-	load_least(settings, 43, 24, VM_DEAD_VIEW, true, true);
+	auto gauge = gauge_load_common<HudGaugeBrackets>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	gauge->initBitmaps("attacker");
+	gauge->initHiRes("attacker");
+	gauge->initMinTargetBoxSizes(low ? 20 : 30, low ? 20 : 30);
+	gauge->initMinSubTargetBoxSizes(low ? 12 : 24, low ? 12 : 24);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_lead(gauge_settings* settings)

@@ -1,4 +1,5 @@
-// The targeting gauges' art: the radar's disc and the lock boxes, at both layouts' sizes.
+// The targeting gauges' art: the radar's disc, the lock boxes and the attackers' dots, at both
+// layouts' sizes.
 
 #include <algorithm>
 #include <array>
@@ -96,11 +97,25 @@ std::vector<std::uint8_t> lock_spin(int w, int h)
 	return imgtest::apng(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), frames);
 }
 
+// One attacker's dot beside a bracket.
+std::vector<std::uint8_t> dot(int size)
+{
+	imgtest::apng_frame frame;
+	frame.img = imgtest::image::solid(size, size, 0x00000000u);
+	for (int y = 1; y < size - 1; ++y) {
+		for (int x = 1; x < size - 1; ++x) {
+			plot(frame.img, x, y);
+		}
+	}
+	return imgtest::apng(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), {frame});
+}
+
 } // namespace
 
 std::vector<hud_file> targeting()
 {
 	return {
+	    {"attacker.png", dot(5)},
 	    {"radar1.png", radar(128, 106, 64.0f, 53.0f, 60.0f, 50.0f)},
 	    {"2_radar1.png", radar(209, 171, 104.0f, 85.0f, 96.0f, 80.0f)},
 	    {"lock1.png", lock_box(34, 30)},
