@@ -17,11 +17,17 @@
 #include "hud/hudtarget.h"
 #include "io/joy.h"
 #include "io/timer.h"
+#include "globalincs/systemvars.h"
+#include "graphics/matrix.h"
+#include "math/vecmat.h"
 #include "mod_table/mod_table.h"
+#include "model/modelload.h"
+#include "model/modelrender.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "object/objectshield.h"
 #include "playerman/player.h"
+#include "render/3d.h"
 #include "render/3ddraw.h"
 #include "ship/ship.h"
 #include "sound/sound.h"
@@ -200,6 +206,70 @@ void shield_bar_points(int quadrant, float s, coord2d* p)
 		{{W + E, O + H}, {0, O + H}, {W, O + H - E}, {0, O}, {W, O + E}, {W + E, O}},
 	};
 	std::copy(std::begin(bars[quadrant]), std::end(bars[quadrant]), p);
+}
+
+// The class's model as the icon of a class without an icon file, in a box that the quadrant bars
+// frame; seen from its close-up position, nose up.
+void render_icon_model(const HudGauge& g, const ship_info* sip, const object* objp, int x, int y, float scale,
+                       bool config)
+{
+	int model_num = sip->model_num;
+	if (config && model_num < 0) {
+		model_num = model_load(const_cast<ship_info*>(sip), false);
+	}
+	if (model_num < 0) {
+		return;
+	}
+	const int w = scaled(112, scale);
+	const int h = scaled(93, scale);
+	int nx = 0;
+	int ny = 0;
+	if (!config && g.reticle_follow) {
+		nx = HUD_nose_x;
+		ny = HUD_nose_y;
+	}
+	if (!config) {
+		gr_set_screen_scale(g.base_w > 0 ? g.base_w : gr_screen.max_w, g.base_h > 0 ? g.base_h : gr_screen.max_h);
+	}
+	gr_set_clip(x + nx, y + ny, w, h, config ? GR_RESIZE_NONE : GR_RESIZE_FULL);
+	if (!config) {
+		gr_reset_screen_scale();
+	}
+	const bool own_frame = !g3_in_frame();
+	if (own_frame) {
+		g3_start_frame(1);
+	}
+	const vec3d saved_pos = Eye_position;
+	const matrix saved_orient = Eye_matrix;
+	const fov saved_zoom = View_zoom;
+
+	g3_set_view_matrix(&sip->closeup_pos, &vmd_identity_matrix, sip->closeup_zoom * 2.5f);
+	const fov half =
+		std::holds_alternative<float>(Proj_fov) ? fov(std::get<float>(Proj_fov) * 0.5f) : Proj_fov;
+	gr_set_proj_matrix(half, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+	gr_set_view_matrix(&Eye_position, &Eye_matrix);
+
+	model_render_params params;
+	params.set_flags(MR_NO_LIGHTING | MR_AUTOCENTER | MR_NO_FOG);
+	params.set_detail_level_lock(1);
+	int instance = -1;
+	if (!config && objp != nullptr && objp->type == OBJ_SHIP) {
+		params.set_object_number(OBJ_INDEX(objp));
+		instance = Ships[objp->instance].model_instance_num;
+	}
+	angles a{-PI_2, 0.0f, 0.0f};
+	matrix orient;
+	vm_angles_2_matrix(&orient, &a);
+	model_render_immediate(&params, model_num, instance, &orient, &vmd_zero_vector, RENDER_PASS_ALL, true);
+
+	gr_end_view_matrix();
+	gr_end_proj_matrix();
+	if (own_frame) {
+		g3_end_frame();
+	} else {
+		g3_set_view_matrix(&saved_pos, &saved_orient, saved_zoom);
+	}
+	gr_reset_clip();
 }
 
 } // namespace
@@ -420,6 +490,8 @@ void HudGaugeShield::showShields(const object* objp, ShieldGaugeType type, bool 
 	}
 	if (icon != nullptr) {
 		renderBitmap(icon->first_frame, x, y, scale, config);
+	} else {
+		render_icon_model(*this, sip, objp, x, y, scale, config);
 	}
 
 	if (sip->max_shield_strength != 0.0f) {
