@@ -1,10 +1,11 @@
 // The player shield gauge drawn by the OpenGL ES renderer at 1024x768: an icon file's quadrant
 // frames go to the display quadrants (object quadrants 0 and 1 swapped) and a nearly spent
 // quadrant is left out; the generated icon frames its box with four bars, and a hit quadrant's
-// bar goes dark in its blink.
+// bar goes dark in its blink; the mini shield swaps a hit quadrant's frame for its hit look.
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include "ai/ai.h"
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "hud/hud.h"
@@ -138,6 +139,62 @@ TEST_F(HudShieldGl, GeneratedIconBarsFrameTheBoxAndAHitBarBlinksOff)
 	Objects[0].flags.set(Object::Object_Flags::No_shields);
 	draw();
 	EXPECT_FALSE(lit(pixel(probes[0][0], probes[0][1]))) << "no bars without shields";
+}
+
+// Frames 0-3 the quadrants, 4-7 their hit look: frame f a 4x4 block at (6 * f + 2, 2).
+imgtest::bytes mini_icon()
+{
+	std::vector<imgtest::apng_frame> frames(8);
+	for (int f = 0; f < 8; ++f) {
+		frames[static_cast<size_t>(f)].img = imgtest::image::solid(Icon * 2, 8, 0x00000000u);
+		for (int y = 2; y < 6; ++y) {
+			for (int x = 0; x < 4; ++x) {
+				uint8_t* p = frames[static_cast<size_t>(f)].img.at(6 * f + 2 + x, y);
+				p[0] = p[1] = p[2] = p[3] = 0xFF;
+			}
+		}
+	}
+	return imgtest::apng(Icon * 2, 8, frames);
+}
+
+TEST_F(HudShieldGl, MiniShieldShowsAHitQuadrantInItsHitLook)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	images.put("data/hud/minitest.png", mini_icon());
+	ai_info pilot_ai;
+	ai_info* const saved_ai = Player_ai;
+	Player_ai = &pilot_ai;
+	Player_ai->target_objnum = 0;
+	hud_shield_hit_reset(&Objects[0], 0);
+	Ships[0].ship_max_hull_strength = 100.0f;
+	Objects[0].hull_strength = 100.0f;
+
+	HudGaugeShieldMini mini;
+	mini.initBaseResolution(1024, 768);
+	mini.initPosition(Gx, Gy);
+	mini.updateActive(true);
+	mini.updateColor(0, 255, 0, 255);
+	mini.initBitmaps("minitest");
+	ASSERT_EQ(mini.Shield_mini_gauge.num_frames, 8);
+	const auto frame_lit = [](int f) { return lit(pixel(Gx + 6 * f + 3, Gy + 3)); };
+
+	gr_clear();
+	mini.render(0.016f);
+	for (int f = 0; f < 8; ++f) {
+		EXPECT_EQ(frame_lit(f), f < 4) << "frame " << f;
+	}
+
+	// Object quadrant 0 is display quadrant 1: frame 5 in place of frame 1 while it is bright.
+	hud_shield_quadrant_hit(&Objects[0], 0);
+	hud_shield_hit_update();
+	gr_clear();
+	mini.render(0.016f);
+	for (int f = 0; f < 8; ++f) {
+		EXPECT_EQ(frame_lit(f), f == 0 || f == 2 || f == 3 || f == 5) << "frame " << f;
+	}
+	Shield_hit_data[SHIELD_GAUGE_TARGET] = shield_hit_info();
+	Player_ai = saved_ai;
 }
 
 } // namespace
