@@ -68,6 +68,12 @@ int num_quads(const object* objp)
 	return objp == nullptr ? 0 : static_cast<int>(objp->shield_quadrant.size());
 }
 
+// A slot's bit in the record's int bit sets; slots past them (many point shields) have none.
+int slot_bit(int slot)
+{
+	return slot >= 0 && slot < 31 ? 1 << slot : 0;
+}
+
 bool slot_hit(const shield_hit_info& shi, int slot)
 {
 	return slot >= 0 && slot < static_cast<int>(shi.shield_hit_timers.size()) &&
@@ -80,9 +86,9 @@ bool advance_flash(shield_hit_info& shi, int slot)
 	const auto i = static_cast<size_t>(slot);
 	if (timestamp_elapsed(shi.shield_hit_next_flash[i])) {
 		shi.shield_hit_next_flash[i] = timestamp(SHIELD_FLASH_INTERVAL);
-		shi.shield_show_bright ^= 1 << slot;
+		shi.shield_show_bright ^= slot_bit(slot);
 	}
-	return (shi.shield_show_bright & (1 << slot)) != 0;
+	return (shi.shield_show_bright & slot_bit(slot)) != 0;
 }
 
 int target_objnum()
@@ -352,8 +358,8 @@ void hud_shield_hit_update()
 		shield_hit_info& shi = Shield_hit_data[r];
 		for (int i = 0; i < static_cast<int>(shi.shield_hit_timers.size()); ++i) {
 			if (timestamp_elapsed(shi.shield_hit_timers[static_cast<size_t>(i)])) {
-				shi.shield_hit_status &= ~(1 << i);
-				shi.shield_show_bright &= ~(1 << i);
+				shi.shield_hit_status &= ~slot_bit(i);
+				shi.shield_show_bright &= ~slot_bit(i);
 			} else {
 				advance_flash(shi, i);
 			}
@@ -423,7 +429,7 @@ int HudGaugeShield::maybeFlashShield(ShieldGaugeType type, int shield_offset)
 	if (!slot_hit(shi, shield_offset)) {
 		return 0;
 	}
-	const bool bright = (shi.shield_show_bright & (1 << shield_offset)) != 0;
+	const bool bright = (shi.shield_show_bright & slot_bit(shield_offset)) != 0;
 	setGaugeColor(bright ? HUD_C_BRIGHT : HUD_C_NORMAL);
 	return bright ? 1 : 0;
 }
@@ -634,7 +640,7 @@ int HudGaugeShieldMini::maybeFlashShield(int target_index, int shield_offset)
 	if (!slot_hit(shi, shield_offset)) {
 		return 0;
 	}
-	const bool bright = (shi.shield_show_bright & (1 << shield_offset)) != 0;
+	const bool bright = (shi.shield_show_bright & slot_bit(shield_offset)) != 0;
 	setGaugeColor(bright ? HUD_C_BRIGHT : HUD_C_NORMAL);
 	return bright ? 1 : 0;
 }
