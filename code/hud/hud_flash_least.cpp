@@ -4,11 +4,6 @@
 
 // Least versions until the shield and wingman gauges land: nothing to flash.
 
-void hud_shield_quadrant_hit(object*, int quadrant)
-{
-	least_calls::notef("hud_shield_quadrant_hit %d", quadrant);
-}
-
 void hud_wingman_status_start_flash(int wing_index, int wing_pos)
 {
 	least_calls::notef("hud_wingman_status_start_flash %d %d", wing_index, wing_pos);

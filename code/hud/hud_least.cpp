@@ -16,16 +16,12 @@ void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
 void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
-void hud_shield_equalize(object*, player*) { least_calls::note("hud_shield_equalize"); }
-void hud_augment_shield_quadrant(object*, int) { least_calls::note("hud_augment_shield_quadrant"); }
 
 // ---- Reticle, shields, comm menu, wingmen, navigation, observer ---------------------------------
 
 void hud_init_reticle() {}
 void hud_update_reticle(player*) {}
 void hud_reticle_set_flight_cursor_offset() {}
-void hud_shield_level_init() {}
-void hud_shield_hit_update() {}
 void hud_init_squadmsg() {}
 void hud_squadmsg_do_frame() {}
 void hud_init_wingman_status_gauge() {}

@@ -14,7 +14,7 @@
 #include "hud/hudgauges.h"
 #include "hud/hudlock.h"
 #include "hud/hudmessage.h"
-#include "hud/hudshield_least.h"
+#include "hud/hudshield.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
 #include "jumpnode/jumpnode.h"

@@ -3,6 +3,7 @@
 
 #include "bmpman/bmpman.h"
 #include "globalincs/linklist.h"
+#include "hud/hudshield.h"
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "network/multi.h"
@@ -140,6 +141,7 @@ void ship_page_in()
 		}
 		++num_classes_used;
 		page_in_class_model(static_cast<int>(i));
+		hud_ship_icon_page_in(&Ship_info[i]);
 		mark_class_weapons(Ship_info[i]);
 	}
 	nprintf(("Paging", "There are %d ship classes used in this mission.\n", num_classes_used));

@@ -3,6 +3,7 @@
 
 #include "ai/ai.h"
 #include "decals/decals.h"
+#include "hud/hudshield.h"
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
@@ -365,8 +366,13 @@ TEST_F(ShipWeaponTest, HitFlashesGaugesAndPushesTheShip)
 	Ships[ship()->instance].wing_status_wing_pos = 2;
 	Weapon_info[0].mass = 5.0f;
 	const int saved_mode = Game_mode;
+	ai_info pilot_ai;
+	ai_info* const saved_ai = Player_ai;
+	Player_ai = &pilot_ai;
+	Player_ai->target_objnum = OBJ_INDEX(ship());
 	for (const bool client : {false, true}) {
 		Game_mode = client ? GM_MULTIPLAYER : saved_mode;
+		hud_shield_hit_reset(ship(), 0);
 		ship()->phys_info.vel = vmd_zero_vector;
 		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
 		std::vector<std::string> calls;
@@ -375,9 +381,10 @@ TEST_F(ShipWeaponTest, HitFlashesGaugesAndPushesTheShip)
 		process(c);
 		least_calls::record(nullptr);
 		ASSERT_GE(c.data.quadrant_num, 0);
-		EXPECT_NE(std::find(calls.begin(), calls.end(),
-		                    "hud_shield_quadrant_hit " + std::to_string(c.data.quadrant_num)),
-		          calls.end());
+		// The target's shield gauge blinks the struck quadrant (0 and 1 swap on the display).
+		const int shown = c.data.quadrant_num < 2 ? 1 - c.data.quadrant_num : c.data.quadrant_num;
+		EXPECT_FALSE(timestamp_elapsed(
+			Shield_hit_data[SHIELD_GAUGE_TARGET].shield_hit_timers[static_cast<size_t>(shown)]));
 		EXPECT_NE(std::find(calls.begin(), calls.end(), "hud_wingman_status_start_flash 1 2"), calls.end());
 		if (client) {
 			EXPECT_EQ(ship()->phys_info.vel, vmd_zero_vector);
@@ -386,6 +393,7 @@ TEST_F(ShipWeaponTest, HitFlashesGaugesAndPushesTheShip)
 		}
 	}
 	Game_mode = saved_mode;
+	Player_ai = saved_ai;
 	Weapon_info[0].mass = 0.0f;
 	Ships[ship()->instance].wing_status_wing_index = -1;
 	Ships[ship()->instance].wing_status_wing_pos = -1;
