@@ -4,6 +4,7 @@
 #include "ai/ai_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +157,33 @@ TEST_F(SquadOrdersTest, TargetOrdersDependOnTheTargetsSide)
 	target(nullptr);
 	EXPECT_FALSE(hud_squadmsg_is_target_order_valid(ATTACK_TARGET_ITEM));
 	EXPECT_TRUE(hud_squadmsg_is_target_order_valid(COVER_ME_ITEM)) << "an order without a target needs none";
+}
+
+TEST_F(SquadOrdersTest, OnlyDestroyAppliesToAWeaponAndOnlyToAHostileBomb)
+{
+	object* foe = wingman("Foe", 1);
+	object* friend_ship = wingman("Friend", 0);
+	Weapon_info[1].wi_flags.set(Weapon::Info_Flags::Bomb);
+	struct Case {
+		int weapon_class;
+		object* shooter;
+		bool destroy_ok;
+	};
+	const Case cases[] = {{1, foe, true}, {0, foe, false}, {1, friend_ship, false}};
+	for (const Case& c : cases) {
+		const int w = weapon_create(&foe->pos, &vmd_identity_matrix, c.weapon_class, OBJ_INDEX(c.shooter));
+		ASSERT_GE(w, 0);
+		target(&Objects[w]);
+		EXPECT_EQ(hud_squadmsg_is_target_order_valid(ATTACK_TARGET_ITEM), c.destroy_ok)
+		    << c.weapon_class << " " << ship_of_obj(c.shooter).ship_name;
+		for (const int order : {DISABLE_TARGET_ITEM, PROTECT_TARGET_ITEM, STAY_NEAR_TARGET_ITEM}) {
+			EXPECT_FALSE(hud_squadmsg_is_target_order_valid(static_cast<size_t>(order))) << order;
+		}
+		if (c.destroy_ok) {
+			Weapons[Objects[w].instance].lssm_stage = 3;
+			EXPECT_FALSE(hud_squadmsg_is_target_order_valid(ATTACK_TARGET_ITEM)) << "in subspace";
+		}
+	}
 }
 
 TEST_F(SquadOrdersTest, ShipTargetsTheOrderCannotApplyToAreRefused)
@@ -426,6 +454,26 @@ TEST_F(SquadOrdersTest, TheServerRefusesClientOrdersOutsideThatPlayersRights)
 	}
 	Wings[own_wing].flags.set(Ship::Wing_Flags::Departing);
 	EXPECT_FALSE(hud_squadmsg_server_order_allowed(Client, SQUADMSG_KIND_WING, own_wing, COVER_ME_ITEM));
+
+	// Whatever a packet holds, the check answers without reading outside its tables.
+	uint32_t seed = 20261229u;
+	auto next = [&seed](int lo, int hi) {
+		seed = seed * 1664525u + 1013904223u;
+		return lo + static_cast<int>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+	};
+	const int edges[] = {INT_MIN, -1, 0, 1, MAX_SHIPS - 1, MAX_SHIPS, MAX_WINGS, 1 << 20, INT_MAX};
+	for (int i = 0; i < 4000; ++i) {
+		auto pick = [&](int hi) { return next(0, 3) == 0 ? edges[next(0, 8)] : next(-2, hi); };
+		const int kind = next(-1, 6);
+		const int index = pick(MAX_SHIPS + 2);
+		const int command = pick(static_cast<int>(Player_orders.size()) + 1);
+		const int player_num = next(0, 7) == 0 ? pick(MAX_PLAYERS) : Client;
+		const bool allowed = hud_squadmsg_server_order_allowed(player_num, kind, index, command);
+		if (allowed && kind != SQUADMSG_KIND_REINFORCEMENT) {
+			EXPECT_GT(command, 0);
+			EXPECT_LT(command, static_cast<int>(Player_orders.size()));
+		}
+	}
 
 	Net_players[Client + 1].m_player = saved_next;
 	Net_players[Client].m_player = saved_m_player;
