@@ -12,7 +12,9 @@
 #include "ai/aigoals.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudsquadmsg.h"
+#include "globalincs/linklist.h"
 #include "mission/missionlog.h"
+#include "parse/sexp.h"
 #include "network/multi.h"
 #include "playerman/player.h"
 #include "playerman/players.h"
@@ -395,6 +397,55 @@ TEST_F(SquadOrdersTest, AWingReinforcementArrivesThreeToFiveSecondsAfterTheCall)
 	Wings[w].current_count = 0;
 	hud_squadmsg_call_reinforcement(r);
 	EXPECT_EQ((Wings[w].arrival_delay - timestamp()) / 1000, 7);
+}
+
+TEST_F(SquadOrdersTest, ReinforcementsCountOnlyWhenTheirArrivalCanStillComeTrue)
+{
+	const auto saved_nodes = Sexp_nodes;
+	Sexp_nodes.assign(1, sexp_node());
+	const bool list_was_set = Ship_arrival_list.next != nullptr;
+	if (!list_was_set) {
+		list_init(&Ship_arrival_list);
+	}
+	p_object lone;
+	strcpy_s(lone.name, "Lone");
+	lone.team = 0;
+	lone.arrival_cue = 0;
+	lone.flags.set(Mission::Parse_Object_Flags::SF_Reinforcement);
+	list_append(&Ship_arrival_list, &lone);
+	Reinforcements.emplace_back("Lone");
+	Reinforcements.emplace_back("Nobody");
+
+	warnings.clear();
+	os::dialogs::set_warning_recorder(&warnings);
+	struct Case {
+		int value;
+		int team;
+		int used;
+		int expected;
+	};
+	const Case cases[] = {{SEXP_TRUE, 0, 0, 1},       {SEXP_FALSE, 0, 0, 0}, {SEXP_KNOWN_FALSE, 0, 0, 0},
+	                      {SEXP_TRUE, 1, 0, 0},       {SEXP_TRUE, 0, 1, 0}};
+	for (const Case& c : cases) {
+		Sexp_nodes[0].value = c.value;
+		Reinforcements[0].num_uses = c.used;
+		EXPECT_EQ(hud_squadmsg_reinforcements_available(c.team), c.expected) << c.value << " " << c.team;
+	}
+	Reinforcements[0].num_uses = 0;
+	hud_squadmsg_call_reinforcement(Reinforcements[0]);
+	EXPECT_FALSE(lone.flags[Mission::Parse_Object_Flags::SF_Reinforcement]);
+	EXPECT_EQ(Reinforcements[0].num_uses, 1);
+	EXPECT_GE((lone.arrival_delay - timestamp()) / 1000, 3);
+
+	hud_squadmsg_call_reinforcement(Reinforcements[1]);
+	EXPECT_EQ(Reinforcements[1].num_uses, 0) << "a name that is nothing calls nothing";
+	os::dialogs::set_warning_recorder(nullptr);
+
+	list_remove(&lone);
+	if (!list_was_set) {
+		Ship_arrival_list.next = Ship_arrival_list.prev = nullptr;
+	}
+	Sexp_nodes = saved_nodes;
 }
 
 TEST_F(SquadOrdersTest, TheServerRefusesClientOrdersOutsideThatPlayersRights)
