@@ -379,6 +379,19 @@ bool hud_squadmsg_is_target_order_valid(size_t order, ai_info* aip, bool isWing)
 
 // ---- Reinforcements --------------------------------------------------------------------------------
 
+namespace {
+
+// The count is asked for often; a mission's bad name is reported once.
+void warn_unknown_reinforcement(const reinforcements& r)
+{
+	static TQX_set<TQX_string> warned;
+	if (warned.insert(r.name).second) {
+		Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", r.name);
+	}
+}
+
+} // namespace
+
 bool hud_squadmsg_reinforcement_can_arrive(reinforcements& reinforcement, int arrival_cue)
 {
 	if (arrival_cue < 0 || Sexp_nodes.empty() || arrival_cue >= static_cast<int>(Sexp_nodes.size())) {
@@ -411,7 +424,7 @@ int hud_squadmsg_reinforcements_available(int team)
 		}
 		p_object* pobjp = mission_parse_get_arrival_ship(r.name);
 		if (pobjp == nullptr) {
-			Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", r.name);
+			warn_unknown_reinforcement(r);
 			continue;
 		}
 		if (hud_squadmsg_reinforcement_can_arrive(r, pobjp->arrival_cue)) {
@@ -449,7 +462,7 @@ void hud_squadmsg_call_reinforcement(reinforcements& reinforcement, int /*player
 	} else {
 		p_object* pobjp = mission_parse_get_arrival_ship(reinforcement.name);
 		if (pobjp == nullptr) {
-			Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", reinforcement.name);
+			warn_unknown_reinforcement(reinforcement);
 			return;
 		}
 		pobjp->flags.remove(Mission::Parse_Object_Flags::SF_Reinforcement);
@@ -609,6 +622,9 @@ bool goal_for_order(int command, ship* ordering, ai_info* ainfo, ship* target, o
 	switch (command) {
 	case ATTACK_TARGET_ITEM:
 		if (target == nullptr) {
+			if (ainfo->target_objnum < 0 || Objects[ainfo->target_objnum].type != OBJ_WEAPON) {
+				return false;
+			}
 			g.mode = AI_GOAL_CHASE_WEAPON;
 			g.submode = Objects[ainfo->target_objnum].instance;
 		} else {
@@ -885,7 +901,7 @@ void hud_squadmsg_send_to_all_fighters(int command, int player_num)
 		wing* wingp = &Wings[i];
 		if (wingp->flags[Ship::Wing_Flags::Gone] || wingp->current_count == 0 ||
 		    wingp->flags[Ship::Wing_Flags::Departing] || wingp->special_ship < 0 ||
-		    wingp->ship_index[wingp->special_ship] < 0) {
+		    wingp->special_ship >= MAX_SHIPS_PER_WING || wingp->ship_index[wingp->special_ship] < 0) {
 			continue;
 		}
 		ship* leader = &Ships[static_cast<size_t>(wingp->ship_index[wingp->special_ship])];
