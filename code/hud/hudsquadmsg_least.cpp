@@ -4,8 +4,12 @@
 #include "localization/localize.h"
 #include "ship/ship.h"
 
+bool Msg_enemies = false;
+int Msg_shortcut_command = -1;
+int Squad_msg_mode = 0;
+int Msg_instance = -1;
 
-void hud_init_comm_orders() {}
+void hud_squadmsg_menu_add_item(int, int, const char*) {}
 
 
 void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5])
@@ -26,8 +30,3 @@ void hud_squadmsg_rearm_shortcut() { least_calls::note("hud_squadmsg_rearm_short
 void hud_squadmsg_hotkey_select(int) { least_calls::note("hud_squadmsg_hotkey_select"); }
 void hud_squadmsg_selection_move(bool) { least_calls::note("hud_squadmsg_selection_move"); }
 void hud_squadmsg_selection_select() { least_calls::note("hud_squadmsg_selection_select"); }
-
-bool hud_squadmsg_reinforcements_available(int)
-{
-	return false;
-}
