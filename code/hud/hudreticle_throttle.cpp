@@ -52,7 +52,10 @@ throttle_speeds read_speeds(bool config)
 	s.current = std::max(pi.fspeed, 0.0f);
 	s.max = pi.max_vel.xyz.z;
 	if (s.max <= 0.0f && Player_obj->type == OBJ_SHIP) {
-		s.max = Ship_info[static_cast<size_t>(Ships[Player_obj->instance].ship_info_index)].max_vel.xyz.z;
+		const int cls = Ships[Player_obj->instance].ship_info_index;
+		if (cls >= 0 && cls < static_cast<int>(Ship_info.size())) {
+			s.max = Ship_info[static_cast<size_t>(cls)].max_vel.xyz.z;
+		}
 	}
 	s.absolute = pi.speed;
 	s.desired = Player != nullptr ? std::max(Player->ci.forward * s.max, 0.0f) : 0.0f;
@@ -84,6 +87,17 @@ int hud_throttle_orbit_chord(int r, int d)
 {
 	const double sq = static_cast<double>(r) * r - static_cast<double>(d) * d;
 	return sq > 0.0 ? static_cast<int>(std::sqrt(sq)) : 0;
+}
+
+void hud_throttle_target_text(char* buf, size_t len, bool percent, bool aburn_on, float desired, float max)
+{
+	if (!percent) {
+		snprintf(buf, len, "%d", lround_i(desired * Hud_speed_multiplier));
+	} else if (aburn_on) {
+		snprintf(buf, len, "%s", XSTR("A/B", 1669));
+	} else {
+		snprintf(buf, len, XSTR("%d%%", 326), lround_i(hud_throttle_fraction(desired, max) * 100.0f));
+	}
 }
 
 HudGaugeThrottle::HudGaugeThrottle() : HudGauge(32, 6, true, false, 2005, 255, 255, 255) {}
@@ -276,13 +290,7 @@ void HudGaugeThrottle::render(float, bool config)
 
 	if (!config && Show_target_speed) {
 		char buf[32];
-		if (!Show_percent) {
-			snprintf(buf, sizeof(buf), "%d", lround_i(s.desired * Hud_speed_multiplier));
-		} else if (aburn_on) {
-			snprintf(buf, sizeof(buf), "%s", XSTR("A/B", 1669));
-		} else {
-			snprintf(buf, sizeof(buf), XSTR("%d%%", 326), lround_i(desired_share * 100.0f));
-		}
+		hud_throttle_target_text(buf, sizeof(buf), Show_percent, aburn_on, s.desired, s.max);
 		hud_num_make_mono(buf, font_num);
 		int w = 0;
 		int h = 0;

@@ -4,6 +4,8 @@
 // desired-speed marker, the speed number, the afterburner range above the normal one, the target
 // speed readout and the match-speed or glide marks.
 
+#include <cstddef>
+
 #include "hud/hudgauge.h"
 
 class HudGaugeThrottle : public HudGauge {
@@ -69,3 +71,6 @@ float hud_throttle_fraction(float value, float max);
 float hud_throttle_aburn_fraction(float speed, float max, float aburn_max);
 // Horizontal half-chord of a circle of radius r at vertical distance d; 0 beyond the circle.
 int hud_throttle_orbit_chord(int r, int d);
+// The target speed readout: the desired speed as shown, or its share of max in percent ("A/B" while the
+// afterburner burns).
+void hud_throttle_target_text(char* buf, size_t len, bool percent, bool aburn_on, float desired, float max);
