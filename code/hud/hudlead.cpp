@@ -82,7 +82,11 @@ vec3d aim_point(const object* targetp, bool* subsys)
 bool first_gun_point(int bank, vec3d* rel_pos)
 {
 	const ship& sp = Ships[Player_obj->instance];
-	const polymodel* pm = model_get(Ship_info[static_cast<size_t>(sp.ship_info_index)].model_num);
+	if (sp.ship_info_index < 0 || sp.ship_info_index >= static_cast<int>(Ship_info.size())) {
+		return false;
+	}
+	const int model_num = Ship_info[static_cast<size_t>(sp.ship_info_index)].model_num;
+	const polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
 	if (pm == nullptr || pm->n_guns <= 0 || bank < 0 || bank >= pm->n_guns ||
 	    pm->gun_banks[static_cast<size_t>(bank)].num_slots <= 0) {
 		return false;
