@@ -4,13 +4,16 @@
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
+#include "hud/hudconfig.h"
 #include "hud/hudthrottle.h"
 #include "localization/localize.h"
 #include "object/object.h"
@@ -239,6 +242,52 @@ TEST_F(HudThrottleGl, AtRestOnTheLastRowOnlyTheEmptyBarIsDrawn)
 	EXPECT_TRUE(back(0));
 	EXPECT_TRUE(fore(95));
 	EXPECT_FALSE(fore(60));
+}
+
+TEST_F(HudThrottleGl, ThePreviewShowsHalfSpeedAndTheMatchSpeedIcon)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	ASSERT_TRUE(load(images));
+	int saved_coords[6];
+	std::copy(std::begin(HC_gauge_coordinates), std::end(HC_gauge_coordinates), saved_coords);
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, 1024, 0, 768, 1024, 768}; // the preview at scale 1 over the screen
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+
+	const auto any = [](unsigned px) { return (px & 0xFFFFFFu) != 0; };
+	// The icon goes under the speed number, which ends at x 140 with its top at the gauge's top.
+	const auto icon = [&] {
+		for (int y = Gy + 7; y < Gy + 16; ++y) {
+			for (int x = 120; x < 146; ++x) {
+				if (any(pixel(x, y))) {
+					return true;
+				}
+			}
+		}
+		return false;
+	};
+
+	// In flight at rest, not matching speed: no icon.
+	fly(0, 50, 0.0f);
+	EXPECT_FALSE(icon());
+
+	gr_clear();
+	gauge.render(0.016f, true);
+	EXPECT_TRUE(any(pixel(Gx + 5, Gy + 50)));
+	EXPECT_FALSE(any(pixel(Gx + 5, Gy + 51))) << "filled to half";
+	EXPECT_TRUE(any(pixel(Gx + 15, Gy + 50)));
+	EXPECT_TRUE(any(pixel(Gx + 15, Gy + 9))) << "the marker at the top of the normal range";
+	EXPECT_FALSE(any(pixel(Gx + 15, Gy + 10)));
+	EXPECT_TRUE(icon());
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	EXPECT_EQ(HC_gauge_mouse_coords[0].second, BoundingBox(Gx, Gx + Bar_w, Gy, Gy + Bar_h));
+
+	HC_gauge_mouse_coords.clear();
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
 }
 
 } // namespace
