@@ -290,4 +290,45 @@ TEST_F(HudThrottleGl, ThePreviewShowsHalfSpeedAndTheMatchSpeedIcon)
 	HC_resize_mode = saved_mode;
 }
 
+TEST_F(HudThrottleGl, GlideTextAndMatchIconKeepClearOfTheSpeedNumber)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	ASSERT_TRUE(load(images));
+	// Leftmost inked column of the row band under the speed number, or -1.
+	const auto left_edge = [] {
+		for (int x = 40; x < Gx; ++x) {
+			for (int y = Gy + 8; y < Gy + 14; ++y) {
+				if ((pixel(x, y) & 0xFFFFFFu) != 0) {
+					return x;
+				}
+			}
+		}
+		return -1;
+	};
+	struct Case {
+		float speed;
+		bool glide;
+		int shift; // from the number's left edge
+	} cases[] = {{9, true, -31}, {10, true, -22}, {100, true, -13}, {9, false, 0}, {10, false, 3}};
+	for (const Case& c : cases) {
+		pilot_.flags = c.glide ? 0 : PLAYER_FLAGS_MATCHING_SPEED;
+		Player_obj->phys_info.flags = 0;
+		physics_info& pi = Player_obj->phys_info;
+		pi.fspeed = pi.speed = c.speed;
+		pi.max_vel = vm_vec_new(0, 0, 200);
+		pi.afterburner_max_vel = pi.max_vel;
+		pi.flags = c.glide ? PHYS_GLIDING : 0;
+		gr_clear();
+		gauge.render(0.016f);
+		char num[8];
+		snprintf(num, sizeof(num), "%d", static_cast<int>(c.speed));
+		gauge.setFont();
+		int w = 0, h = 0;
+		gr_get_string_size(&w, &h, num);
+		EXPECT_EQ(left_edge(), Gx - 60 - w + c.shift) << c.speed << (c.glide ? " gliding" : " matching");
+	}
+	pilot_.flags = 0;
+}
+
 } // namespace
