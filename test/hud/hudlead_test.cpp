@@ -5,7 +5,9 @@
 #include "ai/ai_fixture.h"
 #include "graphics/opengl/gl_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "bmpman/bitmap_fixture.h"
@@ -300,6 +302,49 @@ TEST_F(HudLeadGl, TheSightIsDisplacedByTheTargetToLeadOffset)
 	Player_ship->weapons.num_primary_banks = 0;
 	draw_sight();
 	EXPECT_FALSE(lit(pixel(300, 300)));
+}
+
+TEST_F(HudLeadGl, ThePreviewShowsBothWeaponsAndStepsAsideFromOtherGauges)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	ASSERT_TRUE(load(images));
+	int saved_coords[6];
+	std::copy(std::begin(HC_gauge_coordinates), std::end(HC_gauge_coordinates), saved_coords);
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, 1024, 0, 768, 1024, 768};
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+	const auto any = [](unsigned px) { return (px & 0xFFFFFFu) != 0; };
+	const auto box_of = [&]() -> std::optional<BoundingBox> {
+		for (const auto& [id, box] : HC_gauge_mouse_coords) {
+			if (id == indicator.getConfigId()) {
+				return box;
+			}
+		}
+		return std::nullopt;
+	};
+
+	// Frame 1 centred on (512 + 200, 384 - 200); its box claimed around it.
+	frame([&] { indicator.render(0.016f, true); });
+	EXPECT_TRUE(any(pixel(712, 184)));
+	EXPECT_FALSE(any(pixel(702, 184))) << "not the secondary-only frame";
+	ASSERT_TRUE(box_of().has_value());
+	EXPECT_EQ(*box_of(), BoundingBox(712 - W / 2, 712 + W / 2, 184 - H / 2, 184 + H / 2));
+
+	// Another gauge's area over that spot pushes the indicator right in steps of 5.
+	HC_gauge_mouse_coords.clear();
+	HC_gauge_mouse_coords.push_back({"Other", BoundingBox(700, 730, 170, 200)});
+	frame([&] { indicator.render(0.016f, true); });
+	ASSERT_TRUE(box_of().has_value());
+	// The box tested starts at the anchor point itself: 712 + 4 * 5 is the first x past 730.
+	EXPECT_EQ(box_of()->x1, 732 - W / 2);
+	EXPECT_FALSE(any(pixel(712, 184)));
+
+	HC_gauge_mouse_coords.clear();
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
 }
 
 } // namespace
