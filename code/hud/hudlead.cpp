@@ -334,7 +334,8 @@ void HudGaugeLeadIndicator::renderIndicator(int frame_offset, object* targetp, v
 		hud_set_iff_color(targetp, maybeFlashSexp() == 1 ? 0 : 1);
 	}
 	const int frame = Lead_indicator_gauge.first_frame + frame_offset;
-	if (Lead_indicator_gauge.first_frame < 0 || frame < 0) {
+	// Past the end of a short animation lies some other bitmap.
+	if (Lead_indicator_gauge.first_frame < 0 || frame < 0 || frame_offset >= Lead_indicator_gauge.num_frames) {
 		return;
 	}
 
@@ -475,7 +476,7 @@ void HudGaugeLeadSight::renderSight(int frame_offset, vec3d* target_pos, vec3d* 
 	if (!project(&lead_vert, lead_target_pos) || !project(&target_vert, target_pos)) {
 		return;
 	}
-	if (Lead_sight.first_frame < 0) {
+	if (Lead_sight.first_frame < 0 || frame_offset >= Lead_sight.num_frames) {
 		return;
 	}
 	float target_sx = target_vert.screen.x;

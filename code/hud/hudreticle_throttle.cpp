@@ -23,6 +23,12 @@ int scaled(int v, float scale)
 	return static_cast<int>(static_cast<float>(v) * scale);
 }
 
+// A frame past the end of a short animation would be some other bitmap's handle: -1 instead.
+int anim_frame(const hud_frames& frames, int offset)
+{
+	return offset < frames.num_frames ? frames.first_frame + offset : -1;
+}
+
 int lround_i(float v)
 {
 	return static_cast<int>(std::lround(v));
@@ -246,7 +252,7 @@ void HudGaugeThrottle::render(float, bool config)
 	if (config) {
 		int w = 0;
 		int h = 0;
-		bm_get_info(throttle_frames.first_frame + 1, &w, &h);
+		bm_get_info(std::max(anim_frame(throttle_frames, 1), throttle_frames.first_frame), &w, &h);
 		hud_config_set_mouse_coords(gauge_config_id, x, x + scaled(w, scale), y, y + scaled(h, scale));
 	}
 
@@ -318,13 +324,14 @@ void HudGaugeThrottle::renderThrottleBackground(int y_unscaled, bool config)
 	int x, y;
 	float scale;
 	drawOrigin(config, &x, &y, &scale);
-	if (y_unscaled <= position[1]) {
+	const int frame = anim_frame(throttle_frames, 1);
+	if (y_unscaled <= position[1] || frame < 0) {
 		return;
 	}
 	int w = 0;
 	int h = 0;
-	bm_get_info(throttle_frames.first_frame + 1, &w, &h);
-	renderBitmapEx(throttle_frames.first_frame + 1, x, y, w, y_unscaled - position[1] + 1, 0, 0, scale, config);
+	bm_get_info(frame, &w, &h);
+	renderBitmapEx(frame, x, y, w, y_unscaled - position[1] + 1, 0, 0, scale, config);
 }
 
 void HudGaugeThrottle::renderThrottleForeground(int y_unscaled, int y_scaled, bool config)
@@ -332,14 +339,19 @@ void HudGaugeThrottle::renderThrottleForeground(int y_unscaled, int y_scaled, bo
 	int x, y;
 	float scale;
 	drawOrigin(config, &x, &y, &scale);
+	const int back = anim_frame(throttle_frames, 1);
+	const int frame = anim_frame(throttle_frames, 2);
+	if (back < 0 || frame < 0) {
+		return;
+	}
 	int w = 0;
 	int h = 0;
-	bm_get_info(throttle_frames.first_frame + 1, &w, &h);
+	bm_get_info(back, &w, &h);
 	if (y_unscaled >= position[1] + scaled(h, scale) - 1) {
 		return;
 	}
 	const int row = y_unscaled - position[1];
-	renderBitmapEx(throttle_frames.first_frame + 2, x, y_scaled, w, h - row, 0, row, scale, config);
+	renderBitmapEx(frame, x, y_scaled, w, h - row, 0, row, scale, config);
 }
 
 void HudGaugeThrottle::renderThrottleLine(int y_unscaled, int y_scaled, bool config)
@@ -351,7 +363,11 @@ void HudGaugeThrottle::renderThrottleLine(int y_unscaled, int y_scaled, bool con
 	if (scale < 1.0f) {
 		line_h = static_cast<int>((1.0f / scale) / scale);
 	}
-	renderBitmapEx(throttle_frames.first_frame + 3, x, y_scaled, throttle_w, line_h, 0, y_unscaled - position[1], scale,
+	const int frame = anim_frame(throttle_frames, 3);
+	if (frame < 0) {
+		return;
+	}
+	renderBitmapEx(frame, x, y_scaled, throttle_w, line_h, 0, y_unscaled - position[1], scale,
 	               config);
 }
 

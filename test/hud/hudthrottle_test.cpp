@@ -244,6 +244,31 @@ TEST_F(HudThrottleGl, AtRestOnTheLastRowOnlyTheEmptyBarIsDrawn)
 	EXPECT_FALSE(fore(60));
 }
 
+TEST_F(HudThrottleGl, AShortAnimationDrawsOnlyTheFramesItHas)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	ASSERT_TRUE(load(images));
+	std::vector<imgtest::apng_frame> one(1);
+	one[0].img = columns(0, Bar_w);
+	images.put("data/hud/onethrottle.png", imgtest::apng(Bar_w, Bar_h, one));
+	// Another bitmap loaded next, where a second frame would be.
+	images.put("data/hud/neighbour.png", imgtest::apng(Bar_w, Bar_h, one));
+	gauge.initBitmaps("onethrottle");
+	ASSERT_EQ(gauge.throttle_frames.num_frames, 1);
+	ASSERT_GE(bm_load_animation("neighbour"), 0);
+
+	fly(25, 50, 1.0f);
+	for (const int row : {0, 9, 50, 90}) {
+		EXPECT_FALSE(back(row)) << row;
+		EXPECT_FALSE(fore(row)) << row;
+	}
+	gauge.showBackground(false);
+	fly(25, 50, 1.0f);
+	EXPECT_TRUE(back(20)) << "the whole-gauge frame";
+	EXPECT_TRUE(fore(20));
+}
+
 TEST_F(HudThrottleGl, ThePreviewShowsHalfSpeedAndTheMatchSpeedIcon)
 {
 	ASSERT_TRUE(start(1024, 768));
