@@ -229,6 +229,24 @@ TEST_F(HudLeadGl, TheIndicatorFrameFollowsTheWeaponsInRange)
 	EXPECT_EQ(frame_at(512, 384), -1);
 }
 
+TEST_F(HudLeadGl, AOneFrameIndicatorShowsOnlyTheSecondaryFrame)
+{
+	ASSERT_TRUE(start(1024, 768));
+	bmtest::ImageFolder images;
+	ASSERT_TRUE(load(images));
+	std::vector<imgtest::apng_frame> one(1);
+	one[0].img = imgtest::image::solid(W, H, 0xFFFFFFFFu);
+	images.put("data/hud/onelead.png", imgtest::apng(W, H, one));
+	indicator.initBitmaps("onelead");
+	ASSERT_EQ(indicator.Lead_indicator_gauge.num_frames, 1);
+	place(1500);
+	draw_indicator();
+	EXPECT_TRUE(lit(pixel(512, 384)));
+	place(800);
+	draw_indicator();
+	EXPECT_FALSE(lit(pixel(512, 384))) << "frame 1 lies past the animation";
+}
+
 TEST_F(HudLeadGl, LinkedBanksDrawOneIndicatorEachOrTheirMean)
 {
 	ASSERT_TRUE(start(1024, 768));
