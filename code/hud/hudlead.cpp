@@ -456,10 +456,7 @@ void HudGaugeLeadSight::render(float, bool config)
 		hud_calculate_lead_pos(&source_pos, &lead_target_pos, &target_pos, targetp, wip, dist_to_target, nullptr);
 		renderSight(1, &target_pos, &lead_target_pos);
 	}
-	const int sbank = swp.current_secondary_bank;
-	const weapon_info* sec = sbank >= 0 && sbank < MAX_SHIP_SECONDARY_BANKS && sbank < swp.num_secondary_banks
-	                             ? bank_weapon(swp.secondary_bank_weapons[sbank])
-	                             : nullptr;
+	const weapon_info* sec = current_secondary(swp);
 	if (sec != nullptr && !sec->is_homing() && weapon_reach(sec) >= dist_to_target) {
 		hud_calculate_lead_pos(&source_pos, &lead_target_pos, &target_pos, targetp, sec, dist_to_target, nullptr);
 		renderSight(0, &target_pos, &lead_target_pos);
