@@ -21,9 +21,6 @@ void hud_augment_shield_quadrant(object*, int) { least_calls::note("hud_augment_
 
 // ---- Reticle, shields, comm menu, wingmen, navigation, observer ---------------------------------
 
-void hud_init_reticle() {}
-void hud_update_reticle(player*) {}
-void hud_reticle_set_flight_cursor_offset() {}
 void hud_shield_level_init() {}
 void hud_shield_hit_update() {}
 void hud_init_squadmsg() {}
