@@ -1,6 +1,7 @@
 #include "hud/hudreticle.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ai/ai.h"
 #include "bmpman/bmpman.h"
@@ -132,11 +133,11 @@ bool slot_fires(FiringPattern pattern, int j, int q, int n, int slots, const TQX
 
 player_threat* player_threat_of(const player* pp)
 {
-	const std::ptrdiff_t i = pp - Players;
-	if (pp == nullptr || i < 0 || i >= MAX_PILOT_RECORDS) {
+	const std::less<const player*> before;
+	if (pp == nullptr || before(pp, Players) || !before(pp, Players + MAX_PILOT_RECORDS)) {
 		return &Threat_spare;
 	}
-	return &Threats[i];
+	return &Threats[pp - Players];
 }
 
 const vertex& hud_flight_cursor_offset()
