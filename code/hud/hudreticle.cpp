@@ -353,18 +353,16 @@ void HudGaugeReticle::getFirepointStatus()
 	const int vp = std::clamp(shipp->current_viewpoint, 0, pm->n_view_positions - 1);
 	const vec3d eye_pnt = pm->view_positions[vp].pnt;
 	vec3d eye_pos;
-	matrix eye_orient;
-	object_get_eye(&eye_pos, &eye_orient, Player_obj, false, true);
-	// The eye orientation in the ship's own frame.
-	matrix local;
-	vm_copy_transpose(&local, &Player_obj->orient);
 	matrix eye_local;
-	vm_matrix_x_matrix(&eye_local, &local, &eye_orient);
+	object_get_eye(&eye_pos, &eye_local, Player_obj, false, true, true);
 
 	ship_weapon* swp = &shipp->weapons;
 	const int cur = swp->current_primary_bank;
 	bool cycled = false;
 	for (int id : {CYCLE_NEXT_PRIMARY, CYCLE_PREV_PRIMARY}) {
+		if (id >= static_cast<int>(Control_config.size())) {
+			continue;
+		}
 		const TIMESTAMP used = Control_config[id].digital_used;
 		if (used.isValid() && timestamp_since(used) <= 250) {
 			cycled = true;

@@ -9,6 +9,8 @@
 #include "iff_defs/iff_defs.h"
 #include "ship/ship_aim.h"
 #include "weapon/weapon.h"
+#include "controlconfig/controlsconfig.h"
+#include "model/model.h"
 
 namespace {
 
@@ -131,6 +133,74 @@ TEST_F(HudThreatTest, OnlyEnemiesWithAHomingSecondaryThreatenALock)
 		enemy->pos = vm_vec_new(0.0f, 0.0f, c.z);
 		EXPECT_EQ(ship_lock_threat(Player_ship), c.expected) << c.what;
 	}
+}
+
+// The markers of the player's two banks of four guns, with the eye at the model's origin.
+class HudFirepointTest : public TargetPickTest {
+  protected:
+	void SetUp() override
+	{
+		TargetPickTest::SetUp();
+		pm->n_view_positions = 1;
+		pm->view_positions[0] = eye();
+		Player_ship->weapons.current_primary_bank = 0;
+		for (int b = 0; b < 2; ++b) {
+			Player_ship->weapons.next_primary_fire_stamp[b] = timestamp(0);
+			Player_ship->weapons.primary_animation_done_time[b] = timestamp(0);
+		}
+		advance(10);
+	}
+	std::vector<int> states()
+	{
+		gauge.fp.clear();
+		gauge.getFirepointStatus();
+		std::vector<int> out;
+		for (const firepoint& f : gauge.fp) {
+			out.push_back(f.active);
+		}
+		return out;
+	}
+	HudGaugeReticle gauge;
+};
+
+TEST_F(HudFirepointTest, MarkersShowTheSelectedLinkedRechargingAndNextFiringGuns)
+{
+	gauge.getFirepointStatus();
+	ASSERT_EQ(gauge.fp.size(), 8u);
+	EXPECT_FLOAT_EQ(gauge.fp[1].xy.x, -1.0f) << "slot 1 of bank 0 sits one unit left of the eye";
+	EXPECT_FLOAT_EQ(gauge.fp[5].xy.y, -1.0f) << "bank 1 sits one unit up: negative screen y";
+
+	using V = std::vector<int>;
+	EXPECT_EQ(states(), (V{1, 1, 1, 1, 0, 0, 0, 0})) << "the current bank is normal, the other dim";
+	Player_ship->flags.set(Ship::Ship_Flags::Primary_linked);
+	EXPECT_EQ(states(), (V{1, 1, 1, 1, 1, 1, 1, 1})) << "linked banks are both selected";
+	Player_ship->flags.remove(Ship::Ship_Flags::Primary_linked);
+
+	// Bank 0 recharging: the guns that fire next bright, the others normal.
+	Player_ship->weapons.next_primary_fire_stamp[0] = timestamp(500);
+	EXPECT_EQ(states(), (V{2, 2, 2, 2, 0, 0, 0, 0}));
+	Weapon_info[0].firing_pattern = FiringPattern::CYCLE_FORWARD;
+	Weapon_info[0].shots = 1;
+	Player_ship->weapons.primary_firepoint_next_to_fire_index[0] = 3;
+	Player_ship->weapons.primary_firepoint_next_to_fire_index[1] = 1;
+	EXPECT_EQ(states(), (V{1, 1, 1, 2, -1, 0, -1, -1}));
+	Weapon_info[0].firing_pattern = FiringPattern::CYCLE_REVERSE;
+	EXPECT_EQ(states(), (V{1, 1, 2, 1, 0, -1, -1, -1}));
+	Weapon_info[0].firing_pattern = static_cast<FiringPattern>(9);
+	EXPECT_EQ(states(), (V{2, 2, 2, 2, 0, 0, 0, 0})) << "unknown patterns fire every gun";
+	Weapon_info[0].firing_pattern = FiringPattern::STANDARD;
+
+	// Cycling the banks shows them ready for a quarter second.
+	control_config_common_init_bindings();
+	ASSERT_GT(Control_config.size(), static_cast<size_t>(CYCLE_NEXT_PRIMARY));
+	Control_config[CYCLE_NEXT_PRIMARY].digital_used = _timestamp();
+	EXPECT_EQ(states(), (V{1, 1, 1, 1, 0, 0, 0, 0}));
+	advance(260);
+	EXPECT_EQ(states(), (V{2, 2, 2, 2, 0, 0, 0, 0}));
+	Control_config[CYCLE_NEXT_PRIMARY].digital_used = TIMESTAMP::invalid();
+
+	pm->n_view_positions = 0;
+	EXPECT_TRUE(states().empty()) << "no eye, no markers";
 }
 
 } // namespace
