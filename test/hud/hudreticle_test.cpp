@@ -11,6 +11,7 @@
 #include "weapon/weapon.h"
 #include "controlconfig/controlsconfig.h"
 #include "model/model.h"
+#include "hud/hud_status.h"
 
 namespace {
 
@@ -30,11 +31,13 @@ class HudThreatTest : public TargetPickTest {
 		Player->objnum = OBJ_INDEX(Player_obj);
 		advance(10);
 		hud_init_reticle();
+		Hud_text_flash[0] = '\0';
 	}
 	void TearDown() override
 	{
 		Iff_info = saved_iff_;
 		Player->objnum = -1;
+		Hud_text_flash[0] = '\0';
 		TargetPickTest::TearDown();
 	}
 	static int flags() { return player_threat_of(Player)->threat_flags; }
@@ -133,6 +136,47 @@ TEST_F(HudThreatTest, OnlyEnemiesWithAHomingSecondaryThreatenALock)
 		enemy->pos = vm_vec_new(0.0f, 0.0f, c.z);
 		EXPECT_EQ(ship_lock_threat(Player_ship), c.expected) << c.what;
 	}
+}
+
+TEST_F(HudThreatTest, ALockAttemptBeepsEvery360msAndAMissileFlashesLaunch)
+{
+	const sound_test::ScopedSoundFiles files({{"beep.wav", sound_test::tone()}});
+	game_snd& gs = Snds[static_cast<size_t>(GameSounds::THREAT_FLASH)];
+	gs.name = "beep.wav";
+	gs.sound_entries.emplace_back();
+	strcpy_s(gs.sound_entries[0].filename, "beep.wav");
+	gs.enhanced_sound_data = EnhancedSoundData(SND_ENHANCED_PRIORITY_MEDIUM, 8);
+	const auto beeped = [] {
+		hud_update_reticle(Player);
+		const bool played = snd_num_playing() > 0;
+		snd_stop_all();
+		return played;
+	};
+
+	seeker(300.0f);
+	advance(500);
+	std::vector<std::pair<int, bool>> beat;
+	for (int i = 0; i < 4; ++i) {
+		const bool played = beeped();
+		beat.emplace_back(hud_threat_lock_frame(), played);
+		advance(180);
+	}
+	EXPECT_EQ(flags(), THREAT_ATTEMPT_LOCK);
+	EXPECT_EQ(beat, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}, {2, true}, {1, false}}));
+	EXPECT_STRNE(Hud_text_flash, "Launch");
+
+	matrix orient = vmd_identity_matrix;
+	const vec3d at = vm_vec_new(0.0f, 0.0f, 250.0f);
+	const int missile = weapon_create(&at, &orient, 1, -1);
+	ASSERT_GE(missile, 0);
+	obj_merge_created_list();
+	Weapons[Objects[missile].instance].homing_object = Player_obj;
+	advance(500);
+	EXPECT_FALSE(beeped()) << "a missile in flight is no lock attempt";
+	EXPECT_EQ(flags(), THREAT_LOCK);
+	EXPECT_STREQ(Hud_text_flash, "Launch");
+	EXPECT_EQ(Hud_text_flash_interval, 90);
+	gs = game_snd();
 }
 
 // The markers of the player's two banks of four guns, with the eye at the model's origin.
