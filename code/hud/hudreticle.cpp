@@ -45,7 +45,7 @@ void play_sound(gamesnd_id id)
 	}
 }
 
-void load_ani(hud_frames* frames, const char* fname)
+void load_ani(hud_frames* frames, const const char* fname)
 {
 	frames->first_frame = bm_load_animation(fname, &frames->num_frames);
 	if (frames->first_frame < 0) {
@@ -54,7 +54,7 @@ void load_ani(hud_frames* frames, const char* fname)
 }
 
 // A warning cycles frame 0 (idle) and at least one warning frame; fewer frames cannot blink.
-void load_warning_ani(hud_frames* frames, const char* fname)
+void load_warning_ani(hud_frames* frames, const const char* fname)
 {
 	load_ani(frames, fname);
 	if (frames->first_frame >= 0 && frames->num_frames < 2) {
@@ -225,7 +225,7 @@ void hud_reticle_set_flight_cursor_offset()
 
 HudGaugeReticle::HudGaugeReticle() : HudGauge(31, 9, true, false, Reticle_views, 255, 255, 255) {}
 
-void HudGaugeReticle::initBitmaps(char* fname)
+void HudGaugeReticle::initBitmaps(const char* fname)
 {
 	load_ani(&crosshair, fname);
 }
@@ -432,7 +432,7 @@ HudGaugeThreatIndicator* HudGaugeThreatIndicator::initLockWarnOffsets(int x, int
 	return this;
 }
 
-void HudGaugeThreatIndicator::initBitmaps(char* fname_arc, char* fname_laser, char* fname_lock)
+void HudGaugeThreatIndicator::initBitmaps(const char* fname_arc, const char* fname_laser, const char* fname_lock)
 {
 	load_ani(&threat_arc, fname_arc);
 	load_warning_ani(&laser_warn, fname_laser);
@@ -511,9 +511,9 @@ LINK_OFFSETS(init2SecondaryOffsets, 3)
 LINK_OFFSETS(init3SecondaryOffsets, 4)
 #undef LINK_OFFSETS
 
-void HudGaugeWeaponLinking::initBitmaps(char* fname_arc, char* fname_primary_link_1, char* fname_primary_link_2,
-                                        char* fname_secondary_link_1, char* fname_secondary_link_2,
-                                        char* fname_secondary_link_3)
+void HudGaugeWeaponLinking::initBitmaps(const char* fname_arc, const char* fname_primary_link_1,
+                                        const char* fname_primary_link_2, const char* fname_secondary_link_1,
+                                        const char* fname_secondary_link_2, const char* fname_secondary_link_3)
 {
 	load_ani(&arc, fname_arc);
 	const char* names[5] = {fname_primary_link_1, fname_primary_link_2, fname_secondary_link_1,

@@ -41,7 +41,7 @@ struct firepoint {
 class HudGaugeReticle : public HudGauge {
   public:
 	HudGaugeReticle();
-	void initBitmaps(char* fname);
+	void initBitmaps(const char* fname);
 	void initFirepointDisplay(bool display, float scale_x, float scale_y, int size);
 	HudGaugeReticle* setAutoaimFrame(int n);
 	HudGaugeReticle* setFlightCursorFrame(int n);
@@ -65,7 +65,7 @@ class HudGaugeThreatIndicator : public HudGauge {
 	HudGaugeThreatIndicator();
 	HudGaugeThreatIndicator* initLaserWarnOffsets(int x, int y);
 	HudGaugeThreatIndicator* initLockWarnOffsets(int x, int y);
-	void initBitmaps(char* fname_arc, char* fname_laser, char* fname_lock);
+	void initBitmaps(const char* fname_arc, const char* fname_laser, const char* fname_lock);
 	void initialize() override;
 	void pageIn() override;
 	void render(float frametime, bool config = false) override;
@@ -95,8 +95,9 @@ class HudGaugeWeaponLinking : public HudGauge {
 	HudGaugeWeaponLinking* init1SecondaryOffsets(int x, int y);
 	HudGaugeWeaponLinking* init2SecondaryOffsets(int x, int y);
 	HudGaugeWeaponLinking* init3SecondaryOffsets(int x, int y);
-	void initBitmaps(char* fname_arc, char* fname_primary_link_1, char* fname_primary_link_2,
-	                 char* fname_secondary_link_1, char* fname_secondary_link_2, char* fname_secondary_link_3);
+	void initBitmaps(const char* fname_arc, const char* fname_primary_link_1, const char* fname_primary_link_2,
+	                 const char* fname_secondary_link_1, const char* fname_secondary_link_2,
+	                 const char* fname_secondary_link_3);
 	void pageIn() override;
 	void render(float frametime, bool config = false) override;
 

@@ -142,7 +142,7 @@ TEST_F(HudReticleGl, TheLaserWarningStepsEvery180msAndKeepsItsPlaceWhenTheThreat
 	put_banded(images, "lock", 4);
 	HudGaugeThreatIndicator gauge;
 	place(gauge);
-	gauge.initBitmaps(const_cast<char*>("arc"), const_cast<char*>("laser"), const_cast<char*>("lock"));
+	gauge.initBitmaps("arc", "laser", "lock");
 	gauge.initLaserWarnOffsets(0, 20)->initLockWarnOffsets(0, 40);
 	gauge.initialize();
 	ASSERT_EQ(gauge.laser_warn.num_frames, 4);
@@ -203,7 +203,7 @@ TEST_F(HudReticleGl, WarningAnimationsThatCannotBlinkAreRefused)
 	place(gauge);
 	std::vector<std::string> warnings;
 	os::dialogs::set_warning_recorder(&warnings);
-	gauge.initBitmaps(const_cast<char*>("arc"), const_cast<char*>("one"), const_cast<char*>("missing"));
+	gauge.initBitmaps("arc", "one", "missing");
 	os::dialogs::set_warning_recorder(nullptr);
 	ASSERT_EQ(warnings.size(), 2u);
 	EXPECT_NE(warnings[0].find("one"), std::string::npos);
@@ -224,7 +224,7 @@ TEST_F(HudReticleGl, TheReticleShowsItsFrameAndTheAutoaimAndFlightCursorFramesFo
 	put_banded(images, "cross", 3);
 	HudGaugeReticle gauge;
 	place(gauge);
-	gauge.initBitmaps(const_cast<char*>("cross"));
+	gauge.initBitmaps("cross");
 	ASSERT_EQ(gauge.crosshair.num_frames, 3);
 	struct {
 		int n, autoaim, cursor;
@@ -298,8 +298,8 @@ TEST_F(HudReticleGl, TheWeaponLinkingGaugeShowsTheSelectedAndLinkedBanks)
 	put_banded(images, "s3", 4);
 	HudGaugeWeaponLinking gauge;
 	place(gauge);
-	gauge.initBitmaps(const_cast<char*>("arc"), const_cast<char*>("p1"), const_cast<char*>("p2"),
-	                  const_cast<char*>("s1"), const_cast<char*>("s2"), const_cast<char*>("s3"));
+	gauge.initBitmaps("arc", "p1", "p2",
+	                  "s1", "s2", "s3");
 	gauge.init1PrimaryOffsets(0, 20)->init2PrimaryOffsets(0, 40);
 	gauge.init1SecondaryOffsets(0, 60)->init2SecondaryOffsets(0, 80)->init3SecondaryOffsets(0, 100);
 	ship_weapon& sw = Player_ship->weapons;
