@@ -45,7 +45,7 @@ void play_sound(gamesnd_id id)
 	}
 }
 
-void load_ani(hud_frames* frames, const const char* fname)
+void load_ani(hud_frames* frames, const char* fname)
 {
 	frames->first_frame = bm_load_animation(fname, &frames->num_frames);
 	if (frames->first_frame < 0) {
@@ -54,7 +54,7 @@ void load_ani(hud_frames* frames, const const char* fname)
 }
 
 // A warning cycles frame 0 (idle) and at least one warning frame; fewer frames cannot blink.
-void load_warning_ani(hud_frames* frames, const const char* fname)
+void load_warning_ani(hud_frames* frames, const char* fname)
 {
 	load_ani(frames, fname);
 	if (frames->first_frame >= 0 && frames->num_frames < 2) {
