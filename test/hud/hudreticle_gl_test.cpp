@@ -3,6 +3,7 @@
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "playerman/players.h"
+#include "render/3d.h"
 #include "ai/ai.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -284,6 +286,40 @@ TEST_F(HudReticleGl, TheReticleShowsItsFrameAndTheAutoaimAndFlightCursorFramesFo
 	draw(gauge);
 	EXPECT_EQ(bands_at(100, 100, 3) & 0b11, 1 << 1);
 	Ship_info[0].aims_at_flight_cursor = false;
+}
+
+TEST_F(HudReticleGl, TheFlightCursorReticleFollowsTheCursorsProjectedPoint)
+{
+	ASSERT_TRUE(start(640, 480));
+	bmtest::ImageFolder images;
+	put_banded(images, "cross", 3);
+	HudGaugeReticle gauge;
+	place(gauge);
+	gauge.initBitmaps("cross");
+	gauge.setFlightCursorFrame(1);
+	const angles saved_cursor = Player_flight_cursor;
+	const FlightMode saved_mode = Player_flight_mode;
+	Player_flight_mode = FlightMode::FlightCursor;
+	Eye_matrix = vmd_identity_matrix;
+	Eye_position = vmd_zero_vector;
+	Player_flight_cursor = angles{0.0f, 0.0f, 0.15f};
+
+	gr_clear();
+	g3_start_frame(0);
+	g3_set_view_matrix(&vmd_zero_vector, &vmd_identity_matrix, 0.75f);
+	hud_reticle_set_flight_cursor_offset();
+	const vertex& v = hud_flight_cursor_offset();
+	const int dx = static_cast<int>(v.screen.x + 0.5f) - 320;
+	const int dy = static_cast<int>(v.screen.y + 0.5f) - 240;
+	gauge.render(0.016f);
+	g3_end_frame();
+	EXPECT_GT(std::abs(dx), 30) << "the cursor turned away from the centre";
+	EXPECT_EQ(dy, 0);
+	EXPECT_EQ(bands_at(100, 100, 3) & 1, 1) << "the shooting reticle stays in the centre";
+	EXPECT_EQ(bands_at(100 + dx, 100, 3) & 0b10, 0b10) << "the flight frame sits at the cursor";
+
+	Player_flight_cursor = saved_cursor;
+	Player_flight_mode = saved_mode;
 }
 
 TEST_F(HudReticleGl, TheWeaponLinkingGaugeShowsTheSelectedAndLinkedBanks)
