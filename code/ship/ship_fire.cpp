@@ -32,6 +32,8 @@
 #include "model/animation/modelanimation.h"
 #include "scripting/weapon_hooks.h"
 #include "ship/shipfx.h"
+#include "ship/ship_aim.h"
+#include "iff_defs/iff_defs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1520,4 +1522,101 @@ int ship_check_visibility(const ship* viewed, const ship* viewer)
 	}
 	const float level = awacs_get_level(vobj, viewer, true);
 	return level >= 1.0f ? 2 : (level > 0.0f ? 1 : 0);
+}
+
+bool in_autoaim_fov(ship* shipp, int bank_to_fire, object* obj)
+{
+	if (shipp == nullptr || obj == nullptr || bank_to_fire < 0 || bank_to_fire >= MAX_SHIP_PRIMARY_BANKS ||
+	    shipp->ai_index < 0 || shipp->objnum < 0) {
+		return false;
+	}
+	const int weapon_idx = shipp->weapons.primary_bank_weapons[bank_to_fire];
+	if (weapon_idx < 0) {
+		return false;
+	}
+	const object* shooter = &Objects[shipp->objnum];
+	const ship_info* sip = &Ship_info[shipp->ship_info_index];
+	const weapon_info* wip = &Weapon_info[weapon_idx];
+	const ai_info* aip = &Ai_info[shipp->ai_index];
+	const auto flagged = [&](Object::Aiming_Flags f) { return sip->aiming_flags[f] || wip->aiming_flags[f]; };
+	const ai_profile_t* profile = The_mission.ai_profile();
+	const float profile_fov = Game_skill_level >= 0 && Game_skill_level < NUM_SKILL_LEVELS
+	                              ? profile->player_autoaim_fov[Game_skill_level]
+	                              : 0.0f;
+	const bool converging =
+	    flagged(Object::Aiming_Flags::Autoaim_convergence) || (profile_fov > 0.0f && !(Game_mode & GM_MULTIPLAYER));
+	if (!(flagged(Object::Aiming_Flags::Autoaim) || converging || sip->bank_autoaim_fov[bank_to_fire] > 0.0f)) {
+		return false;
+	}
+	const float fov =
+	    std::max({shipp->autoaim_fov, profile_fov, wip->autoaim_fov, sip->bank_autoaim_fov[bank_to_fire]});
+	vec3d target_pos = obj->pos;
+	if (aip->targeted_subsys != nullptr) {
+		get_subsystem_world_pos(obj, aip->targeted_subsys, &target_pos);
+	}
+	vec3d lead;
+	if (!hud_calculate_lead_pos(&shooter->pos, &lead, &target_pos, obj, wip,
+	                            vm_vec_dist(&target_pos, &shooter->pos), nullptr)) {
+		return false;
+	}
+	vec3d toward;
+	vm_vec_sub(&toward, &lead, &shooter->pos);
+	if (vm_vec_mag(&toward) <= 0.0f) {
+		return true;
+	}
+	vm_vec_normalize_safe(&toward);
+	vec3d forward = shooter->orient.vec.fvec;
+	vm_vec_normalize_safe(&forward);
+	return acosf_safe(vm_vec_dot(&forward, &toward)) <= fov;
+}
+
+int ship_dumbfire_threat(ship* shipp)
+{
+	if ((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_OBSERVER)) {
+		return 0;
+	}
+	if (shipp == nullptr || shipp->ai_index < 0) {
+		return 0;
+	}
+	return ai_endangered_by_weapon(&Ai_info[shipp->ai_index]) > 0.0f ? 1 : 0;
+}
+
+int ship_lock_threat(ship* shipp)
+{
+	if (shipp == nullptr || shipp->objnum < 0) {
+		return 0;
+	}
+	object* self = &Objects[shipp->objnum];
+	for (missile_obj* mo = GET_FIRST(&Missile_obj_list); mo != END_OF_LIST(&Missile_obj_list); mo = GET_NEXT(mo)) {
+		const object* objp = &Objects[mo->objnum];
+		if (objp->type != OBJ_WEAPON || objp->instance < 0) {
+			continue;
+		}
+		const weapon* wp = &Weapons[objp->instance];
+		if (wp->homing_object == self && Weapon_info[wp->weapon_info_index].is_homing()) {
+			return 2;
+		}
+	}
+	// An enemy seeking a lock: it targets this ship with a homing secondary selected and is in its reach.
+	for (ship_obj* so = GET_FIRST(&Ship_obj_list); so != END_OF_LIST(&Ship_obj_list); so = GET_NEXT(so)) {
+		const object* objp = &Objects[so->objnum];
+		if (objp == self || objp->type != OBJ_SHIP || objp->instance < 0) {
+			continue;
+		}
+		const ship* enemy = &Ships[objp->instance];
+		if (enemy->ai_index < 0 || Ai_info[enemy->ai_index].target_objnum != shipp->objnum ||
+		    !iff_x_attacks_y(enemy->team, shipp->team)) {
+			continue;
+		}
+		const int bank = enemy->weapons.current_secondary_bank;
+		if (bank < 0 || bank >= MAX_SHIP_SECONDARY_BANKS || enemy->weapons.secondary_bank_weapons[bank] < 0) {
+			continue;
+		}
+		const weapon_info* wip = &Weapon_info[enemy->weapons.secondary_bank_weapons[bank]];
+		const float reach = std::min(wip->max_speed * wip->lifetime, wip->weapon_range);
+		if (wip->is_homing() && vm_vec_dist(&objp->pos, &self->pos) <= reach) {
+			return 1;
+		}
+	}
+	return 0;
 }
