@@ -396,6 +396,11 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 	if (resize_mode == GR_RESIZE_NONE) {
 		ux = x, uy = y, uw = w, uh = h;
 	}
+	// The renderer only needs the rectangle on the screen for its scissor; it is given in screen
+	// pixels, so it is not scaled a second time, and the clip state stays the one worked out here.
+	if (s.gf_set_clip != nullptr) {
+		s.gf_set_clip(x, y, w, h, GR_RESIZE_NONE);
+	}
 	note_clip_scale();
 	s.offset_x = x;
 	s.offset_y = y;
@@ -413,9 +418,6 @@ void gr_set_clip(int x, int y, int w, int h, int resize_mode)
 	s.clip_aspect = static_cast<float>(w) / static_cast<float>(h);
 	s.clip_center_x = static_cast<float>(w - 1) * 0.5f;
 	s.clip_center_y = static_cast<float>(h - 1) * 0.5f;
-	if (s.gf_set_clip != nullptr) {
-		s.gf_set_clip(x, y, w, h, resize_mode);
-	}
 }
 
 void gr_clip_in_design_space(int resize_mode, int* left, int* top, int* right, int* bottom, int* offset_x,

@@ -11,6 +11,10 @@
 #include "hud/hud_damage.h"
 #include "hud/hud_status.h"
 #include "hud/hudbrackets.h"
+#include "hud/hudlead.h"
+#include "hud/hudreticle.h"
+#include "hud/hudthrottle.h"
+#include "hud/hudshield.h"
 #include "hud/hudescort.h"
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
@@ -778,7 +782,16 @@ void load_gauge_scripting(gauge_settings* settings)
 void load_gauge_center_reticle(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -12, -5, -19, vt1() ? -8 : -14, true);
-	load_least(settings, 31, 9, Views_reticle);
+	auto gauge = gauge_load_common<HudGaugeReticle>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	const char* const fname = vt1() ? (low ? "reticle1_vt1" : "2_reticle1_vt1") : (low ? "reticle1" : "2_reticle1");
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initFirepointDisplay(false, 15.0f, 10.0f, 5);
+	gauge->setAutoaimFrame(-1);
+	gauge->setFlightCursorFrame(-1);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_throttle(gauge_settings* settings)
@@ -788,7 +801,31 @@ void load_gauge_throttle(gauge_settings* settings)
 	} else {
 		place(settings, 0.5f, 0.5f, -104, -72, -166, -115, true);
 	}
-	load_least(settings, 32, 6, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeThrottle>(settings);
+	const bool low = low_res();
+	const char* fname = vt1() ? (low ? "leftarc_vt1" : "2_leftarc_vt1") : (low ? "leftarc" : "2_leftarc");
+	gauge->initThrottleStartY(vt1() ? (low ? 65 : 104) : (low ? 139 : 222));
+	gauge->initThrottleSizes(low ? 49 : 78, low ? 50 : 80);
+	gauge->initAburnHeight(low ? 17 : 27);
+	gauge->showBackground(vt1());
+	if (vt1()) {
+		gauge->initMaxSpeedOffsets(low ? 14 : 22, low ? 14 : 22, true);
+		gauge->initZeroSpeedOffsets(low ? 33 : 53, low ? 63 : 101, true);
+		gauge->initOrbitCenterOffsets(low ? 103 : 165, -1, true);
+	} else {
+		gauge->initMaxSpeedOffsets(low ? 20 : 31, low ? 86 : 137, true);
+		gauge->initZeroSpeedOffsets(low ? 36 : 57, low ? 135 : 216, true);
+		gauge->initOrbitCenterOffsets(low ? 104 : 166, low ? 75 : 118, true);
+	}
+	gauge->initOrbitRadius(low ? 104 : 166);
+	gauge->initTargetSpeedOffsets(0, 0, false, false);
+	gauge->initGlideOffsets(0, 0, false);
+	// After the common keys: the icon follows the gauge's font.
+	gauge->initMatchSpeedOffsets(0, 0, false);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_threat_indicator(gauge_settings* settings)
@@ -798,25 +835,48 @@ void load_gauge_threat_indicator(gauge_settings* settings)
 	} else {
 		place(settings, 0.5f, 0.5f, 39, -72, 62, -115, true);
 	}
-	load_least(settings, 33, 19, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeThreatIndicator>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	const char* const arc = vt1() ? (low ? "toparc1_vt1" : "2_toparc1_vt1") : (low ? "rightarc1" : "2_rightarc1");
+	const char* const laser = vt1() ? (low ? "toparc2_vt1" : "2_toparc2_vt1") : (low ? "toparc2" : "2_toparc2");
+	const char* const lock = vt1() ? (low ? "toparc3_vt1" : "2_toparc3_vt1") : (low ? "toparc3" : "2_toparc3");
+	gauge->initBitmaps(arc, laser, lock);
+	gauge->initHiRes(arc);
+	if (vt1()) {
+		gauge->initLaserWarnOffsets(low ? 59 : 94, 0)->initLockWarnOffsets(low ? 79 : 126, 0);
+	} else {
+		gauge->initLaserWarnOffsets(low ? 41 : 66, low ? 77 : 124)->initLockWarnOffsets(low ? 35 : 57, low ? 93 : 150);
+	}
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_mini_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -15, 51, -15, 86, true);
-	load_least(settings, 15, 23, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeShieldMini>(settings);
+	gauge->initBitmaps("targhit1");
+	gauge->initHiRes("targhit1");
+	const bool low = low_res();
+	gauge->init3DigitOffsets(5, 7)->init2DigitOffsets(low ? 8 : 9, 7)->init1DigitOffsets(low ? 11 : 14, 7);
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_player_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, 76, -101, 122, -98);
-	load_least(settings, 16, 12, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeShieldPlayer>(settings);
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_target_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -178, -101, -220, -98);
-	load_least(settings, 17, 11, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeShieldTarget>(settings);
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 // The bar's letters: German, French, or the rest.
@@ -926,7 +986,18 @@ void load_gauge_hardpoints(gauge_settings* settings)
 void load_gauge_weapon_linking(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 54, 2, 86, 3, true);
-	load_least(settings, 37, 19, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeWeaponLinking>(settings);
+	skip_own_keys();
+	const bool low = low_res();
+	const char* const arc = low ? "rightarc1_vt1" : "2_rightarc1_vt1";
+	gauge->initBitmaps(arc, low ? "rightarc2_vt1" : "2_rightarc2_vt1", low ? "rightarc3_vt1" : "2_rightarc3_vt1",
+	                   low ? "rightarc4_vt1" : "2_rightarc4_vt1", low ? "rightarc5_vt1" : "2_rightarc5_vt1",
+	                   low ? "rightarc6_vt1" : "2_rightarc6_vt1");
+	gauge->initHiRes(arc);
+	const int px = low ? 32 : 52, py = low ? 11 : 18, sx = low ? 17 : 28, sy = low ? 34 : 55;
+	gauge->init1PrimaryOffsets(px, py)->init2PrimaryOffsets(px, py);
+	gauge->init1SecondaryOffsets(sx, sy)->init2SecondaryOffsets(sx, sy)->init3SecondaryOffsets(sx, sy);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 // ---- Targeting and lock gauges -------------------------------------------------------------------
@@ -960,13 +1031,28 @@ void load_gauge_brackets(gauge_settings* settings)
 void load_gauge_lead(gauge_settings* settings)
 {
 	anchor(settings);
-	load_least(settings, 34, 0, Views_usual, false, true);
+	auto gauge = gauge_load_common<HudGaugeLeadIndicator>(settings);
+	const bool low = low_res();
+	const char* fname = vt1() ? (low ? "lead1_vt1" : "2_lead1_vt1") : (low ? "lead1" : "2_lead1");
+	if (vt1()) {
+		gauge->initHalfSize(low ? 12.5f : 20.0f, low ? 12.5f : 20.0f);
+	} else {
+		gauge->initHalfSize(low ? 8.0f : 13.0f, low ? 8.0f : 13.0f);
+	}
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_lead_sight(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
-	load_least(settings, 35, 0, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeLeadSight>(settings);
+	gauge->initBitmaps("leadsight");
+	gauge->initHiRes("leadsight");
+	skip_own_keys();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_auto_target(gauge_settings* settings)

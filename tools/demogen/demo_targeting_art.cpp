@@ -110,11 +110,69 @@ std::vector<std::uint8_t> dot(int size)
 	return imgtest::apng(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), {frame});
 }
 
+// The target's mini shield: one side of a diamond per quadrant, then the same sides doubled for a
+// hit.
+std::vector<std::uint8_t> mini_shield(int size)
+{
+	std::vector<imgtest::apng_frame> frames;
+	const float c = static_cast<float>(size - 1) / 2.0f, r = c - 1.0f;
+	const float ends[4][4] = {{c, c - r, c + r, c}, {c + r, c, c, c + r}, {c, c + r, c - r, c}, {c - r, c, c, c - r}};
+	for (int hit = 0; hit < 2; ++hit) {
+		for (const auto& e : ends) {
+			imgtest::apng_frame frame;
+			frame.img = imgtest::image::solid(size, size, 0x00000000u);
+			line(frame.img, e[0], e[1], e[2], e[3]);
+			if (hit != 0) {
+				line(frame.img, e[0] + (e[0] < c ? 1 : -1), e[1], e[2], e[3] + (e[3] < c ? 1 : -1));
+			}
+			frames.push_back(std::move(frame));
+		}
+	}
+	return imgtest::apng(static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size), frames);
+}
+
+// A gauge animation of n frames: an outline, and in frame k a mark k steps along its top so the
+// frames differ.
+std::vector<std::uint8_t> outline_frames(int w, int h, int n)
+{
+	std::vector<imgtest::apng_frame> frames;
+	for (int k = 0; k < n; ++k) {
+		imgtest::apng_frame frame;
+		frame.img = imgtest::image::solid(w, h, 0x00000000u);
+		const float r = static_cast<float>(w - 1), b = static_cast<float>(h - 1);
+		line(frame.img, 0, 0, r, 0);
+		line(frame.img, r, 0, r, b);
+		line(frame.img, r, b, 0, b);
+		line(frame.img, 0, b, 0, 0);
+		plot(frame.img, 2 + 2 * k, 2);
+		frames.push_back(std::move(frame));
+	}
+	return imgtest::apng(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), frames);
+}
+
 } // namespace
 
 std::vector<hud_file> targeting()
 {
 	return {
+	    // The throttle's bar: empty, full, afterburner and its marker.
+	    {"leftarc.png", outline_frames(55, 145, 4)},
+	    {"2_leftarc.png", outline_frames(88, 232, 4)},
+	    // The lead marks of the primaries, the secondaries and both in range; the lead sight.
+	    {"lead1.png", outline_frames(16, 16, 3)},
+	    {"2_lead1.png", outline_frames(26, 26, 3)},
+	    {"leadsight.png", outline_frames(16, 16, 2)},
+	    // The centre reticle with its auto-aim and flight-cursor frames.
+	    {"reticle1.png", outline_frames(24, 10, 3)},
+	    {"2_reticle1.png", outline_frames(38, 28, 3)},
+	    // The threat arc and its laser and lock warnings.
+	    {"rightarc1.png", outline_frames(55, 145, 2)},
+	    {"2_rightarc1.png", outline_frames(88, 232, 2)},
+	    {"toparc2.png", outline_frames(14, 14, 4)},
+	    {"2_toparc2.png", outline_frames(22, 22, 4)},
+	    {"toparc3.png", outline_frames(14, 14, 4)},
+	    {"2_toparc3.png", outline_frames(22, 22, 4)},
+	    {"targhit1.png", mini_shield(31)},
 	    {"attacker.png", dot(5)},
 	    {"radar1.png", radar(128, 106, 64.0f, 53.0f, 60.0f, 50.0f)},
 	    {"2_radar1.png", radar(209, 171, 104.0f, 85.0f, 96.0f, 80.0f)},
