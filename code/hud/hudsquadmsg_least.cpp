@@ -16,17 +16,6 @@ void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5])
 }
 
 
-void hud_squadmsg_toggle() { least_calls::note("hud_squadmsg_toggle"); }
-int hud_squadmsg_read_key(int)
-{
-	return 0;
-}
-void hud_squadmsg_shortcut(int) { least_calls::note("hud_squadmsg_shortcut"); }
-void hud_squadmsg_rearm_shortcut() { least_calls::note("hud_squadmsg_rearm_shortcut"); }
-void hud_squadmsg_hotkey_select(int) { least_calls::note("hud_squadmsg_hotkey_select"); }
-void hud_squadmsg_selection_move(bool) { least_calls::note("hud_squadmsg_selection_move"); }
-void hud_squadmsg_selection_select() { least_calls::note("hud_squadmsg_selection_select"); }
-
 bool hud_squadmsg_reinforcements_available(int)
 {
 	return false;
