@@ -4,11 +4,15 @@
 // Least version: the slots are taken as given.
 void hud_set_new_squadron_wings(const int (&new_squad_wingnums)[5]);
 
-// Squad messages: the least the start-up sequence calls until the HUD lands.
-
 #include "globalincs/pstypes.h"
 
-void hud_init_comm_orders();
+class object;
+class ship;
+class ship_info;
+class ship_subsys;
+struct ai_info;
+struct wing;
+struct reinforcements;
 
 // One order a player can give wingmen: its names, its localization and the two numbers the comm
 // menu orders by.
@@ -46,6 +50,91 @@ extern int Num_player_orders;
 // The index of the player order whose table name is exactly name, else -1.
 int player_order_lookup(const char* name);
 
+// ---- Orders and their validity -----------------------------------------------------------------------
+
+// Built-in order indexes; after hud_init_comm_orders an order's index is its legacy id.
+enum : int {
+	NO_ORDER_ITEM = 0,
+	ATTACK_TARGET_ITEM = 1,
+	DISABLE_TARGET_ITEM = 2,
+	DISARM_TARGET_ITEM = 3,
+	PROTECT_TARGET_ITEM = 4,
+	IGNORE_TARGET_ITEM = 5,
+	FORMATION_ITEM = 6,
+	COVER_ME_ITEM = 7,
+	ENGAGE_ENEMY_ITEM = 8,
+	CAPTURE_TARGET_ITEM = 9,
+	REARM_REPAIR_ME_ITEM = 10,
+	ABORT_REARM_REPAIR_ITEM = 11,
+	STAY_NEAR_ME_ITEM = 12,
+	STAY_NEAR_TARGET_ITEM = 13,
+	KEEP_SAFE_DIST_ITEM = 14,
+	DEPART_ITEM = 15,
+	DISABLE_SUBSYSTEM_ITEM = 16,
+};
+#define NUM_COMM_ORDER_TYPES 6
+
+// Orders offered to all fighters, orders needing a hostile target, a friendly target, any target.
+extern const TQX_set<size_t> default_messages;
+extern const TQX_set<size_t> enemy_target_messages;
+extern const TQX_set<size_t> friendly_target_messages;
+extern const TQX_set<size_t> target_messages;
+// Texts of the top-level comm menu items.
+extern TQX_string Comm_order_types[NUM_COMM_ORDER_TYPES];
+
+// Comm menu state the validity tests read; owned by the comm menu.
+extern bool Msg_enemies;
+extern int Msg_shortcut_command;
+extern int Squad_msg_mode;
+extern int Msg_instance;
+#define SM_MODE_SHIP_COMMAND 4
+
+// Game start, after the localization tables: menu texts, localized orders, orders sorted by legacy id.
+void hud_init_comm_orders();
+const char* comm_order_get_text(int item);
+const TQX_string& hud_squadmsg_get_order_name(int command);
+int hud_squadmsg_get_order_scripting_enum(int command);
+// Menus list orders by creation rank, not by index.
+bool hud_order_comparator(size_t a, size_t b);
+// Fighters, bombers, freighters and transports lose their protection when ordered attacked.
+bool override_protect_ship_type(ship_info* sip);
+bool hud_squadmsg_can_rearm(ship* shipp);
+bool hud_squadmsg_enemies_present();
+bool hud_squadmsg_exist_fighters();
+bool hud_squadmsg_ship_valid(ship* shipp, object* objp = nullptr);
+bool hud_squadmsg_ship_order_valid(int shipnum, int order);
+bool hud_squadmsg_wing_valid(wing* wingp);
+int hud_squadmsg_count_ships(bool add_to_menu);
+int hud_squadmsg_count_wings(bool add_to_menu);
+bool hud_squadmsg_is_target_order_valid(size_t order, ai_info* aip = nullptr, bool isWing = false);
+
+// ---- Issuing orders ----------------------------------------------------------------------------------
+
+// player_num: -1 for the local player, else the network player whose order the server carries out.
+// update_history: 0 leave, 1 complete the last entry, 2 append and complete.
+int hud_squadmsg_send_ship_command(int shipnum, int command, bool send_message, int update_history,
+                                   int player_num = -1);
+// 1 only when a reply was sent.
+int hud_squadmsg_send_wing_command(int wingnum, int command, bool send_message, int update_history,
+                                   int player_num = -1);
+void hud_squadmsg_send_to_all_fighters(int command, int player_num = -1);
+int enemy_message(int message);
+void hud_add_issued_order(const char* name, int order);
+void hud_update_last_order(const char* target, int order_source, int special_index);
+// True when a script overrides the order.
+bool hud_squadmsg_run_order_issued_hook(int command, ship* sendingShip, ship* recipientShip, wing* recipientWing,
+                                        ship* targetShip, ship_subsys* subsys);
+void hud_squadmsg_repair_rearm(bool toggle_state, object* objp = nullptr);
+void hud_squadmsg_repair_rearm_abort(bool toggle_state, object* obj = nullptr);
+bool hud_squadmsg_reinforcement_can_arrive(reinforcements& reinforcement, int arrival_cue);
+void hud_squadmsg_call_reinforcement(reinforcements& reinforcement, int player_num = -1);
+
+// Kinds of a client's order packet.
+enum : int { SQUADMSG_KIND_SHIP = 1, SQUADMSG_KIND_WING = 2, SQUADMSG_KIND_ALL = 3, SQUADMSG_KIND_REINFORCEMENT = 4 };
+// Server side: whether the order a client's packet asks for may be carried out for that player
+// (player_num from the connection, never from the packet); false refuses and logs it.
+bool hud_squadmsg_server_order_allowed(int player_num, int kind, int index, int command);
+
 // One issued order; names are indexes into the mission's name list (get_parse_name_index).
 struct squadmsg_history {
 	int order_to = -1;      // -1: all fighters
@@ -55,13 +144,11 @@ struct squadmsg_history {
 	int special_index = -1; // subsystem of a "Destroy subsystem" order
 	fix order_time = 0;
 };
-// The orders issued in this mission, oldest first. Least version: filled by callers until the comm
-// menu lands.
+// The orders issued in this mission, oldest first.
 extern TQX_vector<squadmsg_history> Squadmsg_history;
 
 // Whether the history holds a matching order; delay in seconds (0: any time), target, issuer and
-// special argument may be null. Least version until the comm menu lands: the issuer is not
-// compared and a subsystem order needs its special argument.
+// special argument may be null. An unknown order name is warned about once and gives false.
 bool hud_query_order_issued(const char* to, const char* order_name, const char* target_name, int timestamp,
                             const char* from, const char* special_argument);
 
@@ -148,5 +235,8 @@ void hud_squadmsg_reinforcement_select();
 void hud_squadmsg_msg_all_fighters();
 void hud_squadmsg_msg_general();
 
-// Whether the team can call reinforcements. Least version until the comm menu lands: never.
-bool hud_squadmsg_reinforcements_available(int team);
+// Appends a row to the comm menu being built.
+void hud_squadmsg_menu_add_item(int instance, int active, const char* text);
+
+// How many reinforcements of the team can be called now.
+int hud_squadmsg_reinforcements_available(int team);

@@ -6,6 +6,7 @@
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudsquadmsg.h"
+#include "hud/hudsquadmsg_multi_least.h"
 #include "localization/localize.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
@@ -26,11 +27,12 @@ constexpr int Row_emp_id = 26;
 constexpr int Preview_rows = 6;
 constexpr int Page_flash_ms = 1400;
 
-// Observers may not give orders; the netgame's messaging rule is not kept yet.
 bool may_message()
 {
-	return !((Game_mode & GM_MULTIPLAYER) && Net_player != nullptr &&
-	         (Net_player->flags & (NETINFO_FLAG_OBSERVER | (1 << 8))));
+	if (!(Game_mode & GM_MULTIPLAYER)) {
+		return true;
+	}
+	return multi_can_message(Net_player != nullptr ? static_cast<int>(Net_player - Net_players) : -1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudmessage.h"
+#include "hud/hudsquadmsg_multi_least.h"
 #include "hud/hudtarget.h"
 #include "iff_defs/iff_defs.h"
 #include "io/key.h"
@@ -33,9 +34,11 @@
 
 namespace scripting {
 namespace hooks {
+extern const std::shared_ptr<OverridableHook<>> OnHudCommMenuOpened;
 const std::shared_ptr<OverridableHook<>> OnHudCommMenuOpened = OverridableHook<>::Factory(
 	"On HUD Comm Menu Opened", "Called when the comm menu opens; an override keeps it from being set up.",
 	{{"Player", "object", "The player's object."}});
+extern const std::shared_ptr<OverridableHook<>> OnHudCommMenuClosed;
 const std::shared_ptr<OverridableHook<>> OnHudCommMenuClosed = OverridableHook<>::Factory(
 	"On HUD Comm Menu Closed", "Called when the comm menu closes; an override keeps the closing sound from playing.",
 	{{"Player", "object", "The player's object."}});
@@ -85,11 +88,17 @@ bool multi_observer()
 	return (Game_mode & GM_MULTIPLAYER) && Net_player != nullptr && (Net_player->flags & Netplayer_no_menu);
 }
 
-// Observers may not give orders; the netgame's messaging rule is not kept yet, so every other
-// player may.
+int local_net_player_num()
+{
+	return Net_player != nullptr ? static_cast<int>(Net_player - Net_players) : -1;
+}
+
 bool can_message()
 {
-	return !multi_observer();
+	if (!(Game_mode & GM_MULTIPLAYER)) {
+		return true;
+	}
+	return !multi_observer() && multi_can_message(local_net_player_num());
 }
 
 bool player_on_traitor_team()
@@ -146,6 +155,11 @@ void hide_or_grey(mmode_item& item)
 }
 
 } // namespace
+
+void hud_squadmsg_menu_add_item(int instance, int active, const char* text)
+{
+	MsgItems.push_back({instance, active, text != nullptr ? text : ""});
+}
 
 void hud_init_squadmsg()
 {
@@ -727,7 +741,13 @@ void hud_squadmsg_reinforcement_select()
 	if (item.active <= 0) {
 		return;
 	}
-	hud_squadmsg_call_reinforcement(Reinforcements[static_cast<size_t>(item.instance)]);
+	reinforcements& rp = Reinforcements[static_cast<size_t>(item.instance)];
+	if (MULTIPLAYER_CLIENT) {
+		++rp.num_uses;
+		send_player_order_packet(SQUADMSG_KIND_REINFORCEMENT, item.instance, 0);
+	} else {
+		hud_squadmsg_call_reinforcement(rp);
+	}
 }
 
 void hud_squadmsg_msg_general()
@@ -774,6 +794,12 @@ void hud_squadmsg_do_frame()
 		Msg_target_objnum = player_target_objnum();
 		Msg_targeted_subsys = player_targeted_subsys();
 		target_changed = true;
+	}
+	if (MULTIPLAYER_CLIENT && (Squad_msg_mode == SM_MODE_REPAIR_REARM || Squad_msg_mode == SM_MODE_REPAIR_REARM_ABORT)) {
+		send_player_order_packet(SQUADMSG_KIND_SHIP, 0,
+		                         Squad_msg_mode == SM_MODE_REPAIR_REARM ? REARM_REPAIR_ME_ITEM : ABORT_REARM_REPAIR_ITEM);
+		hud_squadmsg_toggle();
+		return;
 	}
 	switch (Squad_msg_mode) {
 	case SM_MODE_TYPE_SELECT:
@@ -854,7 +880,11 @@ void hud_squadmsg_rearm_shortcut()
 	if (!hud_squadmsg_can_rearm(Player_ship)) {
 		return;
 	}
-	hud_squadmsg_repair_rearm(false);
+	if (MULTIPLAYER_CLIENT) {
+		send_player_order_packet(SQUADMSG_KIND_SHIP, 0, REARM_REPAIR_ME_ITEM);
+	} else {
+		hud_squadmsg_repair_rearm(false);
+	}
 }
 
 bool hud_squadmsg_hotkey_select(int k)

@@ -286,6 +286,7 @@ TEST_F(AiLuaTest, TargetChecksRefuseDisallowedOrdersBeforeAnyScriptAndBadScriptA
 	op.setPlayerOrder(order);
 	const int code = define(op, true);
 
+	ship_of_obj(foe).orders_allowed_against.erase(Attack_order);
 	EXPECT_FALSE(ai_lua_is_valid_target(code, OBJ_INDEX(foe), &ship_of_obj(self), Attack_order));
 	EXPECT_EQ(global_string("calls"), "0") << "an order the target does not allow never reaches the script";
 	ship_of_obj(foe).orders_allowed_against.insert(Attack_order);

@@ -54,18 +54,6 @@ bool lit(unsigned px)
 	return (px & 0xFF00FFu) == 0 && ((px >> 8) & 0xFFu) > 40;
 }
 
-bool any_lit(int x, int y, int w, int h)
-{
-	for (int py = y; py < y + h; ++py) {
-		for (int px = x; px < x + w; ++px) {
-			if (lit(GlRenderer::pixel(px, py))) {
-				return true;
-			}
-		}
-	}
-	return false;
-}
-
 class SquadMessageGl : public GlRenderer {
   protected:
 	void SetUp() override
@@ -91,6 +79,17 @@ class SquadMessageGl : public GlRenderer {
 		for (int i = 0; i < n; ++i) {
 			MsgItems.push_back({i, active, "A"});
 		}
+	}
+	static bool any_lit(int x, int y, int w, int h)
+	{
+		for (int py = y; py < y + h; ++py) {
+			for (int px = x; px < x + w; ++px) {
+				if (lit(pixel(px, py))) {
+					return true;
+				}
+			}
+		}
+		return false;
 	}
 	// The right edge of the box holds frame pixels only (the texts are one short glyph).
 	int box_bottom()
