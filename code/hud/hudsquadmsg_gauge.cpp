@@ -205,6 +205,10 @@ void HudGaugeSquadMessage::render(float, bool config)
 	} else {
 		rows = std::clamp(total - first, 0, SQUADMSG_ROWS_PER_PAGE);
 	}
+	if (!config) {
+		// A list that shrank under a later page shows only the rows it still has.
+		rows = std::min(rows, std::max(total - first, 0));
+	}
 	const bool more_below = !config && first + SQUADMSG_ROWS_PER_PAGE < total;
 
 	int sx = x + scaled(Item_start_offsets[0]);
