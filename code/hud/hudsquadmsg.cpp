@@ -379,6 +379,19 @@ bool hud_squadmsg_is_target_order_valid(size_t order, ai_info* aip, bool isWing)
 
 // ---- Reinforcements --------------------------------------------------------------------------------
 
+namespace {
+
+// The count is asked for often; a mission's bad name is reported once.
+void warn_unknown_reinforcement(const reinforcements& r)
+{
+	static TQX_set<TQX_string> warned;
+	if (warned.insert(r.name).second) {
+		Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", r.name);
+	}
+}
+
+} // namespace
+
 bool hud_squadmsg_reinforcement_can_arrive(reinforcements& reinforcement, int arrival_cue)
 {
 	if (arrival_cue < 0 || Sexp_nodes.empty() || arrival_cue >= static_cast<int>(Sexp_nodes.size())) {
@@ -411,7 +424,7 @@ int hud_squadmsg_reinforcements_available(int team)
 		}
 		p_object* pobjp = mission_parse_get_arrival_ship(r.name);
 		if (pobjp == nullptr) {
-			Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", r.name);
+			warn_unknown_reinforcement(r);
 			continue;
 		}
 		if (hud_squadmsg_reinforcement_can_arrive(r, pobjp->arrival_cue)) {
@@ -449,7 +462,7 @@ void hud_squadmsg_call_reinforcement(reinforcements& reinforcement, int /*player
 	} else {
 		p_object* pobjp = mission_parse_get_arrival_ship(reinforcement.name);
 		if (pobjp == nullptr) {
-			Warning(LOCATION, "Reinforcement %s is neither a wing nor a ship waiting to arrive.", reinforcement.name);
+			warn_unknown_reinforcement(reinforcement);
 			return;
 		}
 		pobjp->flags.remove(Mission::Parse_Object_Flags::SF_Reinforcement);
@@ -609,6 +622,9 @@ bool goal_for_order(int command, ship* ordering, ai_info* ainfo, ship* target, o
 	switch (command) {
 	case ATTACK_TARGET_ITEM:
 		if (target == nullptr) {
+			if (ainfo->target_objnum < 0 || Objects[ainfo->target_objnum].type != OBJ_WEAPON) {
+				return false;
+			}
 			g.mode = AI_GOAL_CHASE_WEAPON;
 			g.submode = Objects[ainfo->target_objnum].instance;
 		} else {
@@ -885,7 +901,7 @@ void hud_squadmsg_send_to_all_fighters(int command, int player_num)
 		wing* wingp = &Wings[i];
 		if (wingp->flags[Ship::Wing_Flags::Gone] || wingp->current_count == 0 ||
 		    wingp->flags[Ship::Wing_Flags::Departing] || wingp->special_ship < 0 ||
-		    wingp->ship_index[wingp->special_ship] < 0) {
+		    wingp->special_ship >= MAX_SHIPS_PER_WING || wingp->ship_index[wingp->special_ship] < 0) {
 			continue;
 		}
 		ship* leader = &Ships[static_cast<size_t>(wingp->ship_index[wingp->special_ship])];
@@ -919,5 +935,84 @@ void hud_squadmsg_send_to_all_fighters(int command, int player_num)
 		} else {
 			hud_squadmsg_send_ship_command(o.instance, command, false, 0, player_num);
 		}
+	}
+}
+
+// ---- Orders from network clients -------------------------------------------------------------------
+
+namespace {
+
+bool refuse(int player_num, const char* why, int kind, int index, int command)
+{
+	nprintf(("Network", "Refused order packet from player %d (kind %d, index %d, order %d): %s\n", player_num, kind,
+	         index, command, why));
+	return false;
+}
+
+// The rules of the menu, judged for the sending player's ship and team rather than the local player's.
+bool ship_orderable_for(ship* shipp, int command, const ship* sender)
+{
+	if (!ship_orderable_by(shipp, &Objects[shipp->objnum], sender->team, false, &Objects[sender->objnum])) {
+		return false;
+	}
+	return shipp->orders_accepted.count(static_cast<uint64_t>(command)) != 0 &&
+	       hud_squadmsg_ship_order_valid(static_cast<int>(shipp - Ships), command);
+}
+
+} // namespace
+
+bool hud_squadmsg_server_order_allowed(int player_num, int kind, int index, int command)
+{
+	if (player_num < 0 || player_num >= MAX_PLAYERS || Net_players[player_num].m_player == nullptr) {
+		return refuse(player_num, "no such player", kind, index, command);
+	}
+	const int objnum = Net_players[player_num].m_player->objnum;
+	if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_SHIP) {
+		return refuse(player_num, "the player has no ship", kind, index, command);
+	}
+	const ship* sender = &Ships[static_cast<size_t>(Objects[objnum].instance)];
+	if (kind == SQUADMSG_KIND_REINFORCEMENT) {
+		if (index < 0 || index >= static_cast<int>(Reinforcements.size())) {
+			return refuse(player_num, "no such reinforcement", kind, index, command);
+		}
+		if (ship_get_reinforcement_team(&Reinforcements[static_cast<size_t>(index)]) != sender->team) {
+			return refuse(player_num, "another team's reinforcement", kind, index, command);
+		}
+		return true;
+	}
+	if (command <= NO_ORDER_ITEM || command >= static_cast<int>(Player_orders.size())) {
+		return refuse(player_num, "no such order", kind, index, command);
+	}
+	switch (kind) {
+	case SQUADMSG_KIND_SHIP: {
+		if (index < 0 || index >= MAX_SHIPS || Ships[static_cast<size_t>(index)].objnum < 0 ||
+		    Objects[Ships[static_cast<size_t>(index)].objnum].type != OBJ_SHIP) {
+			return refuse(player_num, "no such ship", kind, index, command);
+		}
+		if (!ship_orderable_for(&Ships[static_cast<size_t>(index)], command, sender)) {
+			return refuse(player_num, "the ship does not take this order from this player", kind, index, command);
+		}
+		return true;
+	}
+	case SQUADMSG_KIND_WING: {
+		if (index < 0 || index >= Num_wings || Wings[index].ship_index[0] < 0) {
+			return refuse(player_num, "no such wing", kind, index, command);
+		}
+		wing* wingp = &Wings[index];
+		if (wingp->flags[Ship::Wing_Flags::Gone] || wingp->flags[Ship::Wing_Flags::Departing]) {
+			return refuse(player_num, "the wing is gone", kind, index, command);
+		}
+		for (int i = 0; i < wingp->current_count && i < MAX_SHIPS_PER_WING; ++i) {
+			const int shipnum = wingp->ship_index[i];
+			if (shipnum >= 0 && ship_orderable_for(&Ships[static_cast<size_t>(shipnum)], command, sender)) {
+				return true;
+			}
+		}
+		return refuse(player_num, "the wing does not take this order from this player", kind, index, command);
+	}
+	case SQUADMSG_KIND_ALL:
+		return true;
+	default:
+		return refuse(player_num, "unknown kind", kind, index, command);
 	}
 }
