@@ -13,6 +13,7 @@
 #include "iff_defs/iff_defs.h"
 #include "hud/hudmessage.h"
 #include "hud/hudsquadmsg.h"
+#include "hud/hudtarget.h"
 #include "io/key.h"
 #include "mod_table/mod_table.h"
 #include "playerman/player.h"
@@ -43,7 +44,8 @@ class CommMenuShipsTest : public ShipInstanceTest {
 		Ship_types.assign(1, ship_type_info());
 		Ship_types[0].flags.set(Ship::Type_Info_Flags::AI_accept_player_orders);
 		Ship_info[0].class_type = 0;
-		Ships[static_cast<size_t>(create(0, "Alpha 2")->instance)].orders_accepted = {ATTACK_TARGET_ITEM};
+		wingman_ = create(0, "Alpha 2");
+		Ships[static_cast<size_t>(wingman_->instance)].orders_accepted = {ATTACK_TARGET_ITEM};
 		hud_init_comm_orders();
 		hud_init_msg_window();
 		hud_clear_msg_buffer();
@@ -77,6 +79,7 @@ class CommMenuShipsTest : public ShipInstanceTest {
 	static bool open() { return (Player->flags & PLAYER_FLAGS_MSG_MODE) != 0; }
 
 	player player_;
+	object* wingman_ = nullptr;
 
   private:
 	player* saved_player_ = nullptr;
@@ -140,6 +143,24 @@ TEST_F(CommMenuShipsTest, ShortcutsStartInTheTypeMenuExceptCapture)
 
 	hud_squadmsg_shortcut(CAPTURE_TARGET_ITEM);
 	EXPECT_EQ(Squad_msg_mode, SM_MODE_SHIP_SELECT);
+}
+
+TEST_F(CommMenuShipsTest, AHotkeySetTakesAPendingShortcutOrder)
+{
+	hud_keyed_targets_clear();
+	hud_target_hotkey_add_remove(0, wingman_, HOTKEY_USER_ADDED);
+	hud_squadmsg_toggle();
+	EXPECT_FALSE(hud_squadmsg_hotkey_select(0)) << "without a shortcut the key selects the set";
+	EXPECT_TRUE(open());
+	hud_squadmsg_toggle();
+
+	hud_squadmsg_shortcut(ATTACK_TARGET_ITEM);
+	ASSERT_TRUE(open());
+	EXPECT_FALSE(hud_squadmsg_hotkey_select(1)) << "an empty set";
+	EXPECT_TRUE(open());
+	EXPECT_TRUE(hud_squadmsg_hotkey_select(0));
+	EXPECT_FALSE(open()) << "the order went out and the menu closed";
+	hud_keyed_targets_clear();
 }
 
 } // namespace
