@@ -19,8 +19,6 @@ void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
 // ---- Reticle, shields, comm menu, wingmen, navigation, observer ---------------------------------
 
-void hud_init_squadmsg() {}
-void hud_squadmsg_do_frame() {}
 void hud_init_wingman_status_gauge() {}
 void hud_wingman_status_update() {}
 void hud_draw_navigation() {}

@@ -152,19 +152,90 @@ extern TQX_vector<squadmsg_history> Squadmsg_history;
 bool hud_query_order_issued(const char* to, const char* order_name, const char* target_name, int timestamp,
                             const char* from, const char* special_argument);
 
-// ---- Comm menu keys ----------------------------------------------------------------------------------
-// Least versions until the comm menu lands: the menu never opens and takes no key.
+// ---- Comm menu ---------------------------------------------------------------------------------------
+
+#include "io/timer.h"
+
+class ship_subsys;
+
+// One row of the comm menu.
+struct mmode_item {
+	int instance = 0; // ship, wing, order, reinforcement index or script operator, by mode
+	int active = 0;   // 1 selectable, 0 greyed, -1 hidden
+	TQX_string text;
+};
+
+#define SM_MODE_TYPE_SELECT 1
+#define SM_MODE_SHIP_SELECT 2
+#define SM_MODE_WING_SELECT 3
+#define SM_MODE_SHIP_COMMAND 4
+#define SM_MODE_WING_COMMAND 5
+#define SM_MODE_REINFORCEMENTS 6
+#define SM_MODE_REPAIR_REARM 7
+#define SM_MODE_REPAIR_REARM_ABORT 8
+#define SM_MODE_ALL_FIGHTERS 9
+#define SM_MODE_GENERAL 10
+
+// Msg_instance of the all-fighters command menu.
+#define SQUADMSG_ALL_FIGHTERS (-999)
+#define SQUADMSG_ROWS_PER_PAGE 10
+// Number keys 1..9, 0, then Page Up and Page Down.
+#define SQUADMSG_NUM_KEYS 12
+
+extern TQX_vector<mmode_item> MsgItems;
+extern int Squad_msg_mode;
+extern int Msg_instance;
+extern int Msg_shortcut_command; // -1: none pending
+extern char Squad_msg_title[256];
+extern TQX_string Lua_sqd_msg_cat;
+extern bool Rebuild_MsgItems;
+// First row of the page (a multiple of ten) and the highlighted row within it.
+extern int First_menu_item;
+extern int Selected_menu_item;
+extern bool Display_selector;
+extern int Msg_key;
+extern bool Msg_key_set_from_scripting;
+extern int Msg_key_used;
+// Until it elapses menu keys are swallowed even with the menu closed.
+extern TIMESTAMP Msg_eat_key_timestamp;
+// The menu closes by itself when this elapses.
+extern TIMESTAMP Msg_mode_timestamp;
+extern int Msg_target_objnum;
+extern ship_subsys* Msg_targeted_subsys;
+extern bool Msg_enemies;
+extern const int keys_used[SQUADMSG_NUM_KEYS];
 
 void hud_squadmsg_toggle();
-// True when the open menu took the key.
+void hud_enemymsg_toggle();
+void hud_squadmsg_start();
+void hud_squadmsg_end();
+void hud_squadmsg_do_mode(int mode);
+// True when the key belongs to the menu (open, or just closed by a key) and is no flight control.
 int hud_squadmsg_read_key(int k);
-void hud_squadmsg_shortcut(int command);
-void hud_squadmsg_rearm_shortcut();
-void hud_squadmsg_hotkey_select(int k);
+// The row chosen this frame, -1 for none.
+int hud_squadmsg_get_key();
+int hud_squadmsg_get_total_keys();
+void hud_squadmsg_page_up();
+void hud_squadmsg_page_down();
 void hud_squadmsg_selection_move(bool up);
 void hud_squadmsg_selection_select();
+// A script chooses row selection of the current mode.
+void Hud_set_lua_key(int selection);
+void hud_squadmsg_shortcut(int command);
+void hud_squadmsg_rearm_shortcut();
+// False when no shortcut order is pending or the set is empty: the key then selects the hotkey set.
+bool hud_squadmsg_hotkey_select(int k);
 
-// Appends a row to the comm menu being built. Least version until the comm menu lands: nothing.
+void hud_squadmsg_type_select();
+void hud_squadmsg_ship_select();
+void hud_squadmsg_wing_select();
+void hud_squadmsg_ship_command();
+void hud_squadmsg_wing_command();
+void hud_squadmsg_reinforcement_select();
+void hud_squadmsg_msg_all_fighters();
+void hud_squadmsg_msg_general();
+
+// Appends a row to the comm menu being built.
 void hud_squadmsg_menu_add_item(int instance, int active, const char* text);
 
 // How many reinforcements of the team can be called now.

@@ -135,9 +135,8 @@ void ppsk_hotkeys(int k)
 		const int mods = k & ~KEY_MASK;
 		if (mods == 0) {
 			const int s = mission_hotkey_get_set_num(key);
-			if (Player != nullptr && (Player->flags & PLAYER_FLAGS_MSG_MODE)) {
-				hud_squadmsg_hotkey_select(s);
-			} else {
+			// Without a pending shortcut order the comm menu leaves the key to the hotkey sets.
+			if (Player == nullptr || !(Player->flags & PLAYER_FLAGS_MSG_MODE) || !hud_squadmsg_hotkey_select(s)) {
 				hud_target_hotkey_select(s);
 			}
 		} else if (mods == KEY_SHIFTED) {
