@@ -257,7 +257,8 @@ void hud_show_targeting_gauges(float frametime);
 void hud_show_hostile_triangle();
 
 // ---- Target monitor, extra target data and target static ----------------------------------------
-// The gauges and the shared state are in hud/hudtargetbox.h.
+// The gauges and the shared state of the target monitor, its flashes, status and static are in
+// hud/hudtargetbox.h.
 
 // The hull integrity 0..1 of an object, its shield strength into *shields when given.
 float hud_get_target_strength(const object* objp, float* shields, float* integrity);
