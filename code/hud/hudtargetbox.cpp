@@ -44,7 +44,9 @@ int Target_static_playing = 0;
 TIMESTAMP Target_static_next = TIMESTAMP::never();
 char Cargo_string[256] = "";
 bool Target_display_cargo = false;
-TIMESTAMP Targetbox_flash_timers[NUM_TBOX_FLASH_TIMERS];
+TIMESTAMP Targetbox_flash_timers[NUM_TBOX_FLASH_TIMERS] = {TIMESTAMP::immediate(), TIMESTAMP::immediate(),
+                                                             TIMESTAMP::immediate(), TIMESTAMP::immediate(),
+                                                             TIMESTAMP::immediate()};
 
 namespace {
 
