@@ -1221,6 +1221,42 @@ void HudGaugeTargetBox::maybeRenderCargoScan(const ship_info* target_sip, const 
 
 // ---- Extra target data --------------------------------------------------------------------------
 
+bool hud_extra_target_orders_shown(const ship* shipp)
+{
+	if (shipp == nullptr || (The_mission.game_type & MISSION_TYPE_TRAINING)) {
+		return false;
+	}
+	const ship_info* sip = ship_class_of(shipp);
+	const bool team_ok = Player_ship != nullptr && shipp->team == Player_ship->team;
+	bool iff_ok = false;
+	if (shipp->team >= 0 && shipp->team < static_cast<int>(Iff_info.size())) {
+		const int f = Iff_info[static_cast<size_t>(shipp->team)].flags;
+		iff_ok = (f & IFFF_ORDERS_SHOWN) && !(f & IFFF_ORDERS_HIDDEN);
+	}
+	return (team_ok || iff_ok) && sip != nullptr && sip->is_flyable();
+}
+
+bool hud_extra_target_dock_text(object* target, char* out, size_t out_size)
+{
+	if (out == nullptr || out_size == 0) {
+		return false;
+	}
+	out[0] = '\0';
+	if (target == nullptr || !object_is_docked(target)) {
+		return false;
+	}
+	const int n = dock_count_direct_docked_objects(target);
+	const ship* other = n == 1 ? target_ship(dock_get_first_docked_object(target)) : nullptr;
+	if (other != nullptr) {
+		char other_name[NAME_LENGTH * 2] = {};
+		hud_stuff_ship_name(other_name, sizeof(other_name), other);
+		snprintf(out, out_size, XSTR("Docked: %s", 339), other_name);
+	} else {
+		snprintf(out, out_size, XSTR("Docked: %d objects", 1623), n);
+	}
+	return true;
+}
+
 HudGaugeExtraTargetData::HudGaugeExtraTargetData()
 	: HudGauge(24, 10, false, false, Targetbox_disabled_views, 255, 255, 255)
 {
@@ -1336,33 +1372,20 @@ void HudGaugeExtraTargetData::render(float, bool config)
 
 	bool has_orders = false;
 	bool shown = false;
-	if (config || !(The_mission.game_type & MISSION_TYPE_TRAINING)) {
-		bool show = config;
-		if (!config) {
-			const ship_info* sip = ship_class_of(shipp);
-			const bool team_ok = Player_ship != nullptr && shipp->team == Player_ship->team;
-			bool iff_ok = false;
-			if (shipp->team >= 0 && shipp->team < static_cast<int>(Iff_info.size())) {
-				const int f = Iff_info[static_cast<size_t>(shipp->team)].flags;
-				iff_ok = (f & IFFF_ORDERS_SHOWN) && !(f & IFFF_ORDERS_HIDDEN);
-			}
-			show = (team_ok || iff_ok) && sip != nullptr && sip->is_flyable();
+	if (config || hud_extra_target_orders_shown(shipp)) {
+		char text[256];
+		const std::string orders = config ? std::string() : ship_return_orders(shipp);
+		if (orders.empty()) {
+			strcpy(text, XSTR("no orders", 337));
+		} else {
+			strncpy(text, orders.c_str(), sizeof(text) - 1);
+			text[sizeof(text) - 1] = '\0';
+			font::force_fit_string(text, sizeof(text) - 1, scale_by(order_max_w, scale), scale);
+			has_orders = true;
 		}
-		if (show) {
-			char text[256];
-			const std::string orders = config ? std::string() : ship_return_orders(shipp);
-			if (orders.empty()) {
-				strcpy(text, XSTR("no orders", 337));
-			} else {
-				strncpy(text, orders.c_str(), sizeof(text) - 1);
-				text[sizeof(text) - 1] = '\0';
-				font::force_fit_string(text, sizeof(text) - 1, scale_by(order_max_w, scale), scale);
-				has_orders = true;
-			}
-			renderString(x + scale_by(order_offsets[0], scale), y + scale_by(order_offsets[1], scale), text, scale,
-			             config);
-			shown = true;
-		}
+		renderString(x + scale_by(order_offsets[0], scale), y + scale_by(order_offsets[1], scale), text, scale,
+		             config);
+		shown = true;
 	}
 
 	if (has_orders && !config) {
@@ -1382,16 +1405,7 @@ void HudGaugeExtraTargetData::render(float, bool config)
 		if (object_is_docked(target)) {
 			startFlashDock(2000);
 			char text[256];
-			const int n = dock_count_direct_docked_objects(target);
-			const object* other = n == 1 ? dock_get_first_docked_object(target) : nullptr;
-			const ship* other_ship = target_ship(other);
-			if (other_ship != nullptr) {
-				char other_name[NAME_LENGTH * 2] = {};
-				hud_stuff_ship_name(other_name, sizeof(other_name), other_ship);
-				snprintf(text, sizeof(text), XSTR("Docked: %s", 339), other_name);
-			} else {
-				snprintf(text, sizeof(text), XSTR("Docked: %d objects", 1623), n);
-			}
+			hud_extra_target_dock_text(target, text, sizeof(text));
 			font::force_fit_string(text, sizeof(text) - 1, scale_by(dock_max_w, scale), scale);
 			maybeFlashDock(false);
 			renderString(x + scale_by(dock_offsets[0], scale), y + scale_by(dock_offsets[1], scale), text, scale,

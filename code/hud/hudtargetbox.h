@@ -12,6 +12,7 @@
 #include "io/timer.h"
 
 class object;
+class ship;
 class ship_subsys;
 struct ship_info;
 
@@ -43,6 +44,12 @@ int hud_targetbox_percent(float fraction);
 // The scan progress 0.. of a scan running for inspect_ms against a scan of scan_ms; a scan with no
 // length counts as complete.
 float hud_cargo_scan_progress(int inspect_ms, float scan_ms);
+
+// Whether the extra target data shows a ship's orders: the player's team, or a team whose IFF shows
+// them, flyable classes only, never in training.
+bool hud_extra_target_orders_shown(const ship* shipp);
+// The dock line of a docked target into out; false (and empty) when it is not docked.
+bool hud_extra_target_dock_text(object* target, char* out, size_t out_size);
 
 class HudGaugeTargetBox : public HudGauge {
   public:

@@ -16,6 +16,7 @@
 #include "hud/hudtargetbox.h"
 #include "localization/localize.h"
 #include "mod_table/mod_table.h"
+#include "object/objectdock.h"
 #include "playerman/player.h"
 #include "sound/sound.h"
 #include "sound/sound_fixture.h"
@@ -289,6 +290,56 @@ TEST_F(HudTargetBoxTest, TargetStrengthIsTheHullFraction)
 	EXPECT_EQ(hud_targetbox_percent(hull), 1) << "hull at 0.4 % reads 1 %";
 	EXPECT_EQ(hud_get_target_strength(nullptr, &shields, nullptr), 0.0f);
 	EXPECT_EQ(shields, 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudTargetBoxTest, OrdersShownForOwnTeamOrByIffNeverInTraining)
+{
+	ship& target = ship_of_obj(target_);
+	struct orders_case {
+		int team;
+		int iff_flags;
+		bool cargo;
+		int game_type;
+		bool shown;
+	};
+	const int saved_type = The_mission.game_type;
+	for (const orders_case& c : {
+	         orders_case{0, 0, false, MISSION_TYPE_SINGLE, true},
+	         orders_case{1, 0, false, MISSION_TYPE_SINGLE, false},
+	         orders_case{1, IFFF_ORDERS_SHOWN, false, MISSION_TYPE_SINGLE, true},
+	         orders_case{1, IFFF_ORDERS_SHOWN | IFFF_ORDERS_HIDDEN, false, MISSION_TYPE_SINGLE, false},
+	         orders_case{0, 0, true, MISSION_TYPE_SINGLE, false},
+	         orders_case{0, 0, false, MISSION_TYPE_TRAINING, false},
+	     }) {
+		target.team = c.team;
+		Iff_info[1].flags = c.iff_flags;
+		Ship_info[0].flags.set(Ship::Info_Flags::Cargo, c.cargo);
+		The_mission.game_type = c.game_type;
+		EXPECT_EQ(hud_extra_target_orders_shown(&target), c.shown) << c.team << " " << c.iff_flags << " " << c.cargo;
+	}
+	The_mission.game_type = saved_type;
+	Ship_info[0].flags.remove(Ship::Info_Flags::Cargo);
+}
+
+TEST_F(HudTargetBoxTest, DockLineNamesOneShipAndCountsMore)
+{
+	object* one = create(0, "Gamma 1", vm_vec_new(50.0f, 0.0f, 200.0f));
+	object* two = create(0, "Gamma 2", vm_vec_new(-50.0f, 0.0f, 200.0f));
+	obj_merge_created_list();
+	char text[128];
+	EXPECT_FALSE(hud_extra_target_dock_text(target_, text, sizeof(text)));
+	EXPECT_STREQ(text, "");
+	dock_dock_objects(target_, 0, one, 0);
+	ASSERT_TRUE(hud_extra_target_dock_text(target_, text, sizeof(text)));
+	EXPECT_STREQ(text, "Docked: Gamma 1");
+	dock_dock_objects(target_, 1, two, 0);
+	ASSERT_TRUE(hud_extra_target_dock_text(target_, text, sizeof(text)));
+	EXPECT_STREQ(text, "Docked: 2 objects");
+	dock_undock_all(target_);
 }
 
 } // namespace
