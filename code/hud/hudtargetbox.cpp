@@ -319,19 +319,21 @@ bool hud_targetbox_subsystem_in_view(object* target_objp, int* sx, int* sy)
 	}
 	vec3d pos;
 	get_subsystem_world_pos(target_objp, Player_ai->targeted_subsys, &pos);
-	vertex v;
-	g3_rotate_vertex(&v, &pos);
-	g3_project_vertex(&v);
-	if (v.flags & PF_PROJECT_INVALID) {
-		return false;
+	// The cargo scan asks between frames; only a drawing frame has a screen to project on.
+	if (g3_in_frame()) {
+		vertex v;
+		g3_rotate_vertex(&v, &pos);
+		g3_project_vertex(&v);
+		if (!(v.flags & PF_PROJECT_INVALID)) {
+			if (sx != nullptr) {
+				*sx = static_cast<int>(v.screen.x);
+			}
+			if (sy != nullptr) {
+				*sy = static_cast<int>(v.screen.y);
+			}
+		}
 	}
-	if (sx != nullptr) {
-		*sx = static_cast<int>(v.screen.x);
-	}
-	if (sy != nullptr) {
-		*sy = static_cast<int>(v.screen.y);
-	}
-	return v.codes == 0;
+	return ship_subsystem_in_sight(target_objp, Player_ai->targeted_subsys, &View_position, &pos, false);
 }
 
 // ---- Flashes and status -------------------------------------------------------------------------
