@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <variant>
 
 #include "ai/ai.h"
 #include "asteroid/asteroid.h"
@@ -869,19 +870,65 @@ void HudGaugeTargetBox::renderTargetWeapon(object* target_objp)
 	}
 	const bool homing = weapon_has_homing_object(wp);
 	if (Detail.targetview_model) {
-		vec3d eye;
-		matrix cam;
-		vec3d obj_pos;
-		view_towards(target_objp, std::max(2.0f * target_objp->radius, 8.0f), &eye, &cam, &obj_pos);
-		renderTargetSetup(&eye, &cam, std::get<float>(View_zoom) / 3.0f);
-		model_render_params info;
-		info.set_replacement_textures(instance_textures(wp->model_instance_num));
-		const color* own = iff_get_color_by_team_and_object(wp->team, Player_ship != nullptr ? Player_ship->team : -1,
-		                                                     0, target_objp);
-		render_model(info, wip->model_num, wp->model_instance_num, &target_objp->orient, &obj_pos,
-		             MR_NO_FOG | MR_AUTOCENTER, outline_color(GaugeWirecolor, GaugeWirecolorOverride, own),
-		             Desaturated, gauge_color, wip->hud_target_lod);
-		renderTargetClose();
+		const float view_zoom = std::holds_alternative<float>(View_zoom) ? std::get<float>(View_zoom) : 0.75f;
+		const float zoom = view_zoom / 3.0f;
+		const int seen_from = Player_ship != nullptr ? Player_ship->team : -1;
+		ship* homing_ship = homing && target_objp->parent == OBJ_INDEX(Player_obj) ? target_ship(wp->homing_object)
+		                                                                             : nullptr;
+		const ship_info* hsip = ship_class_of(homing_ship);
+		if (homing_ship != nullptr && hsip != nullptr) {
+			// The missile's own view of the ship it homes on.
+			const object* hobj = wp->homing_object;
+			vec3d dir;
+			vm_vec_sub(&dir, &wp->homing_pos, &target_objp->pos);
+			if (vm_vec_mag(&dir) <= 0.0f) {
+				dir = target_objp->orient.vec.fvec;
+			}
+			vm_vec_normalize(&dir);
+			matrix cam;
+			vm_vector_2_matrix(&cam, &dir, &target_objp->orient.vec.uvec, nullptr);
+			vec3d offset;
+			vm_vec_sub(&offset, &hobj->pos, &target_objp->pos);
+			renderTargetSetup(&vmd_zero_vector, &cam, zoom);
+			model_render_params info;
+			const int model_num = hsip->model_num_hud >= 0 ? hsip->model_num_hud : hsip->model_num;
+			const int instance = hsip->model_num_hud >= 0 ? -1 : homing_ship->model_instance_num;
+			if (hsip->model_num_hud < 0) {
+				info.set_replacement_textures(instance_textures(homing_ship->model_instance_num));
+			}
+			if (hsip->uses_team_colors) {
+				info.set_team_color(homing_ship->team_name, homing_ship->secondary_team_name,
+				                    homing_ship->team_change_timestamp, homing_ship->team_change_time);
+			}
+			const color* own = iff_get_color_by_team_and_object(homing_ship->team, seen_from, 1, hobj);
+			uint64 extra = MR_NO_FOG;
+			if (homing_ship->flags[Ship::Ship_Flags::Glowmaps_disabled]) {
+				extra |= MR_NO_GLOWMAPS;
+			}
+			const bool saved_glow = Glowpoint_override;
+			Glowpoint_override = true;
+			if (model_num >= 0) {
+				render_model(info, model_num, instance, &hobj->orient, &offset, extra,
+				             outline_color(GaugeWirecolor, GaugeWirecolorOverride, own), Desaturated, gauge_color,
+				             hsip->hud_target_lod);
+			}
+			Glowpoint_override = saved_glow;
+			renderTargetClose();
+		} else {
+			vec3d eye;
+			matrix cam;
+			vec3d obj_pos;
+			view_towards(target_objp, std::max(2.0f * target_objp->radius, 8.0f), &eye, &cam, &obj_pos);
+			renderTargetSetup(&eye, &cam, zoom);
+			model_render_params info;
+			info.set_replacement_textures(instance_textures(wp->model_instance_num));
+			const color* own = iff_get_color_by_team_and_object(wp->team, seen_from, 0, target_objp);
+			render_model(info, wip->model_num, wp->model_instance_num, &target_objp->orient, &obj_pos,
+			             MR_NO_FOG | MR_AUTOCENTER | MR_AUTOCENTER_BY_BOUNDS,
+			             outline_color(GaugeWirecolor, GaugeWirecolorOverride, own),
+			             Desaturated, gauge_color, wip->hud_target_lod);
+			renderTargetClose();
+		}
 	}
 	renderTargetForeground();
 	renderTargetIntegrity(true);

@@ -1,6 +1,7 @@
 // The target monitor drawn by the OpenGL ES renderer at 1024x768 with a font of solid glyphs: the
 // frame, the hull bar emptied from the top, the name and hull texts; nothing without a target or
-// while the static plays; the dual scan lines meet in the middle halfway through a scan.
+// while the static plays; the dual scan lines meet in the middle halfway through a scan; the
+// target's model drawn inside the viewport only with target view rendering on.
 
 #include "graphics/opengl/gl_fixture.h"
 
@@ -18,6 +19,8 @@
 #include "hud/hudtargetbox.h"
 #include "iff_defs/iff_defs.h"
 #include "localization/localize.h"
+#include "model/model.h"
+#include "model/model_helpers.h"
 #include "io/timer.h"
 #include "object/object.h"
 #include "playerman/player.h"
@@ -265,6 +268,47 @@ TEST_F(HudTargetBoxGl, DualScanLinesMeetInTheMiddleHalfwayThroughTheScan)
 	draw(gauge);
 	EXPECT_FALSE(inked(pixel(probe_x, Scan_y + Scan / 2)));
 	EXPECT_TRUE(inked(pixel(probe_x, Scan_y + Scan))) << "the downward line at the bottom";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudTargetBoxGl, TheModelViewShowsTheTargetOnlyWithTargetViewRendering)
+{
+	ASSERT_TRUE(start(1024, 768));
+	HudGaugeTargetBox gauge;
+	make_gauge(gauge);
+	// The viewport below the texts, clear of the frame.
+	gauge.initViewportOffsets(0, 200)->initViewportSize(60, 60);
+	gauge.initGaugeWireframe(2);
+	gauge.initialize();
+	model_load(nullptr);
+	polymodel* pm = model_test::install_mesh_model(21, qmf::box(5.0f));
+	ASSERT_NE(pm, nullptr);
+	Ship_info[0].model_num = pm->id;
+	Ship_info[0].closeup_pos_targetbox = vm_vec_new(0.0f, 0.0f, -20.0f);
+	Ship_info[0].closeup_zoom_targetbox = 0.5f;
+	for (int i = 0; i < 2; ++i) {
+		Objects[i].orient = vmd_identity_matrix;
+		Objects[i].radius = 5.0f;
+	}
+	Objects[0].pos = vmd_zero_vector;
+	Objects[1].pos = vm_vec_new(0.0f, 0.0f, 300.0f);
+	Pl_target_integrity = 1.0f;
+
+	const int cx = X + 30, cy = Y + 230;
+	draw(gauge);
+	EXPECT_FALSE(inked(pixel(cx, cy))) << "target view rendering is off";
+	EXPECT_GT(inked_in_row(Y + 63, X, X + 40), 0) << "the texts draw all the same";
+	Detail.targetview_model = true;
+	draw(gauge);
+	EXPECT_TRUE(inked(pixel(cx, cy))) << "the target's model in the viewport";
+	EXPECT_FALSE(inked(pixel(X + 30, Y + 200 - 3))) << "nothing above the viewport";
+	EXPECT_FALSE(inked(pixel(X + 30, Y + 260 + 3))) << "nothing below it";
+	EXPECT_TRUE(inked(pixel(X + 5, Y + 5))) << "the frame is drawn as well";
+	Detail.targetview_model = false;
+	model_unload(21, 1);
 }
 
 } // namespace
