@@ -959,6 +959,32 @@ void HudGaugeTargetBox::renderTargetDebris(object* target_objp)
 		return;
 	}
 	const debris* db = &Debris[target_objp->instance];
+	const polymodel* pm = db->model_num >= 0 ? model_get(db->model_num) : nullptr;
+	if (Detail.targetview_model && pm != nullptr && db->submodel_num >= 0 && db->submodel_num < pm->n_models) {
+		vec3d eye;
+		matrix cam;
+		vec3d obj_pos;
+		view_towards(target_objp, 2.0f * target_objp->radius, &eye, &cam, &obj_pos);
+		renderTargetSetup(&eye, &cam, 0.5f);
+		model_render_params info;
+		info.set_replacement_textures(instance_textures(db->model_instance_num));
+		color white;
+		gr_init_color(&white, 255, 255, 255);
+		const color* outline = outline_color(GaugeWirecolor, GaugeWirecolorOverride, &white);
+		uint64 flags = wire_mode_flags(CurrentWire) | MR_NO_FOG;
+		if ((CurrentWire == 1 || CurrentWire == 3) && outline != nullptr) {
+			info.set_color(*outline);
+		}
+		if (Desaturated) {
+			flags |= MR_DESATURATED;
+			info.set_color(gauge_color);
+		}
+		info.set_flags(flags);
+		const polymodel_instance* pmi =
+		    db->model_instance_num >= 0 ? model_get_instance(db->model_instance_num) : nullptr;
+		submodel_render_immediate(&info, pm, pmi, db->submodel_num, &target_objp->orient, &obj_pos);
+		renderTargetClose();
+	}
 	renderTargetForeground();
 	renderTargetIntegrity(true);
 	setGaugeColor();
