@@ -1153,7 +1153,7 @@ void HudGaugeTargetBox::renderTargetShipInfo(object* target_objp, bool config)
 			lines.push_back(cur);
 			const int n = static_cast<int>(lines.size());
 			for (int i = 0; i < n; ++i) {
-				const int line_y = ay - (n - i) * (text_h + 1);
+				const int line_y = ay - text_h - (n - 1 - i) * (text_h + 1);
 				renderString(ax, line_y, lines[static_cast<size_t>(i)].c_str(), scale, config);
 			}
 		} else {
