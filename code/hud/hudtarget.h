@@ -257,8 +257,8 @@ void hud_show_targeting_gauges(float frametime);
 void hud_show_hostile_triangle();
 
 // ---- Target monitor, extra target data and target static ----------------------------------------
-// Least versions until the target monitor lands: hull strength only, every subsystem is in view,
-// and the target box has no flash to stop.
+// The gauges and the shared state of the target monitor, its flashes, status and static are in
+// hud/hudtargetbox.h.
 
 // The hull integrity 0..1 of an object, its shield strength into *shields when given.
 float hud_get_target_strength(const object* objp, float* shields, float* integrity);
