@@ -15,7 +15,6 @@
 #include "hud/hudreticle.h"
 #include "hud/hudthrottle.h"
 #include "hud/hudshield.h"
-#include "hud/hudsquadmsg_gauge.h"
 #include "hud/hudescort.h"
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
@@ -650,15 +649,7 @@ void load_gauge_objective_notify(gauge_settings* settings)
 void load_gauge_squad_message(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -195, 5, -197, 5);
-	auto gauge = gauge_load_common<HudGaugeSquadMessage>(settings);
-	gauge->initBitmaps("message1", "message2", "message3");
-	gauge->initHiRes("message1");
-	gauge->initHeaderOffsets(2, 1)->initItemStartOffsets(4, 13)->initMiddleFrameStartOffsetY(12);
-	gauge->initItemHeight(10)->initBottomBgOffset(0)->initItemOffsetX(17)->initShipNameMaxWidth(200);
-	const bool low = low_res();
-	gauge->initPgUpOffsets(low ? 145 : 110, low ? 4 : 5)->initPgDnOffsets(low ? 145 : 110, 115);
-	skip_own_keys();
-	gauge_assign_common(settings, std::move(gauge));
+	load_least(settings, 13, 36, Views_usual);
 }
 
 void load_gauge_lag(gauge_settings* settings)

@@ -38,10 +38,6 @@ std::vector<hud_file> all()
 	    {"time1.png", box(49, 19, true, true)},
 	    {"kills1.png", box(84, 15, true, true)},
 	    {"objective1.png", box(150, 25, true, true)},
-	    // The comm menu: its title, one row, and its foot.
-	    {"message1.png", box(192, 12, true, false)},
-	    {"message2.png", box(192, 10, false, false)},
-	    {"message3.png", box(192, 8, false, true)},
 	};
 	for (auto& f : targeting()) {
 		files.push_back(std::move(f));
