@@ -20,6 +20,7 @@
 #include "object/object.h"
 #include "playerman/player.h"
 #include "render/3d.h"
+#include "render/3d_frame_guard.h"
 #include "ship/ship.h"
 #include "globalincs/systemvars.h"
 #include "tracing/categories.h"
@@ -35,27 +36,6 @@ namespace {
 constexpr int Brackets_object = 43;
 constexpr int Brackets_config = 24;
 
-// Opens a 3D frame for the projections unless the caller already has one.
-class frame_guard {
-  public:
-	frame_guard() : opened_(!g3_in_frame())
-	{
-		if (opened_) {
-			g3_start_frame(0);
-		}
-	}
-	~frame_guard()
-	{
-		if (opened_) {
-			g3_end_frame();
-		}
-	}
-	frame_guard(const frame_guard&) = delete;
-	frame_guard& operator=(const frame_guard&) = delete;
-
-  private:
-	bool opened_;
-};
 
 // Every way out of a bracket drawing puts the screen scale back.
 class base_scale {
@@ -466,7 +446,7 @@ void HudGaugeBrackets::render(float, bool config)
 	if (config || Player == nullptr || Player->control_mode != PCM_NORMAL) {
 		return;
 	}
-	frame_guard frame;
+	g3_frame_guard frame;
 	for (target_display_info& entry : target_display_list) {
 		if (entry.target_point.flags & PF_PROJECT_INVALID) {
 			continue;

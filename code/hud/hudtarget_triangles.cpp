@@ -17,6 +17,7 @@
 #include "iff_defs/iff_defs.h"
 #include "object/object.h"
 #include "playerman/player.h"
+#include "render/3d_frame_guard.h"
 #include "render/3ddraw.h"
 #include "ship/awacs.h"
 #include "ship/ship.h"
@@ -48,27 +49,6 @@ int draw_mode(bool config)
 	return config ? HC_resize_mode : GR_RESIZE_FULL;
 }
 
-// Opens a 3D frame for the projection unless the caller already has one.
-class frame_guard {
-  public:
-	frame_guard() : opened_(!g3_in_frame())
-	{
-		if (opened_) {
-			g3_start_frame(0);
-		}
-	}
-	~frame_guard()
-	{
-		if (opened_) {
-			g3_end_frame();
-		}
-	}
-	frame_guard(const frame_guard&) = delete;
-	frame_guard& operator=(const frame_guard&) = delete;
-
-  private:
-	bool opened_;
-};
 
 void set_base_scale(const HudGauge& g)
 {
@@ -419,7 +399,7 @@ void HudGaugeHostileTriangle::render(float, bool config)
 	if (hostile_obj == nullptr || maybeFlashSexp() == 1) {
 		return;
 	}
-	frame_guard frame;
+	g3_frame_guard frame;
 	hud_set_iff_color(hostile_obj, 1);
 	renderTriangle(&hostile_obj->pos, 0, 1, 0, false);
 }
@@ -438,7 +418,7 @@ void HudGaugeTargetTriangle::render(float, bool config)
 	if (targetp == nullptr) {
 		return;
 	}
-	frame_guard frame;
+	g3_frame_guard frame;
 	if (!target_is_dying(targetp) && maybeFlashSexp() != 1) {
 		hud_set_iff_color(targetp, 1);
 		renderTriangle(&targetp->pos, 1, 0, 0, false);
@@ -461,7 +441,7 @@ void HudGaugeMissileTriangles::render(float, bool config)
 	if (Player_obj == nullptr) {
 		return;
 	}
-	frame_guard frame;
+	g3_frame_guard frame;
 	set_base_scale(*this);
 	gr_set_color_fast(&HUD_color_homing_indicator);
 	for (missile_obj* mo = GET_FIRST(&Missile_obj_list); mo != END_OF_LIST(&Missile_obj_list); mo = GET_NEXT(mo)) {
@@ -638,7 +618,7 @@ bool HudGaugeOffscreen::calculatePosition(vertex* target_point, vec3d* tpos, vec
 	if (Player_obj == nullptr) {
 		return false;
 	}
-	frame_guard frame;
+	g3_frame_guard frame;
 	set_base_scale(*this);
 
 	// Behind the player the two triangles spread apart; ahead they close up as the target nears the view.
@@ -735,7 +715,7 @@ bool HudGaugeOffscreen::calculatePosition(vertex* target_point, vec3d* tpos, vec
 void HudGaugeOffscreen::renderOffscreenIndicator(vec2d* coords, int dir, float distance, float half_triangle_sep,
                                                  bool draw_solid, bool config)
 {
-	frame_guard frame;
+	g3_frame_guard frame;
 	if (!config) {
 		set_base_scale(*this);
 	}
