@@ -497,48 +497,45 @@ void hud_squadmsg_type_select()
 	}
 }
 
-void hud_squadmsg_ship_select()
+namespace {
+
+// The ship or wing list, rebuilt when asked: a row goes on to its order list, or with a pending
+// shortcut takes that order at once.
+void select_recipient(int (*count)(bool), const char* title, int command_mode,
+                      int (*send)(int, int, bool, int, int))
 {
 	if (Rebuild_MsgItems) {
 		MsgItems.clear();
-		hud_squadmsg_count_ships(true);
+		count(true);
 		Rebuild_MsgItems = false;
 	}
-	set_title(XSTR("Select Ship", 317));
+	set_title(title);
 	const int k = hud_squadmsg_get_key();
 	if (!valid_row(k)) {
 		return;
 	}
-	const int shipnum = MsgItems[static_cast<size_t>(k)].instance;
+	const int instance = MsgItems[static_cast<size_t>(k)].instance;
 	if (Msg_shortcut_command == -1) {
-		Msg_instance = shipnum;
-		hud_squadmsg_do_mode(SM_MODE_SHIP_COMMAND);
+		Msg_instance = instance;
+		hud_squadmsg_do_mode(command_mode);
 	} else {
-		hud_squadmsg_send_ship_command(shipnum, Msg_shortcut_command, true, 2);
+		send(instance, Msg_shortcut_command, true, 2, -1);
 		hud_squadmsg_toggle();
 	}
 }
 
+} // namespace
+
+void hud_squadmsg_ship_select()
+{
+	select_recipient(hud_squadmsg_count_ships, XSTR("Select Ship", 317), SM_MODE_SHIP_COMMAND,
+	                 hud_squadmsg_send_ship_command);
+}
+
 void hud_squadmsg_wing_select()
 {
-	if (Rebuild_MsgItems) {
-		MsgItems.clear();
-		hud_squadmsg_count_wings(true);
-		Rebuild_MsgItems = false;
-	}
-	set_title(XSTR("Select Wing", 318));
-	const int k = hud_squadmsg_get_key();
-	if (!valid_row(k)) {
-		return;
-	}
-	const int wingnum = MsgItems[static_cast<size_t>(k)].instance;
-	if (Msg_shortcut_command == -1) {
-		Msg_instance = wingnum;
-		hud_squadmsg_do_mode(SM_MODE_WING_COMMAND);
-	} else {
-		hud_squadmsg_send_wing_command(wingnum, Msg_shortcut_command, true, 2);
-		hud_squadmsg_toggle();
-	}
+	select_recipient(hud_squadmsg_count_wings, XSTR("Select Wing", 318), SM_MODE_WING_COMMAND,
+	                 hud_squadmsg_send_wing_command);
 }
 
 void hud_squadmsg_msg_all_fighters()
