@@ -614,6 +614,18 @@ struct order_goal {
 	ai_lua_parameters lua;
 };
 
+// The history of an order given: a new entry when asked (update_history 2), and its target and
+// time as the last order (1 or 2).
+void note_order(const char* recipient, int command, int update_history, const order_goal& g, int player_num)
+{
+	if (update_history == 2) {
+		hud_add_issued_order(recipient, command);
+	}
+	if (update_history >= 1) {
+		hud_update_last_order(g.target, player_num, g.special_index);
+	}
+}
+
 // The goal and reply of one order against the ordering ship's target; false for no goal.
 bool goal_for_order(int command, ship* ordering, ai_info* ainfo, ship* target, order_goal& g)
 {
@@ -793,12 +805,7 @@ int hud_squadmsg_send_ship_command(int shipnum, int command, bool send_message, 
 			if (command == DEPART_ITEM) {
 				ordered->flags.set(Ship::Ship_Flags::Departure_ordered);
 			}
-			if (update_history == 2) {
-				hud_add_issued_order(ordered->ship_name, command);
-			}
-			if (update_history >= 1) {
-				hud_update_last_order(g.target, player_num, g.special_index);
-			}
+			note_order(ordered->ship_name, command, update_history, g, player_num);
 			reply = g.reply;
 		}
 	}
@@ -856,12 +863,7 @@ int hud_squadmsg_send_wing_command(int wingnum, int command, bool send_message, 
 				if (command == DEPART_ITEM) {
 					wingp->flags.set(Ship::Wing_Flags::Departure_ordered);
 				}
-				if (update_history == 2) {
-					hud_add_issued_order(wingp->name, command);
-				}
-				if (update_history >= 1) {
-					hud_update_last_order(g.target, player_num, g.special_index);
-				}
+				note_order(wingp->name, command, update_history, g, player_num);
 				reply = g.reply;
 			}
 		}
