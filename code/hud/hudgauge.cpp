@@ -347,18 +347,12 @@ bool HudGauge::setupRenderCanvas(int render_target) const
 
 // ---- Whether it draws --------------------------------------------------------------------------
 
-bool HudGauge::canRender() const
+bool HudGauge::viewAllowsRender() const
 {
-	if (sexp_override) {
-		return false;
-	}
 	if (hud_disabled_except_messages() && !message_gauge) {
 		return false;
 	}
 	if (hud_disabled() && !hud_disabled_except_messages()) {
-		return false;
-	}
-	if (!active) {
 		return false;
 	}
 	if (!(Game_detail_flags & DETAIL_FLAG_HUD)) {
@@ -373,7 +367,12 @@ bool HudGauge::canRender() const
 	if (render_for_cockpit_toggle == 2 && ship_render_player_cockpit_active()) {
 		return false;
 	}
-	if (render_for_cockpit_toggle == 1 && !ship_render_player_cockpit_active()) {
+	return render_for_cockpit_toggle != 1 || ship_render_player_cockpit_active();
+}
+
+bool HudGauge::canRender() const
+{
+	if (sexp_override || !active || !viewAllowsRender()) {
 		return false;
 	}
 	if (pop_up && !popUpActive()) {

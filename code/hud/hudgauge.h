@@ -196,6 +196,8 @@ class HudGauge {
 	int display_offset_x = 0, display_offset_y = 0;
 
   protected:
+	// The HUD's switches, the detail level, the view and the cockpit allow this gauge to draw.
+	bool viewAllowsRender() const;
 	// Sets the screen scale of this draw and returns its resize mode; *nose gets the slew offset.
 	int beginDraw(bool config, int* nose_x, int* nose_y) const;
 	void endDraw(bool config) const;

@@ -106,6 +106,35 @@ vec3d shooter_position(const vec3d* rel_pos)
 	return source;
 }
 
+// The player's farthest-reaching primary bank, its weapon and range, and where it fires from;
+// false without one.
+struct lead_source {
+	float range = 0.0f;
+	const weapon_info* wip = nullptr;
+	bool has_gun = false;
+	vec3d rel_pos = vmd_zero_vector;
+	vec3d pos = vmd_zero_vector;
+};
+
+bool best_primary_source(const ship_weapon& swp, lead_source* src)
+{
+	if (swp.num_primary_banks <= 0) {
+		return false;
+	}
+	const int bank = hud_get_best_primary_bank(&src->range);
+	if (bank < 0) {
+		return false;
+	}
+	src->wip = bank_weapon(swp.primary_bank_weapons[bank]);
+	if (src->wip == nullptr) {
+		return false;
+	}
+	src->has_gun = first_gun_point(bank, &src->rel_pos);
+	src->pos = shooter_position(src->has_gun ? &src->rel_pos : nullptr);
+	return true;
+}
+
+
 bool project(vertex* v, const vec3d* pos)
 {
 	g3_rotate_vertex(v, pos);
@@ -295,21 +324,15 @@ void HudGaugeLeadIndicator::renderLeadQuick(vec3d* target_world_pos, object* tar
 		return;
 	}
 	const ship_weapon& swp = Ships[Player_obj->instance].weapons;
-	if (swp.num_primary_banks <= 0) {
+	lead_source src;
+	if (!best_primary_source(swp, &src)) {
 		return;
 	}
-	float prange = 0.0f;
-	const int bank = hud_get_best_primary_bank(&prange);
-	if (bank < 0) {
-		return;
-	}
-	const weapon_info* wip = bank_weapon(swp.primary_bank_weapons[bank]);
-	if (wip == nullptr) {
-		return;
-	}
-	vec3d rel_pos;
-	const bool has_gun = first_gun_point(bank, &rel_pos);
-	vec3d source_pos = shooter_position(has_gun ? &rel_pos : nullptr);
+	const float prange = src.range;
+	const weapon_info* wip = src.wip;
+	const bool has_gun = src.has_gun;
+	const vec3d rel_pos = src.rel_pos;
+	vec3d source_pos = src.pos;
 
 	const float dist_to_target = hud_find_target_distance(targetp, Player_obj);
 	const int frame_offset = pickFrame(prange, -1.0f, dist_to_target);
@@ -430,21 +453,13 @@ void HudGaugeLeadSight::render(float, bool config)
 	vec3d target_pos = aim_point(targetp, &subsys);
 
 	const ship_weapon& swp = Ships[Player_obj->instance].weapons;
-	if (swp.num_primary_banks <= 0) {
+	lead_source src;
+	if (!best_primary_source(swp, &src)) {
 		return;
 	}
-	float prange = 0.0f;
-	const int bank = hud_get_best_primary_bank(&prange);
-	if (bank < 0) {
-		return;
-	}
-	const weapon_info* wip = bank_weapon(swp.primary_bank_weapons[bank]);
-	if (wip == nullptr) {
-		return;
-	}
-	vec3d rel_pos;
-	const bool has_gun = first_gun_point(bank, &rel_pos);
-	vec3d source_pos = shooter_position(has_gun ? &rel_pos : nullptr);
+	const float prange = src.range;
+	const weapon_info* wip = src.wip;
+	vec3d source_pos = src.pos;
 	const float dist_to_target = hud_find_target_distance(targetp, Player_obj);
 
 	const bool opened = !g3_in_frame();

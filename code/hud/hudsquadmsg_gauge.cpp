@@ -147,28 +147,9 @@ bool HudGaugeSquadMessage::maybeFlashPageScroll(bool flash_fast)
 
 bool HudGaugeSquadMessage::canRender() const
 {
-	if (hud_disabled_except_messages() && !message_gauge) {
-		return false;
-	}
-	if (hud_disabled() && !hud_disabled_except_messages()) {
-		return false;
-	}
-	if (!(Game_detail_flags & DETAIL_FLAG_HUD)) {
-		return false;
-	}
-	if (Viewer_mode & disabled_views) {
-		return false;
-	}
-	if (only_render_in_chase_view && !(Viewer_mode & VM_CHASE)) {
-		return false;
-	}
-	if (render_for_cockpit_toggle == 2 && ship_render_player_cockpit_active()) {
-		return false;
-	}
-	if (render_for_cockpit_toggle == 1 && !ship_render_player_cockpit_active()) {
-		return false;
-	}
-	return Player != nullptr && (Player->flags & PLAYER_FLAGS_MSG_MODE) && !scripting_render_override;
+	// Drawn while the menu is open, whatever the gauge's own activity and pop-up state.
+	return viewAllowsRender() && Player != nullptr && (Player->flags & PLAYER_FLAGS_MSG_MODE) &&
+	       !scripting_render_override;
 }
 
 void HudGaugeSquadMessage::render(float, bool config)
