@@ -412,7 +412,7 @@ TEST_F(HudGaugeFactoryTest, EveryKeywordMakesAGaugeOfItsType)
 		"+Lead Sight:", "+Lock Indicator:", "+Weapon Linking:", "+Multiplayer Messages:", "+Voice Status:",
 		"+Ping:", "+Supernova:", "+Orientation Tee:", "+Offscreen Indicator:", "+Target Brackets:",
 		"+Hostile Triangle:", "+Target Triangle:", "+Missile Triangles:", "+Flight Path Marker:",
-		"+Warhead Count:", "+Hardpoints:", "+Primary Weapons:", "+Secondary Weapons:", "+Scripted Gauge:",
+		"+Warhead Count:", "+Hardpoints:", "+Primary Weapons:", "+Secondary Weapons:", "+Scripted Gauge:\nName: Scope",
 		"+Training Messages:", "+Damage:", "+Talking Head:", "+Directives:", "+Objective Notify:", "+Lag:",
 		"+Escort View:", "+Mission Time:", "+Kills:", "+Fixed Messages:",
 	};
