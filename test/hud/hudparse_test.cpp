@@ -1030,3 +1030,48 @@ TEST_F(HudTableTest, ScriptedGaugeNamesAndWingmanModeWords)
 	}
 	EXPECT_GE(warnings_with("hud_gauges.tbl(line 5):\nError: Missing required token: [Name:]"), 1) << all_warnings();
 }
+
+namespace {
+
+const char* const Entry_fuzz_pieces[] = {"(", ")", "\n", "-1", "99999999999", "nan", "YES", "NO", "2_", "\xff",
+                                         "\"", ",", "Name:", "Cargo Scan Type: ", "Dot Offsets:", "Expansion Mode: ",
+                                         "Wingname Align Mode: ", "+Scripted Gauge:\n", "+Target Monitor:\n",
+                                         "Center Offsets: (", "Wireframe Color: (", "Header Text: ",
+                                         "$End Gauges\n", "default"};
+
+} // namespace
+
+TEST_F(HudTableTest, FuzzMutatedEntriesNeverCrashAndReportWhereTheyAre)
+{
+	load_all();
+	std::FILE* saved = stderr;
+	stderr = std::fopen("/dev/null", "w");
+	std::mt19937 rng(20261230);
+	const int rounds = test::sanitizer_build ? 25 : 100;
+	const table_globals defaults;
+	const std::string base = default_section(Entry_gauges);
+	for (int round = 0; round < rounds; ++round) {
+		defaults.restore();
+		table("hud_gauges.tbl", test::mutate_text(base, rng, Entry_fuzz_pieces));
+		try {
+			read();
+		} catch (const os::dialogs::DialogException&) {
+		}
+		for (const auto& g : default_hud_gauges) {
+			ASSERT_NE(g.get(), nullptr) << "round " << round;
+			ASSERT_GE(g->getObjectType(), 0);
+			ASSERT_LE(g->getObjectType(), 56);
+			ASSERT_LT(strlen(g->getCustomGaugeName()), 32u);
+		}
+		// The entries' own reports name the file and line of the bad value.
+		for (const auto& w : warnings) {
+			if (w.find("Unrecognized cargo scan type") != std::string::npos ||
+			    w.find("is invalid, must be either") != std::string::npos ||
+			    w.find("Name will be truncated") != std::string::npos) {
+				EXPECT_NE(w.find("hud_gauges.tbl(line "), std::string::npos) << w;
+			}
+		}
+	}
+	std::fclose(stderr);
+	stderr = saved;
+}
