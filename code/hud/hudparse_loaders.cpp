@@ -451,7 +451,6 @@ void load_least(gauge_settings* settings, int object, int config, int disabled_v
 // Views a gauge is hidden in.
 constexpr int Views_usual = 0x7D5;   // external, dead, other ship, warp chase, padlock
 constexpr int Views_own = 0x7C5;     // the same but the other ship's view
-constexpr int Views_reticle = 0x17D5; // Views_usual and the top-down view
 
 bool vt1()
 {
@@ -938,6 +937,7 @@ void load_gauge_mission_time(gauge_settings* settings)
 	gauge_assign_common(settings, std::move(gauge));
 }
 
+// Gauges placed by the table and nothing more.
 template <typename T>
 void load_placed_only(gauge_settings* settings)
 {
