@@ -158,7 +158,8 @@ void HudGaugeRadarOrb::blitGauge(bool config)
 		hud_config_set_mouse_coords(gauge_config_id, x, x + static_cast<int>(static_cast<float>(w) * scale), y,
 		                            y + static_cast<int>(static_cast<float>(h) * scale));
 	}
-	if (Radar_gauge.first_frame >= 0) {
+	// Frame 1 is the picture; a single frame would name whatever bitmap follows it.
+	if (Radar_gauge.first_frame >= 0 && Radar_gauge.num_frames > 1) {
 		renderBitmap(Radar_gauge.first_frame + 1, x, y, scale, config);
 	}
 }
