@@ -228,6 +228,14 @@ TEST_F(RadarOrbDradisGl, OrbContactsSitOnTheirSideInsideTheRings)
 	Missiontime = 0x4000;
 	draw();
 	EXPECT_GT(count_halves(Orb_w, Orb_h, pure_red).total(), 0);
+
+	// Without its background the orb has no view to draw in: nothing of it shows.
+	default_hud_gauges.clear();
+	auto bare = TQX_polymorphic<HudGauge>::make<HudGaugeRadarOrb>();
+	add(static_cast<HudGaugeRadarOrb*>(bare.get()));
+	default_hud_gauges.push_back(std::move(bare));
+	draw();
+	EXPECT_EQ(count_halves(1024 - Gauge_x, 768 - Gauge_y, any).total(), 0);
 }
 
 TEST_F(RadarOrbDradisGl, OrbIconsKeepTheirSizeWhateverTheMultiplier)
