@@ -58,11 +58,6 @@ float split_point(const vec3d* point, vec3d* dir)
 	return len;
 }
 
-void ring_color(color* c, int r, int g, int b, int alpha)
-{
-	gr_init_alphacolor(c, r, g, b, alpha);
-}
-
 } // namespace
 
 HudGaugeRadarOrb::HudGaugeRadarOrb()
@@ -74,10 +69,10 @@ HudGaugeRadarOrb::HudGaugeRadarOrb()
 		orb_ring_xy[i] = vm_vec_new(std::cos(a), std::sin(a), 0.0f);
 		orb_ring_xz[i] = vm_vec_new(std::cos(a), 0.0f, std::sin(a));
 	}
-	ring_color(&Orb_color_orange, 192, 96, 32, 192);
-	ring_color(&Orb_color_teal, 48, 160, 96, 192);
-	ring_color(&Orb_color_purple, 112, 16, 192, 192);
-	ring_color(&Orb_crosshairs, 255, 255, 255, 192);
+	gr_init_alphacolor(&Orb_color_orange, 192, 96, 32, 192);
+	gr_init_alphacolor(&Orb_color_teal, 48, 160, 96, 192);
+	gr_init_alphacolor(&Orb_color_purple, 112, 16, 192, 192);
+	gr_init_alphacolor(&Orb_crosshairs, 255, 255, 255, 192);
 }
 
 HudGaugeRadarOrb* HudGaugeRadarOrb::initCenterOffsets(float x, float y)
@@ -218,14 +213,15 @@ void HudGaugeRadarOrb::drawOutlinesHtl()
 	gr_set_line_width(2.0f);
 	struct ring {
 		const vec3d* points;
-		int r, g, b;
+		const color* clr;
 	};
-	const ring rings[] = {{orb_ring_xy, 192, 96, 32}, {orb_ring_xz, 48, 160, 96}, {orb_ring_yz, 112, 16, 192}};
+	const ring rings[] = {
+	    {orb_ring_xy, &Orb_color_orange}, {orb_ring_xz, &Orb_color_teal}, {orb_ring_yz, &Orb_color_purple}};
 	for (int i = 0; i < Ring_points; ++i) {
 		const int prev = i == 0 ? Ring_points - 1 : i - 1;
 		for (const ring& rg : rings) {
 			color c;
-			gr_init_alphacolor(&c, rg.r, rg.g, rg.b, calcAlpha(&rg.points[prev]));
+			gr_init_alphacolor(&c, rg.clr->red, rg.clr->green, rg.clr->blue, calcAlpha(&rg.points[prev]));
 			g3_render_line_3d(&c, false, &rg.points[prev], &rg.points[i]);
 		}
 	}
