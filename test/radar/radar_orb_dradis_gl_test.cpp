@@ -229,6 +229,23 @@ TEST_F(RadarOrbDradisGl, OrbContactsSitOnTheirSideInsideTheRings)
 	draw();
 	EXPECT_GT(count_halves(Orb_w, Orb_h, pure_red).total(), 0);
 
+	// A one-frame background has no second frame: the bitmap loaded after it is not drawn instead.
+	default_hud_gauges.clear();
+	images_->put("data/hud/oneframe.png",
+	             imgtest::apng(Orb_w, Orb_h, {imgtest::apng_frame{imgtest::image::solid(Orb_w, Orb_h, 0x00000000u)}}));
+	images_->put("data/hud/neighbour.png", imgtest::png(imgtest::image::solid(300, 300, 0xFFFFFFFFu)));
+	auto single = TQX_polymorphic<HudGauge>::make<HudGaugeRadarOrb>();
+	auto* one = add(static_cast<HudGaugeRadarOrb*>(single.get()));
+	one->initBitmaps("oneframe");
+	const int neighbour = bm_load("neighbour");
+	ASSERT_GE(one->Radar_gauge.first_frame, 0);
+	ASSERT_EQ(neighbour, one->Radar_gauge.first_frame + 1);
+	one->updateColor(255, 255, 255, 255);
+	default_hud_gauges.push_back(std::move(single));
+	draw();
+	EXPECT_EQ(pixel(Gauge_x + 200, Gauge_y + 200), 0u);
+	bm_release(neighbour);
+
 	// Without its background the orb has no view to draw in: nothing of it shows.
 	default_hud_gauges.clear();
 	auto bare = TQX_polymorphic<HudGauge>::make<HudGaugeRadarOrb>();
@@ -291,6 +308,10 @@ TEST_F(RadarOrbDradisGl, SweepContactsShowOnceLit)
 	draw();
 	EXPECT_EQ(count_halves(281, 233, grey).total(), full);
 	EXPECT_EQ(pixel(Gauge_x + 140, Gauge_y + 116), 0u) << "the contact is not at the centre";
+
+	// The gauges drawn after it are not left clipped to the radar.
+	EXPECT_EQ(gr_screen.clip_width, 1024);
+	EXPECT_EQ(gr_screen.clip_height, 768);
 
 	// In the configuration screen the gauge draws nothing.
 	gr_clear();
