@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
+#include "hud/hudconfig.h"
 #include "hud/hudgauges.h"
 #include "iff_defs/iff_defs.h"
 #include "io/timer.h"
@@ -177,6 +180,16 @@ class RadarOrbDradisGl : public GlRenderer {
 		}
 		return c;
 	}
+	static int count_screen(bool (*match)(unsigned))
+	{
+		std::vector<unsigned char> rgba(1024 * 768 * 4);
+		glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+		int n = 0;
+		for (size_t i = 0; i < rgba.size(); i += 4) {
+			n += match((unsigned(rgba[i]) << 16) | (unsigned(rgba[i + 1]) << 8) | rgba[i + 2]) ? 1 : 0;
+		}
+		return n;
+	}
 	static bool pure_red(unsigned px) { return px == 0xFF0000u; }
 	static bool pure_green(unsigned px) { return px == 0x00FF00u; }
 	static bool grey(unsigned px)
@@ -228,6 +241,25 @@ TEST_F(RadarOrbDradisGl, OrbContactsSitOnTheirSideInsideTheRings)
 	Missiontime = 0x4000;
 	draw();
 	EXPECT_GT(count_halves(Orb_w, Orb_h, pure_red).total(), 0);
+
+	// The configuration screen's preview is the background and range text only, and claims its area.
+	HudGaugeRadarOrb* orb = static_cast<HudGaugeRadarOrb*>(default_hud_gauges.back().get());
+	int saved_coords[6];
+	std::copy(std::begin(HC_gauge_coordinates), std::end(HC_gauge_coordinates), saved_coords);
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, 512, 0, 384, 512, 384};
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+	gr_clear();
+	orb->render(0.0f, true);
+	EXPECT_EQ(count_screen(any), 0) << "no rings, no contacts";
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	EXPECT_EQ(HC_gauge_mouse_coords[0].second.x2 - HC_gauge_mouse_coords[0].second.x1, Orb_w / 2);
+	EXPECT_EQ(HC_gauge_mouse_coords[0].second.y2 - HC_gauge_mouse_coords[0].second.y1, Orb_h / 2);
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
+	HC_gauge_mouse_coords.clear();
 
 	// A one-frame background has no second frame: the bitmap loaded after it is not drawn instead.
 	default_hud_gauges.clear();
