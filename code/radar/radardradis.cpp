@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "bmpman/bmpman.h"
@@ -140,8 +141,16 @@ HudGaugeRadarDradis* HudGaugeRadarDradis::initSound(gamesnd_id loop_snd, float l
 	departure_beep_snd = departure_snd;
 	stealth_arrival_snd = stealth_arrival;
 	stealth_departure_snd = stealth_departure;
-	arrival_beep_delay = static_cast<int>(arrival_delay * 1000.0f);
-	departure_beep_delay = static_cast<int>(departure_delay * 1000.0f);
+	// Seconds to whole milliseconds; a delay past what a timestamp holds waits as long as it can.
+	auto to_ms = [](float seconds) {
+		const float ms = seconds * 1000.0f;
+		if (!(ms > 0.0f)) {
+			return 0;
+		}
+		return ms >= static_cast<float>(INT_MAX / 2) ? INT_MAX / 2 : static_cast<int>(ms);
+	};
+	arrival_beep_delay = to_ms(arrival_delay);
+	departure_beep_delay = to_ms(departure_delay);
 	return this;
 }
 

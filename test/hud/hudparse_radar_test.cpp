@@ -3,6 +3,7 @@
 // placement, images, sounds and checked values.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -261,6 +262,11 @@ TEST_F(RadarEntryTest, TheSweepRadarReadsItsKeysInOrder)
 	EXPECT_TRUE(left().empty()) << left();
 	EXPECT_EQ(last<HudGaugeRadarDradis>()->arrival_beep_delay, 2000);
 	EXPECT_EQ(last<HudGaugeRadarDradis>()->departure_beep_delay, 0);
+
+	// A delay longer than a timestamp can hold waits as long as one can.
+	default_hud_gauges.clear();
+	load_entry("+Radar BSG:\nMinimum Beep Delay: 99999999999\n");
+	EXPECT_EQ(last<HudGaugeRadarDradis>()->arrival_beep_delay, INT_MAX / 2);
 
 	// Whatever the orb switch, the sweep radar stays.
 	Cmdline_orb_radar = 1;
