@@ -36,14 +36,6 @@ bool blink_phase_off()
 	return (Missiontime & 0x2000) != 0;
 }
 
-void stop_static_sound()
-{
-	if (Radar_static_looping.isValid()) {
-		snd_stop(Radar_static_looping);
-		Radar_static_looping = sound_handle::invalid();
-	}
-}
-
 } // namespace
 
 // ---- Base --------------------------------------------------------------------------------------
@@ -197,7 +189,10 @@ void HudGaugeRadar::playStaticSound()
 
 void HudGaugeRadar::stopStaticSound()
 {
-	stop_static_sound();
+	if (Radar_static_looping.isValid()) {
+		snd_stop(Radar_static_looping);
+		Radar_static_looping = sound_handle::invalid();
+	}
 }
 
 // ---- Standard radar ----------------------------------------------------------------------------
