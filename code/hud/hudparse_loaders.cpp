@@ -30,8 +30,11 @@
 #include "mission/missiontraining_directives.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
+#include "gamesnd/gamesnd.h"
 #include "radar/radar.h"
+#include "radar/radardradis.h"
 #include "radar/radarngon.h"
+#include "radar/radarorb.h"
 
 const gauge_type_name Hud_gauge_types[] = {
 	{"Messages", 1}, {"Training messages", 2}, {"Support", 3}, {"Damage", 4}, {"Wingman status", 5},
@@ -1583,6 +1586,89 @@ void load_gauge_missile_tri(gauge_settings* settings)
 	load_ring_triangle<HudGaugeMissileTriangles>(settings);
 }
 
+// The keys the standard and orb radars share, with their defaults; only the orb's low-resolution
+// centre differs.
+struct radar_keys {
+	char filename[MAX_FILENAME_LEN] = {};
+	float center[2] = {0.0f, 0.0f};
+	int size[2] = {0, 0};
+	int infinity[2] = {0, 0};
+	int long_range[2] = {0, 0};
+	int short_range[2] = {0, 0};
+	int blip_normal = 0;
+	int blip_target = 0;
+};
+
+radar_keys radar_read_keys(float low_center_x)
+{
+	const bool low = low_res();
+	radar_keys k;
+	strcpy_s(k.filename, low ? "radar1" : "2_radar1");
+	k.center[0] = low ? low_center_x : 104.0f;
+	k.center[1] = low ? 53.0f : 85.0f;
+	k.size[0] = low ? 120 : 192;
+	k.size[1] = low ? 100 : 160;
+	k.infinity[0] = low ? 111 : 185;
+	k.infinity[1] = low ? 92 : 150;
+	k.long_range[0] = low ? 107 : 181;
+	k.long_range[1] = low ? 92 : 150;
+	k.short_range[0] = low ? 110 : 184;
+	k.short_range[1] = low ? 92 : 150;
+	k.blip_normal = low ? 2 : 4;
+	k.blip_target = low ? 5 : 8;
+
+	if (optional_string("Filename:")) {
+		stuff_string(k.filename, STRING_TYPE_NAME, MAX_FILENAME_LEN);
+	}
+	if (optional_string("Radar Center Offsets:")) {
+		stuff_float_list(k.center, 2);
+	}
+	if (optional_string("Radar Size:")) {
+		stuff_int_list(k.size, 2);
+	}
+	if (optional_string("Infinity Distance Offsets:")) {
+		stuff_int_list(k.infinity, 2);
+	}
+	if (optional_string("Long Distance Offsets:")) {
+		stuff_int_list(k.long_range, 2);
+	}
+	if (optional_string("Short Distance Offsets:")) {
+		stuff_int_list(k.short_range, 2);
+	}
+	return k;
+}
+
+template <typename T>
+void radar_apply_keys(T* gauge, const radar_keys& k)
+{
+	gauge->initBitmaps(k.filename);
+	gauge->initHiRes(k.filename);
+	gauge->initBlipRadius(k.blip_normal, k.blip_target);
+	gauge->initCenterOffsets(k.center[0], k.center[1]);
+	gauge->initDistanceInfinityOffsets(k.infinity[0], k.infinity[1]);
+	gauge->initDistanceLongOffsets(k.long_range[0], k.long_range[1]);
+	gauge->initDistanceShortOffsets(k.short_range[0], k.short_range[1]);
+	gauge->initRadius(k.size[0], k.size[1]);
+	gauge->initInfinityIcon();
+}
+
+// A negative value of a sweep radar key is reported and replaced by its default.
+float radar_checked_value(float value, bool zero_allowed, float fallback, const char* key)
+{
+	if (zero_allowed ? value >= 0.0f : value > 0.0f) {
+		return value;
+	}
+	if (zero_allowed) {
+		Warning(LOCATION,
+		        "\"%s\" value of \"%f\" is invalid! Must be more than or equal to zero! Resetting to default.", key,
+		        value);
+	} else {
+		Warning(LOCATION, "\"%s\" value of \"%f\" is invalid! Must be more than zero! Resetting to default.", key,
+		        value);
+	}
+	return fallback;
+}
+
 void load_gauge_radar_std(gauge_settings* settings)
 {
 	// The polygon outline is chosen ahead of the common keys.
@@ -1604,36 +1690,27 @@ void load_gauge_radar_std(gauge_settings* settings)
 	new_gauge<HudGaugeRadarStd> gauge = sides == 0 ? gauge_load_common<HudGaugeRadarStd>(settings)
 	                                               : new_gauge<HudGaugeRadarStd>(
 	                                                     gauge_load_common<HudGaugeRadarNgon>(settings, sides, rotation));
-	skip_own_keys();
+	const radar_keys keys = radar_read_keys(64.0f);
 	tally_gauge_setting(Radar_tally, false, false);
 	if (Cmdline_orb_radar != 0) {
 		return;
 	}
-	const bool low = low_res();
-	const char* const fname = low ? "radar1" : "2_radar1";
-	gauge->initBitmaps(fname);
-	gauge->initHiRes(fname);
-	gauge->initBlipRadius(low ? 2 : 4, low ? 5 : 8);
-	gauge->initCenterOffsets(low ? 64.0f : 104.0f, low ? 53.0f : 85.0f);
-	gauge->initDistanceInfinityOffsets(low ? 111 : 185, low ? 92 : 150);
-	gauge->initDistanceLongOffsets(low ? 107 : 181, low ? 92 : 150);
-	gauge->initDistanceShortOffsets(low ? 110 : 184, low ? 92 : 150);
-	gauge->initRadius(low ? 120 : 192, low ? 100 : 160);
-	gauge->initInfinityIcon();
+	radar_apply_keys(gauge.operator->(), keys);
 	gauge_assign_common(settings, std::move(gauge));
 }
-
-// ---- Radar gauges of later builds ----------------------------------------------------------------
 
 void load_gauge_radar_orb(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 26, 7, Views_usual, false, false);
-	skip_own_keys();
+	auto gauge = gauge_load_common<HudGaugeRadarOrb>(settings);
+	const radar_keys keys = radar_read_keys(65.0f);
+	// Read whatever the switch says, so the table stays in step; kept only with the orb on.
 	tally_gauge_setting(Radar_tally, false, false);
-	if (Cmdline_orb_radar == 1) {
-		gauge_assign_common(settings, std::move(gauge));
+	if (Cmdline_orb_radar != 1) {
+		return;
 	}
+	radar_apply_keys(gauge.operator->(), keys);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_radar_dradis(gauge_settings* settings)
@@ -1660,21 +1737,63 @@ void load_gauge_radar_dradis(gauge_settings* settings)
 	} else if (settings->font_num < 0) {
 		settings->font_num = 0;
 	}
-	// Its size and images stand ahead of the cockpit display; its sounds behind it.
-	skip_own_keys();
-	read_cockpit_target(settings, &values, true);
-	skip_own_keys();
 
-	auto gauge = gauge_create<HudGaugeLeast>(27, 7, Views_usual, false, false);
+	int size[2] = {281, 233};
+	if (optional_string("Size:")) {
+		stuff_int_list(size, 2);
+	}
+	struct image_key {
+		const char* key;
+		char name[MAX_FILENAME_LEN];
+	};
+	image_key images[] = {{"XY Disc Filename:", "dradis_xy"},
+	                      {"XZ YZ Disc Filename:", "dradis_xz_yz"},
+	                      {"Sweep Disc Filename:", "dradis_sweep"},
+	                      {"Default Contact Filename:", "dradis_target"},
+	                      {"Unknown Contact Filename:", "dradis_unknown"}};
+	for (image_key& image : images) {
+		if (optional_string(image.key)) {
+			stuff_string(image.name, STRING_TYPE_NAME, MAX_FILENAME_LEN);
+		}
+	}
+	read_cockpit_target(settings, &values, true);
+
+	gamesnd_id loop_snd, arrival_snd, stealth_arrival_snd, departure_snd, stealth_departure_snd;
+	float loop_volume = 1.0f;
+	float arrival_delay = 0.0f;
+	float departure_delay = 0.0f;
+	parse_game_sound("Loop Sound:", &loop_snd);
+	if (optional_string("Loop Volume:")) {
+		stuff_float(&loop_volume);
+		loop_volume = radar_checked_value(loop_volume, false, 1.0f, "Loop Volume:");
+	}
+	parse_game_sound("Arrival Beep Sound:", &arrival_snd);
+	parse_game_sound("Stealth arrival Beep Sound:", &stealth_arrival_snd);
+	if (optional_string("Minimum Beep Delay:")) {
+		stuff_float(&arrival_delay);
+		arrival_delay = radar_checked_value(arrival_delay, true, 0.0f, "Minimum Beep Delay:");
+	}
+	parse_game_sound("Departure Beep Sound:", &departure_snd);
+	parse_game_sound("Stealth departure Beep Sound:", &stealth_departure_snd);
+	if (optional_string("Minimum Beep Delay:")) {
+		stuff_float(&departure_delay);
+		departure_delay = radar_checked_value(departure_delay, true, 0.0f, "Minimum Beep Delay:");
+	}
+
+	auto gauge = gauge_create<HudGaugeRadarDradis>();
 	gauge->initBaseResolution(settings->base_res[0], settings->base_res[1], settings->aspect_quotient);
 	gauge->initPosition(settings->coords[0], settings->coords[1]);
 	gauge->initFont(settings->font_num);
 	gauge->initOriginAndOffset(settings->origin[0], settings->origin[1], settings->offset[0], settings->offset[1]);
 	gauge->initCoords(true, settings->coords[0], settings->coords[1]);
-	gauge->initHiRes("dradis_xy");
+	gauge->initRadius(size[0], size[1]);
+	gauge->initBitmaps(images[0].name, images[1].name, images[2].name, images[3].name, images[4].name);
+	gauge->initHiRes(images[0].name);
 	gauge->initCockpitTarget(values.display_name, values.display_offset[0], values.display_offset[1],
 	                         values.display_size[0], values.display_size[1], values.canvas_size[0],
 	                         values.canvas_size[1]);
+	gauge->initSound(loop_snd, loop_volume, arrival_snd, departure_snd, stealth_arrival_snd, stealth_departure_snd,
+	                 arrival_delay, departure_delay);
 	gauge->initChase_view_only(settings->chase_view_only);
 	gauge->initCockpit_view_choice(settings->cockpit_view_choice);
 	if (hud_gauges_stereo_requested()) {
