@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "parse/sexp/LuaAISEXP.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/scripting_doc.h"
 #include "ship/ship.h"
 
 #include <lua.hpp>
@@ -55,6 +56,7 @@ void script_init()
 	mprintf(("SCRIPTING: Beginning initialization sequence...\n"));
 	mprintf(("SCRIPTING: Beginning Lua initialization...\n"));
 	Script_system.CreateLuaState();
+	scripting::script_output_documentation(Script_system);
 
 	mprintf(("SCRIPTING: Beginning main hook parse sequence....\n"));
 	mprintf(("SCRIPTING: Parsing pure Lua scripts\n"));
