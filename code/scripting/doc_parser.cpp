@@ -111,11 +111,17 @@ class TypeCheckVisitor : public BaseVisitor {
 	const TQX_unordered_set<TQX_string>& _validTypeNames;
 };
 
+// A value is one token (a boolean one level down), kept as written.
 class ValueVisitor : public BaseVisitor {
   public:
-	antlrcpp::Any visitBoolean(ArgumentListParser::BooleanContext* context) override { return visitChildren(context); }
-	antlrcpp::Any visitValue(ArgumentListParser::ValueContext* context) override { return visitChildren(context); }
-	antlrcpp::Any visitTerminal(antlr4::tree::TerminalNode* node) override { return TQX_string(node->getText()); }
+	antlrcpp::Any visitBoolean(ArgumentListParser::BooleanContext* context) override
+	{
+		return TQX_string(context->getText());
+	}
+	antlrcpp::Any visitValue(ArgumentListParser::ValueContext* context) override
+	{
+		return TQX_string(context->getText());
+	}
 };
 
 class TypeVisitor : public BaseVisitor {

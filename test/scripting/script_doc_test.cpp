@@ -1,0 +1,524 @@
+// The script API documentation: the argument-list and type readers, the conversion of registry
+// entries, the collection run and the three writers, checked against hand-read goldens.
+
+#include "bmpman/bitmap_fixture.h"
+#include "libs/jansson.h"
+#include "osapi/dialogs.h"
+#include "scripting/ade.h"
+#include "scripting/doc_parser.h"
+#include "scripting/scripting.h"
+#include "scripting/scripting_doc.h"
+
+#include "test_util.h"
+#include "text_mutation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+using namespace scripting;
+
+namespace {
+
+const TQX_vector<TQX_string> Type_names = {"nil",    "boolean", "number", "string",      "table",
+                                           "function", "any",   "void",   "ship",        "oswpt",
+                                           "object", "vector",  "orientation", "enumeration", "teamcolor"};
+
+// A compact spelling of a type: kind(parts), a simple type by its name, "-" for no type, and
+// "@name" after a type that carries a value name.
+std::string dump(const ade_type_info& t)
+{
+	auto list = [](const TQX_vector<ade_type_info>& elements, size_t first) {
+		std::string out;
+		for (size_t i = first; i < elements.size(); ++i) {
+			out += (i > first ? "," : "") + dump(elements[i]);
+		}
+		return out;
+	};
+	std::string out;
+	switch (t.getType()) {
+	case ade_type_info_type::Empty: out = "-"; break;
+	case ade_type_info_type::Simple: out = t.getIdentifier(); break;
+	case ade_type_info_type::Tuple: out = "tuple(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Array: out = "array(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Map: out = "map(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Iterator: out = "iter(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Alternative: out = "alt(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Function:
+		out = "fn(" + dump(t.elements()[0]) + ";" + list(t.elements(), 1) + ")";
+		break;
+	case ade_type_info_type::Generic: out = "generic(" + list(t.elements(), 0) + ")"; break;
+	case ade_type_info_type::Varargs: out = "varargs(" + list(t.elements(), 0) + ")"; break;
+	}
+	if (!t.getName().empty()) {
+		out += "@" + t.getName();
+	}
+	return out;
+}
+
+// One argument as "?type name=default #comment", the "?" only for an optional one.
+std::string dump(const TQX_vector<argument_def>& args)
+{
+	std::string out;
+	for (const auto& a : args) {
+		if (!out.empty()) {
+			out += "; ";
+		}
+		out += (a.optional ? "?" : "") + dump(a.type);
+		if (!a.name.empty()) {
+			out += " " + a.name;
+		}
+		if (!a.def_val.empty()) {
+			out += "=" + a.def_val;
+		}
+		if (!a.comment.empty()) {
+			out += " #" + a.comment;
+		}
+	}
+	return out;
+}
+
+std::string read_file(const std::string& path)
+{
+	std::ifstream in(path, std::ios::binary);
+	std::stringstream ss;
+	ss << in.rdbuf();
+	return ss.str();
+}
+
+} // namespace
+
+// ---- The type model -------------------------------------------------------------------------------
+
+TEST(ScriptDocModel, SingleNamesAndCompoundLayouts)
+{
+	EXPECT_TRUE(ade_type_info(static_cast<const char*>(nullptr)).isEmpty());
+	EXPECT_TRUE(ade_type_info(TQX_string()).isEmpty());
+	const ade_type_info ship("ship");
+	EXPECT_TRUE(ship.isSimple());
+	EXPECT_STREQ(ship.getIdentifier(), "ship");
+	EXPECT_TRUE(ship.elements().empty());
+	EXPECT_TRUE(ship.getName().empty());
+
+	const ade_type_info fn(ade_type_function("nil", {}));
+	ASSERT_EQ(fn.elements().size(), 1u) << "a function without arguments holds only its return type";
+	EXPECT_EQ(dump(ade_type_info(ade_type_map("string", "number"))), "map(string,number)");
+	EXPECT_EQ(dump(ade_type_info(ade_type_generic("table", {"string", "ship"}))), "generic(table,string,ship)");
+	EXPECT_EQ(dump(ade_type_info(ade_type_varargs("any")).arrayType()), "any");
+
+	EXPECT_THROW(ade_type_info("number, string"), os::dialogs::AssertException);
+}
+
+// ---- The readers ----------------------------------------------------------------------------------
+
+TEST(ScriptDocParser, TypesReadIntoTheModel)
+{
+	struct Case {
+		const char* text;
+		const char* expected;
+	};
+	const Case cases[] = {
+	    {"ship", "ship"},
+	    {"nil", "nil"},
+	    {"any... | nil", "alt(varargs(any),nil)"},
+	    {"string[]", "array(string)"},
+	    {"iterator<ship>", "iter(ship)"},
+	    {"{ number => boolean ... }", "map(number,boolean)"},
+	    {"number|string, any...", "tuple(alt(number,string),varargs(any))"},
+	    {"number / string | nil", "alt(number,string,nil)"},
+	    {"ship | number[]", "alt(ship,array(number))"},
+	    {"iterator<ship>[] | { string => ship[] ... }", "alt(array(iter(ship)),map(string,array(ship)))"},
+	    {"function(ship ship, oswpt | nil arg) => boolean", "fn(boolean;ship@ship,alt(oswpt,nil)@arg)"},
+	    {"function() => nil", "fn(nil;)"},
+	    {"ship ) whatever", "ship"},
+	};
+	for (const auto& c : cases) {
+		type_parser parser(Type_names);
+		ASSERT_TRUE(parser.parse(c.text)) << c.text << "\n" << parser.getErrorMessage();
+		EXPECT_EQ(dump(parser.getType()), c.expected) << c.text;
+	}
+}
+
+TEST(ScriptDocParser, ArgumentListsReadIntoTheModel)
+{
+	struct Case {
+		const char* text;
+		const char* expected;
+	};
+	const Case cases[] = {
+	    {"", ""},
+	    {"string snddata, enumeration stream_type /* AUDIOSTREAM_* */",
+	     "string snddata; enumeration stream_type #AUDIOSTREAM_*"},
+	    {"number audiohandle, [boolean fade = false, string music_type /* briefing|credits|mainhall */]",
+	     "number audiohandle; ?boolean fade=false; ?string music_type #briefing|credits|mainhall"},
+	    {"[enumeration /* GR_RESIZE_* */]", "?enumeration #GR_RESIZE_*"},
+	    {"string campaign = \"Main Campaign\"", "?string campaign=\"Main Campaign\""},
+	    {"string name = 'single'", "?string name='single'"},
+	    {"enumeration type = MULTI_GAME_TYPE_OPEN /* MULTI_GAME_TYPE_* */, [string | number password_or_rank_index]",
+	     "?enumeration type=MULTI_GAME_TYPE_OPEN #MULTI_GAME_TYPE_*; ?alt(string,number) password_or_rank_index"},
+	    {"function(ship ship, oswpt | nil arg) => boolean validTarget",
+	     "fn(boolean;ship@ship,alt(oswpt,nil)@arg) validTarget"},
+	    {"function() => void | boolean hook, [boolean enabledByDefault = false, boolean isOverride = false]",
+	     "fn(alt(void,boolean);) hook; ?boolean enabledByDefault=false; ?boolean isOverride=false"},
+	    // A default makes only its own argument optional here; the conversion extends it.
+	    {"number x = -.5, string y", "?number x=-.5; string y"},
+	    {"number a, [number b, [number c]]", "number a; ?number b; ?number c"},
+	    {"number = 1.5", "?number=1.5"},
+	    {"any... values", "varargs(any) values"},
+	    // Unknown words as names or defaults are no types.
+	    {"number shipp = shipp", "?number shipp=shipp"},
+	};
+	for (const auto& c : cases) {
+		argument_list_parser parser(Type_names);
+		ASSERT_TRUE(parser.parse(c.text)) << c.text << "\n" << parser.getErrorMessage();
+		EXPECT_EQ(dump(parser.getArgList()), c.expected) << c.text;
+	}
+}
+
+TEST(ScriptDocParser, FailuresCarryACaretLine)
+{
+	struct Case {
+		bool arg_list;
+		const char* text;
+		const char* caret; // the second line of the message; null: not pinned
+		const char* message;
+	};
+	const Case cases[] = {
+	    {false, "shipp", "^~~~~", "Invalid type name <shipp>"},
+	    {false, "number, shipp", "        ^~~~~", "Invalid type name <shipp>"},
+	    {false, "{ number => shipp ... }", "            ^~~~~", "Invalid type name <shipp>"},
+	    {true, "shipp s", "^~~~~", "Invalid type name <shipp>"},
+	    {true, "function(shipp s) => nil cb", "         ^~~~~", "Invalid type name <shipp>"},
+	    {true, "[number a, x n]", "           ^", "Invalid type name <x>"},
+	    {false, "", nullptr, nullptr},
+	    {false, "function", nullptr, nullptr},
+	    {false, "iterator", nullptr, nullptr},
+	    {false, "{ number => boolean }", nullptr, nullptr},
+	    {true, "number a, [number b], number c", nullptr, nullptr},
+	    {true, "number a,", nullptr, nullptr},
+	    {true, "function(number) => nil f", nullptr, nullptr},
+	    {true, "number a $", nullptr, nullptr},
+	    {true, "string s = \"unclosed", nullptr, nullptr},
+	};
+	for (const auto& c : cases) {
+		TQX_string message;
+		if (c.arg_list) {
+			argument_list_parser parser(Type_names);
+			ASSERT_FALSE(parser.parse(c.text)) << c.text;
+			EXPECT_TRUE(parser.getArgList().empty());
+			message = parser.getErrorMessage();
+		} else {
+			type_parser parser(Type_names);
+			ASSERT_FALSE(parser.parse(c.text)) << c.text;
+			EXPECT_TRUE(parser.getType().isEmpty());
+			message = parser.getErrorMessage();
+		}
+		ASSERT_EQ(message.compare(0, strlen(c.text) + 1, std::string(c.text) + "\n"), 0) << message;
+		if (c.caret != nullptr) {
+			EXPECT_EQ(message, std::string(c.text) + "\n" + c.caret + "\n" + c.message + "\n");
+		} else {
+			// The runtime's own wording is not pinned, only that a caret line follows the text.
+			const std::string second = message.substr(strlen(c.text) + 1, message.find('\n', strlen(c.text) + 1) -
+			                                                                  strlen(c.text) - 1);
+			EXPECT_TRUE(std::regex_match(second, std::regex(" *\\^~*"))) << message;
+		}
+	}
+}
+
+TEST(ScriptDocParser, SyntaxAndTypeErrorsAreAllReportedInOrder)
+{
+	argument_list_parser parser(Type_names);
+	ASSERT_FALSE(parser.parse("shipp |"));
+	const TQX_string& message = parser.getErrorMessage();
+	const auto syntax = message.find("shipp |\n       ^~\n");
+	const auto type = message.find("Invalid type name <shipp>");
+	ASSERT_NE(syntax, std::string::npos) << message;
+	ASSERT_NE(type, std::string::npos) << message;
+	EXPECT_LT(syntax, type) << "syntax errors come before the type check's";
+}
+
+TEST(ScriptDocParser, ALaterParseKeepsTheOtherHalf)
+{
+	type_parser parser(Type_names);
+	ASSERT_TRUE(parser.parse("ship"));
+	ASSERT_FALSE(parser.parse("shipp"));
+	EXPECT_EQ(dump(parser.getType()), "ship") << "a failure leaves the last result";
+	ASSERT_TRUE(parser.parse("number"));
+	EXPECT_NE(parser.getErrorMessage().find("<shipp>"), std::string::npos) << "a success leaves the last message";
+}
+
+TEST(ScriptDocParser, NotUtf8IsAFailureNotACrash)
+{
+	argument_list_parser args(Type_names);
+	EXPECT_FALSE(args.parse("number \xff\xfe x"));
+	EXPECT_FALSE(args.getErrorMessage().empty());
+}
+
+TEST(ScriptDocParserFuzz, MutatedTextsNeverCrash)
+{
+	const char* const seeds[] = {
+	    "number audiohandle, [boolean fade = false, string music_type /* briefing|credits|mainhall */]",
+	    "function(ship ship, oswpt | nil arg) => boolean validTarget",
+	    "enumeration type = MULTI_GAME_TYPE_OPEN /* MULTI_GAME_TYPE_* */, [string | number password_or_rank_index]",
+	    "{ number => boolean ... } | iterator<ship>[], any...",
+	};
+	const char* const pieces[] = {",", "[", "]", "=>", "...", "|", "/*", "*/", "function(", "iterator<", ">",
+	                              "{", "}", "nil", "\"", "'", "shipp", "=", "-.5", "\xc3"};
+	std::mt19937 rng(1234);
+	for (int i = 0; i < 1500; ++i) {
+		const std::string text = test::mutate_text(seeds[i % 4], rng, pieces);
+		argument_list_parser args(Type_names);
+		if (!args.parse(text)) {
+			EXPECT_EQ(args.getErrorMessage().compare(0, text.size(), text), 0) << text;
+		}
+		type_parser types(Type_names);
+		if (!types.parse(text)) {
+			EXPECT_FALSE(types.getErrorMessage().empty()) << text;
+		}
+	}
+}
+
+// ---- Registry entries to elements -----------------------------------------------------------------
+
+namespace {
+
+ade_table_entry make_entry(char type, const char* name, ade_overload_list args = {}, const char* ret = nullptr,
+                           const char* desc = nullptr)
+{
+	ade_table_entry e;
+	e.Type = type;
+	e.Name = name;
+	e.Arguments = std::move(args);
+	e.ReturnType = ret;
+	e.Description = desc;
+	return e;
+}
+
+template <typename T>
+std::unique_ptr<T> convert(const ade_table_entry& e, std::vector<std::string>* reports = nullptr)
+{
+	DocumentationErrorReporter reporter;
+	if (reports != nullptr) {
+		reporter = [reports](const TQX_string& text) { reports->push_back(text); };
+	}
+	auto el = e.ToDocumentationElement(reporter);
+	auto* typed = dynamic_cast<T*>(el.get());
+	if (typed == nullptr) {
+		return nullptr;
+	}
+	el.release();
+	return std::unique_ptr<T>(typed);
+}
+
+} // namespace
+
+TEST(ScriptDocConvert, FunctionsTypesAndOverloads)
+{
+	std::vector<std::string> reports;
+	auto none = convert<DocumentationElementFunction>(make_entry('u', "f"), &reports);
+	ASSERT_TRUE(none);
+	EXPECT_EQ(none->type, ElementType::Function);
+	EXPECT_TRUE(none->returnType.isEmpty());
+	ASSERT_EQ(none->overloads.size(), 1u) << "the default overload list is one empty text";
+	EXPECT_TRUE(none->overloads[0].arguments.empty());
+	EXPECT_TRUE(none->overloads[0].simple.empty());
+	EXPECT_TRUE(reports.empty());
+
+	auto empty_ret = convert<DocumentationElementFunction>(make_entry('u', "g", {}, ""), &reports);
+	ASSERT_EQ(reports.size(), 1u) << "an empty return text is no valid type";
+	EXPECT_EQ(reports[0].rfind("g(Return Type):\n\n^", 0), 0u) << reports[0];
+	EXPECT_TRUE(empty_ret->returnType.isEmpty());
+	reports.clear();
+
+	auto mixed = convert<DocumentationElementFunction>(
+	    make_entry('u', "h", {"number a, number b = 1, number c", "shipp s", "[string t]"}, "ship"), &reports);
+	ASSERT_EQ(mixed->overloads.size(), 3u);
+	EXPECT_EQ(dump(mixed->overloads[0].arguments), "number a; ?number b=1; ?number c")
+	    << "a default makes every later argument optional";
+	EXPECT_EQ(mixed->overloads[1].simple, "shipp s");
+	EXPECT_TRUE(mixed->overloads[1].arguments.empty());
+	EXPECT_EQ(dump(mixed->overloads[2].arguments), "?string t");
+	EXPECT_EQ(dump(mixed->returnType), "ship");
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(reports[0].rfind("h(Arguments):\nshipp s\n^~~~~\nInvalid type name <shipp>\n", 0), 0u) << reports[0];
+
+	auto unreported = convert<DocumentationElementFunction>(make_entry('u', "k", {"shipp s"}));
+	EXPECT_EQ(unreported->overloads[0].simple, "shipp s") << "without a reporter the raw text is still kept";
+
+	auto op = convert<DocumentationElementFunction>(make_entry('u', "__add", {"vector"}, "vector"));
+	EXPECT_EQ(op->type, ElementType::Operator);
+}
+
+TEST(ScriptDocConvert, PropertiesClassesAndCommonFields)
+{
+	std::vector<std::string> reports;
+	auto plain = convert<DocumentationElementProperty>(make_entry('v', "Count", "", "number", "How many."), &reports);
+	ASSERT_TRUE(plain);
+	EXPECT_EQ(dump(plain->getterType), "number");
+	EXPECT_TRUE(plain->setterType.isEmpty());
+	EXPECT_EQ(plain->description, "How many.");
+	EXPECT_TRUE(reports.empty());
+
+	ade_table_entry setter = make_entry('v', "Target", "shipp", "ship");
+	setter.ShortName = "tg";
+	setter.ReturnDescription = "The target";
+	auto bad = convert<DocumentationElementProperty>(setter, &reports);
+	ASSERT_EQ(reports.size(), 1u);
+	EXPECT_EQ(reports[0].rfind("Target(Setter Type):\nshipp\n", 0), 0u) << reports[0];
+	EXPECT_TRUE(bad->setterType.isEmpty());
+	EXPECT_EQ(bad->shortName, "tg");
+	EXPECT_EQ(bad->returnDocumentation, "The target");
+
+	ade_table_entry zero = make_entry('u', "old");
+	zero.DeprecationMessage = "use new";
+	auto not_deprecated = convert<DocumentationElementFunction>(zero);
+	EXPECT_FALSE(not_deprecated->deprecationVersion.isValid());
+	EXPECT_TRUE(not_deprecated->deprecationMessage.empty());
+	zero.DeprecationVersion = gameversion::version(1, 2, 3, 0);
+	auto deprecated = convert<DocumentationElementFunction>(zero);
+	EXPECT_EQ(deprecated->deprecationVersion, gameversion::version(1, 2, 3, 0));
+	EXPECT_EQ(deprecated->deprecationMessage, "use new");
+
+	auto lib_entry = make_entry('o', "Lib");
+	lib_entry.Instanced = true;
+	auto lib = convert<DocumentationElement>(lib_entry);
+	EXPECT_EQ(lib->type, ElementType::Library);
+
+	auto cls = convert<DocumentationElementClass>(make_entry('o', "thing"));
+	ASSERT_TRUE(cls);
+	EXPECT_EQ(cls->type, ElementType::Class);
+	EXPECT_TRUE(cls->superClass.empty());
+
+	// A real registry type with a base and members.
+	const auto* manager = ade_manager::getInstance();
+	const ade_table_entry* ship = nullptr;
+	for (size_t i = 0; i < manager->getNumEntries(); ++i) {
+		const auto& e = manager->getEntry(i);
+		if (e.Type == 'o' && !e.Instanced && e.Name != nullptr && strcmp(e.Name, "ship") == 0) {
+			ship = &e;
+		}
+	}
+	ASSERT_NE(ship, nullptr);
+	auto ship_doc = convert<DocumentationElementClass>(*ship);
+	EXPECT_EQ(ship_doc->superClass, "object");
+	EXPECT_EQ(ship_doc->children.size(), ship->Num_subentries);
+}
+
+TEST(ScriptDocConvert, NamelessEntriesAreLeftOutWithAWarning)
+{
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	ade_table_entry nameless = make_entry('u', nullptr);
+	EXPECT_EQ(nameless.ToDocumentationElement({}), nullptr);
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("Data entry with no name or shortname"), std::string::npos);
+}
+
+// ---- The collection run ---------------------------------------------------------------------------
+
+TEST(ScriptDocCollect, TheWholeRegistryParses)
+{
+	std::vector<std::string> reports;
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	auto doc = OutputDocumentation(Script_system, [&reports](const TQX_string& text) { reports.push_back(text); });
+	os::dialogs::set_warning_recorder(nullptr);
+
+	EXPECT_TRUE(reports.empty()) << reports.size() << " texts failed, the first:\n" << reports.front();
+	EXPECT_EQ(doc.name, "VT2_Open Scripting");
+	EXPECT_EQ(doc.conditions.size(), 8u);
+	ASSERT_EQ(doc.globalVariables.size(), 1u);
+	EXPECT_STREQ(doc.globalVariables[0].name, "Player");
+
+	ASSERT_FALSE(doc.elements.empty());
+	bool seen_class = false;
+	for (size_t i = 0; i < doc.elements.size(); ++i) {
+		const auto& el = *doc.elements[i];
+		seen_class = seen_class || el.type == ElementType::Class;
+		EXPECT_FALSE(seen_class && el.type == ElementType::Library) << el.name << ": libraries come first";
+		if (i > 0 && doc.elements[i - 1]->type == el.type) {
+			EXPECT_LE(stricmp(doc.elements[i - 1]->name.c_str(), el.name.c_str()), 0)
+			    << doc.elements[i - 1]->name << " before " << el.name;
+		}
+	}
+	EXPECT_TRUE(seen_class);
+
+	ASSERT_FALSE(doc.enumerations.empty());
+	size_t grouped = 0;
+	for (const auto& en : doc.enumerations) {
+		grouped += en.group_id.empty() ? 0 : 1;
+	}
+	EXPECT_EQ(warnings.size(), doc.enumerations.size() - grouped) << "one warning per ungrouped enumeration";
+	EXPECT_NE(warnings.front().find("has no group entry in Enum_groups"), std::string::npos);
+
+	// Every writer takes the whole record.
+	test::TempConfigFolder folder;
+	output_html_doc(doc, "scripting.html");
+	output_json_doc(doc, "scripting.json");
+	output_luastub_doc(doc, "scripting.lua");
+	EXPECT_EQ(read_file("scripting.html").rfind("<html>\n", 0), 0u);
+	json_error_t error;
+	json_ptr json(json_load_file("scripting.json", 0, &error));
+	ASSERT_TRUE(json) << error.text;
+	EXPECT_EQ(json_integer_value(json_object_get(json.get(), "version")), 2);
+	EXPECT_EQ(json_array_size(json_object_get(json.get(), "elements")), doc.elements.size());
+	const std::string lua = read_file("scripting.lua");
+	EXPECT_EQ(lua.rfind("-- Lua Stub File\n", 0), 0u);
+	EXPECT_NE(lua.find("---@meta\n"), std::string::npos);
+	EXPECT_NE(lua.find("\n--- @class ship : object"), std::string::npos);
+}
+
+TEST(ScriptDocCollect, HooksSortByteByByte)
+{
+	TQX_vector<DocumentationAction> actions(4);
+	actions[0].name = "On b";
+	actions[1].name = "On B";
+	actions[2].name = "On a";
+	actions[3].name = "On Z";
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	auto doc = OutputDocumentation("state", std::move(actions), {});
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(doc.actions.size(), 4u);
+	EXPECT_EQ(doc.actions[0].name, "On B");
+	EXPECT_EQ(doc.actions[1].name, "On Z");
+	EXPECT_EQ(doc.actions[2].name, "On a");
+	EXPECT_EQ(doc.actions[3].name, "On b");
+}
+
+TEST(ScriptDocCollect, SwitchesDecideWhatIsWritten)
+{
+	test::TempConfigFolder folder;
+	bmtest::LogCapture log;
+	struct Flags {
+		bool html, json, lua;
+	};
+	const Flags runs[] = {{false, false, false}, {true, true, true}};
+	for (const auto& run : runs) {
+		Output_scripting_meta = run.html;
+		Output_scripting_json = run.json;
+		Output_scripting_luastub = run.lua;
+		outwnd_clear_log_history();
+		log.run([] { script_output_documentation(Script_system); });
+		EXPECT_EQ(std::filesystem::exists("scripting.html"), run.html);
+		EXPECT_EQ(std::filesystem::exists("scripting.json"), run.json);
+		EXPECT_EQ(std::filesystem::exists("scripting.lua"), run.lua);
+	}
+	Output_scripting_meta = Output_scripting_json = Output_scripting_luastub = false;
+
+	const std::string text = log.all();
+	const auto html = text.find("SCRIPTING: Outputting scripting metadata...\n");
+	const auto json = text.find("SCRIPTING: Outputting scripting metadata in JSON format...\n");
+	const auto lua = text.find("SCRIPTING: Outputting scripting metadata in LUA Stub format...\n");
+	ASSERT_NE(html, std::string::npos) << text;
+	ASSERT_NE(json, std::string::npos);
+	ASSERT_NE(lua, std::string::npos);
+	EXPECT_LT(html, json);
+	EXPECT_LT(json, lua);
+	EXPECT_EQ(text.find("Error while parsing"), std::string::npos);
+}
