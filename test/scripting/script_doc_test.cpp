@@ -522,3 +522,153 @@ TEST(ScriptDocCollect, SwitchesDecideWhatIsWritten)
 	EXPECT_LT(json, lua);
 	EXPECT_EQ(text.find("Error while parsing"), std::string::npos);
 }
+
+// ---- The writers ----------------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+T* add(DocumentationElement& parent, std::unique_ptr<T> child)
+{
+	T* raw = child.get();
+	parent.children.push_back(std::move(child));
+	return raw;
+}
+
+std::unique_ptr<DocumentationElement> make_library(const char* name, const char* shortName, const char* desc)
+{
+	auto lib = std::make_unique<DocumentationElement>();
+	lib->type = ElementType::Library;
+	lib->name = name;
+	lib->shortName = shortName != nullptr ? shortName : "";
+	lib->description = desc != nullptr ? desc : "";
+	return lib;
+}
+
+std::unique_ptr<DocumentationElementClass> make_class(const char* name, const char* super, const char* desc)
+{
+	auto cls = std::make_unique<DocumentationElementClass>();
+	cls->type = ElementType::Class;
+	cls->name = name;
+	cls->superClass = super;
+	cls->description = desc;
+	return cls;
+}
+
+std::unique_ptr<DocumentationElementFunction> make_function(const char* name, ade_overload_list args, const char* ret,
+                                                            const char* desc, const char* retdoc = nullptr)
+{
+	ade_table_entry e = make_entry('u', name, std::move(args), ret, desc);
+	e.ReturnDescription = retdoc;
+	return convert<DocumentationElementFunction>(e);
+}
+
+std::unique_ptr<DocumentationElementProperty> make_property(const char* name, const char* setter, const char* getter,
+                                                            const char* desc, const char* retdoc = nullptr)
+{
+	ade_table_entry e = make_entry('v', name, setter, getter, desc);
+	e.ReturnDescription = retdoc;
+	return convert<DocumentationElementProperty>(e);
+}
+
+// A small record that reaches every branch the writers take for well-formed input.
+ScriptingDocumentation fixture()
+{
+	ScriptingDocumentation doc;
+	doc.name = "Test State";
+	doc.conditions = {"State", "Mission"};
+	doc.globalVariables = {{"Player", "object", "The player object."}};
+
+	DocumentationAction alpha;
+	alpha.name = "On Alpha";
+	alpha.description = "Runs first.\nSecond line.";
+	alpha.overridable = true;
+	alpha.parameters = {{"Ship", "ship", "The ship, see CONTEXT_VALID."},
+	                    {"Check", "function(number x) -> boolean", "Called back."}};
+	alpha.conditions = {{"Ship class", "Name of the ship class."}};
+	alpha.deprecation = DocumentationHookDeprecation{gameversion::version(1, 2, 3, 0),
+	                                                 DocumentationDeprecationLevel::LEVEL_ERROR,
+	                                                 DocumentationDeprecationLevel::LEVEL_ERROR};
+	DocumentationAction beta;
+	beta.name = "On Beta";
+	beta.parameters = {{"Other", "object", "Not documented: the hook has no description."}};
+	beta.deprecation = DocumentationHookDeprecation{};
+	DocumentationAction gamma;
+	gamma.name = "On Gamma";
+	gamma.description = "Runs last.";
+	gamma.parameters = {{"Ship", "number", "Declared again."}, {"Count", "number", "How many."}};
+	gamma.deprecation = DocumentationHookDeprecation{gameversion::version(2, 0, 1, 0),
+	                                                 DocumentationDeprecationLevel::LEVEL_WARN,
+	                                                 DocumentationDeprecationLevel::LEVEL_ERROR};
+	doc.actions = {alpha, beta, gamma};
+
+	auto mission = make_library("Mission", "mn", "Mission things; CONTEXT_* and vector.");
+	add(*mission, make_function("getShip", "number index, [string name]", "ship", "The ship or nil", "A ship handle"));
+	auto wait = add(*mission, make_function("wait", {"number seconds", "shipp bad"}, nullptr, ""));
+	wait->deprecationVersion = gameversion::version(1, 2, 3, 0);
+	wait->deprecationMessage = "Use\nsleep";
+	add(*mission, make_function("onEvent", "function(ship s, number end) => nil callback, number end", "boolean",
+	                            "Calls back."));
+	auto events = add(*mission, make_library("Events", nullptr, nullptr));
+	add(*events, make_function("__indexer", "string name", "number", "Event by name.", "The event"));
+	auto util = add(*mission, make_library("Util", "ut", "Helpers."));
+	add(*util, make_function("noArgs", {}, "nil", "Nothing to pass."));
+	add(*mission, make_property("Count", "number", "number", "How many ships, or nil", "The count"));
+	auto hookvars = make_library("HookVariables", "hv", "The hook variables.");
+
+	auto object = make_class("object", "", "An object.");
+	add(*object, make_function("isValid", {}, "boolean", "Whether it is valid."));
+	add(*object, make_function("__tostring", {}, "string", "Its name."));
+	auto ship = make_class("ship", "object", "A ship.");
+	add(*ship, make_function("__add", "vector", "vector", "Adds."));
+	add(*ship, make_function("__indexer", "string name", "number", "Indexes."));
+	add(*ship, make_function("fire", "number a, [string b]", "ship", "Fires, or nil"));
+	add(*ship, make_function("apply", "function(number v) => nil", "nil", ""));
+	add(*ship, make_function("raw", "shipp x", "number", "Only raw text."));
+	add(*ship, make_property("Name", "", "string", ""));
+	add(*ship, make_property("Target", "ship", "ship | nil", "The target.\r\nMay change."));
+	auto enumeration = make_class("enumeration", "", "A constant.");
+
+	doc.elements.push_back(std::move(hookvars));
+	doc.elements.push_back(std::move(mission));
+	doc.elements.push_back(std::move(enumeration));
+	doc.elements.push_back(std::move(object));
+	doc.elements.push_back(std::move(ship));
+
+	doc.enumerations = {{"CONTEXT_VALID", 91, "execution-context", "Execution Contexts", "States.", ""},
+	                    {"CONTEXT_INVALID", 93, "execution-context", "Execution Contexts", "States.", "Gone."},
+	                    {"ALPHA", 1, "", "", "", "An ungrouped one."}};
+	doc.options = {{"Volume", "The volume.", "Audio.Volume"}, {"Bare", "", "Game.Bare"}};
+	return doc;
+}
+
+std::string golden(const std::string& name)
+{
+	std::string text = read_file(std::string(VT2_TEST_DATA_DIR) + "/scripting_doc/" + name);
+	const std::string marker = "@VERSION@";
+	for (auto pos = text.find(marker); pos != std::string::npos; pos = text.find(marker, pos)) {
+		text.replace(pos, marker.size(), ENGINE_VERSION_FULL);
+	}
+	return text;
+}
+
+} // namespace
+
+TEST(ScriptDocWriters, OutputsMatchTheirGoldens)
+{
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	const auto doc = fixture();
+	test::TempConfigFolder folder;
+	output_html_doc(doc, "scripting.html");
+	output_json_doc(doc, "scripting.json");
+	output_luastub_doc(doc, "scripting.lua");
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_TRUE(warnings.empty());
+
+	for (const char* name : {"scripting.html", "scripting.json", "scripting.lua"}) {
+		const std::string expected = golden(name);
+		ASSERT_FALSE(expected.empty()) << name;
+		EXPECT_EQ(read_file(name), expected) << name;
+	}
+}
