@@ -672,3 +672,91 @@ TEST(ScriptDocWriters, OutputsMatchTheirGoldens)
 		EXPECT_EQ(read_file(name), expected) << name;
 	}
 }
+
+TEST(ScriptDocWriters, FunctionAliasesAreSharedOrMadeUnique)
+{
+	// Two different function types proposed under no name, then the first one again.
+	ScriptingDocumentation doc;
+	auto lib = make_library("Lib", nullptr, "A library.");
+	add(*lib, make_function("a", "function(number x) => nil", "nil", ""));
+	add(*lib, make_function("b", "function(string y) => nil", "nil", ""));
+	add(*lib, make_function("c", "function(number x) => nil", "nil", ""));
+	doc.elements.push_back(std::move(lib));
+
+	test::TempConfigFolder folder;
+	auto aliases = [&doc]() {
+		output_luastub_doc(doc, "scripting.lua");
+		const std::string text = read_file("scripting.lua");
+		std::vector<std::string> lines;
+		const std::regex alias("\n--- @alias (aliasFunc\\w*) (fun\\([^\n]*)");
+		for (auto it = std::sregex_iterator(text.begin(), text.end(), alias); it != std::sregex_iterator(); ++it) {
+			lines.push_back((*it)[1].str() + " " + (*it)[2].str());
+		}
+		return std::make_pair(lines, text);
+	};
+	const auto [first, text] = aliases();
+	ASSERT_EQ(first.size(), 2u) << text;
+	EXPECT_EQ(first[0], "aliasFunc fun(x: number): nil");
+	const std::smatch dup = [&] {
+		std::smatch m;
+		std::regex_match(first[1], m, std::regex("aliasFunc_(\\d+) fun\\(y: string\\): nil"));
+		return m;
+	}();
+	ASSERT_FALSE(dup.empty()) << first[1];
+	EXPECT_NE(text.find("--- @field a fun(param1: aliasFunc): nil"), std::string::npos) << text;
+	EXPECT_NE(text.find("--- @field c fun(param1: aliasFunc): nil"), std::string::npos) << "one alias per signature";
+
+	// A second run starts with empty lists but keeps counting the suffixes.
+	const auto second = aliases().first;
+	ASSERT_EQ(second.size(), 2u);
+	EXPECT_EQ(second[0], first[0]);
+	EXPECT_EQ(second[1], "aliasFunc_" + std::to_string(std::stoi(dup[1].str()) + 1) + " fun(y: string): nil");
+}
+
+TEST(ScriptDocWriters, TextJanssonRefusesIsLeftOut)
+{
+	ScriptingDocumentation doc;
+	doc.conditions = {"State", "Bad\xff"};
+	DocumentationAction action;
+	action.name = "On \xfe";
+	doc.actions = {action};
+	auto lib = make_library("Lib", nullptr, "Not \xff UTF-8");
+	doc.elements.push_back(std::move(lib));
+
+	test::TempConfigFolder folder;
+	output_json_doc(doc, "scripting.json");
+	json_error_t error;
+	json_ptr json(json_load_file("scripting.json", 0, &error));
+	ASSERT_TRUE(json) << error.text;
+	EXPECT_EQ(json_array_size(json_object_get(json.get(), "conditions")), 1u);
+	EXPECT_EQ(json_array_size(json_object_get(json.get(), "actions")), 0u) << "an action made in one step is dropped";
+	json_t* el = json_array_get(json_object_get(json.get(), "elements"), 0);
+	ASSERT_NE(el, nullptr);
+	EXPECT_EQ(json_object_get(el, "description"), nullptr) << "a member set on its own is dropped";
+	EXPECT_STREQ(json_string_value(json_object_get(el, "name")), "Lib");
+}
+
+TEST(ScriptDocWriters, AFileThatCannotBeMadeIsSkipped)
+{
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	const auto doc = fixture();
+	test::TempConfigFolder folder;
+	for (const char* name : {"missing/scripting.html", "missing/scripting.json", "missing/scripting.lua"}) {
+		const std::string file = name;
+		if (file.find(".html") != std::string::npos) {
+			output_html_doc(doc, file);
+		} else if (file.find(".json") != std::string::npos) {
+			output_json_doc(doc, file);
+		} else {
+			output_luastub_doc(doc, file);
+		}
+	}
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_FALSE(std::filesystem::exists("missing"));
+	EXPECT_TRUE(warnings.empty());
+
+	// The stub's lists stay as they were: a later run writes what a first run would.
+	output_luastub_doc(doc, "scripting.lua");
+	EXPECT_EQ(read_file("scripting.lua"), golden("scripting.lua"));
+}
