@@ -1,6 +1,6 @@
 // Least parts of the scripting state until their pieces land: the scripting table reader (only
-// the pure Lua scripts are compiled), the documentation output, and the script values of the
-// engine handles the mission language and script AI pass to scripts.
+// the pure Lua scripts are compiled) and the script values of the engine handles the mission
+// language and script AI pass to scripts.
 
 #include "scripting/scripting.h"
 
