@@ -504,7 +504,12 @@ TEST(ScriptDocCollect, SwitchesDecideWhatIsWritten)
 		Output_scripting_json = run.json;
 		Output_scripting_luastub = run.lua;
 		outwnd_clear_log_history();
+		log.warnings.clear();
 		log.run([] { script_output_documentation(Script_system); });
+		if (!run.html) {
+			// A collection would have warned about the ungrouped enumerations.
+			EXPECT_TRUE(log.warnings.empty()) << "collected without a switch";
+		}
 		EXPECT_EQ(std::filesystem::exists("scripting.html"), run.html);
 		EXPECT_EQ(std::filesystem::exists("scripting.json"), run.json);
 		EXPECT_EQ(std::filesystem::exists("scripting.lua"), run.lua);
