@@ -765,3 +765,42 @@ TEST(ScriptDocWriters, AFileThatCannotBeMadeIsSkipped)
 	output_luastub_doc(doc, "scripting.lua");
 	EXPECT_EQ(read_file("scripting.lua"), golden("scripting.lua"));
 }
+
+TEST(ScriptDocWriters, NamelessAndUnknownElementsAreReported)
+{
+	ScriptingDocumentation doc;
+	auto odd = std::make_unique<DocumentationElement>();
+	odd->name = "Odd";
+	add(*odd, make_function("kept", {}, "number", "Still written."));
+	doc.elements.push_back(std::move(odd));
+	auto nameless = make_library("", nullptr, "No name at all.");
+	add(*nameless, make_function("lost", {}, "number", "Left out with its parent."));
+	doc.elements.push_back(std::move(nameless));
+
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	test::TempConfigFolder folder;
+	output_html_doc(doc, "scripting.html");
+	output_json_doc(doc, "scripting.json");
+	output_luastub_doc(doc, "scripting.lua");
+	os::dialogs::set_warning_recorder(nullptr);
+
+	auto count = [&warnings](const std::string& text) {
+		return std::count_if(warnings.begin(), warnings.end(),
+		                     [&text](const std::string& w) { return w.find(text) != std::string::npos; });
+	};
+	// The page meets the nameless library in its contents and its element list, the stub once.
+	EXPECT_EQ(count("Found ade_table_entry with no name or shortname"), 3);
+	EXPECT_EQ(count("Unknown type '0' passed to ade_table_entry::OutputMeta"), 2) << "page and stub";
+	for (const char* name : {"scripting.html", "scripting.lua"}) {
+		const std::string text = read_file(name);
+		EXPECT_NE(text.find("Still written."), std::string::npos) << name;
+		EXPECT_EQ(text.find("Left out"), std::string::npos) << name;
+	}
+	json_error_t error;
+	json_ptr json(json_load_file("scripting.json", 0, &error));
+	ASSERT_TRUE(json) << error.text;
+	json_t* first = json_array_get(json_object_get(json.get(), "elements"), 0);
+	EXPECT_STREQ(json_string_value(json_object_get(first, "type")), "unknown");
+	EXPECT_EQ(json_array_size(json_object_get(first, "children")), 1u);
+}
