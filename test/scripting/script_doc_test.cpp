@@ -804,3 +804,10 @@ TEST(ScriptDocWriters, NamelessAndUnknownElementsAreReported)
 	EXPECT_STREQ(json_string_value(json_object_get(first, "type")), "unknown");
 	EXPECT_EQ(json_array_size(json_object_get(first, "children")), 1u);
 }
+
+TEST(ScriptDocWriters, TitlesCarryTheEngineVersion)
+{
+	const std::string version = gameversion::format_version(gameversion::get_executable_version());
+	EXPECT_EQ(std::string(ENGINE_VERSION_FULL).rfind(version, 0), 0u)
+	    << ENGINE_VERSION_FULL << " does not follow the engine's version " << version;
+}
