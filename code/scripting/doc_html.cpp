@@ -1,6 +1,7 @@
 // The script API documentation as one HTML page, written front to back.
 
 #include "scripting/ade.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/scripting_doc.h"
 
 #include <cstdio>
@@ -32,7 +33,7 @@ TQX_string link_enumerations(const TQX_string& text)
 			while (!lookup.empty() && lookup.back() == '*') {
 				lookup.pop_back();
 			}
-			const doc_enum_group* group = doc_enum_group_info(lookup.c_str());
+			const api::lua_enum_group* group = api::get_enum_group_info(lookup.c_str());
 			if (group != nullptr) {
 				out += "<a href=\"#enum-group-";
 				out += group->id;

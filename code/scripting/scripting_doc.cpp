@@ -198,13 +198,13 @@ void OutputLuaDocumentation(ScriptingDocumentation& doc, const DocumentationErro
 
 	for (size_t i = 0; i < api::Num_enumerations; ++i) {
 		const auto& row = api::Enumerations[i];
-		if (doc_is_deprecated_enum_name(row.name)) {
+		if (api::is_deprecated_enum_name(row.name)) {
 			continue;
 		}
 		DocumentationEnum en;
 		en.name = row.name;
 		en.value = row.def;
-		if (const auto* group = doc_enum_group_info(row.name)) {
+		if (const auto* group = api::get_enum_group_info(row.name)) {
 			en.group_id = group->id;
 			en.group_title = group->title;
 			en.group_description = group->description;
@@ -214,7 +214,7 @@ void OutputLuaDocumentation(ScriptingDocumentation& doc, const DocumentationErro
 			        "get_enum_group_info().",
 			        row.name);
 		}
-		if (const char* description = doc_enum_description(row.name)) {
+		if (const char* description = api::get_enum_description(row.name)) {
 			en.description = description;
 		}
 		doc.enumerations.push_back(std::move(en));

@@ -31,21 +31,8 @@ void script_output_documentation(const script_state& state);
 extern const char* const Doc_global_condition_names[];
 extern const size_t Doc_num_global_condition_names;
 
-// ---- Least until the hook registry and the enumeration groups land -------------------------------
-
-// Every hook as the documentation describes it, in registration order.
+// Every hook as the documentation describes it, in registration order (least until the hook
+// registry lands).
 TQX_vector<DocumentationAction> doc_hook_actions();
-
-struct doc_enum_group {
-	const char* prefix;
-	const char* id;
-	const char* title;
-	const char* description;
-};
-// The first group whose prefix begins the name, or null.
-const doc_enum_group* doc_enum_group_info(const char* name);
-// The description of an enumeration constant, or null.
-const char* doc_enum_description(const char* name);
-bool doc_is_deprecated_enum_name(const char* name);
 
 } // namespace scripting

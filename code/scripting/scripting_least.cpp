@@ -1,7 +1,6 @@
 // Least parts of the scripting state until their pieces land: the scripting table reader (only
 // the pure Lua scripts are compiled), the script values of the engine handles the mission
-// language and script AI pass to scripts, and what the documentation run reads of the hook
-// registry and the enumeration groups.
+// language and script AI pass to scripts, and the hooks the documentation run lists.
 
 #include "scripting/scripting.h"
 
@@ -16,8 +15,6 @@
 #include "ship/ship.h"
 
 #include <lua.hpp>
-
-#include <cstring>
 
 namespace {
 
@@ -339,45 +336,14 @@ bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
 
 } // namespace scripting
 
-// ---- What the documentation run reads of the hooks and enumerations ----------------------------
-// No hook is listed, only the execution-context constants form a group, no enumeration has a
-// description and none is deprecated.
+// ---- The hooks as the documentation run reads them ---------------------------------------------
 
 namespace scripting {
-namespace {
 
-const doc_enum_group Least_enum_groups[] = {
-    {"CONTEXT_", "execution-context", "Execution Contexts", "The states an execution context reports."},
-};
-
-} // namespace
-
+// No hook is listed until the hook registry lands.
 TQX_vector<DocumentationAction> doc_hook_actions()
 {
 	return {};
-}
-
-const doc_enum_group* doc_enum_group_info(const char* name)
-{
-	if (name == nullptr) {
-		return nullptr;
-	}
-	for (const auto& group : Least_enum_groups) {
-		if (strncmp(name, group.prefix, strlen(group.prefix)) == 0) {
-			return &group;
-		}
-	}
-	return nullptr;
-}
-
-const char* doc_enum_description(const char*)
-{
-	return nullptr;
-}
-
-bool doc_is_deprecated_enum_name(const char*)
-{
-	return false;
 }
 
 } // namespace scripting
