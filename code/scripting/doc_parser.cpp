@@ -111,7 +111,8 @@ class TypeCheckVisitor : public BaseVisitor {
 	const TQX_unordered_set<TQX_string>& _validTypeNames;
 };
 
-// A value is one token (a boolean one level down), kept as written.
+// A value is one token (a boolean one level down), kept as written. Read from the rule itself:
+// the runtime's result values do not survive the copies of its child walk.
 class ValueVisitor : public BaseVisitor {
   public:
 	antlrcpp::Any visitBoolean(ArgumentListParser::BooleanContext* context) override
