@@ -1,6 +1,5 @@
-// Least parts of the scripting state until their pieces land: the scripting table reader (only
-// the pure Lua scripts are compiled), the documentation output, and the script values of the
-// engine handles the mission language and script AI pass to scripts.
+// Least parts of the scripting state until their pieces land: the documentation output and the
+// script values of the engine handles the mission language and script AI pass to scripts.
 
 #include "scripting/scripting.h"
 
@@ -14,53 +13,6 @@
 #include "ship/ship.h"
 
 #include <lua.hpp>
-
-namespace {
-
-// A pure Lua script becomes one game-init function.
-void script_parse_lua_script(const char* filename)
-{
-	CFILE* cfp = cfopen(filename, "rb", CF_TYPE_TABLES);
-	if (cfp == nullptr) {
-		Warning(LOCATION, "Could not open lua script file '%s'", filename);
-		return;
-	}
-	const int len = cfilelength(cfp);
-	TQX_string text(len > 0 ? static_cast<size_t>(len) : 0, '\0');
-	if (len > 0) {
-		cfread(text.data(), 1, len, cfp);
-	}
-	cfclose(cfp);
-
-	lua_State* L = Script_system.GetLuaSession();
-	if (L == nullptr) {
-		return;
-	}
-	script_function func;
-	func.language = 1;
-	try {
-		func.function = luacpp::LuaFunction::createFromCode(L, text, filename);
-	} catch (const luacpp::LuaException& e) {
-		os::dialogs::LuaError(L, "%s", e.what());
-		return;
-	}
-	func.function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(L, scripting::ade_friendly_error));
-	Script_system.AddGameInitFunction(std::move(func));
-}
-
-} // namespace
-
-void script_init()
-{
-	mprintf(("SCRIPTING: Beginning initialization sequence...\n"));
-	mprintf(("SCRIPTING: Beginning Lua initialization...\n"));
-	Script_system.CreateLuaState();
-
-	mprintf(("SCRIPTING: Beginning main hook parse sequence....\n"));
-	mprintf(("SCRIPTING: Parsing pure Lua scripts\n"));
-	parse_modular_table("*-sct.lua", script_parse_lua_script, CF_TYPE_TABLES, CF_SORT_REVERSE);
-	mprintf(("SCRIPTING: Initialization complete.\n"));
-}
 
 // ---- Script values of engine handles ------------------------------------------------------------
 
