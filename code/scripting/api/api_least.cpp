@@ -627,6 +627,18 @@ const ade_func l_Base_deserializeValue("deserializeValue", base_deserializeValue
                                        "Deserializes a previously serialized Lua value.", "any",
                                        "The deserialized Lua value.");
 
+int bytearray_len(lua_State* L)
+{
+	bytearray_h* bytes = nullptr;
+	if (!ade_get_args(L, "o", l_Bytearray.GetPtr(&bytes))) {
+		return 0;
+	}
+	return ade_set_args(L, "i", static_cast<int>(bytes->data().size()));
+}
+// A type needs a member to get its metatable, by which its values are told apart.
+const ade_func l_Bytearray_len("__len", bytearray_len, l_Bytearray, nullptr, "The number of bytes", "number",
+                               "The number of bytes");
+
 const ade_lib l_Engine("Engine", nullptr, "engine", "Basic engine access functions");
 
 // engine.addHook(name, hook function, [conditions table, override function])
