@@ -22,6 +22,13 @@
 
 script_state Script_system("VT2_Open Scripting");
 
+const scripting::HookVariableDocumentation GlobalVariables[] = {
+	{"Player", "object",
+	 "The player object in a mission. Does not need to be a ship (e.g. in multiplayer). Not present if not in a game "
+	 "play state."},
+};
+const int Num_global_variables = static_cast<int>(sizeof(GlobalVariables) / sizeof(GlobalVariables[0]));
+
 bool Output_scripting_meta = false;
 bool Output_scripting_json = false;
 bool Output_scripting_luastub = false;

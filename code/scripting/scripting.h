@@ -238,6 +238,10 @@ class script_state {
 
 extern script_state Script_system;
 
+// Hook variables the engine sets outside any hook, as the documentation lists them.
+extern const scripting::HookVariableDocumentation GlobalVariables[];
+extern const int Num_global_variables;
+
 // Asked-for script documentation: "scripting.html", "scripting.json", "scripting.lua".
 extern bool Output_scripting_meta;
 extern bool Output_scripting_json;

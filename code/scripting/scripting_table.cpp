@@ -113,6 +113,18 @@ bool names_match(const TQX_string& value, const char* current, const char* ext)
 	return stricmp(without_extension(value, ext).c_str(), cur.c_str()) == 0;
 }
 
+// Counts a firing in progress for as long as it runs, however it ends.
+class firing_scope {
+  public:
+	explicit firing_scope(int& depth) : m_depth(depth) { ++m_depth; }
+	~firing_scope() { --m_depth; }
+	firing_scope(const firing_scope&) = delete;
+	firing_scope& operator=(const firing_scope&) = delete;
+
+  private:
+	int& m_depth;
+};
+
 int find_key(const TQX_string& name)
 {
 	for (int i = 0; i < 256; ++i) {
@@ -489,18 +501,19 @@ int script_state::RunCondition(int hook_id, const void* local_condition_data)
 	if (it == ConditionalHooks.end()) {
 		return 0;
 	}
-	// Merges wait while any firing runs, so this list neither grows nor moves under the walk.
-	++m_firingDepth;
 	int count = 0;
-	const auto& list = it->second;
-	const size_t n = list.size();
-	for (size_t i = 0; i < n; ++i) {
-		if (list[i].ConditionsValid(local_condition_data)) {
-			RunBytecode(list[i].hook.hook_function);
-			++count;
+	{
+		// Merges wait while any firing runs, so this list neither grows nor moves under the walk.
+		firing_scope firing(m_firingDepth);
+		const auto& list = it->second;
+		const size_t n = list.size();
+		for (size_t i = 0; i < n; ++i) {
+			if (list[i].ConditionsValid(local_condition_data)) {
+				RunBytecode(list[i].hook.hook_function);
+				++count;
+			}
 		}
 	}
-	--m_firingDepth;
 	ProcessAddedHooks();
 	return count;
 }
@@ -511,16 +524,17 @@ bool script_state::IsConditionOverride(int hook_id, const void* local_condition_
 	if (it == ConditionalHooks.end()) {
 		return false;
 	}
-	++m_firingDepth;
 	bool result = false;
-	const auto& list = it->second;
-	const size_t n = list.size();
-	for (size_t i = 0; i < n && !result; ++i) {
-		if (list[i].ConditionsValid(local_condition_data) && IsOverride(list[i].hook)) {
-			result = true;
+	{
+		firing_scope firing(m_firingDepth);
+		const auto& list = it->second;
+		const size_t n = list.size();
+		for (size_t i = 0; i < n && !result; ++i) {
+			if (list[i].ConditionsValid(local_condition_data) && IsOverride(list[i].hook)) {
+				result = true;
+			}
 		}
 	}
-	--m_firingDepth;
 	ProcessAddedHooks();
 	return result;
 }

@@ -364,14 +364,15 @@ TEST_F(ScriptTableTest, HookVariablesStackByNameAndHooksSetThemWhileTheirActions
 	obj_delete(objnum);
 
 	// A firing sets the hook's variables for its actions and removes them after.
-	parse("h-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Mouse Pressed: [ pressed = 1 ]\n#End\n");
+	parse("h-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Mouse Pressed: [ pressed = hv.Button  names = #hv.Globals ]\n#End\n");
 	Scripting_game_init_run = true;
 	double seen = 0;
 	scripting::hooks::OnMousePressed->addAction(
 		[&](const scripting::NoConditions&, const scripting::HookVariableList&) { seen = 1; });
 	scripting::hooks::OnMousePressed->run(scripting::hook_param_list(scripting::hook_param("Button", 'i', 3)));
 	scripting::hooks::OnMousePressed->clearActions();
-	EXPECT_EQ(global_int("pressed"), 1);
+	EXPECT_EQ(global_int("pressed"), 3) << "the action reads the hook's variable";
+	EXPECT_EQ(global_int("names"), 1);
 	EXPECT_EQ(seen, 1);
 	EXPECT_FALSE(hookvar::has_value("Button"));
 

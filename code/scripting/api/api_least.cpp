@@ -1,7 +1,7 @@
 // Least script API until the script API units land: the native handles of the 144 object types
 // with their validators and network functions, the members the engine already hands to scripts
 // (ship and helper names, operator arguments), the few base and file library calls the built-in
-// scripts make, value serialisation, hooks added by scripts (engine.addHook, without deprecation
+// scripts make, value serialisation, reading hook variables, hooks added by scripts (engine.addHook, without deprecation
 // checks), a few asynchronous calls (async.run, await, yield and the two executors) and the
 // enumeration constants.
 
@@ -638,6 +638,42 @@ int bytearray_len(lua_State* L)
 // A type needs a member to get its metatable, by which its values are told apart.
 const ade_func l_Bytearray_len("__len", bytearray_len, l_Bytearray, nullptr, "The number of bytes", "number",
                                "The number of bytes");
+
+const ade_lib l_HookVar("HookVariables", nullptr, "hv", "Hook variables");
+
+// hv.Name: the newest value of the hook variable, nil when it has none.
+int hookvar_index(lua_State* L)
+{
+	const char* name = nullptr;
+	if (!ade_get_args(L, "*s", &name)) {
+		return 0;
+	}
+	const auto& map = script_state::GetScriptState(L)->GetHookVariableReferences();
+	const auto it = map.find(name);
+	if (it == map.end() || it->second.empty()) {
+		return 0;
+	}
+	it->second.back()->pushValue(L);
+	return 1;
+}
+const ade_indexer l_HookVar_indexer(hookvar_index, l_HookVar, "string variable name",
+                                    "Retrieves a hook variable value", "any", "The value, or nil");
+
+int hookvar_Globals(lua_State* L)
+{
+	lua_newtable(L);
+	int i = 1;
+	for (const auto& entry : script_state::GetScriptState(L)->GetHookVariableReferences()) {
+		if (!entry.second.empty()) {
+			lua_pushlstring(L, entry.first.data(), entry.first.size());
+			lua_rawseti(L, -2, i++);
+		}
+	}
+	return 1;
+}
+const ade_virtvar l_HookVar_Globals("Globals", hookvar_Globals, l_HookVar, nullptr,
+                                    "The names of the hook variables that have a value", "table",
+                                    "The names");
 
 const ade_lib l_Engine("Engine", nullptr, "engine", "Basic engine access functions");
 
