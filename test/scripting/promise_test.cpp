@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "executor/executor.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "scripting/ade_args.h"
 #include "scripting/api/LuaCoroutineRunner.h"
@@ -239,6 +240,27 @@ TEST_F(PromiseTest, LuaContextFunctionsAnswerWithAContextEnumeration)
 			EXPECT_NE(lua_errors[0].find(r.report), std::string::npos) << lua_errors[0];
 		}
 		EXPECT_EQ(lua_gettop(L), 0);
+	}
+}
+
+TEST_F(PromiseTest, EventCallbacksHandScriptsTheObjectTypedByItsKind)
+{
+	const auto func = luacpp::LuaFunction::createFromCode(L, "captured = ...", "callback");
+	const auto callback = scripting::api::make_lua_callback<void, object*>(func);
+	const struct {
+		int type;
+		const scripting::ade_lib_handle& expected;
+	} rows[] = {{OBJ_SHIP, scripting::api::l_Ship}, {OBJ_GHOST, scripting::api::l_Object}};
+	for (const auto& r : rows) {
+		const int objnum = obj_create(static_cast<ubyte>(r.type), -1, 0, nullptr, nullptr, 1.0f, {}, false);
+		callback(&Objects[objnum]);
+		lua_getglobal(L, "captured");
+		EXPECT_TRUE(luacpp::convert::ade_odata_is_userdata_type(L, -1, r.expected)) << r.type;
+		const auto* h = static_cast<const object_h*>(lua_touserdata(L, -1));
+		ASSERT_NE(h, nullptr);
+		EXPECT_EQ(h->objnum, objnum);
+		lua_pop(L, 1);
+		obj_delete(objnum);
 	}
 }
 
