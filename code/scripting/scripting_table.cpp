@@ -334,7 +334,13 @@ bool script_state::ParseCondition(const char* filename)
 			return false;
 		}
 		TQX_string line;
+		const char* before = Mp;
 		stuff_string(line, STRING_TYPE_RAW);
+		if (Mp == before) {
+			// Nothing readable here: step on, or the group would never end.
+			++Mp;
+			continue;
+		}
 		condition_lines.push_back(std::move(line));
 	}
 

@@ -284,6 +284,22 @@ TEST_F(ScriptTableTest, OnlyTheFirstOverrideThatHoldsRuns)
 	EXPECT_FALSE(scripting::hooks::OnFrame->isOverride(scripting::NoConditions{})) << "not before game init";
 }
 
+TEST_F(ScriptTableTest, StartUpReadsTheMainTableBeforeItsModularParts)
+{
+	for (const auto& [name, letter] : {std::pair<const char*, const char*>{"zzz-sct.tbm", "z"}, {"scripting.tbl", "t"},
+	                                   {"aaa-sct.tbm", "a"}}) {
+		folder.write_text(std::string("data/tables/") + name,
+		                  std::string("#Global Hooks\n$Global: [ order = (order or '') .. '") + letter + "' ]\n#End\n");
+	}
+	folder.rescan();
+	Script_system.Clear();
+	script_init();
+	EXPECT_EQ(Script_system.RunCondition(scripting::HOOK_ID_ON_FRAME), 3);
+	const std::string order = global_string("order");
+	ASSERT_EQ(order.size(), 3u);
+	EXPECT_EQ(order[0], 't') << order;
+}
+
 // A fault once: actions an init script added were never merged when no table action existed.
 TEST_F(ScriptTableTest, ActionsAddedByInitScriptsRunWithoutAnyTableAction)
 {
