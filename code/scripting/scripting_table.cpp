@@ -352,17 +352,23 @@ bool script_state::ParseCondition(const char* filename)
 		for (const auto& line : condition_lines) {
 			pause_parse();
 			TQX_string copy = line;
-			reset_parse(copy.data());
 			bool found = false;
-			for (const auto& entry : hook->_conditions) {
-				const TQX_string token = "$" + entry.first + ":";
-				if (optional_string(token.c_str())) {
-					TQX_string value;
-					stuff_string(value, STRING_TYPE_NAME);
-					action.local_conditions.push_back(entry.second->parse(value));
-					found = true;
-					break;
+			try {
+				reset_parse(copy.data());
+				for (const auto& entry : hook->_conditions) {
+					const TQX_string token = "$" + entry.first + ":";
+					if (optional_string(token.c_str())) {
+						TQX_string value;
+						stuff_string(value, STRING_TYPE_NAME);
+						action.local_conditions.push_back(entry.second->parse(value));
+						found = true;
+						break;
+					}
 				}
+			} catch (...) {
+				// The table's own parse must go on where it stood, whatever ended the line's.
+				unpause_parse();
+				throw;
 			}
 			unpause_parse();
 			if (!found) {

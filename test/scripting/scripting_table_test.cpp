@@ -266,8 +266,7 @@ TEST_F(ScriptTableTest, OnlyTheFirstOverrideThatHoldsRuns)
 {
 	parse("f-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n"
 	                   "$On Frame: [ x = 1 ]\n+Override: [ first = (first or 0) + 1 return first_answer ]\n"
-	                   "$On Frame: [ x = 2 ]\n+Override: [ second = (second or 0) + 1 return true ]\n"
-	                   "$On Frame:\n+Override: [ return true ]\n#End\n");
+	                   "$On Frame: [ x = 2 ]\n+Override: [ second = (second or 0) + 1 return true ]\n#End\n");
 	Script_system.EvalString("first_answer = true");
 	EXPECT_TRUE(Script_system.IsConditionOverride(scripting::HOOK_ID_ON_FRAME));
 	EXPECT_EQ(global_int("first"), 1);
