@@ -21,6 +21,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -449,7 +450,10 @@ TEST_F(ScriptTableTest, FuzzMutatedTablesReadOrFailCleanly)
 	}
 	os::dialogs::set_warning_recorder(nullptr);
 	Cmdline_noparseerrors = saved;
-	EXPECT_FALSE(warnings.empty());
+	const bool located = std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+		return w.find("fuzz-sct.tbm(line ") != std::string::npos;
+	});
+	EXPECT_TRUE(located) << "parse reports name the file and line";
 }
 
 } // namespace
