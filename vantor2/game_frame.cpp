@@ -241,10 +241,10 @@ void game_frame(bool paused)
 
 	tracing::complete::ScopedCompleteEvent trace_scope(tracing::MainFrame);
 
+	// Set every frame outside any hook: replace the top value, or the stack grows each frame.
+	Script_system.RemHookVar("Player");
 	if (Player_obj != nullptr) {
 		Script_system.SetHookObject("Player", Player_obj);
-	} else {
-		Script_system.RemHookVar("Player");
 	}
 
 	const fix total_time1 = timer_get_fixed_seconds();

@@ -110,10 +110,10 @@ void dead_view_eye(vec3d* eye_pos, matrix* eye_orient)
 			object_get_eye(eye_pos, eye_orient, Viewer_obj, true);
 		}
 		// Without the other-ship view this is still last frame's viewer.
+		// Replaced, not stacked: it is set every frame outside any hook.
+		Script_system.RemHookVar("Viewer");
 		if (Viewer_obj != nullptr) {
 			Script_system.SetHookVar("Viewer", 'o', Viewer_obj);
-		} else {
-			Script_system.RemHookVar("Viewer");
 		}
 		if (!(Viewer_mode & VM_OTHER_SHIP)) {
 			Viewer_obj = nullptr;

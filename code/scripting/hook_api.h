@@ -1,16 +1,19 @@
 #pragma once
 
 // Script hooks: named moments at which bound script actions run, with hook variables set while
-// they run. Least version until the scripting system lands: actions are native callbacks, and
-// with none bound no hook is active.
+// they run. Least version of the hook registry: native callbacks can be bound directly, and the
+// Lua actions of the scripting table run through the scripting state with the hook's variables.
 
 #include "camera/camera.h"
+#include "globalincs/version.h"
 #include "globalincs/pstypes.h"
 #include "math/vecmat.h"
 #include "scripting/api/objs/submodel.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -86,25 +89,78 @@ struct HookVariableDocumentation {
 
 struct NoConditions {};
 
+enum class DeprecationLevel { LEVEL_WARN = 0, LEVEL_ERROR = 1 };
+
+struct HookDeprecationOptions {
+	gameversion::version deprecatedSince;
+	DeprecationLevel level_hook = DeprecationLevel::LEVEL_WARN;
+	DeprecationLevel level_override = DeprecationLevel::LEVEL_WARN;
+};
+
+// A hook-specific condition of one action; data points at the firing hook's conditions struct.
+class EvaluatableCondition {
+  public:
+	virtual ~EvaluatableCondition() = default;
+	virtual bool evaluate(const void* data) const = 0;
+};
+
+// A hook-specific condition kind, as the scripting table names it.
+class ParseableCondition {
+  public:
+	explicit ParseableCondition(TQX_string doc = {}) : documentation(std::move(doc)) {}
+	virtual ~ParseableCondition() = default;
+	// The base kind gives a condition that never holds.
+	virtual std::unique_ptr<EvaluatableCondition> parse(const TQX_string& value) const;
+
+	TQX_string documentation;
+};
+
+// Fixed ids of the hooks the scripting table's global section names; every other hook gets one
+// from 5 up in registration order.
+constexpr int HOOK_ID_ON_FRAME = 0;
+constexpr int HOOK_ID_SPLASH_SCREEN = 1;
+constexpr int HOOK_ID_HUD_DRAW = 2;
+constexpr int HOOK_ID_GAME_INIT = 3;
+constexpr int HOOK_ID_SIMULATION = 4;
+
+class HookBase;
+// Every hook alive, in registration order.
+const TQX_vector<HookBase*>& getHooks();
+
+namespace internal {
+// The Lua side of a firing; each does nothing before the game-init scripts have run.
+bool lua_hook_active(int hook_id);
+void lua_hook_run(int hook_id, const void* conditions, const HookVariableList& variables);
+bool lua_hook_override(int hook_id, const void* conditions, const HookVariableList& variables);
+} // namespace internal
+
 class HookBase {
   public:
-	HookBase(TQX_string name, TQX_string description, TQX_vector<HookVariableDocumentation> parameters)
-		: m_name(std::move(name)), m_description(std::move(description)), m_parameters(std::move(parameters))
-	{
-	}
-	virtual ~HookBase() = default;
+	HookBase(TQX_string name, TQX_string description, TQX_vector<HookVariableDocumentation> parameters);
+	virtual ~HookBase();
+	HookBase(const HookBase&) = delete;
+	HookBase& operator=(const HookBase&) = delete;
 
 	const TQX_string& getHookName() const { return m_name; }
 	const TQX_string& getDescription() const { return m_description; }
 	const TQX_vector<HookVariableDocumentation>& getParameters() const { return m_parameters; }
+	int getHookId() const { return m_id; }
+	const std::optional<HookDeprecationOptions>& getDeprecation() const { return m_deprecation; }
+	void setDeprecation(HookDeprecationOptions options) { m_deprecation = options; }
+	virtual bool isOverridable() const { return false; }
 
 	// Whether any action is bound to the hook.
 	virtual bool isActive() const = 0;
+
+	// Condition name to kind, for the condition lines of the scripting table.
+	std::map<TQX_string, std::shared_ptr<ParseableCondition>> _conditions;
 
   private:
 	TQX_string m_name;
 	TQX_string m_description;
 	TQX_vector<HookVariableDocumentation> m_parameters;
+	int m_id;
+	std::optional<HookDeprecationOptions> m_deprecation;
 };
 
 template <typename Conditions = void>
@@ -121,13 +177,14 @@ class Hook : public HookBase {
 		return std::make_shared<Hook>(std::move(name), std::move(description), std::move(parameters));
 	}
 
-	bool isActive() const override { return !m_actions.empty(); }
+	bool isActive() const override { return !m_actions.empty() || internal::lua_hook_active(this->getHookId()); }
 
 	void run(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
 		for (const auto& action : m_actions) {
 			action(conditions, variables);
 		}
+		internal::lua_hook_run(this->getHookId(), &conditions, variables);
 	}
 
 	template <typename C = Conditions, typename = std::enable_if_t<std::is_void_v<C>>>
@@ -159,6 +216,7 @@ class OverridableHook : public Hook<Conditions> {
 	}
 
 	bool isActive() const override { return Hook<Conditions>::isActive() || !m_overrides.empty(); }
+	bool isOverridable() const override { return true; }
 
 	bool isOverride(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
@@ -167,7 +225,7 @@ class OverridableHook : public Hook<Conditions> {
 				return true;
 			}
 		}
-		return false;
+		return internal::lua_hook_override(this->getHookId(), &conditions, variables);
 	}
 
 	void addOverride(Override check) { m_overrides.push_back(std::move(check)); }

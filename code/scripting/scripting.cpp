@@ -4,6 +4,7 @@
 #include "cfile/cfile.h"
 #include "globalincs/memory.h"
 #include "osapi/dialogs.h"
+#include "object/object.h"
 #include "parse/parselo.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
@@ -16,9 +17,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 script_state Script_system("VT2_Open Scripting");
+
+const scripting::HookVariableDocumentation GlobalVariables[] = {
+	{"Player", "object",
+	 "The player object in a mission. Does not need to be a ship (e.g. in multiplayer). Not present if not in a game "
+	 "play state."},
+};
+const int Num_global_variables = static_cast<int>(sizeof(GlobalVariables) / sizeof(GlobalVariables[0]));
 
 bool Output_scripting_meta = false;
 bool Output_scripting_json = false;
@@ -361,13 +370,18 @@ void script_state::RunInitFunctions()
 			// The chunk's handler has reported it; the next function still runs.
 		}
 	}
+	// Actions the init scripts added through the engine library must be live before any hook asks.
+	ProcessAddedHooks();
 }
 
 void script_state::Clear()
 {
-	m_hookVariables.clear();
+	HookVariableValues.clear();
 	// Every Lua holder goes before the close, or its release would touch a freed state.
 	GameInitFunctions.clear();
+	ConditionalHooks.clear();
+	AddedHooks.clear();
+	ActiveActions.clear();
 	if (LuaState != nullptr) {
 		lua_State* L = LuaState;
 		OnStateDestroy(L);
@@ -660,19 +674,117 @@ scripting_memory_stats scripting_get_memory_stats()
 	return stats;
 }
 
-void script_state::RemHookVar(const char* name)
+void script_state::push_hook_top(const char* name)
 {
-	m_hookVariables.erase(std::remove_if(m_hookVariables.begin(), m_hookVariables.end(),
-	                                     [name](const scripting::HookVariable& var) { return var.name == name; }),
-	                      m_hookVariables.end());
+	HookVariableValues[name].push_back(luacpp::LuaReference::create(LuaState, -1));
+	lua_pop(LuaState, 1);
 }
 
-const scripting::HookVariable* script_state::GetHookVar(const char* name) const
+void script_state::SetHookVar(const char* name, char format, object* objp)
 {
-	for (const auto& var : m_hookVariables) {
-		if (var.name == name) {
-			return &var;
+	if (format == '\0' || LuaState == nullptr) {
+		return;
+	}
+	scripting::ade_set_object_with_breed(LuaState, objp != nullptr ? OBJ_INDEX(objp) : -1);
+	push_hook_top(name);
+}
+
+void script_state::SetHookObjects(int num, ...)
+{
+	if (LuaState == nullptr) {
+		return;
+	}
+	va_list vl;
+	va_start(vl, num);
+	for (int i = 0; i < num; ++i) {
+		const char* name = va_arg(vl, const char*);
+		object* objp = va_arg(vl, object*);
+		SetHookVar(name, 'o', objp);
+	}
+	va_end(vl);
+}
+
+void script_state::SetHookVariable(const scripting::HookVariable& var)
+{
+	if (LuaState == nullptr) {
+		return;
+	}
+	const char* name = var.name.c_str();
+	switch (var.format) {
+	case 'o':
+		SetHookVar(name, 'o', std::get<object*>(var.value));
+		return;
+	case 'v':
+		SetHookVar(name, 'o', scripting::api::l_Vector.Set(std::get<vec3d>(var.value)));
+		return;
+	case 'u':
+		SetHookVar(name, 'o', scripting::api::l_Submodel.Set(std::get<scripting::api::submodel_h>(var.value)));
+		return;
+	case 'c':
+		SetHookVar(name, 'o', scripting::api::l_Camera.Set(std::get<camid>(var.value)));
+		return;
+	case 't': {
+		lua_newtable(LuaState);
+		for (const auto& entry : std::get<scripting::HookTable>(var.value)) {
+			lua_pushlstring(LuaState, entry.first.data(), entry.first.size());
+			lua_pushnumber(LuaState, entry.second);
+			lua_rawset(LuaState, -3);
+		}
+		push_hook_top(name);
+		return;
+	}
+	default:
+		break;
+	}
+	std::visit(
+		[&](const auto& v) {
+			using V = std::decay_t<decltype(v)>;
+			if constexpr (std::is_same_v<V, int> || std::is_same_v<V, double> || std::is_same_v<V, bool> ||
+			              std::is_same_v<V, TQX_string>) {
+				SetHookVar(name, var.format, v);
+			}
+		},
+		var.value);
+}
+
+void script_state::RemHookVar(const char* name)
+{
+	RemHookVars({name});
+}
+
+void script_state::RemHookVars(std::initializer_list<const char*> names)
+{
+	if (LuaState == nullptr) {
+		return;
+	}
+	for (const char* name : names) {
+		auto& stack = HookVariableValues[name];
+		if (!stack.empty()) {
+			stack.pop_back();
 		}
 	}
-	return nullptr;
+}
+
+void script_state::RemHookVars(const TQX_vector<TQX_string>& names)
+{
+	if (LuaState == nullptr) {
+		return;
+	}
+	for (const auto& name : names) {
+		auto& stack = HookVariableValues[name];
+		if (!stack.empty()) {
+			stack.pop_back();
+		}
+	}
+}
+
+luacpp::LuaValue script_state::GetHookVar(const char* name) const
+{
+	const auto it = HookVariableValues.find(name);
+	if (it == HookVariableValues.end() || it->second.empty() || LuaState == nullptr) {
+		return {};
+	}
+	luacpp::LuaValue value(LuaState);
+	value.setReference(it->second.back());
+	return value;
 }

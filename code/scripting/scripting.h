@@ -3,11 +3,14 @@
 // The scripting state: the engine's one Lua state with the script API, the hook variables and
 // the script images, and the running of script text for the mission language and the console.
 
+#include "scripting/ade_args.h"
 #include "scripting/hook_api.h"
 #include "scripting/lua/LuaFunction.h"
+#include "scripting/lua/LuaReference.h"
 #include "scripting/lua/LuaValue.h"
 
 #include <memory>
+#include <unordered_map>
 
 struct lua_State;
 struct object_ship_wing_point_team;
@@ -42,6 +45,58 @@ struct script_hook {
 };
 bool script_hook_valid(const script_hook* hook);
 
+// The kinds of global condition of the scripting table.
+enum ConditionalType {
+	CHC_NONE = -1,
+	CHC_MISSION = 0,
+	CHC_STATE = 1,
+	CHC_CAMPAIGN = 2,
+	CHC_KEYPRESS = 3,
+	CHC_VERSION = 4,
+	CHC_APPLICATION = 5,
+	CHC_MULTI_SERVER = 6,
+	CHC_VR_MODE = 7,
+};
+
+// The keys of the global section; each is also the fixed id of its hook.
+enum ConditionalActions {
+	CHA_NONE = -1,
+	CHA_ONFRAME = 0,
+	CHA_SPLASHSCREEN = 1,
+	CHA_HUDDRAW = 2,
+	CHA_GAMEINIT = 3,
+	CHA_SIMULATION = 4,
+	CHA_LAST = 4,
+};
+
+struct script_condition_name {
+	const char* name;
+	ConditionalType type;
+};
+// The global conditions in parse (and documentation) order.
+extern const script_condition_name Script_conditions[];
+extern const int Num_script_conditions;
+
+struct script_condition {
+	ConditionalType condition_type = CHC_NONE;
+	TQX_string condition_string;
+	// Worked out once from the text, so that evaluation is an integer comparison.
+	int condition_cached_value = -1;
+};
+
+struct script_action {
+	TQX_vector<script_condition> global_conditions;
+	TQX_vector<std::unique_ptr<scripting::EvaluatableCondition>> local_conditions;
+	script_hook hook;
+
+	script_action() = default;
+	script_action(script_action&&) noexcept = default;
+	script_action& operator=(script_action&&) noexcept = default;
+
+	// Global conditions first, then the hook's own; the first that fails decides.
+	bool ConditionsValid(const void* local_condition_data) const;
+};
+
 struct image_desc {
 	char fname[32];
 	int handle;
@@ -54,18 +109,49 @@ class script_state {
 	script_state(const script_state&) = delete;
 	script_state& operator=(const script_state&) = delete;
 
+	// Pushes a new current value of the variable; format is the argument writer's letter.
 	template <typename T>
-	void SetHookVar(const char* name, char format, T value)
+	void SetHookVar(const char* name, char format, T&& value)
 	{
-		RemHookVar(name);
-		m_hookVariables.push_back(scripting::hook_param(name, format, value));
+		if (format == '\0' || LuaState == nullptr) {
+			return;
+		}
+		const char fmt[2] = {format, '\0'};
+		scripting::ade_set_args(LuaState, fmt, std::forward<T>(value));
+		push_hook_top(name);
 	}
+	// Object values get the handle type of the object's kind; null gives an empty object handle.
+	void SetHookVar(const char* name, char format, object* objp);
+	void SetHookObject(const char* name, object* objp) { SetHookObjects(1, name, objp); }
+	// num pairs of (const char* name, object* objp), set in the order given.
+	void SetHookObjects(int num, ...);
+	// Sets one variable from a least hook's variable record.
+	void SetHookVariable(const scripting::HookVariable& var);
 
 	void RemHookVar(const char* name);
-	void SetHookObject(const char* name, object* objp) { SetHookVar(name, 'o', objp); }
+	void RemHookVars(std::initializer_list<const char*> names);
+	void RemHookVars(const TQX_vector<TQX_string>& names);
 
-	// The variable set under name, or null.
-	const scripting::HookVariable* GetHookVar(const char* name) const;
+	// The current value of the variable, or an empty value when it has none.
+	luacpp::LuaValue GetHookVar(const char* name) const;
+	using HookVariableMap = std::unordered_map<TQX_string, TQX_vector<luacpp::LuaReferencePtr>>;
+	HookVariableMap& GetHookVariableReferences() { return HookVariableValues; }
+
+	// ---- The actions bound to hooks ----
+	// Reads one key of the global section; the action goes straight into the hook's list.
+	void ParseGlobalChunk(ConditionalActions hookType, const char* debug_str, const scripting::HookBase* hook);
+	// Reads one group of the conditional section; false when the section has ended.
+	bool ParseCondition(const char* filename = "<unknown>");
+	void AddConditionedHook(int hook_id, script_action action);
+	void ProcessAddedHooks();
+	void AssayActions();
+	bool IsActiveAction(int hook_id) const;
+	// Runs the hook's actions whose conditions hold; returns how many ran.
+	int RunCondition(int hook_id, const void* local_condition_data = nullptr);
+	bool IsConditionOverride(int hook_id, const void* local_condition_data = nullptr);
+	bool IsOverride(const script_hook& hd);
+	// The actions of a hook, in running order (for tools and tests).
+	const TQX_vector<script_action>* GetConditionalHooks(int hook_id) const;
 
 	const char* GetStateName() const { return StateName; }
 
@@ -138,11 +224,23 @@ class script_state {
 	lua_State* LuaState = nullptr;
 	TQX_vector<image_desc> ScriptImages;
 	TQX_vector<script_function> GameInitFunctions;
-	scripting::HookVariableList m_hookVariables;
+	HookVariableMap HookVariableValues;
+	// Hook id to its actions in running order; a node map, so a list never moves.
+	std::map<int, TQX_vector<script_action>> ConditionalHooks;
+	std::map<int, TQX_vector<script_action>> AddedHooks;
+	std::unordered_map<int, bool> ActiveActions;
+	// Firings in progress: merges wait until the outermost one ends, so no list a firing walks grows.
+	int m_firingDepth = 0;
 	TQX_string m_lastStringResult;
+
+	void push_hook_top(const char* name);
 };
 
 extern script_state Script_system;
+
+// Hook variables the engine sets outside any hook, as the documentation lists them.
+extern const scripting::HookVariableDocumentation GlobalVariables[];
+extern const int Num_global_variables;
 
 // Asked-for script documentation: "scripting.html", "scripting.json", "scripting.lua".
 extern bool Output_scripting_meta;
@@ -159,6 +257,20 @@ scripting_memory_stats scripting_get_memory_stats();
 
 // The start-up sequence: the Lua state, then the scripting tables and the pure Lua scripts.
 void script_init();
+
+// ---- The scripting table ----
+// Reads one scripting table file ("scripting.tbl" or a "*-sct.tbm").
+void script_parse_table(const char* filename);
+// Compiles one "*-sct.lua" file into a game-init function.
+void script_parse_lua_script(const char* filename);
+// The global condition named by the next token, consumed; CHC_NONE when there is none.
+ConditionalType script_parse_condition();
+// The hook named by the next token, consumed; null when there is none.
+const scripting::HookBase* script_parse_action();
+const scripting::HookBase* scripting_string_to_action(const char* action);
+ConditionalType scripting_string_to_condition(const char* condition);
+int cache_condition(ConditionalType type, const TQX_string& value);
+bool global_condition_valid(const script_condition& condition);
 
 // ---- Script values of engine handles (least until the script API lands) -------------------------
 // The state also holds mn.LuaSEXPs[name] and mn.LuaAISEXPs[name]: handles on script-defined

@@ -1,6 +1,6 @@
-// Least parts of the scripting state until their pieces land: the scripting table reader (only
-// the pure Lua scripts are compiled), the script values of the engine handles the mission
-// language and script AI pass to scripts, and the hooks the documentation run lists.
+// Least parts of the scripting state until their pieces land: the script values of the engine
+// handles the mission language and script AI pass to scripts, and the hooks the documentation run
+// lists (from the hook registry as it stands).
 
 #include "scripting/scripting.h"
 
@@ -15,54 +15,6 @@
 #include "ship/ship.h"
 
 #include <lua.hpp>
-
-namespace {
-
-// A pure Lua script becomes one game-init function.
-void script_parse_lua_script(const char* filename)
-{
-	CFILE* cfp = cfopen(filename, "rb", CF_TYPE_TABLES);
-	if (cfp == nullptr) {
-		Warning(LOCATION, "Could not open lua script file '%s'", filename);
-		return;
-	}
-	const int len = cfilelength(cfp);
-	TQX_string text(len > 0 ? static_cast<size_t>(len) : 0, '\0');
-	if (len > 0) {
-		cfread(text.data(), 1, len, cfp);
-	}
-	cfclose(cfp);
-
-	lua_State* L = Script_system.GetLuaSession();
-	if (L == nullptr) {
-		return;
-	}
-	script_function func;
-	func.language = 1;
-	try {
-		func.function = luacpp::LuaFunction::createFromCode(L, text, filename);
-	} catch (const luacpp::LuaException& e) {
-		os::dialogs::LuaError(L, "%s", e.what());
-		return;
-	}
-	func.function.setErrorFunction(luacpp::LuaFunction::createFromCFunction(L, scripting::ade_friendly_error));
-	Script_system.AddGameInitFunction(std::move(func));
-}
-
-} // namespace
-
-void script_init()
-{
-	mprintf(("SCRIPTING: Beginning initialization sequence...\n"));
-	mprintf(("SCRIPTING: Beginning Lua initialization...\n"));
-	Script_system.CreateLuaState();
-	scripting::script_output_documentation(Script_system);
-
-	mprintf(("SCRIPTING: Beginning main hook parse sequence....\n"));
-	mprintf(("SCRIPTING: Parsing pure Lua scripts\n"));
-	parse_modular_table("*-sct.lua", script_parse_lua_script, CF_TYPE_TABLES, CF_SORT_REVERSE);
-	mprintf(("SCRIPTING: Initialization complete.\n"));
-}
 
 // ---- Script values of engine handles ------------------------------------------------------------
 
@@ -343,7 +295,24 @@ namespace scripting {
 // No hook is listed until the hook registry lands.
 TQX_vector<DocumentationAction> doc_hook_actions()
 {
-	return {};
+	TQX_vector<DocumentationAction> actions;
+	for (const HookBase* hook : getHooks()) {
+		DocumentationAction a;
+		a.name = hook->getHookName();
+		a.description = hook->getDescription();
+		a.parameters = hook->getParameters();
+		a.overridable = hook->isOverridable();
+		for (const auto& [name, condition] : hook->_conditions) {
+			a.conditions.push_back({name, condition != nullptr ? condition->documentation : TQX_string()});
+		}
+		if (const auto& d = hook->getDeprecation()) {
+			a.deprecation = DocumentationHookDeprecation{d->deprecatedSince,
+			                                             static_cast<DocumentationDeprecationLevel>(d->level_hook),
+			                                             static_cast<DocumentationDeprecationLevel>(d->level_override)};
+		}
+		actions.push_back(std::move(a));
+	}
+	return actions;
 }
 
 } // namespace scripting

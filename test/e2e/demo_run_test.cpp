@@ -79,8 +79,12 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 {
 	const run_result r = expect_plays("demo-01", "Mission Picket Duty loaded.",
 	                                  {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at ",
-	                                   "MISSION LOG: Goal Clear the fighters satisfied", "DEMO: script ran"});
+	                                   "MISSION LOG: Goal Clear the fighters satisfied", "DEMO: script ran",
+	                                   "DEMO: game init script ran", "DEMO: async script resumed after its promise",
+	                                   "DEMO: gameplay start hook ran"});
 	SCOPED_TRACE(mission_log_of(r));
+	// The scripting table's hook fires once play begins, after the game-init script.
+	EXPECT_GT(line_of(r, "DEMO: gameplay start hook ran"), line_of(r, "DEMO: game init script ran"));
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
 	const long departed = line_of(r, "MISSION LOG: Talon departed");

@@ -1,4 +1,5 @@
 #include "input_fixture.h"
+#include "../scripting/hook_var_reader.h"
 
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
@@ -213,16 +214,18 @@ TEST_F(MouseTest, ButtonHooksSeeTheButtonVariable)
 	std::vector<std::string> calls;
 	const auto record = [&](const char* what) {
 		return [&calls, what](const scripting::NoConditions&, const scripting::HookVariableList&) {
-			const auto* var = Script_system.GetHookVar("MouseButton");
-			calls.push_back(std::string(what) + (var ? std::to_string(std::get<int>(var->value)) : "-"));
+			calls.push_back(std::string(what) + (hookvar::has_value("MouseButton")
+			                                         ? std::to_string(static_cast<int>(hookvar::number_of("MouseButton")))
+			                                         : "-"));
 		};
 	};
+	Script_system.GetLuaSession();
 	scripting::hooks::OnMousePressed->addAction(record("down"));
 	scripting::hooks::OnMouseReleased->addAction(record("up"));
 	button(SDL_BUTTON_RIGHT, true);
 	button(SDL_BUTTON_RIGHT, false);
 	EXPECT_EQ(calls, (std::vector<std::string>{"down2", "up2"}));
-	EXPECT_EQ(Script_system.GetHookVar("MouseButton"), nullptr);
+	EXPECT_FALSE(hookvar::has_value("MouseButton"));
 }
 
 TEST_F(MouseTest, BindingsFollowTheFlyingOption)

@@ -1,4 +1,5 @@
 #include "game_level_fixture.h"
+#include "../scripting/hook_var_reader.h"
 
 #include <AL/al.h>
 
@@ -233,17 +234,17 @@ TEST_F(ShellFrameTest, TrainingSpeedAndWaypointContexts)
 TEST_F(ShellFrameTest, FlightFrameExposesThePlayerObjectToScripts)
 {
 	object* const saved_player_obj = Player_obj;
+	Script_system.GetLuaSession();
 	Script_system.SetHookVar("Player", 'i', 5); // left over from elsewhere
 	Player_obj = nullptr;
 	game_frame(true);
-	EXPECT_EQ(Script_system.GetHookVar("Player"), nullptr);
+	EXPECT_FALSE(hookvar::has_value("Player"));
 
 	Player_obj = &Objects[obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false)];
 	game_frame(true);
-	const auto* var = Script_system.GetHookVar("Player");
-	ASSERT_NE(var, nullptr);
-	EXPECT_EQ(var->format, 'o');
-	EXPECT_EQ(std::get<object*>(var->value), Player_obj);
+	game_frame(true);
+	EXPECT_EQ(hookvar::object_of("Player"), Player_obj);
+	EXPECT_EQ(hookvar::depth_of("Player"), 1u) << "each frame replaces the value instead of stacking it";
 	Player_obj = saved_player_obj;
 	Script_system.RemHookVar("Player");
 }

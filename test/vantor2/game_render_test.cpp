@@ -26,6 +26,7 @@
 #include "vantor2/vantor2.h"
 
 #include "../render/call_recorder.h"
+#include "../scripting/hook_var_reader.h"
 
 namespace {
 
@@ -510,23 +511,21 @@ TEST_F(RenderFrameTest, DeadViewShowsItsViewerToScripts)
 	const int target = add_ship(1, vm_vec_new(0, 0, 100), "Alpha 1");
 	player_ai.target_objnum = target;
 	Game_mode |= GM_DEAD_DIED;
+	Script_system.GetLuaSession();
 	Script_system.RemHookVar("Viewer");
 
 	Viewer_mode = VM_OTHER_SHIP;
 	game_render_frame_setup();
-	const scripting::HookVariable* viewer = Script_system.GetHookVar("Viewer");
-	ASSERT_NE(viewer, nullptr);
-	EXPECT_EQ(std::get<object*>(viewer->value), &Objects[target]);
+	EXPECT_EQ(hookvar::object_of("Viewer"), &Objects[target]);
 
 	// Without the other-ship view the viewer left from that frame is shown, then cleared.
 	Viewer_mode = 0;
 	game_render_frame_setup();
-	viewer = Script_system.GetHookVar("Viewer");
-	ASSERT_NE(viewer, nullptr);
-	EXPECT_EQ(std::get<object*>(viewer->value), &Objects[target]);
+	EXPECT_EQ(hookvar::object_of("Viewer"), &Objects[target]);
+	EXPECT_EQ(hookvar::depth_of("Viewer"), 1u) << "each frame replaces the value instead of stacking it";
 	EXPECT_EQ(Viewer_obj, nullptr);
 	game_render_frame_setup();
-	EXPECT_EQ(Script_system.GetHookVar("Viewer"), nullptr);
+	EXPECT_FALSE(hookvar::has_value("Viewer"));
 	Player_ai = nullptr;
 }
 

@@ -1,8 +1,10 @@
 // Least script API until the script API units land: the native handles of the 144 object types
 // with their validators and network functions, the members the engine already hands to scripts
 // (ship and helper names, operator arguments), the few base and file library calls the built-in
-// scripts make, and the enumeration constants (only the execution-context ones form a group; none
-// has a description or is deprecated).
+// scripts make, value serialisation, reading hook variables, hooks added by scripts (engine.addHook,
+// without deprecation checks), a few asynchronous calls (async.run, await, yield and the two
+// executors) and the enumeration constants (only the execution-context ones form a group; none has
+// a description or is deprecated).
 
 #include "scripting/api/objs/declared_types.h"
 
@@ -18,7 +20,9 @@
 #include "osapi/dialogs.h"
 #include "parse/sexp/LuaAISEXP.h"
 #include "prop/prop.h"
+#include "scripting/api/LuaCoroutineRunner.h"
 #include "scripting/scripting.h"
+#include "scripting/util/LuaValueSerializer.h"
 #include "ship/ship.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -582,6 +586,262 @@ int file_close(lua_State* L)
 	return 0;
 }
 const ade_func l_File_close("close", file_close, l_File, nullptr, "Closes the file", nullptr, nullptr);
+
+// ---- Value serialisation, hooks added by scripts, asynchronous tasks ----------------------------
+
+int base_serializeValue(lua_State* L)
+{
+	luacpp::LuaValue value;
+	if (!ade_get_args(L, "a", &value)) {
+		return 0;
+	}
+	try {
+		auto bytes = util::LuaValueSerializer(value).serialize();
+		return ade_set_args(L, "o", l_Bytearray.Set(bytearray_h(std::move(bytes))));
+	} catch (const std::exception& e) {
+		os::dialogs::LuaError(L, "Failed to serialize value: %s", e.what());
+		return 0;
+	}
+}
+const ade_func l_Base_serializeValue(
+	"serializeValue", base_serializeValue, l_Base, "any value",
+	"Serializes the specified value so that it can be stored and restored consistently later. The actual format of "
+	"the returned data is implementation specific but will be deserializable by at least this engine version and "
+	"following versions.",
+	"bytearray", "The serialized representation of the value or nil if an error occurred.");
+
+int base_deserializeValue(lua_State* L)
+{
+	bytearray_h* bytes = nullptr;
+	if (!ade_get_args(L, "o", l_Bytearray.GetPtr(&bytes))) {
+		return ade_set_args(L, "o", l_Bytearray.Set(bytearray_h()));
+	}
+	try {
+		const luacpp::LuaValue value = util::LuaValueDeserializer(L).deserialize(bytes->data());
+		return ade_set_args(L, "a", value);
+	} catch (const std::exception& e) {
+		os::dialogs::LuaError(L, "Failed to deserialize value: %s", e.what());
+		return 0;
+	}
+}
+const ade_func l_Base_deserializeValue("deserializeValue", base_deserializeValue, l_Base, "bytearray serialized",
+                                       "Deserializes a previously serialized Lua value.", "any",
+                                       "The deserialized Lua value.");
+
+int bytearray_len(lua_State* L)
+{
+	bytearray_h* bytes = nullptr;
+	if (!ade_get_args(L, "o", l_Bytearray.GetPtr(&bytes))) {
+		return 0;
+	}
+	return ade_set_args(L, "i", static_cast<int>(bytes->data().size()));
+}
+// A type needs a member to get its metatable, by which its values are told apart.
+const ade_func l_Bytearray_len("__len", bytearray_len, l_Bytearray, nullptr, "The number of bytes", "number",
+                               "The number of bytes");
+
+const ade_lib l_HookVar("HookVariables", nullptr, "hv", "Hook variables");
+
+// hv.Name: the newest value of the hook variable, nil when it has none.
+int hookvar_index(lua_State* L)
+{
+	const char* name = nullptr;
+	if (!ade_get_args(L, "*s", &name)) {
+		return 0;
+	}
+	const auto& map = script_state::GetScriptState(L)->GetHookVariableReferences();
+	const auto it = map.find(name);
+	if (it == map.end() || it->second.empty()) {
+		return 0;
+	}
+	it->second.back()->pushValue(L);
+	return 1;
+}
+const ade_indexer l_HookVar_indexer(hookvar_index, l_HookVar, "string variableName",
+                                    "Retrieves a hook variable value", "any", "The value, or nil");
+
+int hookvar_Globals(lua_State* L)
+{
+	lua_newtable(L);
+	int i = 1;
+	for (const auto& entry : script_state::GetScriptState(L)->GetHookVariableReferences()) {
+		if (!entry.second.empty()) {
+			lua_pushlstring(L, entry.first.data(), entry.first.size());
+			lua_rawseti(L, -2, i++);
+		}
+	}
+	return 1;
+}
+const ade_virtvar l_HookVar_Globals("Globals", hookvar_Globals, l_HookVar, nullptr,
+                                    "The names of the hook variables that have a value", "table",
+                                    "The names");
+
+const ade_lib l_Engine("Engine", nullptr, "engine", "Basic engine access functions");
+
+// engine.addHook(name, hook function, [conditions table, override function])
+int engine_addHook(lua_State* L)
+{
+	const char* name = nullptr;
+	luacpp::LuaFunction hook;
+	luacpp::LuaTable conditions;
+	luacpp::LuaFunction override_func;
+	if (!ade_get_args(L, "su|tu", &name, &hook, &conditions, &override_func)) {
+		return ade_set_args(L, "b", false);
+	}
+	const HookBase* target = scripting_string_to_action(name);
+	if (target == nullptr) {
+		os::dialogs::LuaError(L, "Invalid hook name '%s'!", name);
+		return ade_set_args(L, "b", false);
+	}
+	const luacpp::LuaFunction handler = luacpp::LuaFunction::createFromCFunction(L, ade_friendly_error);
+	script_action action;
+	action.hook.hook_function.language = 1;
+	action.hook.hook_function.function = hook;
+	action.hook.hook_function.function.setErrorFunction(handler);
+	if (override_func.isValid()) {
+		action.hook.override_function.language = 1;
+		action.hook.override_function.function = override_func;
+		action.hook.override_function.function.setErrorFunction(handler);
+	}
+	if (conditions.isValid()) {
+		for (const auto& pair : conditions) {
+			if (!pair.first.is(luacpp::ValueType::STRING) || !pair.second.is(luacpp::ValueType::STRING)) {
+				os::dialogs::LuaError(L, "Conditions of addHook must map names to texts!");
+				return ade_set_args(L, "b", false);
+			}
+			const TQX_string key = pair.first.getString();
+			const TQX_string value = pair.second.getString();
+			const ConditionalType type = scripting_string_to_condition(key.c_str());
+			if (type != CHC_NONE) {
+				script_condition cond;
+				cond.condition_type = type;
+				cond.condition_string = value;
+				cond.condition_cached_value = cache_condition(type, value);
+				action.global_conditions.push_back(std::move(cond));
+				continue;
+			}
+			const auto local = target->_conditions.find(key);
+			if (local == target->_conditions.end()) {
+				os::dialogs::LuaError(L, "Condition '%s' is not valid for hook '%s'!", key.c_str(), name);
+				return ade_set_args(L, "b", false);
+			}
+			action.local_conditions.push_back(local->second->parse(value));
+		}
+	}
+	script_state::GetScriptState(L)->AddConditionedHook(target->getHookId(), std::move(action));
+	return ade_set_args(L, "b", true);
+}
+const ade_func l_Engine_addHook("addHook", engine_addHook, l_Engine,
+                                "string name, function() => nil hook, [table conditionals, function() => boolean override]",
+                                "Adds a function to be called from the specified game hook", "boolean",
+                                "true if successful, false otherwise");
+
+const ade_lib l_Async("Async", nullptr, "async", "Support library for asynchronous operations");
+
+// The least executor handles: 0 is the frame executor, 1 the simulation executor.
+std::shared_ptr<executor::Executor> executor_of(const executor_h& h)
+{
+	switch (h.index) {
+	case 0:
+		return executor::OnFrameExecutor;
+	case 1:
+		return executor::OnSimulationExecutor;
+	default:
+		return nullptr;
+	}
+}
+
+int async_OnFrameExecutor(lua_State* L)
+{
+	return ade_set_args(L, "o", l_Executor.Set(executor_h(0)));
+}
+const ade_virtvar l_Async_OnFrameExecutor("OnFrameExecutor", async_OnFrameExecutor, l_Async, nullptr,
+                                          "Executor drained at every page flip", "executor", "The executor");
+
+int async_OnSimulationExecutor(lua_State* L)
+{
+	return ade_set_args(L, "o", l_Executor.Set(executor_h(1)));
+}
+const ade_virtvar l_Async_OnSimulationExecutor("OnSimulationExecutor", async_OnSimulationExecutor, l_Async, nullptr,
+                                               "Executor drained once per simulation frame", "executor",
+                                               "The executor");
+
+int async_run(lua_State* L)
+{
+	luacpp::LuaFunction body;
+	executor_h* exec = nullptr;
+	if (!ade_get_args(L, "u|o", &body, l_Executor.GetPtr(&exec))) {
+		return 0;
+	}
+	luacpp::LuaThread coroutine = luacpp::LuaThread::create(L, body);
+	coroutine.setErrorCallback([](lua_State* mainL, lua_State* thread) {
+		const char* msg = lua_tostring(thread, -1);
+		os::dialogs::LuaError(mainL, "Asynchronous task failed: %s", msg != nullptr ? msg : "(no message)");
+		return true;
+	});
+	LuaPromise promise = runAsyncCoroutine(std::move(coroutine), exec != nullptr ? executor_of(*exec) : nullptr,
+	                                       nullptr);
+	return ade_set_args(L, "o", l_Promise.Set(std::move(promise)));
+}
+const ade_func l_Async_run("run", async_run, l_Async, "function() => any body, [executor executeOn]",
+                           "Runs a function as an asynchronous coroutine", "promise",
+                           "A promise that resolves with what the function returns");
+
+int async_await(lua_State* L)
+{
+	LuaPromise* promise = nullptr;
+	if (!ade_get_args(L, "o", l_Promise.GetPtr(&promise))) {
+		return 0;
+	}
+	if (lua_pushthread(L) == 1) {
+		lua_pop(L, 1);
+		os::dialogs::LuaError(L, "Tried to await something on the main thread! That is not supported.");
+		return 0;
+	}
+	lua_pop(L, 1);
+	if (promise->isResolved()) {
+		const auto& values = promise->resolveValue();
+		luaL_checkstack(L, static_cast<int>(values.size()) + 1, "Lua Stack Overflow!");
+		for (const auto& v : values) {
+			v.pushValue(L);
+		}
+		return static_cast<int>(values.size());
+	}
+	if (promise->isErrored()) {
+		const auto& values = promise->errorValue();
+		if (values.empty()) {
+			lua_pushstring(L, "Awaited promise failed");
+		} else {
+			values[0].pushValue(L);
+		}
+		return lua_error(L);
+	}
+	// The runner resumes the coroutine with the promise's values once it settles.
+	lua_settop(L, 1);
+	return lua_yield(L, 1);
+}
+const ade_func l_Async_await("await", async_await, l_Async, "promise",
+                             "Waits for the promise inside an asynchronous coroutine", "any",
+                             "The values the promise resolved with");
+
+// A promise settled at the next drain of the frame executor.
+class next_frame_context : public resolve_context {
+  public:
+	void setResolver(Resolver resolver) override
+	{
+		executor::OnFrameExecutor->post([resolver = std::move(resolver)]() {
+			resolver(false, {});
+			return executor::CallbackResult::Done;
+		});
+	}
+};
+
+int async_yield(lua_State* L)
+{
+	return ade_set_args(L, "o", l_Promise.Set(LuaPromise(std::make_shared<next_frame_context>())));
+}
+const ade_func l_Async_yield("yield", async_yield, l_Async, nullptr,
+                             "A promise that resolves at the next frame", "promise", "The promise");
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // destructor of their own.
 
 #include "globalincs/pstypes.h"
+#include "scripting/api/LuaPromise.h"
 
 #include <memory>
 
@@ -144,15 +145,6 @@ struct enum_h {
 	const TQX_string& getName() const { return name; }
 	void setName(const TQX_string& n) { name = n; }
 	bool isValid() const { return index >= 0; }
-};
-
-// The promise of asynchronous scripts; settles once.
-class LuaPromise {
-  public:
-	virtual ~LuaPromise() = default;
-	bool isValid() const { return valid; }
-
-	bool valid = false;
 };
 
 struct rpc_h_impl;
