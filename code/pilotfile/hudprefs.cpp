@@ -71,10 +71,19 @@ void hud_config_load_player_prefs(const char* callsign)
 		return;
 	}
 	mprintf(("HUDPREFS: Loading player HUD preferences from '%s'...\n", name.c_str()));
+	size_t file_len = 0;
+	if (CFILE* probe = cfopen(name.c_str(), "rb", CF_TYPE_DATA); probe != nullptr) {
+		file_len = static_cast<size_t>(cfilelength(probe));
+		cfclose(probe);
+	}
+	// Own buffers: a pilot may load while another table is being parsed.
+	const size_t raw_len = file_len + file_len / 7 + 16;
+	TQX_vector<char> raw(raw_len);
+	TQX_vector<char> processed(raw_len * 2);
 	pause_parse();
 	try {
-		read_file_text(name.c_str(), CF_TYPE_DATA);
-		reset_parse();
+		read_file_text(name.c_str(), CF_TYPE_DATA, processed.data(), raw.data());
+		reset_parse(processed.data());
 		if (optional_string("+Version:")) {
 			int version = 0;
 			stuff_int(&version);

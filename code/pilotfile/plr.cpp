@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ai/ai_profiles.h"
+#include "cfile/cfile_forget.h"
 #include "controlconfig/controlsconfig.h"
 #include "controlconfig/controlsconfig_screen.h"
 #include "gamesnd/eventmusic.h"
@@ -91,7 +92,8 @@ bool pilotfile_write_replacing(const char* name, int dir_type, const std::functi
 		return false;
 	}
 	cf_create_directory(dir_type, where);
-	CFILE* fp = cfopen(temp_path.c_str(), "wb", dir_type);
+	// A full path: the file name was checked when the caller built it.
+	CFILE* fp = cfopen(temp_path.c_str(), "wb");
 	if (fp == nullptr) {
 		return false;
 	}
@@ -104,8 +106,10 @@ bool pilotfile_write_replacing(const char* name, int dir_type, const std::functi
 	}
 	if (!ok || rename(temp_path.c_str(), final_path.c_str()) != 0) {
 		remove(temp_path.c_str());
+		cf_forget_lookups();
 		return false;
 	}
+	cf_forget_lookups();
 	return true;
 }
 

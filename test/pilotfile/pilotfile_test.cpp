@@ -1,0 +1,306 @@
+// Pilot files and campaign saves: round trips, damaged and unsafe files refused and kept, saves
+// that replace their file only once complete, and seeded mutations of engine-written files.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "bmpman/bitmap_fixture.h"
+#include "mission/missioncampaign.h"
+#include "pilotfile/pilotfile.h"
+#include "pilotfile/pilotfile_hooks.h"
+#include "playerman/player_services.h"
+#include "playerman/players.h"
+#include "ship/ship.h"
+#include "text_mutation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PilotFileTest : public ::testing::Test {
+  protected:
+	PilotFileTest()
+	{
+		fs::create_directories(folder.path("data/players"));
+		fs::create_directories(folder.path("data/missions"));
+		folder.rescan();
+		std::swap(saved_ships_, Ship_info);
+		saved_campaign_ = Campaign;
+		saved_player_ = Player;
+		saved_num_ = Player_num;
+		Player_num = 0;
+		Players[0] = player();
+		Players[1] = player();
+		Player = &Players[0];
+		strcpy(Player->callsign, "Alpha");
+		// Pilot is one object for the program: no test inherits another's invalid save.
+		Pilot.csg_reset_data(false);
+	}
+	~PilotFileTest() override
+	{
+		std::swap(saved_ships_, Ship_info);
+		Campaign = saved_campaign_;
+		Player = saved_player_;
+		Player_num = saved_num_;
+		Players[0] = player();
+		Players[1] = player();
+		scripting::hooks::OnPlayerLoaded->clearActions();
+	}
+
+	std::string players(const std::string& name) const { return folder.path("data/players/" + name); }
+	std::string read(const std::string& name) const { return test::TempConfigFolder::read(players(name)); }
+	void write(const std::string& name, const std::string& text) const
+	{
+		test::TempConfigFolder::write(players(name), text);
+	}
+	template <typename F>
+	auto run(F&& call)
+	{
+		return log.run(std::forward<F>(call));
+	}
+
+	static void set_ships(std::initializer_list<const char*> names)
+	{
+		Ship_info.clear();
+		for (const char* n : names) {
+			Ship_info.emplace_back();
+			strcpy(Ship_info.back().name, n);
+		}
+	}
+
+	// A single-player campaign of three missions whose file the save check finds.
+	void make_campaign()
+	{
+		folder.write_text("data/missions/trial.vc2", "$Name: Trial\n");
+		folder.rescan();
+		Campaign = campaign();
+		strcpy(Campaign.filename, "trial");
+		Campaign.num_missions = 3;
+		Campaign.missions.resize(3);
+	}
+
+	bmtest::ImageFolder folder;
+	bmtest::LogCapture log;
+
+  private:
+	TQX_vector<ship_info> saved_ships_;
+	campaign saved_campaign_;
+	player* saved_player_ = nullptr;
+	int saved_num_ = 0;
+};
+
+TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
+{
+	player& p = Players[0];
+	p.tips = 0;
+	p.save_flags = 3;
+	p.auto_advance = 1;
+	strcpy(p.image_filename, "face.png");
+	strcpy(p.current_campaign, "trial");
+	strcpy(p.language, "English");
+	sexp_variable v;
+	v.type = SEXP_VARIABLE_SAVE_TO_PLAYER_FILE | 1;
+	strcpy(v.variable_name, "medals");
+	strcpy(v.text, "3");
+	p.variables.push_back(v);
+	sexp_container c;
+	c.container_name = "ledger";
+	c.type = ContainerType::MAP | ContainerType::STRING_DATA | ContainerType::SAVE_TO_PLAYER_FILE;
+	c.map_data["a"] = "1";
+	c.map_data["b"] = "two";
+	p.containers.push_back(c);
+	p.m_server_options.kill_limit = 40;
+
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	EXPECT_TRUE(fs::exists(players("Alpha.json")));
+	EXPECT_FALSE(fs::exists(players("Alpha.json.tmp")));
+	EXPECT_NE(read("Alpha.json").find("1599229008"), std::string::npos);
+
+	int fired = -1;
+	scripting::hooks::OnPlayerLoaded->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
+		ASSERT_EQ(vars.size(), 1u);
+		EXPECT_EQ(vars[0].name, "Player");
+		fired = std::get<int>(vars[0].value);
+	});
+	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_TRUE(Players[1] == p);
+	EXPECT_TRUE(log.logged("PLR => Loading complete!"));
+	EXPECT_EQ(fired, 1);
+
+	int rank = -1;
+	char language[33] = {};
+	EXPECT_TRUE(run([&] { return Pilot.verify("Alpha.json", &rank, language); }));
+	EXPECT_STREQ(language, "English");
+}
+
+// Each file must fail to load and to verify, and stay on disk as it was.
+TEST_F(PilotFileTest, DamagedPilotFilesAreReportedAndKept)
+{
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	const std::string good = read("Alpha.json");
+	const struct {
+		const char* what;
+		std::string text;
+	} cases[] = {
+		{"truncated", good.substr(0, good.size() / 2)},
+		{"wrong signature", std::string(good).replace(good.find("1599229008"), 10, "1234")},
+		{"wrong type", std::string(good).replace(good.find("\"auto_advance\": 0"), 17, "\"auto_advance\": \"x\"")},
+		{"unknown section", std::string(good).replace(good.find("\"flags\": {"), 10, "\"bogus\": {")},
+		{"not an object", "[1, 2]"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		write("Alpha.json", c.text);
+		EXPECT_FALSE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+		EXPECT_FALSE(run([] { return Pilot.verify("Alpha.json"); }));
+		EXPECT_EQ(read("Alpha.json"), c.text);
+	}
+	EXPECT_FALSE(log.logged("PLR => Loading complete!"));
+}
+
+TEST_F(PilotFileTest, CallsignsThatLeaveThePlayersFolderAreRefused)
+{
+	for (const char* name : {"../Alpha", "a/b", "..", "a\\b", ""}) {
+		SCOPED_TRACE(name);
+		strcpy(Players[0].callsign, name);
+		EXPECT_FALSE(run([] { return Pilot.save_player(); }));
+		EXPECT_FALSE(run([&] { return Pilot.load_player(name, &Players[1]); }));
+	}
+	EXPECT_TRUE(log.logged("PLR => Invalid filename '../Alpha.json'!"));
+	EXPECT_FALSE(fs::exists(folder.path("data/Alpha.json")));
+}
+
+TEST_F(PilotFileTest, FailedSaveLeavesTheOldFileWhole)
+{
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	const std::string before = read("Alpha.json");
+	// A folder where the temporary file would go: the write cannot start.
+	fs::create_directories(players("Alpha.json.tmp"));
+	Players[0].auto_advance = 1;
+	EXPECT_FALSE(run([] { return Pilot.save_player(); }));
+	EXPECT_EQ(read("Alpha.json"), before);
+
+	make_campaign();
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	const std::string save = read("Alpha.trial.csg");
+	fs::create_directories(players("Alpha.trial.csg.tmp"));
+	Campaign.next_mission = 2;
+	EXPECT_FALSE(run([] { return Pilot.save_savefile(); }));
+	EXPECT_EQ(read("Alpha.trial.csg"), save);
+}
+
+TEST_F(PilotFileTest, CampaignSaveKeepsProgressAndKillsByClassName)
+{
+	set_ships({"Hawk", "Kestrel", "Osprey"});
+	make_campaign();
+	Campaign.next_mission = 2;
+	Campaign.prev_mission = 1;
+	Campaign.num_missions_completed = 2;
+	Campaign.ships_allowed = {0, 2};
+	for (int slot : {0, 1}) {
+		cmission& cm = Campaign.missions[static_cast<size_t>(slot)];
+		cm.completed = 1;
+		mgoal g;
+		strcpy(g.name, "Clear");
+		g.status = 1;
+		cm.goals.assign(3, g);
+		cm.stats.kills = {slot + 1, 10, 100};
+		cm.stats.score = 50 + slot;
+	}
+	Players[0].stats.kills = {1, 2, 3};
+	Players[0].stats.score = 777;
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+
+	// The ship table reordered: every count follows its class's name.
+	set_ships({"Osprey", "Hawk", "Kestrel"});
+	Campaign.missions[0].goals.clear();
+	ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_TRUE(log.logged("CSG => Loading complete!"));
+	EXPECT_EQ(Campaign.next_mission, 2);
+	EXPECT_EQ(Campaign.num_missions_completed, 2);
+	EXPECT_EQ(Campaign.ships_allowed, (TQX_set<int>{0, 1}));
+	EXPECT_EQ(Campaign.missions[0].goals.size(), 3u);
+	EXPECT_EQ(Campaign.missions[1].stats.score, 51);
+	EXPECT_EQ(Campaign.missions[1].stats.kills, (TQX_vector<int>{100, 2, 10}));
+	EXPECT_EQ(Players[0].stats.kills, (TQX_vector<int>{3, 1, 2}));
+	EXPECT_EQ(Players[0].stats.score, 777);
+}
+
+TEST_F(PilotFileTest, CampaignSaveThatDoesNotFitIsKeptAndNeverOverwritten)
+{
+	make_campaign();
+	Campaign.next_mission = 3; // equal to the mission count
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	const std::string bad = read("Alpha.trial.csg");
+	EXPECT_FALSE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_TRUE(Pilot.is_invalid());
+	EXPECT_TRUE(log.logged("CSG => ERROR: Invalid data for CSG!"));
+	EXPECT_FALSE(run([] { return Pilot.save_savefile(); }));
+	EXPECT_TRUE(log.logged("CSG => Skipping save of 'Alpha.trial.csg' due to invalid data check!"));
+	EXPECT_EQ(read("Alpha.trial.csg"), bad);
+	// Until the player resets the progress.
+	run([] { Pilot.clear_savefile(false); });
+	EXPECT_FALSE(Pilot.is_invalid());
+	EXPECT_TRUE(run([] { return Pilot.save_savefile(); }));
+}
+
+TEST_F(PilotFileTest, TruncatedCampaignSaveFailsAndIsKept)
+{
+	make_campaign();
+	Campaign.missions[0].completed = 1;
+	Campaign.num_missions_completed = 1;
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	const std::string whole = read("Alpha.trial.csg");
+	const std::string cut = whole.substr(0, whole.size() - 7);
+	write("Alpha.trial.csg", cut);
+	EXPECT_FALSE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_TRUE(Pilot.is_invalid());
+	EXPECT_FALSE(run([] { return Pilot.save_savefile(); }));
+	EXPECT_EQ(read("Alpha.trial.csg"), cut);
+}
+
+// No mission completed gives an empty Missions section; a completed count that disagrees must
+// not make the reader take the sections after it as mission records.
+TEST_F(PilotFileTest, EmptyMissionsSectionNeverSwallowsLaterSections)
+{
+	make_campaign();
+	Campaign.num_missions_completed = 2;
+	Campaign.next_mission = 1;
+	Players[0].stats.score = 321;
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	Players[0].stats.score = 0;
+	ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_EQ(Players[0].stats.score, 321);
+	EXPECT_EQ(Campaign.missions[0].completed, 0);
+}
+
+TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
+{
+	set_ships({"Hawk", "Kestrel"});
+	make_campaign();
+	Campaign.missions[1].completed = 1;
+	Campaign.num_missions_completed = 1;
+	Players[0].stats.kills = {4, 5};
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	const std::string json = read("Alpha.json");
+	const std::string csg = read("Alpha.trial.csg");
+	static const char* const json_pieces[] = {"{", "}", "[", "]", "\"", ",", ":", "-1", "99999999999", "\"x\"", "1.5"};
+	static const char* const csg_pieces[] = {"\xff\xff\xff\x7f", "\x13\x00", "\x00\x00\x00\x00", "\x80", "CSG_"};
+	std::mt19937 rng(1234);
+	for (int i = 0; i < 150; ++i) {
+		write("Alpha.json", test::mutate_text(json, rng, json_pieces));
+		run([] { return Pilot.load_player("Alpha", &Players[1]); });
+		run([] { return Pilot.verify("Alpha.json"); });
+		write("Alpha.trial.csg", test::mutate_text(csg, rng, csg_pieces));
+		run([] { return Pilot.load_savefile(&Players[1], "trial"); });
+	}
+	folder.write_text("data/Alpha.hdp", "+Version: 1\n+Gauge: x\n+Visible: q\n");
+	folder.rescan();
+	run([] { return Pilot.load_player("Alpha", &Players[1]); });
+}
+
+} // namespace
