@@ -901,8 +901,9 @@ bool pilotfile::load_player(const char* callsign, player* _p, bool force_binary)
 	set_version_flags(pl);
 	mprintf(("PLR => Loading complete!\n"));
 	if (scripting::hooks::OnPlayerLoaded->isActive()) {
-		scripting::hooks::OnPlayerLoaded->run(
-			scripting::hook_param_list(scripting::hook_param("Player", 'i', static_cast<int>(pl - Players))));
+		const bool in_slots = pl >= Players && pl < Players + MAX_PILOT_RECORDS;
+		scripting::hooks::OnPlayerLoaded->run(scripting::hook_param_list(
+			scripting::hook_param("Player", 'i', in_slots ? static_cast<int>(pl - Players) : -1)));
 	}
 	plr_close();
 	return true;
