@@ -191,6 +191,7 @@ class JSONFileHandler : public FileHandler {
 	uint32_t readUInt(const char* name) override;
 	float readFloat(const char* name) override;
 	TQX_string readString(const char* name) override;
+	using FileHandler::readString;
 	void beginSectionRead() override;
 	bool hasMoreSections() override;
 	Section nextSection() override;
