@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "bmpman/bitmap_fixture.h"
+#include "hud/hudconfig.h"
+#include "sound/sound.h"
 #include "mission/missioncampaign.h"
 #include "pilotfile/pilotfile.h"
 #include "pilotfile/pilotfile_hooks.h"
@@ -275,6 +278,127 @@ TEST_F(PilotFileTest, EmptyMissionsSectionNeverSwallowsLaterSections)
 	ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
 	EXPECT_EQ(Players[0].stats.score, 321);
 	EXPECT_EQ(Campaign.missions[0].completed, 0);
+}
+
+// Older files lack fields the current version writes; every version loads, marked by how it
+// compares with the current one.
+TEST_F(PilotFileTest, EveryVersionLoadsMarkedByHowItCompares)
+{
+	strcpy(Players[0].language, "Klingon");
+	Players[0].player_was_multi = 1;
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	const std::string good = read("Alpha.json");
+	auto without = [](std::string text, const std::string& member) {
+		size_t at = text.find("\"" + member + "\"");
+		const size_t end = text.find_first_of(",}", at);
+		if (text[end] == ',') {
+			return text.erase(at, end + 1 - at);
+		}
+		// The last member: its comma stands before it.
+		at = text.rfind(',', at);
+		return text.erase(at, end - at);
+	};
+	auto with_version = [](std::string text, int v) {
+		return text.replace(text.find("\"version\": 4"), 12, "\"version\": " + std::to_string(v));
+	};
+	const struct {
+		int version;
+		std::string text;
+		int was_multi;
+		bool own_language;
+		int flag;
+	} cases[] = {
+		{0, with_version(without(without(good, "was_multi"), "language"), 0), 0, false, PLAYER_FLAGS_PLR_VER_PRE_CURRENT},
+		{1, with_version(without(good, "language"), 1), 1, false, PLAYER_FLAGS_PLR_VER_PRE_CURRENT},
+		{4, good, 1, true, 0},
+		{7, with_version(good, 7), 1, true, PLAYER_FLAGS_PLR_VER_IS_LOWER},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.version);
+		write("Alpha.json", c.text);
+		Players[1] = player();
+		ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+		EXPECT_EQ(Players[1].player_was_multi, c.was_multi);
+		EXPECT_EQ(strcmp(Players[1].language, "Klingon") == 0, c.own_language);
+		EXPECT_EQ(Players[1].flags & (PLAYER_FLAGS_PLR_VER_PRE_CURRENT | PLAYER_FLAGS_PLR_VER_IS_LOWER), c.flag);
+		EXPECT_EQ((Players[1].save_flags & PLAYER_FLAGS_PLR_VER_CONTROLS_NOTICE) != 0, c.version < 4);
+	}
+}
+
+TEST_F(PilotFileTest, KnownSectionsWithoutAReaderAreSkippedAndVerifyStopsEarly)
+{
+	// A damaged section after flags and info: verify never reaches it, a load does.
+	write("Alpha.json", R"({"signature": 1599229008, "version": 4, "sections": {
+		"flags": {"tips": 1, "save_flags": 0, "readyroom_listing_mode": 0, "auto_advance": 0, "multi_rank": 2,
+		          "was_multi": 0, "language": "English"},
+		"info": {"image_filename": "", "squad_name": "", "squad_filename": "", "current_campaign": ""},
+		"techroom": {},
+		"hud": {"show_flags": "x"}}})");
+	int rank = -1;
+	EXPECT_TRUE(run([&] { return Pilot.verify("Alpha.json", &rank); }));
+	EXPECT_EQ(rank, 2);
+	EXPECT_FALSE(log.logged("PLR => Skipping unknown section 0x0008!"));
+	EXPECT_FALSE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_TRUE(log.logged("PLR => Skipping unknown section 0x0008!"));
+}
+
+TEST_F(PilotFileTest, OutOfRangeSettingsAreClampedWithOneWarning)
+{
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	std::string text = read("Alpha.json");
+	const size_t at = text.find("\"master_sound_volume\": ");
+	text.replace(at, text.find(',', at) - at, "\"master_sound_volume\": 1.5");
+	write("Alpha.json", text);
+	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_FLOAT_EQ(Master_sound_volume, 1.0f);
+	const auto warned = std::count_if(log.warnings.begin(), log.warnings.end(), [](const std::string& w) {
+		return w.find("Effects Volume: too high (1.500000). Will reset to maximum (1.000000)") != std::string::npos;
+	});
+	EXPECT_EQ(warned, 1);
+}
+
+// The preferences file covers every gauge id, custom ones too, and wins over the pilot file.
+TEST_F(PilotFileTest, HudPreferencesOverrideThePilotFile)
+{
+	const HUD_CONFIG_TYPE saved = HUD_config;
+	HUD_config.set_gauge_visibility("Custom gauge", true);
+	color c;
+	gr_init_alphacolor(&c, 10, 20, 30, 40);
+	HUD_config.set_gauge_color("Custom gauge", c);
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	const std::string prefs = test::TempConfigFolder::read(folder.path("data/Alpha.hdp"));
+	EXPECT_EQ(prefs.rfind("+Version: 1\n\n", 0), 0u);
+	EXPECT_NE(prefs.find("+Gauge: Custom gauge\n+Visible: 1\n+Popup: 0\n+Color: 10 20 30 40\n"), std::string::npos);
+
+	HUD_config = HUD_CONFIG_TYPE();
+	folder.write_text("data/Alpha.hdp", "+Gauge: Custom gauge\n+Visible: 0\n+Popup: 1\n+Color: 1 2 3 260\n");
+	folder.rescan();
+	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_FALSE(HUD_config.is_gauge_visible("Custom gauge"));
+	EXPECT_TRUE(HUD_config.is_gauge_popup("Custom gauge"));
+	EXPECT_EQ(HUD_config.get_gauge_color("Custom gauge").alpha, 4);
+	HUD_config = saved;
+}
+
+TEST_F(PilotFileTest, CampaignSaveSkipsUnknownSectionsAndGivesItsRank)
+{
+	make_campaign();
+	Players[0].stats.rank = 3;
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	std::string bytes = read("Alpha.trial.csg");
+	// Sections 5 and 23 before the rest, each with two bytes of body.
+	const std::string unknown("\x05\x00\x02\x00\x00\x00xy\x17\x00\x02\x00\x00\x00xy", 16);
+	bytes.insert(5, unknown);
+	write("Alpha.trial.csg", bytes);
+	ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_TRUE(log.logged("CSG => Skipping unknown section 0x0005!"));
+	EXPECT_TRUE(log.logged("CSG => Skipping unknown section 0x0017!"));
+	EXPECT_EQ(Players[0].stats.rank, 3);
+
+	Pilot.filename = "Alpha.trial.csg";
+	int rank = -1;
+	EXPECT_TRUE(run([&] { return Pilot.get_csg_rank(&rank); }));
+	EXPECT_EQ(rank, 3);
 }
 
 TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
