@@ -17,6 +17,7 @@
 #include "io/mouse.h"
 #include "menuui/techmenu.h"
 #include "mission/missioncampaign.h"
+#include "options/OptionsManager.h"
 #include "mission/missionload.h"
 #include "missionui/missionscreencommon.h"
 #include "pilotfile/hudprefs.h"
@@ -687,29 +688,39 @@ void pilotfile::csg_write_variables()
 void pilotfile::csg_read_settings()
 {
 	clamped_range_warnings.clear();
+	auto* options = options::OptionsManager::instance();
 	float f = cfread_float(cfp);
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Effects Volume");
 	snd_set_effects_volume(f);
+	options->set_ingame_range_option("Audio.Effects", f);
 	f = cfread_float(cfp);
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Music Volume");
 	event_music_set_volume(f);
+	options->set_ingame_range_option("Audio.Music", f);
 	f = cfread_float(cfp);
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Voice Volume");
 	snd_set_voice_volume(f);
-	cfread_int(cfp); // briefing voice: kept with the pilot
+	options->set_ingame_range_option("Audio.Voice", f);
+	// The briefing voice is kept with the pilot until it has an owner of its own.
+	options->set_ingame_binary_option("Audio.BriefingVoice", cfread_int(cfp) != 0);
 	int i = cfread_int(cfp);
 	clamp_value_with_warn(&i, 0, NUM_SKILL_LEVELS - 1, "Game Skill Level");
 	Game_skill_level = i;
+	options->set_ingame_range_option("Game.SkillLevel", i);
 	Use_mouse_to_fly = cfread_int(cfp) != 0;
+	options->set_ingame_binary_option("Input.UseMouse", Use_mouse_to_fly);
 	i = cfread_int(cfp);
 	clamp_value_with_warn(&i, 0, 9, "Mouse Sensitivity");
 	Mouse_sensitivity = i;
+	options->set_ingame_range_option("Input.MouseSensitivity", i);
 	i = cfread_int(cfp);
 	clamp_value_with_warn(&i, 0, 9, "Joystick Sensitivity");
 	Joy_sensitivity = i;
+	options->set_ingame_range_option("Input.JoystickSensitivity", i);
 	i = cfread_int(cfp);
 	clamp_value_with_warn(&i, 0, 45, "Joystick Deadzone");
 	Joy_dead_zone_size = i;
+	options->set_ingame_range_option("Input.JoystickDeadZone", i);
 	if (csg_ver < 3) {
 		for (int n = 0; n < 12; ++n) {
 			cfread_int(cfp);
@@ -760,11 +771,18 @@ void pilotfile::csg_write_settings()
 void pilotfile::csg_read_controls()
 {
 	if (csg_ver < 7) {
-		// The old binding list: read over, the bindings in force stay.
 		const size_t count = csg_count(cfread_ushort(cfp), 6);
-		for (size_t i = 0; i < count * 3; ++i) {
+		for (size_t i = 0; i < count; ++i) {
+			const short key = cfread_short(cfp);
+			const short joy = cfread_short(cfp);
 			cfread_short(cfp);
+			if (i < CCFG_MAX && i < Control_config.size()) {
+				Control_config[i].take(CC_bind(CID_KEYBOARD, key), 0);
+				Control_config[i].take(CC_bind(CID_JOY0, joy), 1);
+			}
 		}
+		const size_t dot = filename.rfind('.');
+		keep_bindings_as_preset(dot == TQX_string::npos ? filename : filename.substr(0, dot), true);
 		return;
 	}
 	char name[32] = {};

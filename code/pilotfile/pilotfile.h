@@ -119,6 +119,8 @@ class pilotfile {
 	size_t m_section_end = 0;
 
 	bool read_plr_sections(bool verify_only, bool* failed);
+	// Bindings no preset holds become a preset of their own, so that they are not lost.
+	void keep_bindings_as_preset(const TQX_string& name, bool overwrite);
 	void set_version_flags(player* pl) const;
 
 	void plr_read_flags();

@@ -9,13 +9,16 @@
 #include "cfile/cfile_forget.h"
 #include "controlconfig/controlsconfig.h"
 #include "controlconfig/controlsconfig_screen.h"
+#include "controlconfig/presets.h"
 #include "gamesnd/eventmusic.h"
 #include "globalincs/systemvars.h"
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "io/mouse.h"
 #include "localization/localize.h"
+#include "menuui/techmenu.h"
 #include "network/multi.h"
+#include "options/OptionsManager.h"
 #include "pilotfile/hudprefs.h"
 #include "pilotfile/pilotfile_hooks.h"
 #include "playerman/player_services.h"
@@ -41,6 +44,33 @@ int medal_lookup(const char* name)
 	}
 	return -1;
 }
+
+struct detail_field {
+	const char* key;
+	const char* clamp_name;
+	const char* option;
+	int* field;
+};
+
+// The detail levels the settings section keeps, with their clamp names and option keys.
+const detail_field (&detail_fields())[8]
+{
+	static const detail_field fields[8] = {
+		{"nebula_detail", "Nebula Detail", "Graphics.NebulaDetail", &Detail.nebula_detail},
+		{"detail_distance", "Model Detail", "Graphics.Detail", &Detail.detail_distance},
+		{"hardware_textures", "3D Hardware Textures", "Graphics.Texture", &Detail.hardware_textures},
+		{"num_small_debris", "Impact Effects", "Graphics.SmallDebris", &Detail.num_small_debris},
+		{"num_particles", "Particles", "Graphics.Particles", &Detail.num_particles},
+		{"num_stars", "Stars", "Graphics.Stars", &Detail.num_stars},
+		{"shield_effects", "Shield Hit Effects", "Graphics.ShieldEffects", &Detail.shield_effects},
+		{"lighting", "Lighting", "Graphics.Lighting", &Detail.lighting},
+	};
+	return fields;
+}
+
+// The old controls layout: 124 button actions, then the five axis actions.
+constexpr size_t First_axis_action = 124;
+constexpr size_t Num_axis_actions = 5;
 
 bool is_multi()
 {
@@ -156,11 +186,13 @@ void pilotfile::plr_reset_data(bool reset_all)
 		return;
 	}
 	Assertion(p != nullptr, "player pointer is null during data reset!");
+	control_config_clear();
 	p->stats.init();
 	all_time_stats = scoring_special_t();
 	multi_stats = scoring_special_t();
 	p->variables.clear();
 	p->containers.clear();
+	tech_reset_to_default();
 }
 
 void pilotfile::plr_close()
@@ -563,10 +595,16 @@ void pilotfile::plr_read_multiplayer()
 	so.kill_limit = handler->readInt("kill_limit");
 	p->m_local_options.flags = handler->readInt("local_flags");
 	p->m_local_options.obj_update_level = handler->readInt("obj_update_level");
+	auto* options = options::OptionsManager::instance();
+	const int local = p->m_local_options.flags;
+	options->set_ingame_binary_option("Multi.LocalBroadcast", (local & MLO_FLAG_LOCAL_BROADCAST) != 0);
+	options->set_ingame_binary_option("Multi.FlushCache", (local & MLO_FLAG_FLUSH_CACHE) != 0);
+	options->set_ingame_binary_option("Multi.TransferMissions", (local & MLO_FLAG_XFER_MULTIDATA) != 0);
 	const int protocol = handler->readInt("protocol");
 	Multi_options_g.protocol = 1;
 	if (protocol == 3) {
 		Multi_options_g.kvn = true;
+		options->set_ingame_binary_option("Multi.ToggleKVN", true);
 	}
 }
 
@@ -591,10 +629,51 @@ void pilotfile::plr_write_multiplayer()
 	handler->endSectionWrite();
 }
 
+void pilotfile::keep_bindings_as_preset(const TQX_string& name, bool overwrite)
+{
+	// Without the control table there are no bindings to keep.
+	if (Control_config.size() < CCFG_MAX || control_config_get_current_preset(true) != Control_config_presets.end()) {
+		return;
+	}
+	CC_preset preset(name, Preset_t::pst);
+	for (const CCI& action : Control_config) {
+		preset.bindings.push_back(action);
+	}
+	Control_config_presets.push_back(preset);
+	if (!save_preset_file(preset, overwrite)) {
+		ReleaseWarning(LOCATION, "Could not save controls preset file (%s)", name.c_str());
+	}
+}
+
 void pilotfile::plr_read_controls()
 {
 	if (plr_ver < 4) {
-		// The old arrays carry the default preset only; the bindings in force stay.
+		const size_t count = handler->startArrayRead("controls", true);
+		for (size_t i = 0; i < count; ++i) {
+			const short key = handler->readShort("key");
+			const short joy = handler->readShort("joystick");
+			handler->readShort("mouse");
+			if (i < Control_config.size()) {
+				Control_config[i].take(CC_bind(CID_KEYBOARD, key), 0);
+				Control_config[i].take(CC_bind(CID_JOY0, joy), 1);
+			}
+			handler->nextArraySection();
+		}
+		handler->endArrayRead();
+		const size_t axes = handler->startArrayRead("axes", false);
+		for (size_t i = 0; i < axes; ++i) {
+			const int axis = handler->readInt("axis_map");
+			const bool inverted = handler->readInt("invert_axis") != 0;
+			const size_t action = First_axis_action + i;
+			if (i < Num_axis_actions && action < Control_config.size()) {
+				Control_config[action].take(CC_bind(CID_JOY0, static_cast<short>(axis), CCF_AXIS), 0);
+				Control_config[action].invert(inverted);
+			}
+			handler->nextArraySection();
+		}
+		handler->endArrayRead();
+		const size_t dot = filename.rfind('.');
+		keep_bindings_as_preset(dot == TQX_string::npos ? filename : filename.substr(0, dot), false);
 		return;
 	}
 	const TQX_string name = handler->readString("preset");
@@ -618,9 +697,32 @@ void pilotfile::plr_read_controls()
 void pilotfile::plr_write_controls()
 {
 	handler->startSectionWrite(Section::Controls);
-	handler->startArrayWrite("controls", 0, true);
+	// The default preset, for readers of the old layout; the bindings in force travel as "preset".
+	const CC_preset* dflt = Control_config_presets.empty() ? nullptr : &Control_config_presets.front();
+	const size_t actions = dflt != nullptr ? std::min<size_t>(First_axis_action, dflt->bindings.size()) : 0;
+	handler->startArrayWrite("controls", actions, true);
+	for (size_t i = 0; i < actions; ++i) {
+		handler->startSectionWrite(Section::Unnamed);
+		handler->writeShort("key", dflt->bindings[i].get_btn(CID_KEYBOARD));
+		handler->writeShort("joystick", dflt->bindings[i].get_btn(CID_JOY0));
+		handler->writeShort("mouse", -1);
+		handler->endSectionWrite();
+	}
 	handler->endArrayWrite();
-	handler->startArrayWrite("axes", 0, false);
+	const size_t axes =
+		dflt != nullptr && dflt->bindings.size() >= First_axis_action + Num_axis_actions ? Num_axis_actions : 0;
+	handler->startArrayWrite("axes", axes, false);
+	for (size_t i = 0; i < axes; ++i) {
+		const CCB& b = dflt->bindings[First_axis_action + i];
+		short axis = b.get_btn(CID_JOY0);
+		if (axis < 0) {
+			axis = b.get_btn(CID_MOUSE);
+		}
+		handler->startSectionWrite(Section::Unnamed);
+		handler->writeInt("axis_map", axis);
+		handler->writeInt("invert_axis", (b.first.is_inverted() || b.second.is_inverted()) ? 1 : 0);
+		handler->endSectionWrite();
+	}
 	handler->endArrayWrite();
 	TQX_string name;
 	if (!Control_config_presets.empty()) {
@@ -634,50 +736,47 @@ void pilotfile::plr_write_controls()
 void pilotfile::plr_read_settings()
 {
 	clamped_range_warnings.clear();
+	auto* options = options::OptionsManager::instance();
 	float f = handler->readFloat("master_sound_volume");
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Effects Volume");
 	snd_set_effects_volume(f);
+	options->set_ingame_range_option("Audio.Effects", f);
 	f = handler->readFloat("master_event_music_volume");
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Music Volume");
 	event_music_set_volume(f);
+	options->set_ingame_range_option("Audio.Music", f);
 	f = handler->readFloat("aster_voice_volume");
 	clamp_value_with_warn(&f, 0.0f, 1.0f, "Voice Volume");
 	snd_set_voice_volume(f);
+	options->set_ingame_range_option("Audio.Voice", f);
 	Plr_briefing_voice_enabled = handler->readInt("briefing_voice_enabled") != 0;
+	options->set_ingame_binary_option("Audio.BriefingVoice", Plr_briefing_voice_enabled != 0);
 	int i = handler->readInt("game_skill_level");
 	clamp_value_with_warn(&i, 0, NUM_SKILL_LEVELS - 1, "Skill Level");
 	Game_skill_level = i;
+	options->set_ingame_range_option("Game.SkillLevel", i);
 	Use_mouse_to_fly = handler->readInt("use_mouse_to_fly") != 0;
+	options->set_ingame_binary_option("Input.UseMouse", Use_mouse_to_fly);
 	i = handler->readInt("mouse_sensitivity");
 	clamp_value_with_warn(&i, 0, 9, "Mouse Sensitivity");
 	Mouse_sensitivity = i;
+	options->set_ingame_range_option("Input.MouseSensitivity", i);
 	i = handler->readInt("joy_sensitivity");
 	clamp_value_with_warn(&i, 0, 9, "Joystick Sensitivity");
 	Joy_sensitivity = i;
+	options->set_ingame_range_option("Input.JoystickSensitivity", i);
 	i = handler->readInt("joy_dead_zone_size");
 	clamp_value_with_warn(&i, 0, 45, "Joystick Deadzone");
 	Joy_dead_zone_size = i;
+	options->set_ingame_range_option("Input.JoystickDeadZone", i);
 	i = handler->readInt("setting");
 	clamp_value_with_warn(&i, -1, 3, "Detail Level Preset");
 	Detail.setting = static_cast<DefaultDetailPreset>(i);
-	struct {
-		const char* key;
-		const char* clamp_name;
-		int* field;
-	} const details[] = {
-		{"nebula_detail", "Nebula Detail", &Detail.nebula_detail},
-		{"detail_distance", "Model Detail", &Detail.detail_distance},
-		{"hardware_textures", "3D Hardware Textures", &Detail.hardware_textures},
-		{"num_small_debris", "Impact Effects", &Detail.num_small_debris},
-		{"num_particles", "Particles", &Detail.num_particles},
-		{"num_stars", "Stars", &Detail.num_stars},
-		{"shield_effects", "Shield Hit Effects", &Detail.shield_effects},
-		{"lighting", "Lighting", &Detail.lighting},
-	};
-	for (const auto& d : details) {
+	for (const auto& d : detail_fields()) {
 		i = handler->readInt(d.key);
 		clamp_value_with_warn(&i, 0, 4, d.clamp_name);
 		*d.field = i;
+		options->set_ingame_multi_option(d.option, i);
 	}
 	Detail.targetview_model = handler->readInt("targetview_model") != 0;
 	Detail.planets_suns = handler->readInt("planets_suns") != 0;
@@ -718,21 +817,7 @@ void pilotfile::plr_write_settings()
 	clamp_value_with_warn(&setting, -1, 3, "Detail Level Preset");
 	Detail.setting = static_cast<DefaultDetailPreset>(setting);
 	handler->writeInt("setting", setting);
-	struct {
-		const char* key;
-		const char* clamp_name;
-		int* field;
-	} const details[] = {
-		{"nebula_detail", "Nebula Detail", &Detail.nebula_detail},
-		{"detail_distance", "Model Detail", &Detail.detail_distance},
-		{"hardware_textures", "3D Hardware Textures", &Detail.hardware_textures},
-		{"num_small_debris", "Impact Effects", &Detail.num_small_debris},
-		{"num_particles", "Particles", &Detail.num_particles},
-		{"num_stars", "Stars", &Detail.num_stars},
-		{"shield_effects", "Shield Hit Effects", &Detail.shield_effects},
-		{"lighting", "Lighting", &Detail.lighting},
-	};
-	for (const auto& d : details) {
+	for (const auto& d : detail_fields()) {
 		clamp_value_with_warn(d.field, 0, 4, d.clamp_name);
 		handler->writeInt(d.key, *d.field);
 	}
