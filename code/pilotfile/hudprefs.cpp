@@ -1,5 +1,6 @@
 #include "pilotfile/hudprefs.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "cfile/cfile.h"
@@ -13,6 +14,35 @@ namespace {
 TQX_string prefs_name(const char* callsign)
 {
 	return TQX_string(callsign) + ".hdp";
+}
+
+// A token the entry needs. Its absence is reported as a warning with file and line, and the
+// entries read so far stay: a damaged preferences file must not end the game.
+bool prefs_token(const char* token)
+{
+	if (optional_string(token)) {
+		return true;
+	}
+	error_display(0, "Missing required token: [%s]. The rest of the HUD preferences is not read.", token);
+	return false;
+}
+
+// A number the entry needs, checked before the parser reads it, for the same reason.
+bool prefs_int(int* out)
+{
+	ignore_white_space();
+	const char* c = Mp;
+	if (*c == '-' || *c == '+') {
+		++c;
+	}
+	if (!isdigit(static_cast<unsigned char>(*c))) {
+		char found[17] = {};
+		strncpy(found, Mp, sizeof(found) - 1);
+		error_display(0, "Expected int, found [%s]. The rest of the HUD preferences is not read.", found);
+		return false;
+	}
+	stuff_int(out);
+	return true;
 }
 
 } // namespace
@@ -84,9 +114,8 @@ void hud_config_load_player_prefs(const char* callsign)
 	try {
 		read_file_text(name.c_str(), CF_TYPE_DATA, processed.data(), raw.data());
 		reset_parse(processed.data());
-		if (optional_string("+Version:")) {
-			int version = 0;
-			stuff_int(&version);
+		int version = 1;
+		if (optional_string("+Version:") && prefs_int(&version)) {
 			if (version != 1) {
 				mprintf(("HUDPREFS: Warning - Unknown version %d in '%s'. Trying to parse anyway.\n", version,
 				         name.c_str()));
@@ -96,13 +125,12 @@ void hud_config_load_player_prefs(const char* callsign)
 			char id[256] = {};
 			stuff_string(id, STRING_TYPE_NAME, sizeof(id));
 			int visible = 0, popup = 0, rgba[4] = {};
-			required_string("+Visible:");
-			stuff_int(&visible);
-			required_string("+Popup:");
-			stuff_int(&popup);
-			required_string("+Color:");
-			for (int& c : rgba) {
-				stuff_int(&c);
+			if (!prefs_token("+Visible:")) {
+				break;
+			}
+			if (!prefs_int(&visible) || !prefs_token("+Popup:") || !prefs_int(&popup) || !prefs_token("+Color:") ||
+			    !prefs_int(&rgba[0]) || !prefs_int(&rgba[1]) || !prefs_int(&rgba[2]) || !prefs_int(&rgba[3])) {
+				break;
 			}
 			if (id[0] == '\0') {
 				mprintf(("HUDPREFS: Warning - Encountered empty gauge ID while parsing '%s'. Skipping entry.\n",

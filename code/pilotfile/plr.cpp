@@ -2,6 +2,7 @@
 
 #include "pilotfile/pilotfile.h"
 
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -154,7 +155,12 @@ template <typename T>
 void pilotfile::clamp_value_with_warn(T* value, T min, T max, const char* name)
 {
 	char buf[256];
-	if (*value < min) {
+	bool not_a_number = false;
+	if constexpr (std::is_floating_point_v<T>) {
+		// A damaged file can hold a NaN, which no comparison catches: reset it like a low value.
+		not_a_number = std::isnan(*value);
+	}
+	if (not_a_number || *value < min) {
 		if constexpr (std::is_floating_point_v<T>) {
 			snprintf(buf, sizeof(buf), "%s: too low (%f). Will reset to minimum (%f)\n", name, static_cast<double>(*value),
 			         static_cast<double>(min));

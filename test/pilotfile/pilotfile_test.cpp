@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
 
 #include "bmpman/bitmap_fixture.h"
+#include "controlconfig/controlsconfig.h"
 #include "hud/hudconfig.h"
 #include "sound/sound.h"
 #include "mission/missioncampaign.h"
+#include "pilotfile/hudprefs.h"
 #include "pilotfile/pilotfile.h"
 #include "pilotfile/pilotfile_hooks.h"
 #include "playerman/player_services.h"
@@ -41,6 +44,8 @@ class PilotFileTest : public ::testing::Test {
 		strcpy(Player->callsign, "Alpha");
 		// Pilot is one object for the program: no test inherits another's invalid save.
 		Pilot.csg_reset_data(false);
+		saved_hud_ = HUD_config;
+		HUD_config = HUD_CONFIG_TYPE();
 	}
 	~PilotFileTest() override
 	{
@@ -51,6 +56,7 @@ class PilotFileTest : public ::testing::Test {
 		Players[0] = player();
 		Players[1] = player();
 		scripting::hooks::OnPlayerLoaded->clearActions();
+		HUD_config = saved_hud_;
 	}
 
 	std::string players(const std::string& name) const { return folder.path("data/players/" + name); }
@@ -93,6 +99,7 @@ class PilotFileTest : public ::testing::Test {
 	campaign saved_campaign_;
 	player* saved_player_ = nullptr;
 	int saved_num_ = 0;
+	HUD_CONFIG_TYPE saved_hud_;
 };
 
 TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
@@ -325,6 +332,24 @@ TEST_F(PilotFileTest, EveryVersionLoadsMarkedByHowItCompares)
 	}
 }
 
+// Before version 4 the bindings themselves are stored; read into the controls, they become a
+// preset named after the pilot when no preset holds them.
+TEST_F(PilotFileTest, OldControlLayoutBecomesThePilotsOwnPreset)
+{
+	control_config_common_init_bindings();
+	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
+	std::string text = read("Alpha.json");
+	text.replace(text.find("\"version\": 4"), 12, "\"version\": 3");
+	const size_t key = text.find("\"key\": ", text.find("\"controls\": ["));
+	text.replace(key, text.find(',', key) - key, "\"key\": 77");
+	write("Alpha.json", text);
+	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_EQ(Control_config[0].get_btn(CID_KEYBOARD), 77);
+	EXPECT_EQ(Control_config_presets.back().name, "Alpha");
+	EXPECT_EQ(Control_config_presets.back().get_type(), Preset_t::pst);
+	control_config_common_init_bindings();
+}
+
 TEST_F(PilotFileTest, KnownSectionsWithoutAReaderAreSkippedAndVerifyStopsEarly)
 {
 	// A damaged section after flags and info: verify never reaches it, a load does.
@@ -355,12 +380,16 @@ TEST_F(PilotFileTest, OutOfRangeSettingsAreClampedWithOneWarning)
 		return w.find("Effects Volume: too high (1.500000). Will reset to maximum (1.000000)") != std::string::npos;
 	});
 	EXPECT_EQ(warned, 1);
+
+	// A campaign save can hold any bit pattern; a NaN volume must not reach the sound code.
+	float volume = std::nanf("");
+	Pilot.clamp_value_with_warn(&volume, 0.0f, 1.0f, "Voice Volume");
+	EXPECT_EQ(volume, 0.0f);
 }
 
 // The preferences file covers every gauge id, custom ones too, and wins over the pilot file.
 TEST_F(PilotFileTest, HudPreferencesOverrideThePilotFile)
 {
-	const HUD_CONFIG_TYPE saved = HUD_config;
 	HUD_config.set_gauge_visibility("Custom gauge", true);
 	color c;
 	gr_init_alphacolor(&c, 10, 20, 30, 40);
@@ -377,7 +406,6 @@ TEST_F(PilotFileTest, HudPreferencesOverrideThePilotFile)
 	EXPECT_FALSE(HUD_config.is_gauge_visible("Custom gauge"));
 	EXPECT_TRUE(HUD_config.is_gauge_popup("Custom gauge"));
 	EXPECT_EQ(HUD_config.get_gauge_color("Custom gauge").alpha, 4);
-	HUD_config = saved;
 }
 
 TEST_F(PilotFileTest, CampaignSaveSkipsUnknownSectionsAndGivesItsRank)
@@ -408,12 +436,20 @@ TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
 	Campaign.missions[1].completed = 1;
 	Campaign.num_missions_completed = 1;
 	Players[0].stats.kills = {4, 5};
+	color c;
+	gr_init_alphacolor(&c, 1, 2, 3, 4);
+	HUD_config.set_gauge_color("Custom gauge", c);
+	HUD_config.set_gauge_popup("Custom gauge", true);
 	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
 	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
 	const std::string json = read("Alpha.json");
 	const std::string csg = read("Alpha.trial.csg");
+	const std::string hdp_path = folder.path("data/Alpha.hdp");
+	const std::string hdp = test::TempConfigFolder::read(hdp_path);
+	ASSERT_NE(hdp.find("+Gauge: "), std::string::npos);
 	static const char* const json_pieces[] = {"{", "}", "[", "]", "\"", ",", ":", "-1", "99999999999", "\"x\"", "1.5"};
 	static const char* const csg_pieces[] = {"\xff\xff\xff\x7f", "\x13\x00", "\x00\x00\x00\x00", "\x80", "CSG_"};
+	static const char* const hdp_pieces[] = {"+Gauge:", "+Visible:", "+Popup:", "+Color:", "\n", " -1", " x", "+Version: 9"};
 	std::mt19937 rng(1234);
 	for (int i = 0; i < 150; ++i) {
 		write("Alpha.json", test::mutate_text(json, rng, json_pieces));
@@ -421,10 +457,9 @@ TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
 		run([] { return Pilot.verify("Alpha.json"); });
 		write("Alpha.trial.csg", test::mutate_text(csg, rng, csg_pieces));
 		run([] { return Pilot.load_savefile(&Players[1], "trial"); });
+		test::TempConfigFolder::write(hdp_path, test::mutate_text(hdp, rng, hdp_pieces));
+		run([] { hud_config_load_player_prefs("Alpha"); });
 	}
-	folder.write_text("data/Alpha.hdp", "+Version: 1\n+Gauge: x\n+Visible: q\n");
-	folder.rescan();
-	run([] { return Pilot.load_player("Alpha", &Players[1]); });
 }
 
 } // namespace
