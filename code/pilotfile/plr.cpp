@@ -130,7 +130,8 @@ bool pilotfile_write_replacing(const char* name, int dir_type, const std::functi
 	}
 	bool ok = write(fp);
 	if (ok && cf_is_valid(fp)) {
-		ok = cflush(fp) == 0 && fsync(fileno(fp->fp)) == 0;
+		// A write that failed on the way (a full disk) must not replace the old file.
+		ok = cflush(fp) == 0 && ferror(fp->fp) == 0 && fsync(fileno(fp->fp)) == 0;
 	}
 	if (cf_is_valid(fp)) {
 		cfclose(fp);
