@@ -367,6 +367,25 @@ TEST_F(PilotFileTest, KnownSectionsWithoutAReaderAreSkippedAndVerifyStopsEarly)
 	EXPECT_TRUE(log.logged("PLR => Skipping unknown section 0x0008!"));
 }
 
+// Both the flags and the single-player totals give a rank; the totals' rank wins whichever
+// section the file lists first.
+TEST_F(PilotFileTest, SinglePlayerRankComesFromItsTotalsWhateverTheOrder)
+{
+	write("Alpha.json", R"({"signature": 1599229008, "version": 4, "sections": {
+		"scoring": {"score": 10, "rank": 2, "assists": 0, "kill_count": 0, "kill_count_ok": 0, "bonehead_kills": 0,
+		            "p_shots_fired": 0, "p_shots_hit": 0, "p_bonehead_hits": 0, "s_shots_fired": 0, "s_shots_hit": 0,
+		            "s_bonehead_hits": 0, "flight_time": 0, "missions_flown": 0, "last_flown": 0, "last_backup": 0,
+		            "kills": [{"name": "Gone", "val": 4}], "medals": []},
+		"flags": {"tips": 1, "save_flags": 0, "readyroom_listing_mode": 0, "auto_advance": 0, "multi_rank": 5,
+		          "was_multi": 0, "language": "English"}}})");
+	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	EXPECT_EQ(Players[1].stats.rank, 2);
+	EXPECT_EQ(Players[1].stats.score, 10);
+	// Kills of a class the tables lack are kept in the totals and saved again.
+	ASSERT_TRUE(run([] { return Pilot.save_player(&Players[1]); }));
+	EXPECT_NE(read("Alpha.json").find("\"Gone\""), std::string::npos);
+}
+
 TEST_F(PilotFileTest, OutOfRangeSettingsAreClampedWithOneWarning)
 {
 	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
