@@ -173,7 +173,7 @@ class JSONFileHandler : public FileHandler {
 	void endWritingSections() override;
 	void startArrayWrite(const char* name, size_t size, bool short_index) override;
 	void endArrayWrite() override;
-	// Writes the document; true when every byte reached the file.
+	// Writes the document; flushed_ok() tells whether every byte reached the file.
 	void flush() override;
 	bool flushed_ok() const { return _flush_ok; }
 	// Hands the file back to the caller, who closes it.
