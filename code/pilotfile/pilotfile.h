@@ -88,12 +88,6 @@ class pilotfile {
 	void startSection(Section id);
 	void endSection();
 
-	// The totals of the pilot last read or written (single player and multiplayer).
-	const scoring_special_t& get_all_time_stats() const { return all_time_stats; }
-	const scoring_special_t& get_multi_stats() const { return multi_stats; }
-	void set_all_time_stats(const scoring_special_t& stats) { all_time_stats = stats; }
-	void set_multi_stats(const scoring_special_t& stats) { multi_stats = stats; }
-
 	// For the file name the next get_csg_rank reads.
 	TQX_string filename;
 
@@ -113,6 +107,8 @@ class pilotfile {
 	TQX_vector<index_list_t> medals_list;
 	scoring_special_t all_time_stats;
 	scoring_special_t multi_stats;
+	// Whose totals the two above are: another pilot's are never saved into this one's file.
+	TQX_string m_stats_callsign;
 	size_t m_size_offset = 0;
 	TQX_string clamped_range_warnings;
 	// Bytes of the section being read that are still unread; bounds counts before reserving.

@@ -975,6 +975,7 @@ bool pilotfile::load_player(const char* callsign, player* _p, bool force_binary)
 	mprintf(("PLR => Loading '%s' with version %d...\n", filename.c_str(), plr_ver));
 	player* pl = p;
 	plr_reset_data(true);
+	m_stats_callsign = callsign;
 	bool failed = false;
 	m_have_mode_stats = false;
 	read_plr_sections(false, &failed);
@@ -1012,6 +1013,12 @@ bool pilotfile::save_player(player* _p)
 	}
 	plr_close();
 	p = pl;
+	if (stricmp(m_stats_callsign.c_str(), pl->callsign) != 0) {
+		// A pilot saved before any load of its file, a new one: it has no totals yet.
+		all_time_stats = scoring_special_t();
+		multi_stats = scoring_special_t();
+		m_stats_callsign = pl->callsign;
+	}
 	filename = TQX_string(pl->callsign) + ".json";
 	if (!pilotfile_name_is_safe(pl->callsign)) {
 		mprintf(("PLR => Invalid filename '%s'!\n", filename.c_str()));

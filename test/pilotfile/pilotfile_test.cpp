@@ -105,6 +105,8 @@ class PilotFileTest : public ::testing::Test {
 TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
 {
 	player& p = Players[0];
+	// A callsign no other test loads: Pilot keeps the totals of the pilot it read last.
+	strcpy(p.callsign, "Novice");
 	p.tips = 0;
 	p.save_flags = 3;
 	p.auto_advance = 1;
@@ -125,9 +127,9 @@ TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
 	p.m_server_options.kill_limit = 40;
 
 	ASSERT_TRUE(run([] { return Pilot.save_player(); }));
-	EXPECT_TRUE(fs::exists(players("Alpha.json")));
-	EXPECT_FALSE(fs::exists(players("Alpha.json.tmp")));
-	EXPECT_NE(read("Alpha.json").find("1599229008"), std::string::npos);
+	EXPECT_TRUE(fs::exists(players("Novice.json")));
+	EXPECT_FALSE(fs::exists(players("Novice.json.tmp")));
+	EXPECT_NE(read("Novice.json").find("1599229008"), std::string::npos);
 
 	int fired = -1;
 	scripting::hooks::OnPlayerLoaded->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
@@ -135,14 +137,14 @@ TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
 		EXPECT_EQ(vars[0].name, "Player");
 		fired = std::get<int>(vars[0].value);
 	});
-	ASSERT_TRUE(run([] { return Pilot.load_player("Alpha", &Players[1]); }));
+	ASSERT_TRUE(run([] { return Pilot.load_player("Novice", &Players[1]); }));
 	EXPECT_TRUE(Players[1] == p);
 	EXPECT_TRUE(log.logged("PLR => Loading complete!"));
 	EXPECT_EQ(fired, 1);
 
 	int rank = -1;
 	char language[33] = {};
-	EXPECT_TRUE(run([&] { return Pilot.verify("Alpha.json", &rank, language); }));
+	EXPECT_TRUE(run([&] { return Pilot.verify("Novice.json", &rank, language); }));
 	EXPECT_STREQ(language, "English");
 }
 
@@ -384,6 +386,12 @@ TEST_F(PilotFileTest, SinglePlayerRankComesFromItsTotalsWhateverTheOrder)
 	// Kills of a class the tables lack are kept in the totals and saved again.
 	ASSERT_TRUE(run([] { return Pilot.save_player(&Players[1]); }));
 	EXPECT_NE(read("Alpha.json").find("\"Gone\""), std::string::npos);
+	// Another pilot saved next never takes Alpha's totals.
+	strcpy(Players[2].callsign, "Bravo");
+	ASSERT_TRUE(run([] { return Pilot.save_player(&Players[2]); }));
+	EXPECT_EQ(read("Bravo.json").find("\"Gone\""), std::string::npos);
+	EXPECT_EQ(read("Bravo.json").find("\"score\": 10"), std::string::npos);
+	Players[2] = player();
 }
 
 TEST_F(PilotFileTest, OutOfRangeSettingsAreClampedWithOneWarning)
@@ -446,6 +454,51 @@ TEST_F(PilotFileTest, CampaignSaveSkipsUnknownSectionsAndGivesItsRank)
 	int rank = -1;
 	EXPECT_TRUE(run([&] { return Pilot.get_csg_rank(&rank); }));
 	EXPECT_EQ(rank, 3);
+}
+
+// The version byte decides what the reader expects: before 5 the flags hold no rank (the rank
+// peek gives a fresh record's), before 4 the red-alert variables are a copy of the persistent ones.
+TEST_F(PilotFileTest, OlderCampaignSavesReadByTheirVersion)
+{
+	// No presets: the controls section is a single zero byte, which the older readers' binding
+	// list cannot mistake for a count.
+	const auto saved_presets = Control_config_presets;
+	const auto saved_controls = Control_config;
+	Control_config_presets.clear();
+	Control_config.clear();
+	make_campaign();
+	Players[0].stats.rank = 4;
+	sexp_variable v;
+	v.type = 1;
+	strcpy(v.variable_name, "carried");
+	strcpy(v.text, "7");
+	Campaign.persistent_variables.push_back(v);
+	v.type = SEXP_VARIABLE_SAVE_TO_PLAYER_FILE | 1; // lives in the pilot file: dropped here
+	Campaign.persistent_variables.push_back(v);
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+	const std::string current = read("Alpha.trial.csg");
+	ASSERT_EQ(current[4], '\x08');
+	const struct {
+		char version;
+		int rank;
+		size_t red_alert;
+	} cases[] = {{'\x08', 4, 0}, {'\x05', 4, 0}, {'\x04', 0, 0}, {'\x03', 0, 1}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(static_cast<int>(c.version));
+		std::string bytes = current;
+		bytes[4] = c.version;
+		write("Alpha.trial.csg", bytes);
+		ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+		EXPECT_EQ(Players[0].stats.rank, 4) << "the campaign totals hold it too";
+		ASSERT_EQ(Campaign.persistent_variables.size(), 1u);
+		EXPECT_EQ(Campaign.red_alert_variables.size(), c.red_alert);
+		Pilot.filename = "Alpha.trial.csg";
+		int rank = -1;
+		EXPECT_TRUE(run([&] { return Pilot.get_csg_rank(&rank); }));
+		EXPECT_EQ(rank, c.rank);
+	}
+	Control_config_presets = saved_presets;
+	Control_config = saved_controls;
 }
 
 TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
