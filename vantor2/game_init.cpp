@@ -429,8 +429,6 @@ void game_init()
 		OnSplashEnd->run();
 	}
 
-	convert_pilot_files();
-
 	if (!Is_standalone) {
 		libs::ffmpeg::initialize();
 		if (Discord_presence) {

@@ -8,6 +8,7 @@
 #include "menuui/readyroom.h"
 #include "menuui/techmenu.h"
 #include "menuui/trainingmenu.h"
+#include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/pstypes.h"
@@ -72,7 +73,7 @@ bool main_hall_do_multi_ready()
 	return false;
 }
 
-// Without pilot files a requested pilot is made fresh under the callsign asked for ("-pilot"),
+// The pilot asked for ("-pilot") is read from its pilot file, or made fresh when it has none,
 // so a run that must not wait for a person still has a player to fly.
 bool player_select_try_auto_select()
 {
@@ -86,8 +87,19 @@ bool player_select_try_auto_select()
 	}
 	// The game start gives the local record; it is still nobody's until it has a callsign.
 	if (Player->callsign[0] == '\0') {
-		strcpy_s(Player->callsign, Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot");
-		mprintf(("Pilot '%s' selected without a pilot file\n", Player->callsign));
+		const char* callsign = Cmdline_pilot != nullptr ? Cmdline_pilot : "Pilot";
+		const TQX_string file = TQX_string(callsign) + ".json";
+		if (pilotfile_name_is_safe(callsign) && cf_exists_full(file.c_str(), CF_TYPE_PLAYERS)) {
+			if (!Pilot.load_player(callsign, Player)) {
+				// A fresh pilot of that name would overwrite the player's file at the next save.
+				mprintf(("Pilot file '%s' cannot be read; it is kept and no pilot is selected\n", file.c_str()));
+				return false;
+			}
+			mprintf(("Pilot '%s' selected from its pilot file\n", Player->callsign));
+		} else {
+			strcpy_s(Player->callsign, callsign);
+			mprintf(("Pilot '%s' selected without a pilot file\n", Player->callsign));
+		}
 	}
 	return true;
 }

@@ -19,6 +19,7 @@ struct player;
 
 #include "network/cvnet_types.h"
 #include "network/multi_log.h"
+#include "network/multi_player_options.h"
 
 // One player's network settings.
 #define MLO_FLAG_ACCEPT_PIX (1 << 0)
@@ -27,26 +28,6 @@ struct player;
 #define MLO_FLAG_FLUSH_CACHE (1 << 3)
 #define MLO_FLAG_XFER_MULTIDATA (1 << 4)
 #define MLO_FLAG_TEMP_OBSERVER (1 << 5)
-struct multi_local_options {
-	int flags = 0;
-	int obj_update_level = 0;
-};
-
-// The host's settings of one game.
-struct multi_server_options {
-	ubyte squad_set = 0;
-	ubyte endgame_set = 0;
-	int flags = 0;
-	uint respawn = 0;
-	ubyte max_observers = 0;
-	ubyte skill_level = 0;
-	ubyte voice_qos = 0;
-	int voice_token_wait = 0;
-	int voice_record_time = 0;
-	fix mission_time_limit = 0;
-	int kill_limit = 0;
-};
-
 // Round trips to one machine: fixed-point seconds, the average in milliseconds.
 #define MAX_PINGS 10
 struct ping_struct {

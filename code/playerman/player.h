@@ -9,13 +9,36 @@
 #include "io/keycontrol.h"
 #include "physics/physics.h"
 #include "sound/sound.h"
+#include "network/multi_player_options.h"
 
 class object;
 
 #define CALLSIGN_LEN 28
 
 struct scoring_struct {
+	// All-time totals, kept in the pilot file and the campaign save.
+	int score = 0;
 	int rank = 0;
+	int assists = 0;
+	int kill_count = 0;
+	int kill_count_ok = 0;
+	int bonehead_kills = 0;
+	uint p_shots_fired = 0;
+	uint p_shots_hit = 0;
+	uint p_bonehead_hits = 0;
+	uint s_shots_fired = 0;
+	uint s_shots_hit = 0;
+	uint s_bonehead_hits = 0;
+	uint flight_time = 0; // seconds
+	uint missions_flown = 0;
+	int last_flown = 0;
+	int last_backup = 0;
+	TQX_vector<int> kills;        // per ship class, indexed like Ship_info
+	TQX_vector<int> medal_counts; // per medal, indexed like Medals
+
+	// The totals and the running mission's results, all cleared.
+	void init() { *this = scoring_struct(); }
+
 	int m_kill_count_ok = 0; // valid kills in the current mission
 	int m_score = 0;         // the score of the current mission
 	int m_assists = 0;
@@ -112,6 +135,17 @@ struct player {
 	TQX_vector<sexp_container> containers;
 	char m_squad_name[NAME_LENGTH] = {};
 	char m_squad_filename[MAX_FILENAME_LEN] = {};
+	// What the pilot file and the campaign save keep besides the above.
+	int tips = 1;
+	char image_filename[MAX_FILENAME_LEN] = {};
+	int readyroom_listing_mode = 0;
+	char language[33] = {};
+	int player_was_multi = 0;
+	char s_squad_name[NAME_LENGTH] = {};
+	char s_squad_filename[MAX_FILENAME_LEN] = {};
+	int last_ship_flown_si_index = -1;
+	multi_server_options m_server_options;
+	multi_local_options m_local_options;
 	// Wingman chatter: how often each kind was heard and when it may come again (timestamps,
 	// 1: at once).
 	int check_warn_timestamp = 1;
@@ -129,6 +163,9 @@ struct player {
 	int praise_self_count = 0;
 	int praise_self_timestamp = 1;
 	int request_repair_timestamp = 1;
+
+	// Equal in everything the pilot file keeps.
+	bool operator==(const player& other) const;
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)

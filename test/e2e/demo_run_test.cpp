@@ -186,8 +186,47 @@ void cut_missions_short(const fs::path& root)
 
 // demo-01 played as shipped, its fighters cleared by play; demo-02, the last mission, cut short so
 // that the campaign's end comes soon after it is reached.
+// Set in a child run: the folder whose pilot and campaign save it starts from, and the file it
+// writes its log to.
+constexpr const char* Continue_from = "VT2_DEMO_CONTINUE_FROM";
+constexpr const char* Continue_log_out = "VT2_DEMO_CONTINUE_LOG_OUT";
+
+// The engine reads its tables once a process: the second run is a fresh process of this test
+// binary, given a copy of the first run's players folder.
+std::vector<std::string> continue_in_child(const fs::path& from, const fs::path& out)
+{
+	const pid_t child = fork();
+	if (child == 0) {
+		setenv(Continue_from, from.c_str(), 1);
+		setenv(Continue_log_out, out.c_str(), 1);
+		const int null_fd = open("/dev/null", O_WRONLY);
+		dup2(null_fd, STDOUT_FILENO);
+		execl("/proc/self/exe", "vantor2_tests",
+		      "--gtest_filter=DemoRunTest.CampaignGoesOnToDemoTwoWhenTheFightersAreCleared", static_cast<char*>(nullptr));
+		_exit(127);
+	}
+	return finish_mission_log_child(child, out);
+}
+
 TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 {
+	if (const char* from = getenv(Continue_from)) {
+		DemoRun demo([from](const fs::path& root) {
+			fs::copy(fs::path(from) / "data/players", root / "data/players",
+			         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+		});
+		demo.lighter_under_sanitizers = true;
+		demo.small_window = true;
+		demo.window_res = DemoRun::Quarter_screen;
+		const run_result r = demo.play({"-campaign", "demo"}, false);
+		std::ofstream file(getenv(Continue_log_out));
+		for (const auto& line : r.log) {
+			file << line;
+		}
+		file << (r.forced_quit ? "forced quit\n" : "ended\n");
+		ASSERT_EQ(r.code, 0);
+		return;
+	}
 	DemoRun demo([](const fs::path& root) {
 		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 	});
@@ -203,6 +242,20 @@ TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 	EXPECT_GE(cleared, 0) << mission_log_of(r);
 	EXPECT_GT(line_of(r, "MISSION LOAD: 'demo-02"), cleared);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+
+	// The run left the pilot and its campaign save in the user folder; a second run reads both
+	// and goes on from the end of the campaign instead of flying demo-01 again.
+	const fs::path players = demo.folder() / "data/players";
+	ASSERT_TRUE(fs::exists(players / "Demo.json"));
+	ASSERT_TRUE(fs::exists(players / "Demo.demo.csg"));
+	const std::vector<std::string> again = continue_in_child(demo.folder(), demo.folder() / "second-run.txt");
+	auto has = [&again](const std::string& text) {
+		return std::any_of(again.begin(), again.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+	};
+	EXPECT_TRUE(has("PLR => Loading complete!"));
+	EXPECT_TRUE(has("CSG => Loading complete!"));
+	EXPECT_FALSE(has("MISSION LOAD: 'demo-01"));
+	EXPECT_FALSE(has("forced quit"));
 }
 
 // The campaign with demo-01's primary goal failed at once and both missions cut short.

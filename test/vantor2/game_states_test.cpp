@@ -381,6 +381,29 @@ TEST_F(ShellStateRowsTest, MainMenuStartsAFreshGameModeFromThePilot)
 	Game_mode = 0;
 }
 
+// A campaign save that holds only where the pilot stands: the flags and an info section with
+// empty name lists and the given next mission.
+std::string campaign_save_with_next(int next)
+{
+	std::string bytes("CSG_\x08", 5);
+	auto put = [&bytes](uint32_t v, int width) {
+		for (int i = 0; i < width; ++i) {
+			bytes += static_cast<char>((v >> (8 * i)) & 0xff);
+		}
+	};
+	put(1, 2);
+	put(5, 4);
+	put(1, 1);
+	put(0, 4);
+	const int info[] = {0, 0, 0, 0, -1, -1, next, 0, 0, 0, 0, 0};
+	put(2, 2);
+	put(sizeof(info), 4);
+	for (const int v : info) {
+		put(static_cast<uint32_t>(v), 4);
+	}
+	return bytes;
+}
+
 TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 {
 	test::ScopedStateMachine machine;
@@ -396,9 +419,9 @@ TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 	                                                      {"m2.vt2", "+Main Hall: hall two\n"}}));
 	strcpy(pilot_.current_campaign, "c");
 	// The save file says where the pilot stands in the campaign.
-	test::TempConfigFolder::write(folder.players("Tester.c.csg"), "VT2CSG 1\nnext\t1\nend\n");
+	test::TempConfigFolder::write(folder.players("Tester.c.csg"), campaign_save_with_next(1));
 	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall two"}));
-	test::TempConfigFolder::write(folder.players("Tester.c.csg"), "VT2CSG 1\nnext\t-1\nend\n");
+	test::TempConfigFolder::write(folder.players("Tester.c.csg"), campaign_save_with_next(-1));
 	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall one"}));
 	Game_mode = 0;
 }
