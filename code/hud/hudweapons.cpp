@@ -1,5 +1,6 @@
 #include "hud/hudweapons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "hud/hudwingmanstatus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>

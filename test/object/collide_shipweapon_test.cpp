@@ -10,7 +10,6 @@
 #include "mod_table/mod_table.h"
 #include "scripting/collision_hooks.h"
 #include "ship/fixed_warp_plane.h"
-#include "globalincs/least_calls.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
 
