@@ -308,4 +308,23 @@ TEST_F(WeaponsGl, ABallisticShipSwitchesEveryPieceToItsBallisticLayout)
 	EXPECT_TRUE(strip(Stop_w, Gy + Top_h + 1));
 }
 
+TEST_F(WeaponsGl, AMissionFlashBrightensTheFirstRowInOnePhaseAndTheSecondInTheOther)
+{
+	ASSERT_TRUE(start(1024, 768));
+	setup_panel();
+	banks({Laser, Laser}, {Missile});
+	const auto green = [](int row) { return (pixel(Gx + Pname_x + 2, Gy + Pname_y + row * Row_h + 3) >> 8) & 0xFF; };
+	// The phase holds while its toggle time has not come.
+	panel.flash_duration = _timestamp(5000);
+	panel.flash_next = _timestamp(5000);
+	panel.flash_status = false;
+	draw();
+	const unsigned row0_dim_phase = green(0);
+	const unsigned row1_dim_phase = green(1);
+	EXPECT_GT(row0_dim_phase, row1_dim_phase);
+	panel.flash_status = true;
+	draw();
+	EXPECT_GT(green(1), row1_dim_phase);
+}
+
 } // namespace
