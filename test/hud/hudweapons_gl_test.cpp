@@ -3,6 +3,7 @@
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bmpman/image_writers.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
+#include "hud/hudconfig.h"
 #include "hud/hudtarget.h"
 #include "hud/hudweapons.h"
 #include "localization/localize.h"
@@ -325,6 +327,51 @@ TEST_F(WeaponsGl, AMissionFlashBrightensTheFirstRowInOnePhaseAndTheSecondInTheOt
 	panel.flash_status = true;
 	draw();
 	EXPECT_GT(green(1), row1_dim_phase);
+}
+
+TEST_F(WeaponsGl, ThePreviewListsTheLayoutsWeaponsWithSampleCountsAndRegistersItsArea)
+{
+	ASSERT_TRUE(start(1024, 768));
+	setup_panel();
+	Weapon_info[Gun].wi_flags.set(Weapon::Info_Flags::Player_allowed);
+	Weapon_info[Missile].wi_flags.set(Weapon::Info_Flags::Player_allowed);
+	int saved_coords[6];
+	std::copy(std::begin(HC_gauge_coordinates), std::end(HC_gauge_coordinates), saved_coords);
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, 1024, 0, 768, 1024, 768}; // the preview at scale 1 over the screen
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+	const int saved_hud = HC_chosen_hud;
+	HC_chosen_hud = -1;
+	HC_hud_primary_weapons["default"] = {"Gun"};
+	HC_hud_secondary_weapons.erase("default");
+
+	gr_clear();
+	panel.render(0.016f, true);
+	// The preview draws in the configuration screen's colour of the gauge.
+	const auto text_at = [](int x, int y) { return (pixel(x + 2, y + 3) & 0xFFFFFFu) != 0; };
+	const auto strip = [](int width, int y) { return (pixel(Gx + width - 1, y) & 0xFFFFFFu) != 0; };
+	// One primary row, the ballistic one with its sample ammunition; no link mark in the preview.
+	EXPECT_TRUE(text_at(Gx + Pammo_x - 5, Gy + Pname_y));
+	EXPECT_FALSE(text_at(Gx + Plink_x, Gy + Pname_y));
+	// Four secondary rows without a list, the first selected, each with its sample count.
+	const int sname_y = Gy + Top_h + Sname_y;
+	EXPECT_TRUE(text_at(Gx + Sunlinked_x, sname_y));
+	EXPECT_FALSE(text_at(Gx + Sunlinked_x, sname_y + Srow_h));
+	for (int row = 0; row < 4; ++row) {
+		EXPECT_TRUE(text_at(Gx + Sammo_x - 5, sname_y + row * Srow_h)) << "row " << row;
+	}
+	const int bottom_y = Gy + Top_h + Stop_h + 3 * Srow_h;
+	EXPECT_TRUE(strip(Bottom_w, bottom_y + 1));
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	EXPECT_EQ(HC_gauge_mouse_coords[0].second, BoundingBox(Gx, Gx + Bottom_w, Gy, bottom_y + 6));
+
+	HC_hud_primary_weapons.erase("default");
+	HC_chosen_hud = saved_hud;
+	HC_gauge_mouse_coords.clear();
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
 }
 
 } // namespace
