@@ -3,6 +3,7 @@
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "globalincs/alphacolors.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
+#include "hud/hudconfig.h"
 #include "hud/hudwingmanstatus.h"
 #include "ship/ship.h"
 
@@ -220,6 +222,46 @@ TEST_F(WingmanStatusGl, ThreeWingsGrowingLeftStartOneWingWidthLeft)
 	for (int w = 0; w < 3; ++w) {
 		EXPECT_EQ(dot(Gx + Dots_x, Gy + Dots_y + w * Wing_w, 0), Hue::red) << "wing " << w;
 	}
+}
+
+TEST_F(WingmanStatusGl, ThePreviewShowsFiveSampleWingsWithEveryKindOfDot)
+{
+	ASSERT_TRUE(start(1024, 768));
+	setup_gauge();
+	int saved_coords[6];
+	std::copy(std::begin(HC_gauge_coordinates), std::end(HC_gauge_coordinates), saved_coords);
+	const int saved_mode = HC_resize_mode;
+	const int area[6] = {0, 1024, 0, 768, 1024, 768}; // the preview at scale 1 over the screen
+	std::copy(std::begin(area), std::end(area), HC_gauge_coordinates);
+	HC_resize_mode = GR_RESIZE_NONE;
+	HC_gauge_mouse_coords.clear();
+
+	// Five wings growing left: the box starts three wing widths left of the gauge.
+	const auto base_x = [](int slot) { return Gx - 3 * Wing_w + Dots_x + (slot - 1) * Wing_w; };
+	const int by = Gy + Dots_y;
+	gauge.initUseExpandedColors(true);
+	gr_clear();
+	gauge.render(0.016f, true);
+	EXPECT_EQ(dot(base_x(0), by, 0), Hue::green);
+	EXPECT_EQ(dot(base_x(0), by, 1), Hue::yellow);
+	EXPECT_EQ(dot(base_x(0), by, 2), Hue::red);
+	EXPECT_EQ(dot(base_x(4), by, 5), Hue::red);
+	for (int p = 0; p < 6; ++p) {
+		EXPECT_EQ(dot(base_x(1), by, p), Hue::red) << "the second sample wing is lost";
+	}
+	ASSERT_EQ(HC_gauge_mouse_coords.size(), 1u);
+	EXPECT_EQ(HC_gauge_mouse_coords[0].second.x1, Gx - 3 * Wing_w);
+
+	gauge.initUseExpandedColors(false);
+	gr_clear();
+	gauge.render(0.016f, true);
+	EXPECT_EQ(dot(base_x(0), by, 1), Hue::red);
+	EXPECT_NE(dot(base_x(0), by, 0), Hue::red);
+	EXPECT_NE(pixel(base_x(0) + 1, by + 1) & 0xFFFFFFu, 0u) << "drawn in the gauge's colour";
+
+	HC_gauge_mouse_coords.clear();
+	std::copy(std::begin(saved_coords), std::end(saved_coords), HC_gauge_coordinates);
+	HC_resize_mode = saved_mode;
 }
 
 } // namespace
