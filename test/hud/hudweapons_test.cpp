@@ -18,6 +18,7 @@
 #include "hud/hudparse_factory.h"
 #include "hud/hudtarget.h"
 #include "hud/hudweapons.h"
+#include "hud/hudwingmanstatus.h"
 #include "localization/localize.h"
 #include "osapi/dialogs.h"
 #include "parse/parse_fixture.h"
@@ -195,6 +196,50 @@ TEST_F(HudWeaponsTableTest, TheListsReadTheirSharedAndOwnKeys)
 	EXPECT_EQ(s->_sreload_offset_x, 4);
 	EXPECT_EQ(s->getObjectType(), 55);
 	EXPECT_EQ(s->_entry_h, 10);
+}
+
+// The wingman status entry shares the table fixture.
+class WingmanStatusTableTest : public HudWeaponsTableTest {};
+
+TEST_F(WingmanStatusTableTest, TheEntryReachesTheGaugeWithTheNewerKeyNamesWinning)
+{
+	image("wl2");
+	image("wd");
+	HudGaugeWingmanStatus* g = entry<HudGaugeWingmanStatus>(
+	    "+Wingman Status:\nLeft Background Filename: wl1\nFirst Background Filename: wl2\nDot Filename: wd\n"
+	    "Header Offsets: (3 4)\nFixed Header Position: yes\nLeft Background Width: 60\nFirst Background Size: 61\n"
+	    "Entry Width: 30\nLast Background Offset: 5\nSingle Wing Offsets: (1 2)\nMultiple Wing Start Offsets: (3 4)\n"
+	    "Wing Name Offsets: (5 6)\nDot Offsets: (1 1) (2 2) (3 3) (4 4) (5 5) (6 6)\nExpansion Mode: Down\n"
+	    "Wingname Align Mode: Right\nUse Full Wing Names: yes\nUse Expanded Colours: yes\n");
+	ASSERT_NE(g, nullptr);
+	EXPECT_TRUE(left().empty()) << left();
+	EXPECT_EQ(g->getObjectType(), 5);
+	EXPECT_EQ(g->Wingman_status_left.first_frame, bm_load_animation("wl2"));
+	EXPECT_GE(g->Wingman_status_dots.first_frame, 0);
+	EXPECT_EQ(g->header_offsets[1], 4);
+	EXPECT_TRUE(g->fixed_header_position);
+	EXPECT_EQ(g->left_frame_end_x, 61);
+	EXPECT_EQ(g->wing_width, 30);
+	EXPECT_EQ(g->right_frame_start_offset, 5);
+	EXPECT_EQ(g->single_wing_offsets[1], 2);
+	EXPECT_EQ(g->multiple_wing_offsets[0], 3);
+	EXPECT_EQ(g->wing_name_offsets[1], 6);
+	EXPECT_EQ(g->wingmate_offsets[5][0], 6);
+	EXPECT_EQ(g->grow_mode, 2);
+	EXPECT_EQ(g->wingname_align_mode, 2);
+	EXPECT_TRUE(g->use_full_wingnames);
+	EXPECT_TRUE(g->use_expanded_colors);
+
+	// The defaults: the retail dots and placement left to right, names centred and short.
+	g = entry<HudGaugeWingmanStatus>("+Wingman Status:\n");
+	ASSERT_NE(g, nullptr);
+	EXPECT_EQ(g->left_frame_end_x, 71);
+	EXPECT_EQ(g->wing_width, 35);
+	EXPECT_EQ(g->wingmate_offsets[1][0], 4);
+	EXPECT_EQ(g->wingmate_offsets[1][1], 8);
+	EXPECT_EQ(g->grow_mode, 0);
+	EXPECT_EQ(g->wingname_align_mode, 0);
+	EXPECT_FALSE(g->use_expanded_colors);
 }
 
 TEST(HudWeaponsReload, TheCountdownShowsFromHalfASecondAndRoundsToTheNearestSecond)
