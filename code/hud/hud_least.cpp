@@ -12,15 +12,5 @@
 #include "globalincs/least_calls.h"
 #include "parse/sexp.h"
 
-void hud_set_wingman_status_dead(int, int) { LEAST_CALL(); }
-void hud_set_wingman_status_departed(int, int) { LEAST_CALL(); }
-void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
-
-
-// ---- Reticle, shields, comm menu, wingmen, navigation, observer ---------------------------------
-
-void hud_init_wingman_status_gauge() {}
-void hud_wingman_status_update() {}
-
 // ---- Escort, damage, support and status gauges --------------------------------------------------
 

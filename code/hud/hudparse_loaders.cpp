@@ -26,6 +26,8 @@
 #include "hud/hudmessage.h"
 #include "hud/hudparse_factory.h"
 #include "hud/hudtarget_triangles.h"
+#include "hud/hudweapons.h"
+#include "hud/hudwingmanstatus.h"
 #include "localization/localize.h"
 #include "mission/missiontraining_directives.h"
 #include "osapi/dialogs.h"
@@ -724,7 +726,7 @@ void entries_mode_word(const char* key, const char* const* words, int count, int
 void load_gauge_wingman_status(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -90, 144, -92, 144);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 5, 31, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeWingmanStatus>(settings);
 	char left[Entries_name_len] = "wingman1", entry[Entries_name_len] = "wingman2";
 	char right[Entries_name_len] = "wingman3", dots[Entries_name_len] = "wingman4";
 	int header[2] = {2, 2}, single[2] = {28, 15}, multiple[2] = {46, 15}, wing_name[2] = {15, 26};
@@ -769,7 +771,17 @@ void load_gauge_wingman_status(gauge_settings* settings)
 	if (optional_string_either("Use Expanded Colors:", "Use Expanded Colours:") >= 0) {
 		stuff_boolean(&expanded_colors);
 	}
+	gauge->initBitmaps(left, entry, right, dots);
 	gauge->initHiRes(left);
+	gauge->initHeaderOffsets(header[0], header[1])->initFixedHeaderPosition(fixed_header);
+	gauge->initLeftFrameEndX(left_width)->initWingWidth(entry_width)->initRightBgOffset(right_offset);
+	gauge->initSingleWingOffsets(single[0], single[1])->initMultipleWingOffsets(multiple[0], multiple[1]);
+	gauge->initWingNameOffsets(wing_name[0], wing_name[1]);
+	gauge->initWingmate1Offsets(dot[0][0], dot[0][1])->initWingmate2Offsets(dot[1][0], dot[1][1]);
+	gauge->initWingmate3Offsets(dot[2][0], dot[2][1])->initWingmate4Offsets(dot[3][0], dot[3][1]);
+	gauge->initWingmate5Offsets(dot[4][0], dot[4][1])->initWingmate6Offsets(dot[5][0], dot[5][1]);
+	gauge->initGrowMode(grow_mode)->initWingnameAlignMode(align_mode);
+	gauge->initUseFullWingnames(full_names)->initUseExpandedColors(expanded_colors);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -1249,20 +1261,198 @@ void load_gauge_ets_retail(gauge_settings* settings)
 
 // ---- Weapon and energy gauges --------------------------------------------------------------------
 
+// A weapons panel image key and the ballistic image that may follow it directly.
+void weapons_image_keys(const char* key, char (&normal)[32], char (&ballistic)[32])
+{
+	if (optional_string(key)) {
+		stuff_string(normal, STRING_TYPE_NAME, sizeof(normal));
+		if (optional_string("Alt Ballistic Filename:")) {
+			stuff_string(ballistic, STRING_TYPE_NAME, sizeof(ballistic));
+		}
+	}
+}
+
+// An integer key and the "Alt Ballistic X-offset:" that may follow it directly.
+void weapons_offset_keys(const char* key, int* normal, int* ballistic)
+{
+	if (optional_string(key)) {
+		stuff_int(normal);
+		if (optional_string("Alt Ballistic X-offset:")) {
+			stuff_int(ballistic);
+		}
+	}
+}
+
+void weapons_int_key(const char* key, int* value)
+{
+	if (optional_string(key)) {
+		stuff_int(value);
+	}
+}
+
+void weapons_pair_key(const char* key, int (&value)[2])
+{
+	if (optional_string(key)) {
+		stuff_int_list(value, 2);
+	}
+}
+
 void load_gauge_weapons(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -143, -228, -144, -257);
-	load_least(settings, 11, 16, Views_usual);
+	char images[6][2][32] = {{"weapons1", "weapons1_b"}, {"weapons2", "weapons2_b"}, {"weapons6", "weapons2_b"},
+	                         {"weapons3", "weapons3_b"}, {"weapons4", "weapons4_b"}, {"weapons5", "weapons5_b"}};
+	int header[2] = {21, 2};
+	int header_b[2] = {-10, 2};
+	int top_x[2] = {12, -12};
+	int frame_x[2] = {0, -12};
+	int top_primary_h = 20;
+	int top_secondary_h = 12;
+	int pname_start_y = 12;
+	int sname_start_y = 4;
+	int pammo_x = 28, plink_x = 33, pname_x = 39;
+	int sammo_x = 28, sunlinked_x = 33, slinked_x = 28, sname_x = 39, sreload_x = 118;
+	int primary_text_h = 12;
+	int secondary_text_h = 9;
+
+	auto gauge = gauge_load_common<HudGaugeWeapons>(settings);
+	const char* image_keys[6] = {"Primary List Top Background Filename:",   "Primary List Middle Background Filename:",
+	                             "Primary List Bottom Background Filename:", "Secondary List Top Background Filename:",
+	                             "Secondary List Entry Background Filename:",
+	                             "Secondary List Bottom Background Filename:"};
+	for (int i = 0; i < 6; ++i) {
+		weapons_image_keys(image_keys[i], images[i][0], images[i][1]);
+	}
+	if (optional_string("Header Offsets:")) {
+		stuff_int_list(header, 2);
+		weapons_pair_key("Alt Ballistic Offsets:", header_b);
+	}
+	weapons_offset_keys("Top Primary Background X-offset:", &top_x[0], &top_x[1]);
+	weapons_offset_keys("Text X-offset:", &frame_x[0], &frame_x[1]);
+	weapons_int_key("Top Primary Frame Height:", &top_primary_h);
+	weapons_int_key("Top Secondary Frame Height:", &top_secondary_h);
+	weapons_int_key("Primary List Start Y-offset:", &pname_start_y);
+	weapons_int_key("Secondary List Start Y-offset:", &sname_start_y);
+	weapons_int_key("Primary Weapon Ammo X-offset:", &pammo_x);
+	weapons_int_key("Primary Weapon Link X-offset:", &plink_x);
+	weapons_int_key("Primary Weapon Name X-offset:", &pname_x);
+	weapons_int_key("Secondary Weapon Ammo X-offset:", &sammo_x);
+	weapons_int_key("Secondary Weapon Unlinked X-offset:", &sunlinked_x);
+	weapons_int_key("Secondary Weapon Linked X-offset:", &slinked_x);
+	weapons_int_key("Secondary Weapon Name X-offset:", &sname_x);
+	weapons_int_key("Secondary Weapon Reload X-offset:", &sreload_x);
+	weapons_int_key("Primary Weapon Entry Height:", &primary_text_h);
+	weapons_int_key("Secondary Weapon Entry Height:", &secondary_text_h);
+
+	gauge->initBitmapsPrimaryTop(images[0][0], images[0][1]);
+	gauge->initBitmapsPrimaryMiddle(images[1][0], images[1][1]);
+	gauge->initBitmapsPrimaryLast(images[2][0], images[2][1]);
+	gauge->initBitmapsSecondaryTop(images[3][0], images[3][1]);
+	gauge->initBitmapsSecondaryMiddle(images[4][0], images[4][1]);
+	gauge->initBitmapsSecondaryBottom(images[5][0], images[5][1]);
+	gauge->initHeaderOffsets(header[0], header[1], header_b[0], header_b[1]);
+	gauge->initTopOffsetX(top_x[0], top_x[1])->initFrameOffsetX(frame_x[0], frame_x[1]);
+	gauge->initPrimaryHeights(top_primary_h, primary_text_h)->initSecondaryHeights(top_secondary_h, secondary_text_h);
+	gauge->initStartNameOffsetsY(pname_start_y, sname_start_y);
+	gauge->initPrimaryWeaponOffsets(plink_x, pname_x, pammo_x);
+	gauge->initSecondaryWeaponOffsets(sammo_x, sname_x, sreload_x, slinked_x, sunlinked_x);
+	gauge->initLinkIcon();
+	gauge_assign_common(settings, std::move(gauge));
+}
+
+// The keys the two weapon lists share, up to the ammunition column.
+struct weapons_list_keys {
+	int header[2] = {2, 2};
+	char header_text[32] = {};
+	char first[32] = "weapon_list1";
+	char entry[32] = "weapon_list2";
+	char last[32] = "weapon_list3";
+	int first_h = 12, first_x = 0;
+	int entry_h = 12, entry_x = 0;
+	int last_x = 0, last_y = 0;
+	int text_h = 10;
+	int start_y = 12;
+};
+
+void weapons_read_list_keys(weapons_list_keys* k)
+{
+	weapons_pair_key("Header Offsets:", k->header);
+	if (optional_string("Header Text:")) {
+		stuff_string(k->header_text, STRING_TYPE_NAME, sizeof(k->header_text));
+	}
+	if (optional_string("First Background Filename:")) {
+		stuff_string(k->first, STRING_TYPE_NAME, sizeof(k->first));
+	}
+	weapons_int_key("First Background Height:", &k->first_h);
+	weapons_int_key("First Background X-offset:", &k->first_x);
+	if (optional_string("Entry Background Filename:")) {
+		stuff_string(k->entry, STRING_TYPE_NAME, sizeof(k->entry));
+	}
+	weapons_int_key("Entry Background Height:", &k->entry_h);
+	weapons_int_key("Entry Background X-offset:", &k->entry_x);
+	if (optional_string("Last Background Filename:")) {
+		stuff_string(k->last, STRING_TYPE_NAME, sizeof(k->last));
+	}
+	weapons_int_key("Last Background X-offset:", &k->last_x);
+	weapons_int_key("Last Background Y-offset:", &k->last_y);
+	weapons_int_key("Entry Height:", &k->text_h);
+	weapons_int_key("List Start Y-offset:", &k->start_y);
+}
+
+void weapons_apply_list_keys(HudGaugeWeaponList* gauge, const weapons_list_keys& k)
+{
+	gauge->initHeaderOffsets(k.header[0], k.header[1]);
+	gauge->initHeaderText(k.header_text);
+	gauge->initBitmaps(k.first, k.entry, k.last);
+	gauge->initHiRes(k.first);
+	gauge->initBgFirstHeight(k.first_h);
+	gauge->initBgFirstOffsetX(k.first_x);
+	gauge->initBgEntryHeight(k.entry_h);
+	gauge->initBgEntryOffsetX(k.entry_x);
+	gauge->initBgLastOffsetX(k.last_x);
+	gauge->initBgLastOffsetY(k.last_y);
+	gauge->initEntryHeight(k.text_h);
+	gauge->initEntryStartY(k.start_y);
 }
 
 void load_gauge_primary_weapons(gauge_settings* settings)
 {
-	load_least(settings, 54, 16, Views_own);
+	weapons_list_keys k;
+	strcpy_s(k.header_text, "Primary Weapons");
+	int ammo_x = 28, link_x = 33, name_x = 35;
+	auto gauge = gauge_load_common<HudGaugePrimaryWeapons>(settings);
+	weapons_read_list_keys(&k);
+	weapons_int_key("Ammo X-offset:", &ammo_x);
+	weapons_int_key("Link X-offset:", &link_x);
+	weapons_int_key("Name X-offset:", &name_x);
+	weapons_apply_list_keys(gauge.operator->(), k);
+	gauge->initPrimaryAmmoOffsetX(ammo_x);
+	gauge->initPrimaryLinkOffsetX(link_x);
+	gauge->initPrimaryNameOffsetX(name_x);
+	gauge->initLinkIcon();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_secondary_weapons(gauge_settings* settings)
 {
-	load_least(settings, 55, 16, Views_own);
+	weapons_list_keys k;
+	strcpy_s(k.header_text, "Secondary Weapons");
+	int ammo_x = 28, linked_x = 28, name_x = 39, unlinked_x = 33, reload_x = 118;
+	auto gauge = gauge_load_common<HudGaugeSecondaryWeapons>(settings);
+	weapons_read_list_keys(&k);
+	weapons_int_key("Ammo X-offset:", &ammo_x);
+	weapons_int_key("Link X-offset:", &linked_x);
+	weapons_int_key("Name X-offset:", &name_x);
+	weapons_int_key("Unlink X-offset:", &unlinked_x);
+	weapons_int_key("Reload X-offset:", &reload_x);
+	weapons_apply_list_keys(gauge.operator->(), k);
+	gauge->initSecondaryAmmoOffsetX(ammo_x);
+	gauge->initSecondaryLinkedOffsetX(linked_x);
+	gauge->initSecondaryNameOffsetX(name_x);
+	gauge->initSecondaryUnlinkedOffsetX(unlinked_x);
+	gauge->initSecondaryReloadOffsetX(reload_x);
+	gauge->initLinkIcon();
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_weapon_energy(gauge_settings* settings)

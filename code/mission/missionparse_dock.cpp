@@ -2,6 +2,7 @@
 // one dock leader whose cue brings in the whole group, and the group is created and docked at once.
 
 #include "ai/ai.h"
+#include "hud/hudwingmanstatus.h"
 #include "mission/missionlog.h"
 #include "mission/missionparse.h"
 #include "mission/missionparse_sections.h"
@@ -244,6 +245,7 @@ p_object* parse_bring_in_docked_wing(p_object* p_objp, int wingnum, int shipnum)
 	} else if (wingp->num_waves > 1) {
 		Error(LOCATION, "Wing %s was created from docked ships but somehow has more than one wave!", wingp->name);
 	}
+	hud_wingman_status_set_index(wingp, &Ships[shipnum], p_objp);
 	if (wingp->current_count < MAX_SHIPS_PER_WING) {
 		++wingp->total_arrived_count;
 		++wingp->current_count;

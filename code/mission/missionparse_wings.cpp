@@ -6,6 +6,7 @@
 #include "ai/aigoals.h"
 #include "gamesnd/eventmusic.h"
 #include "globalincs/systemvars.h"
+#include "hud/hudwingmanstatus.h"
 #include "io/timer.h"
 #include "math/floating.h"
 #include "mission/missionlog.h"
@@ -445,6 +446,7 @@ int parse_wing_create_ships(wing* wingp, int num_to_create, bool force_create, b
 		if (place >= 0 && place < MAX_SHIPS_PER_WING) {
 			wingp->ship_index[place] = shipnum;
 		}
+		hud_wingman_status_set_index(wingp, &Ships[shipnum], &p);
 		++wingp->current_count;
 		++made;
 		if (!p.flags[PF::OF_Player_start] && wingp->current_wave == wingp->num_waves) {

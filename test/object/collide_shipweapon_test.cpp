@@ -4,12 +4,12 @@
 #include "ai/ai.h"
 #include "decals/decals.h"
 #include "hud/hudshield.h"
+#include "hud/hudwingmanstatus.h"
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "scripting/collision_hooks.h"
 #include "ship/fixed_warp_plane.h"
-#include "globalincs/least_calls.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
 
@@ -375,17 +375,16 @@ TEST_F(ShipWeaponTest, HitFlashesGaugesAndPushesTheShip)
 		hud_shield_hit_reset(ship(), 0);
 		ship()->phys_info.vel = vmd_zero_vector;
 		weap()->flags.remove(Object::Object_Flags::Should_be_dead);
-		std::vector<std::string> calls;
-		least_calls::record(&calls);
+		hud_wingman_status_init_flash();
+		ASSERT_FALSE(hud_wingman_status_maybe_flash(1, 2));
 		const ship_weapon_check c = check();
 		process(c);
-		least_calls::record(nullptr);
 		ASSERT_GE(c.data.quadrant_num, 0);
 		// The target's shield gauge blinks the struck quadrant (0 and 1 swap on the display).
 		const int shown = c.data.quadrant_num < 2 ? 1 - c.data.quadrant_num : c.data.quadrant_num;
 		EXPECT_FALSE(timestamp_elapsed(
 			Shield_hit_data[SHIELD_GAUGE_TARGET].shield_hit_timers[static_cast<size_t>(shown)]));
-		EXPECT_NE(std::find(calls.begin(), calls.end(), "hud_wingman_status_start_flash 1 2"), calls.end());
+		EXPECT_TRUE(hud_wingman_status_maybe_flash(1, 2));
 		if (client) {
 			EXPECT_EQ(ship()->phys_info.vel, vmd_zero_vector);
 		} else {

@@ -19,6 +19,7 @@
 #include "demo_hud_art.h"
 #include "demo_hud_table_art.h"
 #include "demo_radar_art.h"
+#include "demo_wingweap_art.h"
 #include "demo_sounds.h"
 #include "demo_fonts.h"
 #include "demo_hudconfig_art.h"
@@ -666,6 +667,9 @@ int main(int argc, char** argv)
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_radar_art::all()) {
+		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
+	}
+	for (const auto& part : demo_wingweap_art::all()) {
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	bool sounds_ok = true;
