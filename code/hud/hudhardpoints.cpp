@@ -97,7 +97,9 @@ HudGaugeHardpoints* HudGaugeHardpoints::initDrawOptions(bool primary_models, boo
 	return this;
 }
 
-bool hud_hardpoint_slot_is_next(const ship* shipp, int bank, int slot)
+namespace {
+
+bool slot_is_next(const ship* shipp, int bank, int slot)
 {
 	const ship_weapon& swp = shipp->weapons;
 	if (bank != swp.current_secondary_bank) {
@@ -106,6 +108,23 @@ bool hud_hardpoint_slot_is_next(const ship* shipp, int bank, int slot)
 	const int next = swp.secondary_next_slot[bank];
 	return slot == next || (slot == next + 1 && shipp->flags[Ship::Ship_Flags::Secondary_dual_fire] &&
 	                        ship_secondary_bank_can_dual_fire(shipp, bank));
+}
+
+} // namespace
+
+TQX_vector<hud_hardpoint_missile> hud_hardpoint_missiles(const ship* shipp, int bank, int num_slots,
+                                                         float missile_radius)
+{
+	TQX_vector<hud_hardpoint_missile> out;
+	const int ammo = shipp->weapons.secondary_bank_ammo[bank];
+	for (int k = 0; k < num_slots && static_cast<int>(out.size()) < ammo; ++k) {
+		const float p = shipp->secondary_point_reload_pct.get(bank, k);
+		if (p <= 0.0f) {
+			continue;
+		}
+		out.push_back({k, slot_is_next(shipp, bank, k), (1.0f - p) * missile_radius});
+	}
+	return out;
 }
 
 void HudGaugeHardpoints::render(float, bool config)
@@ -179,15 +198,9 @@ void HudGaugeHardpoints::render(float, bool config)
 			}
 			const polymodel* wpm = model_get(model_num);
 			const float radius = wpm != nullptr ? wpm->rad : 0.0f;
-			int drawn = 0;
-			for (int k = 0; k < bank->num_slots && drawn < swp->secondary_bank_ammo[i]; ++k) {
-				const float p = shipp->secondary_point_reload_pct.get(i, k);
-				if (p <= 0.0f) {
-					continue;
-				}
-				const color* clr = hud_hardpoint_slot_is_next(shipp, i, k) ? &Color_bright_blue : &Color_bright_white;
-				++drawn;
-				render_weapon_model(model_num, -1, &view, bank, k, (1.0f - p) * radius, clr, alpha);
+			for (const hud_hardpoint_missile& m : hud_hardpoint_missiles(shipp, i, bank->num_slots, radius)) {
+				render_weapon_model(model_num, -1, &view, bank, m.slot, m.slide_back,
+				                    m.next ? &Color_bright_blue : &Color_bright_white, alpha);
 			}
 		}
 	}

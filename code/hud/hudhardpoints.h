@@ -23,5 +23,17 @@ class HudGaugeHardpoints : public HudGauge {
 	bool draw_primary_models = false;
 };
 
-// Whether slot j of the ship's secondary bank is drawn in the colour of the next missiles to fire.
-bool hud_hardpoint_slot_is_next(const struct ship* shipp, int bank, int slot);
+struct ship;
+
+// A missile the gauge shows on a slot of a secondary bank: whether it is among the next to fire,
+// and how far it sits back along the slot while the slot reloads.
+struct hud_hardpoint_missile {
+	int slot = 0;
+	bool next = false;
+	float slide_back = 0.0f;
+};
+
+// The missiles still loaded in a bank: the first slots, as many as the bank holds, whose reload
+// has begun.
+TQX_vector<hud_hardpoint_missile> hud_hardpoint_missiles(const ship* shipp, int bank, int num_slots,
+                                                         float missile_radius);
