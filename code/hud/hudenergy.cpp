@@ -245,6 +245,7 @@ void HudGaugeWeaponEnergy::renderBallistic(int x, int y, float scale, bool confi
 	const int line_h = static_cast<int>(static_cast<float>(gr_get_font_height()) * scale) + 1;
 	const ship_weapon* swp = config ? nullptr : &Player_ship->weapons;
 
+	setGaugeColor(HUD_C_NORMAL, config);
 	if (swp != nullptr && swp->current_primary_bank >= 0 && swp->current_primary_bank < MAX_SHIP_PRIMARY_BANKS) {
 		const weapon_info* wip = weapon_of(swp->primary_bank_weapons[swp->current_primary_bank]);
 		if (wip != nullptr && wip->energy_consumed > 0.0f) {
