@@ -17,6 +17,7 @@
 #include "demo_art.h"
 #include "demo_hud_art.h"
 #include "demo_hud_table_art.h"
+#include "demo_energy_art.h"
 #include "demo_sounds.h"
 #include "demo_fonts.h"
 #include "demo_hudconfig_art.h"
@@ -658,6 +659,9 @@ int main(int argc, char** argv)
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_hud_table_art::all()) {
+		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
+	}
+	for (const auto& part : demo_energy_art::all()) {
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	bool sounds_ok = true;
