@@ -16,9 +16,12 @@
 #include "graphics/software/font.h"
 #include "hud/hud.h"
 #include "hud/hudenergy.h"
+#include "hud/hudhardpoints.h"
 #include "hud/hudtarget.h"
 #include "io/timer.h"
 #include "localization/localize.h"
+#include "model/model.h"
+#include "model/model_helpers.h"
 #include "object/object.h"
 #include "playerman/player.h"
 #include "ship/ship.h"
@@ -420,6 +423,66 @@ TEST_F(HudEnergyGl, CountermeasuresAndTheTogglesShowTheirState)
 	Ships[0].flags.set(Ship::Ship_Flags::Primitive_sensors);
 	draw(target);
 	EXPECT_FALSE(band(0) || band(1)) << "primitive sensors hide the toggles";
+}
+
+} // namespace
+
+namespace {
+
+// The player's ship as a box of half extent 5, seen from 20 units away.
+class HudHardpointsGl : public HudEnergyGl {
+  protected:
+	void TearDown() override
+	{
+		if (pm_ != nullptr) {
+			model_unload(pm_->id, 1);
+		}
+		HudEnergyGl::TearDown();
+	}
+	void make_ship()
+	{
+		model_load(nullptr);
+		pm_ = model_test::install_mesh_model(22, qmf::box(5.0f));
+		ASSERT_NE(pm_, nullptr);
+		Ship_info[0].model_num = pm_->id;
+		Ship_info[0].closeup_pos = vm_vec_new(0.0f, 0.0f, -20.0f);
+		Ship_info[0].closeup_zoom = 0.5f;
+		Objects[0].orient = vmd_identity_matrix;
+		Objects[0].pos = vmd_zero_vector;
+	}
+	static int lit_in_window(int x0, int y0, int x1, int y1)
+	{
+		int n = 0;
+		for (int y = y0; y < y1; y += 2) {
+			for (int x = x0; x < x1; x += 2) {
+				n += inked(pixel(x, y)) ? 1 : 0;
+			}
+		}
+		return n;
+	}
+
+	polymodel* pm_ = nullptr;
+};
+
+TEST_F(HudHardpointsGl, TheShipShowsAsAnOutlineInsideItsWindowAndNothingInThePreview)
+{
+	ASSERT_TRUE(start(1024, 768, true));
+	make_art();
+	make_ship();
+	HudGaugeHardpoints gauge;
+	place(gauge);
+	gauge.initSizes(150, 150)->initLineWidth(1.0f)->initViewDir(0)->initDrawOptions(false, true);
+	swp().num_secondary_banks = 0;
+	draw(gauge);
+	const int cx = X + 75, cy = Y + 75;
+	EXPECT_FALSE(inked(pixel(cx, cy))) << "the silhouette's inside stays clear";
+	EXPECT_GT(lit_in_window(X, Y, X + 150, Y + 150), 0) << "its outline";
+	EXPECT_EQ(lit_in_window(X + 160, Y, X + 300, Y + 150), 0) << "nothing beside the window";
+	EXPECT_EQ(lit_in_window(X, Y + 160, X + 150, Y + 300), 0) << "nothing below it";
+
+	gr_clear();
+	gauge.render(0.016f, true);
+	EXPECT_EQ(lit_in_window(X, Y, X + 150, Y + 150), 0) << "no preview";
 }
 
 } // namespace
