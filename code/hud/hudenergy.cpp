@@ -281,7 +281,8 @@ void HudGaugeWeaponEnergy::renderBallistic(int x, int y, float scale, bool confi
 		const bool selected = !config && (pos == swp->current_primary_bank || primaries_linked());
 		setGaugeColor(selected ? HUD_C_BRIGHT : HUD_C_NORMAL, config);
 		char name[32];
-		strcpy_s(name, config ? preview_primary_name(pos, "primary weapon") : bank_weapon_name(*swp, pos));
+		snprintf(name, sizeof(name), "%s",
+		         config ? preview_primary_name(pos, "primary weapon") : bank_weapon_name(*swp, pos));
 		if (gr_screen.max_w_unscaled == 640) {
 			font::force_fit_string(name, 31, scaled(55, scale), scale);
 		}

@@ -293,6 +293,36 @@ TEST_F(HudEnergyGl, TheBarsEmptyFromTheTop)
 	EXPECT_FALSE(inked(pixel(cx, Y + Bar_h + 5))) << "no afterburner, no gauge";
 }
 
+TEST_F(HudEnergyGl, ArmedNamesListTheLinkedBanksFromTheGaugesTop)
+{
+	ASSERT_TRUE(start(1024, 768, true));
+	make_art();
+	HudGaugeWeaponEnergy gauge;
+	place(gauge);
+	make_energy(gauge);
+	gauge.initArmedOffsets(60, 20, 12, true);
+	Ships[0].weapon_energy = 100.0f;
+	swp().num_primary_banks = 2;
+	swp().primary_bank_weapons[1] = 0;
+	auto names_at = [](int y) { return glyphs_in_row(y + 3, X + 60, X + 120); };
+
+	draw(gauge);
+	EXPECT_EQ(names_at(Y), 0);
+	EXPECT_EQ(names_at(Y + 20), 5) << "the current bank's \"Laser\" at the offsets";
+
+	Ships[0].flags.set(Ship::Ship_Flags::Primary_linked);
+	draw(gauge);
+	EXPECT_EQ(names_at(Y), 5) << "the first row at the gauge's own y";
+	EXPECT_EQ(names_at(Y + 20 + 12), 5);
+	EXPECT_EQ(names_at(Y + 20), 0);
+
+	// Right alignment ends the names at the offsets.
+	gauge.initAlignments(HudAlignment::NONE, HudAlignment::RIGHT);
+	draw(gauge);
+	EXPECT_EQ(names_at(Y), 0);
+	EXPECT_EQ(glyphs_in_row(Y + 3, X + 30, X + 60), 5);
+}
+
 TEST_F(HudEnergyGl, TheBallisticDisplayGuardsEmptyStartsAndReserves)
 {
 	ASSERT_TRUE(start(1024, 768, true));
