@@ -12,6 +12,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
+#include "globalincs/alphacolors.h"
 #include "graphics/qf_writer.h"
 #include "graphics/software/font.h"
 #include "hud/hud.h"
@@ -464,10 +465,37 @@ class HudHardpointsGl : public HudEnergyGl {
   protected:
 	void TearDown() override
 	{
+		Color_bright_white = saved_white_;
+		Color_bright_blue = saved_blue_;
+		if (missile_ != nullptr) {
+			model_unload(missile_->id, 1);
+		}
 		if (pm_ != nullptr) {
 			model_unload(pm_->id, 1);
 		}
 		HudEnergyGl::TearDown();
+	}
+	// One bank of the given points, each facing forward.
+	static void set_bank(model_shared_array<w_bank>& banks, int* count, const std::vector<vec3d>& points)
+	{
+		banks.reset(1);
+		w_bank& bank = banks[0];
+		bank.num_slots = static_cast<int>(points.size());
+		bank.pnt = std::make_unique<vec3d[]>(points.size());
+		bank.norm = std::make_unique<vec3d[]>(points.size());
+		for (size_t i = 0; i < points.size(); ++i) {
+			bank.pnt[i] = points[i];
+			bank.norm[i] = vm_vec_new(0.0f, 0.0f, 1.0f);
+		}
+		*count = 1;
+	}
+	void SetUp() override
+	{
+		HudEnergyGl::SetUp();
+		saved_white_ = Color_bright_white;
+		saved_blue_ = Color_bright_blue;
+		gr_init_alphacolor(&Color_bright_white, 255, 255, 255, 255);
+		gr_init_alphacolor(&Color_bright_blue, 0, 0, 255, 255);
 	}
 	void make_ship()
 	{
@@ -483,8 +511,8 @@ class HudHardpointsGl : public HudEnergyGl {
 	static int lit_in_window(int x0, int y0, int x1, int y1)
 	{
 		int n = 0;
-		for (int y = y0; y < y1; y += 2) {
-			for (int x = x0; x < x1; x += 2) {
+		for (int y = y0; y < y1; ++y) {
+			for (int x = x0; x < x1; ++x) {
 				n += inked(pixel(x, y)) ? 1 : 0;
 			}
 		}
@@ -492,6 +520,9 @@ class HudHardpointsGl : public HudEnergyGl {
 	}
 
 	polymodel* pm_ = nullptr;
+	polymodel* missile_ = nullptr;
+	color saved_white_{};
+	color saved_blue_{};
 };
 
 TEST_F(HudHardpointsGl, TheShipShowsAsAnOutlineInsideItsWindowAndNothingInThePreview)
@@ -513,6 +544,60 @@ TEST_F(HudHardpointsGl, TheShipShowsAsAnOutlineInsideItsWindowAndNothingInThePre
 	gr_clear();
 	gauge.render(0.016f, true);
 	EXPECT_EQ(lit_in_window(X, Y, X + 150, Y + 150), 0) << "no preview";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HudHardpointsGl, GunPointsWithoutAModelShowAsDotsAndLoadedMissilesAreDrawn)
+{
+	ASSERT_TRUE(start(1024, 768, true));
+	make_art();
+	make_ship();
+	// Gun points and missile rails beside the hull, on both sides.
+	set_bank(pm_->gun_banks, &pm_->n_guns, {vm_vec_new(-7.0f, 0.0f, 0.0f), vm_vec_new(7.0f, 0.0f, 0.0f)});
+	set_bank(pm_->missile_banks, &pm_->n_missiles,
+	         {vm_vec_new(-6.5f, 0.0f, 0.0f), vm_vec_new(6.5f, 0.0f, 0.0f), vm_vec_new(-6.5f, 0.0f, 3.0f),
+	          vm_vec_new(6.5f, 0.0f, 3.0f)});
+	missile_ = model_test::install_mesh_model(23, qmf::box(1.0f));
+	ASSERT_NE(missile_, nullptr);
+	Weapon_info[1].model_num = missile_->id;
+	Ship_info[0].draw_secondary_models[0] = true;
+	Ships[0].secondary_point_reload_pct.init(1, 4, 1.0f);
+	swp().secondary_bank_ammo[0] = 0;
+
+	HudGaugeHardpoints gauge;
+	place(gauge);
+	gauge.initSizes(150, 150)->initLineWidth(1.0f)->initDrawOptions(false, true);
+	draw(gauge);
+	const int outline_only = lit_in_window(X, Y, X + 150, Y + 150);
+	ASSERT_GT(outline_only, 0);
+
+	swp().secondary_bank_ammo[0] = 2;
+	draw(gauge);
+	const int with_missiles = lit_in_window(X, Y, X + 150, Y + 150);
+	EXPECT_GT(with_missiles, outline_only) << "the loaded missiles";
+	// The next missile to fire is blue, the other white.
+	int blue = 0, white = 0;
+	for (int y = Y; y < Y + 150; ++y) {
+		for (int x = X; x < X + 150; ++x) {
+			const unsigned px = pixel(x, y);
+			blue += px == 0x0000FFu ? 1 : 0;
+			white += px == 0xFFFFFFu ? 1 : 0;
+		}
+	}
+	EXPECT_GT(blue, 0);
+	EXPECT_GT(white, 0);
+	Ship_info[0].draw_secondary_models[0] = false;
+	draw(gauge);
+	EXPECT_EQ(lit_in_window(X, Y, X + 150, Y + 150), outline_only) << "a bank the class does not show";
+
+	gauge.initDrawOptions(true, false);
+	draw(gauge);
+	const int with_dots = lit_in_window(X, Y, X + 150, Y + 150);
+	EXPECT_GT(with_dots, outline_only) << "a dot for each gun point of a bank without a model";
+	EXPECT_EQ(lit_in_window(X + 160, Y, X + 300, Y + 150), 0);
 }
 
 } // namespace
