@@ -132,10 +132,13 @@ void render_bar(const HudGauge& gauge, int empty_frame, int full_frame, int bar_
 {
 	int w = 0, h = 0;
 	bm_get_info(empty_frame, &w, &h);
+	// Neither a clip height the table set beyond the bitmap nor more ammunition than the bank
+	// started with takes rows from outside it.
+	clip_h = std::max(clip_h, 0);
 	if (clip_h > 0) {
-		gauge.renderBitmapEx(empty_frame, x, y, w, clip_h, 0, 0, scale, config);
+		gauge.renderBitmapEx(empty_frame, x, y, w, std::min(clip_h, h), 0, 0, scale, config);
 	}
-	if (bar_h >= clip_h) {
+	if (bar_h >= clip_h && h > clip_h) {
 		gauge.renderBitmapEx(full_frame, x, y + scaled(clip_h, scale), w, h - clip_h, 0, clip_h, scale, config);
 	}
 }

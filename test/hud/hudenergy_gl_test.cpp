@@ -271,6 +271,19 @@ TEST_F(HudEnergyGl, TheBarsEmptyFromTheTop)
 	draw(energy);
 	EXPECT_TRUE(inked(pixel(cx, Y + 2))) << "no starting ammunition shows a full bar";
 	EXPECT_EQ(glyphs_in_row(Y + 3, X + 40, X + 80), 1) << "the count \"0\"";
+	// More than the bank started with, or a clip height beyond the bitmap, still shows one full bar.
+	swp().primary_bank_ammo[0] = 300;
+	swp().primary_bank_start_ammo[0] = 100;
+	draw(energy);
+	EXPECT_TRUE(inked(pixel(cx, Y + 2)));
+	EXPECT_FALSE(inked(pixel(cx, Y + Bar_h + 2)));
+	energy.initShowBallistics(false);
+	energy.initEnergyHeight(Bar_h * 3);
+	Ship_info[0].max_weapon_reserve = 100.0f;
+	Ships[0].weapon_energy = 0.0f;
+	draw(energy);
+	EXPECT_FALSE(inked(pixel(cx, Y + 2)));
+	EXPECT_FALSE(inked(pixel(cx, Y + Bar_h + 2)));
 
 	// Empty fuel: the clip height's rows come from the empty frame, the rows below from the full one.
 	HudGaugeAfterburner burner;
