@@ -254,6 +254,22 @@ TEST_F(HudEnergyGl, TheBarsEmptyFromTheTop)
 	EXPECT_FALSE(inked(pixel(cx, Y + Bar_h / 2 - 2)));
 	EXPECT_TRUE(inked(pixel(cx, Y + Bar_h / 2 + 2)));
 
+	// A weapon line flashing for want of energy brightens the bar in its bright phase only.
+	const unsigned normal = (pixel(cx, Y + Bar_h - 2) >> 8) & 0xFF;
+	Weapon_flash_info.flash_duration[0] = timestamp(1000);
+	Weapon_flash_info.flash_energy[0] = true;
+	Weapon_flash_info.is_bright = 1;
+	draw(energy);
+	EXPECT_GT((pixel(cx, Y + Bar_h - 2) >> 8) & 0xFF, normal);
+	Weapon_flash_info.is_bright = 0;
+	draw(energy);
+	EXPECT_EQ((pixel(cx, Y + Bar_h - 2) >> 8) & 0xFF, normal);
+	Weapon_flash_info.is_bright = 1;
+	Weapon_flash_info.flash_energy[0] = false;
+	draw(energy);
+	EXPECT_EQ((pixel(cx, Y + Bar_h - 2) >> 8) & 0xFF, normal) << "a flash of another cause";
+	hud_weapons_init();
+
 	// The text follows the top of the filled part.
 	energy.initAlwaysShowText(true)->initMoveText(true);
 	draw(energy);
