@@ -167,6 +167,23 @@ TEST_F(HudEnergyEntryTest, EachEntryMakesItsGaugeWithTheRetailDefaults)
 	EXPECT_EQ(wh->Warhead_count_offsets[0], 74);
 	EXPECT_FALSE(wh->isHiRes());
 
+	// The "on" text is opaque black, the "off" text takes the gauge colour.
+	auto* at = entry<HudGaugeAutoTarget>("+Auto Target:\n");
+	ASSERT_NE(at, nullptr);
+	EXPECT_EQ(at->Target_text_offsets[0], 7);
+	EXPECT_EQ(at->Auto_text_offsets[0], 13);
+	EXPECT_TRUE(at->Use_on_color);
+	EXPECT_EQ(at->On_color.red, 0);
+	EXPECT_EQ(at->On_color.alpha, 255);
+	EXPECT_FALSE(at->Use_off_color);
+	EXPECT_EQ(warnings_with("Cannot load hud ani: toggle1"), 1);
+	auto* as = entry<HudGaugeAutoSpeed>("+Auto Speed:\nSpeed Offsets: (3 4)\nOff Text Color: (10 20 30 40)\n");
+	ASSERT_NE(as, nullptr);
+	EXPECT_EQ(left(), "");
+	EXPECT_EQ(as->Speed_text_offsets[1], 4);
+	EXPECT_TRUE(as->Use_off_color);
+	EXPECT_EQ(as->Off_color.green, 20);
+
 	auto* hp = entry<HudGaugeHardpoints>("+Hardpoints:\n");
 	ASSERT_NE(hp, nullptr);
 	EXPECT_EQ(hp->_size[0], 150);
