@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "graphics/2d.h"
 #include "graphics/software/font.h"
@@ -18,7 +19,9 @@
 #include "hud/hudescort.h"
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
+#include "hud/hudenergy.h"
 #include "hud/hudgauges_least.h"
+#include "hud/hudhardpoints.h"
 #include "hud/hudscripting.h"
 #include "hud/hudsquadmsg_gauge.h"
 #include "hud/hudtargetbox.h"
@@ -1455,34 +1458,197 @@ void load_gauge_secondary_weapons(gauge_settings* settings)
 	gauge_assign_common(settings, std::move(gauge));
 }
 
+// The energy gauges' values: each key is looked for at the parse position only.
+void energy_read_name(const char* key, char (&name)[MAX_FILENAME_LEN])
+{
+	if (optional_string(key)) {
+		stuff_string(name, STRING_TYPE_NAME, sizeof(name));
+	}
+}
+
+void energy_read_int(const char* key, int* value)
+{
+	if (optional_string(key)) {
+		stuff_int(value);
+	}
+}
+
+void energy_read_bool(const char* key, bool* value)
+{
+	if (optional_string(key)) {
+		stuff_boolean(value);
+	}
+}
+
+void energy_read_pair(const char* key, int* pair)
+{
+	if (optional_string(key)) {
+		stuff_int_list(pair, 2);
+	}
+}
+
+void energy_read_alignment(const char* key, HudAlignment* align)
+{
+	if (optional_string(key)) {
+		char word[32] = {};
+		stuff_string(word, STRING_TYPE_NAME, sizeof(word));
+		*align = static_cast<HudAlignment>(hud_alignment_lookup(word));
+	}
+}
+
+// The bar image both energy bars default to, by resolution class and reticle style.
+const char* energy_bar_default()
+{
+	if (vt1()) {
+		return low_res() ? "energy2_vt1" : "2_energy2_vt1";
+	}
+	return low_res() ? "energy2" : "2_energy2";
+}
+
 void load_gauge_weapon_energy(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 96, 25, 154, 40, true);
-	load_least(settings, 29, 21, Views_usual);
+	const bool low = low_res();
+	char fname[MAX_FILENAME_LEN];
+	strcpy_s(fname, energy_bar_default());
+	int clip_h = low ? 60 : 96;
+	int text_offsets[2] = {low ? 23 : 43, low ? 53 : 85};
+	HudAlignment text_align = HudAlignment::NONE;
+	bool always_show_text = false;
+	bool moving_text = false;
+	bool show_ballistic = false;
+	int armed_offsets[2] = {0, 0};
+	HudAlignment armed_align = HudAlignment::NONE;
+	int armed_h = 12;
+	bool show_armed = false;
+
+	auto gauge = gauge_load_common<HudGaugeWeaponEnergy>(settings);
+	energy_read_name("Filename:", fname);
+	energy_read_int("Foreground Clip Height:", &clip_h);
+	if (optional_string("Text Offsets:")) {
+		stuff_int_list(text_offsets, 2);
+		energy_read_alignment("Text Alignment:", &text_align);
+	}
+	energy_read_bool("Always Show Text:", &always_show_text);
+	energy_read_bool("Text Follows:", &moving_text);
+	energy_read_bool("Show Ballistic Ammo:", &show_ballistic);
+	if (optional_string("Armed Guns List Offsets:")) {
+		stuff_int_list(armed_offsets, 2);
+		show_armed = true;
+		energy_read_alignment("Armed Guns List Alignment:", &armed_align);
+		energy_read_int("Armed Guns List Entry Height:", &armed_h);
+	}
+
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initEnergyHeight(clip_h);
+	gauge->initTextOffsets(text_offsets[0], text_offsets[1]);
+	gauge->initAlignments(text_align, armed_align);
+	gauge->initAlwaysShowText(always_show_text);
+	gauge->initMoveText(moving_text);
+	gauge->initShowBallistics(show_ballistic);
+	gauge->initArmedOffsets(armed_offsets[0], armed_offsets[1], armed_h, show_armed);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_afterburner(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -149, 25, -238, 40, true);
-	load_least(settings, 28, 20, Views_usual);
+	char fname[MAX_FILENAME_LEN];
+	strcpy_s(fname, energy_bar_default());
+	int clip_h = low_res() ? 60 : 96;
+
+	auto gauge = gauge_load_common<HudGaugeAfterburner>(settings);
+	energy_read_name("Filename:", fname);
+	energy_read_int("Foreground Clip Height:", &clip_h);
+
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initEnergyHeight(clip_h);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_countermeasures(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -143, -137, -144, -166);
-	load_least(settings, 8, 29, Views_usual);
+	char fname[MAX_FILENAME_LEN] = "countermeasure1";
+	int text_offsets[2] = {36, 4};
+	int value_offsets[2] = {9, 4};
+
+	auto gauge = gauge_load_common<HudGaugeCmeasures>(settings);
+	energy_read_name("Filename:", fname);
+	energy_read_pair("Text Offsets:", text_offsets);
+	energy_read_pair("Value Offsets:", value_offsets);
+
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initCountTextOffsets(text_offsets[0], text_offsets[1]);
+	gauge->initCountValueOffsets(value_offsets[0], value_offsets[1]);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_warhead_count(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -143, -119, -144, -144, true);
-	load_least(settings, 52, 16, Views_own);
+	char fname[MAX_FILENAME_LEN] = "warhead_icon";
+	int name_offsets[2] = {6, 4};
+	int count_offsets[2] = {74, 4};
+	int icon_w = 0;
+	int icon_h = 0;
+	int max_icons = 0;
+	int max_columns = 0;
+	HudAlignment align = HudAlignment::NONE;
+
+	auto gauge = gauge_load_common<HudGaugeWarheadCount>(settings);
+	energy_read_name("Filename:", fname);
+	energy_read_pair("Name Offsets:", name_offsets);
+	energy_read_pair("Count Offsets:", count_offsets);
+	energy_read_int("Icon Width:", &icon_w);
+	energy_read_int("Icon Height:", &icon_h);
+	energy_read_int("Max Icons:", &max_icons);
+	energy_read_int("Max Columns:", &max_columns);
+	energy_read_alignment("Name Alignment:", &align);
+
+	gauge->initBitmap(fname);
+	gauge->initNameOffsets(name_offsets[0], name_offsets[1]);
+	gauge->initCountOffsets(count_offsets[0], count_offsets[1]);
+	gauge->initCountSizes(icon_w, icon_h);
+	gauge->initMaxSymbols(max_icons);
+	gauge->initMaxColumns(max_columns);
+	gauge->initTextAlign(align);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_hardpoints(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -244, -101, -390, -98);
-	load_least(settings, 53, 16, Views_own);
+	int sizes[2] = {150, 150};
+	float line_width = 1.0f;
+	int view_dir = 0;
+	bool show_primary = false;
+	bool show_secondary = true;
+
+	auto gauge = gauge_load_common<HudGaugeHardpoints>(settings);
+	energy_read_pair("Size:", sizes);
+	if (optional_string("Line Width:")) {
+		stuff_float(&line_width);
+	}
+	if (optional_string("View Direction:")) {
+		// A word other than these two stays for the table's own report.
+		if (optional_string("Top")) {
+			view_dir = 0;
+		} else if (optional_string("Front")) {
+			view_dir = 1;
+		}
+	}
+	energy_read_bool("Show Primary Weapons:", &show_primary);
+	energy_read_bool("Show Secondary Weapons:", &show_secondary);
+
+	gauge->initSizes(sizes[0], sizes[1]);
+	gauge->initLineWidth(line_width);
+	gauge->initViewDir(view_dir);
+	gauge->initDrawOptions(show_primary, show_secondary);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_weapon_linking(gauge_settings* settings)
@@ -1663,34 +1829,42 @@ void load_gauge_lead_sight(gauge_settings* settings)
 	gauge_assign_common(settings, std::move(gauge));
 }
 
-// The automation gauges' classes come with the energy and automation build: until then their stand-in
-// takes the common keys and the entry's own keys are read and checked, so the table reads as it will.
-void entries_automation_keys(const char* text_key, HudGaugeLeast* gauge)
+// The two automation toggles read the same keys; only the second word's key and default differ.
+template <typename T>
+void entries_automation_keys(const char* text_key, int text_x, int text_y, T* gauge,
+                             T* (T::*init_text)(int, int))
 {
 	char fname[Entries_name_len] = "toggle1";
-	int auto_text[2] = {13, 2}, text[2] = {0, 0};
+	int auto_text[2] = {13, 2}, text[2] = {text_x, text_y};
 	int on_color[4] = {0, 0, 0, 255}, off_color[4] = {-1, -1, -1, -1};
 	entries_file("Filename:", fname);
 	entries_pair("Auto Offsets:", auto_text);
 	entries_pair(text_key, text);
 	entries_rgba("On Text Color:", "On Text Colour:", on_color);
 	entries_rgba("Off Text Color:", "Off Text Colour:", off_color);
+	gauge->initBitmaps(fname);
 	gauge->initHiRes(fname);
+	gauge->initAutoTextOffsets(auto_text[0], auto_text[1]);
+	(gauge->*init_text)(text[0], text[1]);
+	gauge->initOnColor(on_color[0], on_color[1], on_color[2], on_color[3]);
+	gauge->initOffColor(off_color[0], off_color[1], off_color[2], off_color[3]);
 }
 
 void load_gauge_auto_target(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -63, -100, -64, -120);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 7, 14, Views_usual);
-	entries_automation_keys("Target Offsets:", gauge.operator->());
+	auto gauge = gauge_load_common<HudGaugeAutoTarget>(settings);
+	entries_automation_keys("Target Offsets:", Lcl_pl ? 2 : 7, 10, gauge.operator->(),
+	                        &HudGaugeAutoTarget::initTargetTextOffsets);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_auto_speed(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -63, -76, -64, -96);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 6, 15, Views_usual);
-	entries_automation_keys("Speed Offsets:", gauge.operator->());
+	auto gauge = gauge_load_common<HudGaugeAutoSpeed>(settings);
+	entries_automation_keys("Speed Offsets:", Lcl_pl ? 9 : 10, 10, gauge.operator->(),
+	                        &HudGaugeAutoSpeed::initSpeedTextOffsets);
 	gauge_assign_common(settings, std::move(gauge));
 }
 

@@ -18,6 +18,7 @@
 #include "demo_entries_art.h"
 #include "demo_hud_art.h"
 #include "demo_hud_table_art.h"
+#include "demo_energy_art.h"
 #include "demo_radar_art.h"
 #include "demo_wingweap_art.h"
 #include "demo_sounds.h"
@@ -661,6 +662,9 @@ int main(int argc, char** argv)
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_hud_table_art::all()) {
+		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
+	}
+	for (const auto& part : demo_energy_art::all()) {
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_entries_art::all()) {
