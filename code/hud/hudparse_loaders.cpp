@@ -20,7 +20,6 @@
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
 #include "hud/hudenergy.h"
-#include "hud/hudgauges_least.h"
 #include "hud/hudhardpoints.h"
 #include "hud/hudscripting.h"
 #include "hud/hudsquadmsg_gauge.h"
@@ -33,6 +32,7 @@
 #include "hud/hudwingmanstatus.h"
 #include "localization/localize.h"
 #include "mission/missiontraining_directives.h"
+#include "mission/missiontraining_gauge.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "gamesnd/gamesnd.h"
@@ -390,40 +390,6 @@ void gauge_hand_over(const gauge_settings* settings, TQX_polymorphic<HudGauge>& 
 
 namespace {
 
-const char* const Common_keys[] = {
-	"Position:", "Scale Gauge:", "Force Scaling Above:", "Origin:", "Offset:", "Cockpit Target:",
-	"Canvas Size:", "Display Offset:", "Display Size:", "Color:", "Colour:", "Font:",
-	"Chase View Only:", "Cockpit View Choice:", "Slew:", "Config:",
-};
-
-bool at_line_start()
-{
-	const char* p = Mp;
-	while (p > Parse_text && (p[-1] == ' ' || p[-1] == '\t')) {
-		--p;
-	}
-	return p == Parse_text || p[-1] == EOLN || p[-1] == CARRIAGE_RETURN;
-}
-
-// The keys a type reads of its own are not read yet: their lines are passed over without a report.
-// What the common keys left standing (a key out of order, a value) stays for the reader's
-// invalid-token report, as it would behind a type's own keys.
-void skip_own_keys()
-{
-	for (;;) {
-		ignore_white_space();
-		if (*Mp == '\0' || *Mp == '$' || *Mp == '+' || *Mp == '#' || !at_line_start()) {
-			return;
-		}
-		for (const char* key : Common_keys) {
-			if (check_for_string_raw(key)) {
-				return;
-			}
-		}
-		advance_to_eoln(nullptr);
-	}
-}
-
 bool low_res()
 {
 	return gr_screen.res == GR_640;
@@ -445,15 +411,6 @@ void anchor(gauge_settings* settings, bool keep_colour = false)
 {
 	settings->set_position = false;
 	settings->set_colour = keep_colour;
-}
-
-// A type whose class is not built yet: its stand-in takes the common keys; its own keys wait.
-void load_least(gauge_settings* settings, int object, int config, int disabled_views, bool message = false,
-                bool anchored = false)
-{
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, object, config, disabled_views, message, anchored);
-	skip_own_keys();
-	gauge_assign_common(settings, std::move(gauge));
 }
 
 // Views a gauge is hidden in.
@@ -651,7 +608,7 @@ void load_gauge_messages(gauge_settings* settings)
 void load_gauge_training_messages(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -146, -200, -133, -259);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 2, 27, 0, true);
+	auto gauge = gauge_load_common<HudGaugeTrainingMessages>(settings);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -1655,16 +1612,32 @@ void load_gauge_weapon_linking(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 54, 2, 86, 3, true);
 	auto gauge = gauge_load_common<HudGaugeWeaponLinking>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	const char* const arc = low ? "rightarc1_vt1" : "2_rightarc1_vt1";
-	gauge->initBitmaps(arc, low ? "rightarc2_vt1" : "2_rightarc2_vt1", low ? "rightarc3_vt1" : "2_rightarc3_vt1",
-	                   low ? "rightarc4_vt1" : "2_rightarc4_vt1", low ? "rightarc5_vt1" : "2_rightarc5_vt1",
-	                   low ? "rightarc6_vt1" : "2_rightarc6_vt1");
-	gauge->initHiRes(arc);
+	const char* const keys[6] = {"Arc Filename:",
+	                             "Single Primary Filename:",
+	                             "Double Primary Filename:",
+	                             "Single Secondary Filename:",
+	                             "Double Secondary Filename:",
+	                             "Triple Secondary Filename:"};
+	char files[6][Entries_name_len];
+	for (int i = 0; i < 6; ++i) {
+		snprintf(files[i], sizeof(files[i]), "%srightarc%d_vt1", low ? "" : "2_", i + 1);
+		entries_file(keys[i], files[i]);
+	}
 	const int px = low ? 32 : 52, py = low ? 11 : 18, sx = low ? 17 : 28, sy = low ? 34 : 55;
-	gauge->init1PrimaryOffsets(px, py)->init2PrimaryOffsets(px, py);
-	gauge->init1SecondaryOffsets(sx, sy)->init2SecondaryOffsets(sx, sy)->init3SecondaryOffsets(sx, sy);
+	int primary[2][2] = {{px, py}, {px, py}};
+	int secondary[3][2] = {{sx, sy}, {sx, sy}, {sx, sy}};
+	entries_pair("Single Primary Offsets:", primary[0]);
+	entries_pair("Double Primary Offsets:", primary[1]);
+	entries_pair("Single Secondary Offsets:", secondary[0]);
+	entries_pair("Double Secondary Offsets:", secondary[1]);
+	entries_pair("Triple Secondary Offsets:", secondary[2]);
+	gauge->initBitmaps(files[0], files[1], files[2], files[3], files[4], files[5]);
+	gauge->initHiRes(files[0]);
+	gauge->init1PrimaryOffsets(primary[0][0], primary[0][1])->init2PrimaryOffsets(primary[1][0], primary[1][1]);
+	gauge->init1SecondaryOffsets(secondary[0][0], secondary[0][1])
+	    ->init2SecondaryOffsets(secondary[1][0], secondary[1][1])
+	    ->init3SecondaryOffsets(secondary[2][0], secondary[2][1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 

@@ -12,6 +12,7 @@
 int Training_num_lines = 0;
 TQX_string Training_buf;
 TQX_vector<TQX_string> Training_lines;
+TQX_vector<size_t> Training_line_starts;
 TIMESTAMP Training_message_timestamp;
 training_message_mod Training_message_mods[MAX_TRAINING_MESSAGE_MODS];
 int Training_message_mod_count = 0;
@@ -80,6 +81,7 @@ void message_training_queue_reset()
 	Training_message_queue_count = 0;
 	Training_num_lines = 0;
 	Training_lines.clear();
+	Training_line_starts.clear();
 	Training_buf.clear();
 	Training_message_timestamp = TIMESTAMP::invalid();
 	Training_message_mod_count = 0;
@@ -131,11 +133,13 @@ void message_training_setup(int m, int length, const char* special_message)
 	training_process_message();
 
 	Training_lines.clear();
+	Training_line_starts.clear();
 	TQX_vector<int> lengths;
 	TQX_vector<const char*> starts;
 	split_str(Training_buf.c_str(), Training_box_width, lengths, starts);
 	for (size_t i = 0; i < starts.size() && static_cast<int>(i) < Training_max_lines; ++i) {
 		Training_lines.emplace_back(starts[i], static_cast<size_t>(lengths[i]));
+		Training_line_starts.push_back(static_cast<size_t>(starts[i] - Training_buf.c_str()));
 	}
 	Training_num_lines = static_cast<int>(Training_lines.size());
 

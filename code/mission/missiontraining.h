@@ -16,6 +16,8 @@ struct training_message_mod {
 
 extern TQX_string Training_buf;
 extern TQX_vector<TQX_string> Training_lines;
+// Where each line starts in Training_buf: the bold markup is placed by buffer position.
+extern TQX_vector<size_t> Training_line_starts;
 extern int Training_num_lines;
 extern TIMESTAMP Training_message_timestamp;
 extern training_message_mod Training_message_mods[MAX_TRAINING_MESSAGE_MODS];
