@@ -87,6 +87,8 @@ struct scene {
 	// The mission camera's actions, or nullptr for the player's view.
 	const char* camera;
 	std::vector<float> times;
+	int w = Shot_w;
+	int h = Shot_h;
 };
 const scene Wing_view = {"demo-01",
                          "   ( set-camera )\n"
@@ -94,6 +96,9 @@ const scene Wing_view = {"demo-01",
                          "   ( set-camera-facing 0 0 4 )\n",
                          {0.5f, 1.5f}};
 const scene Player_view = {"demo-01-player", nullptr, {0.25f}};
+// The whole HUD of the player's fighter at the full screen's size, the target's monitor, brackets
+// and lead mark up once the ship has picked its first target.
+const scene Hud_view = {"demo-01-hud", nullptr, {11.5f}, 1024, 768};
 const scene Fight_view = {"demo-01-fight",
                           "   ( set-camera )\n"
                           "   ( set-camera-position -8 5 -17 )\n"
@@ -148,8 +153,8 @@ std::vector<fs::path> shoot(const scene& view, const fs::path& out,
 		});
 		demo.full_renderer = true;
 		demo.screenshots_at = view.times;
-		const run_result r = demo.play({"-start_mission", "demo-01", "-window", "-res",
-		                                std::to_string(Shot_w) + "x" + std::to_string(Shot_h)});
+		const run_result r =
+		    demo.play({"-start_mission", "demo-01", "-window", "-res", std::to_string(view.w) + "x" + std::to_string(view.h)});
 		for (size_t i = 0; i < r.screenshots.size(); ++i) {
 			fs::copy_file(r.screenshots[i], out / shot_name(view, i), fs::copy_options::overwrite_existing);
 		}
@@ -182,8 +187,8 @@ void check_against_references(const scene& view, const fs::path* docs)
 		SCOPED_TRACE(shot_name(view, i));
 		picture shot;
 		ASSERT_TRUE(read_png(shots[i], shot));
-		EXPECT_EQ(shot.w, Shot_w);
-		EXPECT_EQ(shot.h, Shot_h);
+		EXPECT_EQ(shot.w, view.w);
+		EXPECT_EQ(shot.h, view.h);
 		EXPECT_GT(lit_share(shot), Lit_floor) << "the frame shows the scene";
 		const fs::path reference = Reference_dir / shot_name(view, i);
 		if (writing_references()) {
@@ -209,6 +214,11 @@ TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
 TEST(DemoImageTest, DemoOneFromThePlayersViewMatchesItsReferences)
 {
 	check_against_references(Player_view, nullptr);
+}
+
+TEST(DemoImageTest, DemoOnesWholeHudAtTheFullScreensSizeMatchesItsReference)
+{
+	check_against_references(Hud_view, nullptr);
 }
 
 TEST(DemoImageTest, DemoOnesFirstDeathMatchesItsReferences)
