@@ -9,20 +9,12 @@
 #include "io/keycontrol.h"
 #include "physics/physics.h"
 #include "sound/sound.h"
+#include "stats/scoring.h"
 
 class object;
 
 #define CALLSIGN_LEN 28
 
-struct scoring_struct {
-	int rank = 0;
-	int m_kill_count_ok = 0; // valid kills in the current mission
-	int m_score = 0;         // the score of the current mission
-	int m_assists = 0;
-	int m_player_deaths = 0;
-	TQX_vector<int> m_okKills; // valid kills of the mission per ship class, indexed like Ship_info
-	int m_medal_earned = -1;   // index into Medals of the medal granted in this mission, -1 none
-};
 
 #define PLAYER_FLAGS_MATCHING_SPEED (1 << 0) // the cruise throttle follows the target
 #define PLAYER_FLAGS_MSG_MODE (1 << 1)       // the comm menu is open
@@ -60,6 +52,13 @@ struct htarget_list {
 
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
+	// The callsign cut to fit a pixel width, and that width.
+	char short_callsign[CALLSIGN_LEN + 1] = {};
+	int short_callsign_width = 0;
+	char image_filename[MAX_FILENAME_LEN] = {};
+	// Squad logo file and name of single player; the network ones are m_squad_*.
+	char s_squad_filename[MAX_FILENAME_LEN] = {};
+	char s_squad_name[NAME_LENGTH] = {};
 	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
 	scoring_struct stats;
 	// The flight control input of the frame.
