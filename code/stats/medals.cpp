@@ -80,7 +80,7 @@ void medals_parse_body()
 	medals_read_label("+Label Position 640:", Medals_label_coords[0]);
 	medals_read_label("+Label Position 1024:", Medals_label_coords[1]);
 
-	while (required_string_either("#End", "$Name:") == 1) {
+	while (required_string_either("#End", "$Name:", false) == 1) {
 		required_string("$Name:");
 		medal_stuff fresh;
 		medal_display_info fresh_display;

@@ -81,11 +81,16 @@ void scoring_read_table(const char* filename, const char* shown, void (*body)())
 
 void parse_rank_body()
 {
-	skip_to_string("[RANK NAMES]");
-	skip_to_string("#Ranks");
+	// Either heading is optional; a search that fails must not leave the parser at the end.
+	for (const char* heading : {"[RANK NAMES]", "#Ranks"}) {
+		char* const at = Mp;
+		if (skip_to_string(heading) != 1) {
+			Mp = at;
+		}
+	}
 	ignore_white_space();
 
-	while (required_string_either("#End", "$Name:") == 1) {
+	while (required_string_either("#End", "$Name:", false) == 1) {
 		required_string("$Name:");
 		rank_stuff fresh;
 		stuff_string(fresh.name, STRING_TYPE_NAME, NAME_LENGTH);

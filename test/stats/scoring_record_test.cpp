@@ -181,6 +181,7 @@ TEST_F(ScoringRecordTest, EveryBadgeReachedIsRecordedOnceAndBackedOut)
 	// A badge held is not given again.
 	sc().medal_counts = {1, 0, 0, 0};
 	scoring_level_init(&sc());
+	sc().kills[0] = 12;
 	scoring_eval_badges(&sc());
 	EXPECT_EQ(sc().m_badge_earned, (TQX_vector<int>{1}));
 }

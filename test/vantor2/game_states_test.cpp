@@ -14,7 +14,9 @@
 #include "object/object.h"
 #include "weapon/emp.h"
 #include "network/multiui.h"
+#include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
+#include "playerman/players.h"
 #include "globalincs/least_calls.h"
 
 namespace {
@@ -119,7 +121,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_MULTIPLAYER, GS_STATE_MULTI_CLIENT_SETUP, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_MAIN_MENU, {"multi_join_game_close"}},
-		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT, {"init_multiplayer_stats"}},
+		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_PAUSED, GS_STATE_MAIN_MENU, {"multi_pause_close end"}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_KVN_HELP, {}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_MAIN_MENU, {"multi_kvn_close"}},
@@ -133,6 +135,13 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		Game_mode = c.game_mode;
 		EXPECT_EQ(leave(c.old_state, c.new_state), c.calls);
 	}
+	// A standalone server going back to waiting starts every slot's mission statistics afresh.
+	Game_mode = GM_MULTIPLAYER;
+	Players[3].stats.m_score = 7;
+	Players[3].stats.m_assists = 2;
+	leave(GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT);
+	EXPECT_EQ(Players[3].stats.m_score, 0);
+	EXPECT_EQ(Players[3].stats.m_assists, 0);
 }
 
 TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
@@ -343,9 +352,16 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
 	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
+	player pilot;
+	player* const saved_player = Player;
+	Player = &pilot;
+	pilot.stats.m_score = 50;
 	take();
 	game_do_state(GS_STATE_END_OF_CAMPAIGN);
-	EXPECT_EQ(take(), (Trace{"scoring_level_close 1", "cutscenes 6"}));
+	EXPECT_EQ(take(), (Trace{"cutscenes 6"}));
+	EXPECT_EQ(pilot.stats.score, 50); // the level's results were accepted
+	Player = saved_player;
+	Pilot.reset_stats();
 	const int quiet[] = {GS_STATE_INVALID, GS_STATE_QUIT_GAME, GS_STATE_START_GAME, GS_STATE_GAME_PAUSED};
 	for (const int state : quiet) {
 		game_do_state(state);
