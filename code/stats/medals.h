@@ -59,8 +59,16 @@ int medals_info_lookup(const char* name);
 // The medals screen: mode 0 a game state of its own, mode 1 inside a caller's loop.
 void medal_main_init(player* pl, int mode);
 // 1 while the screen runs; 0 when a mode-1 caller should end its loop or nothing can be shown.
-void medal_main_do();
+int medal_main_do();
 void medal_main_close();
+
+// The pilot shown, and what the screen shows: the local pilot's totals, or another pilot's record.
+extern player* Medals_player;
+extern scoring_struct Medals_stats;
+extern int Medals_mode;
+void medals_stats_for(player* pl, int mode, scoring_struct* out);
+// Loads the pictures of the medals held and the rank insignia for the current layout.
+void init_medal_bitmaps();
 
 // The picture file of a medal held count times, in the layout (0: 640x480, 1: 1024x768).
 TQX_string medal_version_bitmap(const medal_stuff& medal, int count, int layout);

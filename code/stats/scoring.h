@@ -143,6 +143,8 @@ float scoring_get_scale_factor();
 // Credits the destruction of a bomb; the signature of the ship that fired the destroying weapon,
 // or -1.
 int scoring_eval_kill_on_weapon(object* weapon_obj, object* other_obj);
+// Counts the shots a player's ship fired for the accuracy statistics.
+void scoring_count_shots(const object* shooter, int count, bool primary);
 // Forgets the attackers seen in the last mission.
 void scoring_forget_attackers();
 // Counts a hit for the shooter's accuracy; from_blast is 1 for area-effect and wash damage.

@@ -500,6 +500,24 @@ void scoring_eval_hit(const object* hit_obj, const object* other_obj, int from_b
 	}
 }
 
+void scoring_count_shots(const object* shooter, int count, bool primary)
+{
+	if (count <= 0 || shooter == nullptr || !scoring_this_machine_scores()) {
+		return;
+	}
+	player* p = nullptr;
+	if (Game_mode & GM_MULTIPLAYER) {
+		const int slot = multi_find_player_by_object(shooter);
+		p = slot >= 0 ? Net_players[slot].m_player : nullptr;
+	} else if (shooter == Player_obj) {
+		p = Player;
+	}
+	if (p == nullptr) {
+		return;
+	}
+	(primary ? p->stats.mp_shots_fired : p->stats.ms_shots_fired) += static_cast<unsigned int>(count);
+}
+
 void scoring_forget_attackers()
 {
 	Scoring_attacker_slots.clear();

@@ -279,4 +279,17 @@ TEST_F(KillScoringTest, ShootingDownABombScoresUnscaledAndAFriendlyOneCostsScale
 	EXPECT_EQ(scoring_eval_kill_on_weapon(&Objects[shot], &Objects[shot]), -1);
 }
 
+TEST_F(KillScoringTest, ShotsFiredByThePlayersShipAreCounted)
+{
+	object* wing = wingman();
+	const int fired = ship_fire_primary(me_);
+	ASSERT_GT(fired, 0);
+	EXPECT_EQ(sc().mp_shots_fired, static_cast<unsigned int>(fired));
+	ASSERT_GT(ship_fire_primary(wing), 0);
+	EXPECT_EQ(sc().mp_shots_fired, static_cast<unsigned int>(fired));
+	const int missiles = ship_fire_secondary(me_);
+	ASSERT_GT(missiles, 0);
+	EXPECT_EQ(sc().ms_shots_fired, static_cast<unsigned int>(missiles));
+}
+
 } // namespace

@@ -266,6 +266,23 @@ TEST_F(ScoringRecordTest, ExportShowsTheTotalsOfTheCurrentModeAndDropsUnknownNam
 	EXPECT_EQ(Pilot.multi_stats.medals_earned.size(), 1u);
 }
 
+TEST_F(ScoringRecordTest, MedalsScreenShowsTheLocalTotalsOrAnotherPilotsOwnRecord)
+{
+	Medals[1].available_from_start = true;
+	Pilot.all_time_stats.medals_earned.push_back({"Cross", 0, 3});
+	scoring_struct shown;
+	medals_stats_for(&player_, 0, &shown);
+	EXPECT_EQ(shown.medal_counts, (TQX_vector<int>{3, 1}));
+
+	// A network player's information screen, or any other pilot, shows that pilot's medals.
+	player other;
+	other.stats.medal_counts = {0, 2};
+	medals_stats_for(&other, 1, &shown);
+	EXPECT_EQ(shown.medal_counts, (TQX_vector<int>{0, 2}));
+	medals_stats_for(&player_, 1, &shown);
+	EXPECT_EQ(shown.medal_counts, (TQX_vector<int>{0, 1}));
+}
+
 TEST_F(ScoringRecordTest, RecordsCompareFieldByField)
 {
 	scoring_struct a;

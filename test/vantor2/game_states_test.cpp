@@ -17,6 +17,7 @@
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 #include "playerman/players.h"
+#include "stats/medals.h"
 #include "globalincs/least_calls.h"
 
 namespace {
@@ -159,7 +160,6 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
-		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {"medal_main_init"}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
@@ -198,6 +198,19 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	Game_mode = GM_NORMAL;
 	enter(GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED);
 	EXPECT_EQ(pilot.death_message, "Ace was killed by a collision with an asteroid");
+
+	// The medals screen shows the current pilot; without its pictures its frame goes back at once.
+	Medals_player = nullptr;
+	test::ReportCapture missing_pictures;
+	enter(GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS);
+	EXPECT_EQ(Medals_player, &pilot);
+	EXPECT_EQ(Medals_mode, 0);
+	while (gameseq_get_event() >= 0) {
+	}
+	game_do_state(GS_STATE_VIEW_MEDALS);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_PREVIOUS_STATE);
+	medal_main_close();
+	EXPECT_NE(missing_pictures.reports().find("Error loading medal mask file"), std::string::npos);
 	Player = saved_player;
 
 	// The debriefing gives an observer back the player's own HUD configuration.
@@ -322,7 +335,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
 		{GS_STATE_CREDITS, "credits_do_frame"},
-		{GS_STATE_VIEW_MEDALS, "medal_main_do"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
