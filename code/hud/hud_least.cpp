@@ -21,20 +21,6 @@ void hud_set_wingman_status_none(int, int) { LEAST_CALL(); }
 
 void hud_init_wingman_status_gauge() {}
 void hud_wingman_status_update() {}
-void hud_draw_navigation() {}
-
-void hud_observer_init(ship*, ai_info*)
-{
-	HUD_config.is_observer = true;
-	HUD_config.show_flags_map.clear();
-	HUD_config.popup_flags_map.clear();
-	for (const TQX_string& id : observer_visible_gauges) {
-		HUD_config.set_gauge_visibility(id, true);
-	}
-}
 
 // ---- Escort, damage, support and status gauges --------------------------------------------------
 
-
-// A scripted gauge drops its render function of the closing script state.
-void hud_scripting_gauge_release(HudGauge*) {}

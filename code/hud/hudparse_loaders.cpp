@@ -19,6 +19,9 @@
 #include "hud/hudets.h"
 #include "hud/hudgauges.h"
 #include "hud/hudgauges_least.h"
+#include "hud/hudscripting.h"
+#include "hud/hudsquadmsg_gauge.h"
+#include "hud/hudtargetbox.h"
 #include "hud/hudlock.h"
 #include "hud/hudmessage.h"
 #include "hud/hudparse_factory.h"
@@ -27,8 +30,11 @@
 #include "mission/missiontraining_directives.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
+#include "gamesnd/gamesnd.h"
 #include "radar/radar.h"
+#include "radar/radardradis.h"
 #include "radar/radarngon.h"
+#include "radar/radarorb.h"
 
 const gauge_type_name Hud_gauge_types[] = {
 	{"Messages", 1}, {"Training messages", 2}, {"Support", 3}, {"Damage", 4}, {"Wingman status", 5},
@@ -448,11 +454,75 @@ void load_least(gauge_settings* settings, int object, int config, int disabled_v
 // Views a gauge is hidden in.
 constexpr int Views_usual = 0x7D5;   // external, dead, other ship, warp chase, padlock
 constexpr int Views_own = 0x7C5;     // the same but the other ship's view
-constexpr int Views_reticle = 0x17D5; // Views_usual and the top-down view
 
 bool vt1()
 {
 	return Hud_reticle_style == HUD_RETICLE_STYLE_VT1;
+}
+
+// ---- Entries' own keys: each read only at the parse position, a missing key keeps the default ----
+
+// A file name of an entry: the rest of the line, at most 31 characters.
+constexpr int Entries_name_len = 32;
+
+void entries_file(const char* key, char* name)
+{
+	if (optional_string(key)) {
+		stuff_string(name, STRING_TYPE_NAME, Entries_name_len);
+	}
+}
+
+bool entries_pair(const char* key, int* xy)
+{
+	if (!optional_string(key)) {
+		return false;
+	}
+	stuff_int_list(xy, 2);
+	return true;
+}
+
+void entries_int(const char* key, int* value)
+{
+	if (optional_string(key)) {
+		stuff_int(value);
+	}
+}
+
+void entries_float(const char* key, float* value)
+{
+	if (optional_string(key)) {
+		stuff_float(value);
+	}
+}
+
+bool entries_bool(const char* key, bool* value)
+{
+	if (!optional_string(key)) {
+		return false;
+	}
+	stuff_boolean(value);
+	return true;
+}
+
+// A pair handed to a setter as floats; a list that stops short keeps the default for what it leaves out.
+void entries_half_size(const char* key, float* xy)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	int scratch[2] = {0, 0};
+	const size_t n = stuff_int_list(scratch, 2);
+	for (size_t i = 0; i < n && i < 2; ++i) {
+		xy[i] = static_cast<float>(scratch[i]);
+	}
+}
+
+// Four components (r g b a); -1 in any of them means the gauge's own colour.
+void entries_rgba(const char* key, const char* key_alt, int* rgba)
+{
+	if (optional_string_either(key, key_alt) >= 0) {
+		stuff_int_list(rgba, 4);
+	}
 }
 
 void load_gauge_custom(gauge_settings* settings)
@@ -553,67 +623,176 @@ void load_gauge_messages(gauge_settings* settings)
 {
 	place(settings, 0.0f, 0.0f, 8, 5, 8, 5);
 	auto gauge = gauge_load_common<HudGaugeMessages>(settings);
-	gauge->initMaxLines(3);
-	gauge->initMaxWidth(low_res() ? 620 : 1004);
-	gauge->initLineHeight(9);
-	gauge->initTotalLife(14000);
-	gauge->initScrollTime(30);
-	gauge->initStepSize(3);
-	gauge->initHiddenByCommsMenu(true);
-	skip_own_keys();
+	int max_lines = 3, max_width = low_res() ? 620 : 1004, line_height = 9, total_life = 14000;
+	int scroll_time = 30, step_size = 3;
+	bool hidden_by_comms = true;
+	entries_int("Max Lines:", &max_lines);
+	entries_int("Max Width:", &max_width);
+	entries_int("Line Height:", &line_height);
+	entries_int("Total Lifetime:", &total_life);
+	entries_int("Scroll Time:", &scroll_time);
+	entries_int("Step Size:", &step_size);
+	entries_bool("Hidden By Comms Menu:", &hidden_by_comms);
+	gauge->initMaxLines(max_lines);
+	gauge->initMaxWidth(max_width);
+	gauge->initLineHeight(line_height);
+	gauge->initTotalLife(total_life);
+	gauge->initScrollTime(scroll_time);
+	gauge->initStepSize(step_size);
+	gauge->initHiddenByCommsMenu(hidden_by_comms);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_training_messages(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -146, -200, -133, -259);
-	load_least(settings, 2, 27, 0, true);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 2, 27, 0, true);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_support(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -55, 94, -53, 150);
 	auto gauge = gauge_load_common<HudGaugeSupport>(settings);
-	gauge->initBitmaps("support1");
-	gauge->initHiRes("support1");
 	const bool low = low_res();
-	gauge->initHeaderOffsets(low ? 2 : 3, low ? 1 : 2)->initTextValueOffsetY(low ? 14 : 12);
-	gauge->initTextDockOffsetX(low ? 5 : 6)->initTextDockValueOffsetX(low ? 63 : 65);
-	gauge->initRearmTimer(Cmdline_rearm_timer != 0);
-	skip_own_keys();
+	char fname[Entries_name_len] = "support1";
+	int header[2] = {low ? 2 : 3, low ? 1 : 2};
+	int text_y = low ? 14 : 12, dock_x = low ? 5 : 6, dock_value_x = low ? 63 : 65;
+	bool rearm_timer = Cmdline_rearm_timer != 0;
+	entries_file("Filename:", fname);
+	entries_pair("Header Offsets:", header);
+	entries_int("Text Y-offset:", &text_y);
+	entries_int("Dock Status X-offset:", &dock_x);
+	entries_int("Dock Time X-offset:", &dock_value_x);
+	const bool rearm_given = entries_bool("Enable Rearm Timer:", &rearm_timer);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initHeaderOffsets(header[0], header[1])->initTextValueOffsetY(text_y);
+	gauge->initTextDockOffsetX(dock_x)->initTextDockValueOffsetX(dock_value_x);
+	gauge->initRearmTimer(rearm_timer);
 	gauge_assign_common(settings, std::move(gauge));
-	tally_gauge_setting(Rearm_timer_tally, false, Cmdline_rearm_timer != 0);
+	tally_gauge_setting(Rearm_timer_tally, rearm_given, rearm_timer);
 }
 
 void load_gauge_damage(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.0f, -75, 38, -72, 61);
 	auto gauge = gauge_load_common<HudGaugeDamage>(settings);
-	gauge->initBitmaps("damage1", "damage2", "damage3");
-	gauge->initHiRes("damage1");
-	gauge->initHeaderOffsets(3, 2)->initHullIntegOffsets(4, 15)->initHullIntegValueOffsetX(142);
-	gauge->initMiddleFrameStartOffsetY(25)->initLineHeight(9)->initSubsysIntegStartOffsets(4, 27);
-	gauge->initSubsysIntegValueOffsetX(142)->initBottomBgOffset(0)->initDisplayValue(false);
-	skip_own_keys();
+	char top[Entries_name_len] = "damage1", entry[Entries_name_len] = "damage2", bottom[Entries_name_len] = "damage3";
+	int header[2] = {3, 2}, hull[2] = {4, 15}, subsys_start[2] = {4, 27};
+	int hull_value_x = 142, top_height = 25, line_height = 9, subsys_value_x = 142, bottom_offset = 0;
+	bool always = false;
+	entries_file("Top Background Filename:", top);
+	entries_file("Entry Background Filename:", entry);
+	entries_file("Bottom Background Filename:", bottom);
+	entries_pair("Header Offsets:", header);
+	entries_pair("Hull Integrity Offsets:", hull);
+	entries_int("Hull Integrity Value X-offset:", &hull_value_x);
+	entries_int("Top Background Height:", &top_height);
+	entries_int("Subsystem Entry Height:", &line_height);
+	entries_pair("Subsystem List Start Offsets:", subsys_start);
+	entries_int("Subsystem Entry Value X-offset:", &subsys_value_x);
+	entries_int("Bottom Background Offset:", &bottom_offset);
+	entries_bool("Always Display:", &always);
+	gauge->initBitmaps(top, entry, bottom);
+	gauge->initHiRes(top);
+	gauge->initHeaderOffsets(header[0], header[1])->initHullIntegOffsets(hull[0], hull[1]);
+	gauge->initHullIntegValueOffsetX(hull_value_x)->initMiddleFrameStartOffsetY(top_height);
+	gauge->initLineHeight(line_height)->initSubsysIntegStartOffsets(subsys_start[0], subsys_start[1]);
+	gauge->initSubsysIntegValueOffsetX(subsys_value_x)->initBottomBgOffset(bottom_offset)->initDisplayValue(always);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
+// A word right behind its key naming one of the modes; anything else is discarded with the warning
+// and left unread.
+void entries_mode_word(const char* key, const char* const* words, int count, int* mode, const char* complaint)
+{
+	if (!optional_string(key)) {
+		return;
+	}
+	for (int i = 0; i < count; ++i) {
+		if (optional_string(words[i])) {
+			*mode = i;
+			return;
+		}
+	}
+	error_display(0, "%s", complaint);
+}
+
+// The wingman gauge's class comes with the wingman status build: until then its stand-in takes the
+// common keys and the entry's own keys are read and checked, so the table reads as it will.
 void load_gauge_wingman_status(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -90, 144, -92, 144);
-	load_least(settings, 5, 31, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 5, 31, Views_usual);
+	char left[Entries_name_len] = "wingman1", entry[Entries_name_len] = "wingman2";
+	char right[Entries_name_len] = "wingman3", dots[Entries_name_len] = "wingman4";
+	int header[2] = {2, 2}, single[2] = {28, 15}, multiple[2] = {46, 15}, wing_name[2] = {15, 26};
+	int dot[6][2] = {{11, 0}, {4, 8}, {18, 8}, {11, 16}, {0, 16}, {22, 16}};
+	int left_width = 71, entry_width = 35, right_offset = 0, grow_mode = 0, align_mode = 0;
+	bool fixed_header = false, full_names = false, expanded_colors = false;
+	entries_file("Left Background Filename:", left);
+	entries_file("First Background Filename:", left);
+	entries_file("Entry Background Filename:", entry);
+	if (optional_string("Right Background Filename:")) {
+		stuff_string(right, STRING_TYPE_NAME, Entries_name_len);
+	} else {
+		entries_file("Last Background Filename:", right);
+	}
+	entries_file("Dot Filename:", dots);
+	entries_pair("Header Offsets:", header);
+	entries_bool("Fixed Header Position:", &fixed_header);
+	entries_int("Left Background Width:", &left_width);
+	entries_int("First Background Size:", &left_width);
+	entries_int("Entry Width:", &entry_width);
+	entries_int("Entry Size:", &entry_width);
+	if (optional_string("Right Background Offset:")) {
+		stuff_int(&right_offset);
+	} else {
+		entries_int("Last Background Offset:", &right_offset);
+	}
+	entries_pair("Single Wing Offsets:", single);
+	entries_pair("Multiple Wing Start Offsets:", multiple);
+	entries_pair("Wing Name Offsets:", wing_name);
+	if (optional_string("Dot Offsets:")) {
+		for (auto& d : dot) {
+			stuff_int_list(d, 2);
+		}
+	}
+	static const char* const Grow_words[] = {"Left", "Right", "Down"};
+	entries_mode_word("Expansion Mode:", Grow_words, 3, &grow_mode,
+	                  "\"Expansion Mode:\" is invalid, must be either Left, Right, or Down!  Discarding value.");
+	static const char* const Align_words[] = {"Center", "Left", "Right"};
+	entries_mode_word("Wingname Align Mode:", Align_words, 3, &align_mode,
+	                  "\"Wingname Align Mode:\" is invalid, must be either Center, Left, or Right!  Discarding value.");
+	entries_bool("Use Full Wing Names:", &full_names);
+	if (optional_string_either("Use Expanded Colors:", "Use Expanded Colours:") >= 0) {
+		stuff_boolean(&expanded_colors);
+	}
+	gauge->initHiRes(left);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_talking_head(gauge_settings* settings)
 {
 	place(settings, 0.0f, 0.0f, 5, 35, 5, 56);
 	auto gauge = gauge_load_common<HudGaugeTalkingHead>(settings);
-	gauge->initBitmaps("head1");
-	gauge->initHiRes("head1");
-	gauge->initHeaderOffsets(2, 2);
-	gauge->initAnimOffsets(2, 10);
-	gauge->initAnimSizes(160, 120);
-	skip_own_keys();
+	char fname[Entries_name_len] = "head1";
+	int header[2] = {2, 2}, anim[2] = {2, 10}, anim_size[2] = {160, 120};
+	entries_file("Filename:", fname);
+	entries_pair("Header Offsets:", header);
+	entries_pair("Animation Offsets:", anim);
+	if (optional_string("Animation Background Size:")) {
+		mprintf(("Animation Background Size in hud_gauges.tbl and -hdg.tbms is deprecated. Use \"Animation Size\" "
+		         "instead.\n"));
+		stuff_int_list(anim_size, 2);
+	}
+	entries_pair("Animation Size:", anim_size);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initHeaderOffsets(header[0], header[1]);
+	gauge->initAnimOffsets(anim[0], anim[1]);
+	gauge->initAnimSizes(anim_size[0], anim_size[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -621,16 +800,29 @@ void load_gauge_directives(gauge_settings* settings)
 {
 	place(settings, 0.0f, 0.5f, 5, -62, 5, -106);
 	auto gauge = gauge_load_common<HudGaugeDirectives>(settings);
-	gauge->initBitmaps("directives1", "directives2", "directives3");
-	gauge->initHiRes("directives1");
-	gauge->initHeaderOffsets(2, 2);
-	gauge->initMiddleFrameOffsetY(12);
-	gauge->initTextStartOffsets(3, 14);
-	gauge->initTextHeight(9);
-	gauge->initBottomBgOffset(0);
-	gauge->initMaxLineWidth(167);
-	gauge->initKeyLineXOffset(0);
-	skip_own_keys();
+	char top[Entries_name_len] = "directives1", entry[Entries_name_len] = "directives2";
+	char bottom[Entries_name_len] = "directives3";
+	int header[2] = {2, 2}, list_start[2] = {3, 14};
+	int top_height = 12, entry_height = 9, bottom_offset = 0, max_line_width = 167, key_line_x = 0;
+	entries_file("Top Background Filename:", top);
+	entries_file("Entry Background Filename:", entry);
+	entries_file("Bottom Background Filename:", bottom);
+	entries_pair("Header Offsets:", header);
+	entries_int("Top Background Height:", &top_height);
+	entries_pair("List Start Offsets:", list_start);
+	entries_int("Entry Height:", &entry_height);
+	entries_int("Bottom Background Offset:", &bottom_offset);
+	entries_int("Max Line Width:", &max_line_width);
+	entries_int("Key Line X Offset:", &key_line_x);
+	gauge->initBitmaps(top, entry, bottom);
+	gauge->initHiRes(top);
+	gauge->initHeaderOffsets(header[0], header[1]);
+	gauge->initMiddleFrameOffsetY(top_height);
+	gauge->initTextStartOffsets(list_start[0], list_start[1]);
+	gauge->initTextHeight(entry_height);
+	gauge->initBottomBgOffset(bottom_offset);
+	gauge->initMaxLineWidth(max_line_width);
+	gauge->initKeyLineXOffset(key_line_x);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -638,27 +830,61 @@ void load_gauge_objective_notify(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -75, -126, -76, -200);
 	auto gauge = gauge_load_common<HudGaugeObjectiveNotify>(settings);
-	gauge->initBitmaps("objective1");
-	gauge->initHiRes("objective1");
-	gauge->initObjTextOffsetY(2)->initObjValueOffsetY(11)->initSubspaceTextOffsetY(2)->initSubspaceValueOffsetY(10);
-	gauge->initRedAlertTextOffsetY(2)->initRedAlertValueOffsetY(10);
-	skip_own_keys();
+	char fname[Entries_name_len] = "objective1";
+	int obj_text = 2, obj_value = 11, subspace_text = 2, subspace_value = 10, red_text = 2, red_value = 10;
+	entries_file("Filename:", fname);
+	entries_int("Objective Text Y-offset:", &obj_text);
+	entries_int("Objective Value Y-offset:", &obj_value);
+	entries_int("Subspace Text Y-offset:", &subspace_text);
+	entries_int("Subspace Value Y-offset:", &subspace_value);
+	entries_int("Red Alert Text Y-offset:", &red_text);
+	entries_int("Red Alert Value Y-offset:", &red_value);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initObjTextOffsetY(obj_text)->initObjValueOffsetY(obj_value);
+	gauge->initSubspaceTextOffsetY(subspace_text)->initSubspaceValueOffsetY(subspace_value);
+	gauge->initRedAlertTextOffsetY(red_text)->initRedAlertValueOffsetY(red_value);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_squad_message(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.0f, -195, 5, -197, 5);
-	load_least(settings, 13, 36, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeSquadMessage>(settings);
+	const bool low = low_res();
+	char top[Entries_name_len] = "message1", entry[Entries_name_len] = "message2", bottom[Entries_name_len] = "message3";
+	int header[2] = {2, 1}, list_start[2] = {4, 13};
+	int top_height = 12, entry_height = 10, bottom_offset = 0, command_x = 17, name_max_width = 200;
+	int page_up[2] = {low ? 145 : 110, low ? 4 : 5}, page_down[2] = {low ? 145 : 110, 115};
+	entries_file("Top Background Filename:", top);
+	entries_file("Entry Background Filename:", entry);
+	entries_file("Bottom Background Filename:", bottom);
+	entries_pair("Header Offsets:", header);
+	entries_pair("List Start Offsets:", list_start);
+	entries_int("Top Background Height:", &top_height);
+	entries_int("Entry Height:", &entry_height);
+	entries_int("Bottom Background Offset:", &bottom_offset);
+	entries_int("Command X-offset:", &command_x);
+	entries_pair("Page Up Offsets:", page_up);
+	entries_pair("Page Down Offsets:", page_down);
+	entries_int("Ship Name Max Width:", &name_max_width);
+	gauge->initBitmaps(top, entry, bottom);
+	gauge->initHiRes(top);
+	gauge->initHeaderOffsets(header[0], header[1])->initItemStartOffsets(list_start[0], list_start[1]);
+	gauge->initMiddleFrameStartOffsetY(top_height)->initItemHeight(entry_height)->initBottomBgOffset(bottom_offset);
+	gauge->initItemOffsetX(command_x)->initPgUpOffsets(page_up[0], page_up[1]);
+	gauge->initPgDnOffsets(page_down[0], page_down[1])->initShipNameMaxWidth(name_max_width);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_lag(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 66, 91, 115, 145);
 	auto gauge = gauge_load_common<HudGaugeLag>(settings);
-	gauge->initBitmaps("netlag1");
-	gauge->initHiRes("netlag1");
-	skip_own_keys();
+	char fname[Entries_name_len] = "netlag1";
+	entries_file("Filename:", fname);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -666,14 +892,36 @@ void load_gauge_escort_view(gauge_settings* settings)
 {
 	place(settings, 1.0f, 0.5f, -154, -40, -159, -54);
 	auto gauge = gauge_load_common<HudGaugeEscort>(settings);
-	gauge->initBitmaps("escort1", "escort2", "escort3");
-	gauge->initHiRes("escort1");
-	gauge->initHeaderText(XSTR("monitoring", 285));
-	gauge->initHeaderTextOffsets(3, 2)->initListStartOffsets(0, 13)->initEntryHeight(11)->initEntryStaggerWidth(0);
 	const bool low = low_res();
-	gauge->initBottomBgOffset(0)->initShipNameOffsets(low ? 3 : 4, 0)->initShipIntegrityOffsets(low ? 118 : 116, 0);
-	gauge->initShipStatusOffsets(low ? -12 : -11, 0)->initShipNameMaxWidth(100)->initRightAlignNames(false);
-	skip_own_keys();
+	char top[Entries_name_len] = "escort1", entry[Entries_name_len] = "escort2", bottom[Entries_name_len] = "escort3";
+	char header_text[Entries_name_len] = {};
+	int entry_height = 11, stagger = 0, bottom_offset = 0, header[2] = {3, 2}, list_start[2] = {0, 13};
+	int hull_x = low ? 118 : 116, name_x = low ? 3 : 4, status_x = low ? -12 : -11, name_max_width = 100;
+	bool right_align = false;
+	entries_file("Top Background Filename:", top);
+	entries_file("Entry Background Filename:", entry);
+	entries_file("Bottom Background Filename:", bottom);
+	entries_int("Entry Height:", &entry_height);
+	entries_int("Entry Stagger Width:", &stagger);
+	entries_int("Bottom Background Offset:", &bottom_offset);
+	entries_file("Header Text:", header_text);
+	entries_pair("Header Offsets:", header);
+	entries_pair("List Start Offsets:", list_start);
+	entries_int("Hull X-offset:", &hull_x);
+	entries_int("Name X-offset:", &name_x);
+	entries_int("Status X-offset:", &status_x);
+	entries_int("Ship Name Max Width:", &name_max_width);
+	entries_bool("Right-Align Ship Names:", &right_align);
+	if (header_text[0] == '\0') {
+		strncpy(header_text, XSTR("monitoring", 285), Entries_name_len - 1);
+	}
+	gauge->initBitmaps(top, entry, bottom);
+	gauge->initHiRes(top);
+	gauge->initHeaderText(header_text);
+	gauge->initHeaderTextOffsets(header[0], header[1])->initListStartOffsets(list_start[0], list_start[1]);
+	gauge->initEntryHeight(entry_height)->initEntryStaggerWidth(stagger)->initBottomBgOffset(bottom_offset);
+	gauge->initShipNameOffsets(name_x, 0)->initShipIntegrityOffsets(hull_x, 0)->initShipStatusOffsets(status_x, 0);
+	gauge->initShipNameMaxWidth(name_max_width)->initRightAlignNames(right_align);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -681,10 +929,14 @@ void load_gauge_mission_time(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -53, -32, -55, -52);
 	auto gauge = gauge_load_common<HudGaugeMissionTime>(settings);
-	gauge->initBitmaps("time1");
-	gauge->initHiRes("time1");
-	gauge->initTextOffsets(4, 4)->initValueOffsets(26, 12);
-	skip_own_keys();
+	char fname[Entries_name_len] = "time1";
+	int text[2] = {4, 4}, value[2] = {26, 12};
+	entries_file("Filename:", fname);
+	entries_pair("Text Offsets:", text);
+	entries_pair("Value Offsets:", value);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initTextOffsets(text[0], text[1])->initValueOffsets(value[0], value[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -693,7 +945,6 @@ template <typename T>
 void load_placed_only(gauge_settings* settings)
 {
 	auto gauge = gauge_load_common<T>(settings);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -731,12 +982,15 @@ void load_gauge_kills(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -143, -119, -144, -144);
 	auto gauge = gauge_load_common<HudGaugeKills>(settings);
-	gauge->initBitmaps("kills1");
-	gauge->initHiRes("kills1");
+	char fname[Entries_name_len] = "kills1";
 	// German needs room for its longer word.
-	const int value_x = Lcl_gr ? (low_res() ? 118 : 104) : 74;
-	gauge->initTextOffsets(6, 4)->initTextValueOffsets(value_x, 4);
-	skip_own_keys();
+	int text[2] = {6, 4}, value[2] = {Lcl_gr ? (low_res() ? 118 : 104) : 74, 4};
+	entries_file("Filename:", fname);
+	entries_pair("Text Offsets:", text);
+	entries_pair("Value Offsets:", value);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initTextOffsets(text[0], text[1])->initTextValueOffsets(value[0], value[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -754,11 +1008,8 @@ void load_gauge_fixed_messages(gauge_settings* settings)
 		gauge->initPosition(settings->base_res[0] / 2, 3 * line_h + 5);
 		center = true;
 	}
-	if (optional_string("Center Text On Gauge X-Position:")) {
-		stuff_boolean(&center);
-	}
+	entries_bool("Center Text On Gauge X-Position:", &center);
 	gauge->initCenterText(center);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -766,15 +1017,26 @@ void load_gauge_flight_path(gauge_settings* settings)
 {
 	anchor(settings, true);
 	auto gauge = gauge_load_common<HudGaugeFlightPath>(settings);
-	gauge->initBitmap("flight_path");
-	gauge->initHalfSize(21, 21);
-	skip_own_keys();
+	char fname[Entries_name_len] = "flight_path";
+	int half[2] = {21, 21};
+	entries_file("Filename:", fname);
+	entries_pair("Center Offsets:", half);
+	gauge->initBitmap(fname);
+	gauge->initHalfSize(half[0], half[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_scripting(gauge_settings* settings)
 {
-	load_least(settings, 56, 9, Views_reticle);
+	auto gauge = gauge_load_common<HudGaugeScripting>(settings);
+	required_string("Name:");
+	TQX_string name;
+	stuff_string(name, STRING_TYPE_NAME);
+	gauge->initName(name.c_str());
+	bool active = true;
+	entries_bool("Active by default:", &active);
+	gauge->initRenderStatus(active);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 // ---- Reticle, throttle, threat, shield and energy transfer gauges --------------------------------
@@ -783,14 +1045,24 @@ void load_gauge_center_reticle(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -12, -5, -19, vt1() ? -8 : -14, true);
 	auto gauge = gauge_load_common<HudGaugeReticle>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	const char* const fname = vt1() ? (low ? "reticle1_vt1" : "2_reticle1_vt1") : (low ? "reticle1" : "2_reticle1");
+	char fname[Entries_name_len] = {};
+	strcpy(fname, vt1() ? (low ? "reticle1_vt1" : "2_reticle1_vt1") : (low ? "reticle1" : "2_reticle1"));
+	bool firepoints = false;
+	int firepoint_size = 5, autoaim_frame = -1, cursor_frame = -1;
+	float scale_x = 15.0f, scale_y = 10.0f;
+	entries_file("Filename:", fname);
+	entries_bool("Firepoint display:", &firepoints);
+	entries_int("Firepoint size:", &firepoint_size);
+	entries_float("Firepoint X coordinate multiplier:", &scale_x);
+	entries_float("Firepoint Y coordinate multiplier:", &scale_y);
+	entries_int("Autoaim Frame:", &autoaim_frame);
+	entries_int("Flight Cursor Frame:", &cursor_frame);
 	gauge->initBitmaps(fname);
 	gauge->initHiRes(fname);
-	gauge->initFirepointDisplay(false, 15.0f, 10.0f, 5);
-	gauge->setAutoaimFrame(-1);
-	gauge->setFlightCursorFrame(-1);
+	gauge->initFirepointDisplay(firepoints, scale_x, scale_y, firepoint_size);
+	gauge->setAutoaimFrame(autoaim_frame);
+	gauge->setFlightCursorFrame(cursor_frame);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -803,28 +1075,52 @@ void load_gauge_throttle(gauge_settings* settings)
 	}
 	auto gauge = gauge_load_common<HudGaugeThrottle>(settings);
 	const bool low = low_res();
-	const char* fname = vt1() ? (low ? "leftarc_vt1" : "2_leftarc_vt1") : (low ? "leftarc" : "2_leftarc");
-	gauge->initThrottleStartY(vt1() ? (low ? 65 : 104) : (low ? 139 : 222));
-	gauge->initThrottleSizes(low ? 49 : 78, low ? 50 : 80);
-	gauge->initAburnHeight(low ? 17 : 27);
-	gauge->showBackground(vt1());
-	if (vt1()) {
-		gauge->initMaxSpeedOffsets(low ? 14 : 22, low ? 14 : 22, true);
-		gauge->initZeroSpeedOffsets(low ? 33 : 53, low ? 63 : 101, true);
-		gauge->initOrbitCenterOffsets(low ? 103 : 165, -1, true);
-	} else {
-		gauge->initMaxSpeedOffsets(low ? 20 : 31, low ? 86 : 137, true);
-		gauge->initZeroSpeedOffsets(low ? 36 : 57, low ? 135 : 216, true);
-		gauge->initOrbitCenterOffsets(low ? 104 : 166, low ? 75 : 118, true);
+	const bool v1 = vt1();
+	char fname[Entries_name_len] = {};
+	strcpy(fname, v1 ? (low ? "leftarc_vt1" : "2_leftarc_vt1") : (low ? "leftarc" : "2_leftarc"));
+	int start_y = v1 ? (low ? 65 : 104) : (low ? 139 : 222);
+	int clip_w = low ? 49 : 78, clip_h = low ? 50 : 80, aburn_h = low ? 17 : 27;
+	bool background = v1;
+	int max_speed[2] = {v1 ? (low ? 14 : 22) : (low ? 20 : 31), v1 ? (low ? 14 : 22) : (low ? 86 : 137)};
+	int zero_speed[2] = {v1 ? (low ? 33 : 53) : (low ? 36 : 57), v1 ? (low ? 63 : 101) : (low ? 135 : 216)};
+	int orbit_center[2] = {v1 ? (low ? 103 : 165) : (low ? 104 : 166), v1 ? -1 : (low ? 75 : 118)};
+	bool show_max = true, show_zero = true, orbit = true;
+	int orbit_radius = low ? 104 : 166;
+	int target_speed[2] = {0, 0}, glide[2] = {0, 0}, match_speed[2] = {0, 0};
+	bool show_target_speed = false, percent = false, custom_glide = false, custom_match = false;
+	entries_file("Filename:", fname);
+	entries_int("Foreground Clip Bottom Y-offset:", &start_y);
+	entries_int("Foreground Clip Width:", &clip_w);
+	entries_int("Foreground Clip Height:", &clip_h);
+	entries_int("Afterburner Clip Height:", &aburn_h);
+	entries_bool("Show Background:", &background);
+	entries_pair("Max Speed Label Offsets:", max_speed);
+	entries_bool("Show Max Speed Label:", &show_max);
+	entries_pair("Min Speed Label Offsets:", zero_speed);
+	entries_bool("Show Min Speed Label:", &show_zero);
+	entries_pair("Orbit Center Offsets:", orbit_center);
+	entries_int("Orbit Radius:", &orbit_radius);
+	if (entries_pair("Current Speed Offsets:", orbit_center)) {
+		orbit = false;
 	}
-	gauge->initOrbitRadius(low ? 104 : 166);
-	gauge->initTargetSpeedOffsets(0, 0, false, false);
-	gauge->initGlideOffsets(0, 0, false);
+	show_target_speed = entries_pair("Target Speed Offsets:", target_speed);
+	entries_bool("Show Percentage:", &percent);
+	custom_glide = entries_pair("Glide Status Offsets:", glide);
+	custom_match = entries_pair("Match Speed Status Offsets:", match_speed);
+	gauge->initThrottleStartY(start_y);
+	gauge->initThrottleSizes(clip_w, clip_h);
+	gauge->initAburnHeight(aburn_h);
+	gauge->showBackground(background);
+	gauge->initMaxSpeedOffsets(max_speed[0], max_speed[1], show_max);
+	gauge->initZeroSpeedOffsets(zero_speed[0], zero_speed[1], show_zero);
+	gauge->initOrbitCenterOffsets(orbit_center[0], orbit_center[1], orbit);
+	gauge->initOrbitRadius(orbit_radius);
+	gauge->initTargetSpeedOffsets(target_speed[0], target_speed[1], show_target_speed, percent);
+	gauge->initGlideOffsets(glide[0], glide[1], custom_glide);
 	// After the common keys: the icon follows the gauge's font.
-	gauge->initMatchSpeedOffsets(0, 0, false);
+	gauge->initMatchSpeedOffsets(match_speed[0], match_speed[1], custom_match);
 	gauge->initBitmaps(fname);
 	gauge->initHiRes(fname);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -836,18 +1132,22 @@ void load_gauge_threat_indicator(gauge_settings* settings)
 		place(settings, 0.5f, 0.5f, 39, -72, 62, -115, true);
 	}
 	auto gauge = gauge_load_common<HudGaugeThreatIndicator>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	const char* const arc = vt1() ? (low ? "toparc1_vt1" : "2_toparc1_vt1") : (low ? "rightarc1" : "2_rightarc1");
-	const char* const laser = vt1() ? (low ? "toparc2_vt1" : "2_toparc2_vt1") : (low ? "toparc2" : "2_toparc2");
-	const char* const lock = vt1() ? (low ? "toparc3_vt1" : "2_toparc3_vt1") : (low ? "toparc3" : "2_toparc3");
+	const bool v1 = vt1();
+	char arc[Entries_name_len] = {}, laser[Entries_name_len] = {}, lock[Entries_name_len] = {};
+	strcpy(arc, v1 ? (low ? "toparc1_vt1" : "2_toparc1_vt1") : (low ? "rightarc1" : "2_rightarc1"));
+	strcpy(laser, v1 ? (low ? "toparc2_vt1" : "2_toparc2_vt1") : (low ? "toparc2" : "2_toparc2"));
+	strcpy(lock, v1 ? (low ? "toparc3_vt1" : "2_toparc3_vt1") : (low ? "toparc3" : "2_toparc3"));
+	int laser_off[2] = {v1 ? (low ? 59 : 94) : (low ? 41 : 66), v1 ? 0 : (low ? 77 : 124)};
+	int lock_off[2] = {v1 ? (low ? 79 : 126) : (low ? 35 : 57), v1 ? 0 : (low ? 93 : 150)};
+	entries_file("Arc Filename:", arc);
+	entries_file("Dumbfire Filename:", laser);
+	entries_file("Lock Filename:", lock);
+	entries_pair("Dumbfire Offsets:", laser_off);
+	entries_pair("Lock Offsets:", lock_off);
 	gauge->initBitmaps(arc, laser, lock);
 	gauge->initHiRes(arc);
-	if (vt1()) {
-		gauge->initLaserWarnOffsets(low ? 59 : 94, 0)->initLockWarnOffsets(low ? 79 : 126, 0);
-	} else {
-		gauge->initLaserWarnOffsets(low ? 41 : 66, low ? 77 : 124)->initLockWarnOffsets(low ? 35 : 57, low ? 93 : 150);
-	}
+	gauge->initLaserWarnOffsets(laser_off[0], laser_off[1])->initLockWarnOffsets(lock_off[0], lock_off[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -855,11 +1155,16 @@ void load_gauge_mini_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, -15, 51, -15, 86, true);
 	auto gauge = gauge_load_common<HudGaugeShieldMini>(settings);
-	gauge->initBitmaps("targhit1");
-	gauge->initHiRes("targhit1");
 	const bool low = low_res();
-	gauge->init3DigitOffsets(5, 7)->init2DigitOffsets(low ? 8 : 9, 7)->init1DigitOffsets(low ? 11 : 14, 7);
-	skip_own_keys();
+	char fname[Entries_name_len] = "targhit1";
+	int three[2] = {5, 7}, two[2] = {low ? 8 : 9, 7}, one[2] = {low ? 11 : 14, 7};
+	entries_file("Filename:", fname);
+	entries_pair("3 Digit Hull Offsets:", three);
+	entries_pair("2 Digit Hull Offsets:", two);
+	entries_pair("1 Digit Hull Offsets:", one);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->init3DigitOffsets(three[0], three[1])->init2DigitOffsets(two[0], two[1])->init1DigitOffsets(one[0], one[1]);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -867,7 +1172,6 @@ void load_gauge_player_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, 76, -101, 122, -98);
 	auto gauge = gauge_load_common<HudGaugeShieldPlayer>(settings);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -875,7 +1179,6 @@ void load_gauge_target_shields(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -178, -101, -220, -98);
 	auto gauge = gauge_load_common<HudGaugeShieldTarget>(settings);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -885,14 +1188,25 @@ char ets_letter(char german, char french, char other)
 	return Lcl_gr ? german : Lcl_fr ? french : other;
 }
 
-void init_ets_common(HudGaugeEts* gauge)
+// The bars' shared keys; only the retail gauge (gauge_offset not null) reads the distance of its bars.
+void init_ets_common(HudGaugeEts* gauge, int* gauge_offset = nullptr)
 {
-	gauge->initBitmaps("energy1");
-	gauge->initHiRes("energy1");
-	gauge->initBarHeight(41);
-	gauge->initLetterOffsets(2, 42);
-	gauge->initTopOffsets(0, 0);
-	gauge->initBottomOffsets(0, 50);
+	char fname[Entries_name_len] = "energy1";
+	int bar_height = 41, letter[2] = {2, 42}, top[2] = {0, 0}, bottom[2] = {0, 50};
+	entries_file("Filename:", fname);
+	entries_int("Foreground Clip Height:", &bar_height);
+	entries_pair("Letter Offsets:", letter);
+	entries_pair("Top Offsets:", top);
+	entries_pair("Bottom Offsets:", bottom);
+	if (gauge_offset != nullptr) {
+		entries_int("Gauge Offset:", gauge_offset);
+	}
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initBarHeight(bar_height);
+	gauge->initLetterOffsets(letter[0], letter[1]);
+	gauge->initTopOffsets(top[0], top[1]);
+	gauge->initBottomOffsets(bottom[0], bottom[1]);
 }
 
 template <typename T>
@@ -902,7 +1216,6 @@ void load_ets_single(gauge_settings* settings, int low_x, int high_x, char germa
 	auto gauge = gauge_load_common<T>(settings);
 	init_ets_common(gauge.operator->());
 	gauge->initLetter(ets_letter(german, french, other));
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -925,10 +1238,9 @@ void load_gauge_ets_retail(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -117, -100, -144, -120);
 	auto gauge = gauge_load_common<HudGaugeEtsRetail>(settings);
-	init_ets_common(gauge.operator->());
+	int step = low_res() ? 17 : 18;
+	init_ets_common(gauge.operator->(), &step);
 	gauge->initLetters(Lcl_gr ? "GSA" : Lcl_fr ? "CBM" : "GSE");
-	skip_own_keys();
-	const int step = low_res() ? 17 : 18;
 	const int x = settings->coords[0];
 	const int slots[num_retail_ets_gauges] = {x, x + step, x + 2 * step};
 	gauge->initGaugePositions(slots);
@@ -1005,24 +1317,125 @@ void load_gauge_weapon_linking(gauge_settings* settings)
 void load_gauge_target_monitor(gauge_settings* settings)
 {
 	place(settings, 0.0f, 1.0f, 5, -161, 5, -178);
-	load_least(settings, 23, 8, Views_own);
-	tally_gauge_setting(Scan_lines_tally, false, Cmdline_dualscanlines != 0);
+	auto gauge = gauge_load_common<HudGaugeTargetBox>(settings);
+	char monitor[Entries_name_len] = "targetview1", mask[Entries_name_len] = {};
+	char integrity[Entries_name_len] = "targetview2";
+	int viewport[2] = {3, 39}, viewport_size[2] = {131, 112}, integrity_off[2] = {133, 52};
+	int integrity_height = 88, status[2] = {107, 53}, name[2] = {8, -3}, class_off[2] = {8, 7};
+	int dist[2] = {8, 18}, speed[2] = {85, 18}, hull[2] = {134, 42}, cargo[2] = {8, 30};
+	int scan_start[2] = {2, 45}, scan_size[2] = {130, 109};
+	int subsys_name[2] = {0, 0}, subsys_integrity[2] = {0, 0}, disabled[2] = {0, 0};
+	CargoScanType scan = Cmdline_dualscanlines ? CargoScanType::DUAL_SCAN_LINES : CargoScanType::DEFAULT;
+	bool scan_given = false, desaturate = false;
+	int wireframe = Targetbox_wire;
+	color wire_color = Targetbox_color;
+	bool wire_override = Targetbox_color_override;
+
+	entries_file("Monitor Filename:", monitor);
+	entries_file("Monitor Alpha Mask Filename:", mask);
+	entries_file("Integrity Bar Filename:", integrity);
+	entries_pair("Viewport Offsets:", viewport);
+	entries_pair("Viewport Size:", viewport_size);
+	entries_pair("Integrity Bar Offsets:", integrity_off);
+	entries_int("Integrity Bar Foreground Clip Height:", &integrity_height);
+	entries_pair("Status Offsets:", status);
+	entries_pair("Name Offsets:", name);
+	entries_pair("Class Offsets:", class_off);
+	entries_pair("Distance Offsets:", dist);
+	entries_pair("Speed Offsets:", speed);
+	entries_pair("Hull Offsets:", hull);
+	entries_pair("Cargo Contents Offsets:", cargo);
+	if (optional_string("Cargo Scan Type:")) {
+		char word[NAME_LENGTH] = {};
+		stuff_string(word, STRING_TYPE_NAME, sizeof(word));
+		scan_given = true;
+		if (!stricmp(word, "dualscanlines")) {
+			scan = CargoScanType::DUAL_SCAN_LINES;
+		} else if (!stricmp(word, "discoscanlines")) {
+			scan = CargoScanType::DISCO_SCAN_LINES;
+		} else {
+			scan = CargoScanType::DEFAULT;
+			if (stricmp(word, "default") != 0) {
+				error_display(0, "Unrecognized cargo scan type: %s", word);
+			}
+		}
+	}
+	entries_pair("Cargo Scan Start Offsets:", scan_start);
+	entries_pair("Cargo Scan Size:", scan_size);
+	const bool subsys_name_given = entries_pair("Subsystem Name Offsets:", subsys_name);
+	const bool subsys_integrity_given = entries_pair("Subsystem Integrity Offsets:", subsys_integrity);
+	const bool disabled_given = entries_pair("Disabled Status Offsets:", disabled);
+	entries_bool("Desaturate:", &desaturate);
+	entries_int("Wireframe:", &wireframe);
+	if (optional_string_either("Wireframe Color:", "Wireframe Colour:") >= 0) {
+		int rgb[3] = {wire_color.red, wire_color.green, wire_color.blue};
+		stuff_int_list(rgb, 3);
+		check_color(rgb);
+		gr_init_color(&wire_color, rgb[0], rgb[1], rgb[2]);
+		wire_override = true;
+	}
+
+	gauge->initBitmaps(monitor, mask, integrity, "TargetStatic");
+	gauge->initHiRes(monitor);
+	gauge->initViewportOffsets(viewport[0], viewport[1])->initViewportSize(viewport_size[0], viewport_size[1]);
+	gauge->initIntegrityOffsets(integrity_off[0], integrity_off[1])->initIntegrityHeight(integrity_height);
+	gauge->initStatusOffsets(status[0], status[1])->initNameOffsets(name[0], name[1]);
+	gauge->initClassOffsets(class_off[0], class_off[1])->initDistOffsets(dist[0], dist[1]);
+	gauge->initSpeedOffsets(speed[0], speed[1])->initHullOffsets(hull[0], hull[1]);
+	gauge->initCargoStringOffsets(cargo[0], cargo[1])->initCargoScanType(scan);
+	gauge->initCargoScanStartOffsets(scan_start[0], scan_start[1])->initCargoScanSize(scan_size[0], scan_size[1]);
+	gauge->initSubsysNameOffsets(subsys_name[0], subsys_name[1], subsys_name_given);
+	gauge->initSubsysIntegrityOffsets(subsys_integrity[0], subsys_integrity[1], subsys_integrity_given);
+	gauge->initDisabledStatusOffsets(disabled[0], disabled[1], disabled_given);
+	gauge->initDesaturate(desaturate)->initGaugeWireframe(wireframe);
+	gauge->initGaugeWirecolor(wire_color)->initGaugeWirecolorOverride(wire_override);
+	gauge_assign_common(settings, std::move(gauge));
+
+	// A third style has no place in the on/off option: any monitor using it takes the option away.
+	if (scan == CargoScanType::DISCO_SCAN_LINES) {
+		Disco_scan_lines_seen = true;
+	} else {
+		tally_gauge_setting(Scan_lines_tally, scan_given, scan == CargoScanType::DUAL_SCAN_LINES);
+	}
 }
 
 void load_gauge_extra_target_data(gauge_settings* settings)
 {
 	place(settings, 0.0f, 1.0f, 5, -200, 5, -216);
-	load_least(settings, 24, 10, Views_own);
+	auto gauge = gauge_load_common<HudGaugeExtraTargetData>(settings);
+	const bool low = low_res();
+	char fname[Entries_name_len] = "targetview3";
+	int bracket[2] = {0, 3}, dock[2] = {8, low ? 19 : 18}, order[2] = {8, 0}, time[2] = {8, low ? 10 : 9};
+	int dock_max_width = 173, order_max_width = 162;
+	entries_file("Filename:", fname);
+	entries_pair("Bracket Offsets:", bracket);
+	entries_pair("Dock Offsets:", dock);
+	entries_int("Dock Max Width:", &dock_max_width);
+	entries_pair("Order Offsets:", order);
+	entries_int("Order Max Width:", &order_max_width);
+	entries_pair("Time Offsets:", time);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
+	gauge->initBracketOffsets(bracket[0], bracket[1])->initDockOffsets(dock[0], dock[1]);
+	gauge->initDockMaxWidth(dock_max_width)->initOrderOffsets(order[0], order[1]);
+	gauge->initOrderMaxWidth(order_max_width)->initTimeOffsets(time[0], time[1]);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_brackets(gauge_settings* settings)
 {
 	anchor(settings);
 	auto gauge = gauge_load_common<HudGaugeBrackets>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	gauge->initBitmaps("attacker");
-	gauge->initHiRes("attacker");
+	char fname[Entries_name_len] = "attacker";
+	entries_file("Dot Filename:", fname);
+	bool target_info = Extra_target_info;
+	if (entries_bool("Enable Target Info:", &target_info)) {
+		Extra_target_info = target_info;
+		Target_info_from_table = target_info;
+	}
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
 	gauge->initMinTargetBoxSizes(low ? 20 : 30, low ? 20 : 30);
 	gauge->initMinSubTargetBoxSizes(low ? 12 : 24, low ? 12 : 24);
 	gauge_assign_common(settings, std::move(gauge));
@@ -1033,15 +1446,19 @@ void load_gauge_lead(gauge_settings* settings)
 	anchor(settings);
 	auto gauge = gauge_load_common<HudGaugeLeadIndicator>(settings);
 	const bool low = low_res();
-	const char* fname = vt1() ? (low ? "lead1_vt1" : "2_lead1_vt1") : (low ? "lead1" : "2_lead1");
+	char fname[Entries_name_len] = {};
+	strcpy(fname, vt1() ? (low ? "lead1_vt1" : "2_lead1_vt1") : (low ? "lead1" : "2_lead1"));
+	float half[2];
 	if (vt1()) {
-		gauge->initHalfSize(low ? 12.5f : 20.0f, low ? 12.5f : 20.0f);
+		half[0] = half[1] = low ? 12.5f : 20.0f;
 	} else {
-		gauge->initHalfSize(low ? 8.0f : 13.0f, low ? 8.0f : 13.0f);
+		half[0] = half[1] = low ? 8.0f : 13.0f;
 	}
+	entries_file("Filename:", fname);
+	entries_half_size("Center Offsets:", half);
+	gauge->initHalfSize(half[0], half[1]);
 	gauge->initBitmaps(fname);
 	gauge->initHiRes(fname);
-	skip_own_keys();
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -1049,43 +1466,66 @@ void load_gauge_lead_sight(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
 	auto gauge = gauge_load_common<HudGaugeLeadSight>(settings);
-	gauge->initBitmaps("leadsight");
-	gauge->initHiRes("leadsight");
-	skip_own_keys();
+	char fname[Entries_name_len] = "leadsight";
+	entries_file("Filename:", fname);
+	gauge->initBitmaps(fname);
+	gauge->initHiRes(fname);
 	gauge_assign_common(settings, std::move(gauge));
+}
+
+// The automation gauges' classes come with the energy and automation build: until then their stand-in
+// takes the common keys and the entry's own keys are read and checked, so the table reads as it will.
+void entries_automation_keys(const char* text_key, HudGaugeLeast* gauge)
+{
+	char fname[Entries_name_len] = "toggle1";
+	int auto_text[2] = {13, 2}, text[2] = {0, 0};
+	int on_color[4] = {0, 0, 0, 255}, off_color[4] = {-1, -1, -1, -1};
+	entries_file("Filename:", fname);
+	entries_pair("Auto Offsets:", auto_text);
+	entries_pair(text_key, text);
+	entries_rgba("On Text Color:", "On Text Colour:", on_color);
+	entries_rgba("Off Text Color:", "Off Text Colour:", off_color);
+	gauge->initHiRes(fname);
 }
 
 void load_gauge_auto_target(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -63, -100, -64, -120);
-	load_least(settings, 7, 14, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 7, 14, Views_usual);
+	entries_automation_keys("Target Offsets:", gauge.operator->());
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_auto_speed(gauge_settings* settings)
 {
 	place(settings, 1.0f, 1.0f, -63, -76, -64, -96);
-	load_least(settings, 6, 15, Views_usual);
+	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 6, 15, Views_usual);
+	entries_automation_keys("Speed Offsets:", gauge.operator->());
+	gauge_assign_common(settings, std::move(gauge));
 }
-
-// The lock gauge, the radar and the direction gauges: built-in defaults and the common keys; their
-// own keys are read by a later build of their entries.
 
 void load_gauge_lock(gauge_settings* settings)
 {
 	anchor(settings);
 	auto gauge = gauge_load_common<HudGaugeLock>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	const char* const lock = vt1() ? (low ? "lock1_vt1" : "2_lock1_vt1") : (low ? "lock1" : "2_lock1");
-	const char* const spin = vt1() ? (low ? "lockspin_vt1" : "2_lockspin_vt1") : (low ? "lockspin" : "2_lockspin");
+	const bool v1 = vt1();
+	char lock[Entries_name_len] = {}, spin[Entries_name_len] = {};
+	strcpy(lock, v1 ? (low ? "lock1_vt1" : "2_lock1_vt1") : (low ? "lock1" : "2_lock1"));
+	strcpy(spin, v1 ? (low ? "lockspin_vt1" : "2_lockspin_vt1") : (low ? "lockspin" : "2_lockspin"));
+	int lock_half[2] = {v1 ? (low ? 15 : 24) : (low ? 17 : 28), v1 ? (low ? 15 : 25) : (low ? 15 : 25)};
+	int spin_half[2] = {v1 ? (low ? 16 : 26) : (low ? 31 : 50), v1 ? (low ? 16 : 26) : (low ? 32 : 52)};
+	bool loop = v1, blink = !v1;
+	entries_file("Lock Filename:", lock);
+	entries_file("Locked Filename:", spin);
+	entries_pair("Lock Center Offsets:", lock_half);
+	entries_pair("Locked Center Offsets:", spin_half);
+	entries_bool("Loop Locked Animation:", &loop);
+	entries_bool("Blink Locked Animation:", &blink);
 	gauge->initBitmaps(lock, spin);
 	gauge->initHiRes(lock);
-	if (vt1()) {
-		gauge->initGaugeHalfSize(low ? 15 : 24, low ? 15 : 25)->initSpinHalfSize(low ? 16 : 26, low ? 16 : 26);
-	} else {
-		gauge->initGaugeHalfSize(low ? 17 : 28, low ? 15 : 25)->initSpinHalfSize(low ? 31 : 50, low ? 32 : 52);
-	}
-	gauge->initLoopLockedAnim(vt1())->initBlinkLockedAnim(!vt1());
+	gauge->initGaugeHalfSize(lock_half[0], lock_half[1])->initSpinHalfSize(spin_half[0], spin_half[1]);
+	gauge->initLoopLockedAnim(loop)->initBlinkLockedAnim(blink);
 	const float tri = low ? 4.0f : 6.5f;
 	gauge->initTriHeight(tri)->initTriBase(tri)->initTargetBoxSize(19, 30);
 	gauge_assign_common(settings, std::move(gauge));
@@ -1095,7 +1535,6 @@ void load_gauge_offscreen(gauge_settings* settings)
 {
 	anchor(settings);
 	auto gauge = gauge_load_common<HudGaugeOffscreen>(settings);
-	skip_own_keys();
 	const bool low = low_res();
 	gauge->initMaxTriSeperation(low ? 10.0f : 16.0f);
 	gauge->initMaxFrontSeperation(low ? 10.0f : 16.0f);
@@ -1108,8 +1547,9 @@ void load_gauge_orientation_tee(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
 	auto gauge = gauge_load_common<HudGaugeOrientationTee>(settings);
-	skip_own_keys();
-	gauge->initRadius(low_res() ? 104 : 166);
+	int radius = low_res() ? 104 : 166;
+	entries_int("Radius:", &radius);
+	gauge->initRadius(radius);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -1119,11 +1559,15 @@ void load_ring_triangle(gauge_settings* settings)
 {
 	place(settings, 0.5f, 0.5f, 0, 2, 0, 3, true);
 	auto gauge = gauge_load_common<T>(settings);
-	skip_own_keys();
 	const bool low = low_res();
-	gauge->initRadius(low ? 104 : 166);
-	gauge->initTriBase(low ? 6.0f : 9.5f);
-	gauge->initTriHeight(low ? 7.0f : 11.0f);
+	int radius = low ? 104 : 166;
+	float base = low ? 6.0f : 9.5f, height = low ? 7.0f : 11.0f;
+	entries_int("Radius:", &radius);
+	entries_float("Triangle Base:", &base);
+	entries_float("Triangle Height:", &height);
+	gauge->initRadius(radius);
+	gauge->initTriBase(base);
+	gauge->initTriHeight(height);
 	gauge_assign_common(settings, std::move(gauge));
 }
 
@@ -1140,6 +1584,89 @@ void load_gauge_target_tri(gauge_settings* settings)
 void load_gauge_missile_tri(gauge_settings* settings)
 {
 	load_ring_triangle<HudGaugeMissileTriangles>(settings);
+}
+
+// The keys the standard and orb radars share, with their defaults; only the orb's low-resolution
+// centre differs.
+struct radar_keys {
+	char filename[MAX_FILENAME_LEN] = {};
+	float center[2] = {0.0f, 0.0f};
+	int size[2] = {0, 0};
+	int infinity[2] = {0, 0};
+	int long_range[2] = {0, 0};
+	int short_range[2] = {0, 0};
+	int blip_normal = 0;
+	int blip_target = 0;
+};
+
+radar_keys radar_read_keys(float low_center_x)
+{
+	const bool low = low_res();
+	radar_keys k;
+	strcpy_s(k.filename, low ? "radar1" : "2_radar1");
+	k.center[0] = low ? low_center_x : 104.0f;
+	k.center[1] = low ? 53.0f : 85.0f;
+	k.size[0] = low ? 120 : 192;
+	k.size[1] = low ? 100 : 160;
+	k.infinity[0] = low ? 111 : 185;
+	k.infinity[1] = low ? 92 : 150;
+	k.long_range[0] = low ? 107 : 181;
+	k.long_range[1] = low ? 92 : 150;
+	k.short_range[0] = low ? 110 : 184;
+	k.short_range[1] = low ? 92 : 150;
+	k.blip_normal = low ? 2 : 4;
+	k.blip_target = low ? 5 : 8;
+
+	if (optional_string("Filename:")) {
+		stuff_string(k.filename, STRING_TYPE_NAME, MAX_FILENAME_LEN);
+	}
+	if (optional_string("Radar Center Offsets:")) {
+		stuff_float_list(k.center, 2);
+	}
+	if (optional_string("Radar Size:")) {
+		stuff_int_list(k.size, 2);
+	}
+	if (optional_string("Infinity Distance Offsets:")) {
+		stuff_int_list(k.infinity, 2);
+	}
+	if (optional_string("Long Distance Offsets:")) {
+		stuff_int_list(k.long_range, 2);
+	}
+	if (optional_string("Short Distance Offsets:")) {
+		stuff_int_list(k.short_range, 2);
+	}
+	return k;
+}
+
+template <typename T>
+void radar_apply_keys(T* gauge, const radar_keys& k)
+{
+	gauge->initBitmaps(k.filename);
+	gauge->initHiRes(k.filename);
+	gauge->initBlipRadius(k.blip_normal, k.blip_target);
+	gauge->initCenterOffsets(k.center[0], k.center[1]);
+	gauge->initDistanceInfinityOffsets(k.infinity[0], k.infinity[1]);
+	gauge->initDistanceLongOffsets(k.long_range[0], k.long_range[1]);
+	gauge->initDistanceShortOffsets(k.short_range[0], k.short_range[1]);
+	gauge->initRadius(k.size[0], k.size[1]);
+	gauge->initInfinityIcon();
+}
+
+// A negative value of a sweep radar key is reported and replaced by its default.
+float radar_checked_value(float value, bool zero_allowed, float fallback, const char* key)
+{
+	if (zero_allowed ? value >= 0.0f : value > 0.0f) {
+		return value;
+	}
+	if (zero_allowed) {
+		Warning(LOCATION,
+		        "\"%s\" value of \"%f\" is invalid! Must be more than or equal to zero! Resetting to default.", key,
+		        value);
+	} else {
+		Warning(LOCATION, "\"%s\" value of \"%f\" is invalid! Must be more than zero! Resetting to default.", key,
+		        value);
+	}
+	return fallback;
 }
 
 void load_gauge_radar_std(gauge_settings* settings)
@@ -1163,36 +1690,27 @@ void load_gauge_radar_std(gauge_settings* settings)
 	new_gauge<HudGaugeRadarStd> gauge = sides == 0 ? gauge_load_common<HudGaugeRadarStd>(settings)
 	                                               : new_gauge<HudGaugeRadarStd>(
 	                                                     gauge_load_common<HudGaugeRadarNgon>(settings, sides, rotation));
-	skip_own_keys();
+	const radar_keys keys = radar_read_keys(64.0f);
 	tally_gauge_setting(Radar_tally, false, false);
 	if (Cmdline_orb_radar != 0) {
 		return;
 	}
-	const bool low = low_res();
-	const char* const fname = low ? "radar1" : "2_radar1";
-	gauge->initBitmaps(fname);
-	gauge->initHiRes(fname);
-	gauge->initBlipRadius(low ? 2 : 4, low ? 5 : 8);
-	gauge->initCenterOffsets(low ? 64.0f : 104.0f, low ? 53.0f : 85.0f);
-	gauge->initDistanceInfinityOffsets(low ? 111 : 185, low ? 92 : 150);
-	gauge->initDistanceLongOffsets(low ? 107 : 181, low ? 92 : 150);
-	gauge->initDistanceShortOffsets(low ? 110 : 184, low ? 92 : 150);
-	gauge->initRadius(low ? 120 : 192, low ? 100 : 160);
-	gauge->initInfinityIcon();
+	radar_apply_keys(gauge.operator->(), keys);
 	gauge_assign_common(settings, std::move(gauge));
 }
-
-// ---- Radar gauges of later builds ----------------------------------------------------------------
 
 void load_gauge_radar_orb(gauge_settings* settings)
 {
 	place(settings, 0.5f, 1.0f, -63, -111, -101, -178);
-	auto gauge = gauge_load_common<HudGaugeLeast>(settings, 26, 7, Views_usual, false, false);
-	skip_own_keys();
+	auto gauge = gauge_load_common<HudGaugeRadarOrb>(settings);
+	const radar_keys keys = radar_read_keys(65.0f);
+	// Read whatever the switch says, so the table stays in step; kept only with the orb on.
 	tally_gauge_setting(Radar_tally, false, false);
-	if (Cmdline_orb_radar == 1) {
-		gauge_assign_common(settings, std::move(gauge));
+	if (Cmdline_orb_radar != 1) {
+		return;
 	}
+	radar_apply_keys(gauge.operator->(), keys);
+	gauge_assign_common(settings, std::move(gauge));
 }
 
 void load_gauge_radar_dradis(gauge_settings* settings)
@@ -1219,21 +1737,63 @@ void load_gauge_radar_dradis(gauge_settings* settings)
 	} else if (settings->font_num < 0) {
 		settings->font_num = 0;
 	}
-	// Its size and images stand ahead of the cockpit display; its sounds behind it.
-	skip_own_keys();
-	read_cockpit_target(settings, &values, true);
-	skip_own_keys();
 
-	auto gauge = gauge_create<HudGaugeLeast>(27, 7, Views_usual, false, false);
+	int size[2] = {281, 233};
+	if (optional_string("Size:")) {
+		stuff_int_list(size, 2);
+	}
+	struct image_key {
+		const char* key;
+		char name[MAX_FILENAME_LEN];
+	};
+	image_key images[] = {{"XY Disc Filename:", "dradis_xy"},
+	                      {"XZ YZ Disc Filename:", "dradis_xz_yz"},
+	                      {"Sweep Disc Filename:", "dradis_sweep"},
+	                      {"Default Contact Filename:", "dradis_target"},
+	                      {"Unknown Contact Filename:", "dradis_unknown"}};
+	for (image_key& image : images) {
+		if (optional_string(image.key)) {
+			stuff_string(image.name, STRING_TYPE_NAME, MAX_FILENAME_LEN);
+		}
+	}
+	read_cockpit_target(settings, &values, true);
+
+	gamesnd_id loop_snd, arrival_snd, stealth_arrival_snd, departure_snd, stealth_departure_snd;
+	float loop_volume = 1.0f;
+	float arrival_delay = 0.0f;
+	float departure_delay = 0.0f;
+	parse_game_sound("Loop Sound:", &loop_snd);
+	if (optional_string("Loop Volume:")) {
+		stuff_float(&loop_volume);
+		loop_volume = radar_checked_value(loop_volume, false, 1.0f, "Loop Volume:");
+	}
+	parse_game_sound("Arrival Beep Sound:", &arrival_snd);
+	parse_game_sound("Stealth arrival Beep Sound:", &stealth_arrival_snd);
+	if (optional_string("Minimum Beep Delay:")) {
+		stuff_float(&arrival_delay);
+		arrival_delay = radar_checked_value(arrival_delay, true, 0.0f, "Minimum Beep Delay:");
+	}
+	parse_game_sound("Departure Beep Sound:", &departure_snd);
+	parse_game_sound("Stealth departure Beep Sound:", &stealth_departure_snd);
+	if (optional_string("Minimum Beep Delay:")) {
+		stuff_float(&departure_delay);
+		departure_delay = radar_checked_value(departure_delay, true, 0.0f, "Minimum Beep Delay:");
+	}
+
+	auto gauge = gauge_create<HudGaugeRadarDradis>();
 	gauge->initBaseResolution(settings->base_res[0], settings->base_res[1], settings->aspect_quotient);
 	gauge->initPosition(settings->coords[0], settings->coords[1]);
 	gauge->initFont(settings->font_num);
 	gauge->initOriginAndOffset(settings->origin[0], settings->origin[1], settings->offset[0], settings->offset[1]);
 	gauge->initCoords(true, settings->coords[0], settings->coords[1]);
-	gauge->initHiRes("dradis_xy");
+	gauge->initRadius(size[0], size[1]);
+	gauge->initBitmaps(images[0].name, images[1].name, images[2].name, images[3].name, images[4].name);
+	gauge->initHiRes(images[0].name);
 	gauge->initCockpitTarget(values.display_name, values.display_offset[0], values.display_offset[1],
 	                         values.display_size[0], values.display_size[1], values.canvas_size[0],
 	                         values.canvas_size[1]);
+	gauge->initSound(loop_snd, loop_volume, arrival_snd, departure_snd, stealth_arrival_snd, stealth_departure_snd,
+	                 arrival_delay, departure_delay);
 	gauge->initChase_view_only(settings->chase_view_only);
 	gauge->initCockpit_view_choice(settings->cockpit_view_choice);
 	if (hud_gauges_stereo_requested()) {

@@ -367,7 +367,10 @@ void mission_parse_reset_sections()
 	Mission_events.clear();
 	Mission_goals.clear();
 	Reinforcements.clear();
-	Num_messages = 0;
+	// The table's built-in messages stay ahead of the mission's own: a count of 0 here would hide
+	// every mission message behind them.
+	Messages.resize(static_cast<size_t>(Num_builtin_messages));
+	Num_messages = Num_builtin_messages;
 	Parse_viewer_pos = vmd_zero_vector;
 	Parse_viewer_orient = vmd_identity_matrix;
 	mission_parse_reset_team_data();

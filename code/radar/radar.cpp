@@ -36,14 +36,6 @@ bool blink_phase_off()
 	return (Missiontime & 0x2000) != 0;
 }
 
-void stop_static_sound()
-{
-	if (Radar_static_looping.isValid()) {
-		snd_stop(Radar_static_looping);
-		Radar_static_looping = sound_handle::invalid();
-	}
-}
-
 } // namespace
 
 // ---- Base --------------------------------------------------------------------------------------
@@ -147,6 +139,62 @@ void HudGaugeRadar::drawRange(bool config)
 	}
 }
 
+bool HudGaugeRadar::updateSensorState()
+{
+	float sensors = 1.0f;
+	if (Player_ship != nullptr) {
+		sensors = ship_get_subsystem_strength(Player_ship, SUBSYSTEM_SENSORS);
+		if (ship_subsys_disrupted(Player_ship, SUBSYSTEM_SENSORS)) {
+			sensors = -0.9f;
+		}
+	}
+	if ((Game_skill_level == 0 || sensors > 0.4f) && !Sensor_static_forced) {
+		Radar_static_playing = false;
+		Radar_static_next = TIMESTAMP::never();
+		Radar_death_timer = TIMESTAMP::never();
+		Radar_avail_prev_frame = true;
+	} else if (sensors < 0.1f) {
+		if (Radar_avail_prev_frame) {
+			Radar_death_timer = _timestamp(2000);
+			Radar_static_next = TIMESTAMP::immediate();
+		}
+		Radar_avail_prev_frame = false;
+	} else {
+		Radar_death_timer = TIMESTAMP::never();
+		if (Radar_static_next.isNever()) {
+			Radar_static_next = TIMESTAMP::immediate();
+		}
+	}
+	return !timestamp_elapsed(Radar_death_timer);
+}
+
+void HudGaugeRadar::updateStatic(bool config)
+{
+	if (timestamp_elapsed(Radar_static_next)) {
+		Radar_static_playing = !Radar_static_playing;
+		Radar_static_next = _timestamp_rand(50, 750);
+	}
+	if (!config && emp_active_local()) {
+		Radar_static_playing = true;
+	}
+}
+
+void HudGaugeRadar::playStaticSound()
+{
+	if (!Radar_static_looping.isValid()) {
+		Radar_static_looping =
+		    snd_play_looping(gamesnd_get_game_sound(gamesnd_of(GameSounds::STATIC)), 0.0f, -1, -1, 1.0f, 1);
+	}
+}
+
+void HudGaugeRadar::stopStaticSound()
+{
+	if (Radar_static_looping.isValid()) {
+		snd_stop(Radar_static_looping);
+		Radar_static_looping = sound_handle::invalid();
+	}
+}
+
 // ---- Standard radar ----------------------------------------------------------------------------
 
 HudGaugeRadarStd::HudGaugeRadarStd()
@@ -185,63 +233,24 @@ void HudGaugeRadarStd::render(float, bool config)
 		g3_start_frame(1);
 	}
 
-	bool ok_to_blit = true;
-	if (!config) {
-		float sensors = 1.0f;
-		if (Player_ship != nullptr) {
-			sensors = ship_get_subsystem_strength(Player_ship, SUBSYSTEM_SENSORS);
-			if (ship_subsys_disrupted(Player_ship, SUBSYSTEM_SENSORS)) {
-				sensors = -0.9f;
-			}
-		}
-		if ((Game_skill_level == 0 || sensors > 0.4f) && !Sensor_static_forced) {
-			Radar_static_playing = false;
-			Radar_static_next = TIMESTAMP::never();
-			Radar_death_timer = TIMESTAMP::never();
-			Radar_avail_prev_frame = true;
-		} else if (sensors < 0.1f) {
-			if (Radar_avail_prev_frame) {
-				Radar_death_timer = _timestamp(2000);
-				Radar_static_next = TIMESTAMP::immediate();
-			}
-			Radar_avail_prev_frame = false;
-		} else {
-			Radar_death_timer = TIMESTAMP::never();
-			if (Radar_static_next.isNever()) {
-				Radar_static_next = TIMESTAMP::immediate();
-			}
-		}
-		if (timestamp_elapsed(Radar_death_timer)) {
-			ok_to_blit = false;
-		}
-	}
+	const bool ok_to_blit = config || updateSensorState();
 
 	setGaugeColor(HUD_C_NONE, config);
 	blitGauge(config);
 	drawRange(config);
-
-	if (timestamp_elapsed(Radar_static_next)) {
-		Radar_static_playing = !Radar_static_playing;
-		Radar_static_next = _timestamp_rand(50, 750);
-	}
+	updateStatic(config);
 
 	if (!config) {
-		if (emp_active_local()) {
-			Radar_static_playing = true;
-		}
 		if (ok_to_blit) {
 			if (Radar_static_playing) {
 				drawBlipsSorted(1);
-				if (!Radar_static_looping.isValid()) {
-					Radar_static_looping =
-					    snd_play_looping(gamesnd_get_game_sound(gamesnd_of(GameSounds::STATIC)), 0.0f, -1, -1, 1.0f, 1);
-				}
+				playStaticSound();
 			} else {
 				drawBlipsSorted(0);
-				stop_static_sound();
+				stopStaticSound();
 			}
 		} else {
-			stop_static_sound();
+			stopStaticSound();
 		}
 	}
 

@@ -29,6 +29,13 @@ class HudGaugeRadar : public HudGauge {
 	// "2k", "10k" or the infinity glyph at the offsets of the range setting.
 	void drawRange(bool config = false);
 
+	// The sensor-damage state of one frame; false once a dead sensor has blanked the radar.
+	bool updateSensorState();
+	// Toggles the static when its time has come; an EMP keeps it on.
+	void updateStatic(bool config);
+	static void playStaticSound();
+	static void stopStaticSound();
+
 	int Radar_radius[2] = {0, 0};
 	// Short, long and infinite range; x and y from the gauge position.
 	int Radar_dist_offsets[RR_MAX_RANGES][2] = {};

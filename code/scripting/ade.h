@@ -6,7 +6,9 @@
 #include "globalincs/pstypes.h"
 #include "globalincs/version.h"
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 
 struct lua_State;
 typedef int (*lua_CFunction)(lua_State* L);
@@ -22,6 +24,8 @@ constexpr size_t ADE_NO_INDEX = 4294967295u;
 constexpr size_t ADE_MAX_SUBENTRIES = 256;
 
 struct ade_table_entry;
+struct DocumentationElement;
+using DocumentationErrorReporter = std::function<void(const TQX_string&)>;
 
 using ade_serialize_func = void (*)(lua_State* L, const ade_table_entry& entry, const luacpp::LuaValue& value,
                                     ubyte* data, int& packet_size);
@@ -73,6 +77,9 @@ struct ade_table_entry {
 	// Exposes the entry into the table at p_amt_ldx (members) and p_mtb_ldx (metamethods); 0 when
 	// its metatable could not be made.
 	int SetTable(lua_State* L, int p_amt_ldx, int p_mtb_ldx);
+	// The documentation of the entry and its sub-entries; null for an entry without any name.
+	// Texts that do not parse go to the reporter (when set) and are documented by their raw text.
+	std::unique_ptr<DocumentationElement> ToDocumentationElement(const DocumentationErrorReporter& reporter) const;
 };
 
 class ade_manager {

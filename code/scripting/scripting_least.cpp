@@ -1,6 +1,6 @@
 // Least parts of the scripting state until their pieces land: the scripting table reader (only
-// the pure Lua scripts are compiled), the documentation output, and the script values of the
-// engine handles the mission language and script AI pass to scripts.
+// the pure Lua scripts are compiled), the script values of the engine handles the mission
+// language and script AI pass to scripts, and the hooks the documentation run lists.
 
 #include "scripting/scripting.h"
 
@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "parse/sexp/LuaAISEXP.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/scripting_doc.h"
 #include "ship/ship.h"
 
 #include <lua.hpp>
@@ -55,6 +56,7 @@ void script_init()
 	mprintf(("SCRIPTING: Beginning initialization sequence...\n"));
 	mprintf(("SCRIPTING: Beginning Lua initialization...\n"));
 	Script_system.CreateLuaState();
+	scripting::script_output_documentation(Script_system);
 
 	mprintf(("SCRIPTING: Beginning main hook parse sequence....\n"));
 	mprintf(("SCRIPTING: Parsing pure Lua scripts\n"));
@@ -330,6 +332,18 @@ bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
 		*valid = *valid || api::Enumerations[i].def == e->index;
 	}
 	return true;
+}
+
+} // namespace scripting
+
+// ---- The hooks as the documentation run reads them ---------------------------------------------
+
+namespace scripting {
+
+// No hook is listed until the hook registry lands.
+TQX_vector<DocumentationAction> doc_hook_actions()
+{
+	return {};
 }
 
 } // namespace scripting

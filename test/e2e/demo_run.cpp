@@ -149,6 +149,39 @@ std::thread::id& game_thread()
 	return id;
 }
 
+namespace {
+// Reads of the clock since the last page flip.
+uint64 Reads_this_frame = 0;
+// A frame that reads the clock this many times without a flip is waiting for time to pass (a load
+// screen's pause, a sound draining): time moves on by a millisecond so the wait ends.
+constexpr uint64 Reads_before_time_moves = 256;
+
+void check_limits()
+{
+	if (clock_limit() != 0 && clock_now() > clock_limit()) {
+		clock_limit() = 0;
+		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	}
+	quit_after_enough_plays();
+}
+
+// Moves time on by one frame at the start of each page flip.
+struct frame_clock {
+	executor::CallbackResult flip()
+	{
+		if (!alive) {
+			return executor::CallbackResult::Done;
+		}
+		clock_now() += clock_step();
+		Reads_this_frame = 0;
+		check_limits();
+		return executor::CallbackResult::Reschedule;
+	}
+
+	bool alive = true;
+};
+} // namespace
+
 uint64 stepping_clock()
 {
 	// Other threads (workers, the log) read the clock as often as the scheduler lets them: only the
@@ -156,12 +189,10 @@ uint64 stepping_clock()
 	if (std::this_thread::get_id() != game_thread()) {
 		return clock_now();
 	}
-	clock_now() += clock_step();
-	if (clock_limit() != 0 && clock_now() > clock_limit()) {
-		clock_limit() = 0;
-		gameseq_post_event(GS_EVENT_QUIT_GAME);
+	if (++Reads_this_frame % Reads_before_time_moves == 0) {
+		clock_now() += 1000;
+		check_limits();
 	}
-	quit_after_enough_plays();
 	return clock_now();
 }
 
@@ -208,7 +239,10 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 	game_thread() = std::this_thread::get_id();
 	clock_step() = clock_step_us;
 	clock_limit() = clock_now() + 600ull * 1000000;
+	Reads_this_frame = 0;
 	timer_set_counter_source(stepping_clock, 1000000);
+	const auto clock = std::make_shared<frame_clock>();
+	executor::OnFrameExecutor->post([clock] { return clock->flip(); });
 	stop_particle_manager();
 	outwnd_clear_log_history();
 	running_unittests = false;
@@ -227,6 +261,7 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 		presser->alive = false;
 	}
 	mission_clock->alive = false;
+	clock->alive = false;
 	r.mission_end_time = static_cast<float>(mission_clock->last) / 65536.0f;
 	os::dialogs::set_warning_recorder(nullptr);
 	running_unittests = true;

@@ -1,6 +1,6 @@
 // Runs the demo game folder end to end in-process, as "./run.sh -start_mission demo-01
-// -benchmark_mode" plays it, on a clock that steps by a fixed amount each time it is read so a
-// mission's minutes take seconds and two runs see the same times.
+// -benchmark_mode" plays it, on a clock that steps by a fixed amount each frame so a mission's
+// minutes take seconds and two runs see the same times.
 #pragma once
 
 #include <atomic>
@@ -18,7 +18,7 @@
 namespace demo_test {
 
 std::atomic<uint64>& clock_now();
-// Microseconds each read of the clock moves time on by.
+// Microseconds each frame moves time on by.
 uint64& clock_step();
 uint64& clock_limit();
 // A run that loops on purpose (a campaign replaying a failed mission) is quit once it has entered
@@ -26,9 +26,10 @@ uint64& clock_limit();
 int& plays_before_quit();
 std::thread::id& game_thread();
 
-// Each read moves time on by a few milliseconds: frames stay short and repeatable, and few enough
-// that a mission's minutes play in seconds. A run that has not ended by the limit is quit, as a
-// player leaving the game would, so a fault cannot hang it.
+// Time stands within a frame and moves on by one step at each page flip: every frame is as long as
+// the next however often the game reads the clock, so what the HUD or the sound layer reads never
+// changes how the fights fly. A run that has not ended by the limit is quit, as a player leaving
+// the game would, so a fault cannot hang it.
 uint64 stepping_clock();
 
 struct run_result {
@@ -59,9 +60,9 @@ class DemoRun {
 	// Most runs test the game, not the picture: they light forward and skip the post chain, which
 	// cost the software renderer here most of a run's time.
 	bool full_renderer = false;
-	// The sound layer reads the clock many times a frame; a run with sound takes smaller steps so
-	// its frames stay as short as a silent run's.
-	uint64 clock_step_us = 8000;
+	// The length of each frame: short enough for the fights to fly as at a player's frame rate,
+	// few enough that a mission's minutes play in seconds.
+	uint64 clock_step_us = 125000;
 	// Under the sanitizers, where each frame costs many times as much, the run plays in a small
 	// window. Its clock steps as far as in the normal build: longer frames fly the fights
 	// differently, so the mission would no longer be the one the normal build checks.

@@ -376,7 +376,8 @@ TEST(DemoSoundTest, CombatIsHeardAndTheMusicFollowsTheFight)
 		                              "+error\n+warning\n+general\n+missionlog\n+EVENTMUSIC\n");
 	});
 	demo.with_sound = true;
-	demo.clock_step_us = 1500;
+	// Music patterns end in real time: short frames keep the mission's seconds near real ones.
+	demo.clock_step_us = 30000;
 	demo.lighter_under_sanitizers = true;
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;

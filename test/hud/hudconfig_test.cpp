@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/ai.h"
 #include "cmdline/cmdline.h"
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "mod_table/mod_table.h"
+#include "ship/ship.h"
 
 namespace {
 
@@ -116,7 +118,9 @@ TEST_F(HudConfigTest, DefaultConfigurationAndObserverSwitch)
 	}
 	HUD_config.set_gauge_popup("Builtin::WeaponsDisplay", true);
 
-	hud_config_as_observer(nullptr, nullptr);
+	ship last_ship;
+	ai_info last_ai;
+	hud_config_as_observer(&last_ship, &last_ai);
 	EXPECT_TRUE(HUD_config.is_observer);
 	EXPECT_FALSE(HUD_config.is_gauge_visible("Builtin::Radar"));
 	EXPECT_TRUE(HUD_config.is_gauge_visible("Builtin::TargetMonitor"));

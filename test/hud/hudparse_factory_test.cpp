@@ -15,6 +15,10 @@
 #include "hud/hud_status.h"
 #include "hud/hudmessage.h"
 #include "hud/hudgauges.h"
+#include "hud/hudlead.h"
+#include "hud/hudlock.h"
+#include "hud/hudtargetbox.h"
+#include "hud/hudthrottle.h"
 #include "hud/hudparse.h"
 #include "hud/hudparse_factory.h"
 #include "osapi/dialogs.h"
@@ -412,7 +416,7 @@ TEST_F(HudGaugeFactoryTest, EveryKeywordMakesAGaugeOfItsType)
 		"+Lead Sight:", "+Lock Indicator:", "+Weapon Linking:", "+Multiplayer Messages:", "+Voice Status:",
 		"+Ping:", "+Supernova:", "+Orientation Tee:", "+Offscreen Indicator:", "+Target Brackets:",
 		"+Hostile Triangle:", "+Target Triangle:", "+Missile Triangles:", "+Flight Path Marker:",
-		"+Warhead Count:", "+Hardpoints:", "+Primary Weapons:", "+Secondary Weapons:", "+Scripted Gauge:",
+		"+Warhead Count:", "+Hardpoints:", "+Primary Weapons:", "+Secondary Weapons:", "+Scripted Gauge:\nName: Scope",
 		"+Training Messages:", "+Damage:", "+Talking Head:", "+Directives:", "+Objective Notify:", "+Lag:",
 		"+Escort View:", "+Mission Time:", "+Kills:", "+Fixed Messages:",
 	};
@@ -430,6 +434,52 @@ TEST_F(HudGaugeFactoryTest, EveryKeywordMakesAGaugeOfItsType)
 		EXPECT_EQ(copy->getPosition()[0], last()->getPosition()[0]);
 	}
 	EXPECT_EQ(parse_gauge_type(), -1);
+}
+
+TEST_F(HudGaugeFactoryTest, EntriesWithoutOwnKeysTakeTheDefaultsOfTheResolutionAndReticleStyle)
+{
+	struct row {
+		int res;
+		int style;
+		bool loop, blink, background;
+		float lead_half;
+	};
+	const row rows[] = {
+	    {GR_640, HUD_RETICLE_STYLE_VT1, true, false, true, 12.5f},
+	    {GR_1024, HUD_RETICLE_STYLE_VT1, true, false, true, 20.0f},
+	    {GR_640, HUD_RETICLE_STYLE_VT2, false, true, false, 8.0f},
+	    {GR_1024, HUD_RETICLE_STYLE_VT2, false, true, false, 13.0f},
+	};
+	const int saved_style = Hud_reticle_style;
+	for (const row& r : rows) {
+		SCOPED_TRACE(testing::Message() << "res " << r.res << " style " << r.style);
+		gr_screen.res = r.res;
+		Hud_reticle_style = r.style;
+		default_hud_gauges.clear();
+		load_entry("+Lock Indicator:\n");
+		auto* lock = dynamic_cast<HudGaugeLock*>(last());
+		ASSERT_NE(lock, nullptr);
+		EXPECT_EQ(lock->loop_locked_anim, r.loop);
+		EXPECT_EQ(lock->blink_locked_anim, r.blink);
+		load_entry("+Throttle:\n");
+		EXPECT_EQ(dynamic_cast<HudGaugeThrottle*>(last())->Show_background, r.background);
+		load_entry("+Lead Indicator:\n");
+		EXPECT_EQ(dynamic_cast<HudGaugeLeadIndicator*>(last())->Lead_indicator_half[1], r.lead_half);
+		// Without subsystem offsets the monitor keeps its own placement of the subsystem name.
+		load_entry("+Target Monitor:\n");
+		auto* monitor = dynamic_cast<HudGaugeTargetBox*>(last());
+		ASSERT_NE(monitor, nullptr);
+		EXPECT_FALSE(monitor->Use_subsys_name_offsets);
+		EXPECT_TRUE(left().empty()) << left();
+	}
+	Hud_reticle_style = saved_style;
+
+	// A main image whose name begins with "2_" is a high-resolution gauge at any resolution class.
+	gr_screen.res = GR_640;
+	load_entry("+Lag:\nFilename: 2_netlag1\n");
+	EXPECT_TRUE(last()->isHiRes());
+	load_entry("+Lag:\n");
+	EXPECT_FALSE(last()->isHiRes());
 }
 
 } // namespace

@@ -19,6 +19,12 @@
 #include "hud/hud.h"
 #include "hud/hudconfig.h"
 #include "hud/hudescort.h"
+#include "hud/hudets.h"
+#include "hud/hudlead.h"
+#include "hud/hudlock.h"
+#include "hud/hudsquadmsg_gauge.h"
+#include "hud/hudtargetbox.h"
+#include "hud/hudthrottle.h"
 #include "hud/hudgauges.h"
 #include "hud/hudmessage.h"
 #include "hud/hudparse.h"
@@ -791,4 +797,281 @@ TEST_F(HudTableTest, TheDemosTableGivesTheRetailHudAndTheBomberItsOwnLayout)
 	const color amber = first_of(bomber, 18)->getColor();
 	EXPECT_EQ((std::vector<int>{amber.red, amber.green, amber.blue}), (std::vector<int>{255, 170, 40}));
 	EXPECT_TRUE(hud_class_gauges(class_index("Dart")).empty());
+}
+
+// ---- The entries' own keys ----------------------------------------------------------------------
+
+namespace {
+
+// Every keyword of the targeting, status and squad entries with each of its own keys, in reading order.
+const char* const Entry_gauges =
+    "+Target Monitor:\nMonitor Filename: targetview1\nMonitor Alpha Mask Filename: mask\n"
+    "Integrity Bar Filename: targetview2\nViewport Offsets: (3 39)\nViewport Size: (131 112)\n"
+    "Integrity Bar Offsets: (133 52)\nIntegrity Bar Foreground Clip Height: 88\nStatus Offsets: (107 53)\n"
+    "Name Offsets: (8 -3)\nClass Offsets: (8 7)\nDistance Offsets: (8 18)\nSpeed Offsets: (85 18)\n"
+    "Hull Offsets: (134 42)\nCargo Contents Offsets: (8 30)\nCargo Scan Type: DualScanLines\n"
+    "Cargo Scan Start Offsets: (2 45)\nCargo Scan Size: (130 109)\nSubsystem Name Offsets: (1 2)\n"
+    "Subsystem Integrity Offsets: (3 4)\nDisabled Status Offsets: (5 6)\nDesaturate: YES\nWireframe: 7\n"
+    "Wireframe Colour: (300 20 30)\n"
+    "+Extra Target Data:\nFilename: targetview3\nBracket Offsets: (0 3)\nDock Offsets: (8 18)\n"
+    "Dock Max Width: 173\nOrder Offsets: (8 0)\nOrder Max Width: 162\nTime Offsets: (8 9)\n"
+    "+Target Brackets:\nDot Filename: attacker\nEnable Target Info: YES\n"
+    "+Lead Indicator:\nFilename: lead1\nCenter Offsets: (9)\n"
+    "+Lead Sight:\nFilename: leadsight\n"
+    "+Orientation Tee:\nRadius: 99\n"
+    "+Hostile Triangle:\nRadius: 98\nTriangle Base: 5.5\nTriangle Height: 6.5\n"
+    "+Target Triangle:\nRadius: 98\nTriangle Base: 5.5\nTriangle Height: 6.5\n"
+    "+Missile Triangles:\nRadius: 98\nTriangle Base: 5.5\nTriangle Height: 6.5\n"
+    "+Offscreen Indicator:\n"
+    "+Lock Indicator:\nLock Filename: lock1\nLocked Filename: lockspin\nLock Center Offsets: (17 15)\n"
+    "Locked Center Offsets: (31 32)\nLoop Locked Animation: YES\nBlink Locked Animation: YES\n"
+    "+Auto Target:\nFilename: toggle1\nAuto Offsets: (13 2)\nTarget Offsets: (7 10)\n"
+    "On Text Color: (0 0 0 255)\nOff Text Colour: (-1 -1 -1 -1)\n"
+    "+Auto Speed:\nFilename: toggle1\nAuto Offsets: (13 2)\nSpeed Offsets: (10 10)\n"
+    "On Text Colour: (0 0 0 255)\nOff Text Color: (-1 -1 -1 -1)\n"
+    "+Center Reticle:\nFilename: reticle1\nFirepoint display: YES\nFirepoint size: 4\n"
+    "Firepoint X coordinate multiplier: 12.0\nFirepoint Y coordinate multiplier: 8.0\nAutoaim Frame: 2\n"
+    "Flight Cursor Frame: 3\n"
+    "+Throttle:\nFilename: leftarc\nForeground Clip Bottom Y-offset: 139\nForeground Clip Width: 49\n"
+    "Foreground Clip Height: 50\nAfterburner Clip Height: 17\nShow Background: NO\n"
+    "Max Speed Label Offsets: (20 86)\nShow Max Speed Label: YES\nMin Speed Label Offsets: (36 135)\n"
+    "Show Min Speed Label: NO\nOrbit Center Offsets: (104 75)\nOrbit Radius: 104\nCurrent Speed Offsets: (40 41)\n"
+    "Target Speed Offsets: (1 2)\nShow Percentage: YES\nGlide Status Offsets: (3 4)\n"
+    "Match Speed Status Offsets: (5 6)\n"
+    "+Threat Indicator:\nArc Filename: rightarc1\nDumbfire Filename: toparc2\nLock Filename: toparc3\n"
+    "Dumbfire Offsets: (41 77)\nLock Offsets: (35 93)\n"
+    "+Mini Target Shields:\nFilename: targhit1\n3 Digit Hull Offsets: (5 7)\n2 Digit Hull Offsets: (8 7)\n"
+    "1 Digit Hull Offsets: (11 7)\n"
+    "+Player Shields:\n+Target Shields:\n"
+    "+ETS Weapons:\nFilename: energy1\nForeground Clip Height: 41\nLetter Offsets: (2 42)\nTop Offsets: (0 0)\n"
+    "Bottom Offsets: (0 50)\n"
+    "+ETS Shields:\nFilename: energy1\n+ETS Engines:\nBottom Offsets: (0 50)\n"
+    "+ETS Retail:\nPosition: (900 600)\nFilename: energy1\nForeground Clip Height: 41\nLetter Offsets: (2 42)\n"
+    "Top Offsets: (0 0)\nBottom Offsets: (0 50)\nGauge Offset: 0\n"
+    "+Messages:\nMax Lines: 4\nMax Width: 600\nLine Height: 10\nTotal Lifetime: 9000\nScroll Time: 20\n"
+    "Step Size: 2\nHidden By Comms Menu: NO\n"
+    "+Training Messages:\n"
+    "+Support:\nFilename: support1\nHeader Offsets: (3 2)\nText Y-offset: 12\nDock Status X-offset: 6\n"
+    "Dock Time X-offset: 65\nEnable Rearm Timer: YES\n"
+    "+Damage:\nTop Background Filename: damage1\nEntry Background Filename: damage2\n"
+    "Bottom Background Filename: damage3\nHeader Offsets: (3 2)\nHull Integrity Offsets: (4 15)\n"
+    "Hull Integrity Value X-offset: 142\nTop Background Height: 25\nSubsystem Entry Height: 9\n"
+    "Subsystem List Start Offsets: (4 27)\nSubsystem Entry Value X-offset: 142\nBottom Background Offset: 0\n"
+    "Always Display: YES\n"
+    "+Wingman Status:\nLeft Background Filename: wingman1\nFirst Background Filename: wingman1\n"
+    "Entry Background Filename: wingman2\nRight Background Filename: wingman3\nDot Filename: wingman4\n"
+    "Header Offsets: (2 2)\nFixed Header Position: YES\nLeft Background Width: 71\nFirst Background Size: 71\n"
+    "Entry Width: 35\nEntry Size: 35\nLast Background Offset: 0\nSingle Wing Offsets: (28 15)\n"
+    "Multiple Wing Start Offsets: (46 15)\nWing Name Offsets: (15 26)\n"
+    "Dot Offsets: (11 0) (4 8) (18 8) (11 16) (0 16) (22 16)\nExpansion Mode: Down\nWingname Align Mode: Right\n"
+    "Use Full Wing Names: YES\nUse Expanded Colours: YES\n"
+    "+Talking Head:\nFilename: head1\nHeader Offsets: (2 2)\nAnimation Offsets: (2 10)\n"
+    "Animation Background Size: (160 120)\nAnimation Size: (150 110)\n"
+    "+Directives:\nTop Background Filename: directives1\nEntry Background Filename: directives2\n"
+    "Bottom Background Filename: directives3\nHeader Offsets: (2 2)\nTop Background Height: 12\n"
+    "List Start Offsets: (3 14)\nEntry Height: 9\nBottom Background Offset: 0\nMax Line Width: 167\n"
+    "Key Line X Offset: 0\n"
+    "+Objective Notify:\nFilename: objective1\nObjective Text Y-offset: 2\nObjective Value Y-offset: 11\n"
+    "Subspace Text Y-offset: 2\nSubspace Value Y-offset: 10\nRed Alert Text Y-offset: 2\n"
+    "Red Alert Value Y-offset: 10\n"
+    "+Squad Message:\nTop Background Filename: message1\nEntry Background Filename: message2\n"
+    "Bottom Background Filename: message3\nHeader Offsets: (2 1)\nList Start Offsets: (4 13)\n"
+    "Top Background Height: 12\nEntry Height: 10\nBottom Background Offset: 0\nCommand X-offset: 17\n"
+    "Page Up Offsets: (110 5)\nPage Down Offsets: (110 115)\nShip Name Max Width: 200\n"
+    "+Lag:\nFilename: netlag1\n"
+    "+Escort View:\nTop Background Filename: escort1\nEntry Background Filename: escort2\n"
+    "Bottom Background Filename: escort3\nEntry Height: 11\nEntry Stagger Width: 0\nBottom Background Offset: 0\n"
+    "Header Text:\nHeader Offsets: (3 2)\nList Start Offsets: (0 13)\nHull X-offset: 116\nName X-offset: 4\n"
+    "Status X-offset: -11\nShip Name Max Width: 100\nRight-Align Ship Names: YES\n"
+    "+Mission Time:\nFilename: time1\nText Offsets: (4 4)\nValue Offsets: (26 12)\n"
+    "+Text Warnings:\n+Multiplayer Messages:\n+Voice Status:\n+Ping:\n+Supernova:\n"
+    "+Kills:\nFilename: kills1\nText Offsets: (6 4)\nValue Offsets: (74 4)\n"
+    "+Fixed Messages:\nCenter Text On Gauge X-Position: NO\n"
+    "+Flight Path Marker:\nFilename: flight_path\nCenter Offsets: (21 21)\n"
+    "+Scripted Gauge:\nName: Scope\nActive by default: NO\n";
+
+const int Entry_gauge_types[] = {23, 24, 43, 34, 35, 44, 45, 46, 47, 42, 36, 7,  6,  31, 32, 33, 15, 16, 17, 20,
+                                 21, 22, 50, 1,  2,  3,  4,  5,  9,  10, 12, 13, 14, 18, 19, 30, 38, 39, 40, 41,
+                                 48, 49, 51, 56};
+
+template <typename T>
+T* gauge_of(const gauge_list& list, int type)
+{
+	for (const auto& g : list) {
+		if (g && g->getObjectType() == type) {
+			return dynamic_cast<T*>(g.get());
+		}
+	}
+	return nullptr;
+}
+
+} // namespace
+
+TEST_F(HudTableTest, EntriesReadEachOfTheirOwnKeys)
+{
+	table("hud_gauges.tbl", std::string(No_retail) + default_section(Entry_gauges));
+	Extra_target_info = false;
+	read();
+	// A key a loader failed to read would be left over for the reader's report.
+	EXPECT_TRUE(table_warnings().empty()) << all_warnings();
+	std::vector<int> expected(std::begin(Entry_gauge_types), std::end(Entry_gauge_types));
+	EXPECT_EQ(sorted(types(default_hud_gauges)), sorted(expected));
+
+	auto* monitor = gauge_of<HudGaugeTargetBox>(default_hud_gauges, 23);
+	ASSERT_NE(monitor, nullptr);
+	EXPECT_EQ(monitor->Cargo_scan_type, CargoScanType::DUAL_SCAN_LINES);
+	EXPECT_EQ(Scan_lines_tally.set_by_mod, 1);
+	EXPECT_TRUE(Extra_target_info);
+	EXPECT_EQ(Target_info_from_table, std::optional<bool>(true));
+	ASSERT_NE(gauge_of<HudGaugeExtraTargetData>(default_hud_gauges, 24), nullptr);
+	ASSERT_NE(gauge_of<HudGaugeSquadMessage>(default_hud_gauges, 13), nullptr);
+
+	// A short list keeps the default for the value it leaves out (VT2, high resolution: 13).
+	auto* lead = gauge_of<HudGaugeLeadIndicator>(default_hud_gauges, 34);
+	EXPECT_EQ(lead->Lead_indicator_half[0], 9.0f);
+	EXPECT_EQ(lead->Lead_indicator_half[1], 13.0f);
+
+	auto* lock = gauge_of<HudGaugeLock>(default_hud_gauges, 36);
+	EXPECT_TRUE(lock->loop_locked_anim);
+	EXPECT_TRUE(lock->blink_locked_anim);
+
+	// "Current Speed Offsets:" replaces the orbit centre and stops the orbit.
+	auto* throttle = gauge_of<HudGaugeThrottle>(default_hud_gauges, 32);
+	EXPECT_FALSE(throttle->orbit);
+	EXPECT_EQ(throttle->Orbit_center_offsets[0], 40);
+	EXPECT_EQ(throttle->Orbit_center_offsets[1], 41);
+	EXPECT_TRUE(throttle->Show_percent);
+
+	auto* ets = gauge_of<HudGaugeEtsRetail>(default_hud_gauges, 50);
+	EXPECT_EQ(ets->Gauge_positions[0], ets->Gauge_positions[2]) << "a gauge offset of 0 stacks the bars";
+
+	auto* escort = gauge_of<HudGaugeEscort>(default_hud_gauges, 18);
+	EXPECT_STREQ(escort->header_text, "monitoring");
+
+	HudGauge* scripted = first_of(default_hud_gauges, 56);
+	EXPECT_STREQ(scripted->getCustomGaugeName(), "Scope");
+	EXPECT_TRUE(scripted->isOffbyDefault());
+	EXPECT_EQ(Rearm_timer_tally.set_by_mod, 1);
+	EXPECT_TRUE(Rearm_timer_tally.value);
+}
+
+TEST_F(HudTableTest, CargoScanTypesAndTheRearmTimerSettleTheirOptions)
+{
+	struct row {
+		const char* monitors; // the scan type key of two monitors
+		bool option_kept;
+		const char* enforced; // "HUD.DualScanLines" enforced at this, or null
+		int unrecognised;
+	};
+	const row rows[] = {
+	    {"Cargo Scan Type: discoscanlines\n", false, nullptr, 0},
+	    {"Cargo Scan Type: DiscoScanLines\n", false, nullptr, 0},
+	    {"Cargo Scan Type: default\n", true, "false", 0},
+	    {"Cargo Scan Type: DUALSCANLINES\n", true, "true", 0},
+	    {"Cargo Scan Type: wavy\n", true, "false", 2},
+	    {"", true, nullptr, 0},
+	};
+	auto* manager = options::OptionsManager::instance();
+	std::shared_ptr<const options::OptionBase> scan_lines;
+	for (const auto& o : manager->getOptions()) {
+		if (o->getConfigKey() == "HUD.DualScanLines") {
+			scan_lines = o;
+		}
+	}
+	ASSERT_NE(scan_lines, nullptr);
+	for (const row& r : rows) {
+		SCOPED_TRACE(r.monitors);
+		// The option a table took away is back for the next table, and for the tests that follow.
+		if (manager->getOptionByKey("HUD.DualScanLines") == nullptr) {
+			manager->addOption(scan_lines);
+		}
+		manager->clearOverrides();
+		const std::string monitor = std::string("+Target Monitor:\n") + r.monitors;
+		table("hud_gauges.tbl",
+		      default_section(monitor + monitor + "+Support:\nEnable Rearm Timer: YES\n"));
+		const std::string log = read_logging();
+		EXPECT_EQ(manager->getOptionByKey("HUD.DualScanLines") != nullptr, r.option_kept);
+		EXPECT_EQ(manager->isOverridden("HUD.DualScanLines"), r.enforced != nullptr);
+		if (r.enforced != nullptr) {
+			EXPECT_NE(log.find(std::string("HUD tables set option HUD.DualScanLines to ") + r.enforced),
+			          std::string::npos);
+		}
+		EXPECT_EQ(warnings_with("Unrecognized cargo scan type: wavy"), r.unrecognised) << all_warnings();
+		EXPECT_NE(log.find("HUD tables set option HUD.RearmTimer to true"), std::string::npos) << log;
+	}
+	if (manager->getOptionByKey("HUD.DualScanLines") == nullptr) {
+		manager->addOption(scan_lines);
+	}
+}
+
+TEST_F(HudTableTest, ScriptedGaugeNamesAndWingmanModeWords)
+{
+	const std::string name31(31, 'n');
+	const std::string name32 = name31 + "x";
+	table("hud_gauges.tbl",
+	      default_section("+Scripted Gauge:\nName: " + name31 + "\n+Scripted Gauge:\nName: " + name32 +
+	                      "\n+Wingman Status:\nExpansion Mode: Sideways\n"));
+	read();
+	std::vector<std::string> names;
+	for (const auto& g : default_hud_gauges) {
+		if (g->getObjectType() == 56) {
+			names.emplace_back(g->getCustomGaugeName());
+		}
+	}
+	EXPECT_EQ(names, (std::vector<std::string>{name31, name31}));
+	EXPECT_EQ(warnings_with("is too long. May not be longer than 31! Name will be truncated"), 1) << all_warnings();
+	EXPECT_EQ(warnings_with("\"Expansion Mode:\" is invalid, must be either Left, Right, or Down!"), 1);
+
+	// Without its name a scripted gauge is a required-key error of the table.
+	table("hud_gauges.tbl", default_section("+Scripted Gauge:\nActive by default: NO\n"));
+	try {
+		read();
+	} catch (const os::dialogs::DialogException&) {
+	}
+	EXPECT_GE(warnings_with("hud_gauges.tbl(line 5):\nError: Missing required token: [Name:]"), 1) << all_warnings();
+}
+
+namespace {
+
+const char* const Entry_fuzz_pieces[] = {"(", ")", "\n", "-1", "99999999999", "nan", "YES", "NO", "2_", "\xff",
+                                         "\"", ",", "Name:", "Cargo Scan Type: ", "Dot Offsets:", "Expansion Mode: ",
+                                         "Wingname Align Mode: ", "+Scripted Gauge:\n", "+Target Monitor:\n",
+                                         "Center Offsets: (", "Wireframe Color: (", "Header Text: ",
+                                         "$End Gauges\n", "default"};
+
+} // namespace
+
+TEST_F(HudTableTest, FuzzMutatedEntriesNeverCrashAndReportWhereTheyAre)
+{
+	load_all();
+	std::FILE* saved = stderr;
+	stderr = std::fopen("/dev/null", "w");
+	std::mt19937 rng(20261230);
+	const int rounds = test::sanitizer_build ? 25 : 100;
+	const table_globals defaults;
+	const std::string base = default_section(Entry_gauges);
+	for (int round = 0; round < rounds; ++round) {
+		defaults.restore();
+		table("hud_gauges.tbl", test::mutate_text(base, rng, Entry_fuzz_pieces));
+		try {
+			read();
+		} catch (const os::dialogs::DialogException&) {
+		}
+		for (const auto& g : default_hud_gauges) {
+			ASSERT_NE(g.get(), nullptr) << "round " << round;
+			ASSERT_GE(g->getObjectType(), 0);
+			ASSERT_LE(g->getObjectType(), 56);
+			ASSERT_LT(strlen(g->getCustomGaugeName()), 32u);
+		}
+		// The entries' own reports name the file and line of the bad value.
+		for (const auto& w : warnings) {
+			if (w.find("Unrecognized cargo scan type") != std::string::npos ||
+			    w.find("is invalid, must be either") != std::string::npos ||
+			    w.find("Name will be truncated") != std::string::npos) {
+				EXPECT_NE(w.find("hud_gauges.tbl(line "), std::string::npos) << w;
+			}
+		}
+	}
+	std::fclose(stderr);
+	stderr = saved;
 }

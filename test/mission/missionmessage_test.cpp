@@ -4,6 +4,7 @@
 #include "hud/hudmessage.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
+#include "mission/missionparse_sections.h"
 #include "mission/missiontraining.h"
 #include "graphics/fixed_font.h"
 #include "species_defs/species_defs.h"
@@ -187,6 +188,21 @@ TEST_F(Messages_table, ModularPersonasAndMissionMessagesLifetime)
 	messages_init();
 	EXPECT_EQ(Num_messages, 0) << "mission messages go at the next level start";
 	EXPECT_EQ(Messages.size(), 0u);
+}
+
+// A mission loaded after a table with built-in messages keeps its own messages after them, where
+// lookups by name find them.
+TEST_F(Messages_table, AMissionsMessagesFollowTheTablesBuiltIns)
+{
+	read_tables("#Personas\n$Persona: Wing\n$Type: wingman\n#Messages\n$Name: Yes\n$Message: Copy.\n+Persona: Wing\n#End\n");
+	ASSERT_EQ(Num_builtin_messages, 1);
+	add_message("Left over", "From the last mission.", -1, -1);
+	mission_parse_reset_sections();
+	EXPECT_EQ(Num_messages, 1) << "the last mission's messages go, the table's stay";
+	add_message("Bombers inbound", "Take them out.", -1, -1);
+	ASSERT_EQ(Num_messages, 2);
+	EXPECT_STREQ(Messages[1].name, "Bombers inbound");
+	EXPECT_STREQ(Messages[0].name, "Yes");
 }
 
 TEST_F(Messages_table, MediaNamesArePlainBaseNames)

@@ -15,8 +15,10 @@
 
 #include "bmpman/image_writers.h"
 #include "demo_art.h"
+#include "demo_entries_art.h"
 #include "demo_hud_art.h"
 #include "demo_hud_table_art.h"
+#include "demo_radar_art.h"
 #include "demo_sounds.h"
 #include "demo_fonts.h"
 #include "demo_hudconfig_art.h"
@@ -659,6 +661,12 @@ int main(int argc, char** argv)
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_hud_table_art::all()) {
+		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
+	}
+	for (const auto& part : demo_entries_art::all()) {
+		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
+	}
+	for (const auto& part : demo_radar_art::all()) {
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	bool sounds_ok = true;

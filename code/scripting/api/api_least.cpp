@@ -1,7 +1,8 @@
 // Least script API until the script API units land: the native handles of the 144 object types
 // with their validators and network functions, the members the engine already hands to scripts
 // (ship and helper names, operator arguments), the few base and file library calls the built-in
-// scripts make, and the enumeration constants.
+// scripts make, and the enumeration constants (only the execution-context ones form a group; none
+// has a description or is deprecated).
 
 #include "scripting/api/objs/declared_types.h"
 
@@ -859,6 +860,37 @@ const lua_enum_def_list Enumerations[] = {
 	{"BUILTIN_MESSAGE_STRAY", 254, false, 0},
 };
 const size_t Num_enumerations = sizeof(Enumerations) / sizeof(Enumerations[0]);
+
+namespace {
+
+const lua_enum_group Enum_groups[] = {
+    {"CONTEXT_", "execution-context", "Execution Contexts", "The states an execution context reports."},
+};
+
+} // namespace
+
+const lua_enum_group* get_enum_group_info(const char* name)
+{
+	if (name == nullptr) {
+		return nullptr;
+	}
+	for (const auto& group : Enum_groups) {
+		if (strncmp(name, group.prefix, strlen(group.prefix)) == 0) {
+			return &group;
+		}
+	}
+	return nullptr;
+}
+
+const char* get_enum_description(const char*)
+{
+	return nullptr;
+}
+
+bool is_deprecated_enum_name(const char*)
+{
+	return false;
+}
 
 } // namespace api
 } // namespace scripting

@@ -1,3 +1,0 @@
-#include "hud/hud.h"
-
-void hud_vr_init() {}
