@@ -4,6 +4,8 @@
 #include "cfile/cfile_fixture.h"
 
 #include "globalincs/systemvars.h"
+#include "mission/campaign_fixture.h"
+#include "mod_table/mod_table.h"
 #include "playerman/managepilot.h"
 #include "playerman/player.h"
 #include "stats/stats.h"
@@ -62,6 +64,28 @@ TEST_F(PilotManagementTest, DeletingAPilotTakesItsFilesAndSavesOnly)
 	EXPECT_FALSE(delete_pilot_file("../Outside"));
 	EXPECT_TRUE(fs::exists(user() / "data/Outside.json"));
 	EXPECT_TRUE(fs::exists(players / "Acer.json"));
+}
+
+TEST(PilotStartCampaignTest, DefaultCampaignFirstElseFirstByNameIgnoringThe)
+{
+	const std::string saved_default = Default_campaign_file_name;
+	campaigntest::ScopedCampaignFolder folder;
+	player p;
+	pilot_set_start_campaign(&p);
+	EXPECT_STREQ(p.current_campaign, "<none>");
+
+	using campaigntest::campaign_text;
+	folder.put("zeta.vc2", campaign_text("The Zulu War", {{"z.vtm", ""}}));
+	folder.put("alpha.vc2", campaign_text("Yankee", {{"y.vtm", ""}}));
+	folder.put("coop.vc2", "$Name: Aardvark\n$Type: multi coop\n$Mission: c.vtm\n#End\n");
+	strcpy_s(Default_campaign_file_name, "");
+	pilot_set_start_campaign(&p);
+	EXPECT_STREQ(p.current_campaign, "alpha"); // "Yankee" before "(The) Zulu War"; no cooperative one
+
+	strcpy_s(Default_campaign_file_name, "ZETA");
+	pilot_set_start_campaign(&p);
+	EXPECT_STREQ(p.current_campaign, "zeta");
+	strcpy_s(Default_campaign_file_name, saved_default.c_str());
 }
 
 TEST(PilotCallsignTest, PossessiveForm)
