@@ -57,7 +57,10 @@ void scoring_note_attacker(const object* attacker)
 void scoring_free_dead_slots(ship* shipp)
 {
 	for (int i = 0; i < MAX_DAMAGE_SLOTS; ++i) {
-		if (shipp->damage_ship_id[i] >= 0 && !scoring_attacker_alive(shipp->damage_ship_id[i])) {
+		// Signature 0 is never given to an object: such a slot is free as well.
+		if (shipp->damage_ship_id[i] == 0) {
+			shipp->damage_ship_id[i] = -1;
+		} else if (shipp->damage_ship_id[i] > 0 && !scoring_attacker_alive(shipp->damage_ship_id[i])) {
 			shipp->damage_ship_id[i] = -1;
 			shipp->damage_ship[i] = 0.0f;
 		}

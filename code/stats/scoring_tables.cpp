@@ -3,6 +3,7 @@
 #include "stats/scoring.h"
 
 #include "cfile/cfile.h"
+#include "def_files/def_files.h"
 #include "missionui/missiondebrief.h"
 #include "parse/parselo.h"
 #include "parse/string_utils.h"
@@ -71,7 +72,12 @@ bool scoring_read_persona_text(TQX_string& text, int& persona)
 void scoring_read_table(const char* filename, const char* shown, void (*body)())
 {
 	try {
-		read_file_text(filename, CF_TYPE_TABLES);
+		// A game without a rank table of its own flies with the built-in ranks.
+		if (!Parsing_modular_table && !stricmp(filename, "rank.tbl") && !cf_exists_full(filename, CF_TYPE_TABLES)) {
+			read_file_text_from_default(defaults_get_file(filename));
+		} else {
+			read_file_text(filename, CF_TYPE_TABLES);
+		}
 		reset_parse();
 		body();
 	} catch (const parse::ParseException& e) {
@@ -250,9 +256,7 @@ void sort_ranks()
 void rank_init()
 {
 	Ranks.clear();
-	if (cf_exists_full("rank.tbl", CF_TYPE_TABLES)) {
-		parse_rank_table("rank.tbl");
-	}
+	parse_rank_table("rank.tbl");
 	parse_modular_table("*-rnk.tbm", parse_rank_table, CF_TYPE_TABLES, CF_SORT_REVERSE);
 	if (Ranks.empty()) {
 		error_display(1, "No ranks have been defined in ranks.tbl. Must define at least one rank!");

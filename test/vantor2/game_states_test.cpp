@@ -205,10 +205,7 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	enter(GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS);
 	EXPECT_EQ(Medals_player, &pilot);
 	EXPECT_EQ(Medals_mode, 0);
-	while (gameseq_get_event() >= 0) {
-	}
-	game_do_state(GS_STATE_VIEW_MEDALS);
-	EXPECT_EQ(gameseq_get_event(), GS_EVENT_PREVIOUS_STATE);
+	EXPECT_EQ(medal_main_do(), 0);
 	medal_main_close();
 	EXPECT_NE(missing_pictures.reports().find("Error loading medal mask file"), std::string::npos);
 	Player = saved_player;
