@@ -1010,7 +1010,7 @@ const screen_frame Screen_frames[] = {
 	{GS_STATE_CREDITS, [] { credits_do_frame(flFrametime); }},
 	{GS_STATE_SHOW_GOALS, [] { mission_show_goals_do_frame(flFrametime); }},
 	{GS_STATE_HOTKEY_SCREEN, [] { mission_hotkey_do_frame(flFrametime); }},
-	{GS_STATE_VIEW_MEDALS, medal_main_do},
+	{GS_STATE_VIEW_MEDALS, [] { medal_main_do(); }},
 	{GS_STATE_MULTI_HOST_SETUP, multi_create_game_do},
 	{GS_STATE_MULTI_CLIENT_SETUP, multi_game_client_setup_do_frame},
 	{GS_STATE_DEBRIEF, [] { debrief_do_frame(flFrametime); }},

@@ -26,7 +26,7 @@ FONTS = "font01.qf font02.qf font03.qf".split()
 MAPS = "app_icon.png app_icon_d.png app_icon_sse.png app_icon_sse_d.png".split()
 SCRIPTS = "cfile_include.lua cfile_require.lua dkjson.lua forwarders.lua".split()
 TABLES = """autopilot.tbl controlconfigdefaults.tbl fonts.tbl game_settings.tbl iff_defs.tbl objecttypes.tbl
-post_processing.tbl species_defs.tbl cheats.tbl""".split()
+post_processing.tbl species_defs.tbl cheats.tbl rank.tbl""".split()
 NO_FOLDER = ["ai_profiles.tbl"]
 # Packaged files embedded at build time (CMakeLists.txt writes their arrays); not kept here.
 EXTERNAL = {"dkjson.lua"}

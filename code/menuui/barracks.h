@@ -1,9 +1,6 @@
 #pragma once
 
-// Pilot images: the least the start-up sequence calls.
-
-void pilot_load_pic_list();
-void pilot_load_squad_pic_list();
+#include "playerman/managepilot.h"
 
 // The barracks screen.
 void barracks_init();

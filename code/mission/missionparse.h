@@ -201,7 +201,7 @@ struct mission_cutscene {
 };
 
 class volumetric_nebula;
-struct traitor_stuff;
+struct traitor_override_t;
 
 struct mission {
 	TQX_string name; // the mission's title
@@ -238,7 +238,7 @@ struct mission {
 	// Numeric prefix of the voice files of automatic debriefing stages, -1 for none.
 	int debriefing_persona = -1;
 	// The traitor debriefing shown instead of the default one, or null.
-	traitor_stuff* traitor_override = nullptr;
+	traitor_override_t* traitor_override = nullptr;
 	char event_music_name[32] = {};
 	char briefing_music_name[32] = {};
 	// Music names a player's settings put in place of the mission's own; "None" for none.

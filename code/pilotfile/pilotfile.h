@@ -10,7 +10,10 @@
 #include "globalincs/pstypes.h"
 #include "pilotfile/FileHandler.h"
 
+#include "stats/scoring_totals.h"
+
 struct player;
+struct scoring_struct;
 
 #define PLR_FILE_ID 0x5F524C50u // "PLR_"
 #define PLR_VERSION 4
@@ -24,34 +27,6 @@ struct player;
 #define PLAYER_FLAGS_PLR_VER_IS_LOWER (1 << 21)
 // The pilot selection shows once that the control bindings should be checked.
 #define PLAYER_FLAGS_PLR_VER_CONTROLS_NOTICE (1 << 19)
-
-struct index_list_t {
-	TQX_string name;
-	int index = -1;
-	int val = 0;
-};
-
-// A pilot's stored statistics totals.
-struct scoring_special_t {
-	int score = 0;
-	int rank = 0;
-	int assists = 0;
-	int kill_count = 0;
-	int kill_count_ok = 0;
-	int bonehead_kills = 0;
-	uint p_shots_fired = 0;
-	uint p_shots_hit = 0;
-	uint p_bonehead_hits = 0;
-	uint s_shots_fired = 0;
-	uint s_shots_hit = 0;
-	uint s_bonehead_hits = 0;
-	uint flight_time = 0;
-	uint missions_flown = 0;
-	int last_flown = 0;
-	int last_backup = 0;
-	TQX_vector<index_list_t> ship_kills;
-	TQX_vector<index_list_t> medals_earned;
-};
 
 class pilotfile {
   public:
@@ -91,6 +66,17 @@ class pilotfile {
 	// For the file name the next get_csg_rank reads.
 	TQX_string filename;
 
+	// The statistics totals of the current mode (network games: multi_stats): a mission's results
+	// added and taken back, the tracker's numbers taken over, cleared, and exported for display.
+	void update_stats(scoring_struct* stats, bool training = false);
+	void update_stats_backout(scoring_struct* stats, bool training = false);
+	void set_multi_stats(const scoring_struct* stats);
+	void reset_stats();
+	bool export_stats(scoring_struct* stats);
+
+	scoring_special_t all_time_stats;
+	scoring_special_t multi_stats;
+
   private:
 	CFILE* cfp = nullptr;
 	std::unique_ptr<pilot::FileHandler> handler;
@@ -105,8 +91,6 @@ class pilotfile {
 	TQX_vector<index_list_t> weapon_list;
 	TQX_vector<index_list_t> intel_list;
 	TQX_vector<index_list_t> medals_list;
-	scoring_special_t all_time_stats;
-	scoring_special_t multi_stats;
 	// Whose totals the two above are: another pilot's are never saved into this one's file.
 	TQX_string m_stats_callsign;
 	size_t m_size_offset = 0;

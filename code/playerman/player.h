@@ -10,42 +10,12 @@
 #include "physics/physics.h"
 #include "sound/sound.h"
 #include "network/multi_player_options.h"
+#include "stats/scoring.h"
 
 class object;
 
 #define CALLSIGN_LEN 28
 
-struct scoring_struct {
-	// All-time totals, kept in the pilot file and the campaign save.
-	int score = 0;
-	int rank = 0;
-	int assists = 0;
-	int kill_count = 0;
-	int kill_count_ok = 0;
-	int bonehead_kills = 0;
-	uint p_shots_fired = 0;
-	uint p_shots_hit = 0;
-	uint p_bonehead_hits = 0;
-	uint s_shots_fired = 0;
-	uint s_shots_hit = 0;
-	uint s_bonehead_hits = 0;
-	uint flight_time = 0; // seconds
-	uint missions_flown = 0;
-	int last_flown = 0;
-	int last_backup = 0;
-	TQX_vector<int> kills;        // per ship class, indexed like Ship_info
-	TQX_vector<int> medal_counts; // per medal, indexed like Medals
-
-	// The totals and the running mission's results, all cleared.
-	void init() { *this = scoring_struct(); }
-
-	int m_kill_count_ok = 0; // valid kills in the current mission
-	int m_score = 0;         // the score of the current mission
-	int m_assists = 0;
-	int m_player_deaths = 0;
-	TQX_vector<int> m_okKills; // valid kills of the mission per ship class, indexed like Ship_info
-	int m_medal_earned = -1;   // index into Medals of the medal granted in this mission, -1 none
-};
 
 #define PLAYER_FLAGS_MATCHING_SPEED (1 << 0) // the cruise throttle follows the target
 #define PLAYER_FLAGS_MSG_MODE (1 << 1)       // the comm menu is open
@@ -83,6 +53,13 @@ struct htarget_list {
 
 struct player {
 	char callsign[CALLSIGN_LEN + 1] = {};
+	// The callsign cut to fit a pixel width, and that width.
+	char short_callsign[CALLSIGN_LEN + 1] = {};
+	int short_callsign_width = 0;
+	char image_filename[MAX_FILENAME_LEN] = {};
+	// Squad logo file and name of single player; the network ones are m_squad_*.
+	char s_squad_filename[MAX_FILENAME_LEN] = {};
+	char s_squad_name[NAME_LENGTH] = {};
 	char current_campaign[MAX_FILENAME_LEN] = {}; // file name, empty when none
 	scoring_struct stats;
 	// The flight control input of the frame.
@@ -137,12 +114,9 @@ struct player {
 	char m_squad_filename[MAX_FILENAME_LEN] = {};
 	// What the pilot file and the campaign save keep besides the above.
 	int tips = 1;
-	char image_filename[MAX_FILENAME_LEN] = {};
 	int readyroom_listing_mode = 0;
 	char language[33] = {};
 	int player_was_multi = 0;
-	char s_squad_name[NAME_LENGTH] = {};
-	char s_squad_filename[MAX_FILENAME_LEN] = {};
 	int last_ship_flown_si_index = -1;
 	multi_server_options m_server_options;
 	multi_local_options m_local_options;

@@ -1,6 +1,7 @@
 // Firing a ship's primaries and secondaries, countermeasures, bank selection, ammunition and
 // reload bookkeeping, missile locks and tags.
 
+#include "stats/scoring.h"
 #include "ship/ship.h"
 
 #include "ai/ai.h"
@@ -681,6 +682,7 @@ int ship_fire_primary(object* obj, int force, bool rollback_shot)
 		}
 		run_fire_hooks(obj, shipp, aip, std::move(classes), true);
 	}
+	scoring_count_shots(obj, num_fired, true);
 	return num_fired;
 }
 
@@ -1113,6 +1115,7 @@ int ship_fire_secondary(object* obj, int allow_swarm, bool rollback_shot)
 			snd_play(ship_sound_entry(ship_get_sound(obj, GameSounds::SECONDARY_CYCLE)), 0.0f, 1.0f, 1);
 		}
 	}
+	scoring_count_shots(obj, num_fired, false);
 	return num_fired;
 }
 

@@ -10,7 +10,7 @@
 TEST(DefFiles, TableOrderAndLookup)
 {
 	const auto all = defaults_get_all();
-	ASSERT_EQ(all.size(), 89u);
+	ASSERT_EQ(all.size(), 90u);
 	EXPECT_STREQ(all.front().filename, "batched-f.sdr");
 	EXPECT_STREQ(all.front().path_type, "data/effects");
 	EXPECT_STREQ(all.back().filename, "ai_profiles.tbl");

@@ -103,14 +103,14 @@ const scene Fight_view = {"demo-01-fight",
                           "   ( set-camera )\n"
                           "   ( set-camera-position -8 5 -17 )\n"
                           "   ( set-camera-target \"Beta 1\" )\n"
-                          "   ( set-camera-fov 7 )\n",
-                          {13.5f}};
+                          "   ( set-camera-fov 6 )\n",
+                          {13.6f}};
 const scene Death_view = {"demo-01-death",
                           "   ( set-camera )\n"
                           "   ( set-camera-position -8 5 -17 )\n"
                           "   ( set-camera-target \"Beta 1\" )\n"
                           "   ( set-camera-fov 8 )\n",
-                          {14.8f}};
+                          {14.4f}};
 
 // The share of the player's view that must be lit. The player flies with the wing, so the view may
 // face away from the sun, the nebula and the planet, but the star field and the ships still cover

@@ -3,6 +3,7 @@
 #include "test_util.h"
 
 #include "hud/hud_status.h"
+#include "stats/scoring.h"
 
 using Goals = MissionRuntimeTest;
 
@@ -36,7 +37,7 @@ TEST_F(Goals, RepeatingEventIsEvaluatedAtItsIntervalAndScoresOnce)
 	EXPECT_EQ(relative(since_true), (std::vector<int>{0, 5000, 10000}));
 	EXPECT_TRUE(Mission_events[e].flags & MEF_EVENT_IS_DONE);
 	EXPECT_FALSE(Mission_events[e].flags & MEF_INTERVAL_ARMED);
-	EXPECT_EQ(player_.stats.m_score, 40);
+	EXPECT_EQ(player_.stats.m_score, static_cast<int>(40.0f * scoring_get_scale_factor())); // scaled by skill level
 }
 
 TEST_F(Goals, TriggerCountingEventWaitsEveryFrameForItsNextTruth)
@@ -205,7 +206,7 @@ TEST_F(Goals, StatusChangeLogsMessagesMusicHookAndScore)
 	EXPECT_EQ(Objective_display.goal_type, 0);
 	EXPECT_EQ(Objective_display.goal_status, 1);
 	EXPECT_FALSE(timestamp_elapsed(Objective_display.display_timer)) << "the notice is up";
-	EXPECT_EQ(player_.stats.m_score, 25);
+	EXPECT_EQ(player_.stats.m_score, static_cast<int>(25.0f * scoring_get_scale_factor())); // scaled by skill level
 	fix when = 0;
 	ASSERT_TRUE(mission_log_get_time(LOG_GOAL_SATISFIED, "destroy base", nullptr, &when));
 	EXPECT_EQ(f2i(when), 65);

@@ -274,7 +274,7 @@ TEST_F(SexpMissionFlowTest, AllowedClassesAndTheTechRoom)
 
 TEST_F(SexpMissionFlowTest, DebriefingTraitorAndGoalValidity)
 {
-	traitor_stuff t;
+	traitor_override_t t;
 	t.name = "Court Martial";
 	Traitor_overrides.push_back(t);
 	run("( set-debriefing-toggled ( true ) )");

@@ -14,7 +14,10 @@
 #include "object/object.h"
 #include "weapon/emp.h"
 #include "network/multiui.h"
+#include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
+#include "playerman/players.h"
+#include "stats/medals.h"
 #include "globalincs/least_calls.h"
 
 namespace {
@@ -119,7 +122,7 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_MULTIPLAYER, GS_STATE_MULTI_CLIENT_SETUP, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_OPTIONS_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_JOIN_GAME, GS_STATE_MAIN_MENU, {"multi_join_game_close"}},
-		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT, {"init_multiplayer_stats"}},
+		{GM_MULTIPLAYER, GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_PAUSED, GS_STATE_MAIN_MENU, {"multi_pause_close end"}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_KVN_HELP, {}},
 		{GM_MULTIPLAYER, GS_STATE_KVN, GS_STATE_MAIN_MENU, {"multi_kvn_close"}},
@@ -133,6 +136,13 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		Game_mode = c.game_mode;
 		EXPECT_EQ(leave(c.old_state, c.new_state), c.calls);
 	}
+	// A standalone server going back to waiting starts every slot's mission statistics afresh.
+	Game_mode = GM_MULTIPLAYER;
+	Players[3].stats.m_score = 7;
+	Players[3].stats.m_assists = 2;
+	leave(GS_STATE_STANDALONE_MAIN, GS_STATE_MULTI_STD_WAIT);
+	EXPECT_EQ(Players[3].stats.m_score, 0);
+	EXPECT_EQ(Players[3].stats.m_assists, 0);
 }
 
 TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
@@ -150,7 +160,6 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
-		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {"medal_main_init"}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
@@ -189,6 +198,16 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	Game_mode = GM_NORMAL;
 	enter(GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED);
 	EXPECT_EQ(pilot.death_message, "Ace was killed by a collision with an asteroid");
+
+	// The medals screen shows the current pilot; without its pictures its frame goes back at once.
+	Medals_player = nullptr;
+	test::ReportCapture missing_pictures;
+	enter(GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS);
+	EXPECT_EQ(Medals_player, &pilot);
+	EXPECT_EQ(Medals_mode, 0);
+	EXPECT_EQ(medal_main_do(), 0);
+	medal_main_close();
+	EXPECT_NE(missing_pictures.reports().find("Error loading medal mask file"), std::string::npos);
 	Player = saved_player;
 
 	// The debriefing gives an observer back the player's own HUD configuration.
@@ -313,7 +332,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
 		{GS_STATE_CREDITS, "credits_do_frame"},
-		{GS_STATE_VIEW_MEDALS, "medal_main_do"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
@@ -343,9 +361,16 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
 	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
+	player pilot;
+	player* const saved_player = Player;
+	Player = &pilot;
+	pilot.stats.m_score = 50;
 	take();
 	game_do_state(GS_STATE_END_OF_CAMPAIGN);
-	EXPECT_EQ(take(), (Trace{"scoring_level_close 1", "cutscenes 6"}));
+	EXPECT_EQ(take(), (Trace{"cutscenes 6"}));
+	EXPECT_EQ(pilot.stats.score, 50); // the level's results were accepted
+	Player = saved_player;
+	Pilot.reset_stats();
 	const int quiet[] = {GS_STATE_INVALID, GS_STATE_QUIT_GAME, GS_STATE_START_GAME, GS_STATE_GAME_PAUSED};
 	for (const int state : quiet) {
 		game_do_state(state);
