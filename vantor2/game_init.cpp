@@ -67,6 +67,7 @@
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
 #include "pilotfile/pilotfile.h"
+#include "pilotfile/pilotfile_convert.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "prop/prop.h"
@@ -428,6 +429,8 @@ void game_init()
 	if (OnSplashEnd->isActive()) {
 		OnSplashEnd->run();
 	}
+
+	convert_pilot_files();
 
 	if (!Is_standalone) {
 		libs::ffmpeg::initialize();
