@@ -54,9 +54,9 @@ bool old_path(TQX_string& path, const char* fname, bool skarvel, const char* ext
 		return false;
 	}
 	if (skarvel) {
-		path += DIR_SEPARATOR_STR "skarvel";
+		path += "/skarvel";
 	}
-	path += DIR_SEPARATOR_STR;
+	path += "/";
 	path += fname;
 	path += ext;
 	return true;
@@ -135,11 +135,12 @@ void pilotfile_convert::plr_import_hud()
 			throw std::runtime_error("Data check failure in hud!");
 		}
 		memcpy(colour, rec + 4, 4);
-		int is_alphacolor = 0, ac_type = 0;
-		memcpy(&is_alphacolor, rec + 12, 4);
-		memcpy(&ac_type, rec + 20, 4);
-		is_alphacolor = INTEL_INT(is_alphacolor);
-		ac_type = INTEL_INT(ac_type);
+		const auto le = [&rec](int at) {
+			return static_cast<int>(static_cast<uint>(rec[at]) | static_cast<uint>(rec[at + 1]) << 8 |
+			                        static_cast<uint>(rec[at + 2]) << 16 | static_cast<uint>(rec[at + 3]) << 24);
+		};
+		const int is_alphacolor = le(12);
+		const int ac_type = le(20);
 		if (is_alphacolor != 1 || ac_type != -1) {
 			throw std::runtime_error("Data check failure in hud!");
 		}
