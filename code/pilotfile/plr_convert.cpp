@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "localization/localize.h"
@@ -62,10 +63,25 @@ bool old_path(TQX_string& path, const char* fname, bool skarvel, const char* ext
 	return true;
 }
 
-TQX_string base_name(const TQX_string& name)
+// The file list of the engine does not descend into sub-folders; the "skarvel" one is read here,
+// names without their extension, sorted.
+TQX_vector<TQX_string> list_skarvel_pilots()
 {
-	const size_t slash = name.find_last_of("/\\");
-	return slash == TQX_string::npos ? name : name.substr(slash + 1);
+	TQX_vector<TQX_string> names;
+	TQX_string dir;
+	if (!cf_create_default_path_string(dir, CF_TYPE_PLAYERS_SINGLE, nullptr, PLAYERS_ROOTS)) {
+		return names;
+	}
+	std::error_code ec;
+	for (std::filesystem::directory_iterator it(std::filesystem::path(dir) / "skarvel", ec), end; !ec && it != end;
+	     it.increment(ec)) {
+		const auto& path = it->path();
+		if (it->is_regular_file(ec) && stricmp(path.extension().string().c_str(), ".pl2") == 0) {
+			names.push_back(path.stem().string());
+		}
+	}
+	std::sort(names.begin(), names.end());
+	return names;
 }
 
 } // namespace
@@ -584,8 +600,7 @@ void convert_retail_pilot_files()
 	TQX_vector<TQX_string> binary;
 	cf_get_file_list(binary, CF_TYPE_PLAYERS, "*.plr", CF_SORT_NONE, nullptr, PLAYERS_ROOTS);
 
-	TQX_vector<TQX_string> old;
-	cf_get_file_list(old, CF_TYPE_PLAYERS_SINGLE, "skarvel/*.pl2", CF_SORT_NONE, nullptr, PLAYERS_ROOTS);
+	TQX_vector<TQX_string> old = list_skarvel_pilots();
 	const size_t skarvel_count = old.size();
 	TQX_vector<TQX_string> plain;
 	cf_get_file_list(plain, CF_TYPE_PLAYERS_SINGLE, "*.pl2", CF_SORT_NONE, nullptr, PLAYERS_ROOTS);
@@ -593,10 +608,6 @@ void convert_retail_pilot_files()
 	if (old.empty()) {
 		return;
 	}
-	for (auto& name : old) {
-		name = base_name(name);
-	}
-
 	size_t blanked = 0;
 	for (auto& name : old) {
 		for (const auto& b : binary) {

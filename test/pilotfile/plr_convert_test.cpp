@@ -263,7 +263,8 @@ TEST_F(PilotConvertTest, BothOldVersionsBecomeBinaryAndJsonPilots)
 		EXPECT_STREQ(p.m_squad_name, "Wolves");
 		EXPECT_STREQ(p.current_campaign, "trial");
 		EXPECT_EQ(p.tips, 1);
-		EXPECT_EQ(p.save_flags, 5);
+		// The bindings came from the old layout: the pilot is asked once to check them.
+		EXPECT_EQ(p.save_flags, 5 | PLAYER_FLAGS_PLR_VER_CONTROLS_NOTICE);
 		ASSERT_EQ(p.variables.size(), 1u);
 		EXPECT_STREQ(p.variables[0].variable_name, "medals");
 		EXPECT_STREQ(p.variables[0].text, "3");
