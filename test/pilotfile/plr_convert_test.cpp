@@ -20,24 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Writes an old pilot file as its format lays it out; the fields a test changes are members.
-struct Pl2Builder {
-	uint version = 242;
-	int tips = 1;
-	int rank = 2;
-	std::string image = "face.pcx";
-	std::string squad = "Wolves";
-	std::string campaign = "trial";
-	std::string last_ship = "Hawk";
-	std::vector<std::pair<short, short>> controls = {{30, 2}, {31, 255}};
-	int skill = 3;
-	int save_flags = 5;
-	int net_protocol = 2;
-	int auto_advance = 1;
-	int red_alert = 0;
-	int detail_setting = 2;
-	std::vector<std::pair<std::string, std::string>> variables = {{"medals", "3"}};
-
+// Little-endian values and length-prefixed strings, as the binary formats store them.
+struct LeBytes {
 	std::string out;
 	void u8(int v) { out.push_back(static_cast<char>(v)); }
 	void i16(int v)
@@ -62,6 +46,26 @@ struct Pl2Builder {
 		i32(static_cast<int64_t>(s.size()));
 		out += s;
 	}
+
+};
+
+// Writes an old pilot file as its format lays it out; the fields a test changes are members.
+struct Pl2Builder : LeBytes {
+	uint version = 242;
+	int tips = 1;
+	int rank = 2;
+	std::string image = "face.pcx";
+	std::string squad = "Wolves";
+	std::string campaign = "trial";
+	std::string last_ship = "Hawk";
+	std::vector<std::pair<short, short>> controls = {{30, 2}, {31, 255}};
+	int skill = 3;
+	int save_flags = 5;
+	int net_protocol = 2;
+	int auto_advance = 1;
+	int red_alert = 0;
+	int detail_setting = 2;
+	std::vector<std::pair<std::string, std::string>> variables = {{"medals", "3"}};
 
 	std::string build()
 	{
@@ -348,6 +352,53 @@ TEST_F(PilotConvertTest, PilotLimitOrderAndNamesDecideWhoIsConverted)
 	mark();
 	run([] { convert_retail_pilot_files(); });
 	EXPECT_FALSE(logged("PILOT: Beginning pilot file conversion...")) << "twenty pilots fill every slot";
+}
+
+TEST_F(PilotConvertTest, BinaryPilotsOfEveryVersionBecomeJson)
+{
+	for (int version : {0, 3, 7}) {
+		SCOPED_TRACE(version);
+		mark();
+		LeBytes b;
+		b.i32(PLR_FILE_ID);
+		b.u8(version);
+		b.i16(static_cast<int>(Section::Flags));
+		const size_t flags_len = b.out.size();
+		b.i32(0);
+		b.u8(1);
+		b.i32(2);
+		b.i32(0);
+		b.i32(1);
+		b.i32(3);
+		if (version >= 1) {
+			b.i32(0);
+		}
+		if (version >= 2) {
+			b.str("Klingon");
+		}
+		int len = static_cast<int>(b.out.size() - flags_len - 4);
+		memcpy(&b.out[flags_len], &len, 4);
+		b.i16(static_cast<int>(Section::Info));
+		const size_t info_len = b.out.size();
+		b.i32(0);
+		b.str("face.pcx");
+		b.str("Wolves");
+		b.str("wolf.pcx");
+		b.str("trial");
+		len = static_cast<int>(b.out.size() - info_len - 4);
+		memcpy(&b.out[info_len], &len, 4);
+		const std::string name = "Bin" + std::to_string(version);
+		put(name + ".plr", b.out);
+		run([] { convert_binary_pilot_files(); });
+		ASSERT_TRUE(logged("Pilot '" + name + "' was successfully converted to JSON."));
+		Players[1] = player();
+		ASSERT_TRUE(run([&] { return Pilot.load_player(name.c_str(), &Players[1]); }));
+		EXPECT_STREQ(Players[1].image_filename, "face.pcx");
+		EXPECT_STREQ(Players[1].current_campaign, "trial");
+		EXPECT_EQ(Players[1].save_flags & 0xff, 2);
+		EXPECT_EQ(strcmp(Players[1].language, "Klingon") == 0, version >= 2);
+		EXPECT_TRUE(exists(name + ".plr")) << "the binary file stays";
+	}
 }
 
 TEST_F(PilotConvertTest, JsonTwinsAreMatchedExactly)
