@@ -5,6 +5,7 @@
 // a pilot counts as converted once its newer file exists.
 
 #include <memory>
+#include <utility>
 
 #include "cfile/cfile.h"
 #include "controlconfig/controlsconfig.h"
@@ -81,6 +82,66 @@ struct plr_data {
 	TQX_vector<sexp_variable> variables;
 };
 
+struct wss_unit_conv_t {
+	int ship_index = -1;
+	int wep[7] = {};
+	int wep_count[7] = {};
+};
+
+struct loadout_conv_t {
+	TQX_string filename;
+	TQX_string last_modified;
+	wss_unit_conv_t slot[12];
+	TQX_vector<int> weapon_pool;
+	TQX_vector<int> ship_pool;
+};
+
+struct cmission_conv_t {
+	int index = -1;
+	int flags = 0;
+	TQX_vector<std::pair<TQX_string, char>> goals;
+	TQX_vector<std::pair<TQX_string, char>> events;
+	TQX_vector<sexp_variable> variables;
+	scoring_special_t stats;
+};
+
+// A red-alert ship as the old save holds it; positions are into the saved ship and weapon lists.
+struct red_alert_conv_t {
+	TQX_string name;
+	float hull = 0.0f;
+	int ship_class = -1;
+	float subsys_current_hits[64] = {};
+	float subsys_aggregate_current_hits[12] = {};
+	TQX_vector<std::pair<int, int>> primary_weapons;
+	TQX_vector<std::pair<int, int>> secondary_weapons;
+};
+
+struct csg_data {
+	int sig = 0;
+	int cutscenes = 0;
+	TQX_string main_hall;
+	int prev_mission = -1;
+	int next_mission = -1;
+	int loop_reentry = 0;
+	int loop_enabled = 0;
+	int last_ship_flown_index = -1;
+	TQX_vector<bool> ships_allowed;
+	TQX_vector<bool> weapons_allowed;
+	TQX_vector<bool> ships_techroom;
+	TQX_vector<bool> weapons_techroom;
+	TQX_vector<bool> intel_techroom;
+	TQX_vector<index_list_t> ship_list;
+	TQX_vector<index_list_t> weapon_list;
+	TQX_vector<index_list_t> intel_list;
+	TQX_vector<index_list_t> medals_list;
+	TQX_vector<cmission_conv_t> missions;
+	TQX_vector<sexp_variable> variables;
+	loadout_conv_t loadout;
+	scoring_special_t stats;
+	TQX_vector<red_alert_conv_t> wingman_status;
+	TQX_string precursor_mission;
+};
+
 class pilotfile_convert {
   public:
 	pilotfile_convert();
@@ -89,6 +150,9 @@ class pilotfile_convert {
 	// The pilot fname (callsign, no extension) from data/players/single, or its "skarvel"
 	// sub-folder, written as fname.plr in data/players.
 	bool plr_convert(const char* fname, bool skarvel);
+	// One old campaign save (fname: callsign, dot, campaign) of the pilot converted last on this
+	// object, written as fname.csg in data/players.
+	bool csg_convert(const char* fname, bool skarvel);
 
 	// The imported pilot, for the campaign saves that follow.
 	const plr_data* pilot() const { return plr.get(); }
@@ -100,6 +164,7 @@ class pilotfile_convert {
 	scoring_special_t multi_stats;
 	size_t m_size_offset = 0;
 	std::unique_ptr<plr_data> plr;
+	std::unique_ptr<csg_data> csg;
 
 	void startSection(int id);
 	void endSection();
@@ -125,6 +190,26 @@ class pilotfile_convert {
 	void plr_export_controls();
 	void plr_export_settings();
 	void export_stats(const scoring_special_t& s);
+
+	void csg_import(bool skarvel);
+	void csg_import_ships_weapons();
+	void csg_import_missions(bool skarvel);
+	void csg_import_red_alert();
+	void csg_import_techroom();
+	void csg_import_loadout();
+	void csg_import_stats();
+
+	void csg_export();
+	void csg_export_flags();
+	void csg_export_info();
+	void csg_export_missions();
+	void csg_export_techroom();
+	void csg_export_loadout();
+	void csg_export_stats();
+	void csg_export_redalert();
+	void csg_export_hud();
+	void csg_export_variables();
+	void csg_export_cutscenes();
 };
 
 // Converts old pilots to binary pilot files, then binary pilots without a JSON twin to JSON.

@@ -2,6 +2,7 @@
 // binary pilot files; binary pilots then written again as JSON.
 
 #include "pilotfile/pilotfile_convert.h"
+#include "pilotfile/convert_io.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,71 +13,32 @@
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 
+using namespace convert_io;
+
 namespace {
 
-constexpr uint PL2_SIGNATURE = 0x46505456u; // "VTPF"
 constexpr int MAX_PILOTS = 20;
-constexpr uint32_t PLAYERS_ROOTS = CF_LOCATION_ROOT_USER | CF_LOCATION_ROOT_GAME | CF_LOCATION_TYPE_ROOT;
 // The section framing of binary pilot files is read back at version 3, which still carries the
 // old binding list: the reader then keeps it as the pilot's own control preset.
 constexpr ubyte CONVERTED_PLR_VERSION = 3;
 
-size_t bytes_left(CFILE* cfp)
-{
-	const int len = cfilelength(cfp);
-	const int pos = cftell(cfp);
-	return pos >= 0 && len > pos ? static_cast<size_t>(len - pos) : 0;
-}
-
-// A count read from the file must fit the bytes still there, so that a damaged file cannot ask
-// for more than it holds.
-void check_count(CFILE* cfp, int count, size_t min_element_size, const char* what)
-{
-	if (count < 0 || static_cast<size_t>(count) * min_element_size > bytes_left(cfp)) {
-		throw std::runtime_error(what);
-	}
-}
-
-void read_string(CFILE* cfp, char* dest, int size)
-{
-	cfread_string_len(dest, size, cfp);
-}
-
-void skip_string(CFILE* cfp, int size = 35)
-{
-	char buf[52];
-	cfread_string_len(buf, std::min<int>(size, sizeof(buf)), cfp);
-}
-
-// The players folder is where converted files go; old pilots lie in the single-player one.
-bool old_path(TQX_string& path, const char* fname, bool skarvel, const char* ext)
-{
-	if (!cf_create_default_path_string(path, CF_TYPE_PLAYERS_SINGLE, nullptr, PLAYERS_ROOTS)) {
-		return false;
-	}
-	if (skarvel) {
-		path += "/skarvel";
-	}
-	path += "/";
-	path += fname;
-	path += ext;
-	return true;
-}
-
-// The file list of the engine does not descend into sub-folders; the "skarvel" one is read here,
-// names without their extension, sorted.
-TQX_vector<TQX_string> list_skarvel_pilots()
+// The file list of the engine does not descend into sub-folders, so the old folders are read
+// here: names without their extension, sorted.
+TQX_vector<TQX_string> list_old_files(bool skarvel, const char* ext)
 {
 	TQX_vector<TQX_string> names;
 	TQX_string dir;
 	if (!cf_create_default_path_string(dir, CF_TYPE_PLAYERS_SINGLE, nullptr, PLAYERS_ROOTS)) {
 		return names;
 	}
+	std::filesystem::path folder(dir);
+	if (skarvel) {
+		folder /= "skarvel";
+	}
 	std::error_code ec;
-	for (std::filesystem::directory_iterator it(std::filesystem::path(dir) / "skarvel", ec), end; !ec && it != end;
-	     it.increment(ec)) {
+	for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
 		const auto& path = it->path();
-		if (it->is_regular_file(ec) && stricmp(path.extension().string().c_str(), ".pl2") == 0) {
+		if (it->is_regular_file(ec) && stricmp(path.extension().string().c_str(), ext) == 0) {
 			names.push_back(path.stem().string());
 		}
 	}
@@ -600,7 +562,7 @@ void convert_retail_pilot_files()
 	TQX_vector<TQX_string> binary;
 	cf_get_file_list(binary, CF_TYPE_PLAYERS, "*.plr", CF_SORT_NONE, nullptr, PLAYERS_ROOTS);
 
-	TQX_vector<TQX_string> old = list_skarvel_pilots();
+	TQX_vector<TQX_string> old = list_old_files(true, ".pl2");
 	const size_t skarvel_count = old.size();
 	TQX_vector<TQX_string> plain;
 	cf_get_file_list(plain, CF_TYPE_PLAYERS_SINGLE, "*.pl2", CF_SORT_NONE, nullptr, PLAYERS_ROOTS);
@@ -631,8 +593,15 @@ void convert_retail_pilot_files()
 		}
 		const bool skarvel = i < skarvel_count;
 		pilotfile_convert conv;
-		if (conv.plr_convert(old[i].c_str(), skarvel)) {
-			++converted;
+		if (!conv.plr_convert(old[i].c_str(), skarvel)) {
+			continue;
+		}
+		++converted;
+		const TQX_string prefix = old[i] + ".";
+		for (const auto& save : list_old_files(skarvel, ".cs2")) {
+			if (save.size() > prefix.size() && save.compare(0, prefix.size(), prefix) == 0) {
+				conv.csg_convert(save.c_str(), skarvel);
+			}
 		}
 	}
 	mprintf(("PILOT: Pilot file conversion complete!\n"));

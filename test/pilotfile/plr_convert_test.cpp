@@ -9,7 +9,13 @@
 #include <random>
 
 #include "bmpman/bitmap_fixture.h"
+#include "cutscene/cutscenes.h"
 #include "hud/hudconfig.h"
+#include "menuui/techmenu.h"
+#include "mission/missioncampaign.h"
+#include "ship/ship.h"
+#include "stats/medals.h"
+#include "weapon/weapon.h"
 #include "pilotfile/pilotfile.h"
 #include "pilotfile/pilotfile_convert.h"
 #include "playerman/player.h"
@@ -448,6 +454,275 @@ TEST_F(PilotConvertTest, MutatedOldPilotsNeverCrashTheReader)
 				EXPECT_TRUE(logged("  PL2 => Import ERROR: "));
 				EXPECT_TRUE(logged("Fuzz.pl2")) << "the failing file is named";
 			}
+		}
+	}
+}
+
+} // namespace
+
+namespace {
+
+// Writes an old campaign save as its format lays it out.
+struct Cs2Builder : LeBytes {
+	bool skarvel = false;
+	std::vector<std::string> ships = {"Hawk", "Kestrel"};
+	std::vector<std::string> weapons = {"Laser"};
+	struct Mission {
+		int slot;
+		int goals;
+		std::vector<std::pair<std::string, std::string>> vars;
+		int kills_of_first_ship;
+	};
+	std::vector<Mission> missions = {{0, 2, {{"Bonus", "1"}}, 4}, {1, 2, {{"bonus", "2"}}, 5}, {2, 2, {}, 6}};
+	std::vector<std::pair<int, int>> red_alert = {{1, -1}}; // ship position, first primary position
+	int intel = -1;                                         // the current table's size
+	int kill_entries = 2;
+	uint cutscenes = 0;
+
+	std::string build()
+	{
+		out.clear();
+		i32(0xBEEFCAFE);
+		i32(15);
+		i32(77);
+		str("Trial campaign");
+		for (int v : {0, 2, 0, 0}) {
+			i32(v);
+		}
+		i32(static_cast<int64_t>(ships.size()));
+		i32(static_cast<int64_t>(weapons.size()));
+		for (const auto* list : {&ships, &weapons}) {
+			for (const auto& n : *list) {
+				u8(1);
+				str(n);
+			}
+		}
+		i32(static_cast<int64_t>(missions.size()));
+		const size_t k = skarvel ? 250 : 130;
+		for (const auto& m : missions) {
+			i32(m.slot);
+			i32(m.goals);
+			for (int g = 0; g < m.goals; ++g) {
+				str("Goal" + std::to_string(g));
+				u8(1);
+			}
+			i32(0);
+			i32(static_cast<int64_t>(m.vars.size()));
+			for (const auto& v : m.vars) {
+				i32(SEXP_VARIABLE_SAVE_ON_MISSION_PROGRESS | SEXP_VARIABLE_NUMBER);
+				str(v.second);
+				str(v.first);
+			}
+			std::string block(skarvel ? 3248 : 1808, '\0');
+			auto put32 = [&block](size_t at, int v) { memcpy(&block[at], &v, 4); };
+			put32(4, 100 + m.slot); // score
+			put32(84, m.kills_of_first_ship);
+			put32(84 + 4 * k + 4, 9); // kill count
+			out += block;
+			i32(1);
+		}
+		u8(3);
+		i32(static_cast<int64_t>(red_alert.size()));
+		if (!red_alert.empty()) {
+			out += "m02.vmn";
+			u8(0);
+			for (const auto& r : red_alert) {
+				out += "Gamma 1";
+				u8(0);
+				f32(0.5f);
+				i32(r.first);
+				for (int f = 0; f < 76; ++f) {
+					f32(1.0f);
+				}
+				i32(r.second);
+				i32(10);
+				for (int w = 1; w < 7; ++w) {
+					i32(0);
+					i32(20);
+				}
+			}
+		}
+		const int intel_count = intel >= 0 ? intel : static_cast<int>(Intel_info.size());
+		i32(intel_count);
+		for (size_t i = 0; i < ships.size() + weapons.size() + static_cast<size_t>(intel_count); ++i) {
+			u8(1);
+		}
+		str("loadout.vmn");
+		str("today");
+		for (size_t i = 0; i < ships.size() + weapons.size(); ++i) {
+			i32(3);
+		}
+		for (int s = 0; s < 12; ++s) {
+			i32(-1);
+			for (int w = 0; w < 7; ++w) {
+				i32(-1);
+				i32(0);
+			}
+		}
+		i32(555);
+		i32(1);
+		i32(2);
+		for (size_t i = 0; i < Medals.size(); ++i) {
+			i32(0);
+		}
+		i32(kill_entries);
+		for (int i = 0; i < kill_entries; ++i) {
+			i16(7 + i);
+		}
+		i32(9);
+		i32(8);
+		for (int i = 0; i < 7; ++i) {
+			i32(i);
+		}
+		i32(static_cast<int64_t>(cutscenes));
+		return out;
+	}
+};
+
+class SaveConvertTest : public PilotConvertTest {
+  protected:
+	SaveConvertTest()
+	{
+		std::swap(saved_ships_, Ship_info);
+		std::swap(saved_weapons_, Weapon_info);
+		std::swap(saved_cutscenes_, Cutscenes);
+		saved_campaign_ = Campaign;
+		for (const char* n : {"Hawk", "Kestrel"}) {
+			Ship_info.emplace_back();
+			strcpy(Ship_info.back().name, n);
+		}
+		Weapon_info.emplace_back();
+		strcpy(Weapon_info.back().name, "Laser");
+		folder.write_text("data/missions/trial.vc2", "$Name: Trial\n");
+		folder.rescan();
+		Campaign = campaign();
+		strcpy(Campaign.filename, "trial");
+		Campaign.num_missions = 3;
+		Campaign.missions.resize(3);
+		put("single/Alpha.pl2", Pl2Builder().build());
+		EXPECT_TRUE(run([this] { return conv.plr_convert("Alpha", false); }));
+	}
+	~SaveConvertTest() override
+	{
+		std::swap(saved_ships_, Ship_info);
+		std::swap(saved_weapons_, Weapon_info);
+		std::swap(saved_cutscenes_, Cutscenes);
+		Campaign = saved_campaign_;
+	}
+
+	pilotfile_convert conv;
+
+  private:
+	TQX_vector<ship_info> saved_ships_;
+	TQX_vector<weapon_info> saved_weapons_;
+	TQX_vector<cutscene_info> saved_cutscenes_;
+	campaign saved_campaign_;
+};
+
+TEST_F(SaveConvertTest, BothStatisticsLayoutsLoadBackAsCurrentSaves)
+{
+	for (bool skarvel : {false, true}) {
+		SCOPED_TRACE(skarvel);
+		Cs2Builder b;
+		b.skarvel = skarvel;
+		put(std::string(skarvel ? "single/skarvel/" : "single/") + "Alpha.trial.cs2", b.build());
+		if (skarvel) {
+			put("single/skarvel/Alpha.pl2", Pl2Builder().build());
+			ASSERT_TRUE(run([this] { return conv.plr_convert("Alpha", true); }));
+		}
+		mark();
+		ASSERT_TRUE(run([&] { return conv.csg_convert("Alpha.trial", skarvel); }));
+		EXPECT_TRUE(logged("    CSG => Conversion complete!"));
+
+		Campaign.missions.assign(3, cmission());
+		Players[1] = player();
+		strcpy(Players[1].callsign, "Alpha");
+		ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[1], "trial"); }));
+		EXPECT_TRUE(logged("CSG => Loading complete!"));
+		EXPECT_EQ(Campaign.next_mission, 2);
+		EXPECT_EQ(Campaign.num_missions_completed, 3);
+		for (size_t m = 0; m < 3; ++m) {
+			EXPECT_EQ(Campaign.missions[m].goals.size(), 2u);
+			EXPECT_EQ(Campaign.missions[m].stats.score, 100 + static_cast<int>(m));
+			ASSERT_EQ(Campaign.missions[m].stats.kills.size(), 2u);
+			EXPECT_EQ(Campaign.missions[m].stats.kills[0], 4 + static_cast<int>(m));
+		}
+		// The later mission's value of a variable wins, whatever the case of its name.
+		ASSERT_EQ(Campaign.persistent_variables.size(), 1u);
+		EXPECT_STREQ(Campaign.persistent_variables[0].text, "2");
+		EXPECT_EQ(Players[1].stats.score, 555);
+		EXPECT_EQ(Players[1].stats.kills, (TQX_vector<int>{7, 8}));
+		EXPECT_EQ(Players[1].stats.kill_count, 9);
+	}
+}
+
+TEST_F(SaveConvertTest, SavesThatDoNotFitTheTablesAreNotConverted)
+{
+	const struct {
+		const char* what;
+		void (*change)(Cs2Builder&);
+		const char* message;
+	} cases[] = {
+		{"unknown ship", [](Cs2Builder& b) { b.ships.push_back("Viper"); }, "Data mismatch (ship lookup: Viper)!"},
+		{"unknown weapon", [](Cs2Builder& b) { b.weapons = {"Flak"}; }, "Data mismatch (weapon lookup: Flak)!"},
+		{"last ship missing", [](Cs2Builder& b) { b.ships = {"Kestrel"}; }, "Data mismatch (player ship: -1)!"},
+		{"intel size", [](Cs2Builder& b) { b.intel = static_cast<int>(Intel_info.size()) + 1; },
+		 "Data check failure (intel size)!"},
+		{"red-alert weapon", [](Cs2Builder& b) { b.red_alert = {{0, 5}}; }, "Data check failure (RedAlert-weapon)!"},
+		{"red-alert ship", [](Cs2Builder& b) { b.red_alert = {{2, 0}}; }, "Data failure (RedAlert-ship)!"},
+		{"kills size", [](Cs2Builder& b) { b.kill_entries = 3; }, "Data check failure (kills size)!"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		Cs2Builder b;
+		c.change(b);
+		put("single/Alpha.bad.cs2", b.build());
+		mark();
+		EXPECT_FALSE(run([&] { return conv.csg_convert("Alpha.bad", false); }));
+		EXPECT_TRUE(logged(std::string("    CS2 => Import ERROR: ") + c.message));
+		EXPECT_FALSE(exists("Alpha.bad.csg"));
+	}
+}
+
+TEST_F(SaveConvertTest, OnlyTheFirstThirtyTwoCutscenesCanBeMarked)
+{
+	Cutscenes.assign(40, cutscene_info());
+	for (size_t i = 0; i < Cutscenes.size(); ++i) {
+		snprintf(Cutscenes[i].filename, sizeof(Cutscenes[i].filename), "cut%zu", i);
+	}
+	Cs2Builder b;
+	b.cutscenes = 0xffffffffu;
+	put("single/Alpha.trial.cs2", b.build());
+	ASSERT_TRUE(run([this] { return conv.csg_convert("Alpha.trial", false); }));
+	for (size_t i = 0; i < Cutscenes.size(); ++i) {
+		EXPECT_EQ(Cutscenes[i].flags[Cutscene::Cutscene_Flags::Viewable], i < 32) << i;
+	}
+}
+
+TEST_F(SaveConvertTest, SavesAreFoundForTheirPilotAtStartUp)
+{
+	fs::remove(players("Alpha.plr"));
+	put("single/Alpha.trial.cs2", Cs2Builder().build());
+	put("single/Alphabet.trial.cs2", Cs2Builder().build());
+	run([] { convert_retail_pilot_files(); });
+	EXPECT_TRUE(exists("Alpha.trial.csg"));
+	EXPECT_FALSE(exists("Alphabet.trial.csg")) << "another pilot's save";
+}
+
+TEST_F(SaveConvertTest, MutatedOldSavesNeverCrashTheReader)
+{
+	static const char* const pieces[] = {"\xff\xff\xff\x7f", "\x00\x00\x00\x80", "\xff", "\xfe\xca\xef\xbe", "Hawk"};
+	std::mt19937 rng(9876);
+	const std::string good = Cs2Builder().build();
+	for (int i = 0; i < 150; ++i) {
+		put("single/Alpha.fuzz.cs2", test::mutate_text(good, rng, pieces));
+		fs::remove(players("Alpha.fuzz.csg"));
+		mark();
+		const bool ok = run([this] { return conv.csg_convert("Alpha.fuzz", false); });
+		EXPECT_EQ(ok, exists("Alpha.fuzz.csg"));
+		if (!ok) {
+			EXPECT_TRUE(logged("    CS2 => Import ERROR: "));
+			EXPECT_TRUE(logged("Alpha.fuzz.cs2")) << "the failing file is named";
 		}
 	}
 }
