@@ -699,6 +699,19 @@ TEST_F(SaveConvertTest, OnlyTheFirstThirtyTwoCutscenesCanBeMarked)
 	}
 }
 
+TEST_F(SaveConvertTest, RedAlertWeaponsWithoutAPositionAreDropped)
+{
+	std::uintmax_t sizes[2] = {};
+	for (int first : {-1, 0}) {
+		Cs2Builder b;
+		b.red_alert = {{1, first}};
+		put("single/Alpha.trial.cs2", b.build());
+		ASSERT_TRUE(run([this] { return conv.csg_convert("Alpha.trial", false); }));
+		sizes[first + 1] = fs::file_size(players("Alpha.trial.csg"));
+	}
+	EXPECT_EQ(sizes[1] - sizes[0], 8u) << "one weapon pair less";
+}
+
 TEST_F(SaveConvertTest, SavesAreFoundForTheirPilotAtStartUp)
 {
 	fs::remove(players("Alpha.plr"));
