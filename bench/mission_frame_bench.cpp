@@ -33,6 +33,8 @@
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
 
+#include "grown_demo.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,44 +92,6 @@ uint64 frame_clock()
 	return Clock_now;
 }
 
-std::string read_text(const fs::path& p)
-{
-	std::ifstream in(p);
-	std::stringstream s;
-	s << in.rdbuf();
-	return s.str();
-}
-
-// Extra fighters in groups of three, friendly and hostile in turn, spread on a grid between the two
-// sides, each told to chase any enemy. Not in wings: the wing table holds fewer than 500 ships.
-std::string grown_mission(const std::string& base, int extra_ships)
-{
-	std::string objects;
-	for (int n = 0; n < extra_ships; ++n) {
-		const int w = n / 3;
-		const int i = n % 3;
-		const bool friendly = w % 2 == 0;
-		const std::string name = std::string(friendly ? "Blue" : "Red") + std::to_string(w) + " " + std::to_string(i + 1);
-		const int x = (w % 8) * 150 - 525 + i * 30;
-		const int y = (w / 8 % 8) * 80 - 300;
-		const int z = (friendly ? -200 : 1100) + (w / 64) * (friendly ? -150 : 150);
-		objects += "$Name: " + name + "\n$Class: " + (friendly ? "Dart" : "Hawk") + "\n$Team: " +
-		           (friendly ? "Friendly" : "Hostile") + "\n$Location: " + std::to_string(x) + ", " +
-		           std::to_string(y) + ", " + std::to_string(z) +
-		           "\n$Orientation:\n\t1, 0, 0,\n\t0, 1, 0,\n\t0, 0, 1\n$AI Behavior: None\n"
-		           "$AI Goals: ( goals ( ai-chase-any 80 ) )\n$Cargo 1: Nothing\n"
-		           "$Arrival Location: Hyperspace\n$Arrival Cue: ( true )\n$Departure Location: Hyperspace\n"
-		           "$Departure Cue: ( false )\n$Determination: 10\n+Flags: ( \"invulnerable\" )\n\n";
-	}
-	std::string text = base;
-	text.insert(text.find("#Wings"), objects);
-	// The window must not be cut short by the mission's end.
-	for (size_t at = text.find("( end-mission )"); at != std::string::npos; at = text.find("( end-mission )", at)) {
-		text.replace(at, 15, "( do-nothing )");
-	}
-	return text;
-}
-
 struct frame_result {
 	double load_seconds = 0.0;
 	double frame_ms = 0.0;
@@ -143,7 +107,7 @@ struct frame_result {
 	const fs::path root = ::mkdtemp(tmpl);
 	fs::copy(VT2_DEMO_DIR, root, fs::copy_options::recursive);
 	const fs::path mission = root / "data/missions/demo-01.vt2";
-	const std::string text = grown_mission(read_text(mission), ships - 10);
+	const std::string text = grown_demo::grown_mission(grown_demo::read_text(mission), ships - 10);
 	std::ofstream(mission, std::ios::trunc) << text;
 	fs::current_path(root);
 	Cmdline_portable_mode = true;

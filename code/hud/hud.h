@@ -192,7 +192,8 @@ void hud_reticle_set_flight_cursor_offset();
 void hud_shield_level_init();
 void hud_shield_hit_update();
 void hud_init_squadmsg();
-void hud_squadmsg_do_frame();
+// True when the open comm menu was used this frame (a key taken or the target changed).
+bool hud_squadmsg_do_frame();
 void hud_init_wingman_status_gauge();
 void hud_wingman_status_update();
 void hud_draw_navigation();

@@ -776,14 +776,14 @@ void hud_squadmsg_msg_general()
 	hud_squadmsg_toggle();
 }
 
-void hud_squadmsg_do_frame()
+bool hud_squadmsg_do_frame()
 {
 	if (Player == nullptr || !(Player->flags & PLAYER_FLAGS_MSG_MODE)) {
-		return;
+		return false;
 	}
 	if ((Game_mode & Player_dead_modes) || timestamp_elapsed(Msg_mode_timestamp)) {
 		hud_squadmsg_toggle();
-		return;
+		return false;
 	}
 	Msg_key_used = 0;
 	bool target_changed = false;
@@ -796,7 +796,7 @@ void hud_squadmsg_do_frame()
 		send_player_order_packet(SQUADMSG_KIND_SHIP, 0,
 		                         Squad_msg_mode == SM_MODE_REPAIR_REARM ? REARM_REPAIR_ME_ITEM : ABORT_REARM_REPAIR_ITEM);
 		hud_squadmsg_toggle();
-		return;
+		return false;
 	}
 	switch (Squad_msg_mode) {
 	case SM_MODE_TYPE_SELECT:
@@ -836,7 +836,9 @@ void hud_squadmsg_do_frame()
 	HUD_reset_clip();
 	if (Msg_key_used || target_changed) {
 		restart_timeout();
+		return true;
 	}
+	return false;
 }
 
 // ---- Shortcuts ---------------------------------------------------------------------------------------

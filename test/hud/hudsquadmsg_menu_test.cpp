@@ -103,7 +103,7 @@ TEST_F(CommMenuTest, ClosesByItselfAfterEightSecondsUnlessTheTargetChanges)
 {
 	open_with({1, 1});
 	advance(7990);
-	hud_squadmsg_do_frame();
+	EXPECT_FALSE(hud_squadmsg_do_frame()) << "an untouched menu was not used";
 	EXPECT_TRUE(open());
 	advance(20);
 	hud_squadmsg_do_frame();
@@ -113,7 +113,7 @@ TEST_F(CommMenuTest, ClosesByItselfAfterEightSecondsUnlessTheTargetChanges)
 	open_with({1, 1});
 	advance(6000);
 	ai_.target_objnum = 7;
-	hud_squadmsg_do_frame();
+	EXPECT_TRUE(hud_squadmsg_do_frame()) << "a target change counts as use";
 	advance(6000);
 	hud_squadmsg_do_frame();
 	EXPECT_TRUE(open()) << "a target change restarts the time-out";
