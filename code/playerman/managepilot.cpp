@@ -9,10 +9,14 @@
 #include "localization/localize.h"
 #include "mission/missioncampaign.h"
 #include "mod_table/mod_table.h"
+#include "network/multi_options.h"
+#include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 #include "utils/Random.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 char Pilot_images_arr[MAX_PILOT_IMAGES][MAX_FILENAME_LEN];
 char* Pilot_image_names[MAX_PILOT_IMAGES];
@@ -208,4 +212,39 @@ void player_set_squad(player* p, const char* squad_name)
 	} else {
 		strcpy_s(p->s_squad_name, squad_name);
 	}
+}
+
+// ---- The record ----------------------------------------------------------------------------------
+
+void player::reset()
+{
+	const bool local = this == Player;
+	*this = player();
+	stats.init();
+	if (local) {
+		Pilot.reset_stats();
+	}
+	multi_options_set_local_defaults(&m_local_options);
+	multi_options_set_netgame_defaults(&m_server_options);
+}
+
+void player::assign(const player* other)
+{
+	if (other == this) {
+		return;
+	}
+	*this = *other;
+	// A copied link into the other record's heads would make both records share one list.
+	const auto own_head = [this, other](htarget_list* link) -> htarget_list* {
+		const std::less<const htarget_list*> before;
+		if (!before(link, std::begin(other->keyed_targets)) && before(link, std::end(other->keyed_targets))) {
+			return keyed_targets + (link - other->keyed_targets);
+		}
+		return link;
+	};
+	for (htarget_list& head : keyed_targets) {
+		head.next = own_head(head.next);
+		head.prev = own_head(head.prev);
+	}
+	Assertion(*this == *other, "Equality comparison failed after pilot assignment!");
 }

@@ -140,6 +140,11 @@ struct player {
 
 	// Equal in everything the pilot file keeps.
 	bool operator==(const player& other) const;
+
+	// Every field back to a new record's value; the local pilot's statistics totals go too.
+	void reset();
+	// A copy of other whose hotkey lists link to this record's own heads.
+	void assign(const player* other);
 };
 
 #define PLAYER_FLAGS_DIST_WARNING (1 << 7)

@@ -66,6 +66,31 @@ TEST_F(PilotManagementTest, DeletingAPilotTakesItsFilesAndSavesOnly)
 	EXPECT_TRUE(fs::exists(players / "Acer.json"));
 }
 
+TEST(PilotRecordTest, ResetGivesANewRecordAndAssignCopiesWithItsOwnHotkeyHeads)
+{
+	player a;
+	strcpy_s(a.callsign, "Ace");
+	a.tips = 0;
+	a.stats.score = 1200;
+	a.stats.kills.assign(3, 2);
+	// Hotkey set 2 is an empty list: its head links to itself.
+	a.keyed_targets[2].next = a.keyed_targets[2].prev = &a.keyed_targets[2];
+
+	player b;
+	b.assign(&a);
+	EXPECT_TRUE(b == a);
+	EXPECT_EQ(b.keyed_targets[2].next, &b.keyed_targets[2]) << "the copy's list is its own";
+	EXPECT_EQ(b.keyed_targets[2].prev, &b.keyed_targets[2]);
+	EXPECT_EQ(b.keyed_targets[0].next, nullptr) << "a null link stays null";
+
+	b.reset();
+	EXPECT_EQ(b.callsign[0], '\0');
+	EXPECT_EQ(b.tips, 1);
+	EXPECT_EQ(b.stats.score, 0);
+	EXPECT_TRUE(b.stats.kills.empty() || b.stats.kills == std::vector<int>(b.stats.kills.size(), 0));
+	EXPECT_EQ(b.keyed_targets[2].next, nullptr);
+}
+
 TEST(PilotStartCampaignTest, DefaultCampaignFirstElseFirstByNameIgnoringThe)
 {
 	const std::string saved_default = Default_campaign_file_name;
