@@ -11,6 +11,8 @@ namespace hooks {
 
 struct KeyPressConditions {
 	int keycode; // the raw key, low byte only
+
+	static const ConditionMap conditions;
 };
 
 extern const std::shared_ptr<OverridableHook<KeyPressConditions>> OnKeyPressed;

@@ -20,6 +20,8 @@ struct WeaponDeathConditions {
 };
 struct ShipDeathConditions {
 	const ship* shipp;
+
+	static const ConditionMap conditions;
 };
 // A ship firing its own primaries or secondaries.
 struct WeaponUsedConditions {
