@@ -38,6 +38,8 @@ extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
 struct WeaponEquippedConditions {
 	const ship* user_shipp;
 	const object* target_objp; // the ship's current target, or null
+
+	static const ConditionMap conditions;
 };
 
 extern const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped;

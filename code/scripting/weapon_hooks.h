@@ -14,9 +14,13 @@ namespace hooks {
 struct WeaponCreatedConditions {
 	const weapon* wp;
 	const object* parent_objp; // null without a parent
+
+	static const ConditionMap conditions;
 };
 struct WeaponDeathConditions {
 	const weapon* wp;
+
+	static const ConditionMap conditions;
 };
 struct ShipDeathConditions {
 	const ship* shipp;
@@ -29,6 +33,8 @@ struct WeaponUsedConditions {
 	const object* target; // null without a target
 	TQX_vector<int> weaponclasses;
 	bool isPrimary;
+
+	static const ConditionMap conditions;
 };
 struct TurretFiredConditions {
 	const ship* shipp;

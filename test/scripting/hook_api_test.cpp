@@ -7,12 +7,16 @@
 #include "cmdline/cmdline.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
+#include "scripting/collision_hooks.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_conditions.h"
+#include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "scripting/weapon_hooks.h"
+#include "object/object.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
+#include "weapon/weapon.h"
 
 #include <lua.hpp>
 
@@ -232,6 +236,75 @@ TEST_F(HookFiringTest, ConditionKindsMatchOnlyWhatTheyName)
 	}
 	EXPECT_FALSE(raw.parse("Shift")->evaluate(nullptr)) << "no record, no match";
 	EXPECT_EQ(scripting::ParseableCondition().documentation, "Invalid Condition. Will never evaluate.");
+}
+
+} // namespace
+
+namespace {
+
+// A ship (the last pool slot) and an asteroid as collision parties, and the ship's weapon banks.
+TEST_F(HookFiringTest, CollisionKeysTakeEitherPartyAndBankKeysEveryBank)
+{
+	const int fighter = add_ship_class("Test Fighter", -1);
+	ship& s = Ships[MAX_SHIPS - 1];
+	const int saved_class = s.ship_info_index;
+	const ship_weapon saved_weapons = s.weapons;
+	s.ship_info_index = fighter;
+	object ship_obj;
+	ship_obj.type = OBJ_SHIP;
+	ship_obj.instance = MAX_SHIPS - 1;
+	object rock;
+	rock.type = OBJ_ASTEROID;
+	rock.instance = 0;
+
+	struct collision_case {
+		const char* key;
+		const char* value;
+		bool passes;
+	} cases[] = {
+		{"Ship class", "Test Fighter", true}, {"Weapon class", "Test Fighter", false},
+		{"Object type", "asteroid", true},    {"Object type", "Weapon", false},
+		{"Ship type", "No Such Type", false},
+	};
+	const auto& map = scripting::hooks::CollisionConditions::conditions;
+	for (const auto& c : cases) {
+		const auto condition = map.at(c.key)->parse(c.value);
+		const scripting::hooks::CollisionConditions ab{{&ship_obj, &rock}};
+		const scripting::hooks::CollisionConditions ba{{&rock, &ship_obj}};
+		EXPECT_EQ(condition->evaluate(&ab), c.passes) << c.key << ": " << c.value;
+		EXPECT_EQ(condition->evaluate(&ba), c.passes) << c.key << ": " << c.value << " (parties swapped)";
+	}
+	const scripting::hooks::ObjectDrawConditions rock_drawn{&rock};
+	EXPECT_FALSE(scripting::hooks::ObjectDrawConditions::conditions.at("Ship class")
+	                 ->parse("Test Fighter")
+	                 ->evaluate(&rock_drawn))
+		<< "only a ship passes a ship key";
+
+	const size_t saved_weapon_classes = Weapon_info.size();
+	Weapon_info.emplace_back();
+	strcpy(Weapon_info.back().name, "Test Torpedo");
+	const int torpedo = static_cast<int>(Weapon_info.size()) - 1;
+	for (auto& bank : s.weapons.primary_bank_weapons) {
+		bank = -1;
+	}
+	for (auto& bank : s.weapons.secondary_bank_weapons) {
+		bank = -1;
+	}
+	const auto equipped =
+		scripting::hooks::WeaponEquippedConditions::conditions.at("Weapon class")->parse("test torpedo");
+	const scripting::hooks::WeaponEquippedConditions record{&s, nullptr};
+	EXPECT_FALSE(equipped->evaluate(&record));
+	s.weapons.secondary_bank_weapons[3] = torpedo;
+	EXPECT_TRUE(equipped->evaluate(&record)) << "any bank, selected or not";
+	const auto& used_map = scripting::hooks::WeaponUsedConditions::conditions;
+	const scripting::hooks::WeaponUsedConditions used{&s, nullptr, {0, torpedo}, true};
+	EXPECT_TRUE(used_map.at("Weapon class")->parse("Test Torpedo")->evaluate(&used)) << "any class of the list";
+	EXPECT_FALSE(used_map.at("Weapon class")->parse("No Such Weapon")->evaluate(&used));
+	while (Weapon_info.size() > saved_weapon_classes) {
+		Weapon_info.pop_back();
+	}
+	s.weapons = saved_weapons;
+	s.ship_info_index = saved_class;
 }
 
 } // namespace
