@@ -8,6 +8,7 @@
 #include "scripting/render_hooks.h"
 #include "scripting/weapon_hooks.h"
 #include "ship/ship.h"
+#include "ship/shipfx.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
@@ -164,6 +165,42 @@ void add_object_conditions(ConditionMap& map, const object* conditions_t::*membe
 	              conditionIsObjecttype);
 }
 
+// Damage that no weapon caused carries a negative class and matches no key.
+bool damage_weapon_class_matches(int weapon_class, const int& operand)
+{
+	return weapon_class >= 0 && weapon_class == operand;
+}
+
+ConditionMap ship_source_conditions()
+{
+	ConditionMap map;
+	const auto source = &ShipSourceConditions::source_shipp;
+	add_condition(map, "Ship", "Specifies the name of the ship that was the source of the event.", source,
+	              conditionParseString, conditionCompareShip);
+	add_condition(map, "Ship class", "Specifies the class of the ship that was the source of the event.", source,
+	              conditionParseShipClass, conditionCompareShipClass);
+	add_condition(map, "Ship type", "Specifies the type of the ship that was the source of the event.", source,
+	              conditionParseShipType, conditionCompareShipType);
+	return map;
+}
+
+ConditionMap ship_damage_conditions()
+{
+	ConditionMap map;
+	const auto target = &ShipDamageConditions::target_shipp;
+	add_condition(map, "Target Ship", "Specifies the name of the ship that took damage.", target, conditionParseString,
+	              conditionCompareShip);
+	add_condition(map, "Target Ship class", "Specifies the class of the ship that took damage.", target,
+	              conditionParseShipClass, conditionCompareShipClass);
+	add_condition(map, "Target Ship type", "Specifies the type of the ship that took damage.", target,
+	              conditionParseShipType, conditionCompareShipType);
+	add_condition(map, "Weapon class",
+	              "Specifies the class of the weapon that caused the damage. For a shockwave, this is the weapon that "
+	              "created it.",
+	              &ShipDamageConditions::weapon_info_index, conditionParseWeaponClass, damage_weapon_class_matches);
+	return map;
+}
+
 ConditionMap collision_conditions()
 {
 	ConditionMap map;
@@ -254,8 +291,10 @@ ConditionMap ship_death_conditions()
 } // namespace
 
 // In the order of the records' declarations; no map refers to another.
+const ConditionMap ShipSourceConditions::conditions = ship_source_conditions();
 const ConditionMap CollisionConditions::conditions = collision_conditions();
 const ConditionMap ShipDeathConditions::conditions = ship_death_conditions();
+const ConditionMap ShipDamageConditions::conditions = ship_damage_conditions();
 const ConditionMap WeaponDeathConditions::conditions = weapon_death_conditions();
 const ConditionMap WeaponCreatedConditions::conditions = weapon_created_conditions();
 const ConditionMap WeaponEquippedConditions::conditions = weapon_equipped_conditions();

@@ -15,6 +15,7 @@
 #include "scripting/weapon_hooks.h"
 #include "object/object.h"
 #include "ship/ship.h"
+#include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -300,6 +301,12 @@ TEST_F(HookFiringTest, CollisionKeysTakeEitherPartyAndBankKeysEveryBank)
 	const scripting::hooks::WeaponUsedConditions used{&s, nullptr, {0, torpedo}, true};
 	EXPECT_TRUE(used_map.at("Weapon class")->parse("Test Torpedo")->evaluate(&used)) << "any class of the list";
 	EXPECT_FALSE(used_map.at("Weapon class")->parse("No Such Weapon")->evaluate(&used));
+	const auto& damage = *scripting::hooks::ShipDamageConditions::conditions.at("Weapon class");
+	const scripting::hooks::ShipDamageConditions by_torpedo{&s, torpedo};
+	const scripting::hooks::ShipDamageConditions by_nothing{&s, -1};
+	EXPECT_TRUE(damage.parse("Test Torpedo")->evaluate(&by_torpedo));
+	EXPECT_FALSE(damage.parse("Test Torpedo")->evaluate(&by_nothing));
+	EXPECT_FALSE(damage.parse("No Such Weapon")->evaluate(&by_nothing)) << "no weapon matches no name";
 	while (Weapon_info.size() > saved_weapon_classes) {
 		Weapon_info.pop_back();
 	}
