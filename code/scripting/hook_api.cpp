@@ -51,10 +51,12 @@ HookManager& getHookManager()
 void set_variables(const HookBase& hook, const HookVariableList& variables)
 {
 	for (const auto& var : variables) {
-		Script_system.SetHookVariable(var);
+		if (var.enabled) {
+			Script_system.SetHookVariable(var);
+		}
 	}
 	for (const auto& var : variables) {
-		Assertion(hook.hasParameter(var.name), "Hook '%s' does not accept parameter '%s'.",
+		Assertion(!var.enabled || hook.hasParameter(var.name), "Hook '%s' does not accept parameter '%s'.",
 		          hook.getHookName().c_str(), var.name.c_str());
 	}
 }
@@ -62,7 +64,9 @@ void set_variables(const HookBase& hook, const HookVariableList& variables)
 void remove_variables(const HookVariableList& variables)
 {
 	for (const auto& var : variables) {
-		Script_system.RemHookVar(var.name.c_str());
+		if (var.enabled) {
+			Script_system.RemHookVar(var.name.c_str());
+		}
 	}
 }
 

@@ -33,6 +33,9 @@ struct HookVariable {
 	// 'c' camera, 't' table
 	char format;
 	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid, HookTable> value;
+	// A variable that is not enabled is not set for scripts at all: they read nil, or an enclosing
+	// firing's value.
+	bool enabled = true;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -72,9 +75,9 @@ inline HookVariable hook_param(const char* name, char format, camid value)
 	return {name, format, value};
 }
 
-inline HookVariable hook_param(const char* name, char format, object* value, bool set = true)
+inline HookVariable hook_param(const char* name, char format, object* value, bool enabled = true)
 {
-	return {name, format, set ? value : static_cast<object*>(nullptr)};
+	return {name, format, enabled ? value : static_cast<object*>(nullptr), enabled};
 }
 
 template <typename... Params>

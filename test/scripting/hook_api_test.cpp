@@ -164,10 +164,22 @@ TEST_F(HookFiringTest, NestedFiringShadowsVariablesAndNothingRunsBeforeStartUp)
 	Inner_hook.reset();
 }
 
-TEST_F(HookFiringTest, UndocumentedVariablesAreRefused)
+TEST_F(HookFiringTest, UndocumentedVariablesAreRefusedAndDisabledOnesNeverSet)
 {
-	auto hook = scripting::Hook<>::Factory("On Test Strict", "Strict.", {{"Value", "number", "A value."}});
-	parse("b-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Test Strict: [ x = 1 ]\n#End\n");
+	auto hook = scripting::Hook<>::Factory("On Test Strict", "Strict.",
+	                                       {{"Value", "number", "A value."}, {"Player", "object", "The player."}});
+	parse("b-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n"
+	                   "$On Test Strict: [ x = 1  player_nil = hv.Player == nil  ghost_nil = hv.Ghost == nil ]\n#End\n");
+	Script_system.EvalString("player_nil = 0");
+	EXPECT_EQ(hook->run(scripting::hook_param_list(scripting::hook_param("Player", 'o', static_cast<object*>(nullptr), false),
+	                                              scripting::hook_param("Ghost", 'o', static_cast<object*>(nullptr), false))),
+	          1);
+	EXPECT_EQ(global_int("x"), 1);
+	bool player_nil = false, ghost_nil = false;
+	Script_system.EvalStringWithReturn("player_nil", "|b", &player_nil);
+	Script_system.EvalStringWithReturn("ghost_nil", "|b", &ghost_nil);
+	EXPECT_TRUE(player_nil) << "a disabled variable is not set";
+	EXPECT_TRUE(ghost_nil) << "nor tested against the documentation";
 	const std::string text = assert_text(
 		[&] { hook->run(scripting::hook_param_list(scripting::hook_param("Other", 'i', 1))); });
 	EXPECT_NE(text.find("Hook 'On Test Strict' does not accept parameter 'Other'."), std::string::npos) << text;
