@@ -13,6 +13,8 @@ namespace hooks {
 struct CollisionConditions {
 	// The two objects of the pair, in the handler's order.
 	std::pair<const object*, const object*> participating_objects;
+
+	static const ConditionMap conditions;
 };
 
 using CollisionHook = OverridableHook<CollisionConditions>;

@@ -22,9 +22,11 @@ const std::shared_ptr<Hook<>> OnMouseReleased =
 	Hook<>::Factory("On Mouse Released", "Called when a mouse button is released.");
 
 const std::shared_ptr<OverridableHook<>> OnFrame =
-	OverridableHook<>::Factory("On Frame", "Called every frame; an override replaces the state's own frame.");
+	OverridableHook<>::Factory("On Frame", "Called every frame; an override replaces the state's own frame.", {},
+	                           std::nullopt, HOOK_ID_ON_FRAME);
 const std::shared_ptr<Hook<>> OnSimulation =
-	Hook<>::Factory("On Simulation", "Called once per simulation frame, after all objects moved.");
+	Hook<>::Factory("On Simulation", "Called once per simulation frame, after all objects moved.", {}, std::nullopt,
+	                HOOK_ID_SIMULATION);
 const std::shared_ptr<OverridableHook<>> OnStateStart = OverridableHook<>::Factory(
 	"On State Start", "Called when a game state begins; an override skips the state's own start.",
 	{{"OldState", "gamestate", "The state being left."}, {"NewState", "gamestate", "The state being entered."}});
@@ -57,9 +59,11 @@ const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped = Hook<We
 	 {"Target", "object", "The current AI target of this ship."}});
 
 const std::shared_ptr<Hook<>> OnGameInit =
-	Hook<>::Factory("On Game Init", "Executed at the start of the engine after all game data has been loaded.");
+	Hook<>::Factory("On Game Init", "Executed at the start of the engine after all game data has been loaded.",
+	                {}, std::nullopt, HOOK_ID_GAME_INIT);
 const std::shared_ptr<OverridableHook<>> OnSplashScreen =
-	OverridableHook<>::Factory("On Splash Screen", "Will be called once when the splash screen shows for the first time.");
+	OverridableHook<>::Factory("On Splash Screen", "Will be called once when the splash screen shows for the first time.",
+	                           {}, std::nullopt, HOOK_ID_SPLASH_SCREEN);
 const std::shared_ptr<Hook<>> OnSplashEnd =
 	Hook<>::Factory("On Splash End", "Called once when the splash screen closes.");
 const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay = OverridableHook<>::Factory(

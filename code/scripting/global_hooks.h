@@ -11,6 +11,8 @@ namespace hooks {
 
 struct KeyPressConditions {
 	int keycode; // the raw key, low byte only
+
+	static const ConditionMap conditions;
 };
 
 extern const std::shared_ptr<OverridableHook<KeyPressConditions>> OnKeyPressed;
@@ -36,6 +38,8 @@ extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
 struct WeaponEquippedConditions {
 	const ship* user_shipp;
 	const object* target_objp; // the ship's current target, or null
+
+	static const ConditionMap conditions;
 };
 
 extern const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped;

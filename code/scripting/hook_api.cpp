@@ -4,51 +4,69 @@
 #include "vantor2/vantor2.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace scripting {
 
 namespace {
 
-// Built on first use: hooks are static objects of many units, constructed in any order.
-TQX_vector<HookBase*>& hook_registry()
-{
-	static TQX_vector<HookBase*> hooks;
-	return hooks;
-}
+class HookManager {
+  public:
+	int addHook(HookBase* hook)
+	{
+		checkName(hook);
+		const int id = ++_lastId;
+		_hooks.push_back(hook);
+		return id;
+	}
+	// A fixed id is taken as given: two hooks with one id share an action list.
+	void addHookWithId(HookBase* hook)
+	{
+		checkName(hook);
+		_hooks.push_back(hook);
+	}
+	// Only hooks a test builds and drops go before exit; the pointer is compared, never followed.
+	void removeHook(const HookBase* hook) { _hooks.erase(std::remove(_hooks.begin(), _hooks.end(), hook), _hooks.end()); }
+	const TQX_vector<HookBase*>& hooks() const { return _hooks; }
 
-int hook_id_for(const TQX_string& name)
-{
-	static const std::pair<const char*, int> fixed[] = {
-		{"On Frame", HOOK_ID_ON_FRAME},     {"On Splash Screen", HOOK_ID_SPLASH_SCREEN},
-		{"On HUD Draw", HOOK_ID_HUD_DRAW},  {"On Game Init", HOOK_ID_GAME_INIT},
-		{"On Simulation", HOOK_ID_SIMULATION},
-	};
-	for (const auto& entry : fixed) {
-		if (name == entry.first) {
-			return entry.second;
+  private:
+	void checkName(const HookBase* hook) const
+	{
+		for (const HookBase* other : _hooks) {
+			Assertion(other->getHookName() != hook->getHookName(), "Hook '%s' already exists!",
+			          hook->getHookName().c_str());
 		}
 	}
-	static int next_id = HOOK_ID_SIMULATION + 1;
-	return next_id++;
-}
 
-class never_holds : public EvaluatableCondition {
-  public:
-	bool evaluate(const void*) const override { return false; }
+	int _lastId = HOOK_ID_SIMULATION;
+	TQX_vector<HookBase*> _hooks;
 };
 
-void set_variables(const HookVariableList& variables)
+// Built on first use: hooks are static objects of many units, constructed in any order.
+HookManager& getHookManager()
+{
+	static HookManager manager;
+	return manager;
+}
+
+void set_variables(const HookBase& hook, const HookVariableList& variables)
 {
 	for (const auto& var : variables) {
-		Script_system.SetHookVariable(var);
+		if (var.enabled) {
+			Script_system.SetHookVariable(var);
+		}
+	}
+	for (const auto& var : variables) {
+		Assertion(!var.enabled || hook.hasParameter(var.name), "Hook '%s' does not accept parameter '%s'.",
+		          hook.getHookName().c_str(), var.name.c_str());
 	}
 }
 
 void remove_variables(const HookVariableList& variables)
 {
 	for (const auto& var : variables) {
-		Script_system.RemHookVar(var.name.c_str());
+		if (var.enabled) {
+			Script_system.RemHookVar(var.name.c_str());
+		}
 	}
 }
 
@@ -56,51 +74,87 @@ void remove_variables(const HookVariableList& variables)
 
 const TQX_vector<HookBase*>& getHooks()
 {
-	return hook_registry();
+	return getHookManager().hooks();
 }
 
-HookBase::HookBase(TQX_string name, TQX_string description, TQX_vector<HookVariableDocumentation> parameters)
-	: m_name(std::move(name)), m_description(std::move(description)), m_parameters(std::move(parameters)),
-	  m_id(hook_id_for(m_name))
+const ConditionMap& detail::conditions_of<void>::get()
 {
-	hook_registry().push_back(this);
+	static const ConditionMap emptyConditions;
+	return emptyConditions;
+}
+
+HookBase::HookBase(TQX_string hookName, TQX_string description, TQX_vector<HookVariableDocumentation> parameters,
+                   const ConditionMap& conditions, std::optional<HookDeprecationOptions> deprecation, int hookId)
+	: _conditions(conditions), _hookName(std::move(hookName)), _description(std::move(description)),
+	  _parameters(std::move(parameters)), _deprecation(std::move(deprecation)), _hookId(0)
+{
+	if (hookId >= 0) {
+		_hookId = hookId;
+		getHookManager().addHookWithId(this);
+	} else {
+		_hookId = getHookManager().addHook(this);
+	}
 }
 
 HookBase::~HookBase()
 {
-	auto& hooks = hook_registry();
-	hooks.erase(std::remove(hooks.begin(), hooks.end(), this), hooks.end());
+	getHookManager().removeHook(this);
+}
+
+bool HookBase::hasParameter(const TQX_string& name) const
+{
+	return std::any_of(_parameters.begin(), _parameters.end(),
+	                   [&name](const HookVariableDocumentation& doc) { return name == doc.name; });
+}
+
+bool EvaluatableCondition::evaluate(const void*) const
+{
+	return false;
 }
 
 std::unique_ptr<EvaluatableCondition> ParseableCondition::parse(const TQX_string&) const
 {
-	return std::make_unique<never_holds>();
+	return std::make_unique<EvaluatableCondition>();
 }
 
 namespace internal {
 
-bool lua_hook_active(int hook_id)
-{
-	return Scripting_game_init_run && Script_system.IsActiveAction(hook_id);
-}
+std::vector<bool> Hook_active_bits;
 
-void lua_hook_run(int hook_id, const void* conditions, const HookVariableList& variables)
+void set_lua_hook_active(int hook_id, bool active)
 {
-	if (!lua_hook_active(hook_id)) {
+	if (hook_id < 0) {
 		return;
 	}
-	set_variables(variables);
-	Script_system.RunCondition(hook_id, conditions);
-	remove_variables(variables);
+	if (static_cast<size_t>(hook_id) >= Hook_active_bits.size()) {
+		Hook_active_bits.resize(hook_id + 1, false);
+	}
+	Hook_active_bits[hook_id] = active;
 }
 
-bool lua_hook_override(int hook_id, const void* conditions, const HookVariableList& variables)
+void clear_lua_hook_active()
 {
-	if (!lua_hook_active(hook_id)) {
+	std::fill(Hook_active_bits.begin(), Hook_active_bits.end(), false);
+}
+
+int lua_hook_run(const HookBase& hook, const void* conditions, const HookVariableList& variables)
+{
+	if (!Scripting_game_init_run || !lua_hook_active(hook.getHookId())) {
+		return 0;
+	}
+	set_variables(hook, variables);
+	const int count = Script_system.RunCondition(hook.getHookId(), conditions);
+	remove_variables(variables);
+	return count;
+}
+
+bool lua_hook_override(const HookBase& hook, const void* conditions, const HookVariableList& variables)
+{
+	if (!Scripting_game_init_run || !lua_hook_active(hook.getHookId())) {
 		return false;
 	}
-	set_variables(variables);
-	const bool result = Script_system.IsConditionOverride(hook_id, conditions);
+	set_variables(hook, variables);
+	const bool result = Script_system.IsConditionOverride(hook.getHookId(), conditions);
 	remove_variables(variables);
 	return result;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // Script hooks: named moments at which bound script actions run, with hook variables set while
-// they run. Least version of the hook registry: native callbacks can be bound directly, and the
-// Lua actions of the scripting table run through the scripting state with the hook's variables.
+// they run. Every hook registers itself while static objects are built and gets its action-list id
+// there; the five hooks of the scripting table's global section carry fixed ids. Engine code may
+// also bind native callbacks, which run beside the Lua actions.
 
 #include "camera/camera.h"
 #include "globalincs/version.h"
@@ -11,7 +12,8 @@
 #include "scripting/api/objs/submodel.h"
 
 #include <functional>
-#include <map>
+#include <unordered_map>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -31,6 +33,9 @@ struct HookVariable {
 	// 'c' camera, 't' table
 	char format;
 	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid, HookTable> value;
+	// A variable that is not enabled is not set for scripts at all: they read nil, or an enclosing
+	// firing's value.
+	bool enabled = true;
 };
 using HookVariableList = TQX_vector<HookVariable>;
 
@@ -70,9 +75,9 @@ inline HookVariable hook_param(const char* name, char format, camid value)
 	return {name, format, value};
 }
 
-inline HookVariable hook_param(const char* name, char format, object* value, bool set = true)
+inline HookVariable hook_param(const char* name, char format, object* value, bool enabled = true)
 {
-	return {name, format, set ? value : static_cast<object*>(nullptr)};
+	return {name, format, enabled ? value : static_cast<object*>(nullptr), enabled};
 }
 
 template <typename... Params>
@@ -82,6 +87,10 @@ HookVariableList hook_param_list(Params&&... params)
 }
 
 struct HookVariableDocumentation {
+	HookVariableDocumentation(const char* name_, const char* type_, const char* description_)
+		: name(name_), type(type_), description(description_)
+	{
+	}
 	const char* name;
 	const char* type;
 	const char* description;
@@ -92,31 +101,44 @@ struct NoConditions {};
 enum class DeprecationLevel { LEVEL_WARN = 0, LEVEL_ERROR = 1 };
 
 struct HookDeprecationOptions {
+	HookDeprecationOptions(gameversion::version since, DeprecationLevel hook, DeprecationLevel override_)
+		: deprecatedSince(since), level_hook(hook), level_override(override_)
+	{
+	}
+	HookDeprecationOptions(gameversion::version since, DeprecationLevel both)
+		: deprecatedSince(since), level_hook(both), level_override(both)
+	{
+	}
 	gameversion::version deprecatedSince;
 	DeprecationLevel level_hook = DeprecationLevel::LEVEL_WARN;
 	DeprecationLevel level_override = DeprecationLevel::LEVEL_WARN;
 };
 
-// A hook-specific condition of one action; data points at the firing hook's conditions struct.
+// A parsed hook-local condition of one action. data points at the firing's condition record, or
+// is null for a hook without one; the base condition never holds.
 class EvaluatableCondition {
   public:
 	virtual ~EvaluatableCondition() = default;
-	virtual bool evaluate(const void* data) const = 0;
+	virtual bool evaluate(const void* data) const;
 };
 
-// A hook-specific condition kind, as the scripting table names it.
+// One key of a condition record's map: reads the key's value text once, into a condition.
 class ParseableCondition {
   public:
-	explicit ParseableCondition(TQX_string doc = {}) : documentation(std::move(doc)) {}
+	ParseableCondition() : documentation("Invalid Condition. Will never evaluate.") {}
+	explicit ParseableCondition(TQX_string doc) : documentation(std::move(doc)) {}
 	virtual ~ParseableCondition() = default;
 	// The base kind gives a condition that never holds.
-	virtual std::unique_ptr<EvaluatableCondition> parse(const TQX_string& value) const;
+	virtual std::unique_ptr<EvaluatableCondition> parse(const TQX_string& input) const;
 
 	TQX_string documentation;
 };
 
-// Fixed ids of the hooks the scripting table's global section names; every other hook gets one
-// from 5 up in registration order.
+using ConditionMap = std::unordered_map<TQX_string, const std::unique_ptr<const ParseableCondition>>;
+
+// Fixed ids of the hooks the scripting table's global section names (the script state's
+// ConditionalActions); every other hook gets one from 5 up in registration order.
+constexpr int HOOK_ID_NONE = -1;
 constexpr int HOOK_ID_ON_FRAME = 0;
 constexpr int HOOK_ID_SPLASH_SCREEN = 1;
 constexpr int HOOK_ID_HUD_DRAW = 2;
@@ -128,96 +150,156 @@ class HookBase;
 const TQX_vector<HookBase*>& getHooks();
 
 namespace internal {
+// One flag per hook id: whether the script state holds Lua actions for it. Dense, so an idle
+// firing site costs an index, not a map look-up.
+extern std::vector<bool> Hook_active_bits;
+inline bool lua_hook_active(int hook_id)
+{
+	return hook_id >= 0 && static_cast<size_t>(hook_id) < Hook_active_bits.size() && Hook_active_bits[hook_id];
+}
+// Rebuilt by the script state whenever its action lists change.
+void set_lua_hook_active(int hook_id, bool active);
+void clear_lua_hook_active();
+
 // The Lua side of a firing; each does nothing before the game-init scripts have run.
-bool lua_hook_active(int hook_id);
-void lua_hook_run(int hook_id, const void* conditions, const HookVariableList& variables);
-bool lua_hook_override(int hook_id, const void* conditions, const HookVariableList& variables);
+int lua_hook_run(const HookBase& hook, const void* conditions, const HookVariableList& variables);
+bool lua_hook_override(const HookBase& hook, const void* conditions, const HookVariableList& variables);
 } // namespace internal
 
 class HookBase {
   public:
-	HookBase(TQX_string name, TQX_string description, TQX_vector<HookVariableDocumentation> parameters);
+	HookBase(TQX_string hookName, TQX_string description, TQX_vector<HookVariableDocumentation> parameters,
+	         const ConditionMap& conditions, std::optional<HookDeprecationOptions> deprecation, int hookId);
 	virtual ~HookBase();
 	HookBase(const HookBase&) = delete;
 	HookBase& operator=(const HookBase&) = delete;
 
-	const TQX_string& getHookName() const { return m_name; }
-	const TQX_string& getDescription() const { return m_description; }
-	const TQX_vector<HookVariableDocumentation>& getParameters() const { return m_parameters; }
-	int getHookId() const { return m_id; }
-	const std::optional<HookDeprecationOptions>& getDeprecation() const { return m_deprecation; }
-	void setDeprecation(HookDeprecationOptions options) { m_deprecation = options; }
-	virtual bool isOverridable() const { return false; }
+	const TQX_string& getHookName() const { return _hookName; }
+	const TQX_string& getDescription() const { return _description; }
+	const TQX_vector<HookVariableDocumentation>& getParameters() const { return _parameters; }
+	const std::optional<HookDeprecationOptions>& getDeprecation() const { return _deprecation; }
+	int getHookId() const { return _hookId; }
+	void setDeprecation(HookDeprecationOptions options) { _deprecation = options; }
+
+	// Exact, case-sensitive match against the documented variables.
+	bool hasParameter(const TQX_string& name) const;
 
 	// Whether any action is bound to the hook.
 	virtual bool isActive() const = 0;
+	virtual bool isOverridable() const = 0;
 
-	// Condition name to kind, for the condition lines of the scripting table.
-	std::map<TQX_string, std::shared_ptr<ParseableCondition>> _conditions;
+	// Condition key (without "$" and ":") to its reader; shared with every hook of the same record.
+	const ConditionMap& _conditions;
 
   private:
-	TQX_string m_name;
-	TQX_string m_description;
-	TQX_vector<HookVariableDocumentation> m_parameters;
-	int m_id;
-	std::optional<HookDeprecationOptions> m_deprecation;
+	TQX_string _hookName;
+	TQX_string _description;
+	TQX_vector<HookVariableDocumentation> _parameters;
+	std::optional<HookDeprecationOptions> _deprecation;
+	int _hookId;
 };
 
-template <typename Conditions = void>
-class Hook : public HookBase {
+namespace detail {
+template <typename T>
+struct conditions_of {
+	static const ConditionMap& get() { return T::conditions; }
+};
+template <>
+struct conditions_of<void> {
+	static const ConditionMap& get();
+};
+// Records that declare no condition keys yet share the empty map.
+template <typename T, typename = void>
+struct has_conditions : std::false_type {};
+template <typename T>
+struct has_conditions<T, std::void_t<decltype(T::conditions)>> : std::true_type {};
+template <typename T>
+const ConditionMap& conditions_for()
+{
+	if constexpr (has_conditions<T>::value) {
+		return conditions_of<T>::get();
+	} else {
+		return conditions_of<void>::get();
+	}
+}
+} // namespace detail
+
+template <typename Conditions>
+class HookImpl : public HookBase {
   public:
 	using conditions_type = std::conditional_t<std::is_void_v<Conditions>, NoConditions, Conditions>;
 	using Action = std::function<void(const conditions_type&, const HookVariableList&)>;
 
-	using HookBase::HookBase;
-
-	static std::shared_ptr<Hook> Factory(TQX_string name, TQX_string description,
-	                                     TQX_vector<HookVariableDocumentation> parameters = {})
+	HookImpl(TQX_string hookName, TQX_string description, TQX_vector<HookVariableDocumentation> parameters,
+	         std::optional<HookDeprecationOptions> deprecation, int hookId)
+		: HookBase(std::move(hookName), std::move(description), std::move(parameters),
+	               detail::conditions_for<Conditions>(), std::move(deprecation), hookId)
 	{
-		return std::make_shared<Hook>(std::move(name), std::move(description), std::move(parameters));
 	}
 
-	bool isActive() const override { return !m_actions.empty() || internal::lua_hook_active(this->getHookId()); }
-
-	void run(const conditions_type& conditions, const HookVariableList& variables = {}) const
+	// Runs every bound action whose conditions hold; gives the number of Lua actions that ran.
+	int run(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
 		for (const auto& action : m_actions) {
 			action(conditions, variables);
 		}
-		internal::lua_hook_run(this->getHookId(), &conditions, variables);
+		return internal::lua_hook_run(*this, condition_data(conditions), variables);
 	}
 
 	template <typename C = Conditions, typename = std::enable_if_t<std::is_void_v<C>>>
-	void run(const HookVariableList& variables = {}) const
+	int run(const HookVariableList& variables = {}) const
 	{
-		run(NoConditions{}, variables);
+		return run(NoConditions{}, variables);
 	}
 
 	void addAction(Action action) { m_actions.push_back(std::move(action)); }
 	virtual void clearActions() { m_actions.clear(); }
 
+  protected:
+	bool hasNativeActions() const { return !m_actions.empty(); }
+	static const void* condition_data(const conditions_type& conditions)
+	{
+		if constexpr (std::is_void_v<Conditions>) {
+			return nullptr;
+		} else {
+			return &conditions;
+		}
+	}
+
   private:
 	TQX_vector<Action> m_actions;
 };
 
-// A hook whose actions may ask to replace the engine's default behaviour.
 template <typename Conditions = void>
-class OverridableHook : public Hook<Conditions> {
+class Hook : public HookImpl<Conditions> {
   public:
-	using typename Hook<Conditions>::conditions_type;
+	using HookImpl<Conditions>::HookImpl;
+
+	static std::shared_ptr<Hook> Factory(TQX_string hookName, TQX_string description,
+	                                     TQX_vector<HookVariableDocumentation> parameters = {},
+	                                     std::optional<HookDeprecationOptions> deprecation = std::nullopt,
+	                                     int hookId = HOOK_ID_NONE)
+	{
+		return std::shared_ptr<Hook>(new Hook(std::move(hookName), std::move(description), std::move(parameters),
+		                                      std::move(deprecation), hookId));
+	}
+
+	bool isActive() const override
+	{
+		return this->hasNativeActions() || internal::lua_hook_active(this->getHookId());
+	}
+	bool isOverridable() const override { return false; }
+};
+
+template <typename Conditions>
+class OverridableHookImpl : public Hook<Conditions> {
+  public:
+	using typename HookImpl<Conditions>::conditions_type;
 	using Override = std::function<bool(const conditions_type&, const HookVariableList&)>;
 
 	using Hook<Conditions>::Hook;
 
-	static std::shared_ptr<OverridableHook> Factory(TQX_string name, TQX_string description,
-	                                                TQX_vector<HookVariableDocumentation> parameters = {})
-	{
-		return std::make_shared<OverridableHook>(std::move(name), std::move(description), std::move(parameters));
-	}
-
-	bool isActive() const override { return Hook<Conditions>::isActive() || !m_overrides.empty(); }
-	bool isOverridable() const override { return true; }
-
+	// Whether a bound action whose conditions hold asks to replace the engine's own handling.
 	bool isOverride(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
 		for (const auto& check : m_overrides) {
@@ -225,8 +307,16 @@ class OverridableHook : public Hook<Conditions> {
 				return true;
 			}
 		}
-		return internal::lua_hook_override(this->getHookId(), &conditions, variables);
+		return internal::lua_hook_override(*this, HookImpl<Conditions>::condition_data(conditions), variables);
 	}
+
+	template <typename C = Conditions, typename = std::enable_if_t<std::is_void_v<C>>>
+	bool isOverride(const HookVariableList& variables = {}) const
+	{
+		return isOverride(NoConditions{}, variables);
+	}
+
+	bool isActive() const override { return Hook<Conditions>::isActive() || !m_overrides.empty(); }
 
 	void addOverride(Override check) { m_overrides.push_back(std::move(check)); }
 	void clearActions() override
@@ -237,6 +327,24 @@ class OverridableHook : public Hook<Conditions> {
 
   private:
 	TQX_vector<Override> m_overrides;
+};
+
+// A hook whose actions may ask to replace the engine's default behaviour.
+template <typename Conditions = void>
+class OverridableHook : public OverridableHookImpl<Conditions> {
+  public:
+	using OverridableHookImpl<Conditions>::OverridableHookImpl;
+
+	static std::shared_ptr<OverridableHook> Factory(TQX_string hookName, TQX_string description,
+	                                                TQX_vector<HookVariableDocumentation> parameters = {},
+	                                                std::optional<HookDeprecationOptions> deprecation = std::nullopt,
+	                                                int hookId = HOOK_ID_NONE)
+	{
+		return std::shared_ptr<OverridableHook>(new OverridableHook(
+			std::move(hookName), std::move(description), std::move(parameters), std::move(deprecation), hookId));
+	}
+
+	bool isOverridable() const override { return true; }
 };
 
 } // namespace scripting

@@ -9,7 +9,8 @@ const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender =
 		{{"Self", "object", "The object being drawn."}});
 const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnHUDDraw = OverridableHook<ObjectDrawConditions>::Factory(
 	"On HUD Draw", "Called when the HUD is drawn; an override keeps the engine from drawing it.",
-	{{"Self", "object", "The object the view belongs to."}, {"Player", "object", "The player object."}});
+	{{"Self", "object", "The object the view belongs to."}, {"Player", "object", "The player object."}},
+	std::nullopt, HOOK_ID_HUD_DRAW);
 const std::shared_ptr<Hook<>> OnCameraSetUp = Hook<>::Factory(
 	"On Camera Set Up", "Called when the camera of the frame has been placed.",
 	{{"Camera", "camera", "The camera the frame is drawn from."}});

@@ -12,6 +12,8 @@ namespace hooks {
 // The object being drawn, or the object the view belongs to.
 struct ObjectDrawConditions {
 	const object* objp;
+
+	static const ConditionMap conditions;
 };
 
 extern const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender;

@@ -382,6 +382,9 @@ void script_state::Clear()
 	ConditionalHooks.clear();
 	AddedHooks.clear();
 	ActiveActions.clear();
+	if (this == &Script_system) {
+		scripting::internal::clear_lua_hook_active();
+	}
 	if (LuaState != nullptr) {
 		lua_State* L = LuaState;
 		OnStateDestroy(L);

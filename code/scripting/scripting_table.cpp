@@ -51,12 +51,6 @@ const scripting::HookBase* hook_by_id(int id)
 	return nullptr;
 }
 
-// A condition that never holds: what a condition line the hook does not know stands for.
-class never_condition : public scripting::EvaluatableCondition {
-  public:
-	bool evaluate(const void*) const override { return false; }
-};
-
 void deprecation_checks(const script_action& action, const scripting::HookBase* hook)
 {
 	if (hook == nullptr || !hook->getDeprecation().has_value()) {
@@ -375,7 +369,7 @@ bool script_state::ParseCondition(const char* filename)
 			if (!found) {
 				error_display(0, "Condition '%s' is not valid for hook '%s'. The hook will not evaluate!",
 				              line.c_str(), hook->getHookName().c_str());
-				action.local_conditions.push_back(std::make_unique<never_condition>());
+				action.local_conditions.push_back(scripting::ParseableCondition().parse(line));
 			}
 		}
 		deprecation_checks(action, hook);
@@ -488,8 +482,15 @@ void script_state::ProcessAddedHooks()
 void script_state::AssayActions()
 {
 	ActiveActions.clear();
+	const bool engine_state = this == &Script_system;
+	if (engine_state) {
+		scripting::internal::clear_lua_hook_active();
+	}
 	for (const auto& entry : ConditionalHooks) {
 		ActiveActions[entry.first] = !entry.second.empty();
+		if (engine_state) {
+			scripting::internal::set_lua_hook_active(entry.first, !entry.second.empty());
+		}
 	}
 }
 

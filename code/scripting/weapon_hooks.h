@@ -14,12 +14,18 @@ namespace hooks {
 struct WeaponCreatedConditions {
 	const weapon* wp;
 	const object* parent_objp; // null without a parent
+
+	static const ConditionMap conditions;
 };
 struct WeaponDeathConditions {
 	const weapon* wp;
+
+	static const ConditionMap conditions;
 };
 struct ShipDeathConditions {
 	const ship* shipp;
+
+	static const ConditionMap conditions;
 };
 // A ship firing its own primaries or secondaries.
 struct WeaponUsedConditions {
@@ -27,6 +33,8 @@ struct WeaponUsedConditions {
 	const object* target; // null without a target
 	TQX_vector<int> weaponclasses;
 	bool isPrimary;
+
+	static const ConditionMap conditions;
 };
 struct TurretFiredConditions {
 	const ship* shipp;

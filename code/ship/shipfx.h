@@ -259,6 +259,8 @@ namespace scripting {
 namespace hooks {
 struct ShipSourceConditions {
 	const ship* source_shipp;
+
+	static const ConditionMap conditions;
 };
 extern const std::shared_ptr<OverridableHook<ShipSourceConditions>> OnWarpIn;
 extern const std::shared_ptr<OverridableHook<ShipSourceConditions>> OnWarpOut;
@@ -284,6 +286,8 @@ namespace hooks {
 struct ShipDamageConditions {
 	const ship* target_shipp;
 	int weapon_info_index;
+
+	static const ConditionMap conditions;
 };
 extern const std::shared_ptr<Hook<ShipDamageConditions>> OnShipDamage;
 extern const std::shared_ptr<Hook<>> OnPainFlash;

@@ -14,6 +14,7 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "scripting/global_hooks.h"
+#include "scripting/hook_conditions.h"
 #include "scripting/scripting.h"
 #include "cmdline/cmdline.h"
 #include "test_util.h"
@@ -25,6 +26,27 @@
 #include <random>
 
 namespace {
+
+// A record with one key, "Value", that holds when the record's value equals the number written.
+struct value_record {
+	int value;
+	static const scripting::ConditionMap conditions;
+};
+int read_number(const TQX_string& text)
+{
+	return atoi(text.c_str());
+}
+bool same_number(int value, const int& wanted)
+{
+	return value == wanted;
+}
+scripting::ConditionMap value_conditions()
+{
+	scripting::ConditionMap map;
+	scripting::hooks::add_condition(map, "Value", "The value.", &value_record::value, read_number, same_number);
+	return map;
+}
+const scripting::ConditionMap value_record::conditions = value_conditions();
 
 class ScriptTableTest : public ::testing::Test {
   protected:
@@ -139,28 +161,11 @@ TEST_F(ScriptTableTest, ReadingErrorsAreReportedAndKeepWhatWasRead)
 
 TEST_F(ScriptTableTest, HookConditionsParseThroughTheHookAndSeeItsData)
 {
-	struct data {
-		int value;
-	};
-	class equals : public scripting::EvaluatableCondition {
-	  public:
-		explicit equals(int v) : m_v(v) {}
-		bool evaluate(const void* d) const override { return static_cast<const data*>(d)->value == m_v; }
-		int m_v;
-	};
-	class kind : public scripting::ParseableCondition {
-	  public:
-		std::unique_ptr<scripting::EvaluatableCondition> parse(const TQX_string& value) const override
-		{
-			return std::make_unique<equals>(atoi(value.c_str()));
-		}
-	};
-	auto hook = scripting::Hook<data>::Factory("On Test Value", "A test hook.");
-	hook->_conditions["Value"] = std::make_shared<kind>();
+	auto hook = scripting::Hook<value_record>::Factory("On Test Value", "A test hook.");
 	parse("d-sct.tbm", "#Conditional Hooks\n$Value: 7\n$On Test Value: [ hits = (hits or 0) + 1 ]\n#End\n");
 	Scripting_game_init_run = true;
-	hook->run(data{3});
-	hook->run(data{7});
+	hook->run(value_record{3});
+	hook->run(value_record{7});
 	EXPECT_EQ(global_int("hits"), 1);
 }
 
@@ -380,13 +385,13 @@ TEST_F(ScriptTableTest, HookVariablesStackByNameAndHooksSetThemWhileTheirActions
 	obj_delete(objnum);
 
 	// A firing sets the hook's variables for its actions and removes them after.
-	parse("h-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Mouse Pressed: [ pressed = hv.Button  names = #hv.Globals ]\n#End\n");
+	auto clicks = scripting::Hook<>::Factory("On Test Click", "A test hook.", {{"Button", "number", "The button."}});
+	parse("h-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Test Click: [ pressed = hv.Button  names = #hv.Globals ]\n#End\n");
 	Scripting_game_init_run = true;
 	double seen = 0;
-	scripting::hooks::OnMousePressed->addAction(
-		[&](const scripting::NoConditions&, const scripting::HookVariableList&) { seen = 1; });
-	scripting::hooks::OnMousePressed->run(scripting::hook_param_list(scripting::hook_param("Button", 'i', 3)));
-	scripting::hooks::OnMousePressed->clearActions();
+	clicks->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList&) { seen = 1; });
+	clicks->run(scripting::hook_param_list(scripting::hook_param("Button", 'i', 3)));
+	clicks->clearActions();
 	EXPECT_EQ(global_int("pressed"), 3) << "the action reads the hook's variable";
 	EXPECT_EQ(global_int("names"), 1);
 	EXPECT_EQ(seen, 1);
