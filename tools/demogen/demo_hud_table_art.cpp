@@ -28,8 +28,9 @@ std::vector<std::uint8_t> still(int w, int h, bool top, bool bottom)
 	return imgtest::apng(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), {frame});
 }
 
-// The lag icon blinks between its outline and a filled box.
-std::vector<std::uint8_t> lag_icon(int w, int h)
+// Two frames, the outline and a filled box: the lag icon blinks between them, the target
+// monitor's integrity bar is the empty one above its cut and the full one below.
+std::vector<std::uint8_t> empty_and_full(int w, int h)
 {
 	imgtest::apng_frame empty;
 	empty.img = outline(w, h, true, true);
@@ -47,7 +48,13 @@ std::vector<hud_file> all()
 	    {"directives1.png", still(170, 13, true, false)},
 	    {"directives2.png", still(170, 9, false, false)},
 	    {"directives3.png", still(170, 5, false, true)},
-	    {"netlag1.png", lag_icon(22, 12)},
+	    {"netlag1.png", empty_and_full(22, 12)},
+	    {"message1.png", still(170, 12, true, false)},
+	    {"message2.png", still(170, 10, false, false)},
+	    {"message3.png", still(170, 6, false, true)},
+	    {"targetview1.png", still(146, 155, true, true)},
+	    {"targetview2.png", empty_and_full(8, 88)},
+	    {"targetview3.png", still(180, 38, true, true)},
 	};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The frames of the retail gauges the demo's gauge table leaves to the retail fill-in and that
-// draw pictures of their own: the talking head, the directives list and the network lag icon.
+// The outlined frames of the message and status gauges and the target monitor: the talking head,
+// the directives list, the network lag icon, the message lines, the monitor with its integrity bar
+// and the extra target data.
 
 #include <cstdint>
 #include <string>

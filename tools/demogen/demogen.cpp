@@ -15,7 +15,6 @@
 
 #include "bmpman/image_writers.h"
 #include "demo_art.h"
-#include "demo_entries_art.h"
 #include "demo_hud_art.h"
 #include "demo_hud_table_art.h"
 #include "demo_energy_art.h"
@@ -666,9 +665,6 @@ int main(int argc, char** argv)
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_energy_art::all()) {
-		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
-	}
-	for (const auto& part : demo_entries_art::all()) {
 		images_ok = write_file(game / "data/hud" / part.name, part.bytes) && images_ok;
 	}
 	for (const auto& part : demo_radar_art::all()) {
