@@ -184,8 +184,6 @@ void cut_missions_short(const fs::path& root)
 	replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
 }
 
-// demo-01 played as shipped, its fighters cleared by play; demo-02, the last mission, cut short so
-// that the campaign's end comes soon after it is reached.
 // Set in a child run: the folder whose pilot and campaign save it starts from, and the file it
 // writes its log to.
 constexpr const char* Continue_from = "VT2_DEMO_CONTINUE_FROM";
@@ -202,13 +200,38 @@ std::vector<std::string> continue_in_child(const fs::path& from, const fs::path&
 		const int null_fd = open("/dev/null", O_WRONLY);
 		dup2(null_fd, STDOUT_FILENO);
 		execl("/proc/self/exe", "vantor2_tests",
-		      "--gtest_filter=DemoRunTest.CampaignGoesOnToDemoTwoWhenTheFightersAreCleared", static_cast<char*>(nullptr));
+		      "--gtest_filter=DemoRunTest.ASecondRunGoesOnFromThePilotAndCampaignSaveTheFirstLeft",
+		      static_cast<char*>(nullptr));
 		_exit(127);
 	}
 	return finish_mission_log_child(child, out);
 }
 
+// demo-01 played as shipped, its fighters cleared by play; demo-02, the last mission, cut short so
+// that the campaign's end comes soon after it is reached.
 TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
+{
+	DemoRun demo([](const fs::path& root) {
+		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+	});
+	demo.lighter_under_sanitizers = true;
+	demo.small_window = true;
+	demo.window_res = DemoRun::Quarter_screen;
+	const run_result r = demo.play({"-campaign", "demo"}, false);
+	EXPECT_EQ(r.code, 0);
+	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 1);
+	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1);
+	const long cleared = line_of(r, "MISSION LOG: Goal Clear the fighters satisfied");
+	EXPECT_GE(cleared, 0) << mission_log_of(r);
+	EXPECT_GT(line_of(r, "MISSION LOAD: 'demo-02"), cleared);
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+// The campaign flown to its end in short (demo-01's fighters count as cleared at once, both
+// missions cut short) leaves the pilot and its campaign save in the user folder; a second run reads
+// both and goes on from the end of the campaign instead of flying demo-01 again.
+TEST(DemoRunTest, ASecondRunGoesOnFromThePilotAndCampaignSaveTheFirstLeft)
 {
 	if (const char* from = getenv(Continue_from)) {
 		DemoRun demo([from](const fs::path& root) {
@@ -228,23 +251,17 @@ TEST(DemoRunTest, CampaignGoesOnToDemoTwoWhenTheFightersAreCleared)
 		return;
 	}
 	DemoRun demo([](const fs::path& root) {
-		replace_in(root / "data/missions/demo-02.vt2", "( has-time-elapsed 130 )", "( has-time-elapsed 5 )");
+		replace_in(root / "data/missions/demo-01.vt2", "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )",
+		           "$Formula: ( true )");
+		cut_missions_short(root);
 	});
 	demo.lighter_under_sanitizers = true;
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;
 	const run_result r = demo.play({"-campaign", "demo"}, false);
-	EXPECT_EQ(r.code, 0);
-	EXPECT_FALSE(r.forced_quit) << "the campaign ends after demo-02";
-	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-01"), 1);
-	EXPECT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1);
-	const long cleared = line_of(r, "MISSION LOG: Goal Clear the fighters satisfied");
-	EXPECT_GE(cleared, 0) << mission_log_of(r);
-	EXPECT_GT(line_of(r, "MISSION LOAD: 'demo-02"), cleared);
-	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+	ASSERT_EQ(r.code, 0);
+	ASSERT_EQ(DemoRun::count(r, "MISSION LOAD: 'demo-02"), 1) << mission_log_of(r);
 
-	// The run left the pilot and its campaign save in the user folder; a second run reads both
-	// and goes on from the end of the campaign instead of flying demo-01 again.
 	const fs::path players = demo.folder() / "data/players";
 	ASSERT_TRUE(fs::exists(players / "Demo.json"));
 	ASSERT_TRUE(fs::exists(players / "Demo.demo.csg"));
