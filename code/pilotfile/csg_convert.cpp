@@ -484,27 +484,6 @@ void pilotfile_convert::csg_export_redalert()
 	endSection();
 }
 
-void pilotfile_convert::csg_export_hud()
-{
-	startSection(static_cast<int>(Section::HUD));
-	cfwrite_int(plr->hud_show_flags, cfp);
-	cfwrite_int(plr->hud_show_flags2, cfp);
-	cfwrite_int(plr->hud_popup_flags, cfp);
-	cfwrite_int(plr->hud_popup_flags2, cfp);
-	cfwrite_ubyte(plr->hud_num_lines, cfp);
-	cfwrite_int(plr->hud_rp_flags, cfp);
-	cfwrite_int(plr->hud_rp_dist, cfp);
-	cfwrite_int(0, cfp);
-	cfwrite_int(8, cfp);
-	cfwrite_int(39, cfp);
-	for (const auto& colour : plr->hud_colors) {
-		for (ubyte c : colour) {
-			cfwrite_ubyte(c, cfp);
-		}
-	}
-	endSection();
-}
-
 void pilotfile_convert::csg_export_variables()
 {
 	startSection(static_cast<int>(Section::Variables));
@@ -545,7 +524,7 @@ void pilotfile_convert::csg_export()
 	csg_export_loadout();
 	csg_export_stats();
 	csg_export_redalert();
-	csg_export_hud();
+	export_hud();
 	csg_export_variables();
 	csg_export_cutscenes();
 }

@@ -153,3 +153,23 @@ void hud_config_load_player_prefs(const char* callsign)
 	}
 	unpause_parse();
 }
+
+void hud_config_gauge_flags(unsigned int flags[4])
+{
+	const auto& mappings = HC_gauge_mappings::get_instance();
+	for (int w = 0; w < 4; ++w) {
+		flags[w] = 0;
+	}
+	for (int i = 0; i < 64; ++i) {
+		const TQX_string id = mappings.get_string_id_from_numeric_id(i);
+		if (id.empty()) {
+			continue;
+		}
+		if (HUD_config.is_gauge_visible(id)) {
+			flags[i / 32] |= 1u << (i % 32);
+		}
+		if (HUD_config.is_gauge_popup(id)) {
+			flags[2 + i / 32] |= 1u << (i % 32);
+		}
+	}
+}

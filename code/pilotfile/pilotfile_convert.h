@@ -184,7 +184,7 @@ class pilotfile_convert {
 	void plr_export_info();
 	void plr_export_stats();
 	void plr_export_stats_multi();
-	void plr_export_hud();
+	void export_hud();
 	void plr_export_variables();
 	void plr_export_multiplayer();
 	void plr_export_controls();
@@ -207,7 +207,6 @@ class pilotfile_convert {
 	void csg_export_loadout();
 	void csg_export_stats();
 	void csg_export_redalert();
-	void csg_export_hud();
 	void csg_export_variables();
 	void csg_export_cutscenes();
 };

@@ -451,19 +451,8 @@ void pilotfile::plr_read_hud()
 void pilotfile::plr_write_hud()
 {
 	const auto& mappings = HC_gauge_mappings::get_instance();
-	uint flags[4] = {};
-	for (int i = 0; i < 64; ++i) {
-		const TQX_string id = mappings.get_string_id_from_numeric_id(i);
-		if (id.empty()) {
-			continue;
-		}
-		if (HUD_config.is_gauge_visible(id)) {
-			flags[i / 32] |= 1u << (i % 32);
-		}
-		if (HUD_config.is_gauge_popup(id)) {
-			flags[2 + i / 32] |= 1u << (i % 32);
-		}
-	}
+	uint flags[4];
+	hud_config_gauge_flags(flags);
 	handler->startSectionWrite(Section::HUD);
 	handler->writeInt("show_flags", static_cast<int>(flags[0]));
 	handler->writeInt("show_flags2", static_cast<int>(flags[1]));

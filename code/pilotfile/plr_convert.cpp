@@ -385,7 +385,8 @@ void pilotfile_convert::plr_export_stats_multi()
 	endSection();
 }
 
-void pilotfile_convert::plr_export_hud()
+// The HUD section: the same in the pilot file and the campaign save.
+void pilotfile_convert::export_hud()
 {
 	startSection(static_cast<int>(Section::HUD));
 	cfwrite_int(plr->hud_show_flags, cfp);
@@ -484,7 +485,7 @@ void pilotfile_convert::plr_export()
 	plr_export_info();
 	plr_export_stats();
 	plr_export_stats_multi();
-	plr_export_hud();
+	export_hud();
 	plr_export_variables();
 	plr_export_multiplayer();
 	plr_export_controls();
