@@ -114,6 +114,26 @@ void hud_frames_init(hud_frames* hf)
 	hf->num_frames = 0;
 }
 
+bool hud_frames_load(hud_frames* hf, const char* fname, bool warn)
+{
+	hf->first_frame = bm_load_animation(fname, &hf->num_frames);
+	if (hf->first_frame < 0) {
+		hf->num_frames = 0;
+		if (warn) {
+			Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
+		}
+		return false;
+	}
+	return true;
+}
+
+void hud_frames_page_in(const hud_frames& hf)
+{
+	if (hf.first_frame >= 0) {
+		bm_page_in_aabitmap(hf.first_frame, hf.num_frames);
+	}
+}
+
 void hud_anim_init(hud_anim* ha, int sx, int sy, const char* filename)
 {
 	*ha = hud_anim{};

@@ -13,6 +13,9 @@
 // ---- Animations ----------------------------------------------------------------------------------
 
 void hud_frames_init(hud_frames* hf);
+// Loads a gauge's frames; a file that cannot be loaded leaves no frames and, with warn, says so.
+bool hud_frames_load(hud_frames* hf, const char* fname, bool warn = true);
+void hud_frames_page_in(const hud_frames& hf);
 // 0 on success, -1 when the animation cannot be loaded or reports no frame rate.
 int hud_anim_load(hud_anim* ha);
 // 1 while the animation is (or stays) on screen, 0 once it has finished or cannot be loaded.

@@ -1,5 +1,7 @@
 #include "hud/hudenergy.h"
 
+#include "hud/hud_status.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -30,22 +32,6 @@ int scaled(int v, float scale)
 int round_to_int(float v)
 {
 	return static_cast<int>(std::lround(v));
-}
-
-void load_frames(hud_frames* frames, const char* fname)
-{
-	frames->first_frame = bm_load_animation(fname, &frames->num_frames);
-	if (frames->first_frame < 0) {
-		frames->num_frames = 0;
-		Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-	}
-}
-
-void page_in(const hud_frames& frames)
-{
-	if (frames.first_frame >= 0) {
-		bm_page_in_aabitmap(frames.first_frame, frames.num_frames);
-	}
 }
 
 void store(int* dst, int x, int y)
@@ -154,7 +140,7 @@ HudGaugeWeaponEnergy::HudGaugeWeaponEnergy()
 
 void HudGaugeWeaponEnergy::initBitmaps(const char* fname)
 {
-	load_frames(&Energy_bar, fname);
+	hud_frames_load(&Energy_bar, fname);
 	if (Energy_bar.first_frame >= 0 && Energy_bar.num_frames != 4) {
 		Warning(LOCATION,
 		        "The animation '%s' has %d frames but the energy bar requires 4 frames in the animation! "
@@ -212,7 +198,7 @@ HudGaugeWeaponEnergy* HudGaugeWeaponEnergy::initShowBallistics(bool show_ballist
 
 void HudGaugeWeaponEnergy::pageIn()
 {
-	page_in(Energy_bar);
+	hud_frames_page_in(Energy_bar);
 }
 
 void HudGaugeWeaponEnergy::render(float, bool config)
@@ -415,7 +401,7 @@ HudGaugeAfterburner::HudGaugeAfterburner()
 
 void HudGaugeAfterburner::initBitmaps(const char* fname)
 {
-	load_frames(&Energy_bar, fname);
+	hud_frames_load(&Energy_bar, fname);
 }
 
 HudGaugeAfterburner* HudGaugeAfterburner::initEnergyHeight(int h)
@@ -426,7 +412,7 @@ HudGaugeAfterburner* HudGaugeAfterburner::initEnergyHeight(int h)
 
 void HudGaugeAfterburner::pageIn()
 {
-	page_in(Energy_bar);
+	hud_frames_page_in(Energy_bar);
 }
 
 void HudGaugeAfterburner::render(float, bool config)
@@ -466,7 +452,7 @@ HudGaugeCmeasures::HudGaugeCmeasures()
 
 void HudGaugeCmeasures::initBitmaps(const char* fname)
 {
-	load_frames(&Cmeasure_gauge, fname);
+	hud_frames_load(&Cmeasure_gauge, fname);
 }
 
 HudGaugeCmeasures* HudGaugeCmeasures::initCountTextOffsets(int x, int y)
@@ -483,7 +469,7 @@ HudGaugeCmeasures* HudGaugeCmeasures::initCountValueOffsets(int x, int y)
 
 void HudGaugeCmeasures::pageIn()
 {
-	page_in(Cmeasure_gauge);
+	hud_frames_page_in(Cmeasure_gauge);
 }
 
 void HudGaugeCmeasures::render(float, bool config)
@@ -518,7 +504,7 @@ HudGaugeWarheadCount::HudGaugeWarheadCount()
 
 void HudGaugeWarheadCount::initBitmap(const char* fname)
 {
-	load_frames(&Warhead, fname);
+	hud_frames_load(&Warhead, fname);
 }
 
 HudGaugeWarheadCount* HudGaugeWarheadCount::initNameOffsets(int x, int y)
@@ -559,7 +545,7 @@ HudGaugeWarheadCount* HudGaugeWarheadCount::initTextAlign(HudAlignment align)
 
 void HudGaugeWarheadCount::pageIn()
 {
-	page_in(Warhead);
+	hud_frames_page_in(Warhead);
 }
 
 void hud_warhead_symbol_offset(int i, HudAlignment align, const int* step, int max_columns, int* dx, int* dy)
@@ -671,7 +657,7 @@ HudGaugeAutoTarget::HudGaugeAutoTarget()
 
 void HudGaugeAutoTarget::initBitmaps(const char* fname)
 {
-	load_frames(&Toggle_frame, fname);
+	hud_frames_load(&Toggle_frame, fname);
 }
 
 HudGaugeAutoTarget* HudGaugeAutoTarget::initAutoTextOffsets(int x, int y)
@@ -700,7 +686,7 @@ HudGaugeAutoTarget* HudGaugeAutoTarget::initOffColor(int r, int g, int b, int a)
 
 void HudGaugeAutoTarget::pageIn()
 {
-	page_in(Toggle_frame);
+	hud_frames_page_in(Toggle_frame);
 }
 
 void HudGaugeAutoTarget::render(float, bool config)
@@ -715,7 +701,7 @@ HudGaugeAutoSpeed::HudGaugeAutoSpeed()
 
 void HudGaugeAutoSpeed::initBitmaps(const char* fname)
 {
-	load_frames(&Toggle_frame, fname);
+	hud_frames_load(&Toggle_frame, fname);
 }
 
 HudGaugeAutoSpeed* HudGaugeAutoSpeed::initAutoTextOffsets(int x, int y)
@@ -744,7 +730,7 @@ HudGaugeAutoSpeed* HudGaugeAutoSpeed::initOffColor(int r, int g, int b, int a)
 
 void HudGaugeAutoSpeed::pageIn()
 {
-	page_in(Toggle_frame);
+	hud_frames_page_in(Toggle_frame);
 }
 
 void HudGaugeAutoSpeed::render(float, bool config)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bmpman/bmpman.h"
+#include "hud/hud_status.h"
 #include "hud/hudconfig.h"
 #include "hud/hudtarget.h"
 #include "localization/localize.h"
@@ -30,31 +31,11 @@ int scaled(int v, float scale)
 	return static_cast<int>(static_cast<float>(v) * scale);
 }
 
-bool load_frames(hud_frames* hf, const char* fname, bool warn)
-{
-	hf->first_frame = bm_load_animation(fname, &hf->num_frames);
-	if (hf->first_frame < 0) {
-		hf->num_frames = 0;
-		if (warn) {
-			Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-		}
-		return false;
-	}
-	return true;
-}
-
 void load_pair(hud_frames (&pair)[2], const char* fname, const char* fname_ballistic, bool warn)
 {
-	load_frames(&pair[0], fname, warn);
-	if (!load_frames(&pair[1], fname_ballistic, false)) {
+	hud_frames_load(&pair[0], fname, warn);
+	if (!hud_frames_load(&pair[1], fname_ballistic, false)) {
 		pair[1] = pair[0];
-	}
-}
-
-void page_in(const hud_frames& f)
-{
-	if (f.first_frame >= 0) {
-		bm_page_in_aabitmap(f.first_frame, f.num_frames);
 	}
 }
 
@@ -280,8 +261,8 @@ void HudGaugeWeapons::pageIn()
 {
 	for (const hud_frames* pair : {primary_top, primary_middle, primary_last, secondary_top, secondary_middle,
 	                               secondary_bottom}) {
-		page_in(pair[0]);
-		page_in(pair[1]);
+		hud_frames_page_in(pair[0]);
+		hud_frames_page_in(pair[1]);
 	}
 }
 
@@ -533,9 +514,9 @@ void HudGaugeWeaponList::initHeaderText(const char* text)
 
 void HudGaugeWeaponList::initBitmaps(const char* fname_first, const char* fname_entry, const char* fname_last)
 {
-	load_frames(&_background_first, fname_first, true);
-	load_frames(&_background_entry, fname_entry, true);
-	load_frames(&_background_last, fname_last, true);
+	hud_frames_load(&_background_first, fname_first, true);
+	hud_frames_load(&_background_entry, fname_entry, true);
+	hud_frames_load(&_background_last, fname_last, true);
 }
 
 void HudGaugeWeaponList::initLinkIcon()
@@ -547,9 +528,9 @@ void HudGaugeWeaponList::render(float, bool) {}
 
 void HudGaugeWeaponList::pageIn()
 {
-	page_in(_background_first);
-	page_in(_background_entry);
-	page_in(_background_last);
+	hud_frames_page_in(_background_first);
+	hud_frames_page_in(_background_entry);
+	hud_frames_page_in(_background_last);
 }
 
 void HudGaugeWeaponList::maybeFlashWeapon(int index)

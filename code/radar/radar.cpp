@@ -8,6 +8,7 @@
 #include "globalincs/systemvars.h"
 #include "graphics/matrix.h"
 #include "graphics/software/font.h"
+#include "hud/hud_status.h"
 #include "hud/hud.h"
 #include "hud/hudgauges.h"
 #include "iff_defs/iff_defs.h"
@@ -212,18 +213,13 @@ HudGaugeRadarStd* HudGaugeRadarStd::initCenterOffsets(float x, float y)
 
 HudGaugeRadarStd* HudGaugeRadarStd::initBitmaps(const char* fname)
 {
-	Radar_gauge.first_frame = bm_load_animation(fname, &Radar_gauge.num_frames);
-	if (Radar_gauge.first_frame < 0) {
-		Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-	}
+	hud_frames_load(&Radar_gauge, fname);
 	return this;
 }
 
 void HudGaugeRadarStd::pageIn()
 {
-	if (Radar_gauge.first_frame >= 0) {
-		bm_page_in_aabitmap(Radar_gauge.first_frame, Radar_gauge.num_frames);
-	}
+	hud_frames_page_in(Radar_gauge);
 }
 
 void HudGaugeRadarStd::render(float, bool config)

@@ -10,6 +10,7 @@
 #include "graphics/material.h"
 #include "graphics/matrix.h"
 #include "graphics/software/font.h"
+#include "hud/hud_status.h"
 #include "hud/hud.h"
 #include "iff_defs/iff_defs.h"
 #include "math/floating.h"
@@ -84,18 +85,13 @@ HudGaugeRadarOrb* HudGaugeRadarOrb::initCenterOffsets(float x, float y)
 
 HudGaugeRadarOrb* HudGaugeRadarOrb::initBitmaps(const char* fname)
 {
-	Radar_gauge.first_frame = bm_load_animation(fname, &Radar_gauge.num_frames);
-	if (Radar_gauge.first_frame < 0) {
-		Warning(LOCATION, "Cannot load hud ani: %s\n", fname);
-	}
+	hud_frames_load(&Radar_gauge, fname);
 	return this;
 }
 
 void HudGaugeRadarOrb::pageIn()
 {
-	if (Radar_gauge.first_frame >= 0) {
-		bm_page_in_aabitmap(Radar_gauge.first_frame, Radar_gauge.num_frames);
-	}
+	hud_frames_page_in(Radar_gauge);
 }
 
 void HudGaugeRadarOrb::render(float, bool config)
