@@ -40,6 +40,29 @@ ade_type_info parse_doc_type(const ade_table_entry& entry, const char* text, con
 
 } // namespace
 
+// Every hook of the registry with its variables, conditions and deprecation.
+TQX_vector<DocumentationAction> doc_hook_actions()
+{
+	TQX_vector<DocumentationAction> actions;
+	for (const HookBase* hook : getHooks()) {
+		DocumentationAction a;
+		a.name = hook->getHookName();
+		a.description = hook->getDescription();
+		a.parameters = hook->getParameters();
+		a.overridable = hook->isOverridable();
+		for (const auto& [name, condition] : hook->_conditions) {
+			a.conditions.push_back({name, condition != nullptr ? condition->documentation : TQX_string()});
+		}
+		if (const auto& d = hook->getDeprecation()) {
+			a.deprecation = DocumentationHookDeprecation{d->deprecatedSince,
+			                                             static_cast<DocumentationDeprecationLevel>(d->level_hook),
+			                                             static_cast<DocumentationDeprecationLevel>(d->level_override)};
+		}
+		actions.push_back(std::move(a));
+	}
+	return actions;
+}
+
 std::unique_ptr<DocumentationElement> ade_table_entry::ToDocumentationElement(
     const DocumentationErrorReporter& reporter) const
 {

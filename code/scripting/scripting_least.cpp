@@ -1,6 +1,5 @@
 // Least parts of the scripting state until their pieces land: the script values of the engine
-// handles the mission language and script AI pass to scripts, and the hooks the documentation run
-// lists (from the hook registry as it stands).
+// handles the mission language and script AI pass to scripts.
 
 #include "scripting/scripting.h"
 
@@ -11,7 +10,6 @@
 #include "parse/sexp.h"
 #include "parse/sexp/LuaAISEXP.h"
 #include "scripting/api/objs/declared_types.h"
-#include "scripting/scripting_doc.h"
 #include "ship/ship.h"
 
 #include <lua.hpp>
@@ -284,35 +282,6 @@ bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
 		*valid = *valid || api::Enumerations[i].def == e->index;
 	}
 	return true;
-}
-
-} // namespace scripting
-
-// ---- The hooks as the documentation run reads them ---------------------------------------------
-
-namespace scripting {
-
-// No hook is listed until the hook registry lands.
-TQX_vector<DocumentationAction> doc_hook_actions()
-{
-	TQX_vector<DocumentationAction> actions;
-	for (const HookBase* hook : getHooks()) {
-		DocumentationAction a;
-		a.name = hook->getHookName();
-		a.description = hook->getDescription();
-		a.parameters = hook->getParameters();
-		a.overridable = hook->isOverridable();
-		for (const auto& [name, condition] : hook->_conditions) {
-			a.conditions.push_back({name, condition != nullptr ? condition->documentation : TQX_string()});
-		}
-		if (const auto& d = hook->getDeprecation()) {
-			a.deprecation = DocumentationHookDeprecation{d->deprecatedSince,
-			                                             static_cast<DocumentationDeprecationLevel>(d->level_hook),
-			                                             static_cast<DocumentationDeprecationLevel>(d->level_override)};
-		}
-		actions.push_back(std::move(a));
-	}
-	return actions;
 }
 
 } // namespace scripting
