@@ -701,6 +701,10 @@ void HudGaugeTargetBox::render(float frametime, bool config)
 
 void HudGaugeTargetBox::renderTargetSetup(const vec3d* camera_eye, const matrix* camera_orient, float zoom)
 {
+	// The 3D frame takes its canvas from the clip size, which must be the monitor's before the
+	// frame opens; the clip itself is set after the camera data is saved.
+	gr_screen.clip_width = scale_by(Viewport_w, draw_scale);
+	gr_screen.clip_height = scale_by(Viewport_h, draw_scale);
 	g3_start_frame(1);
 	hud_save_restore_camera_data(1);
 	g3_set_view_matrix(camera_eye, camera_orient, zoom);
