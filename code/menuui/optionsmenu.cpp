@@ -701,6 +701,11 @@ void options_menu_init()
 	for (int i = 0; i < FIRST_DETAIL_BUTTON; ++i) {
 		create_button(Buttons[r][i]);
 	}
+	// The detail tab's buttons exist from its first entry; their labels stay hidden until then.
+	for (int i = FIRST_DETAIL_BUTTON; i < NUM_BUTTONS; ++i) {
+		Buttons[r][i].button.hide();
+		Buttons[r][i].button.disable();
+	}
 	Options_bogus.base_create(&Ui_window, UI_KIND_BUTTON, 0, 0, 0, 0);
 	Detail_bogus.base_create(&Ui_window, UI_KIND_BUTTON, 0, 0, 0, 0);
 	Buttons[r][11].button.set_hotkey(KEY_COMMA);
@@ -775,7 +780,7 @@ void options_menu_do_frame(float)
 {
 	Assertion(Options_menu_inited, "Options_menu_inited");
 	const int r = res();
-	int k = Ui_window.process(game_check_key(), 1) & ~KEY_DEBUGGED;
+	const int k = Ui_window.process() & ~KEY_DEBUGGED;
 
 	switch (k) {
 	case KEY_ESC:

@@ -128,6 +128,8 @@ const char* const Om_bitmap_names[2][4] = {
 UI_WINDOW* Om_window = nullptr;
 int Om_background_0 = -1, Om_mask_0 = -1, Om_background_1 = -1, Om_mask_1 = -1;
 int Om_mode = -1;
+// The mask the menu's window holds while a sub-screen is up; the window releases that one itself.
+int Om_window_mask = -1;
 char Om_notify_string[255];
 UI_TIMESTAMP Om_notify_stamp;
 
@@ -467,6 +469,7 @@ void options_multi_protocol_button_pressed(int n)
 			options_multi_vox_button(-1);
 			Assertion(Om_mask_1 >= 0, "Om_mask_1 >= 0");
 			Om_window->set_mask_bmap(Om_mask_1, Om_bitmap_names[res()][3]);
+			Om_window_mask = Om_mask_1;
 		}
 		play(InterfaceSounds::USER_SELECT);
 		break;
@@ -477,6 +480,7 @@ void options_multi_protocol_button_pressed(int n)
 			show_group(Om_gen_buttons[res()], NUM_GEN_BUTTONS, Om_gen_bogus, true);
 			Assertion(Om_mask_0 >= 0, "Om_mask_0 >= 0");
 			Om_window->set_mask_bmap(Om_mask_0, Om_bitmap_names[res()][1]);
+			Om_window_mask = Om_mask_0;
 		}
 		play(InterfaceSounds::USER_SELECT);
 		break;
@@ -944,6 +948,7 @@ void options_multi_select()
 {
 	Assertion(Om_mask_0 >= 0, "Om_mask_0 >= 0");
 	Om_window->set_mask_bmap(Om_mask_0, Om_bitmap_names[res()][1]);
+	Om_window_mask = Om_mask_0;
 	Om_mode = 0;
 	Om_notify_stamp = UI_TIMESTAMP::invalid();
 	options_multi_enable_protocol_controls();
@@ -953,6 +958,7 @@ void options_multi_select()
 void options_multi_unselect()
 {
 	Om_mode = -1;
+	Om_window_mask = -1;
 	options_multi_disable_protocol_controls();
 	show_group(Om_gen_buttons[res()], NUM_GEN_BUTTONS, Om_gen_bogus, false);
 	options_multi_disable_vox_controls();
@@ -1024,11 +1030,12 @@ void options_multi_close()
 {
 	Om_window = nullptr;
 	for (int* h : {&Om_background_0, &Om_mask_0, &Om_background_1, &Om_mask_1}) {
-		if (*h >= 0) {
+		if (*h >= 0 && *h != Om_window_mask) {
 			bm_release(*h);
-			*h = -1;
 		}
+		*h = -1;
 	}
+	Om_window_mask = -1;
 	rtvoice_stop_playback_all();
 	Om_mode = -1;
 	Om_input_mode = 0;

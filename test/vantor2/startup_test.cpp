@@ -144,10 +144,11 @@ TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
 	EXPECT_EQ(ini.find("hunter2"), std::string::npos);
 	EXPECT_EQ(ini.find("Login=ace"), std::string::npos);
 	EXPECT_NE(ini.find("SquadName=Blue"), std::string::npos);
-	const char* sealed = os_config_read_string("KVN", "Password", nullptr);
-	ASSERT_NE(sealed, nullptr);
+	const size_t pw = ini.find("Password=");
+	ASSERT_NE(pw, std::string::npos);
+	const std::string sealed = ini.substr(pw + 9, ini.find('\n', pw) - pw - 9);
 	TQX_string opened;
-	ASSERT_TRUE(os_secret_open(sealed, opened));
+	ASSERT_TRUE(os_secret_open(sealed, opened)) << sealed;
 	EXPECT_EQ(opened, "hunter2");
 	struct stat info {};
 	ASSERT_EQ(::stat(folder.file("secret.key").c_str(), &info), 0);
