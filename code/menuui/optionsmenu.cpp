@@ -256,6 +256,7 @@ UI_TIMESTAMP Options_notify_stamp;
 
 detail_levels Detail_original;
 int Detail_slider_pos[NUM_DETAIL_SLIDERS];
+bool Detail_gadgets_made = false;
 bool shader_compile_started = false;
 bool shader_compile_status = false;
 TQX_string recompile_state;
@@ -928,6 +929,7 @@ void options_menu_close()
 	Pilot.save_savefile();
 	game_flush();
 	Options_menu_inited = Options_multi_inited = Options_detail_inited = 0;
+	Detail_gadgets_made = false;
 }
 
 void options_accept()
@@ -999,12 +1001,18 @@ void options_detail_init()
 	for (op_sliders& s : Detail_sliders[r]) {
 		create_slider(s);
 	}
+	Detail_gadgets_made = true;
+	// Until the tab set-up shows them, its buttons stay hidden, also when the tab is refused.
+	for (int i = FIRST_DETAIL_BUTTON; i < NUM_BUTTONS; ++i) {
+		Buttons[r][i].button.hide();
+		Buttons[r][i].button.disable();
+	}
 	options_detail_synch_sliders();
 }
 
 void options_detail_hide_stuff()
 {
-	if (Options_detail_inited || Tab == DETAIL_LEVELS_TAB) {
+	if (Detail_gadgets_made) {
 		for (op_sliders& s : Detail_sliders[res()]) {
 			s.slider.disable();
 			s.slider.hide();

@@ -21,6 +21,7 @@
 #include "menuui/optionsmenumulti.h"
 #include "mod_table/mod_table.h"
 #include "network/multi_kvn.h"
+#include "options/OptionsManager.h"
 #include "osapi/osregistry.h"
 #include "osapi/ossecret.h"
 #include "playerman/player.h"
@@ -178,6 +179,57 @@ TEST_F(OptionsMenuTest, DetailTabRecompilesShadersOnALightingChangeAndLatchesCus
 	EXPECT_EQ(key(KEY_ESC), GS_EVENT_PREVIOUS_STATE);
 	EXPECT_EQ(Detail.setting, DefaultDetailPreset::Low) << "Cancel restores the values of the tab's first entry";
 	EXPECT_FALSE(Detail == changed);
+	options_menu_close();
+}
+
+TEST_F(OptionsMenuTest, WithInGameOptionsChangesArePendingUntilAcceptAndF3LeadsOn)
+{
+	Using_in_game_options = true;
+	auto* manager = options::OptionsManager::instance();
+	Joy_dead_zone_size = 10;
+	options_menu_init();
+	frame();
+	options_menu_slider(5).pos = 3;
+	frame();
+	EXPECT_TRUE(manager->hasPendingEdit("Input.JoystickDeadZone"));
+	key(KEY_PERIOD);
+	EXPECT_TRUE(manager->hasPendingEdit("Graphics.Gamma"));
+	EXPECT_EQ(key(KEY_ESC), GS_EVENT_PREVIOUS_STATE);
+	EXPECT_FALSE(manager->hasPendingEdit("Input.JoystickDeadZone")) << "Cancel discards them";
+	EXPECT_FALSE(manager->hasPendingEdit("Graphics.Gamma"));
+	EXPECT_EQ(Joy_dead_zone_size, 10);
+	options_menu_close();
+
+	options_menu_init();
+	frame();
+	EXPECT_EQ(key(KEY_F3), GS_EVENT_INGAME_OPTIONS);
+	options_menu_close();
+	Using_in_game_options = false;
+	options_menu_init();
+	frame();
+	EXPECT_EQ(key(KEY_F3), -1) << "without in-game options F3 does nothing";
+	options_menu_close();
+	manager->discardChanges();
+}
+
+TEST_F(OptionsMenuTest, ATabWithoutItsMaskIsRefusedAndEscWhileTypingEndsOnlyTheInput)
+{
+	images.remove("data/interface/OptionsDetail-M.png");
+	images.rescan();
+	options_menu_init();
+	frame();
+	key(KEY_LEFT);
+	EXPECT_EQ(options_menu_current_tab(), 0);
+	EXPECT_EQ(input.count(InterfaceSounds::GENERAL_FAIL), 1);
+
+	key(KEY_RIGHT);
+	ASSERT_EQ(options_menu_current_tab(), 1);
+	options_multi_protocol_button(4);
+	ASSERT_EQ(Om_input_mode, 1);
+	EXPECT_EQ(key(KEY_ESC), -1) << "the menu stays open";
+	EXPECT_EQ(Om_input_mode, 0);
+	EXPECT_TRUE(options_multi_ip_list().empty()) << "nothing added";
+	EXPECT_EQ(key(KEY_ESC), GS_EVENT_PREVIOUS_STATE);
 	options_menu_close();
 }
 
