@@ -1249,6 +1249,11 @@ void options_multi_protocol_button(int button)
 	options_multi_protocol_button_pressed(button);
 }
 
+void options_multi_general_button(int button)
+{
+	options_multi_gen_button_pressed(button);
+}
+
 void options_multi_vox_button(int button)
 {
 	// -1 and -2 show and hide the Voice controls, as the sub-screen switch does.

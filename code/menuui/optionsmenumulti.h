@@ -37,6 +37,7 @@ const char* options_multi_notice();
 // Adds an address as Enter does once its check has passed.
 void options_multi_add_ip(const char* text);
 void options_multi_protocol_button(int button);
+void options_multi_general_button(int button);
 void options_multi_vox_button(int button);
 int options_multi_vox_test_status();
 // The heights of the 300 waveform columns of the latest recorded chunk.

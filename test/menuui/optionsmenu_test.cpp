@@ -20,7 +20,9 @@
 #include "menuui/optionsmenu.h"
 #include "menuui/optionsmenumulti.h"
 #include "mod_table/mod_table.h"
+#include "network/multi.h"
 #include "network/multi_kvn.h"
+#include "network/multi_voice.h"
 #include "options/OptionsManager.h"
 #include "osapi/osregistry.h"
 #include "osapi/ossecret.h"
@@ -421,6 +423,87 @@ TEST_F(OptionsMenuTest, VoiceChunksFromAnotherThreadAreCollectedSafely)
 	EXPECT_EQ(columns[0], 72) << "a chunk under 300 bytes gives each column one byte";
 	EXPECT_EQ(columns[299], 0);
 	key(KEY_ESC);
+	options_menu_close();
+}
+
+TEST_F(OptionsMenuTest, GeneralSettingsAreWrittenBackOnlyOnAccept)
+{
+	pilot_.m_local_options = multi_local_options();
+	options_menu_init();
+	frame();
+	key(KEY_RIGHT);
+	options_multi_general_button(3);
+	options_multi_general_button(9);
+	options_multi_general_button(6);
+	options_multi_general_button(6);
+	EXPECT_EQ(input.count(InterfaceSounds::GENERAL_FAIL), 1) << "a button that changes nothing";
+	options_multi_protocol_button(6);
+	EXPECT_EQ(pilot_.m_local_options.flags, 0) << "nothing before Accept";
+	options_accept();
+	EXPECT_EQ(pilot_.m_local_options.obj_update_level, 3);
+	EXPECT_EQ(pilot_.m_local_options.flags, MLO_FLAG_FLUSH_CACHE | MLO_FLAG_XFER_MULTIDATA | MLO_FLAG_LOCAL_BROADCAST);
+	options_menu_close();
+}
+
+// Seven other players of a network game, in slots 1 to 7; the local player is slot 0.
+class OptionsVoiceGameTest : public OptionsMenuTest {
+  protected:
+	OptionsVoiceGameTest()
+	{
+		saved_mode_ = Game_mode;
+		saved_net_ = Net_player;
+		for (int i = 0; i < 8; ++i) {
+			Net_players[i].init();
+			Net_players[i].flags = NETINFO_FLAG_CONNECTED;
+			players_[i] = player();
+			snprintf(players_[i].callsign, sizeof(players_[i].callsign), "Pilot%d", i);
+			Net_players[i].m_player = &players_[i];
+		}
+		Net_player = &Net_players[0];
+		Game_mode = GM_MULTIPLAYER;
+		Multi_voice_local_prefs = ~(1 << 3);
+	}
+	~OptionsVoiceGameTest() override
+	{
+		for (auto& np : Net_players) {
+			np.init();
+			np.m_player = nullptr;
+		}
+		Net_player = saved_net_;
+		Game_mode = saved_mode_;
+		Multi_voice_local_prefs = static_cast<int>(0xffffffffu);
+	}
+	player players_[8];
+
+  private:
+	int saved_mode_ = 0;
+	net_player* saved_net_ = nullptr;
+};
+
+TEST_F(OptionsVoiceGameTest, PlayersAreListedMutedAndScrolledAndTheTestIsRefusedInAGame)
+{
+	options_menu_init();
+	frame();
+	key(KEY_RIGHT);
+	options_multi_protocol_button(8);
+	options_multi_vox_button(0);
+	EXPECT_STREQ(options_multi_notice(), "Cannot test mic while in a multiplayer game!");
+	EXPECT_EQ(options_multi_vox_test_status(), -1);
+
+	// Seven players scroll once; the second press is refused.
+	options_multi_vox_button(4);
+	options_multi_vox_button(4);
+	EXPECT_EQ(input.count(InterfaceSounds::GENERAL_FAIL), 1);
+	options_multi_vox_button(3);
+	options_multi_vox_button(3);
+	EXPECT_EQ(input.count(InterfaceSounds::GENERAL_FAIL), 2);
+
+	// The first listed player is selected: muting it clears its slot's bit; slot 3 stays muted.
+	options_multi_vox_button(5);
+	options_multi_vox_button(2);
+	options_accept();
+	EXPECT_EQ(Multi_voice_local_prefs, ~((1 << 1) | (1 << 3)));
+	EXPECT_TRUE(pilot_.m_local_options.flags & MLO_FLAG_NO_VOICE);
 	options_menu_close();
 }
 
