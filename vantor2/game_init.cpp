@@ -128,15 +128,19 @@ bool read_sealed_tracker_value(const char* key, TQX_string& value)
 		return os_secret_open(stored, value);
 	}
 	bool found = stored != nullptr;
+	bool from_credentials = false;
 	if (found) {
 		value = stored;
 	} else if (std::strcmp(key, "Password") == 0) {
-		found = os_credentials_get("KVN", "Password", value);
+		found = from_credentials = os_credentials_get("KVN", "Password", value);
 	}
 	if (found && !value.empty()) {
 		const TQX_string sealed = os_secret_seal(value);
 		if (!sealed.empty()) {
 			os_config_write_string("KVN", key, sealed.c_str());
+			if (from_credentials) {
+				os_credentials_set("KVN", "Password", "");
+			}
 		}
 	}
 	return found;
