@@ -11,6 +11,7 @@
 #include "options/ingame_options_internal.h"
 #include "options/options_fixture.h"
 #include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
 #include "ui/ui_fixture.h"
 
 using options::OptionBuilder;
@@ -166,6 +167,33 @@ TEST_F(IngameOptionsTest, ATwoValuedOptionIsACheckBoxInItsCategoryWindow)
 	EXPECT_TRUE(getOptConfigurator()->binary_options[static_cast<size_t>(i)].second);
 	EXPECT_EQ(frame(), -1);
 	ASSERT_NE(ImGui::FindWindowByName("Screen Options"), nullptr);
+}
+
+TEST_F(IngameOptionsTest, OverriddenRowsAndTheToolWindowsTakeTextsOnlyAsArguments)
+{
+	keep(OptionBuilder<float>("Screen.Gain", TQX_string("Gain %n"), TQX_string("Loud %s%n"))
+	         .category({"Screen", -1})
+	         .range(0.0f, 5.0f)
+	         .default_val(1.0f)
+	         .finish());
+	keep(OptionBuilder<float>("Screen.Other", TQX_string("Other"), TQX_string("%x"))
+	         .category({"Screen", -1})
+	         .range(0.0f, 5.0f)
+	         .default_val(1.0f)
+	         .finish());
+	manager->setOverride("Screen.Gain", "2.0", "-gain %s", options::OverrideSource::CommandLine);
+	manager->setOverride("Screen.Other", "3.0", "an active mod", options::OverrideSource::Mod);
+	outwnd_printf("General", "100%% of %%s and %%n\r\n");
+	ingame_options_init();
+	getOptConfigurator()->optUi.show_log_filters_dialog = true;
+	getOptConfigurator()->optUi.show_hdr_calibration = true;
+	for (int i = 0; i < 3; ++i) {
+		EXPECT_EQ(frame(), -1);
+	}
+	ASSERT_NE(ImGui::FindWindowByName("Log Filters"), nullptr);
+	ASSERT_NE(ImGui::FindWindowByName("HDR Calibration"), nullptr);
+	EXPECT_FALSE(getOptConfigurator()->options_changed) << "drawing alone changes nothing";
+	manager->clearOverrides();
 }
 
 } // namespace
