@@ -57,7 +57,7 @@ struct options_buttons {
 	int hotspot;
 	int tab;
 	int flags;
-	UI_BUTTON button;
+	UI_BUTTON button{};
 };
 
 struct op_sliders {
@@ -70,7 +70,7 @@ struct op_sliders {
 	int left_mask, left_x, left_y;
 	const char* right_filename;
 	int right_mask, right_x, right_y;
-	UI_DOT_SLIDER_NEW slider;
+	UI_DOT_SLIDER_NEW slider{};
 };
 
 options_buttons Buttons[GR_NUM_RESOLUTIONS][NUM_BUTTONS] = {
