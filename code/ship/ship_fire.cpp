@@ -332,7 +332,7 @@ void run_selection_hooks(object* objp, const ship* shipp, int weaponclass, int w
 	if (!OnWeaponSelected->isActive() && !OnWeaponDeselected->isActive()) {
 		return;
 	}
-	const ai_info* aip = shipp->ai_index >= 0 ? &Ai_info[shipp->ai_index] : nullptr;
+	const ai_info* aip = shipp->ai_index >= 0 && shipp->ai_index < MAX_AI_INFO ? &Ai_info[shipp->ai_index] : nullptr;
 	object* target = aip != nullptr && aip->target_objnum >= 0 && aip->target_objnum < MAX_OBJECTS
 	                     ? &Objects[aip->target_objnum]
 	                     : nullptr;

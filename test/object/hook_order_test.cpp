@@ -14,7 +14,7 @@
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
-#include "ship/afterburner.h"
+#include "debris/debris.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
 
@@ -30,6 +30,8 @@ class HookOrderTest : public CollideTest {
 		model().core_radius = 6.0f;
 		Ship_info[0].collision_physics.rotation_factor = 0.0f;
 		std::strcpy(Ship_info[0].name, "Order Fighter");
+		std::strcpy(Weapon_info[0].name, "Order Laser");
+		std::strcpy(Weapon_info[1].name, "Order Bomb");
 		saved_frametime = flFrametime;
 		flFrametime = 0.5f;
 		Collide_friendly = 1;
@@ -209,6 +211,35 @@ TEST_F(HookOrderTest, SitesAskAndRunInTheirOwnOrder)
 				 }
 			 }
 		 }},
+		{"a bank change runs Weapon Selected, then Weapon Deselected, each by its own class",
+		 "$Weapon class: Order Bomb\n" + action("On Weapon Selected", "selected", "User") +
+		     "$Weapon class: Order Laser\n" + action("On Weapon Deselected", "deselected", "User") +
+		     "$Weapon class: Order Laser\n" + action("On Weapon Selected", "wrong", "User"),
+		 [this] {
+			 const int s = named_ship("Heavy", vm_vec_new(0, 0, 0));
+			 Ships[Objects[s].instance].model_instance_num = model_create_instance(s, 1);
+			 ship_weapon& swp = Ships[Objects[s].instance].weapons;
+			 swp.num_primary_banks = 2;
+			 swp.primary_bank_weapons[0] = 0;
+			 swp.primary_bank_weapons[1] = 1;
+			 swp.current_primary_bank = 0;
+			 EXPECT_TRUE(ship_select_next_primary(&Objects[s], 1));
+			 model_delete_instance(Ships[Objects[s].instance].model_instance_num);
+			 Ships[Objects[s].instance].model_instance_num = -1;
+		 },
+		 "selected:Heavy deselected:Heavy",
+		 nullptr},
+		{"a piece of debris that expires dies without a Hitpos; one that is shot has it",
+		 "$On Debris Death: [ log = log or {} log[#log + 1] = tostring(hv.Hitpos ~= nil) ]\n",
+		 [this] {
+			 const int quiet = add_debris(vm_vec_new(0, 0, 0));
+			 const int shot = add_debris(vm_vec_new(0, 0, 20));
+			 debris_start_death_roll(&Objects[quiet], &Debris[Objects[quiet].instance]);
+			 const vec3d at = vm_vec_new(0, 0, 21);
+			 debris_start_death_roll(&Objects[shot], &Debris[Objects[shot].instance], &at);
+		 },
+		 "false true",
+		 nullptr},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
