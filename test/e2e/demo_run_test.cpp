@@ -78,6 +78,8 @@ std::string mission_log_of(const run_result& r)
 // the mission gives the ship, and the counts of each class agree.
 void expect_deaths_counted_by_class(const run_result& r, const std::map<std::string, std::string>& class_of)
 {
+	// A wing's loss has its own line; the mission's wings are named by their first word.
+	const auto is_wing = [&class_of](const std::string& name) { return class_of.count(name + " 1") > 0; };
 	std::map<std::string, int> killed;
 	for (const auto& line : r.log) {
 		const size_t at = line.find("MISSION LOG: ");
@@ -86,7 +88,14 @@ void expect_deaths_counted_by_class(const run_result& r, const std::map<std::str
 			continue;
 		}
 		const std::string name = line.substr(at + 13, end - at - 13);
-		const auto it = class_of.find(name);
+		if (is_wing(name)) {
+			continue;
+		}
+		auto it = class_of.find(name);
+		if (it == class_of.end() && name.rfind(' ') != std::string::npos) {
+			// A later wave's ship: the class of its wing's first ship.
+			it = class_of.find(name.substr(0, name.rfind(' ')) + " 1");
+		}
 		ASSERT_NE(it, class_of.end()) << line;
 		const int n = ++killed[it->second];
 		EXPECT_TRUE(DemoRun::has(r, "DEMO: " + it->second + " destroyed: " + name + ", " + std::to_string(n) +
