@@ -15,6 +15,7 @@
 #include "playerman/player.h"
 #include "scripting/scripting.h"
 #include "debris/debris.h"
+#include "ship/afterburner.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
 
@@ -239,6 +240,21 @@ TEST_F(HookOrderTest, SitesAskAndRunInTheirOwnOrder)
 			 debris_start_death_roll(&Objects[shot], &Debris[Objects[shot].instance], &at);
 		 },
 		 "false true",
+		 nullptr},
+		{"the afterburner reports a start that burns and its stop; a refused start reports neither",
+		 action("On Afterburner Engage", "engage", "Ship") + action("On Afterburner Stop", "stop", "Ship"),
+		 [this] {
+			 Ship_info[0].flags.set(Ship::Info_Flags::Afterburner);
+			 Ship_info[0].afterburner_min_start_fuel = 10.0f;
+			 const int dry = named_ship("Dry", vm_vec_new(0, 0, 0));
+			 const int fuelled = named_ship("Fuelled", vm_vec_new(0, 0, 100));
+			 Ships[Objects[fuelled].instance].afterburner_fuel = 50.0f;
+			 for (const int s : {dry, fuelled}) {
+				 afterburners_start(&Objects[s]);
+				 afterburners_stop(&Objects[s]);
+			 }
+		 },
+		 "engage:Fuelled stop:Fuelled",
 		 nullptr},
 	};
 	for (const Case& c : cases) {
