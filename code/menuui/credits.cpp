@@ -193,7 +193,7 @@ void credits_parse_table(const char* filename)
 			} else if (stricmp(mode, "End") == 0) {
 				TQX_credits_position = CreditsPosition::END;
 			} else {
-				Warning(LOCATION, "Unknown credits position mode \"%s\".", mode);
+				error_display(0, "Unknown credits position mode \"%s\".", mode);
 			}
 		}
 

@@ -5,12 +5,17 @@
 
 #include "globalincs/pstypes.h"
 
+struct generic_anim;
 struct main_hall_defines;
 
 extern main_hall_defines* Main_hall;
 extern bool Main_hall_poll_key;
 extern TQX_string Enforced_main_hall;
 extern TQX_string Main_hall_cheat;
+// One animation per misc animation and door of the open hall; the region whose door is handled.
+extern TQX_vector<generic_anim> Main_hall_misc_anim;
+extern TQX_vector<generic_anim> Main_hall_door_anim;
+extern int Main_hall_mouse_region;
 
 // ---- The game state ----
 // Opens the main hall of that name; an empty or unknown name opens the first one.

@@ -1,3 +1,5 @@
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "cfile/cfile.h"
@@ -36,6 +38,27 @@ namespace {
 // Table indexes of the sounds a door or animation stop must leave playing (voices and alarms).
 const int Not_truncated_sound_indexes[] = {32, 33, 34, 35, 43, 44, 56, 57, 54, 55, 51, 52, 25, 61};
 
+// Fatal table errors and plain warnings still say where in which file they were found.
+[[gnu::format(printf, 1, 2)]] void table_fatal(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	char msg[1024];
+	vsnprintf(msg, sizeof(msg), format, args);
+	va_end(args);
+	Error(LOCATION, "%s(line %i):\n%s", Current_filename, get_line_num(), msg);
+}
+
+[[gnu::format(printf, 1, 2)]] void table_warning(const char* format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	char msg[1024];
+	vsnprintf(msg, sizeof(msg), format, args);
+	va_end(args);
+	Warning(LOCATION, "%s(line %i):\n%s", Current_filename, get_line_num(), msg);
+}
+
 void stuff_name(TQX_string& out, int type = STRING_TYPE_NAME)
 {
 	char buf[MAIN_HALL_MAX_NAME_LEN + 1] = {};
@@ -49,6 +72,20 @@ void skip_main_hall_block(const char* missing_format, const TQX_string& name)
 	if (!skip_to_start_of_string_either("$Main Hall", "#End")) {
 		error_display(1, missing_format, name.c_str());
 	}
+}
+
+// A count of list entries; the lists are made before their keys are read, so a count no table
+// needs is refused instead of reserving memory for it.
+int stuff_count(const char* key)
+{
+	constexpr int Max_entries = 256;
+	int n = 0;
+	stuff_int(&n);
+	if (n < 0 || n > Max_entries) {
+		error_display(0, "%s %d is not between 0 and %d; 0 is used.", key, n, Max_entries);
+		n = 0;
+	}
+	return n;
 }
 
 void stuff_pair(TQX_vector<int>& dest, size_t n)
@@ -161,7 +198,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 		has_name = true;
 		if (optional_string("+nocreate")) {
 			if (!replace) {
-				Warning(LOCATION, "+nocreate flag used for main hall in non-modular table");
+				table_warning("+nocreate flag used for main hall in non-modular table");
 			}
 			if (res_idx == 0 && replace && main_hall_get_index(name) < 0) {
 				skip_main_hall_block("Missing [#End] or [$Main Hall] after main hall %s", name);
@@ -218,7 +255,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 		TQX_string cheat, from, to;
 		stuff_string(cheat, STRING_TYPE_RAW);
 		if (cheat.size() > MAIN_HALL_MAX_CHEAT_LEN) {
-			Warning(LOCATION, "The value '%s' for '+Cheat String:' is too long! It can be at most %d characters long.",
+			table_warning("The value '%s' for '+Cheat String:' is too long! It can be at most %d characters long.",
 			        cheat.c_str(), MAIN_HALL_MAX_CHEAT_LEN);
 		}
 		required_string("+Anim To Change:");
@@ -310,9 +347,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 	}
 
 	if (optional_string("+Num Intercom Sounds:")) {
-		int n = 0;
-		stuff_int(&n);
-		n = std::max(0, n);
+		const int n = stuff_count("+Num Intercom Sounds:");
 		const int base = m.num_random_intercom_sounds;
 		m.num_random_intercom_sounds += n;
 		intercom_sounds_init(m, first_time, base);
@@ -330,9 +365,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 	}
 
 	if (optional_string("+Num Misc Animations:")) {
-		int n = 0;
-		stuff_int(&n);
-		n = std::max(0, n);
+		const int n = stuff_count("+Num Misc Animations:");
 		const int base = m.num_misc_animations;
 		m.num_misc_animations += n;
 		misc_anim_init(m, first_time, base);
@@ -375,8 +408,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 		});
 		each([&](size_t i) {
 			required_string("+Misc anim trigger:");
-			int count = 0;
-			stuff_int(&count);
+			const int count = stuff_count("+Misc anim trigger:");
 			TQX_vector<int> frames;
 			for (int k = 0; k < count; ++k) {
 				int frame = 0;
@@ -411,9 +443,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 	}
 
 	if (optional_string("+Num Door Animations:")) {
-		int n = 0;
-		stuff_int(&n);
-		n = std::max(0, n);
+		const int n = stuff_count("+Num Door Animations:");
 		const int base = m.num_door_animations;
 		m.num_door_animations += n;
 		door_anim_init(m, first_time, base);
@@ -473,7 +503,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 			for (const auto& entry : Main_hall_region_map) {
 				expected += (expected.empty() ? "" : ", ") + entry.first;
 			}
-			Error(LOCATION, "Unknown Door Region '%s'! Expected one of: %s", action.c_str(), expected.c_str());
+			table_fatal("Unknown Door Region '%s'! Expected one of: %s", action.c_str(), expected.c_str());
 		}
 	}
 	for (size_t k = 0; optional_string("+Door key:"); ++k) {
@@ -530,7 +560,7 @@ void parse_main_hall_table(const char* filename)
 		if (optional_string("$Num Resolutions:")) {
 			stuff_int(&num_resolutions);
 			if (num_resolutions < 1) {
-				Error(LOCATION, "$Num Resolutions in %s is %d. (Must be 1 or greater)", filename, num_resolutions);
+				table_fatal("$Num Resolutions in %s is %d. (Must be 1 or greater)", filename, num_resolutions);
 				return;
 			}
 		}
@@ -557,6 +587,8 @@ void parse_main_hall_table(const char* filename)
 
 void main_hall_table_init()
 {
+	// The screen's hall record goes with the old lists.
+	Main_hall = nullptr;
 	Main_hall_defines.clear();
 	Main_hall_sounds_to_not_truncate.clear();
 	if (cf_exists_full("mainhall.tbl", CF_TYPE_TABLES)) {

@@ -40,6 +40,9 @@ main_hall_defines* Main_hall = nullptr;
 bool Main_hall_poll_key = true;
 TQX_string Enforced_main_hall;
 TQX_string Main_hall_cheat;
+TQX_vector<generic_anim> Main_hall_misc_anim;
+TQX_vector<generic_anim> Main_hall_door_anim;
+int Main_hall_mouse_region = -1;
 
 namespace {
 
@@ -56,7 +59,6 @@ BM_TYPE Main_hall_bitmap_type = BM_TYPE_NONE;
 
 menu_region Main_hall_region[MAIN_HALL_MAX_REGIONS];
 int Main_hall_num_regions = 0;
-int Main_hall_mouse_region = -1;
 int Main_hall_region_linger_stamp = -1;
 int Main_hall_last_clicked_region = 2;
 int Main_hall_right_click = 0;
@@ -74,8 +76,6 @@ shader Main_hall_tooltip_shader;
 int Main_hall_default_tooltip_padding = 4;
 
 // Animations and sounds of the visit.
-TQX_vector<generic_anim> Main_hall_misc_anim;
-TQX_vector<generic_anim> Main_hall_door_anim;
 TQX_vector<std::pair<interface_snd_id, sound_handle>> Main_hall_door_sound_handles;
 TQX_vector<std::pair<interface_snd_id, sound_handle>> Main_hall_misc_sound_handles;
 sound_handle Main_hall_ambient_loop;
@@ -899,6 +899,8 @@ void main_hall_init(const TQX_string& main_hall_name)
 	if (!multi_pilot() && Campaign_file_missing && campaign_room_has_campaigns()) {
 		nprintf(("General", "No valid campaign is currently selected for the active player!\n"));
 	}
+	const bool had_hall = Main_hall != nullptr;
+	const TQX_string current = had_hall ? Main_hall->name : TQX_string();
 	if (Cmdline_reparse_mainhall) {
 		main_hall_table_init();
 	}
@@ -914,7 +916,8 @@ void main_hall_init(const TQX_string& main_hall_name)
 		        name.c_str());
 		main_hall_get_name(name, 0);
 	}
-	if (Main_hall == nullptr || Main_hall->name != name) {
+	main_hall_get_name(name, static_cast<unsigned int>(main_hall_get_index(name)));
+	if (!had_hall || current != name) {
 		main_hall_stop_ambient();
 	}
 	if (main_hall_get_music_index(main_hall_get_index(name)) != Main_hall_music_index) {
