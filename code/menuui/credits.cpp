@@ -201,7 +201,7 @@ void credits_parse_table(const char* filename)
 		TQX_string part;
 		bool first_line = true;
 		const int width = Credits_text_coords[gr_screen.res][2];
-		while (!check_for_eof() && strnicmp(Mp, "#end", 4) != 0) {
+		while (*Mp != '\0' && strnicmp(Mp, "#end", 4) != 0) {
 			TQX_string line;
 			stuff_string_line(line);
 			drop_trailing_white_space(line);
@@ -227,7 +227,6 @@ void credits_parse_table(const char* filename)
 			} else {
 				part += line + "\n";
 			}
-			skip_eoln();
 		}
 		Credit_text_parts.push_back(part);
 		Credits_parsed = true;

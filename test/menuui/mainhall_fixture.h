@@ -12,16 +12,17 @@
 
 namespace mainhalltest {
 
-inline std::string hall_table(const std::vector<std::string>& names, const std::string& extra = "")
+// cheats go right after the name, middle (sounds, misc animations) between the art and the doors.
+inline std::string hall_table(const std::vector<std::string>& names, const std::string& cheats = "",
+                              const std::string& middle = "")
 {
 	std::string text = "$Num Resolutions: 1\n";
 	for (const std::string& name : names) {
-		text += "$Main Hall\n+Name: " + name +
-		        "\n+Bitmap: hb\n+Mask: hm\n+Num Door Animations: 3\n"
+		text += "$Main Hall\n+Name: " + name + "\n" + cheats + "+Bitmap: hb\n+Mask: hm\n" + middle +
+		        "+Num Door Animations: 3\n"
 		        "+Door anim: hd\n+Door anim: hd\n+Door anim: hd\n"
 		        "+Door coords: 0 0 10 10\n+Door coords: 0 0 50 100\n+Door coords: 100 0 150 100\n"
-		        "+Door pan: 0\n+Door pan: 0\n+Door pan: 0\n" +
-		        extra;
+		        "+Door pan: 0\n+Door pan: 0\n+Door pan: 0\n";
 	}
 	return text + "#End\n";
 }

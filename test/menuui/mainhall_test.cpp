@@ -9,6 +9,7 @@
 #include "bmpman/image_writers.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "localization/localize.h"
 #include "graphics/fixed_font.h"
 #include "menuui/credits.h"
 #include "menuui/fishtank.h"
@@ -28,9 +29,17 @@ namespace {
 
 class MainHallTest : public ::testing::Test {
   protected:
-	MainHallTest() { os::dialogs::set_warning_recorder(&warnings); }
+	MainHallTest() : saved_center_w_(gr_screen.center_w), saved_center_h_(gr_screen.center_h)
+	{
+		os::dialogs::set_warning_recorder(&warnings);
+		// The hall scales its art to the centre area, here the whole 640x480 menu screen.
+		gr_screen.center_w = 640;
+		gr_screen.center_h = 480;
+	}
 	~MainHallTest() override
 	{
+		gr_screen.center_w = saved_center_w_;
+		gr_screen.center_h = saved_center_h_;
 		main_hall_close();
 		Main_hall = nullptr;
 		Main_hall_defines.clear();
@@ -64,6 +73,10 @@ class MainHallTest : public ::testing::Test {
 	graphicstest::ScopedFixedFont font;
 	uitest::ScopedUiInput input;
 	std::vector<std::string> warnings;
+
+  private:
+	int saved_center_w_;
+	int saved_center_h_;
 };
 
 constexpr const char* Two_halls = R"($Main Hall
@@ -281,8 +294,8 @@ TEST_F(MainHallTest, ARegionOpensItsDoorAfterTheLingerDelayAndAClickPostsItsEven
 TEST_F(MainHallTest, MiscAnimationSoundsBeyondTheTriggersAndTypedCheatsAreSafe)
 {
 	halls(mainhalltest::hall_table(
-		{"One"}, "+Cheat String: fly\n+Anim To Change: hd\n+Anim To Change To: missing\n"
-		         "+Num Misc Animations: 1\n+Misc anim: hd\n+Misc anim delay: 0 0 0\n+Misc anim coords: 0 0\n"
+		{"One"}, "+Cheat String: fly\n+Anim To Change: hd\n+Anim To Change To: missing\n",
+		"+Num Intercom Sounds: 1\n+Intercom delay: 50 10\n+Intercom pan: 0\n+Num Misc Animations: 1\n+Misc anim: hd\n+Misc anim delay: 0 0 0\n+Misc anim coords: 0 0\n"
 		         "+Misc anim mode: 2\n+Misc anim pan: 0\n+Misc anim sounds: 4 0 0 0 0\n+Misc anim trigger: 1 0\n"));
 	const main_hall_defines& m = Main_hall_defines[0][0];
 	ASSERT_EQ(m.misc_anim_special_sounds[0].size(), 4u);
@@ -293,7 +306,14 @@ TEST_F(MainHallTest, MiscAnimationSoundsBeyondTheTriggersAndTypedCheatsAreSafe)
 		main_hall_render_misc_anims(0.05f, false);
 	}
 	// Two sounds have trigger frames and play, one a frame; the others never do.
-	EXPECT_EQ(m.misc_anim_sound_flag[0].size(), 4u);
+	ASSERT_EQ(m.misc_anim_sound_flag[0].size(), 4u);
+	EXPECT_EQ(m.misc_anim_sound_flag[0][2], 0);
+	EXPECT_EQ(m.misc_anim_sound_flag[0][3], 0);
+	// An intercom pause whose maximum is below its minimum is drawn between the two.
+	for (int i = 0; i < 5; ++i) {
+		input.advance(60);
+		main_hall_handle_random_intercom_sounds();
+	}
 	Main_hall_cheat = "xxflyxx";
 	main_hall_process_cheats();
 	EXPECT_TRUE(Main_hall_cheat.empty()) << "a cheat inside longer typing acts";
@@ -377,9 +397,11 @@ TEST_F(MainHallTest, TheFishTankKeepsAtMost24FishAndStartsOnce)
 
 TEST_F(MainHallTest, CreditsComeFromTheTablesWithTheEngineBlock)
 {
+	images.put("data/interface/Credits-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
 	Credits_parsed = false;
 	Credit_text_parts.clear();
 	credits_init();
+	credits_do_frame(0.0f);
 	ASSERT_EQ(Credit_text_parts.size(), 1u);
 	EXPECT_EQ(Credit_text_parts[0], "No credits available.\n") << "no table at all";
 	credits_close();
@@ -418,7 +440,7 @@ TEST_F(MainHallTest, FuzzMutatedTablesNeverCrash)
 	Cmdline_noparseerrors = 1;
 	std::mt19937 rng(20261229);
 	const int rounds = test::sanitizer_build ? 40 : 150;
-	const std::string hall_base = std::string(Two_halls) + mainhalltest::hall_table({"Z"}, "+Num Intercom Sounds: 1\n"
+	const std::string hall_base = std::string(Two_halls) + mainhalltest::hall_table({"Z"}, "", "+Num Intercom Sounds: 1\n"
 	                                                                                       "+Intercom delay: 5 1\n"
 	                                                                                       "+Intercom pan: 0\n");
 	const std::string tips_base = "$Start Tips at Index: 1\n+Tip: one\n+Tip: two\n#end\n";

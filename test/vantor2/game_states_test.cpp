@@ -88,6 +88,37 @@ class ShellStateRowsTest : public ShellClockTest {
 	TQX_vector<TQX_string> upkeep_;
 };
 
+// The halls of a test table in the campaign folder; each entry's hall is closed again so the next
+// entry opens afresh, as leaving the main menu does.
+class HallsOpen {
+  public:
+	HallsOpen(campaigntest::ScopedCampaignFolder& folder, const std::vector<std::string>& names)
+	{
+		const std::filesystem::path root =
+			std::filesystem::path(folder.players("x")).parent_path().parent_path().parent_path();
+		mainhalltest::write_hall_files(root, mainhalltest::hall_table(names));
+		folder.put("halls.txt", "");
+		main_hall_table_init();
+	}
+	~HallsOpen()
+	{
+		main_hall_close();
+		Main_hall = nullptr;
+		Main_hall_defines.clear();
+	}
+	// The hall the entry opened, nothing else noted.
+	std::string entered(const Trace& calls) const
+	{
+		EXPECT_EQ(calls, Trace{});
+		const std::string name = Main_hall != nullptr ? Main_hall->name : "";
+		main_hall_close();
+		return name;
+	}
+
+  private:
+	bmtest::ScopedBmpman bitmaps_;
+};
+
 // One state change in a game mode and the screen calls it makes.
 struct ChangeRow {
 	int game_mode;
@@ -393,11 +424,13 @@ TEST_F(ShellStateRowsTest, MainMenuStartsAFreshGameModeFromThePilot)
 	};
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	campaigntest::ScopedCampaignFolder folder;
+	const HallsOpen halls(folder, {"hall one"});
 	for (const auto& c : cases) {
 		Game_mode = c.game_mode;
 		pilot_.flags = c.pilot_flags;
 		Net_player->flags = NETINFO_FLAG_DO_NETWORKING;
-		game_enter_state(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU);
+		halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU));
 		EXPECT_EQ(Game_mode, c.expected) << c.game_mode;
 		EXPECT_EQ(Net_player->flags, (c.game_mode & GM_MULTIPLAYER) ? 0 : NETINFO_FLAG_DO_NETWORKING);
 	}
@@ -429,37 +462,6 @@ std::string campaign_save_with_next(int next)
 	}
 	return bytes;
 }
-
-// The halls of a test table in the campaign folder; each entry's hall is closed again so the next
-// entry opens afresh, as leaving the main menu does.
-class HallsOpen {
-  public:
-	HallsOpen(campaigntest::ScopedCampaignFolder& folder, const std::vector<std::string>& names)
-	{
-		const std::filesystem::path root =
-			std::filesystem::path(folder.players("x")).parent_path().parent_path().parent_path();
-		mainhalltest::write_hall_files(root, mainhalltest::hall_table(names));
-		folder.put("halls.txt", "");
-		main_hall_table_init();
-	}
-	~HallsOpen()
-	{
-		main_hall_close();
-		Main_hall = nullptr;
-		Main_hall_defines.clear();
-	}
-	// The hall the entry opened, nothing else noted.
-	std::string entered(const Trace& calls) const
-	{
-		EXPECT_EQ(calls, Trace{});
-		const std::string name = Main_hall != nullptr ? Main_hall->name : "";
-		main_hall_close();
-		return name;
-	}
-
-  private:
-	bmtest::ScopedBmpman bitmaps_;
-};
 
 TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 {
