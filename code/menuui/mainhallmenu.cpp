@@ -28,6 +28,7 @@
 #include "mission/missionload.h"
 #include "mod_table/mod_table.h"
 #include "network/cvnet2.h"
+#include "network/multi.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
 #include "scripting/scripting.h"
@@ -1278,7 +1279,7 @@ bool main_hall_do_multi_ready()
 		return false;
 	}
 	Game_mode = GM_MULTIPLAYER;
-	gameseq_post_event(GS_EVENT_MULTI_JOIN_GAME);
+	gameseq_post_event(Multi_options_g.kvn ? GS_EVENT_KVN : GS_EVENT_MULTI_JOIN_GAME);
 	return true;
 }
 
