@@ -17,6 +17,8 @@
 #include "menuui/mainhallmenu.h"
 #include "menuui/mainhall_fixture.h"
 #include "menuui/playertips.h"
+#include "mission/missionload.h"
+#include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "playerman/player.h"
@@ -289,6 +291,48 @@ TEST_F(MainHallTest, ARegionOpensItsDoorAfterTheLingerDelayAndAClickPostsItsEven
 	input.advance(20);
 	main_hall_do(0.02f);
 	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
+}
+
+// Quick start flies the last mission played; with none and no campaign to load nothing is started
+// (the campaign's first mission would be stale).
+TEST_F(MainHallTest, QuickStartNeedsAMissionAndARightClickNeedsADoor)
+{
+	test::ScopedStateMachine machine;
+	player pilot;
+	pilot.tips = 0;
+	strcpy(pilot.callsign, "Quick");
+	Player = &pilot;
+	mainhalltest::write_hall_files(images.path(""), "$Num Resolutions: 1\n$Main Hall\n+Bitmap: hb\n+Mask: hm\n#End\n");
+	images.rescan();
+	main_hall_table_init();
+	main_hall_init("");
+	main_hall_do(0.0f);
+	Num_recent_missions = 0;
+	input.type(KEY_G);
+	input.advance(20);
+	main_hall_do(0.02f);
+	EXPECT_EQ(gameseq_get_event(), -1);
+
+	Num_recent_missions = 1;
+	strcpy(Recent_missions[0], "recent.vt2");
+	input.type(KEY_G);
+	input.advance(20);
+	main_hall_do(0.02f);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_GAME_QUICK);
+	EXPECT_STREQ(Game_current_mission_filename, "recent.vt2");
+	Num_recent_missions = 0;
+	Game_current_mission_filename[0] = '\0';
+
+	// No doors: a right click has nowhere to go.
+	input.move(300, 200);
+	mouse_mark_button(MOUSE_RIGHT_BUTTON, 1);
+	input.advance(20);
+	main_hall_do(0.02f);
+	mouse_mark_button(MOUSE_RIGHT_BUTTON, 0);
+	int x = 0, y = 0;
+	mouse_get_pos(&x, &y);
+	EXPECT_EQ(x, 300) << "the mouse stays where it is";
+	EXPECT_EQ(y, 200);
 }
 
 TEST_F(MainHallTest, MiscAnimationSoundsBeyondTheTriggersAndTypedCheatsAreSafe)
