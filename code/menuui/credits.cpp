@@ -215,10 +215,11 @@ void credits_parse_table(const char* filename)
 				TQX_vector<int> lengths;
 				TQX_vector<const char*> pieces;
 				const int n = split_str(line.c_str(), width, lengths, pieces);
-				Assertion(pieces.size() == static_cast<size_t>(n), "split_str reported %d lines but vector contains %zu entries!",
-				          n, pieces.size());
+				Assertion(pieces.size() == static_cast<size_t>(n),
+				          "split_str reported %d lines but vector contains %zu entries!", n, pieces.size());
 				Assertion(pieces.size() <= lengths.size(),
-				          "Something has gone wrong while splitting strings. Got %zu lines but only %zu chacter lengths.",
+				          "Something has gone wrong while splitting strings. Got %zu lines but only %zu chacter "
+				          "lengths.",
 				          pieces.size(), lengths.size());
 				for (size_t i = 0; i < pieces.size() && i < lengths.size(); ++i) {
 					part.append(pieces[i], static_cast<size_t>(std::max(0, lengths[i])));

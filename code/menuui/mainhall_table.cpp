@@ -672,8 +672,8 @@ int main_hall_get_music_index(int main_hall_num)
 	    Main_hall_defines[static_cast<size_t>(main_hall_num)].empty()) {
 		return -1;
 	}
-	const main_hall_defines& hall = Main_hall_defines[static_cast<size_t>(main_hall_num)]
-	                                                 [static_cast<size_t>(main_hall_get_resolution_index(main_hall_num))];
+	const size_t res = static_cast<size_t>(main_hall_get_resolution_index(main_hall_num));
+	const main_hall_defines& hall = Main_hall_defines[static_cast<size_t>(main_hall_num)][res];
 	for (const TQX_string* name : {&hall.substitute_music_name, &hall.music_name}) {
 		if (name->empty()) {
 			continue;

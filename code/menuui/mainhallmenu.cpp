@@ -492,8 +492,8 @@ void main_hall_start_music()
 	}
 	Main_hall_music_index = main_hall_get_music_index(main_hall_id());
 	if (Main_hall_music_index >= 0) {
-		Main_hall_music_handle =
-			audiostream_open(Spooled_music[static_cast<size_t>(Main_hall_music_index)].filename, STREAM_TYPE_MENU_MUSIC);
+		const menu_music& music = Spooled_music[static_cast<size_t>(Main_hall_music_index)];
+		Main_hall_music_handle = audiostream_open(music.filename, STREAM_TYPE_MENU_MUSIC);
 	}
 	if (Main_hall_music_handle < 0) {
 		nprintf(("Warning", "No music file exists to play music at the main menu!\n"));
@@ -539,7 +539,8 @@ void main_hall_handle_random_intercom_sounds()
 	if (Main_hall == nullptr || Main_hall->num_random_intercom_sounds <= 0 || Main_hall->intercom_sounds.empty()) {
 		return;
 	}
-	const int count = std::min(Main_hall->num_random_intercom_sounds, static_cast<int>(Main_hall->intercom_sounds.size()));
+	const int count =
+		std::min(Main_hall->num_random_intercom_sounds, static_cast<int>(Main_hall->intercom_sounds.size()));
 	if (Main_hall_next_intercom_sound < 0 || Main_hall_next_intercom_sound >= count) {
 		Main_hall_next_intercom_sound = 0;
 	}
@@ -995,7 +996,8 @@ void main_hall_init(const TQX_string& main_hall_name)
 		generic_anim_init(&ga, Main_hall->misc_anim_name[i]);
 		ga.ani.bg_type = Main_hall_bitmap_type;
 		if (generic_anim_stream(&ga) != 0) {
-			nprintf(("General", "WARNING!, Could not load misc %s anim in main hall\n", Main_hall->misc_anim_name[i].c_str()));
+			nprintf(("General", "WARNING!, Could not load misc %s anim in main hall\n",
+			         Main_hall->misc_anim_name[i].c_str()));
 		} else if (Main_hall->misc_anim_modes[i] == MISC_ANIM_MODE_HOLD) {
 			ga.direction |= GENERIC_ANIM_DIRECTION_NOLOOP;
 		}
@@ -1010,7 +1012,8 @@ void main_hall_init(const TQX_string& main_hall_name)
 		generic_anim_init(&ga, Main_hall->door_anim_name[i]);
 		ga.ani.bg_type = Main_hall_bitmap_type;
 		if (generic_anim_stream(&ga) != 0) {
-			nprintf(("General", "WARNING!, Could not load door anim %s in main hall\n", Main_hall->door_anim_name[i].c_str()));
+			nprintf(("General", "WARNING!, Could not load door anim %s in main hall\n",
+			         Main_hall->door_anim_name[i].c_str()));
 		} else {
 			ga.direction = GENERIC_ANIM_DIRECTION_BACKWARDS | GENERIC_ANIM_DIRECTION_NOLOOP;
 		}

@@ -339,7 +339,8 @@ TEST_F(MainHallTest, MiscAnimationSoundsBeyondTheTriggersAndTypedCheatsAreSafe)
 {
 	halls(mainhalltest::hall_table(
 		{"One"}, "+Cheat String: fly\n+Anim To Change: hd\n+Anim To Change To: missing\n",
-		"+Num Intercom Sounds: 1\n+Intercom delay: 50 10\n+Intercom pan: 0\n+Num Misc Animations: 1\n+Misc anim: hd\n+Misc anim delay: 0 0 0\n+Misc anim coords: 0 0\n"
+		"+Num Intercom Sounds: 1\n+Intercom delay: 50 10\n+Intercom pan: 0\n"
+		"+Num Misc Animations: 1\n+Misc anim: hd\n+Misc anim delay: 0 0 0\n+Misc anim coords: 0 0\n"
 		         "+Misc anim mode: 2\n+Misc anim pan: 0\n+Misc anim sounds: 4 0 0 0 0\n+Misc anim trigger: 1 0\n"));
 	const main_hall_defines& m = Main_hall_defines[0][0];
 	ASSERT_EQ(m.misc_anim_special_sounds[0].size(), 4u);
@@ -484,9 +485,9 @@ TEST_F(MainHallTest, FuzzMutatedTablesNeverCrash)
 	Cmdline_noparseerrors = 1;
 	std::mt19937 rng(20261229);
 	const int rounds = test::sanitizer_build ? 40 : 150;
-	const std::string hall_base = std::string(Two_halls) + mainhalltest::hall_table({"Z"}, "", "+Num Intercom Sounds: 1\n"
-	                                                                                       "+Intercom delay: 5 1\n"
-	                                                                                       "+Intercom pan: 0\n");
+	const std::string hall_base =
+		std::string(Two_halls) +
+		mainhalltest::hall_table({"Z"}, "", "+Num Intercom Sounds: 1\n+Intercom delay: 5 1\n+Intercom pan: 0\n");
 	const std::string tips_base = "$Start Tips at Index: 1\n+Tip: one\n+Tip: two\n#end\n";
 	const std::string credits_base = "$Music: Cinema\n$Number of Images: 3\n$Start Image Index: 1\nDesign:\nA\n#end\n";
 	for (int round = 0; round < rounds; ++round) {

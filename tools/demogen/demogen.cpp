@@ -688,7 +688,7 @@ int main(int argc, char** argv)
 	for (const auto& art : demo_hudconfig_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
-	for (const auto& art : demo_hall_art::all()) ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
+	for (const auto& a : demo_hall_art::all()) ui_ok = write_file(game / "data/interface" / a.name, a.png) && ui_ok;
 	for (const auto& art : demo_medal_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
