@@ -18,6 +18,7 @@
 #include "menuui/mainhall_fixture.h"
 #include "menuui/playertips.h"
 #include "mission/missionload.h"
+#include "mod_table/mod_table.h"
 #include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
@@ -466,6 +467,33 @@ TEST_F(MainHallTest, CreditsComeFromTheTablesWithTheEngineBlock)
 	Credit_text_parts.clear();
 	TQX_credits_position = CreditsPosition::START;
 	Credits_scroll_rate = 15.0f;
+}
+
+TEST_F(MainHallTest, CreditsImageIndexAndUtf8TextStayInRange)
+{
+	images.put("data/interface/Credits-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
+	table("$Number of Images: 5\n$Start Image Index: 4\nA\xE2\x80\x94" "B\n#end\n", "data/tables/credits.tbl");
+	table("$Number of Images: 2\n", "data/tables/a-crd.tbm");
+	const bool saved_unicode = Unicode_text_mode;
+	Unicode_text_mode = true;
+	credits_init();
+	EXPECT_EQ(Credits_artwork_index, 1) << "brought within the images a later table left";
+	ASSERT_EQ(Credit_text_parts.size(), 3u);
+	EXPECT_EQ(Credit_text_parts[1], "A\xE2\x80\x94" "B\n") << "UTF-8 text keeps its bytes";
+	credits_close();
+	Unicode_text_mode = saved_unicode;
+	Credits_num_images = 46;
+	Credits_artwork_index = -1;
+}
+
+TEST_F(MainHallTest, AlternativeDoorArtBeyondTheDoorsLeavesTheHallAlone)
+{
+	halls(mainhalltest::hall_table({"One"}, "", "+Headz Door Index: 9\n+Headz Animation: heads\n+Headz Background: hb2\n"));
+	main_hall_init("");
+	ASSERT_TRUE(main_hall_allows_headz());
+	main_hall_set_door_headz(false);
+	EXPECT_EQ(Main_hall->bitmap, "hb");
+	EXPECT_EQ(Main_hall->door_anim_name, (TQX_vector<TQX_string>{"hd", "hd", "hd"}));
 }
 
 // ---- Outside data: seeded mutations never crash, and what ends a read names its file and line ----
