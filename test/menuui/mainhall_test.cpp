@@ -8,6 +8,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "cmdline/cmdline.h"
+#include "gamehelp/contexthelp.h"
 #include "gamesequence/gamesequence.h"
 #include "localization/localize.h"
 #include "graphics/fixed_font.h"
@@ -467,6 +468,39 @@ TEST_F(MainHallTest, CreditsComeFromTheTablesWithTheEngineBlock)
 	Credit_text_parts.clear();
 	TQX_credits_position = CreditsPosition::START;
 	Credits_scroll_rate = 15.0f;
+}
+
+TEST_F(MainHallTest, EscapeFirstClosesTheHelpOverlayThenQuits)
+{
+	test::ScopedStateMachine machine;
+	player pilot;
+	pilot.tips = 0;
+	Player = &pilot;
+	const size_t overlays = help_overlaylist.size();
+	help_overlay overlay;
+	strcpy(overlay.name, "main");
+	overlay.fontlist.assign(2, 0);
+	overlay.plinelist.resize(2);
+	overlay.textlist.resize(2);
+	overlay.lbracketlist.resize(2);
+	overlay.rbracketlist.resize(2);
+	help_overlaylist.push_back(overlay);
+	halls(mainhalltest::hall_table({"One"}));
+	main_hall_init("");
+	main_hall_do(0.0f);
+	main_hall_toggle_help(true);
+	ASSERT_TRUE(help_overlay_active(main_hall_get_overlay_id()));
+	input.type(KEY_ESC);
+	input.advance(20);
+	main_hall_do(0.02f);
+	EXPECT_FALSE(help_overlay_active(main_hall_get_overlay_id()));
+	EXPECT_EQ(gameseq_get_event(), -1) << "the first Escape only closes the overlay";
+	input.type(KEY_ESC);
+	input.advance(20);
+	main_hall_do(0.02f);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
+	main_hall_close();
+	help_overlaylist.resize(overlays);
 }
 
 TEST_F(MainHallTest, CreditsImageIndexAndUtf8TextStayInRange)
