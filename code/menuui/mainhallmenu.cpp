@@ -1081,9 +1081,16 @@ void main_hall_do(float frametime)
 	int action = -1;
 	int key = 0;
 	int code = -1;
-	if (Main_hall_mask_data != nullptr) {
+	if (Main_hall_mask_data != nullptr && Main_hall_num_regions > 0) {
 		code = snazzy_menu_do(Main_hall_mask_data, Main_hall_mask_w, Main_hall_mask_h, Main_hall_num_regions,
 		                      Main_hall_region, &action, Main_hall_poll_key ? 1 : 0, &key);
+	} else if (Main_hall_poll_key) {
+		// A hall without regions still hears Escape.
+		key = game_check_key();
+		if (key == KEY_ESC) {
+			code = ESC_PRESSED;
+			action = SNAZZY_CLICKED;
+		}
 	}
 	if (key != 0) {
 		game_process_cheats(key);

@@ -296,8 +296,8 @@ TEST_F(MainHallTest, ARegionOpensItsDoorAfterTheLingerDelayAndAClickPostsItsEven
 }
 
 // Quick start flies the last mission played; with none and no campaign to load nothing is started
-// (the campaign's first mission would be stale).
-TEST_F(MainHallTest, QuickStartNeedsAMissionAndARightClickNeedsADoor)
+// (the campaign's first mission would be stale). A hall without doors or regions stays usable.
+TEST_F(MainHallTest, QuickStartNeedsAMissionAndSparseHallsStaySafe)
 {
 	test::ScopedStateMachine machine;
 	player pilot;
@@ -335,6 +335,20 @@ TEST_F(MainHallTest, QuickStartNeedsAMissionAndARightClickNeedsADoor)
 	mouse_get_pos(&x, &y);
 	EXPECT_EQ(x, 300) << "the mouse stays where it is";
 	EXPECT_EQ(y, 200);
+
+	// A hall without regions still quits on Escape.
+	main_hall_close();
+	Main_hall_use_defaults = false;
+	mainhalltest::write_hall_files(images.path(""), "$Num Resolutions: 1\n$Main Hall\n+Bitmap: hb\n+Mask: hm\n#End\n");
+	images.rescan();
+	main_hall_table_init();
+	ASSERT_TRUE(Main_hall_defines[0][0].regions.empty());
+	main_hall_init("");
+	main_hall_do(0.0f);
+	input.type(KEY_ESC);
+	input.advance(20);
+	main_hall_do(0.02f);
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_QUIT_GAME);
 }
 
 TEST_F(MainHallTest, MiscAnimationSoundsBeyondTheTriggersAndTypedCheatsAreSafe)
@@ -406,6 +420,15 @@ TEST_F(MainHallTest, TheTipPopupStartsAtTheTablesIndexOncePerRun)
 		}
 	}
 	EXPECT_EQ(shown, 1) << "once per run";
+
+	// The converted-pilot notice clears its flag; unanswered, nothing is saved and it comes back
+	// in a later run only through the pilot file that still has the flag.
+	pilot.save_flags = PLAYER_FLAGS_PLR_VER_PRE_CONTROLS;
+	popup_set_headless_frame_budget(1);
+	EXPECT_TRUE(player_tips_controls());
+	EXPECT_FALSE(player_tips_controls()) << "shown once";
+	popup_set_headless_frame_budget(-1);
+	EXPECT_EQ(pilot.save_flags, 0);
 
 	table("$Start Tips at Index: 0\n#end\n", "data/tables/tips.tbl");
 	Player_tips_start_index = -1;
