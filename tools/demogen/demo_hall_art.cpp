@@ -103,6 +103,45 @@ std::vector<std::uint8_t> light_anim()
 	return imgtest::apng(24, 24, frames);
 }
 
+// The credits screen in both layouts: background, button mask (hotspots 0-4 under the buttons),
+// three-frame buttons and one artwork image.
+struct button {
+	const char* name;
+	int x, y;
+};
+constexpr button Credit_buttons[2][5] = {
+	{{"TDB_00", 7, 3}, {"TDB_01", 7, 18}, {"TDB_02", 7, 34}, {"TDB_03", 7, 49}, {"CRB_04", 571, 425}},
+	{{"2_TDB_00", 12, 5}, {"2_TDB_01", 12, 31}, {"2_TDB_02", 12, 56}, {"2_TDB_03", 12, 81}, {"2_CRB_04", 914, 681}},
+};
+
+void credits_art(std::vector<image_file>& out)
+{
+	const int sizes[2][2] = {{640, 480}, {1024, 768}};
+	const char* const prefix[2] = {"", "2_"};
+	for (int r = 0; r < 2; ++r) {
+		const int w = sizes[r][0], h = sizes[r][1];
+		const int bw = r == 0 ? 28 : 44, bh = r == 0 ? 14 : 22;
+		imgtest::image back = imgtest::image::solid(w, h, 0x0c1018ff);
+		imgtest::image mask = imgtest::image::solid(w, h, 0xffffffff);
+		for (int b = 0; b < 5; ++b) {
+			const button& btn = Credit_buttons[r][b];
+			fill(back, btn.x - 1, btn.y - 1, bw + 2, bh + 2, 0x405060ff);
+			const auto v = static_cast<std::uint32_t>(b);
+			fill(mask, btn.x, btn.y, bw, bh, (v << 24) | (v << 16) | (v << 8) | 0xff);
+			const std::uint32_t looks[3] = {0x30506cff, 0x5080a0ff, 0xd0e0f0ff};
+			for (int f = 0; f < 3; ++f) {
+				out.push_back({std::string(btn.name) + "000" + std::to_string(f) + ".png",
+				               imgtest::png(imgtest::image::solid(bw, bh, looks[f]))});
+			}
+		}
+		out.push_back({std::string(prefix[r]) + "Credits.png", imgtest::png(back, 3)});
+		out.push_back({std::string(prefix[r]) + "Credits-M.png", imgtest::png(mask, 1)});
+		imgtest::image art = imgtest::image::solid(r == 0 ? 200 : 320, r == 0 ? 150 : 240, 0x203850ff);
+		fill(art, 10, 10, art.w - 20, 8, 0xd0b040ff);
+		out.push_back({std::string(prefix[r]) + "CrIm00.png", imgtest::png(art, 3)});
+	}
+}
+
 } // namespace
 
 std::vector<image_file> all()
@@ -114,6 +153,7 @@ std::vector<image_file> all()
 		out.push_back({"DemoHallDoor" + std::to_string(i) + ".png", door_anim(Doors[i])});
 	}
 	out.push_back({"DemoHallLight.png", light_anim()});
+	credits_art(out);
 	return out;
 }
 

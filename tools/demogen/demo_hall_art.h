@@ -1,7 +1,8 @@
 #pragma once
 
 // The demo's main hall: a 1024x768 hangar deck with six doors, its region mask (pixel values are
-// the region numbers, 255 nowhere), the doors' sliding animations and a blinking deck light.
+// the region numbers, 255 nowhere), the doors' sliding animations and a blinking deck light; and
+// the credits screen's backgrounds, button masks, buttons and artwork in both layouts.
 
 #include <cstdint>
 #include <string>
