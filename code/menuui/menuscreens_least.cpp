@@ -1,7 +1,6 @@
 // The front-end screens until they land: each call is noted and does nothing else.
 
 #include "menuui/barracks.h"
-#include "menuui/optionsmenu.h"
 #include "menuui/playermenu.h"
 #include "menuui/readyroom.h"
 #include "menuui/techmenu.h"
@@ -25,9 +24,6 @@ void barracks_close() { least_calls::note("barracks_close"); }
 void techroom_init() { least_calls::note("techroom_init"); }
 void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
 void techroom_close() { least_calls::note("techroom_close"); }
-void options_menu_init() { least_calls::note("options_menu_init"); }
-void options_menu_do_frame(float) { least_calls::note("options_menu_do_frame"); }
-void options_menu_close() { least_calls::note("options_menu_close"); }
 void sim_room_init() { least_calls::note("sim_room_init"); }
 void sim_room_do_frame(float) { least_calls::note("sim_room_do_frame"); }
 void sim_room_close() { least_calls::note("sim_room_close"); }
