@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
@@ -116,6 +117,13 @@ sound_handle play_iface(interface_snd_id id, float pan)
 	}
 	game_snd* gs = gamesnd_get_interface_sound(id);
 	return gs != nullptr ? snd_play(gs, pan, 1.0f, 1) : sound_handle::invalid();
+}
+
+// Minimum plus a uniform fraction of the span; table values of any size stay within int.
+int random_pause(int low, int high)
+{
+	const double pause = static_cast<double>(low) + frand() * (static_cast<double>(high) - static_cast<double>(low));
+	return static_cast<int>(std::clamp(pause, 0.0, static_cast<double>(INT_MAX / 2)));
 }
 
 int random_between(int low, int high)
@@ -597,7 +605,7 @@ void main_hall_render_misc_anims(float frametime, bool over_doors)
 		if (m.misc_anim_paused[i] && delay[0] == -1) {
 			const int group = m.misc_anim_group[i];
 			if (group < 0) {
-				delay[0] = timestamp(delay[1] + static_cast<int>(frand() * static_cast<float>(delay[2] - delay[1])));
+				delay[0] = timestamp(random_pause(delay[1], delay[2]));
 			} else if (!group_visited[i]) {
 				TQX_vector<size_t> members;
 				bool all_waiting = true;
@@ -613,7 +621,7 @@ void main_hall_render_misc_anims(float frametime, bool over_doors)
 				if (all_waiting && !members.empty()) {
 					const size_t j = members[static_cast<size_t>(util::Random::next(static_cast<int>(members.size())))];
 					TQX_vector<int>& d = m.misc_anim_delay[j];
-					d[0] = timestamp(d[1] + static_cast<int>(frand() * static_cast<float>(d[2] - d[1])));
+					d[0] = timestamp(random_pause(d[1], d[2]));
 				}
 			}
 		}
