@@ -1,8 +1,6 @@
 // The front-end screens until they land: each call is noted and does nothing else.
 
 #include "menuui/barracks.h"
-#include "menuui/credits.h"
-#include "menuui/mainhall.h"
 #include "menuui/playermenu.h"
 #include "menuui/readyroom.h"
 #include "menuui/techmenu.h"
@@ -26,9 +24,6 @@ void barracks_close() { least_calls::note("barracks_close"); }
 void techroom_init() { least_calls::note("techroom_init"); }
 void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
 void techroom_close() { least_calls::note("techroom_close"); }
-void credits_init() { least_calls::note("credits_init"); }
-void credits_do_frame(float) { least_calls::note("credits_do_frame"); }
-void credits_close() { least_calls::note("credits_close"); }
 void sim_room_init() { least_calls::note("sim_room_init"); }
 void sim_room_do_frame(float) { least_calls::note("sim_room_do_frame"); }
 void sim_room_close() { least_calls::note("sim_room_close"); }
@@ -56,18 +51,6 @@ void readyroom_continue_campaign()
 void player_select_init() { least_calls::note("player_select_init"); }
 void player_select_do() { least_calls::note("player_select_do"); }
 void player_select_close() { least_calls::note("player_select_close"); }
-
-void main_hall_init(const TQX_string& main_hall_name)
-{
-	least_calls::note("main_hall_init " + main_hall_name);
-}
-
-// Without a network layer multiplayer can never be entered.
-bool main_hall_do_multi_ready()
-{
-	least_calls::note("main_hall_do_multi_ready");
-	return false;
-}
 
 // The pilot asked for ("-pilot") is read from its pilot file, or made fresh when it has none,
 // so a run that must not wait for a person still has a player to fly.

@@ -1,7 +1,6 @@
 #include "cmdline/cmdline.h"
 #include "menuui/playermenu.h"
 
-void player_tips_init() {}
 bool player_select_auto_select_requested()
 {
 	return Cmdline_pilot != nullptr || Cmdline_use_last_pilot || Cmdline_benchmark_mode ||

@@ -8,6 +8,10 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "gamesequence/gamesequence.h"
+#include "bmpman/bitmap_fixture.h"
+#include "menuui/mainhall.h"
+#include "menuui/mainhall_fixture.h"
+#include "menuui/mainhallmenu.h"
 #include "menuui/playermenu.h"
 #include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
@@ -86,6 +90,37 @@ class ShellStateRowsTest : public ShellClockTest {
 	TQX_vector<TQX_string> upkeep_;
 };
 
+// The halls of a test table in the campaign folder; each entry's hall is closed again so the next
+// entry opens afresh, as leaving the main menu does.
+class HallsOpen {
+  public:
+	HallsOpen(campaigntest::ScopedCampaignFolder& folder, const std::vector<std::string>& names)
+	{
+		const std::filesystem::path root =
+			std::filesystem::path(folder.players("x")).parent_path().parent_path().parent_path();
+		mainhalltest::write_hall_files(root, mainhalltest::hall_table(names));
+		folder.put("halls.txt", "");
+		main_hall_table_init();
+	}
+	~HallsOpen()
+	{
+		main_hall_close();
+		Main_hall = nullptr;
+		Main_hall_defines.clear();
+	}
+	// The hall the entry opened, nothing else noted.
+	std::string entered(const Trace& calls) const
+	{
+		EXPECT_EQ(calls, Trace{});
+		const std::string name = Main_hall != nullptr ? Main_hall->name : "";
+		main_hall_close();
+		return name;
+	}
+
+  private:
+	bmtest::ScopedBmpman bitmaps_;
+};
+
 // One state change in a game mode and the screen calls it makes.
 struct ChangeRow {
 	int game_mode;
@@ -110,7 +145,6 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_OPTIONS_MENU, {}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY,
 		 {"common_free_interface_palette"}},
-		{GM_NORMAL, GS_STATE_CREDITS, GS_STATE_MAIN_MENU, {"credits_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {"lab_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
 		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close"}},
@@ -159,7 +193,6 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
-		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_CREDITS, {"credits_init"}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
@@ -332,7 +365,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
-		{GS_STATE_CREDITS, "credits_do_frame"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
@@ -392,11 +424,13 @@ TEST_F(ShellStateRowsTest, MainMenuStartsAFreshGameModeFromThePilot)
 	};
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	campaigntest::ScopedCampaignFolder folder;
+	const HallsOpen halls(folder, {"hall one"});
 	for (const auto& c : cases) {
 		Game_mode = c.game_mode;
 		pilot_.flags = c.pilot_flags;
 		Net_player->flags = NETINFO_FLAG_DO_NETWORKING;
-		game_enter_state(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU);
+		halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU));
 		EXPECT_EQ(Game_mode, c.expected) << c.game_mode;
 		EXPECT_EQ(Net_player->flags, (c.game_mode & GM_MULTIPLAYER) ? 0 : NETINFO_FLAG_DO_NETWORKING);
 	}
@@ -434,10 +468,12 @@ TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
 	campaigntest::ScopedCampaignFolder folder;
+	const HallsOpen halls(folder, {"hall one", "hall two"});
 	strcpy(pilot_.callsign, "Tester");
 	pilot_.current_campaign[0] = '\0';
 	Player_select_pilot_just_committed = true;
-	EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU), (Trace{"main_hall_init "}));
+	EXPECT_EQ(halls.entered(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU)), "hall one")
+		<< "no campaign: the first hall";
 	EXPECT_FALSE(Player_select_pilot_just_committed) << "the main menu takes the flag";
 
 	folder.put("c.vc2", campaigntest::campaign_text("C", {{"m1.vt2", "+Main Hall: hall one\n"},
@@ -445,9 +481,9 @@ TEST_F(ShellStateRowsTest, MainMenuOpensTheHallOfTheCampaignsNextMission)
 	strcpy(pilot_.current_campaign, "c");
 	// The save file says where the pilot stands in the campaign.
 	test::TempConfigFolder::write(folder.players("Tester.c.csg"), campaign_save_with_next(1));
-	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall two"}));
+	EXPECT_EQ(halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU)), "hall two");
 	test::TempConfigFolder::write(folder.players("Tester.c.csg"), campaign_save_with_next(-1));
-	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU), (Trace{"main_hall_init hall one"}));
+	EXPECT_EQ(halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU)), "hall one");
 	Game_mode = 0;
 }
 
@@ -456,10 +492,12 @@ TEST_F(ShellStateRowsTest, StartMissionSwitchGoesStraightToTheMissionOnce)
 	char mission[] = "straight.vt2";
 	test::ScopedStateMachine machine;
 	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	campaigntest::ScopedCampaignFolder folder;
+	const HallsOpen halls(folder, {"hall one"});
 
 	Cmdline_start_mission = mission;
 	pilot_.flags = PLAYER_FLAGS_IS_MULTI;
-	logged([this] { enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU); });
+	logged([&] { halls.entered(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU)); });
 	EXPECT_STREQ(Game_current_mission_filename, "straight.vt2");
 	EXPECT_TRUE(log_contains("Straight to mission 'straight.vt2'"));
 	EXPECT_TRUE(log_contains("Forcing to single player mode."));
@@ -467,21 +505,18 @@ TEST_F(ShellStateRowsTest, StartMissionSwitchGoesStraightToTheMissionOnce)
 	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_GAME);
 	EXPECT_EQ(Cmdline_start_mission, nullptr);
 
-	enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU);
+	halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU));
 	EXPECT_EQ(gameseq_get_event(), -1) << "the switch acts only once";
 
 	// A network start from the command line wins, once, and the switch is forgotten.
 	Cmdline_start_mission = mission;
 	Cmdline_start_netgame = 1;
-	logged([this] {
-		EXPECT_EQ(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU),
-		          (Trace{"main_hall_init ", "main_hall_do_multi_ready"}));
-	});
+	logged([&] { EXPECT_EQ(halls.entered(enter(GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU)), "hall one"); });
+	EXPECT_EQ(Main_hall_netgame_started, 1) << "the network start was asked for";
 	EXPECT_TRUE(log_contains("Ignoring the -start_mission commandline because it is incompatible with multiplayer."));
 	EXPECT_EQ(Cmdline_start_mission, nullptr);
 	EXPECT_EQ(gameseq_get_event(), -1);
-	EXPECT_EQ(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU),
-	          (Trace{"main_hall_init "}));
+	EXPECT_EQ(halls.entered(enter(GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU)), "hall one");
 	Game_current_mission_filename[0] = '\0';
 	Game_mode = 0;
 }

@@ -25,6 +25,7 @@
 #include "demo_hudconfig_art.h"
 #include "demo_medal_art.h"
 #include "demo_ui_art.h"
+#include "demo_hall_art.h"
 #include "qmf_mass.h"
 #include "qmf_writer.h"
 
@@ -687,6 +688,7 @@ int main(int argc, char** argv)
 	for (const auto& art : demo_hudconfig_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
+	for (const auto& a : demo_hall_art::all()) ui_ok = write_file(game / "data/interface" / a.name, a.png) && ui_ok;
 	for (const auto& art : demo_medal_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
