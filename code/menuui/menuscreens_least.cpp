@@ -24,9 +24,6 @@ bool Player_select_pilot_just_committed = false;
 void barracks_init() { least_calls::note("barracks_init"); }
 void barracks_do_frame(float) { least_calls::note("barracks_do_frame"); }
 void barracks_close() { least_calls::note("barracks_close"); }
-void techroom_init() { least_calls::note("techroom_init"); }
-void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
-void techroom_close() { least_calls::note("techroom_close"); }
 void credits_init() { least_calls::note("credits_init"); }
 void credits_do_frame(float) { least_calls::note("credits_do_frame"); }
 void credits_close() { least_calls::note("credits_close"); }
