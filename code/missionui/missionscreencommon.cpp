@@ -561,6 +561,7 @@ int common_num_cutscenes_valid(int type)
 
 void common_maybe_play_cutscene(int type, bool restart_music, int score_index)
 {
+	mprintf(("Playing the mission's cutscenes of kind %d\n", type));
 	bool played = false;
 	for (const auto& cs : The_mission.cutscenes) {
 		if (cs.type != type || cs.filename[0] == '\0' || !eval_sexp(cs.formula)) {
