@@ -5,6 +5,8 @@
 #include "bmpman/bitmap_fixture.h"
 #include "gamesnd/eventmusic.h"
 #include "mission/missionparse.h"
+#include "osapi/dialogs.h"
+#include "popup/popup_internal.h"
 #include "missionui/missionscreencommon.h"
 #include "ship/ship.h"
 #include "vantor2/shell_fixture.h"
@@ -237,6 +239,31 @@ TEST_F(LoadoutFrameTest, DragsAreClassifiedBySourceAndTarget)
 		    << c.from_slot << " " << c.from_list << " " << c.to_slot << " " << c.to_list << " " << c.ship_slot;
 	}
 	EXPECT_EQ(wss_slots_all_empty(), 0);
+}
+
+TEST_F(LoadoutFrameTest, AskingForWeaponsWithEveryShipSlotEmptyShowsThePopupOnce)
+{
+	// The popup needs its picture; nobody answers it, so it ends itself headless.
+	for (const char* name : {"Pop2", "slider0000", "slider0001", "slider0002"}) {
+		folder_->write(std::string("data/interface/") + name + ".png", imgtest::png(imgtest::image::solid(16, 20, 0x000000ff)));
+	}
+	folder_->rescan();
+	common_select_init(false);
+	ASSERT_EQ(wss_slots_all_empty(), 1);
+	popup_set_headless_frame_budget(3);
+	std::vector<std::string> unanswered;
+	os::dialogs::set_warning_recorder(&unanswered);
+	Next_screen = LOADOUT_SCREEN_WEAPON_SELECT;
+	common_select_do(0.0f);
+	EXPECT_EQ(Next_screen, Current_screen) << "the request is dropped, not shown again every frame";
+	common_select_do(0.0f);
+	common_button_do(2);
+	EXPECT_EQ(Next_screen, Current_screen) << "the weapon button refuses too";
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(unanswered.size(), 2u) << "one popup a request";
+	EXPECT_NE(unanswered[0].find("At least one ship must be selected"), std::string::npos);
+	common_button_do(1);
+	EXPECT_EQ(Next_screen, LOADOUT_SCREEN_SHIP_SELECT);
 }
 
 TEST(LoadoutScrollTest, ScrollingStopsAtTheEndsAndAShortListResetsItsStart)
