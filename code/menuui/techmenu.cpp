@@ -245,6 +245,7 @@ UI_SLIDER2 Tech_slider;
 int Tech_background_bitmap = -1;
 int Tech_background_bitmap_mask = -1;
 bool Mask_failed = false;
+bool Techroom_inited = false;
 bool Ships_loaded = false, Weapons_loaded = false, Intel_loaded = false;
 int List_offset = 0;
 int Select_tease_line = -1;
@@ -774,6 +775,7 @@ void techroom_init()
 	Ships_loaded = Weapons_loaded = Intel_loaded = false;
 	Techroom_show_all = 0;
 	Mask_failed = false;
+	Techroom_inited = true;
 	Ui_window.create(0, 0, gr_screen.max_w_unscaled, gr_screen.max_h_unscaled, 0);
 
 	Tech_background_bitmap = bm_load(Background[r]);
@@ -838,7 +840,8 @@ void techroom_init()
 
 void techroom_do_frame(float frametime)
 {
-	if (Mask_failed) {
+	// Without its mask, or without having been entered, the screen has nothing to show.
+	if (Mask_failed || !Techroom_inited) {
 		gameseq_post_event(GS_EVENT_MAIN_MENU);
 		return;
 	}
@@ -952,6 +955,7 @@ void techroom_do_frame(float frametime)
 
 void techroom_close()
 {
+	Techroom_inited = false;
 	vtspeech_stop();
 	techroom_lists_reset();
 	Techroom_show_all = 0;

@@ -307,7 +307,7 @@ TEST_F(ShellStateRowsTest, MissionSyncAfterTheBriefingReportsBothAcknowledgement
 	EXPECT_EQ(Net_player->state, NETPLAYER_STATE_IN_MISSION);
 	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
 	Game_mode = GM_NORMAL;
-	EXPECT_THROW(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
+	EXPECT_THROW(game_leave_state(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
 	Net_player->state = 0;
 }
 
@@ -381,7 +381,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 	const Case cases[] = {
 		{GS_STATE_OPTIONS_MENU, "options_menu_do_frame"},
 		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
-		{GS_STATE_TECH_MENU, "techroom_do_frame"},
 		{GS_STATE_BRIEFING, "brief_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
@@ -406,7 +405,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_KVN, "multi_kvn_do"},
 		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
-		{GS_STATE_FICTION_VIEWER, "fiction_viewer_do_frame"},
 		{GS_STATE_INGAME_OPTIONS, "ingame_options_do_frame"},
 	};
 	Game_mode = GM_NORMAL;
@@ -416,14 +414,22 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		game_do_state(c.state);
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
+	// The tech room and the fiction viewer, never entered, only ask to leave at their first frame.
+	for (const int state : {GS_STATE_TECH_MENU, GS_STATE_FICTION_VIEWER}) {
+		SCOPED_TRACE(GS_state_text[state]);
+		game_do_state(state);
+		EXPECT_EQ(take(), Trace{});
+	}
 	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
 	player pilot;
 	player* const saved_player = Player;
 	Player = &pilot;
 	pilot.stats.m_score = 50;
 	take();
-	game_do_state(GS_STATE_END_OF_CAMPAIGN);
-	EXPECT_EQ(take(), (Trace{"cutscenes 6"}));
+	outwnd_clear_log_history();
+	logged([] { game_do_state(GS_STATE_END_OF_CAMPAIGN); });
+	EXPECT_EQ(take(), Trace{});
+	EXPECT_EQ(frame_calls(), (Trace{"cutscenes 6"}));
 	EXPECT_EQ(pilot.stats.score, 50); // the level's results were accepted
 	Player = saved_player;
 	Pilot.reset_stats();
