@@ -16,15 +16,27 @@
 #include "missionui/chatbox.h"
 #include "network/multi.h"
 #include "parse/sexp.h"
+#include "parse/string_utils.h"
 #include "popup/popup.h"
 #include "ship/ship.h"
 #include "sound/audiostr.h"
 #include "starfield/starfield.h"
+#include "graphics/material/batching.h"
+#include "graphics/matrix.h"
+#include "graphics/shadows.h"
+#include "lighting/lighting_profiles.h"
+#include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "model/modelrender.h"
+#include "render/3d.h"
+#include "render/3ddraw.h"
 #include "ui/ui.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 // ---- Loadout state ----
@@ -698,4 +710,315 @@ void common_setup_room_lights()
 		light_add_directional(&dir, -1, false, l.intensity, l.r, l.g, l.b, radius);
 	}
 	gr_set_ambient_light(53, 53, 53);
+}
+
+// ---- Interface model previews ----
+
+int anim_timer_start = 0;
+
+namespace {
+
+// The camera of a preview: the class's close-up position, or behind the model when none is set.
+vec3d preview_eye(const vec3d* closeup_pos, float radius)
+{
+	if (closeup_pos == nullptr || (std::fabs(closeup_pos->xyz.x) < FLT_EPSILON &&
+	                               std::fabs(closeup_pos->xyz.y) < FLT_EPSILON &&
+	                               std::fabs(closeup_pos->xyz.z) < FLT_EPSILON)) {
+		return vm_vec_new(0.0f, 0.0f, -1.5f * radius);
+	}
+	return *closeup_pos;
+}
+
+void preview_shadow_pass(int model_id, int instance, const matrix& orient, uint64 flags, bool weapon, float d)
+{
+	const bool disable = weapon ? Shadow_disable_overrides.disable_mission_select_weapons
+	                            : Shadow_disable_overrides.disable_mission_select_ships;
+	if (!shadow_maybe_start_frame(disable)) {
+		return;
+	}
+	const TQX_vector<float> cascades = weapon ? TQX_vector<float>{d, d + 20.0f, d + 200.0f, d + 1000.0f}
+	                                          : TQX_vector<float>{d, d + 200.0f, d + 2000.0f, d + 10000.0f};
+	shadows_start_render(&Eye_matrix, &Eye_position, Proj_fov, Proj_fov, gr_screen.clip_aspect, &cascades);
+	model_render_params shadow_info;
+	shadow_info.set_detail_level_lock(0);
+	shadow_info.set_flags(flags | MR_NO_LIGHTING | MR_NO_TEXTURING);
+	model_render_immediate(&shadow_info, model_id, instance, &orient, &vmd_zero_vector);
+	shadows_end_render();
+}
+
+void advance_heading(float* rotation_buffer, float rev_rate)
+{
+	if (rev_rate > 0.0f) {
+		*rotation_buffer += flFrametime * PI2 / rev_rate;
+	}
+	while (*rotation_buffer > PI2) {
+		*rotation_buffer -= PI2;
+	}
+}
+
+} // namespace
+
+preview_phase preview_phase_at(float t, float r)
+{
+	preview_phase p{};
+	p.heading_held = t < 3.6f;
+	if (t < 3.0f) {
+		p.pitch = -PI_2;
+	} else if (t < 3.6f) {
+		p.pitch = (t - 3.0f) * (PI_2 - 0.6f) * 1.66667f - PI_2;
+	} else {
+		p.pitch = -0.6f;
+	}
+	if (t < 0.5f) {
+		p.clip = -0.7f * r;
+	} else if (t < 1.5f) {
+		p.clip = 1.4f * r * (t - 1.0f);
+	} else {
+		p.clip = -1.4f * r * (t - 2.0f);
+	}
+	return p;
+}
+
+void draw_model_rotating(model_render_params* render_info, int ship_class, int model_id, int x1, int y1, int x2,
+                         int y2, float* rotation_buffer, const vec3d* closeup_pos, float closeup_zoom, float rev_rate,
+                         uint64 flags, int resize_mode, const select_effect_params& effect_params)
+{
+	if (model_id < 0 || render_info == nullptr || rotation_buffer == nullptr) {
+		return;
+	}
+	polymodel* pm = model_get(model_id);
+	if (pm == nullptr) {
+		return;
+	}
+	const bool weapon = (flags & PREVIEW_FLAG_WEAPON) != 0;
+	flags &= ~PREVIEW_FLAG_WEAPON;
+	int instance = -1;
+	if (model_get_cached_ui_render_instance(model_id, &instance, 0) == 1 && !weapon && ship_class >= 0 &&
+	    ship_class < ship_info_size()) {
+		model_set_up_techroom_instance(&Ship_info[static_cast<size_t>(ship_class)], instance);
+	}
+	lighting_profiles::set_non_mission_profile scoped_profile;
+	const float t = static_cast<float>(timer_get_milliseconds() - anim_timer_start) / 1000.0f;
+	const float r = pm->rad;
+	const vec3d eye = preview_eye(closeup_pos, r);
+	const float shadow_d = r - eye.xyz.z;
+
+	if (effect_params.effect == 2) {
+		const preview_phase phase = preview_phase_at(t, r);
+		if (phase.heading_held) {
+			*rotation_buffer = PI;
+		} else {
+			advance_heading(rotation_buffer, rev_rate);
+		}
+		while (*rotation_buffer > PI2) {
+			*rotation_buffer -= PI2;
+		}
+		const angles view = {phase.pitch, 0.0f, 0.0f};
+		matrix orient;
+		vm_angles_2_matrix(&orient, &view);
+		const angles turn = {0.0f, 0.0f, *rotation_buffer};
+		vm_rotate_matrix_by_angles(&orient, &turn);
+
+		gr_set_clip(x1, y1, x2, y2, resize_mode);
+		g3_start_frame(1);
+		g3_set_view_matrix(&eye, &vmd_identity_matrix, closeup_zoom);
+		gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+		gr_set_view_matrix(&Eye_position, &Eye_matrix);
+
+		const float size = 0.7f * r;
+		const float start_scale = std::min(t, 0.5f) * 2.5f;
+		const float offset = size * 0.5f * std::min(std::max(t - 3.0f, 0.0f), 0.6f) * 1.66667f;
+		const float clip = phase.clip;
+		color scan = effect_params.vt2_scanline_color;
+		color grid = effect_params.vt2_grid_color;
+
+		g3_start_instance_angles(&vmd_zero_vector, &view);
+		if (t < 0.5f) {
+			const vec3d a = vm_vec_new(size * start_scale, 0.0f, -clip);
+			const vec3d b = vm_vec_new(-size * start_scale, 0.0f, -clip);
+			g3_render_line_3d(&scan, true, &a, &b);
+		}
+		g3_done_instance(true);
+		gr_zbuffer_set(GR_ZBUFF_NONE);
+		Glowpoint_use_depth_buffer = false;
+
+		if (t >= 0.5f) {
+			const int n = std::max(3, effect_params.vt2_grid_density);
+			const float step = 2.0f * size / static_cast<float>(n - 1);
+			const float z_far = size + offset / 2.0f;
+			const float z_near = t < 1.5f ? -clip : offset / 2.0f - size;
+			g3_start_instance_angles(&vmd_zero_vector, &view);
+			for (int i = 0; i < n; ++i) {
+				const float x = -size + static_cast<float>(i) * step;
+				const vec3d a = vm_vec_new(x, -offset, z_far);
+				const vec3d b = vm_vec_new(x, -offset, z_near);
+				g3_render_line_3d(&grid, false, &a, &b);
+			}
+			for (int i = 0; i < n; ++i) {
+				const float z = size + offset / 2.0f - static_cast<float>(i) * step;
+				if (t < 1.5f && z <= -clip) {
+					break;
+				}
+				const vec3d a = vm_vec_new(size, -offset, z);
+				const vec3d b = vm_vec_new(-size, -offset, z);
+				g3_render_line_3d(&grid, false, &a, &b);
+			}
+			g3_done_instance(true);
+
+			common_setup_room_lights();
+			model_clear_instance(model_id);
+			render_info->set_detail_level_lock(0);
+			gr_zbuffer_set(GR_ZBUFF_WRITE);
+			preview_shadow_pass(model_id, instance, orient, flags, weapon, shadow_d);
+			gr_set_clip(x1, y1, x2, y2, resize_mode);
+			gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+			gr_set_view_matrix(&Eye_position, &Eye_matrix);
+
+			gr_zbuffer_set(GR_ZBUFF_NONE);
+			render_info->set_color(effect_params.vt2_wireframe_color);
+			render_info->set_animated_effect(1, -clip);
+			const vec3d cut = vm_vec_new(0.0f, -clip, 0.0f);
+			if (t < 2.5f) {
+				render_info->set_clip_plane(cut, vm_vec_new(0.0f, 1.0f, 0.0f));
+				render_info->set_flags(flags | MR_SHOW_OUTLINE_WIREFRAME | MR_SHOW_OUTLINE | MR_NO_LIGHTING |
+				                       MR_NO_TEXTURING);
+				model_render_immediate(render_info, model_id, instance, &orient, &vmd_zero_vector);
+			}
+			if (t >= 1.5f) {
+				render_info->set_clip_plane(cut, vm_vec_new(0.0f, -1.0f, 0.0f));
+				render_info->set_flags(flags);
+				model_render_immediate(render_info, model_id, instance, &orient, &vmd_zero_vector);
+			}
+			if (t < 2.5f) {
+				g3_start_instance_angles(&vmd_zero_vector, &view);
+				const vec3d a = vm_vec_new(1.25f * size, 0.0f, -clip);
+				const vec3d b = vm_vec_new(-1.25f * size, 0.0f, -clip);
+				g3_render_line_3d(&scan, false, &a, &b);
+				g3_done_instance(true);
+			}
+		}
+		gr_zbuffer_set(GR_ZBUFF_FULL);
+		batching_render_all(false);
+		Glowpoint_use_depth_buffer = true;
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		g3_end_frame();
+		gr_reset_clip();
+	} else {
+		advance_heading(rotation_buffer, rev_rate);
+		const angles view = {-0.6f, 0.0f, 0.0f};
+		matrix orient;
+		vm_angles_2_matrix(&orient, &view);
+		const angles turn = {0.0f, 0.0f, *rotation_buffer};
+		vm_rotate_matrix_by_angles(&orient, &turn);
+
+		g3_start_frame(1);
+		g3_set_view_matrix(&eye, &vmd_identity_matrix, closeup_zoom);
+		common_setup_room_lights();
+		model_clear_instance(model_id);
+		render_info->set_detail_level_lock(0);
+		preview_shadow_pass(model_id, instance, orient, flags, weapon, shadow_d);
+		gr_set_clip(x1, y1, x2, y2, resize_mode);
+		gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+		gr_set_view_matrix(&Eye_position, &Eye_matrix);
+		if (effect_params.effect == 1) {
+			render_info->set_animated_effect(0, std::min(t * 0.5f, 2.0f));
+		}
+		render_info->set_flags(flags);
+		model_render_immediate(render_info, model_id, instance, &orient, &vmd_zero_vector);
+		batching_render_all(false);
+		gr_end_view_matrix();
+		gr_end_proj_matrix();
+		g3_end_frame();
+		gr_reset_clip();
+	}
+	shadow_end_frame();
+}
+
+void draw_model_icon(int model_id, uint64 flags, int x, int y, int w, int h, ship_info* sip, weapon_info* wip,
+                     float zoom_multiplier, int resize_mode)
+{
+	if (model_id < 0) {
+		return;
+	}
+	Assertion(sip != nullptr || wip != nullptr, "Weapon is null, get a coder!");
+	if (sip == nullptr && wip == nullptr) {
+		return;
+	}
+	polymodel* pm = model_get(model_id);
+	if (pm == nullptr) {
+		return;
+	}
+	lighting_profiles::set_non_mission_profile scoped_profile;
+	flags &= ~PREVIEW_FLAG_WEAPON;
+	angles view = {0.0f, 0.0f, 0.0f};
+	if (sip != nullptr) {
+		const angles& a = sip->model_icon_angles;
+		if (a.p == 0.0f && a.b == 0.0f && a.h == 0.0f) {
+			if (sip->is_small_ship()) {
+				view.p = -PI_2;
+			} else if (sip->max_vel.xyz.z > 0.0f || sip->flags[Ship::Info_Flags::Cargo]) {
+				view.h = PI_2;
+			} else {
+				view.h = PI;
+			}
+		} else {
+			view = a;
+		}
+	} else {
+		view.h = -PI_2;
+	}
+	matrix orient;
+	vm_angles_2_matrix(&orient, &view);
+
+	gr_set_clip(x, y, w, h, resize_mode);
+	g3_start_frame(1);
+	model_render_params render_info;
+	if (sip != nullptr) {
+		const vec3d eye = sip->icon_closeup_pos.value_or(sip->closeup_pos);
+		const float zoom = sip->icon_closeup_zoom.value_or(sip->closeup_zoom) * zoom_multiplier * 2.5f;
+		g3_set_view_matrix(&eye, &vmd_identity_matrix, zoom);
+		gr_set_proj_matrix(Proj_fov * 0.5f, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+	} else {
+		const float zoom = wip->icon_closeup_zoom.value_or(wip->closeup_zoom) * zoom_multiplier;
+		vec3d eye;
+		if (wip->icon_closeup_pos.has_value()) {
+			eye = *wip->icon_closeup_pos;
+		} else {
+			// Framed from the first part that is not a thruster.
+			int sub = 0;
+			for (int i = 0; i < pm->n_models; ++i) {
+				if (stristr(pm->submodel[i].name, "thruster") == nullptr) {
+					sub = i;
+					break;
+				}
+			}
+			const bsp_info& sm = pm->submodel[sub];
+			eye.xyz.x = -(sm.min.xyz.z + (sm.max.xyz.z - sm.min.xyz.z) / 2.0f);
+			eye.xyz.y = -(sm.min.xyz.y + (sm.max.xyz.y - sm.min.xyz.y) / 2.0f);
+			const float half = std::tan(zoom / 2.0f);
+			eye.xyz.z = -(sm.rad / half);
+			eye.xyz.z = std::min(eye.xyz.z, -(eye.xyz.y / half));
+			eye.xyz.z = std::min(eye.xyz.z, sm.min.xyz.x);
+		}
+		g3_set_view_matrix(&eye, &vmd_identity_matrix, zoom);
+		gr_set_proj_matrix(Proj_fov * 0.5f, gr_screen.clip_aspect, 0.05f, 1000.0f);
+	}
+	render_info.set_detail_level_lock(0);
+	gr_set_view_matrix(&Eye_position, &Eye_matrix);
+	if (!(flags & MR_NO_LIGHTING)) {
+		common_setup_room_lights();
+	}
+	Glowpoint_override = true;
+	int instance = -1;
+	if (model_get_cached_ui_render_instance(model_id, &instance, 0) == 1 && sip != nullptr) {
+		model_set_up_techroom_instance(sip, instance);
+	}
+	render_info.set_flags(flags);
+	model_render_immediate(&render_info, model_id, instance, &orient, &vmd_zero_vector, RENDER_PASS_ALL, true);
+	Glowpoint_override = false;
+	gr_end_view_matrix();
+	gr_end_proj_matrix();
+	g3_end_frame();
+	gr_reset_clip();
 }

@@ -169,3 +169,37 @@ void ss_reset_selected_ship();
 
 // The fixed room lighting of every interface model view: three directional lights and ambient.
 void common_setup_room_lights();
+
+// Settings of the turning preview's build-up effect.
+struct select_effect_params {
+	int effect = 2; // 0 none, 1 shader build-up, 2 scan line, grid and wireframe
+	color vt2_grid_color{};
+	color vt2_scanline_color{};
+	int vt2_grid_density = 7;
+	color vt2_wireframe_color{};
+};
+
+// Marks a weapon model in the flags of the previews below.
+constexpr uint64 PREVIEW_FLAG_WEAPON = 0x2000;
+
+// Where the scan-line build-up stands t seconds after the preview started, for a model of
+// radius r: the cut height, the view pitch and whether the heading still holds.
+struct preview_phase {
+	float clip;
+	float pitch;
+	bool heading_held;
+};
+preview_phase preview_phase_at(float t, float r);
+
+struct model_render_params;
+class ship_info;
+struct weapon_info;
+// Real time in ms at which the current turning preview started.
+extern int anim_timer_start;
+// Draws a turning preview into (x1, y1, w x2, h y2); rotation_buffer is the caller's heading.
+void draw_model_rotating(model_render_params* render_info, int ship_class, int model_id, int x1, int y1, int x2,
+                         int y2, float* rotation_buffer, const vec3d* closeup_pos, float closeup_zoom, float rev_rate,
+                         uint64 flags, int resize_mode, const select_effect_params& effect_params);
+// Draws a still model icon of a ship class (sip) or weapon (wip) into the rectangle.
+void draw_model_icon(int model_id, uint64 flags, int x, int y, int w, int h, ship_info* sip, weapon_info* wip,
+                     float zoom_multiplier, int resize_mode);

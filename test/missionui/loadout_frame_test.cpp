@@ -6,6 +6,7 @@
 #include "gamesnd/eventmusic.h"
 #include "mission/missionparse.h"
 #include "osapi/dialogs.h"
+#include "model/modelrender.h"
 #include "popup/popup_internal.h"
 #include "missionui/missionscreencommon.h"
 #include "ship/ship.h"
@@ -279,6 +280,39 @@ TEST(LoadoutScrollTest, ScrollingStopsAtTheEndsAndAShortListResetsItsStart)
 	EXPECT_EQ(common_scroll_down_pressed(&start, 4, 4), 1) << "a list that fits goes back to its start";
 	EXPECT_EQ(start, 0);
 	EXPECT_EQ(common_scroll_down_pressed(&start, 4, 4), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelPreviewTest, BuildUpCutsClimbThenFallAndTheViewTiltsBeforeTheModelTurns)
+{
+	struct phase_case {
+		float t, clip, pitch;
+		bool held;
+	};
+	const float r = 10.0f;
+	const phase_case cases[] = {
+	    {0.49f, -7.0f, -PI_2, true},  // only the scan line, below the model
+	    {1.0f, 0.0f, -PI_2, true},    // the cut halfway up on its climb
+	    {1.5f, 7.0f, -PI_2, true},    // at the top; the solid part starts
+	    {2.0f, 0.0f, -PI_2, true},    // falling: wireframe and solid meet at the middle
+	    {3.3f, -18.2f, (0.3f * (PI_2 - 0.6f) * 1.66667f) - PI_2, true},
+	    {3.6f, -22.4f, -0.6f, false}, // from here on the model turns
+	};
+	for (const auto& c : cases) {
+		const preview_phase p = preview_phase_at(c.t, r);
+		EXPECT_NEAR(p.clip, c.clip, 1e-3f) << c.t;
+		EXPECT_NEAR(p.pitch, c.pitch, 1e-3f) << c.t;
+		EXPECT_EQ(p.heading_held, c.held) << c.t;
+	}
+	// Without a model nothing is drawn and the heading stays.
+	model_render_params info;
+	float heading = 1.0f;
+	draw_model_rotating(&info, -1, -1, 0, 0, 10, 10, &heading, nullptr, 0.5f, 4.0f, 0, GR_RESIZE_MENU,
+	                    select_effect_params());
+	EXPECT_EQ(heading, 1.0f);
 }
 
 } // namespace
