@@ -21,9 +21,6 @@ bool Player_select_pilot_just_committed = false;
 void barracks_init() { least_calls::note("barracks_init"); }
 void barracks_do_frame(float) { least_calls::note("barracks_do_frame"); }
 void barracks_close() { least_calls::note("barracks_close"); }
-void techroom_init() { least_calls::note("techroom_init"); }
-void techroom_do_frame(float) { least_calls::note("techroom_do_frame"); }
-void techroom_close() { least_calls::note("techroom_close"); }
 void sim_room_init() { least_calls::note("sim_room_init"); }
 void sim_room_do_frame(float) { least_calls::note("sim_room_do_frame"); }
 void sim_room_close() { least_calls::note("sim_room_close"); }

@@ -2,7 +2,6 @@
 // fiction or a command briefing yet. The briefing and debriefing commit at once, as a player
 // pressing accept would, so a run with nobody at the screen still plays its missions through.
 
-#include "missionui/fictionviewer.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
@@ -18,8 +17,6 @@
 #include "globalincs/least_calls.h"
 
 #include <string>
-
-loadout_data Player_loadout;
 
 void brief_init(bool) { least_calls::note("brief_init"); }
 void brief_do_frame(float)
@@ -47,10 +44,6 @@ void debrief_do_frame(float)
 	gameseq_post_event(GS_EVENT_MAIN_MENU);
 }
 void debrief_close(bool) { least_calls::note("debrief_close"); }
-void fiction_viewer_init() { least_calls::note("fiction_viewer_init"); }
-void fiction_viewer_do_frame(float) { least_calls::note("fiction_viewer_do_frame"); }
-void fiction_viewer_close() { least_calls::note("fiction_viewer_close"); }
-bool mission_has_fiction() { return false; }
 void red_alert_init() { least_calls::note("red_alert_init"); }
 void red_alert_do_frame(float) { least_calls::note("red_alert_do_frame"); }
 void red_alert_close() { least_calls::note("red_alert_close"); }
@@ -59,15 +52,6 @@ bool red_alert_mission()
 	return The_mission.flags[Mission::Mission_Flags::Red_alert];
 }
 void red_alert_bash_ship_status() { LEAST_CALL(); }
-void common_select_init(bool) { least_calls::note("common_select_init"); }
-void common_select_close() { least_calls::note("common_select_close"); }
-void common_select_level_close() { LEAST_CALL(); }
-void common_set_interface_palette(const char*) { LEAST_CALL(); }
-void common_free_interface_palette() { LEAST_CALL(); }
-void common_maybe_play_cutscene(int kind, bool, int)
-{
-	least_calls::note("cutscenes " + std::to_string(kind));
-}
 void wss_direct_restore_loadout() { least_calls::note("wss_direct_restore_loadout"); }
 void ship_select_init() { least_calls::note("ship_select_init"); }
 void ship_select_do(float) { least_calls::note("ship_select_do"); }

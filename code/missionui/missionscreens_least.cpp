@@ -1,6 +1,5 @@
 #include "missionui/missionshipchoice.h"
 #include "globalincs/least_calls.h"
-#include "missionui/fictionviewer.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
@@ -11,8 +10,6 @@ void debrief_pause() {}
 void debrief_unpause() {}
 void cmd_brief_pause() {}
 void cmd_brief_unpause() {}
-void fiction_viewer_pause() {}
-void fiction_viewer_unpause() {}
 
 void create_default_player_ship(bool)
 {
@@ -21,22 +18,11 @@ void create_default_player_ship(bool)
 
 // The records the mission reader fills for the mission-flow screens; the screens that show them
 // land later.
-TQX_vector<fiction_viewer_stage> Fiction_viewer_stages;
-int Fiction_viewer_active_stage = -1;
 cmd_brief Cmd_briefs[2];
 debriefing Debriefings[2];
 briefing Briefings[2];
 int Cur_brief_id = 1;
 
-void fiction_viewer_reset()
-{
-	Fiction_viewer_stages.clear();
-	Fiction_viewer_active_stage = -1;
-}
-void fiction_viewer_load(int stage)
-{
-	Fiction_viewer_active_stage = stage;
-}
 void cmd_brief_reset()
 {
 	for (auto& brief : Cmd_briefs) {

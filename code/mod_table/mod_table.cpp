@@ -1,4 +1,5 @@
 #include "mod_table/mod_table.h"
+#include "missionui/fictionviewer.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -910,8 +911,12 @@ const TQX_vector<setting_key>& setting_keys()
 			             if (same_nocase(ui, "auto")) {
 				             Default_fiction_viewer_ui = -1;
 			             } else {
-				             // The fiction viewer's UI list is not part of the engine yet: no name is found.
-				             error_display(0, "Unrecognized fiction viewer UI: %s", ui.c_str());
+				             const int index = fiction_viewer_ui_name_to_index(ui.c_str());
+				             if (index >= 0) {
+					             Default_fiction_viewer_ui = index;
+				             } else {
+					             error_display(0, "Unrecognized fiction viewer UI: %s", ui.c_str());
+				             }
 			             }
 		             }});
 		k.push_back(text_key("$Movie subtitle font:", &Movie_subtitle_font));

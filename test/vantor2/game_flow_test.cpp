@@ -78,6 +78,10 @@ TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)
 
 TEST_F(ShellFlowTest, PauseOverPlayStopsTimeAndThePopResumesIt)
 {
+	// The briefing opens the loadout frame, which needs its wing slot icons.
+	bmtest::ImageFolder art;
+	const imgtest::image slot = imgtest::image::solid(8, 8, 0x808080ff);
+	art.put("data/interface/iconwing01.png", imgtest::apng(8, 8, {imgtest::apng_frame{slot}, imgtest::apng_frame{slot}}));
 	Game_mode = GM_NORMAL;
 	run([] { gameseq_set_state(GS_STATE_BRIEFING); });
 	run([] { gameseq_set_state(GS_STATE_GAME_PLAY); });

@@ -94,11 +94,7 @@ TEST_F(ShellLoadingTest, AnimationFrameNeverStepsBackAndIsReleasedAtTheEnd)
 	EXPECT_EQ(reached, 6);
 	game_loading_callback(100);
 	EXPECT_EQ(game_loading_callback_frame(), reached) << "a lower count keeps the frame reached";
-	std::vector<std::string> calls;
-	least_calls::record(&calls);
 	game_loading_callback_close();
-	least_calls::record(nullptr);
-	EXPECT_EQ(std::count(calls.begin(), calls.end(), "common_free_interface_palette"), 1);
 	EXPECT_EQ(game_loading_callback_frame(), 9) << "the close draws the last frame";
 	EXPECT_TRUE(frames.released());
 	EXPECT_EQ(Game_loading_callback_inited, 0);

@@ -25,6 +25,8 @@
 #include "playerman/players.h"
 #include "stats/medals.h"
 #include "globalincs/least_calls.h"
+#include "missionui/missionscreencommon.h"
+#include "osapi/outwnd.h"
 
 namespace {
 
@@ -45,9 +47,14 @@ class ShellStateRowsTest : public ShellClockTest {
 		game_stop_looped_sounds();
 		game_level_close();
 		least_calls::record(&calls_);
+		// Entering a briefing opens the loadout frame, which needs its wing slot icons.
+		const imgtest::image slot = imgtest::image::solid(8, 8, 0x808080ff);
+		art_.put("data/interface/iconwing01.png",
+		         imgtest::apng(8, 8, {imgtest::apng_frame{slot}, imgtest::apng_frame{slot}}));
 	}
 	void TearDown() override
 	{
+		common_select_close();
 		least_calls::record(nullptr);
 		Player = nullptr;
 		Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
@@ -61,7 +68,15 @@ class ShellStateRowsTest : public ShellClockTest {
 	Trace take()
 	{
 		Trace out;
+		// What the loadout frame asks of ship and weapon selection is the frame's, not the shell's.
+		static const char* const Frame_parts[] = {"ship_select_common_init", "weapon_select_common_init",
+		                                          "ship_select_common_close", "weapon_select_common_close",
+		                                          "ship_select_close", "weapon_select_close",
+		                                          "ss_synch_interface", "wl_synch_interface"};
 		for (const auto& call : calls_) {
+			if (std::find(std::begin(Frame_parts), std::end(Frame_parts), call) != std::end(Frame_parts)) {
+				continue;
+			}
 			if (std::find(upkeep_.begin(), upkeep_.end(), call) == upkeep_.end()) {
 				out.push_back(call);
 			}
@@ -73,17 +88,53 @@ class ShellStateRowsTest : public ShellClockTest {
 	Trace leave(int old_state, int new_state)
 	{
 		calls_.clear();
-		game_leave_state(old_state, new_state);
+		outwnd_clear_log_history();
+		logged([&] { game_leave_state(old_state, new_state); });
 		return take();
 	}
 	Trace enter(int old_state, int new_state)
 	{
 		calls_.clear();
-		game_enter_state(old_state, new_state);
+		outwnd_clear_log_history();
+		logged([&] { game_enter_state(old_state, new_state); });
 		return take();
+	}
+	// What the last leave or enter did to the loadout frame and the mission's cutscenes, from
+	// their log lines.
+	static Trace frame_calls()
+	{
+		Trace out;
+		for (const auto& entry : outwnd_get_log_history()) {
+			for (const char* name : {"common_select_init", "common_select_close"}) {
+				if (entry.text.find(std::string(name) + "()") != std::string::npos) {
+					out.push_back(name);
+				}
+			}
+			const std::string cutscenes = "Playing the mission's cutscenes of kind ";
+			const size_t at = entry.text.find(cutscenes);
+			if (at != std::string::npos) {
+				out.push_back("cutscenes " + entry.text.substr(at + cutscenes.size(), 1));
+			}
+		}
+		return out;
+	}
+	// A row's calls split into the screens' own and the frame's (checked through frame_calls);
+	// releasing the interface palette and a fiction viewer without a story leave no trace.
+	static std::pair<Trace, Trace> split(const Trace& calls)
+	{
+		std::pair<Trace, Trace> out;
+		for (const auto& call : calls) {
+			if (call == "common_free_interface_palette" || call == "fiction_viewer_close" || call == "fiction_viewer_init") {
+				continue;
+			}
+			const bool frame = call.rfind("common_select_", 0) == 0 || call.rfind("cutscenes ", 0) == 0;
+			(frame ? out.second : out.first).push_back(call);
+		}
+		return out;
 	}
 
 	player pilot_;
+	bmtest::ImageFolder art_;
 
   private:
 	TQX_vector<TQX_string> calls_;
@@ -168,7 +219,9 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
 		Game_mode = c.game_mode;
-		EXPECT_EQ(leave(c.old_state, c.new_state), c.calls);
+		const auto [screens, frame] = split(c.calls);
+		EXPECT_EQ(leave(c.old_state, c.new_state), screens);
+		EXPECT_EQ(frame_calls(), frame);
 	}
 	// A standalone server going back to waiting starts every slot's mission statistics afresh.
 	Game_mode = GM_MULTIPLAYER;
@@ -213,7 +266,10 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
 		Game_mode = c.game_mode;
-		EXPECT_EQ(enter(c.old_state, c.new_state), c.calls);
+		const auto [screens, frame] = split(c.calls);
+		EXPECT_EQ(enter(c.old_state, c.new_state), screens);
+		EXPECT_EQ(frame_calls(), frame);
+		common_select_close();
 	}
 	// The server's start took the local slot and the game record; later tests start without them.
 	for (net_player& np : Net_players) {
@@ -279,12 +335,12 @@ TEST_F(ShellStateRowsTest, MissionSyncAfterTheBriefingReportsBothAcknowledgement
 
 	// Handing over to play puts the local player in the mission.
 	Multi_sync_mode = MULTI_SYNC_PRE_BRIEFING;
-	EXPECT_EQ(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY),
-	          (Trace{"common_select_close", "multi_sync_close"}));
+	EXPECT_EQ(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), (Trace{"multi_sync_close"}));
+	EXPECT_EQ(frame_calls(), (Trace{"common_select_close"}));
 	EXPECT_EQ(Net_player->state, NETPLAYER_STATE_IN_MISSION);
 	EXPECT_TRUE(Game_mode & GM_IN_MISSION);
 	Game_mode = GM_NORMAL;
-	EXPECT_THROW(leave(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
+	EXPECT_THROW(game_leave_state(GS_STATE_MULTI_MISSION_SYNC, GS_STATE_GAME_PLAY), os::dialogs::AssertException);
 	Net_player->state = 0;
 }
 
@@ -359,7 +415,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 	};
 	const Case cases[] = {
 		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
-		{GS_STATE_TECH_MENU, "techroom_do_frame"},
 		{GS_STATE_BRIEFING, "brief_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
@@ -383,7 +438,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_KVN, "multi_kvn_do"},
 		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
-		{GS_STATE_FICTION_VIEWER, "fiction_viewer_do_frame"},
 	};
 	Game_mode = GM_NORMAL;
 	for (const auto& c : cases) {
@@ -392,14 +446,22 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		game_do_state(c.state);
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
+	// The tech room and the fiction viewer, never entered, only ask to leave at their first frame.
+	for (const int state : {GS_STATE_TECH_MENU, GS_STATE_FICTION_VIEWER}) {
+		SCOPED_TRACE(GS_state_text[state]);
+		game_do_state(state);
+		EXPECT_EQ(take(), Trace{});
+	}
 	// The end of a campaign closes the level's goals and scoring and plays the campaign's end movie.
 	player pilot;
 	player* const saved_player = Player;
 	Player = &pilot;
 	pilot.stats.m_score = 50;
 	take();
-	game_do_state(GS_STATE_END_OF_CAMPAIGN);
-	EXPECT_EQ(take(), (Trace{"cutscenes 6"}));
+	outwnd_clear_log_history();
+	logged([] { game_do_state(GS_STATE_END_OF_CAMPAIGN); });
+	EXPECT_EQ(take(), Trace{});
+	EXPECT_EQ(frame_calls(), (Trace{"cutscenes 6"}));
 	EXPECT_EQ(pilot.stats.score, 50); // the level's results were accepted
 	Player = saved_player;
 	Pilot.reset_stats();

@@ -24,6 +24,7 @@
 #include "demo_fonts.h"
 #include "demo_hudconfig_art.h"
 #include "demo_medal_art.h"
+#include "demo_loadout_art.h"
 #include "demo_ui_art.h"
 #include "demo_hall_art.h"
 #include "qmf_mass.h"
@@ -43,6 +44,7 @@ constexpr text_folder Text_folders[] = {
     {"missions", "data/missions"},
     {"config", "data/config"},
     {"players", "data/players"},
+    {"fiction", "data/fiction"},
     // The files beside those folders ("multi.cfg") belong in the data folder itself.
     {".", "data"},
 };
@@ -690,6 +692,9 @@ int main(int argc, char** argv)
 	}
 	for (const auto& a : demo_hall_art::all()) ui_ok = write_file(game / "data/interface" / a.name, a.png) && ui_ok;
 	for (const auto& art : demo_medal_art::all()) {
+		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
+	}
+	for (const auto& art : demo_loadout_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
 	bool fonts_ok = true;
