@@ -7,6 +7,9 @@
 #include "executor/executor.h"
 #include "popup/popup_internal.h"
 #include "gamesequence/gamesequence.h"
+#include "menuui/mainhall_fixture.h"
+#include "menuui/mainhall.h"
+#include "menuui/mainhallmenu.h"
 #include "object/object.h"
 #include "playerman/player.h"
 
@@ -35,11 +38,21 @@ class ShellFlowTest : public ShellClockTest {
 	}
 	void TearDown() override
 	{
+		main_hall_close();
+		Main_hall = nullptr;
+		Main_hall_defines.clear();
 		gameseq_set_callbacks(&previous_);
 		gameseq_init();
 		Game_mode = 0;
 		Player = nullptr;
 		ShellClockTest::TearDown();
+	}
+	// The main menu opens the first hall of the game's table.
+	static void give_a_hall(bmtest::ImageFolder& art)
+	{
+		mainhalltest::write_hall_files(std::filesystem::path(art.path("x")).parent_path(), mainhalltest::hall_table({"0"}));
+		art.rescan();
+		main_hall_table_init();
 	}
 	static void run(std::function<void()> change)
 	{
@@ -61,7 +74,7 @@ TEST_F(ShellFlowTest, FailedMissionLoadReturnsToTheMainMenu)
 	for (const char* name : {"Pop2", "slider0000", "slider0001", "slider0002"}) {
 		art.write(std::string("data/interface/") + name + ".png", imgtest::png(imgtest::image::solid(16, 20, 0x000000ff)));
 	}
-	art.rescan();
+	give_a_hall(art);
 	popup_set_headless_frame_budget(3);
 	Game_mode = GM_NORMAL;
 	run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
@@ -82,6 +95,7 @@ TEST_F(ShellFlowTest, PauseOverPlayStopsTimeAndThePopResumesIt)
 	bmtest::ImageFolder art;
 	const imgtest::image slot = imgtest::image::solid(8, 8, 0x808080ff);
 	art.put("data/interface/iconwing01.png", imgtest::apng(8, 8, {imgtest::apng_frame{slot}, imgtest::apng_frame{slot}}));
+	give_a_hall(art);
 	Game_mode = GM_NORMAL;
 	run([] { gameseq_set_state(GS_STATE_BRIEFING); });
 	run([] { gameseq_set_state(GS_STATE_GAME_PLAY); });
