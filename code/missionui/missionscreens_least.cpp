@@ -1,16 +1,10 @@
 #include "missionui/missionshipchoice.h"
 #include "globalincs/least_calls.h"
 #include "missionui/fictionviewer.h"
-#include "missionui/missionbrief.h"
-#include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
 
-void brief_pause() {}
-void brief_unpause() {}
 void debrief_pause() {}
 void debrief_unpause() {}
-void cmd_brief_pause() {}
-void cmd_brief_unpause() {}
 void fiction_viewer_pause() {}
 void fiction_viewer_unpause() {}
 
@@ -23,10 +17,6 @@ void create_default_player_ship(bool)
 // land later.
 TQX_vector<fiction_viewer_stage> Fiction_viewer_stages;
 int Fiction_viewer_active_stage = -1;
-cmd_brief Cmd_briefs[2];
-debriefing Debriefings[2];
-briefing Briefings[2];
-int Cur_brief_id = 1;
 
 void fiction_viewer_reset()
 {
@@ -36,23 +26,4 @@ void fiction_viewer_reset()
 void fiction_viewer_load(int stage)
 {
 	Fiction_viewer_active_stage = stage;
-}
-void cmd_brief_reset()
-{
-	for (auto& brief : Cmd_briefs) {
-		brief = cmd_brief();
-	}
-}
-void debrief_reset()
-{
-	for (auto& debrief : Debriefings) {
-		debrief = debriefing();
-	}
-}
-void brief_reset()
-{
-	for (auto& brief : Briefings) {
-		brief = briefing();
-	}
-	Cur_brief_id = 1;
 }
