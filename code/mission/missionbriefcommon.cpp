@@ -288,6 +288,14 @@ int brief_color_text_init(const char* src, int w, char default_color, int instan
 	return added;
 }
 
+void brief_text_wipe_split(int line_len, int* normal, int* bright)
+{
+	int shown = static_cast<int>(Brief_text_wipe_time_elapsed / BRIEF_TEXT_WIPE_TIME * Max_briefing_line_len);
+	shown = std::clamp(shown, 0, line_len);
+	*bright = shown < line_len ? std::min(shown, 2) : 0;
+	*normal = shown - *bright;
+}
+
 void brief_render_line(int line_num, int x, int y, int instance)
 {
 	if (instance < 0 || instance >= MAX_TEXT_STREAMS || line_num < 0 ||
@@ -299,10 +307,10 @@ void brief_render_line(int line_num, int x, int y, int instance)
 	if (len == 0) {
 		return;
 	}
-	int shown = static_cast<int>(Brief_text_wipe_time_elapsed / BRIEF_TEXT_WIPE_TIME * Max_briefing_line_len);
-	shown = std::clamp(shown, 0, len);
-	const int bright = shown < len ? std::min(shown, 2) : 0;
-	const size_t normal_end = static_cast<size_t>(shown - bright);
+	int normal = 0, bright = 0;
+	brief_text_wipe_split(len, &normal, &bright);
+	const int shown = normal + bright;
+	const size_t normal_end = static_cast<size_t>(normal);
 
 	int offset = 0;
 	size_t run = 0;

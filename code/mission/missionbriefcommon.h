@@ -177,6 +177,8 @@ int brief_color_text_init(const char* src, int w, char default_color = '\0', int
                           bool append = false);
 int brief_render_text(int line_offset, int x, int y, int h, float frametime, int instance = 0, int line_spacing = 0);
 void brief_render_line(int line_num, int x, int y, int instance);
+// How many characters of a line of line_len the wipe shows now: normal ones, then the bright tip.
+void brief_text_wipe_split(int line_len, int* normal, int* bright);
 bool brief_text_wipe_finished();
 void brief_restart_text_wipe();
 bool brief_verify_color_tag(unicode::codepoint_t tag);

@@ -316,9 +316,15 @@ void brief_skip_training_pressed()
 	const int choice = popup(POPUP_FLAG_NEGATIVE_ICON | POPUP_FLAG_POSITIVE_ICON, 2, XSTR("&No", 506),
 	                         XSTR("&Yes", 505), "%s",
 	                         XSTR("Skip Training\n\n\n\nAre you sure you want to skip this training mission?", 429));
-	if (choice != 1) {
-		return;
+	if (choice == 1) {
+		brief_skip_training_confirmed();
 	}
+}
+
+} // namespace
+
+void brief_skip_training_confirmed()
+{
 	// A training mission flown from outside a campaign must not move the pilot's campaign on.
 	if (!(Game_mode & GM_CAMPAIGN_MODE)) {
 		gameseq_post_event(GS_EVENT_MAIN_MENU);
@@ -335,6 +341,8 @@ void brief_skip_training_pressed()
 		gameseq_post_event(GS_EVENT_START_GAME);
 	}
 }
+
+namespace {
 
 void brief_exit_loop_pressed()
 {
@@ -767,7 +775,7 @@ void brief_close(bool api_access)
 
 void brief_do_next_pressed(int play_sound)
 {
-	if (Brief_last_auto_advance != 0 && timer_get_milliseconds() - Brief_last_auto_advance < 500) {
+	if (timer_get_milliseconds() - Brief_last_auto_advance < 500) {
 		return;
 	}
 	++Current_brief_stage;

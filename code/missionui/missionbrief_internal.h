@@ -12,3 +12,5 @@ bool brief_point_on_stage_buttons(int x, int y);
 // Turns the close-up model by one frame; returns the angle turned.
 float brief_closeup_turn(float frametime);
 bool brief_point_hits_icon(const brief_icon& bi, int px, int py);
+// The player confirmed skipping the training mission.
+void brief_skip_training_confirmed();
