@@ -1,8 +1,10 @@
-// The briefing's hot paths on the stub renderer: one map frame with 20 icons and 20 lines, the
+// The briefing's hot paths: one map frame with 20 icons and 20 lines on the OpenGL ES renderer, the
 // grid re-fit with and without a rebuild, and preparing a 4 KB stage text and its scaling with
-// length.
+// length (these two on the stub renderer).
 
 #include <benchmark/benchmark.h>
+
+#include "gl_bench_renderer.h"
 
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "graphics/2d.h"
 #include "graphics/grstub.h"
 #include "graphics/software/font.h"
+#include "iff_defs/iff_defs.h"
 #include "mission/missionbriefcommon.h"
 #include "missionui/missionbrief.h"
 #include "ship/ship.h"
@@ -73,7 +76,15 @@ std::string stage_text(size_t bytes)
 
 void brief_render_map_20_icons(benchmark::State& state)
 {
-	BriefBenchScene scene;
+	BenchRenderer renderer;
+	if (!renderer.started()) {
+		state.SkipWithError("no OpenGL ES renderer");
+		return;
+	}
+	alpha_colors_init();
+	iff_init();
+	mission_brief_common_init();
+	brief_reset();
 	briefing& b = Briefings[0];
 	b.num_stages = 1;
 	brief_stage& stage = b.stages[0];
@@ -96,7 +107,10 @@ void brief_render_map_20_icons(benchmark::State& state)
 	brief_camera_move(0.016f, 0);
 	for (auto _ : state) {
 		brief_render_map(0, 0.016f);
+		gr_flip();
 	}
+	brief_reset();
+	iff_close();
 }
 BENCHMARK(brief_render_map_20_icons);
 

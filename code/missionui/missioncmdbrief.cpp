@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cmdline/cmdline.h"
 #include "gamehelp/contexthelp.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
@@ -389,7 +390,8 @@ void cmd_brief_init(int team)
 
 void cmd_brief_do_frame(float frametime)
 {
-	if (!Cmd_brief_inited) {
+	// Nobody is there to read a headless run's command briefing either.
+	if (!Cmd_brief_inited || Cmdline_benchmark_mode || Cmdline_noninteractive) {
 		cmd_brief_exit();
 		return;
 	}
