@@ -22,6 +22,8 @@
 #include "bmpman/image_writers.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace missiontest {
 namespace {
@@ -392,6 +394,25 @@ TEST_F(BriefIconTableTest, MutatedIconTablesKeepWhatTheyRead)
 			}
 		}
 	}
+}
+
+TEST_F(BriefIconTableTest, TheDemoTableGivesBothSpeciesEveryKind)
+{
+	strcpy_s(Species_info[0].species_name, "Concord");
+	strcpy_s(Species_info[1].species_name, "Vex");
+	std::ifstream in(std::string(VT2_TEST_DATA_DIR) + "/../../data/demo/tables/icons.tbl");
+	std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	ASSERT_FALSE(text.empty());
+	table("icons.tbl", text);
+	brief_icons_init();
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+	for (const auto& species : Species_info) {
+		for (const int index : species.bii_indices) {
+			EXPECT_GE(index, 0);
+		}
+	}
+	EXPECT_STREQ(Briefing_icon_info[static_cast<size_t>(Species_info[1].bii_indices[ICON_JUMP_NODE])].regular.filename,
+	             "iconnode");
 }
 
 // ---- Voices and timing ---------------------------------------------------------------------
