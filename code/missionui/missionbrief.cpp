@@ -23,6 +23,7 @@
 #include "mission/missiongoals_screen.h"
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
+#include "network/multi.h"
 #include "missionui/missionbrief_internal.h"
 #include "missionui/missionscreencommon.h"
 #include "missionui/missionshipchoice.h"
@@ -596,7 +597,11 @@ void brief_init(bool api_access)
 		gameseq_post_event(GS_EVENT_RED_ALERT);
 		return;
 	}
-	Briefing = &Briefings[0];
+	int team = 0;
+	if ((Game_mode & GM_MULTIPLAYER) && (The_mission.game_type & MISSION_TYPE_MULTI_TEAMS) && Net_player != nullptr) {
+		team = std::clamp(Net_player->p_info.team, 0, 1);
+	}
+	Briefing = &Briefings[team];
 	Brief_last_auto_advance = 0;
 	brief_compact_stages();
 

@@ -573,6 +573,31 @@ TEST_F(BriefTest, CloseUpsTurnOnceInTheirTimeAndNeverFasterThanTheCap)
 	EXPECT_EQ(brief_get_closeup_icon(), nullptr);
 }
 
+TEST_F(BriefTest, ScriptedIconCheckOpensTheCloseUpWithoutLoadingAModel)
+{
+	briefing& b = briefing_of(1);
+	brief_icon icon;
+	icon.type = ICON_FIGHTER;
+	icon.ship_class = 0;
+	icon.x = 100;
+	icon.y = 300;
+	b.stages[0].icons.push_back(icon);
+	b.stages[0].num_icons = 1;
+	brief_init(true);
+	brief_init_screen(0);
+	brief_check_for_anim(true, 100, 300);
+	ASSERT_EQ(brief_get_closeup_icon(), &b.stages[0].icons[0]);
+	EXPECT_STREQ(Closeup_type_name, Ship_info[0].name);
+	EXPECT_EQ(b.stages[0].icons[0].modelnum, -1);
+	EXPECT_NE(std::string(b.stages[0].icons[0].closeup_label).find(Ship_info[0].get_display_name()), std::string::npos);
+	// Empty map space closes it; outside the map nothing changes.
+	brief_check_for_anim(true, 5, 5);
+	EXPECT_NE(brief_get_closeup_icon(), nullptr);
+	brief_check_for_anim(true, 400, 400);
+	EXPECT_EQ(brief_get_closeup_icon(), nullptr);
+	EXPECT_EQ(Closeup_type_name[0], '\0');
+}
+
 // ---- Command briefing ----------------------------------------------------------------------
 
 TEST_F(BriefTest, CommandBriefingStageIsDoneAfterItsReadingTime)
