@@ -32,6 +32,7 @@
 #include "parse/sexp.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
+#include "ship/ship.h"
 #include "sound/audiostr.h"
 #include "sound/speech.h"
 #include "ui/ui.h"
@@ -531,10 +532,60 @@ void brief_render(float frametime, bool api_access)
 	}
 }
 
+// The close-up camera is tuned by hand while designing a briefing; a class change alters the
+// briefing's own icon record.
+void brief_closeup_tuning_keys(int k)
+{
+	bool camera_changed = true;
+	switch (k) {
+	case KEY_Y: Closeup_cam_pos.xyz.y += 1.0f; break;
+	case KEY_SHIFTED | KEY_Y: Closeup_cam_pos.xyz.y += 10.0f; break;
+	case KEY_H: Closeup_cam_pos.xyz.y -= 1.0f; break;
+	case KEY_SHIFTED | KEY_H: Closeup_cam_pos.xyz.y -= 10.0f; break;
+	case KEY_A: Closeup_cam_pos.xyz.z += 1.0f; break;
+	case KEY_SHIFTED | KEY_A: Closeup_cam_pos.xyz.z += 10.0f; break;
+	case KEY_Z: Closeup_cam_pos.xyz.z -= 1.0f; break;
+	case KEY_SHIFTED | KEY_Z: Closeup_cam_pos.xyz.z -= 10.0f; break;
+	case KEY_COMMA: Closeup_zoom = std::max(Closeup_zoom - 0.1f, 0.1f); break;
+	case KEY_SHIFTED | KEY_COMMA: Closeup_zoom = std::max(Closeup_zoom - 0.5f, 0.1f); break;
+	case KEY_PERIOD: Closeup_zoom += 0.1f; break;
+	case KEY_SHIFTED | KEY_PERIOD: Closeup_zoom += 0.5f; break;
+	default: camera_changed = false; break;
+	}
+	if (camera_changed) {
+		nprintf(("General", "Camera pos: %.2f, %.2f %.2f // ", Closeup_cam_pos.xyz.x, Closeup_cam_pos.xyz.y,
+		         Closeup_cam_pos.xyz.z));
+		nprintf(("General", "Camera zoom: %.2f\n", Closeup_zoom));
+		return;
+	}
+	brief_icon* bi = brief_get_closeup_icon();
+	if (bi == nullptr) {
+		return;
+	}
+	int next_class = -1;
+	if (k == (KEY_CTRLED | KEY_PAGEUP) && bi->ship_class > 0) {
+		next_class = bi->ship_class - 1;
+	} else if (k == (KEY_CTRLED | KEY_PAGEDOWN) && bi->ship_class >= 0 && bi->ship_class < ship_info_size() - 1) {
+		next_class = bi->ship_class + 1;
+	}
+	if (next_class < 0) {
+		return;
+	}
+	bi->ship_class = next_class;
+	const ship_info& sip = Ship_info[static_cast<size_t>(next_class)];
+	nprintf(("General", "Shiptype = %d (%s)\n", next_class, sip.name));
+	bi->closeup_label[0] = '\0';
+	brief_setup_closeup(bi, false);
+	nprintf(("General", "Modelnum = %d (%s)\n", bi->modelnum, sip.qmf_file));
+}
+
 // Escape leaves for the main hall and Ctrl+Enter commits, until the loadout frame's keys take
 // over the briefing.
 void brief_check_keys(int k)
 {
+	if (Briefing != nullptr && Briefing->num_stages > 0) {
+		brief_closeup_tuning_keys(k);
+	}
 	if (k == KEY_ESC) {
 		if (brief_get_closeup_icon() != nullptr) {
 			brief_turn_off_closeup_icon(false);
