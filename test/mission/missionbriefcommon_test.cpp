@@ -498,6 +498,46 @@ TEST_F(BriefTest, ObjectivesStageOfAFullBriefingReadsNoStagePastTheArray)
 	EXPECT_EQ(letters(Colored_stream[0][0]).rfind("Please review your objectives", 0), 0u);
 }
 
+TEST_F(BriefTest, JumpsOfMoreThanOneStageCutInsteadOfFlying)
+{
+	briefing& b = briefing_of(4);
+	b.stages[1].flags = BS_FORWARD_CUT;
+	The_mission.game_type = MISSION_TYPE_TRAINING; // no objectives stage after the last
+	brief_init(true);
+	The_mission.game_type = MISSION_TYPE_SINGLE;
+	ASSERT_EQ(Num_brief_stages, 4);
+	auto frame = [] { brief_do_frame(0.016f, true); };
+	brief_do_end_pressed();
+	frame();
+	EXPECT_EQ(Last_brief_stage, 0); // the cut runs first
+	EXPECT_TRUE(Start_fade_up_anim);
+	frame();
+	frame();
+	EXPECT_EQ(Last_brief_stage, 3);
+	EXPECT_EQ(Current_brief_stage, 3);
+	EXPECT_TRUE(Cam_target_reached) << "a cut shows the stage without a camera move";
+
+	// One stage back flies over the left stage's camera time.
+	brief_do_prev_pressed();
+	frame();
+	EXPECT_EQ(Last_brief_stage, 2);
+	EXPECT_FALSE(Cam_target_reached);
+
+	// Leaving a cut-forward stage forward cuts even for one stage.
+	Current_brief_stage = 1;
+	frame();
+	frame();
+	frame();
+	EXPECT_EQ(Last_brief_stage, 1);
+	brief_do_next_pressed(0);
+	frame();
+	EXPECT_EQ(Last_brief_stage, 1);
+	frame();
+	frame();
+	EXPECT_EQ(Last_brief_stage, 2);
+	EXPECT_TRUE(Cam_target_reached);
+}
+
 TEST_F(BriefTest, NextRightAfterAnAutomaticAdvanceDoesNothing)
 {
 	briefing_of(3);
