@@ -29,6 +29,7 @@
 #include "missionui/missionshipchoice.h"
 #include "missionui/redalert.h"
 #include "gamesnd/eventmusic.h"
+#include "graphics/software/font.h"
 #include "parse/sexp.h"
 #include "playerman/player.h"
 #include "popup/popup.h"
@@ -499,6 +500,10 @@ void brief_render(float frametime, bool api_access)
 		int w = 0;
 		gr_get_string_size(&w, nullptr, buf);
 		gr_string((gr_screen.clip_width_unscaled - w) / 2, 200, buf, GR_RESIZE_MENU);
+		gr_set_color_fast(&Color_normal);
+		snprintf(buf, sizeof(buf), "[filename: %s, last mod: %s]", Mission_filename, The_mission.modified);
+		gr_get_string_size(&w, nullptr, buf);
+		gr_string((gr_screen.clip_width_unscaled - w) / 2, 230, buf, GR_RESIZE_MENU);
 		return;
 	}
 	if (Brief_grid_bitmap >= 0) {
@@ -516,16 +521,23 @@ void brief_render(float frametime, bool api_access)
 	}
 	brief_maybe_blit_scene_cut(frametime);
 
+	char label[256];
+	snprintf(label, sizeof(label), "[name: %s, mod: %s]", Mission_filename, The_mission.modified);
+	gr_set_color_fast(&Color_normal);
+	gr_string(Brief_bmap_coords[res][0], Brief_bmap_coords[res][1] - ((Game_mode & GM_MULTIPLAYER) ? 20 : 10), label,
+	          GR_RESIZE_MENU);
+
 	char title[256];
 	strncpy_s(title, The_mission.name.c_str(), 255);
 	gr_set_color_fast(&Color_bright_white);
-	int w = 0;
-	if (Game_mode & GM_MULTIPLAYER) {
+	const bool multi = (Game_mode & GM_MULTIPLAYER) != 0;
+	font::force_fit_string(title, sizeof(title), multi ? Title_coords_multi[res][2] : Title_coords[res][2]);
+	if (multi) {
 		gr_string(Title_coords_multi[res][0], Title_coords_multi[res][1], title, GR_RESIZE_MENU);
 	} else {
+		int w = 0;
 		gr_get_string_size(&w, nullptr, title);
-		gr_string(Title_coords[res][0] - std::min(w, Title_coords[res][2]), Title_coords[res][1], title,
-		          GR_RESIZE_MENU);
+		gr_string(Title_coords[res][0] - w, Title_coords[res][1], title, GR_RESIZE_MENU);
 	}
 	if (Current_brief_stage == Briefing->num_stages && Brief_goals_shown) {
 		ML_objectives_do_frame(0);

@@ -125,7 +125,7 @@ void cmd_brief_stop_anim()
 
 void cmd_brief_new_stage(int stage)
 {
-	if (stage < 0) {
+	if (stage < 0 || Cur_cmd_brief == nullptr || stage >= std::min(Cur_cmd_brief->num_stages, CMD_BRIEF_STAGES_MAX)) {
 		cmd_brief_stop_anim();
 		Cur_stage = -1;
 		return;

@@ -658,7 +658,9 @@ TEST_F(BriefTest, CommandBriefingStageIsDoneAfterItsReadingTime)
 	EXPECT_TRUE(cmd_brief_check_stage_done());
 	Voice_good_to_go = 0;
 	Cur_cmd_brief = nullptr;
+	Cur_stage = -1;
 	cb.num_stages = 0;
+	cmd_brief_unhold(); // nothing to show again without a command briefing
 }
 
 } // namespace
