@@ -691,13 +691,27 @@ void brief_init(bool api_access)
 	if (api_access) {
 		common_select_init(true);
 	} else {
+		// Without the static the cuts finish at once; its absence is no fault of the mission.
 		hud_anim_init(&Fade_anim, Brief_static_coords[res][0], Brief_static_coords[res][1], Brief_static_name[res]);
-		hud_anim_load(&Fade_anim);
+		int fps = 0;
+		Fade_anim.first_frame = bm_load_animation(Fade_anim.filename, &Fade_anim.num_frames, &fps);
+		if (Fade_anim.first_frame >= 0 && fps > 0) {
+			Fade_anim.total_time = static_cast<float>(Fade_anim.num_frames) / static_cast<float>(fps);
+		} else if (Fade_anim.first_frame >= 0) {
+			bm_release(Fade_anim.first_frame);
+			Fade_anim.first_frame = -1;
+		}
 		nprintf(("Interface", "Entering brief_init()\n"));
 		common_select_init(false);
 		Brief_ui_window.create(0, 0, gr_screen.max_w_unscaled, gr_screen.max_h_unscaled, 0);
-		Brief_ui_window.set_mask_bmap((Game_mode & GM_MULTIPLAYER) ? Brief_multi_mask_filename[res]
-		                                                           : Brief_mask_filename[res]);
+		// Without its mask the screen still runs on its keys; the missing art is only logged.
+		const char* mask_name = (Game_mode & GM_MULTIPLAYER) ? Brief_multi_mask_filename[res] : Brief_mask_filename[res];
+		const int mask = bm_load(mask_name);
+		if (mask >= 0) {
+			Brief_ui_window.set_mask_bmap(mask, mask_name);
+		} else {
+			nprintf(("Warning", "Briefing mask %s is missing\n", mask_name));
+		}
 		Brief_window_created = true;
 		brief_buttons_init();
 		brief_init_screen(0);
