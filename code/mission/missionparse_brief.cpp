@@ -385,11 +385,13 @@ void parse_fiction(mission*)
 void parse_cmd_briefs(mission*)
 {
 	cmd_brief_reset();
+	Cur_cmd_brief = &Cmd_briefs[0];
 	if (check_for_string("#Briefing")) {
 		return;
 	}
 	for (int team = 0; team < Num_teams; ++team) {
 		parse_cmd_brief(Cmd_briefs[team]);
+		Cur_cmd_brief = &Cmd_briefs[team];
 	}
 }
 

@@ -2,7 +2,7 @@
 
 #include "globalincs/vmallocator.h"
 
-// The command briefing: the least the game shell calls until the mission-flow screens land.
+// The command briefing: the story stages a mission may show before its briefing.
 
 void cmd_brief_pause();
 void cmd_brief_unpause();
@@ -30,4 +30,12 @@ struct cmd_brief {
 };
 // One per team.
 extern cmd_brief Cmd_briefs[2];
+// The command briefing being read or shown.
+extern cmd_brief* Cur_cmd_brief;
+extern int Cur_stage;
+// Set once the stage's text wipe has finished: its voice may start.
+extern int Voice_good_to_go;
+void cmd_brief_voice_play(int stage);
+// True one second after the stage's voice (or its reading time) is over.
+bool cmd_brief_check_stage_done();
 void cmd_brief_reset();

@@ -26,4 +26,6 @@ struct debriefing {
 };
 // One per team.
 extern debriefing Debriefings[2];
+// The debriefing in use; null after debrief_reset.
+extern debriefing* Debriefing;
 void debrief_reset();

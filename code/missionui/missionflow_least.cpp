@@ -1,9 +1,7 @@
 // The mission-flow and loadout screens until they land: each call is noted. No mission carries
-// fiction or a command briefing yet. The briefing and debriefing commit at once, as a player
-// pressing accept would, so a run with nobody at the screen still plays its missions through.
+// fiction yet. The debriefing commits at once, as a player pressing accept would, so a run with
+// nobody at the screen still plays its missions through.
 
-#include "missionui/missionbrief.h"
-#include "missionui/missioncmdbrief.h"
 #include "missionui/missiondebrief.h"
 #include "missionui/missionloopbrief.h"
 #include "missionui/missionscreencommon.h"
@@ -18,19 +16,8 @@
 
 #include <string>
 
-void brief_init(bool) { least_calls::note("brief_init"); }
-void brief_do_frame(float)
-{
-	least_calls::note("brief_do_frame");
-	gameseq_post_event(GS_EVENT_ENTER_GAME);
-}
-void brief_stop_voices() { least_calls::note("brief_stop_voices"); }
-void cmd_brief_init(int) { least_calls::note("cmd_brief_init"); }
-void cmd_brief_do_frame(float) { least_calls::note("cmd_brief_do_frame"); }
-void cmd_brief_close() { least_calls::note("cmd_brief_close"); }
-void cmd_brief_hold() { least_calls::note("cmd_brief_hold"); }
-void cmd_brief_unhold() { least_calls::note("cmd_brief_unhold"); }
-bool mission_has_cmd_brief() { return false; }
+// Committing the loadout flies the mission as it was loaded.
+void commit_pressed(bool) { gameseq_post_event(GS_EVENT_ENTER_GAME); }
 void debrief_init(bool) { least_calls::note("debrief_init"); }
 // Accepting the debriefing stores the mission's outcome and moves the campaign on.
 void debrief_do_frame(float)

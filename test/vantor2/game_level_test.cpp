@@ -1,6 +1,7 @@
 #include "game_level_fixture.h"
 
 #include "camera/camera.h"
+#include "mission/missionbriefcommon.h"
 #include "globalincs/systemvars.h"
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
@@ -82,10 +83,15 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	pilot.save_flags = PLAYER_FLAGS_AUTO_TARGETING;
 	pilot.flags = PLAYER_FLAGS_SKIP_ALONE_CHECK;
 	pilot.killer_objtype = OBJ_SHIP;
+	Briefings[0].num_stages = 2;
+	Briefings[0].stages[0].text = "last mission's stage";
 	player* const saved_player = Player;
 	Player = &pilot;
 	game_level_init();
 	Player = saved_player;
+	EXPECT_EQ(Briefings[0].num_stages, 0) << "the last mission's briefing is emptied";
+	EXPECT_TRUE(Briefings[0].stages[0].text.empty());
+	EXPECT_EQ(Brief_color_red.red, 140) << "the hostile text colour is set";
 	EXPECT_TRUE(Navs.empty()) << "the last mission's navigation points are gone";
 	EXPECT_EQ(CurrentNav, -1);
 	EXPECT_EQ(pilot.flags, PLAYER_FLAGS_STRUCTURE_IN_USE | PLAYER_FLAGS_AUTO_TARGETING)
@@ -95,7 +101,7 @@ TEST_F(ShellLevelTest, LevelInitResetsEverySubsystemInOrder)
 	EXPECT_FALSE(Control_config[0].digital_used.isValid()) << "the controls used last mission are forgotten";
 	EXPECT_TRUE(batch_geometry_map().empty()) << "the last level's effect batches are dropped";
 	EXPECT_EQ(Player_use_ai, 0) << "the last mission's AI pilot leaves with it";
-	expect_in_order({"mission_brief_common_init", "multi_init_oo_and_ship_tracker"});
+	expect_in_order({"multi_init_oo_and_ship_tracker"});
 	EXPECT_EQ(Framecount, 0);
 	EXPECT_EQ(dogfight_blown, 0);
 	EXPECT_TRUE(Pre_player_entry);
@@ -156,15 +162,20 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	hud_add_ship_to_escort(obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false), 1);
 	ASSERT_EQ(hud_escort_num_ships_on_list(), 1);
 	Missile_track_loop = sound_handle(7);
+	Briefings[1].num_stages = 3;
+	Briefings[1].stages[2].icons.resize(4);
+	Briefings[1].stages[2].num_icons = 4;
 	calls.clear();
 	game_level_close();
+	EXPECT_EQ(Briefings[1].num_stages, 0) << "the briefing records are emptied";
+	EXPECT_TRUE(Briefings[1].stages[2].icons.empty());
 	EXPECT_FALSE(Missile_track_loop.isValid()) << "the missile tracking loop is let go";
 	EXPECT_EQ(hud_escort_num_ships_on_list(), 0) << "the escort list is emptied";
 	EXPECT_EQ(batch_staging_size(), 0u) << "the upload memory is freed";
 	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
-	                 "mission_brief_common_reset", "weapon_select_common_close", "ship_select_common_close",
+	                 "weapon_select_common_close", "ship_select_common_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);

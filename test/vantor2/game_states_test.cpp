@@ -16,6 +16,9 @@
 #include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
+#include "mission/missionparse.h"
+#include "missionui/missionbrief.h"
+#include "missionui/missioncmdbrief.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "weapon/emp.h"
@@ -185,11 +188,11 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 	const ChangeRow cases[] = {
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU, {"barracks_close"}},
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {}},
-		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, {"brief_stop_voices"}},
-		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_TECH_MENU, {"brief_stop_voices", "common_select_close"}},
+		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, {}},
+		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_TECH_MENU, {"common_select_close"}},
 		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT, {}},
-		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_OPTIONS_MENU, {"cmd_brief_hold"}},
-		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"cmd_brief_close"}},
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_OPTIONS_MENU, {}},
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {}},
 		{GM_NORMAL, GS_STATE_RED_ALERT, GS_STATE_MAIN_MENU, {"red_alert_close", "common_select_close"}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_VIEW_MEDALS, {}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_MAIN_MENU, {"debrief_close", "cutscenes 5"}},
@@ -235,10 +238,10 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 {
 	const ChangeRow cases[] = {
-		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"common_select_init", "cutscenes 2", "brief_init"}},
-		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_BRIEFING, {"common_select_init", "brief_init"}},
-		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_CMD_BRIEF, {"cmd_brief_unhold"}},
-		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_CMD_BRIEF, {"common_select_init", "cutscenes 1", "cmd_brief_init"}},
+		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {"common_select_init", "cutscenes 2"}},
+		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_BRIEFING, {"common_select_init"}},
+		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_CMD_BRIEF, {}},
+		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_CMD_BRIEF, {"common_select_init", "cutscenes 1"}},
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_RED_ALERT, {"common_select_init", "cutscenes 2", "red_alert_init"}},
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_FICTION_VIEWER,
 		 {"common_select_init", "cutscenes 0", "fiction_viewer_init"}},
@@ -263,6 +266,8 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_MISSION_SYNC, {}},
 	};
 	net_player* const local = Net_player;
+	// The briefing of a red-alert mission only hands on to the red-alert screen: no screen art needed.
+	The_mission.flags.set(Mission::Mission_Flags::Red_alert);
 	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
 		Game_mode = c.game_mode;
@@ -271,6 +276,9 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		EXPECT_EQ(frame_calls(), frame);
 		common_select_close();
 	}
+	The_mission.flags.set(Mission::Mission_Flags::Red_alert, false);
+	EXPECT_EQ(Cur_cmd_brief, &Cmd_briefs[0]);
+	EXPECT_EQ(Brief_inited, 0);
 	// The server's start took the local slot and the game record; later tests start without them.
 	for (net_player& np : Net_players) {
 		np = net_player();
@@ -415,7 +423,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 	};
 	const Case cases[] = {
 		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
-		{GS_STATE_BRIEFING, "brief_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
@@ -432,7 +439,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_HOST_OPTIONS, "multi_host_options_do"},
 		{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, "multi_df_debrief_do"},
 		{GS_STATE_CAMPAIGN_ROOM, "campaign_room_do_frame"},
-		{GS_STATE_CMD_BRIEF, "cmd_brief_do_frame"},
 		{GS_STATE_RED_ALERT, "red_alert_do_frame"},
 		{GS_STATE_LOOP_BRIEF, "loop_brief_do"},
 		{GS_STATE_KVN, "multi_kvn_do"},
