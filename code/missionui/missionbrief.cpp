@@ -126,7 +126,6 @@ int Brief_text_bitmap = -1;
 int Brief_grid_bitmap = -1;
 int Closeup_bitmap = -1;
 int Briefing_overlay_id = -1;
-bool Brief_mouse_up_flag = false;
 bool Brief_window_created = false;
 bool Brief_goals_shown = false;
 

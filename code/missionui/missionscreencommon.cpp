@@ -1,4 +1,5 @@
 #include "missionui/missionscreencommon.h"
+#include "missionui/missionbrief.h"
 
 #include "anim/animplay.h"
 #include "bmpman/bmpman.h"
@@ -415,6 +416,7 @@ void common_select_close()
 	weapon_select_close();
 	ship_select_close();
 	common_select_level_close();
+	brief_close(false);
 	common_free_interface_palette();
 	unload_wing_icons();
 	anim_release_all_instances(0);
