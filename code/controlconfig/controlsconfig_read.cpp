@@ -22,10 +22,14 @@ int Control_check_count = 0;
 bool Show_controls_info = false;
 
 const std::shared_ptr<scripting::Hook<>> OnActionHook = scripting::Hook<>::Factory(
-	"On Action", "Called when a control action fires.", {{"Action", "string", "The action's text."}});
+	"On Action",
+	"Invoked whenever a user action was invoked through control input.",
+	{{"Action", "string", "The name of the action that was executed."}});
 const std::shared_ptr<scripting::Hook<>> OnActionStoppedHook =
-	scripting::Hook<>::Factory("On Action Stopped", "Called when a held control action is released.",
-                               {{"Action", "string", "The action's text."}});
+	scripting::Hook<>::Factory(
+	"On Action Stopped",
+	"Invoked whenever a user action is no longer invoked through control input.",
+	{{"Action", "string", "The name of the action that was stopped."}});
 
 namespace {
 

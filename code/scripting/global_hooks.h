@@ -34,6 +34,12 @@ extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
 extern const std::shared_ptr<Hook<>> OnLoadoutAboutToParse;
 extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
+extern const std::shared_ptr<Hook<>> OnBriefStage;
+extern const std::shared_ptr<Hook<>> OnCampaignMissionAccept;
+extern const std::shared_ptr<Hook<>> OnOptionsTabChanged;
+extern const std::shared_ptr<Hook<>> OnOptionsMenuClosed;
+extern const std::shared_ptr<Hook<>> QuimOnMissionLoad;
+extern const std::shared_ptr<Hook<>> QuimOnMissionSpecsSave;
 
 struct WeaponEquippedConditions {
 	const ship* user_shipp;

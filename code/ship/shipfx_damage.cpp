@@ -44,7 +44,8 @@ const std::shared_ptr<Hook<ShipDamageConditions>> OnShipDamage = Hook<ShipDamage
 	 {"Quadrant", "number", "The shield quadrant struck, -1 for none."},
 	 {"LethalHit", "boolean", "Whether the damage killed the ship."}});
 const std::shared_ptr<Hook<>> OnPainFlash = Hook<>::Factory(
-	"On Pain Flash", "Called when a pain flash is displayed.",
+	"On Pain Flash",
+	"Called when a pain flash is displayed.",
 	{{"Pain_Type", "number", "The type of pain flash displayed: shield = 0 and hull = 1."}});
 } // namespace hooks
 } // namespace scripting
