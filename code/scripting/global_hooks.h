@@ -15,6 +15,13 @@ struct KeyPressConditions {
 	static const ConditionMap conditions;
 };
 
+// A control action fired or stopped; the index is the action's place in Control_config.
+struct ControlActionConditions {
+	int action_index;
+
+	static const ConditionMap conditions;
+};
+
 extern const std::shared_ptr<OverridableHook<KeyPressConditions>> OnKeyPressed;
 extern const std::shared_ptr<Hook<KeyPressConditions>> OnKeyReleased;
 extern const std::shared_ptr<Hook<>> OnMouseMoved;

@@ -1,6 +1,7 @@
 #include "scripting/hook_conditions.h"
 
 #include "controlconfig/controlsconfig.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/string_case.h"
 #include "object/object.h"
 #include "scripting/collision_hooks.h"
@@ -273,6 +274,31 @@ ConditionMap object_draw_conditions()
 	return map;
 }
 
+// The index of the first control action whose display text is the value, letters in any case.
+int conditionParseActionId(const TQX_string& value)
+{
+	for (size_t i = 0; i < Control_config.size(); ++i) {
+		if (lcase_equal(Control_config[i].text, value)) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
+}
+
+// Nothing holds before the game-state machine runs; an action the table misnames never holds.
+bool action_matches(int action_index, const int& operand)
+{
+	return gameseq_get_depth() >= 0 && operand >= 0 && action_index == operand;
+}
+
+ConditionMap control_action_conditions()
+{
+	ConditionMap map;
+	add_condition(map, "Action", "Specifies the action triggered by a keypress.", &ControlActionConditions::action_index,
+	              conditionParseActionId, action_matches);
+	return map;
+}
+
 ConditionMap key_press_conditions()
 {
 	ConditionMap map;
@@ -301,6 +327,7 @@ const ConditionMap WeaponEquippedConditions::conditions = weapon_equipped_condit
 const ConditionMap WeaponUsedConditions::conditions = weapon_used_conditions();
 const ConditionMap ObjectDrawConditions::conditions = object_draw_conditions();
 const ConditionMap KeyPressConditions::conditions = key_press_conditions();
+const ConditionMap ControlActionConditions::conditions = control_action_conditions();
 
 } // namespace hooks
 } // namespace scripting

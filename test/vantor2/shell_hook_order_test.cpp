@@ -3,10 +3,14 @@
 
 #include "shell_fixture.h"
 
+#include "controlconfig/control_hooks.h"
+#include "controlconfig/controlsconfig.h"
+#include "gamesequence/gamesequence.h"
 #include "io/key.h"
 #include "osapi/dialogs.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_test_actions.h"
+#include "test_util.h"
 #include "vantor2/vantor2.h"
 
 #include <functional>
@@ -17,9 +21,9 @@ namespace {
 
 using shelltest::ShellClockTest;
 
-class HookOrderTest : public ShellClockTest {};
+class ShellHookOrderTest : public ShellClockTest {};
 
-TEST_F(HookOrderTest, EachSiteRunsAsksAndActsInItsOrder)
+TEST_F(ShellHookOrderTest, EachSiteRunsAsksAndActsInItsOrder)
 {
 	struct Case {
 		const char* name;
@@ -91,6 +95,32 @@ TEST_F(HookOrderTest, EachSiteRunsAsksAndActsInItsOrder)
 		hook_test::LuaActions lua;
 		EXPECT_EQ(c.run(lua), c.expected);
 	}
+}
+
+TEST_F(ShellHookOrderTest, TheActionConditionNamesOneControlAction)
+{
+	// Two actions of our own in place of the table's.
+	TQX_vector<CCI> saved;
+	saved.swap(Control_config);
+	Control_config.resize(2);
+	Control_config[0].text = "Fire Primary";
+	Control_config[1].text = "Match Speed";
+	const auto& key = OnActionHook->_conditions.at("Action");
+	const auto named = key->parse(Control_config[1].text);
+	std::string lower = Control_config[1].text;
+	for (char& c : lower) {
+		c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+	}
+	const auto lowered = key->parse(lower);
+	const auto misspelt = key->parse("No Such Action");
+	const scripting::hooks::ControlActionConditions first{0}, second{1}, none{-1};
+	EXPECT_FALSE(named->evaluate(&second)) << "nothing holds before the state machine runs";
+	test::ScopedStateMachine machine;
+	EXPECT_TRUE(named->evaluate(&second));
+	EXPECT_TRUE(lowered->evaluate(&second));
+	EXPECT_FALSE(named->evaluate(&first));
+	EXPECT_FALSE(misspelt->evaluate(&none)) << "a name that resolves to nothing never holds";
+	Control_config.swap(saved);
 }
 
 } // namespace
