@@ -10,6 +10,7 @@
 #include "osapi/dialogs.h"
 #include "scripting/global_hooks.h"
 #include "scripting/hook_test_actions.h"
+#include "scripting/scripting.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
 
@@ -41,11 +42,15 @@ TEST_F(ShellHookOrderTest, EachSiteRunsAsksAndActsInItsOrder)
 		     game_loading_callback_init();
 		     game_loading_callback(360);
 		     game_loading_callback(2000); // past the full count
+		     lua.lua(*scripting::hooks::OnLoadScreen, "last_progress = hv.Progress");
 		     game_loading_callback_close();
+		     float last = -1.0f;
+		     Script_system.EvalStringWithReturn("last_progress", "f", &last);
+		     seen.push_back("script saw " + std::to_string(static_cast<int>(last)));
 		     // The opening call shows 0; the close always reports the full count.
 		     return seen;
 	     },
-	     {"0", "360", "719", "719"}},
+	     {"0", "360", "719", "719", "script saw 1"}},
 	    {"overriding the mission end is fatal",
 	     [](hook_test::LuaActions& lua) {
 		     std::vector<std::string> seen;
