@@ -6,6 +6,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "graphics/fixed_font.h"
+#include "io/key.h"
 #include "osapi/dialogs.h"
 #include "graphics/2d.h"
 #include "popup/popup.h"
@@ -340,6 +341,25 @@ TEST_F(PopupTest, AFlipUnderAPopupRunsNoFrameActions)
 	EXPECT_EQ(frames, 0);
 	gr_flip(true);
 	EXPECT_EQ(frames, 1) << "without the popup the flip runs them";
+}
+
+// The key hooks run under the keyboard lock; a popup opened from one reads keys again.
+TEST_F(PopupTest, AKeyHookMayOpenAPopup)
+{
+	key_init();
+	bool opened = false;
+	int answer = -2;
+	lua.action(*scripting::hooks::OnKeyPressed, [&] {
+		if (!opened) {
+			opened = true;
+			queue({KEY_ENTER});
+			answer = popup(0, 1, "&Ok", "%s", "from a key");
+		}
+	});
+	key_mark(KEY_Q, 1, 0);
+	key_mark(KEY_Q, 0, 0);
+	EXPECT_EQ(answer, 0);
+	key_flush();
 }
 
 TEST_F(PopupTest, AKilledPopupReturnsMinusOne)
