@@ -26,13 +26,11 @@
 
 namespace scripting {
 namespace hooks {
-const std::shared_ptr<Hook<>> OnPhotoModeStarted =
-    Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnPhotoModeStarted = Hook<>::Factory(
 	"On Photo Mode Started",
 	"Invoked when Photo Mode is enabled.",
 	{});
-const std::shared_ptr<Hook<>> OnPhotoModeEnded =
-    Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnPhotoModeEnded = Hook<>::Factory(
 	"On Photo Mode Ended",
 	"Invoked when Photo Mode is disabled.",
 	{});

@@ -14,8 +14,7 @@ TQX_map<TQX_string, std::unique_ptr<CustomCheat>> customCheats;
 
 namespace scripting {
 namespace hooks {
-const std::shared_ptr<Hook<>> OnCheat =
-    Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnCheat = Hook<>::Factory(
 	"On Cheat",
 	"Called when a cheat is used",
 	{{"Cheat", "string", "The cheat code the user typed"}});

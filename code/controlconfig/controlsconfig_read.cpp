@@ -27,8 +27,7 @@ const std::shared_ptr<ActionHook> OnActionHook = ActionHook::Factory(
 	"On Action",
 	"Invoked whenever a user action was invoked through control input.",
 	{{"Action", "string", "The name of the action that was executed."}});
-const std::shared_ptr<ActionHook> OnActionStoppedHook =
-	ActionHook::Factory(
+const std::shared_ptr<ActionHook> OnActionStoppedHook = ActionHook::Factory(
 	"On Action Stopped",
 	"Invoked whenever a user action is no longer invoked through control input.",
 	{{"Action", "string", "The name of the action that was stopped."}});

@@ -43,8 +43,7 @@ constexpr int Directive_special_delay_ms = 7000;
 
 } // namespace
 
-const std::shared_ptr<scripting::OverridableHook<>> scripting::hooks::OnMissionGoalStatusChanged =
-	scripting::OverridableHook<>::Factory(
+const std::shared_ptr<scripting::OverridableHook<>> scripting::hooks::OnMissionGoalStatusChanged = scripting::OverridableHook<>::Factory(
 	"On Mission Goal Status Changed",
 	"Called when a goal is marked as failed or completed.",
 	{{"Name", "string", "The name of the goal."},

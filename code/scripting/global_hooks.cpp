@@ -3,8 +3,7 @@
 namespace scripting {
 namespace hooks {
 
-const std::shared_ptr<OverridableHook<KeyPressConditions>> OnKeyPressed =
-	OverridableHook<KeyPressConditions>::Factory(
+const std::shared_ptr<OverridableHook<KeyPressConditions>> OnKeyPressed = OverridableHook<KeyPressConditions>::Factory(
 	"On Key Pressed",
 	"Invoked whenever a key is pressed. If overridden, VNO behaves as if this key has simply not been pressed. The only thing that VNO will do with this key if overridden is fire the corresponding OnKeyReleased hook once the key is released. Be especially careful if overriding modifier keys (such as Alt and Shift) with this.",
 	{{"Key", "string", "The scancode of the key that has been pressed."},
@@ -21,22 +20,18 @@ const std::shared_ptr<Hook<KeyPressConditions>> OnKeyReleased = Hook<KeyPressCon
 const std::shared_ptr<Hook<>> OnMouseMoved = Hook<>::Factory(
 	"On Mouse Moved",
 	"Invoked whenever the mouse is moved.");
-const std::shared_ptr<Hook<>> OnMousePressed =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnMousePressed = Hook<>::Factory(
 	"On Mouse Pressed",
 	"Invoked whenever a mouse button is pressed.");
-const std::shared_ptr<Hook<>> OnMouseReleased =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnMouseReleased = Hook<>::Factory(
 	"On Mouse Released",
 	"Invoked whenever a mouse button is released.");
 
-const std::shared_ptr<OverridableHook<>> OnFrame =
-	OverridableHook<>::Factory(
+const std::shared_ptr<OverridableHook<>> OnFrame = OverridableHook<>::Factory(
 	"On Frame",
 	"Called every frame as the last action before showing the frame result to the user.",
 	{}, std::nullopt, HOOK_ID_ON_FRAME);
-const std::shared_ptr<Hook<>> OnSimulation =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnSimulation = Hook<>::Factory(
 	"On Simulation",
 	"Invoked every time that VNO processes physics and AI.",
 	{}, std::nullopt, HOOK_ID_SIMULATION);
@@ -63,20 +58,17 @@ const std::shared_ptr<Hook<>> OnGameplayStart = Hook<>::Factory(
 	"On Gameplay Start",
 	"Invoked when the gameplay portion of a mission starts.",
 	{{"Player", "object", "The player object."}});
-const std::shared_ptr<Hook<>> OnMissionAboutToEnd =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnMissionAboutToEnd = Hook<>::Factory(
 	"On Mission About To End",
 	"Called when a mission is about to end but has not run any mission-ending logic");
-const std::shared_ptr<OverridableHook<>> OnMissionEnd =
-	OverridableHook<>::Factory(
+const std::shared_ptr<OverridableHook<>> OnMissionEnd = OverridableHook<>::Factory(
 	"On Mission End",
 	"Called when a mission has ended");
 const std::shared_ptr<Hook<>> OnLoadScreen = Hook<>::Factory(
 	"On Load Screen",
 	"Executed regularly during loading of a mission.",
 	{{"Progress", "number", "A number from 0 to 1 indicating how far along the loading process the game is."}});
-const std::shared_ptr<Hook<>> OnLoadComplete =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnLoadComplete = Hook<>::Factory(
 	"On Load Complete",
 	"Executed once a mission load has completed.");
 const std::shared_ptr<Hook<>> OnLoadoutAboutToParse = Hook<>::Factory(
@@ -117,21 +109,18 @@ const std::shared_ptr<Hook<WeaponEquippedConditions>> OnWeaponEquipped = Hook<We
 	{{"User", "ship", "The ship that has a weapon equipped."},
 	 {"Target", "object", "The current AI target of this ship."}});
 
-const std::shared_ptr<Hook<>> OnGameInit =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnGameInit = Hook<>::Factory(
 	"On Game Init",
 	"Executed at the start of the engine after all game data has been loaded.",
 	{}, std::nullopt, HOOK_ID_GAME_INIT);
-const std::shared_ptr<OverridableHook<>> OnSplashScreen =
-	OverridableHook<>::Factory(
+const std::shared_ptr<OverridableHook<>> OnSplashScreen = OverridableHook<>::Factory(
 	"On Splash Screen",
 	"Will be called once when the splash screen shows for the first time.",
 	{},
 	HookDeprecationOptions(gameversion::version(23, 0, 0, 0), DeprecationLevel::LEVEL_WARN,
 	                       DeprecationLevel::LEVEL_ERROR),
 	HOOK_ID_SPLASH_SCREEN);
-const std::shared_ptr<Hook<>> OnSplashEnd =
-	Hook<>::Factory(
+const std::shared_ptr<Hook<>> OnSplashEnd = Hook<>::Factory(
 	"On Splash End",
 	"Executed just after the splash screen fades out.");
 const std::shared_ptr<OverridableHook<>> OnIntroAboutToPlay = OverridableHook<>::Factory(

@@ -3,8 +3,7 @@
 namespace scripting {
 namespace hooks {
 
-const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender =
-	OverridableHook<ObjectDrawConditions>::Factory(
+const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender = OverridableHook<ObjectDrawConditions>::Factory(
 		"On Object Render", "Called as an object is queued for drawing; an override keeps the engine from drawing it.",
 		{{"Self", "object", "The object being drawn."}});
 const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnHUDDraw = OverridableHook<ObjectDrawConditions>::Factory(
