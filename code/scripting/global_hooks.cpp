@@ -75,6 +75,17 @@ const std::shared_ptr<Hook<>> OnLoadoutAboutToParse = Hook<>::Factory(
 	"On Loadout About To Parse",
 	"Called during mission load just before parsing the team loadout.");
 
+const std::shared_ptr<OverridableHook<CommOrderConditions>> OnHudCommOrderIssued =
+	OverridableHook<CommOrderConditions>::Factory(
+	"On HUD Comm Order Issued",
+	"Invoked when the player issues an order through the squad message menu.",
+	{{"Sender", "ship", "The ship that sent the order. Usually the player."},
+	 {"Recipient", "oswpt", "The recipient of the order."},
+	 {"Target", "ship", "The target if the order, if any. Usually the Player's current target."},
+	 {"Subsystem", "subsystem", "The target subsystem, if any. Usually the Player's current target."},
+	 {"Order", "enumeration", "The order issued. Will be one of the SQUAD_MESSAGE_* enumerations."},
+	 {"Name", "string", "The name of the order as it appears in the squad message menu. Useful for LuaAI orders."}});
+
 const std::shared_ptr<Hook<>> OnBriefStage = Hook<>::Factory(
 	"On Briefing Stage",
 	"Invoked for each briefing stage what it is shown.",

@@ -5,6 +5,7 @@
 #include "scripting/hook_api.h"
 
 struct ship;
+struct object_ship_wing_point_team;
 
 namespace scripting {
 namespace hooks {
@@ -41,6 +42,16 @@ extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
 extern const std::shared_ptr<Hook<>> OnLoadoutAboutToParse;
 extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
+// An order given through the squad message menu.
+struct CommOrderConditions {
+	const ship* source;
+	const object* target; // null without a target
+	const object_ship_wing_point_team* reciever;
+
+	static const ConditionMap conditions;
+};
+
+extern const std::shared_ptr<OverridableHook<CommOrderConditions>> OnHudCommOrderIssued;
 extern const std::shared_ptr<Hook<>> OnBriefStage;
 extern const std::shared_ptr<Hook<>> OnCampaignMissionAccept;
 extern const std::shared_ptr<Hook<>> OnOptionsTabChanged;

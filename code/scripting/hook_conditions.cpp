@@ -272,6 +272,21 @@ ConditionMap object_draw_conditions()
 	return map;
 }
 
+ConditionMap comm_order_conditions()
+{
+	ConditionMap map;
+	add_ship_conditions(map, &CommOrderConditions::source, "that sent the order.");
+	add_condition(map, "Object type", "Specifies the type of object that is the target of the order.",
+	              &CommOrderConditions::target, conditionParseObjectType, conditionIsObjecttype);
+	add_condition(map, "Target Ship", "Specifies the name of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseString, object_ship_name);
+	add_condition(map, "Target Ship class", "Specifies the class of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseShipClass, object_ship<conditionCompareShipClass>);
+	add_condition(map, "Target Ship type", "Specifies the type of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseShipType, object_ship<conditionCompareShipType>);
+	return map;
+}
+
 // The index of the first control action whose display text is the value, letters in any case.
 int conditionParseActionId(const TQX_string& value)
 {
@@ -326,6 +341,7 @@ const ConditionMap WeaponUsedConditions::conditions = weapon_used_conditions();
 const ConditionMap ObjectDrawConditions::conditions = object_draw_conditions();
 const ConditionMap KeyPressConditions::conditions = key_press_conditions();
 const ConditionMap ControlActionConditions::conditions = control_action_conditions();
+const ConditionMap CommOrderConditions::conditions = comm_order_conditions();
 
 } // namespace hooks
 } // namespace scripting
