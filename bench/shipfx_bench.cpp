@@ -14,10 +14,13 @@
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "particle/ParticleManager.h"
+#include "scripting/lua/LuaFunction.h"
+#include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_frame.h"
 #include "ship/shipfx.h"
 #include "ship_world.h"
+#include "vantor2/vantor2.h"
 
 namespace {
 
@@ -66,8 +69,19 @@ void BM_DamageHook10kHits(benchmark::State& state)
 	objp->hull_strength = 1e6f;
 	const bool active = state.range(0) != 0;
 	int runs = 0;
+	const bool saved_init_run = Scripting_game_init_run;
 	if (active) {
-		scripting::hooks::OnShipDamage->addAction([&](const auto&, const auto&) { ++runs; });
+		// One Lua action, bound as the scripting table would bind it.
+		Script_system.CreateLuaState();
+		Scripting_game_init_run = true;
+		script_action action;
+		action.hook.hook_function.language = 1;
+		action.hook.hook_function.function = luacpp::LuaFunction::createFromStdFunction(
+			Script_system.GetLuaSession(), [&runs](lua_State*, const luacpp::LuaValueList&) {
+				++runs;
+				return luacpp::LuaValueList{};
+			});
+		Script_system.AddConditionedHook(scripting::hooks::OnShipDamage->getHookId(), std::move(action));
 	}
 	ship_damage_snapshot snapshot;
 	for (auto _ : state) {
@@ -85,7 +99,8 @@ void BM_DamageHook10kHits(benchmark::State& state)
 		benchmark::DoNotOptimize(runs);
 	}
 	state.counters["hook_runs"] = static_cast<double>(runs);
-	scripting::hooks::OnShipDamage->clearActions();
+	Script_system.Clear();
+	Scripting_game_init_run = saved_init_run;
 	teardown();
 }
 BENCHMARK(BM_DamageHook10kHits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

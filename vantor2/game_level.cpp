@@ -437,9 +437,10 @@ void game_loading_callback(int count)
 	}
 
 	const float progress = std::clamp(static_cast<float>(count) / static_cast<float>(Estimated_load_steps), 0.0f, 1.0f);
-	if (scripting::hooks::OnLoadScreen->isActive()) {
-		scripting::hooks::OnLoadScreen->run(
-			scripting::hook_param_list(scripting::hook_param("Progress", 'f', static_cast<double>(progress))));
+	// Run even when idle: the count of actions that ran decides whether this call flips. The busy
+	// layer's closing call (-1) comes after the full count and would take scripts back to 0.
+	if (count >= 0 && scripting::hooks::OnLoadScreen->run(scripting::hook_param_list(
+			scripting::hook_param("Progress", 'f', static_cast<double>(progress)))) > 0) {
 		do_flip = true;
 	}
 	os_defer_events_on_load_screen();

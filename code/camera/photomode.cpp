@@ -26,10 +26,14 @@
 
 namespace scripting {
 namespace hooks {
-const std::shared_ptr<Hook<>> OnPhotoModeStarted =
-    Hook<>::Factory("On Photo Mode Started", "Called when photo mode has been entered.", {});
-const std::shared_ptr<Hook<>> OnPhotoModeEnded =
-    Hook<>::Factory("On Photo Mode Ended", "Called when photo mode has been left.", {});
+const std::shared_ptr<Hook<>> OnPhotoModeStarted = Hook<>::Factory(
+	"On Photo Mode Started",
+	"Invoked when Photo Mode is enabled.",
+	{});
+const std::shared_ptr<Hook<>> OnPhotoModeEnded = Hook<>::Factory(
+	"On Photo Mode Ended",
+	"Invoked when Photo Mode is disabled.",
+	{});
 } // namespace hooks
 } // namespace scripting
 

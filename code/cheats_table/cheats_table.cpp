@@ -14,8 +14,10 @@ TQX_map<TQX_string, std::unique_ptr<CustomCheat>> customCheats;
 
 namespace scripting {
 namespace hooks {
-const std::shared_ptr<Hook<>> OnCheat =
-    Hook<>::Factory("On Cheat", "Called when a cheat is used.", {{"Cheat", "string", "The cheat code the user typed."}});
+const std::shared_ptr<Hook<>> OnCheat = Hook<>::Factory(
+	"On Cheat",
+	"Called when a cheat is used",
+	{{"Cheat", "string", "The cheat code the user typed"}});
 } // namespace hooks
 } // namespace scripting
 

@@ -2,7 +2,7 @@
 
 // The script hooks the control actions fire, with the hook variable "Action".
 
-#include "scripting/hook_api.h"
+#include "scripting/global_hooks.h"
 
-extern const std::shared_ptr<scripting::Hook<>> OnActionHook;
-extern const std::shared_ptr<scripting::Hook<>> OnActionStoppedHook;
+extern const std::shared_ptr<scripting::Hook<scripting::hooks::ControlActionConditions>> OnActionHook;
+extern const std::shared_ptr<scripting::Hook<scripting::hooks::ControlActionConditions>> OnActionStoppedHook;

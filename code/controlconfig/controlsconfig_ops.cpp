@@ -19,8 +19,9 @@
 #include <cstring>
 
 const std::shared_ptr<scripting::Hook<>> OnControlsConfigMenuClosedHook = scripting::Hook<>::Factory(
-	"On Controls Config Menu Closed", "Called when the controls configuration menu is closed.",
-	{{"OptionsAccepted", "boolean", "True when the new bindings were accepted, false when they were discarded."}});
+	"On Controls Config Menu Closed",
+	"Executed whenever the Control Config Menu is closed.",
+	{{"OptionsAccepted", "boolean", "Whether or not the options are being accepted and saved. Value is true if the options are accepted/saved, false if the options are discarded and not accepted/saved. "}});
 
 int Binding_mode = 0;
 int Search_mode = 0;

@@ -21,11 +21,16 @@ int Ignored_keys[CCFG_MAX] = {};
 int Control_check_count = 0;
 bool Show_controls_info = false;
 
-const std::shared_ptr<scripting::Hook<>> OnActionHook = scripting::Hook<>::Factory(
-	"On Action", "Called when a control action fires.", {{"Action", "string", "The action's text."}});
-const std::shared_ptr<scripting::Hook<>> OnActionStoppedHook =
-	scripting::Hook<>::Factory("On Action Stopped", "Called when a held control action is released.",
-                               {{"Action", "string", "The action's text."}});
+using ActionHook = scripting::Hook<scripting::hooks::ControlActionConditions>;
+
+const std::shared_ptr<ActionHook> OnActionHook = ActionHook::Factory(
+	"On Action",
+	"Invoked whenever a user action was invoked through control input.",
+	{{"Action", "string", "The name of the action that was executed."}});
+const std::shared_ptr<ActionHook> OnActionStoppedHook = ActionHook::Factory(
+	"On Action Stopped",
+	"Invoked whenever a user action is no longer invoked through control input.",
+	{{"Action", "string", "The name of the action that was stopped."}});
 
 namespace {
 
@@ -88,10 +93,11 @@ bool is_modifier_key(int z)
 	return z == KEY_LSHIFT || z == KEY_RSHIFT || z == KEY_LALT || z == KEY_RALT;
 }
 
-void run_action_hook(const std::shared_ptr<scripting::Hook<>>& hook, const CCI& item)
+void run_action_hook(const std::shared_ptr<ActionHook>& hook, int id, const CCI& item)
 {
 	if (hook->isActive()) {
-		hook->run(scripting::hook_param_list(scripting::hook_param("Action", 's', item.text)));
+		hook->run(scripting::hooks::ControlActionConditions{id},
+		          scripting::hook_param_list(scripting::hook_param("Action", 's', item.text)));
 	}
 }
 
@@ -168,7 +174,7 @@ int check_control(int id, int key)
 		return triggered ? 1 : 0;
 	}
 	if (item.continuous_ongoing) {
-		run_action_hook(OnActionStoppedHook, item);
+		run_action_hook(OnActionStoppedHook, id, item);
 		item.continuous_ongoing = false;
 	}
 	return triggered ? 1 : 0;
@@ -185,7 +191,7 @@ void control_used(int id)
 		return;
 	}
 	if (!item.continuous_ongoing) {
-		run_action_hook(OnActionHook, item);
+		run_action_hook(OnActionHook, id, item);
 		if (item.type == CC_TYPE_CONTINUOUS) {
 			item.continuous_ongoing = true;
 		}

@@ -29,8 +29,9 @@
 namespace scripting {
 namespace hooks {
 const std::shared_ptr<Hook<>> OnHUDConfigMenuClosed = Hook<>::Factory(
-	"On HUD Config Menu Closed", "Called when the HUD configuration screen is closed, by Accept or by Escape.",
-	{{"OptionsAccepted", "boolean", "True when the changes were accepted, false when they were thrown away."}});
+	"On HUD Config Menu Closed",
+	"Executed whenever the HUD Config Menu is closed.",
+	{{"OptionsAccepted", "boolean", "Whether or not the options are being accepted and saved. Value is true if the options are accepted/saved, false if the options are discarded and not accepted/saved. "}});
 }
 } // namespace scripting
 

@@ -27,8 +27,7 @@ namespace scripting {
 namespace hooks {
 const std::shared_ptr<Hook<>> OnHUDMessageReceived = Hook<>::Factory(
 	"On HUD Message Received",
-	"Called when a HUD message is received. For normal messages this will be called with the final text that "
-	"appears on the HUD (e.g. [ship]: [message]). Will also be called for engine generated messages.",
+	"Called when a HUD message is received. For normal messages this will be called with the final text that appears on the HUD (e.g. [ship]: [message]). Will also be called for engine generated messages.",
 	{{"Text", "string", "The text of the message."},
 	 {"SourceType", "number", "The type of message sent by the engine."}});
 }

@@ -1,5 +1,5 @@
-// Least form of the script hook run when the player issues an order, until the hook lands in the
-// scripting layer: no script overrides.
+// Least form of the firing of "On HUD Comm Order Issued", until scripts can be handed a recipient,
+// a subsystem and an order value: the hook is never run and no script overrides.
 
 #include "hud/hudsquadmsg.h"
 

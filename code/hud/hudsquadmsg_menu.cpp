@@ -36,12 +36,14 @@ namespace scripting {
 namespace hooks {
 extern const std::shared_ptr<OverridableHook<>> OnHudCommMenuOpened;
 const std::shared_ptr<OverridableHook<>> OnHudCommMenuOpened = OverridableHook<>::Factory(
-	"On HUD Comm Menu Opened", "Called when the comm menu opens; an override keeps it from being set up.",
-	{{"Player", "object", "The player's object."}});
+	"On HUD Comm Menu Opened",
+	"Invoked when the HUD comm menu, or squad message menu, is displayed.",
+	{{"Player", "object", "The player object."}});
 extern const std::shared_ptr<OverridableHook<>> OnHudCommMenuClosed;
 const std::shared_ptr<OverridableHook<>> OnHudCommMenuClosed = OverridableHook<>::Factory(
-	"On HUD Comm Menu Closed", "Called when the comm menu closes; an override keeps the closing sound from playing.",
-	{{"Player", "object", "The player's object."}});
+	"On HUD Comm Menu Closed",
+	"Invoked when the HUD comm menu, or squad message menu, is hidden.",
+	{{"Player", "object", "The player object."}});
 } // namespace hooks
 } // namespace scripting
 

@@ -24,7 +24,8 @@ int Mouse_sensitivity = 4;
 bool Use_mouse_to_fly = false;
 
 const std::shared_ptr<scripting::Hook<>> OnMouseWheelHook = scripting::Hook<>::Factory(
-	"On Mouse Wheel", "Called when the mouse wheel is moved in any direction.",
+	"On Mouse Wheel",
+	"Called when the mouse wheel is moved in any direction.",
 	{{"MouseWheelY", "number", "Positive if moved up, negative if moved down."},
 	 {"MouseWheelX", "number", "Positive if moved right, negative if moved left."}});
 

@@ -19,6 +19,7 @@
 #include "parse/sexp.h"
 #include "pilotfile/pilotfile.h"
 #include "popup/popup.h"
+#include "scripting/global_hooks.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
@@ -854,6 +855,8 @@ void mission_campaign_mission_over(bool do_next_mission)
 		if (Campaign.type == CAMPAIGN_TYPE_SINGLE) {
 			Pilot.save_savefile();
 		}
+		scripting::hooks::OnCampaignMissionAccept->run(
+			scripting::hook_param_list(scripting::hook_param("Mission", 's', cm.name)));
 	}
 	if (do_next_mission) {
 		mission_campaign_next_mission();

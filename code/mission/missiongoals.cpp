@@ -43,13 +43,13 @@ constexpr int Directive_special_delay_ms = 7000;
 
 } // namespace
 
-const std::shared_ptr<scripting::OverridableHook<>> scripting::hooks::OnMissionGoalStatusChanged =
-	scripting::OverridableHook<>::Factory(
-	"On Mission Goal Status Changed", "Called when a goal is marked as failed or completed.",
+const std::shared_ptr<scripting::OverridableHook<>> scripting::hooks::OnMissionGoalStatusChanged = scripting::OverridableHook<>::Factory(
+	"On Mission Goal Status Changed",
+	"Called when a goal is marked as failed or completed.",
 	{{"Name", "string", "The name of the goal."},
-	 {"Description", "string", "The text of the goal."},
-	 {"Type", "number", "The goal type: 1 primary, 2 secondary, 3 bonus."},
-	 {"State", "boolean", "True when the goal was completed, false when it failed."}});
+	 {"Description", "string", "The description of the goal."},
+	 {"Type", "number", "The goal type. 1 for Primary, 2 for secondary, 3 for bonus."},
+	 {"State", "boolean", "True if the goal was completed, false if it was failed."}});
 
 namespace {
 

@@ -23,11 +23,10 @@
 #include <cstring>
 
 const std::shared_ptr<scripting::Hook<>> scripting::hooks::OnMessageReceivedHook = scripting::Hook<>::Factory(
-	"On Message Received", "Invoked when a mission sends a message.",
+	"On Message Received",
+	"Invoked when a mission sends a message.",
 	{{"Name", "string", "The name of the message in the mission"},
-	 {"Message", "string",
-	  "The text of the sent message. This will have any placeholder expanded (e.g. SEXP variables) and will be what "
-	  "the player sees on the HUD."},
+	 {"Message", "string", "The text of the sent message. This will have any placeholder expanded (e.g. SEXP variables) and will be what the player sees on the HUD."},
 	 {"SenderString", "string", "The source of the message as a string. Same as used by the engine on the HUD."},
 	 {"Builtin", "boolean", "true if this is a builtin message, false of this is a mission message"},
 	 {"Sender", "ship", "If sent from an object, the object that has sent the message. Invalid if not sent from an object"},

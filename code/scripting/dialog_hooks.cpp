@@ -10,27 +10,30 @@ namespace scripting {
 namespace hooks {
 
 const std::shared_ptr<OverridableHook<>> OnDialogInit = OverridableHook<>::Factory(
-	"On Dialog Init", "Called when a dialog is opened. Overriding it shows none of the built-in dialog.",
+	"On Dialog Init",
+	"Invoked when a system dialog initializes. Override to prevent the system dialog from loading dialog-related resources (requires retail files)",
 	{{"Choices", "table", "The choices of the dialog: Positivity, Text and Shortcut of each."},
-     {"IsTimeStopped", "boolean", "Whether the dialog stopped game time."},
-     {"IsStateRunning", "boolean", "Whether the game state keeps running under the dialog."},
-     {"IsInputPopup", "boolean", "Whether the dialog asks for text."},
-     {"IsDeathPopup", "boolean", "Whether this is the death popup."},
-     {"Title", "string", "The title of the dialog."},
-     {"Text", "string", "The text of the dialog."},
-     {"AllowedInput", "string", "The characters an input dialog accepts."},
-     {"DeathMessage", "string", "How the player died (death popup only)."}});
+	 {"Title", "string", "The title of the popup window. Nil for a death popup."},
+	 {"Text", "string", "The text to be displayed in the popup window. Nil for a death popup."},
+	 {"IsTimeStopped", "boolean", "True if mission time was interrupted for this popup."},
+	 {"IsStateRunning", "boolean", "True if the underlying state is still being processed and rendered."},
+	 {"IsInputPopup", "boolean", "True if this popup is for entering text."},
+	 {"IsDeathPopup", "boolean", "True if this popup is an in-mission death popup and should be styled as such."},
+	 {"AllowedInput", "string", "A string of characters allowed to be present in the input popup. Nil if not an input popup."},
+	 {"DeathMessage", "string", "The death message if the dialog is a death popup. Nil if not a death popup."}});
 
 const std::shared_ptr<OverridableHook<>> OnDialogFrame = OverridableHook<>::Factory(
-	"On Dialog Frame", "Called each frame of a dialog. Overriding it draws and runs none of the built-in dialog.",
-	{{"Submit", "function(number | string | nil result) -> nil", "Ends the dialog with the given result."},
-     {"Text", "string", "The text of the dialog."},
-     {"IsDeathPopup", "boolean", "Whether this is the death popup."},
-     {"Freeze", "boolean", "If not nil and true, the popup should not process any inputs but just render."}});
+	"On Dialog Frame",
+	"Invoked each frame for a system dialog. Override to prevent the system dialog from rendering and evaluating.",
+	{{"Submit", "function(number | string | nil result) -> nil", "A callback function that should be called if the popup resolves. Should be string only if it is an input popup. Pass nil to abort."},
+	 {"IsDeathPopup", "boolean", "True if this popup is an in-mission death popup and should be styled as such."},
+	 {"Freeze", "boolean", "If not nil and true, the popup should not process any inputs but just render."},
+	 {"Text", "string", "The dialog text as it may have been updated this frame"}});
 
 const std::shared_ptr<Hook<>> OnDialogClose = Hook<>::Factory(
-	"On Dialog Close", "Called when a dialog closes.",
-	{{"IsDeathPopup", "boolean", "Whether this is the death popup."}});
+	"On Dialog Close",
+	"Invoked when a dialog closes.",
+	{{"IsDeathPopup", "boolean", "True if this popup is an in-mission death popup and should be styled as such."}});
 
 } // namespace hooks
 

@@ -5,12 +5,20 @@
 #include "scripting/hook_api.h"
 
 struct ship;
+struct object_ship_wing_point_team;
 
 namespace scripting {
 namespace hooks {
 
 struct KeyPressConditions {
 	int keycode; // the raw key, low byte only
+
+	static const ConditionMap conditions;
+};
+
+// A control action fired or stopped; the index is the action's place in Control_config.
+struct ControlActionConditions {
+	int action_index;
 
 	static const ConditionMap conditions;
 };
@@ -34,6 +42,22 @@ extern const std::shared_ptr<Hook<>> OnLoadScreen;
 extern const std::shared_ptr<Hook<>> OnLoadComplete;
 extern const std::shared_ptr<Hook<>> OnLoadoutAboutToParse;
 extern const std::shared_ptr<OverridableHook<>> OnMovieAboutToPlay;
+// An order given through the squad message menu.
+struct CommOrderConditions {
+	const ship* source;
+	const object* target; // null without a target
+	const object_ship_wing_point_team* reciever;
+
+	static const ConditionMap conditions;
+};
+
+extern const std::shared_ptr<OverridableHook<CommOrderConditions>> OnHudCommOrderIssued;
+extern const std::shared_ptr<Hook<>> OnBriefStage;
+extern const std::shared_ptr<Hook<>> OnCampaignMissionAccept;
+extern const std::shared_ptr<Hook<>> OnOptionsTabChanged;
+extern const std::shared_ptr<Hook<>> OnOptionsMenuClosed;
+extern const std::shared_ptr<Hook<>> QuimOnMissionLoad;
+extern const std::shared_ptr<Hook<>> QuimOnMissionSpecsSave;
 
 struct WeaponEquippedConditions {
 	const ship* user_shipp;

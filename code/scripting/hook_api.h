@@ -2,8 +2,8 @@
 
 // Script hooks: named moments at which bound script actions run, with hook variables set while
 // they run. Every hook registers itself while static objects are built and gets its action-list id
-// there; the five hooks of the scripting table's global section carry fixed ids. Engine code may
-// also bind native callbacks, which run beside the Lua actions.
+// there; the five hooks of the scripting table's global section carry fixed ids. Actions are the
+// script state's Lua actions, bound by the scripting table or by scripts.
 
 #include "camera/camera.h"
 #include "globalincs/version.h"
@@ -228,7 +228,6 @@ template <typename Conditions>
 class HookImpl : public HookBase {
   public:
 	using conditions_type = std::conditional_t<std::is_void_v<Conditions>, NoConditions, Conditions>;
-	using Action = std::function<void(const conditions_type&, const HookVariableList&)>;
 
 	HookImpl(TQX_string hookName, TQX_string description, TQX_vector<HookVariableDocumentation> parameters,
 	         std::optional<HookDeprecationOptions> deprecation, int hookId)
@@ -237,12 +236,9 @@ class HookImpl : public HookBase {
 	{
 	}
 
-	// Runs every bound action whose conditions hold; gives the number of Lua actions that ran.
+	// Runs every bound action whose conditions hold; gives the number that ran.
 	int run(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
-		for (const auto& action : m_actions) {
-			action(conditions, variables);
-		}
 		return internal::lua_hook_run(*this, condition_data(conditions), variables);
 	}
 
@@ -252,11 +248,7 @@ class HookImpl : public HookBase {
 		return run(NoConditions{}, variables);
 	}
 
-	void addAction(Action action) { m_actions.push_back(std::move(action)); }
-	virtual void clearActions() { m_actions.clear(); }
-
   protected:
-	bool hasNativeActions() const { return !m_actions.empty(); }
 	static const void* condition_data(const conditions_type& conditions)
 	{
 		if constexpr (std::is_void_v<Conditions>) {
@@ -265,9 +257,6 @@ class HookImpl : public HookBase {
 			return &conditions;
 		}
 	}
-
-  private:
-	TQX_vector<Action> m_actions;
 };
 
 template <typename Conditions = void>
@@ -284,10 +273,7 @@ class Hook : public HookImpl<Conditions> {
 		                                      std::move(deprecation), hookId));
 	}
 
-	bool isActive() const override
-	{
-		return this->hasNativeActions() || internal::lua_hook_active(this->getHookId());
-	}
+	bool isActive() const override { return internal::lua_hook_active(this->getHookId()); }
 	bool isOverridable() const override { return false; }
 };
 
@@ -295,18 +281,12 @@ template <typename Conditions>
 class OverridableHookImpl : public Hook<Conditions> {
   public:
 	using typename HookImpl<Conditions>::conditions_type;
-	using Override = std::function<bool(const conditions_type&, const HookVariableList&)>;
 
 	using Hook<Conditions>::Hook;
 
 	// Whether a bound action whose conditions hold asks to replace the engine's own handling.
 	bool isOverride(const conditions_type& conditions, const HookVariableList& variables = {}) const
 	{
-		for (const auto& check : m_overrides) {
-			if (check(conditions, variables)) {
-				return true;
-			}
-		}
 		return internal::lua_hook_override(*this, HookImpl<Conditions>::condition_data(conditions), variables);
 	}
 
@@ -316,17 +296,6 @@ class OverridableHookImpl : public Hook<Conditions> {
 		return isOverride(NoConditions{}, variables);
 	}
 
-	bool isActive() const override { return Hook<Conditions>::isActive() || !m_overrides.empty(); }
-
-	void addOverride(Override check) { m_overrides.push_back(std::move(check)); }
-	void clearActions() override
-	{
-		Hook<Conditions>::clearActions();
-		m_overrides.clear();
-	}
-
-  private:
-	TQX_vector<Override> m_overrides;
 };
 
 // A hook whose actions may ask to replace the engine's default behaviour.

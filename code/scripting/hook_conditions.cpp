@@ -1,6 +1,7 @@
 #include "scripting/hook_conditions.h"
 
 #include "controlconfig/controlsconfig.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/string_case.h"
 #include "object/object.h"
 #include "scripting/collision_hooks.h"
@@ -271,6 +272,46 @@ ConditionMap object_draw_conditions()
 	return map;
 }
 
+ConditionMap comm_order_conditions()
+{
+	ConditionMap map;
+	add_ship_conditions(map, &CommOrderConditions::source, "that sent the order.");
+	add_condition(map, "Object type", "Specifies the type of object that is the target of the order.",
+	              &CommOrderConditions::target, conditionParseObjectType, conditionIsObjecttype);
+	add_condition(map, "Target Ship", "Specifies the name of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseString, object_ship_name);
+	add_condition(map, "Target Ship class", "Specifies the class of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseShipClass, object_ship<conditionCompareShipClass>);
+	add_condition(map, "Target Ship type", "Specifies the type of the ship that is being targeted.",
+	              &CommOrderConditions::target, conditionParseShipType, object_ship<conditionCompareShipType>);
+	return map;
+}
+
+// The index of the first control action whose display text is the value, letters in any case.
+int conditionParseActionId(const TQX_string& value)
+{
+	for (size_t i = 0; i < Control_config.size(); ++i) {
+		if (lcase_equal(Control_config[i].text, value)) {
+			return static_cast<int>(i);
+		}
+	}
+	return -1;
+}
+
+// Nothing holds before the game-state machine runs; an action the table misnames never holds.
+bool action_matches(int action_index, const int& operand)
+{
+	return gameseq_get_depth() >= 0 && operand >= 0 && action_index == operand;
+}
+
+ConditionMap control_action_conditions()
+{
+	ConditionMap map;
+	add_condition(map, "Action", "Specifies the action triggered by a keypress.", &ControlActionConditions::action_index,
+	              conditionParseActionId, action_matches);
+	return map;
+}
+
 ConditionMap key_press_conditions()
 {
 	ConditionMap map;
@@ -299,6 +340,8 @@ const ConditionMap WeaponEquippedConditions::conditions = weapon_equipped_condit
 const ConditionMap WeaponUsedConditions::conditions = weapon_used_conditions();
 const ConditionMap ObjectDrawConditions::conditions = object_draw_conditions();
 const ConditionMap KeyPressConditions::conditions = key_press_conditions();
+const ConditionMap ControlActionConditions::conditions = control_action_conditions();
+const ConditionMap CommOrderConditions::conditions = comm_order_conditions();
 
 } // namespace hooks
 } // namespace scripting

@@ -8,12 +8,15 @@ const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender =
 		"On Object Render", "Invoked every time an object is rendered.",
 		{{"Self", "object", "The object which is rendered."}});
 const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnHUDDraw = OverridableHook<ObjectDrawConditions>::Factory(
-	"On HUD Draw", "Called when the HUD is drawn; an override keeps the engine from drawing it.",
-	{{"Self", "object", "The object the view belongs to."}, {"Player", "object", "The player object."}},
+	"On HUD Draw",
+	"Invoked when the HUD is rendered.",
+	{{"Self", "object", "The object from which the scene is viewed."},
+	 {"Player", "object", "The player object."}},
 	std::nullopt, HOOK_ID_HUD_DRAW);
 const std::shared_ptr<Hook<>> OnCameraSetUp = Hook<>::Factory(
-	"On Camera Set Up", "Called when the camera of the frame has been placed.",
-	{{"Camera", "camera", "The camera the frame is drawn from."}});
+	"On Camera Set Up",
+	"Called every frame when the camera is positioned and oriented for rendering.",
+	{{"Camera", "camera", "The camera about to be used for rendering."}});
 
 } // namespace hooks
 

@@ -391,7 +391,7 @@ void script_state::Clear()
 		luacpp::util::closeLuaSupportLib(L);
 		lua_close(L);
 	}
-	StateName[0] = '\0';
+	// The name stays: it is the state's own, and a session opened again documents itself by it.
 	LuaState = nullptr;
 }
 

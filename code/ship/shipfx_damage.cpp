@@ -50,7 +50,8 @@ const std::shared_ptr<Hook<ShipDamageConditions>> OnShipDamage = Hook<ShipDamage
 	 {"Quadrant", "number", "Shield quadrant hit, or -1 when no single quadrant applies."},
 	 {"LethalHit", "boolean", "Whether this hit reduced positive hull strength to zero or below."}});
 const std::shared_ptr<Hook<>> OnPainFlash = Hook<>::Factory(
-	"On Pain Flash", "Called when a pain flash is displayed.",
+	"On Pain Flash",
+	"Called when a pain flash is displayed.",
 	{{"Pain_Type", "number", "The type of pain flash displayed: shield = 0 and hull = 1."}});
 } // namespace hooks
 } // namespace scripting

@@ -17,6 +17,7 @@
 #include "weapon/beam.h"
 #include "weapon/flak.h"
 #include "weapon/swarm.h"
+#include "scripting/hook_test_actions.h"
 
 // The renderer's immediate buffer, dropped between recording backends.
 void gr_immediate_buffer_forget();
@@ -28,6 +29,7 @@ constexpr float Cruiser_half = 500.0f;
 
 class AiTurretTest : public AiShipTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		AiShipTest::SetUp();
@@ -80,7 +82,6 @@ class AiTurretTest : public AiShipTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnTurretFired->clearActions();
 		Game_mode = saved_mode_;
 		Net_player = nullptr;
 		model_unload(Cruiser_slot, 1);
@@ -210,13 +211,15 @@ TEST_F(AiTurretTest, TurretFiredHookSeesShipWeaponAndTarget)
 {
 	std::vector<std::string> seen;
 	const object* target_seen = nullptr;
-	scripting::hooks::OnTurretFired->addAction(
-	    [&](const scripting::hooks::WeaponUsedConditions& c, const scripting::HookVariableList& vars) {
-		    for (const auto& v : vars) {
-			    seen.push_back(v.name.c_str());
-		    }
-		    target_seen = c.target;
-	    });
+	lua.action(*scripting::hooks::OnTurretFired, [&] {
+		for (const char* name : {"Ship", "Weapon", "Beam", "Target"}) {
+			// Set, though a handle the script library cannot make yet reads nil.
+			if (hookvar::depth_of(name) > 0) {
+				seen.push_back(name);
+			}
+		}
+		target_seen = hookvar::object_of("Target");
+	});
 	frame();
 	frame();
 	EXPECT_EQ(seen, (std::vector<std::string>{"Ship", "Weapon", "Target"}));
@@ -308,12 +311,14 @@ TEST_F(AiTurretTest, BeamTurretFiresThroughTheBeamLayerOnceFreed)
 	bw.b_info.beam_num_sections = 1;
 	bw.b_info.sections[0].width = 1.0f;
 	std::vector<std::string> seen;
-	scripting::hooks::OnTurretFired->addAction(
-	    [&](const scripting::hooks::WeaponUsedConditions&, const scripting::HookVariableList& vars) {
-		    for (const auto& v : vars) {
-			    seen.push_back(v.name.c_str());
-		    }
-	    });
+	lua.action(*scripting::hooks::OnTurretFired, [&] {
+		for (const char* name : {"Ship", "Weapon", "Beam", "Target"}) {
+			// Set, though a handle the script library cannot make yet reads nil.
+			if (hookvar::depth_of(name) > 0) {
+				seen.push_back(name);
+			}
+		}
+	});
 
 	for (int i = 0; i < 10; ++i) {
 		frame();

@@ -24,6 +24,7 @@
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ uint64 fake_counter()
 
 class AsteroidFlightTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	static constexpr int Rock_slot = 23;
 	static constexpr int Hull_slot = 24;
 
@@ -94,7 +96,6 @@ class AsteroidFlightTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnDeath->clearActions();
 		asteroid_set_breakup_seed(std::nullopt);
 		remove_all_asteroids();
 		asteroid_level_init();
@@ -475,8 +476,7 @@ TEST_F(AsteroidFlightTest, AnOverridingDeathHookKeepsTheAsteroid)
 {
 	bool keep = true;
 	int runs = 0;
-	scripting::hooks::OnDeath->addOverride([&](const auto&, const auto&) { return keep; });
-	scripting::hooks::OnDeath->addAction([&](const auto&, const auto&) { ++runs; });
+	lua.override_action(*scripting::hooks::OnDeath, [&] { return keep; }, [&] { ++runs; });
 	object* rock = add_asteroid(ASTEROID_TYPE_MEDIUM, vmd_zero_vector);
 	asteroid_hit(rock, nullptr, nullptr, 1000.0f, nullptr);
 	asteroid_maybe_break_up(rock);

@@ -17,6 +17,7 @@
 #include "scripting/hook_api.h"
 #include "ship/ship_instance_fixture.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 #include <cmath>
 #include <string>
@@ -64,6 +65,7 @@ struct effect_call {
 
 class PhotoModeTest : public ShipInstanceTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		ShipInstanceTest::SetUp();
@@ -91,8 +93,6 @@ class PhotoModeTest : public ShipInstanceTest {
 	void TearDown() override
 	{
 		photo_mode_set_active(false);
-		scripting::hooks::OnPhotoModeStarted->clearActions();
-		scripting::hooks::OnPhotoModeEnded->clearActions();
 		graphics::Post_processing_manager.reset();
 		gr_screen.gf_post_process_set_effect = saved_set_effect;
 		cam_close();
@@ -177,8 +177,8 @@ TEST_F(PhotoModeTest, EntryFreezesTimeAndLeavingRestoresCompressionLockAndHooks)
 {
 	int started = 0;
 	int ended = 0;
-	scripting::hooks::OnPhotoModeStarted->addAction([&](const auto&, const auto&) { ++started; });
-	scripting::hooks::OnPhotoModeEnded->addAction([&](const auto&, const auto&) { ++ended; });
+	lua.action(*scripting::hooks::OnPhotoModeStarted, [&] { ++started; });
+	lua.action(*scripting::hooks::OnPhotoModeEnded, [&] { ++ended; });
 	Game_time_compression = Desired_time_compression = 4 * 65536;
 	const int enabled_before = log_count("Photo Mode enabled.");
 

@@ -6,25 +6,25 @@
 #include "hud/hudmessage.h"
 #include "iff_defs/shell_table_fixture.h"
 #include "io/key.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
 class CheatsTableTest : public ShellTableTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		ShellTableTest::SetUp();
-		scripting::hooks::OnCheat->addAction([this](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			ASSERT_EQ(vars.size(), 1u);
-			EXPECT_EQ(vars[0].name, "Cheat");
-			hooked.push_back(std::get<TQX_string>(vars[0].value));
+		lua.action(*scripting::hooks::OnCheat, [this] {
+			EXPECT_TRUE(hookvar::has_value("Cheat"));
+			hooked.push_back(hookvar::text_of("Cheat"));
 		});
 		CheatUsed.clear();
 		hud_clear_last_message();
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnCheat->clearActions();
 		customCheats.clear();
 		Cheats_enabled = 0;
 		Game_mode = 0;

@@ -22,6 +22,7 @@
 #include "scripting/dialog_hooks.h"
 #include "test_util.h"
 #include "ui/ui_fixture.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ using namespace control_config_screen;
 
 class ControlsScreenTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	ControlsScreenTest()
 	{
 		const auto solid = [](int w, int h) { return imgtest::png(imgtest::image::solid(w, h, 0x203040ff)); };
@@ -43,10 +45,9 @@ class ControlsScreenTest : public ::testing::Test {
 		images.rescan();
 		control_config_common_init_bindings();
 		Game_mode = GM_NORMAL;
-		OnControlsConfigMenuClosedHook->addAction([this](const auto&, const scripting::HookVariableList& vars) {
-			ASSERT_EQ(vars.size(), 1u);
-			EXPECT_EQ(vars[0].name, "OptionsAccepted");
-			closed_hook.push_back(std::get<bool>(vars[0].value));
+		lua.action(*OnControlsConfigMenuClosedHook, [this] {
+			EXPECT_TRUE(hookvar::has_value("OptionsAccepted"));
+			closed_hook.push_back(hookvar::bool_of("OptionsAccepted"));
 		});
 		popup_set_headless_frame_budget(20);
 		os::dialogs::set_warning_recorder(&warnings);
@@ -56,8 +57,6 @@ class ControlsScreenTest : public ::testing::Test {
 		if (control_config_screen_open()) {
 			control_config_close(false);
 		}
-		scripting::hooks::OnDialogFrame->clearActions();
-		OnControlsConfigMenuClosedHook->clearActions();
 		popup_set_headless_frame_budget(-1);
 		os::dialogs::set_warning_recorder(nullptr);
 		Current_key_down = 0;
@@ -115,7 +114,7 @@ class ControlsScreenTest : public ::testing::Test {
 	void answer_popups(std::vector<int> keys)
 	{
 		popup_keys = std::move(keys);
-		scripting::hooks::OnDialogFrame->addAction([this](const auto&, const scripting::HookVariableList&) {
+		lua.action(*scripting::hooks::OnDialogFrame, [this] {
 			const std::string text = Popup_info.raw_text;
 			if (popup_texts.empty() || popup_texts.back() != text || answered == popup_texts.size()) {
 				popup_texts.push_back(text);
@@ -503,7 +502,7 @@ TEST_F(ControlsScreenTest, ClassicAcceptAsksForANameAndSaysWhenTheSaveFails)
 
 	// A good name whose file cannot be written is reported, not lost.
 	block_preset_files();
-	scripting::hooks::OnDialogFrame->clearActions();
+	lua.clear(*scripting::hooks::OnDialogFrame);
 	popup_texts.clear();
 	answered = 0;
 	Current_preset_name = "my-keys_2";

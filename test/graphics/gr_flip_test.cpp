@@ -11,6 +11,7 @@
 #include "graphics/2d.h"
 #include "scripting/global_hooks.h"
 #include "test_util.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::vector<std::string> Steps;
 
 class GrFlipTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		Steps.clear();
@@ -26,12 +28,10 @@ class GrFlipTest : public ::testing::Test {
 		gr_screen.gf_print_screen = [](const char* name) { Steps.push_back(std::string("shot ") + name); };
 		gr_screen.gf_flip = [] { Steps.emplace_back("present"); };
 		gr_screen.gf_reset_clip = [] { Steps.emplace_back("reset clip"); };
-		scripting::hooks::OnFrame->addAction(
-			[](const scripting::NoConditions&, const scripting::HookVariableList&) { Steps.emplace_back("on frame"); });
+		lua.action(*scripting::hooks::OnFrame, [] { Steps.emplace_back("on frame"); });
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnFrame->clearActions();
 		Game_mode = 0;
 		gr_screen = screen{};
 	}

@@ -16,6 +16,7 @@
 #include "mission/missionmessage.h"
 #include "network/multi.h"
 #include "playerman/player.h"
+#include "scripting/hook_test_actions.h"
 #include "test_util.h"
 
 #include <cmath>
@@ -58,7 +59,6 @@ class HudMessageTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnHUDMessageReceived->clearActions();
 		hud_init_msg_window();
 		hud_clear_msg_buffer();
 		Msg_scrollback_lines.clear();
@@ -84,6 +84,7 @@ class HudMessageTest : public ::testing::Test {
 	static std::string text_of(const Hud_display_info& line) { return line.msg.text; }
 
 	graphicstest::ScopedFixedFont font;
+	hook_test::LuaActions lua;
 	HudGaugeMessages gauge;
 	player player_;
 
@@ -94,13 +95,9 @@ class HudMessageTest : public ::testing::Test {
 TEST_F(HudMessageTest, ALongSenderMessageWrapsUnderTheFirstCharacterAfterTheName)
 {
 	std::vector<std::pair<std::string, int>> hooked;
-	scripting::hooks::OnHUDMessageReceived->addAction(
-		[&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			ASSERT_EQ(vars.size(), 2u);
-			EXPECT_EQ(vars[0].name, "Text");
-			EXPECT_EQ(vars[1].name, "SourceType");
-			hooked.emplace_back(std::get<TQX_string>(vars[0].value), std::get<int>(vars[1].value));
-		});
+	lua.action(*scripting::hooks::OnHUDMessageReceived, [&] {
+		hooked.emplace_back(hookvar::text_of("Text"), static_cast<int>(hookvar::number_of("SourceType")));
+	});
 	const std::string body = "Bandits inbound from the north, break off your attack run and form on me now, "
 	                         "repeat, form on me";
 	const std::string text = "Alpha 1: " + body;
@@ -235,8 +232,7 @@ TEST_F(HudMessageTest, WithTheCommMenuOpenNoLineShowsButTheLinesStillAge)
 TEST_F(HudMessageTest, WhatReachesTheHistoryTheGaugeAndTheHook)
 {
 	int hooked = 0;
-	scripting::hooks::OnHUDMessageReceived->addAction(
-		[&](const scripting::NoConditions&, const scripting::HookVariableList&) { ++hooked; });
+	lua.action(*scripting::hooks::OnHUDMessageReceived, [&] { ++hooked; });
 	struct Case {
 		const char* name;
 		void (*print)();

@@ -22,6 +22,7 @@
 #include "test_util.h"
 #include "ui/ui_fixture.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void reset_screen_state()
 
 class HudConfigScreenTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	HudConfigScreenTest()
 	{
 		const auto solid = [&](const std::string& name, int w, int h, uint32_t c, int channels = 4) {
@@ -145,7 +147,6 @@ class HudConfigScreenTest : public ::testing::Test {
 			hud_config_close(false);
 		}
 		os::dialogs::set_warning_recorder(nullptr);
-		scripting::hooks::OnHUDConfigMenuClosed->clearActions();
 		reset_screen_state();
 		default_hud_gauges = std::move(saved_gauges_);
 		Hud_parsed_ships = saved_ships_;
@@ -449,12 +450,10 @@ TEST_F(HudConfigScreenTest, OnOffPopupTabSelectAllPresetsAndReset)
 TEST_F(HudConfigScreenTest, AcceptKeepsTheChangesEscapeThrowsThemAwayAndTheHookHearsWhich)
 {
 	std::vector<bool> accepted;
-	scripting::hooks::OnHUDConfigMenuClosed->addAction(
-		[&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			ASSERT_EQ(vars.size(), 1u);
-			EXPECT_EQ(vars[0].name, "OptionsAccepted");
-			accepted.push_back(std::get<bool>(vars[0].value));
-		});
+	lua.action(*scripting::hooks::OnHUDConfigMenuClosed, [&] {
+		EXPECT_TRUE(hookvar::has_value("OptionsAccepted"));
+		accepted.push_back(hookvar::bool_of("OptionsAccepted"));
+	});
 	struct Case {
 		int key;
 		EscapeKeyBehaviorInOptions escape;

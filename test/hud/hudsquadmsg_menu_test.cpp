@@ -18,6 +18,7 @@
 #include "playerman/player.h"
 #include "scripting/hook_api.h"
 #include "ship/ship.h"
+#include "scripting/hook_test_actions.h"
 
 namespace scripting::hooks {
 extern const std::shared_ptr<OverridableHook<>> OnHudCommMenuOpened;
@@ -38,6 +39,7 @@ uint64 counter()
 
 class CommMenuTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		fake_now() = 1000000;
@@ -57,8 +59,6 @@ class CommMenuTest : public ::testing::Test {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnHudCommMenuOpened->clearActions();
-		scripting::hooks::OnHudCommMenuClosed->clearActions();
 		MsgItems.clear();
 		Player = saved_player_;
 		Player_ai = nullptr;
@@ -243,9 +243,9 @@ TEST_F(CommMenuTest, TheHighlightWrapsSkipsHiddenRowsAndCarriesThePage)
 TEST_F(CommMenuTest, OpeningResetsTheMenuAndRunsItsHooks)
 {
 	std::vector<std::string> calls;
-	scripting::hooks::OnHudCommMenuOpened->addAction(
-		[&](const auto&, const auto&) { calls.push_back(Squad_msg_mode == SM_MODE_TYPE_SELECT ? "opened" : "?"); });
-	scripting::hooks::OnHudCommMenuClosed->addAction([&](const auto&, const auto&) { calls.push_back("closed"); });
+	lua.action(*scripting::hooks::OnHudCommMenuOpened,
+	           [&] { calls.push_back(Squad_msg_mode == SM_MODE_TYPE_SELECT ? "opened" : "?"); });
+	lua.action(*scripting::hooks::OnHudCommMenuClosed, [&] { calls.push_back("closed"); });
 	Squad_msg_mode = SM_MODE_GENERAL;
 	Msg_shortcut_command = 4;
 	hud_squadmsg_toggle();
@@ -258,7 +258,7 @@ TEST_F(CommMenuTest, OpeningResetsTheMenuAndRunsItsHooks)
 	EXPECT_EQ(calls, (std::vector<std::string>{"opened", "closed"}));
 
 	// An override keeps the menu as it was, though it still counts as open.
-	scripting::hooks::OnHudCommMenuOpened->addOverride([](const auto&, const auto&) { return true; });
+	lua.override_action(*scripting::hooks::OnHudCommMenuOpened, [] { return true; });
 	Squad_msg_mode = SM_MODE_GENERAL;
 	hud_squadmsg_toggle();
 	EXPECT_TRUE(open());

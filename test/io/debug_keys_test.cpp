@@ -17,6 +17,7 @@
 #include "playerman/player.h"
 #include "ship/ship_instance_fixture.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 #include <cstring>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 
 class DebugKeysTest : public ShipInstanceTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		ShipInstanceTest::SetUp();
@@ -38,10 +40,7 @@ class DebugKeysTest : public ShipInstanceTest {
 		Player_ship = &Ships[Player_obj->instance];
 		Player_ai = &Ai_info[Player_ship->ai_index];
 		std::memset(CheatBuffer, 0, sizeof(CheatBuffer));
-		scripting::hooks::OnCheat->addAction(
-		    [this](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			    hooked.push_back(std::get<TQX_string>(vars.at(0).value));
-		    });
+		lua.action(*scripting::hooks::OnCheat, [this] { hooked.push_back(hookvar::text_of("Cheat")); });
 		saved_game_mode = Game_mode;
 		Game_mode = GM_NORMAL | GM_IN_MISSION;
 		Cheats_enabled = 0;
@@ -53,7 +52,6 @@ class DebugKeysTest : public ShipInstanceTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnCheat->clearActions();
 		customCheats.clear();
 		Cheats_enabled = 0;
 		Tool_enabled = 0;

@@ -3,6 +3,7 @@
 #include "controlconfig/controlsconfig.h"
 #include "io/key.h"
 #include "scripting/global_hooks.h"
+#include "scripting/hook_test_actions.h"
 
 #include <any>
 #include <string>
@@ -12,6 +13,7 @@ namespace {
 
 class KeyTest : public input_test::InputTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		InputTest::SetUp();
@@ -20,8 +22,6 @@ class KeyTest : public input_test::InputTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnKeyPressed->clearActions();
-		scripting::hooks::OnKeyReleased->clearActions();
 	}
 
 	static void key(SDL_Scancode sc, bool down, Uint8 repeat = 0, Uint32 window = 0)
@@ -45,14 +45,9 @@ class KeyTest : public input_test::InputTest {
 	}
 };
 
-std::string text_var(const scripting::HookVariableList& vars, const char* name)
+std::string text_var(const char* name)
 {
-	for (const auto& v : vars) {
-		if (v.name == name) {
-			return std::get<TQX_string>(v.value);
-		}
-	}
-	return "<missing>";
+	return hookvar::has_value(name) ? std::string(hookvar::text_of(name)) : "<missing>";
 }
 
 } // namespace
@@ -204,28 +199,23 @@ TEST_F(KeyTest, OverriddenPressIsSwallowed)
 {
 	std::vector<std::string> pressed;
 	std::vector<std::string> released;
-	scripting::hooks::OnKeyPressed->addAction(
-		[&](const scripting::hooks::KeyPressConditions& c, const scripting::HookVariableList& vars) {
-			pressed.push_back(std::to_string(c.keycode) + " " + text_var(vars, "Key") + "/" + text_var(vars, "RawKey"));
+	lua.override_action(
+		*scripting::hooks::OnKeyPressed, [] { return text_var("RawKey") == "Q"; },
+		[&] {
+			pressed.push_back(text_var("Key") + "/" + text_var("RawKey"));
 			// The key lock is recursive: a script may query the keyboard from the hook.
 			key_get_shift_status();
 		});
-	scripting::hooks::OnKeyPressed->addOverride(
-		[](const scripting::hooks::KeyPressConditions& c, const scripting::HookVariableList&) {
-			return c.keycode == KEY_Q;
-		});
-	scripting::hooks::OnKeyReleased->addAction(
-		[&](const scripting::hooks::KeyPressConditions&, const scripting::HookVariableList& vars) {
-			std::string line = text_var(vars, "Key");
-			for (const auto& v : vars) {
-				if (v.name == "TimeHeld") {
-					line += " " + std::to_string(std::get<int>(v.value));
-				} else if (v.name == "WasOverridden") {
-					line += std::get<bool>(v.value) ? " overridden" : " normal";
-				}
-			}
-			released.push_back(line);
-		});
+	lua.action(*scripting::hooks::OnKeyReleased, [&] {
+		std::string line = text_var("Key");
+		if (hookvar::has_value("TimeHeld")) {
+			line += " " + std::to_string(static_cast<int>(hookvar::number_of("TimeHeld")));
+		}
+		if (hookvar::has_value("WasOverridden")) {
+			line += hookvar::bool_of("WasOverridden") ? " overridden" : " normal";
+		}
+		released.push_back(line);
+	});
 
 	key(SDL_SCANCODE_LSHIFT, true);
 	key(SDL_SCANCODE_Q, true);
@@ -237,7 +227,7 @@ TEST_F(KeyTest, OverriddenPressIsSwallowed)
 	advance_ms(20);
 	key(SDL_SCANCODE_W, false);
 
-	EXPECT_EQ(pressed, (std::vector<std::string>{"42 Shift/Shift", "16 Shift-Q/Q", "17 Shift-W/W"}));
+	EXPECT_EQ(pressed, (std::vector<std::string>{"Shift/Shift", "Shift-Q/Q", "Shift-W/W"}));
 	EXPECT_EQ(released, (std::vector<std::string>{"Shift-Q 30 overridden", "Shift-W 20 normal"}));
 	EXPECT_EQ(key_down_count(KEY_Q), 0);
 	EXPECT_FLOAT_EQ(key_down_timef(KEY_W), 20.0f / 50.0f);

@@ -16,6 +16,7 @@
 #include "ship/ship_instance_fixture.h"
 #include "test_util.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void open_log()
 
 class KeyCommandTest : public ShipInstanceTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		ShipInstanceTest::SetUp();
@@ -76,12 +78,12 @@ class KeyCommandTest : public ShipInstanceTest {
 	}
 
 	// The popup flushes the keyboard as it opens: the answer is typed in its first frame.
-	static void answer_popups_with(int key)
+	void answer_popups_with(int key)
 	{
-		scripting::hooks::OnDialogFrame->clearActions();
-		scripting::hooks::OnDialogFrame->addAction([key](const auto&, const auto&) {
+		lua.clear(*scripting::hooks::OnDialogFrame);
+		lua.action(*scripting::hooks::OnDialogFrame, [this, key] {
 			press(key);
-			scripting::hooks::OnDialogFrame->clearActions();
+			lua.clear(*scripting::hooks::OnDialogFrame);
 		});
 	}
 
@@ -152,7 +154,7 @@ TEST_F(KeyCommandTest, EscReturnsToTheCockpitThenAsksToEndTheMission)
 	EXPECT_FALSE(popup_active());
 	EXPECT_EQ(gameseq_get_event(), -1);
 	EXPECT_FALSE(game_time_is_stopped());
-	scripting::hooks::OnDialogFrame->clearActions();
+	lua.clear(*scripting::hooks::OnDialogFrame);
 	popup_set_headless_frame_budget(-1);
 }
 
@@ -173,6 +175,6 @@ TEST_F(KeyCommandTest, TheEndMissionQuestionQuitsRestartsOrFliesOn)
 		EXPECT_FALSE(game_time_is_stopped()) << c.key;
 		EXPECT_FALSE(popup_active()) << c.key;
 	}
-	scripting::hooks::OnDialogFrame->clearActions();
+	lua.clear(*scripting::hooks::OnDialogFrame);
 	popup_set_headless_frame_budget(-1);
 }

@@ -7,6 +7,7 @@
 #include "options/OptionsManager.h"
 #include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
+#include "scripting/hook_test_actions.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 
 class MouseTest : public input_test::InputTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		InputTest::SetUp();
@@ -27,10 +29,6 @@ class MouseTest : public input_test::InputTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnMousePressed->clearActions();
-		scripting::hooks::OnMouseReleased->clearActions();
-		scripting::hooks::OnMouseMoved->clearActions();
-		OnMouseWheelHook->clearActions();
 		Use_mouse_to_fly = false;
 	}
 
@@ -160,13 +158,11 @@ TEST_F(MouseTest, WheelNotchesAreReadOneAtATime)
 TEST_F(MouseTest, FractionalWheelStepStillRunsTheHook)
 {
 	std::vector<std::pair<int, int>> calls;
-	OnMouseWheelHook->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-		int y = -99;
-		int x = -99;
-		for (const auto& v : vars) {
-			(v.name == "MouseWheelY" ? y : x) = std::get<int>(v.value);
-		}
-		calls.emplace_back(y, x);
+	lua.action(*OnMouseWheelHook, [&] {
+		const auto read = [](const char* name) {
+			return hookvar::has_value(name) ? static_cast<int>(hookvar::number_of(name)) : -99;
+		};
+		calls.emplace_back(read("MouseWheelY"), read("MouseWheelX"));
 	});
 	wheel(0, 0.5f);
 	EXPECT_EQ(mouse_flags, 0);
@@ -178,9 +174,7 @@ TEST_F(MouseTest, FractionalWheelStepStillRunsTheHook)
 TEST_F(MouseTest, MotionAndPosition)
 {
 	int moved = 0;
-	scripting::hooks::OnMouseMoved->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList&) {
-		++moved;
-	});
+	lua.action(*scripting::hooks::OnMouseMoved, [&] { ++moved; });
 	motion(100, 50, 3, -2);
 	motion(110, 60, 10, 10);
 	int dx = 0, dy = 0, dz = 7;
@@ -213,15 +207,14 @@ TEST_F(MouseTest, ButtonHooksSeeTheButtonVariable)
 {
 	std::vector<std::string> calls;
 	const auto record = [&](const char* what) {
-		return [&calls, what](const scripting::NoConditions&, const scripting::HookVariableList&) {
+		return [&calls, what] {
 			calls.push_back(std::string(what) + (hookvar::has_value("MouseButton")
 			                                         ? std::to_string(static_cast<int>(hookvar::number_of("MouseButton")))
 			                                         : "-"));
 		};
 	};
-	Script_system.GetLuaSession();
-	scripting::hooks::OnMousePressed->addAction(record("down"));
-	scripting::hooks::OnMouseReleased->addAction(record("up"));
+	lua.action(*scripting::hooks::OnMousePressed, record("down"));
+	lua.action(*scripting::hooks::OnMouseReleased, record("up"));
 	button(SDL_BUTTON_RIGHT, true);
 	button(SDL_BUTTON_RIGHT, false);
 	EXPECT_EQ(calls, (std::vector<std::string>{"down2", "up2"}));

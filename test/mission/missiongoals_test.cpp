@@ -183,18 +183,12 @@ TEST_F(Goals, StatusChangeLogsMessagesMusicHookAndScore)
 	const int g = add_goal("Destroy Base", GOAL_PRIMARY, 25);
 	Mission_goals[g].message = "Take out the base";
 	std::vector<std::string> seen;
-	scripting::hooks::OnMissionGoalStatusChanged->addAction(
-		[&seen](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			for (const auto& v : vars) {
-				if (v.name == "Name" || v.name == "Description") {
-					seen.push_back(std::get<TQX_string>(v.value));
-				} else if (v.name == "Type") {
-					seen.push_back(std::to_string(std::get<int>(v.value)));
-				} else if (v.name == "State") {
-					seen.push_back(std::get<bool>(v.value) ? "true" : "false");
-				}
-			}
-		});
+	lua.action(*scripting::hooks::OnMissionGoalStatusChanged, [&seen] {
+		seen.push_back(hookvar::text_of("Name"));
+		seen.push_back(hookvar::text_of("Description"));
+		seen.push_back(std::to_string(static_cast<int>(hookvar::number_of("Type"))));
+		seen.push_back(hookvar::has_value("State") ? (hookvar::bool_of("State") ? "true" : "false") : "-");
+	});
 	advance(65000);
 	probe("Destroy Base").result = SEXP_TRUE;
 	runtime_test::MissionLogCapture debug_log;
@@ -221,8 +215,7 @@ TEST_F(Goals, StatusChangeLogsMessagesMusicHookAndScore)
 TEST_F(Goals, OverriddenHookKeepsTheMessageButStillLogs)
 {
 	const int g = add_goal("G", GOAL_SECONDARY);
-	scripting::hooks::OnMissionGoalStatusChanged->addOverride(
-		[](const scripting::NoConditions&, const scripting::HookVariableList&) { return true; });
+	lua.override_action(*scripting::hooks::OnMissionGoalStatusChanged, [] { return true; });
 	Objective_display = objective_display_info{};
 	Objective_display.goal_type = -1;
 	mission_goal_status_change(g, GOAL_FAILED);

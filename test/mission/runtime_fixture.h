@@ -16,6 +16,7 @@
 #include "osapi/outwnd.h"
 #include "parse/sexp_fixture.h"
 #include "playerman/player.h"
+#include "scripting/hook_test_actions.h"
 
 namespace runtime_test {
 
@@ -79,6 +80,7 @@ class MissionLogCapture {
 
 class MissionRuntimeTest : public SexpTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		SexpTest::SetUp();
@@ -112,7 +114,6 @@ class MissionRuntimeTest : public SexpTest {
 		Fixed_chaining_to_repeat = false;
 		The_mission.game_type = MISSION_TYPE_SINGLE;
 		Game_mode = 0;
-		scripting::hooks::OnMissionGoalStatusChanged->clearActions();
 		timer_close();
 		timer_set_counter_source(nullptr, 0);
 		SexpTest::TearDown();

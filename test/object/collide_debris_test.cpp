@@ -29,10 +29,6 @@ class PieceShipTest : public CollideTest {
 	}
 	void TearDown() override
 	{
-		for (const auto& h : {scripting::hooks::OnShipCollision, scripting::hooks::OnPropCollision,
-		                      scripting::hooks::OnDebrisCollision, scripting::hooks::OnAsteroidCollision}) {
-			h->clearActions();
-		}
 		Player = nullptr;
 		Asteroids_enabled = 1;
 		Fireball_info.clear();
@@ -226,10 +222,9 @@ TEST_F(PieceShipTest, HookOverrides)
 		}
 		int primary_runs = 0, secondary_runs = 0;
 		auto& primary = c.asteroid ? *scripting::hooks::OnAsteroidCollision : *scripting::hooks::OnDebrisCollision;
-		primary.addAction([&](const auto&, const auto&) { ++primary_runs; });
-		primary.addOverride([&](const auto&, const auto&) { return c.primary_override; });
-		scripting::hooks::OnShipCollision->addAction([&](const auto&, const auto&) { ++secondary_runs; });
-		scripting::hooks::OnShipCollision->addOverride([&](const auto&, const auto&) { return c.secondary_override; });
+		lua.override_action(primary, [&] { return c.primary_override; }, [&] { ++primary_runs; });
+		lua.override_action(*scripting::hooks::OnShipCollision, [&] { return c.secondary_override; },
+		                    [&] { ++secondary_runs; });
 		const vec3d vel_before = Objects[p].phys_info.vel;
 		collide(c.asteroid);
 		EXPECT_EQ(primary_runs, c.primary_runs);
@@ -260,8 +255,7 @@ TEST_F(PieceShipTest, PiecesAndProps)
 		Objects[p].phys_info.vel = vm_vec_new(-100, 0, 0);
 		Objects[p].last_pos = vm_vec_new(12.5f, 0, 0);
 		int runs = 0;
-		scripting::hooks::OnPropCollision->addAction([&](const auto&, const auto&) { ++runs; });
-		scripting::hooks::OnPropCollision->addOverride([&](const auto&, const auto&) { return c.prop_override; });
+		lua.override_action(*scripting::hooks::OnPropCollision, [&] { return c.prop_override; }, [&] { ++runs; });
 		obj_pair pair{&Objects[p], &Objects[prop_obj], 0};
 		EXPECT_FALSE(c.asteroid ? collide_asteroid_prop(&pair) : collide_debris_prop(&pair));
 		EXPECT_EQ(runs, 0);

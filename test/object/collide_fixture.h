@@ -14,12 +14,16 @@
 #include "object_fixture.h"
 #include "model/model_helpers.h"
 #include "weapon/weapon.h"
+#include "scripting/hook_test_actions.h"
 
 namespace object_test {
 
 // A pool with one ship class (a box model of half extent 10 inside a bounding sphere of radius
 // 10) and two weapon classes: a laser and a shootable bomb.
 class CollideTest : public PoolTest {
+  public:
+	hook_test::LuaActions lua;
+
   protected:
 	// Debris pieces and asteroids: a box of half extent 1.
 	static constexpr int Piece_model = 2;
@@ -52,6 +56,7 @@ class CollideTest : public PoolTest {
 	}
 	void TearDown() override
 	{
+		lua.reset();
 		PoolTest::TearDown();
 		obj_reset_colliders();
 		model_unload(1, 1);

@@ -26,10 +26,6 @@ class PropTest : public CollideTest {
 	}
 	void TearDown() override
 	{
-		for (const auto& h : {scripting::hooks::OnShipCollision, scripting::hooks::OnPropCollision,
-		                      scripting::hooks::OnWeaponCollision}) {
-			h->clearActions();
-		}
 		Player = nullptr;
 		Game_skill_level = saved_skill;
 		model_unload(Small_ship_model, 1);
@@ -90,11 +86,11 @@ TEST_F(PropTest, ShipHits)
 		     Player_obj = &Objects[t.s];
 		     t.pilot.control_mode = 2;
 	     }, 0.0f},
-	    {"override on the ship's hook", [](PropTest&) {
-		     scripting::hooks::OnShipCollision->addOverride([](const auto&, const auto&) { return true; });
+	    {"override on the ship's hook", [](PropTest& t) {
+		     t.lua.override_action(*scripting::hooks::OnShipCollision, [] { return true; });
 	     }, 0.0f},
-	    {"override on the prop's hook", [](PropTest&) {
-		     scripting::hooks::OnPropCollision->addOverride([](const auto&, const auto&) { return true; });
+	    {"override on the prop's hook", [](PropTest& t) {
+		     t.lua.override_action(*scripting::hooks::OnPropCollision, [] { return true; });
 	     }, 0.0f},
 	};
 	float base = 0.0f;
@@ -104,7 +100,7 @@ TEST_F(PropTest, ShipHits)
 		make();
 		int runs = 0;
 		for (const auto& h : {scripting::hooks::OnShipCollision, scripting::hooks::OnPropCollision}) {
-			h->addAction([&](const auto&, const auto&) { ++runs; });
+			lua.action(*h, [&] { ++runs; });
 		}
 		c.setup(*this);
 		collide();
@@ -240,10 +236,9 @@ TEST_F(PropTest, WeaponHits)
 		prop_obj = add_prop(vm_vec_new(0, 0, 0));
 		const int w = add_weapon(vm_vec_new(-20, 0, 0), vm_vec_new(-5, 0, 0));
 		int weapon_runs = 0, prop_runs = 0;
-		scripting::hooks::OnWeaponCollision->addAction([&](const auto&, const auto&) { ++weapon_runs; });
-		scripting::hooks::OnWeaponCollision->addOverride([&](const auto&, const auto&) { return c.weapon_override; });
-		scripting::hooks::OnPropCollision->addAction([&](const auto&, const auto&) { ++prop_runs; });
-		scripting::hooks::OnPropCollision->addOverride([&](const auto&, const auto&) { return c.prop_override; });
+		lua.override_action(*scripting::hooks::OnWeaponCollision, [&] { return c.weapon_override; },
+		                    [&] { ++weapon_runs; });
+		lua.override_action(*scripting::hooks::OnPropCollision, [&] { return c.prop_override; }, [&] { ++prop_runs; });
 		obj_pair pair{&Objects[prop_obj], &Objects[w], 0};
 		EXPECT_FALSE(collide_prop_weapon(&pair));
 		EXPECT_EQ(weapon_runs, c.weapon_runs);

@@ -49,7 +49,6 @@ class ShipShipTest : public CollideTest {
 		flFrametime = saved_frametime;
 		Collide_friendly = 1;
 		Player = nullptr;
-		scripting::hooks::OnShipCollision->clearActions();
 		Asteroids_enabled = 0;
 		CollideTest::TearDown();
 	}
@@ -493,29 +492,18 @@ TEST_F(ShipShipTest, HookOverrideProtocol)
 		SetUp();
 		const auto [h, l] = ram(20.0f, 10.0f, 5.0f);
 		object* A = &Objects[h];
-		auto self_of = [](const scripting::HookVariableList& vars) {
-			for (const auto& v : vars) {
-				if (v.name == "Self") {
-					return std::get<object*>(v.value);
-				}
-			}
-			return static_cast<object*>(nullptr);
-		};
 		TQX_vector<int> runs;
 		bool heavy_submodel_on_a = false;
-		auto& hook = *scripting::hooks::OnShipCollision;
-		hook.addOverride([&](const scripting::hooks::CollisionConditions&, const scripting::HookVariableList& vars) {
-			return self_of(vars) == A ? c.a_overrides : c.b_overrides;
-		});
-		hook.addAction([&](const scripting::hooks::CollisionConditions& cond, const scripting::HookVariableList& vars) {
-			EXPECT_EQ(cond.participating_objects.objp_a, A);
-			runs.push_back(self_of(vars) == A ? 0 : 1);
-			for (const auto& v : vars) {
-				if (v.name == "ShipSubmodel" && self_of(vars) == A) {
-					heavy_submodel_on_a = std::get<scripting::api::submodel_h>(v.value).isValid();
+		lua.override_action(
+			*scripting::hooks::OnShipCollision,
+			[&] { return hookvar::object_of("Self") == A ? c.a_overrides : c.b_overrides; },
+			[&] {
+				const bool self_is_a = hookvar::object_of("Self") == A;
+				runs.push_back(self_is_a ? 0 : 1);
+				if (self_is_a && hookvar::has_value("ShipSubmodel")) {
+					heavy_submodel_on_a = hookvar::submodel_of("ShipSubmodel").isValid();
 				}
-			}
-		});
+			});
 		obj_pair pair{A, &Objects[l], 0};
 		collide_ship_ship(&pair);
 		EXPECT_EQ(Objects[h].hull_strength < 100.0f, c.damage);

@@ -40,8 +40,6 @@ class ShipWeaponTest : public CollideTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnWeaponCollision->clearActions();
-		scripting::hooks::OnShipCollision->clearActions();
 		The_mission.profile = ai_profile_t();
 		Game_skill_level = saved_skill;
 		set_shield(0.0f);
@@ -296,17 +294,14 @@ TEST_F(ShipWeaponTest, CollisionHookOverrides)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << c.weapon_override << c.ship_override);
-		scripting::hooks::OnWeaponCollision->clearActions();
-		scripting::hooks::OnShipCollision->clearActions();
+		lua.reset();
 		int weapon_runs = 0, ship_runs = 0;
 		const object* self = nullptr;
-		scripting::hooks::OnWeaponCollision->addAction([&](const auto&, const auto& vars) {
+		lua.override_action(*scripting::hooks::OnWeaponCollision, [&] { return c.weapon_override; }, [&] {
 			++weapon_runs;
-			self = std::get<object*>(vars[0].value);
+			self = hookvar::object_of("Self");
 		});
-		scripting::hooks::OnShipCollision->addAction([&](const auto&, const auto&) { ++ship_runs; });
-		scripting::hooks::OnWeaponCollision->addOverride([&](const auto&, const auto&) { return c.weapon_override; });
-		scripting::hooks::OnShipCollision->addOverride([&](const auto&, const auto&) { return c.ship_override; });
+		lua.override_action(*scripting::hooks::OnShipCollision, [&] { return c.ship_override; }, [&] { ++ship_runs; });
 		ship()->hull_strength = 100.0f;
 		ship()->shield_quadrant.assign(4, 50.0f);
 		process(check());

@@ -17,26 +17,16 @@ namespace {
 
 using scripting::hooks::CollisionHook;
 
-void clear_hooks()
-{
-	for (const auto& h : {scripting::hooks::OnWeaponCollision, scripting::hooks::OnShipCollision,
-	                      scripting::hooks::OnPropCollision, scripting::hooks::OnDebrisCollision,
-	                      scripting::hooks::OnAsteroidCollision}) {
-		h->clearActions();
-	}
-}
-
 // Records the runs of a hook and answers its override question.
 struct HookProbe {
 	int runs = 0;
 	const object* self = nullptr;
-	void attach(CollisionHook& hook, bool override_answer)
+	void attach(hook_test::LuaActions& lua, CollisionHook& hook, bool override_answer)
 	{
-		hook.addAction([this](const auto&, const auto& vars) {
+		lua.override_action(hook, [override_answer] { return override_answer; }, [this] {
 			++runs;
-			self = std::get<object*>(vars[0].value);
+			self = hookvar::object_of("Self");
 		});
-		hook.addOverride([override_answer](const auto&, const auto&) { return override_answer; });
 	}
 };
 
@@ -59,7 +49,6 @@ class WeaponWeaponTest : public CollideTest {
 	}
 	void TearDown() override
 	{
-		clear_hooks();
 		Armor_types.clear();
 		Game_mode = saved_mode;
 		Net_player = saved_net_player;
@@ -214,13 +203,13 @@ TEST_F(WeaponWeaponTest, HookOverrides)
 		make_pair(0, 1);
 		int runs = 0;
 		const object* self = nullptr;
-		scripting::hooks::OnWeaponCollision->addAction([&](const auto&, const auto& vars) {
-			++runs;
-			self = std::get<object*>(vars[0].value);
-		});
-		scripting::hooks::OnWeaponCollision->addOverride([&](const auto&, const auto& vars) {
-			return std::get<object*>(vars[0].value) == &Objects[a] ? c.a_override : c.b_override;
-		});
+		lua.override_action(
+			*scripting::hooks::OnWeaponCollision,
+			[&] { return hookvar::object_of("Self") == &Objects[a] ? c.a_override : c.b_override; },
+			[&] {
+				++runs;
+				self = hookvar::object_of("Self");
+			});
 		EXPECT_TRUE(collide());
 		EXPECT_EQ(runs, 1);
 		EXPECT_EQ(self, c.self_is_a ? &Objects[a] : &Objects[b]);
@@ -239,7 +228,6 @@ class PieceWeaponTest : public CollideTest {
   protected:
 	void TearDown() override
 	{
-		clear_hooks();
 		Asteroids_enabled = 1;
 		CollideTest::TearDown();
 	}
@@ -304,9 +292,9 @@ TEST_F(PieceWeaponTest, HookOverrides)
 		const int p = make_piece(c.asteroid);
 		const int w = add_weapon(vm_vec_new(-5, 0, 0), vm_vec_new(1, 0, 0));
 		HookProbe primary, secondary;
-		primary.attach(c.asteroid ? *scripting::hooks::OnAsteroidCollision : *scripting::hooks::OnDebrisCollision,
+		primary.attach(lua, c.asteroid ? *scripting::hooks::OnAsteroidCollision : *scripting::hooks::OnDebrisCollision,
 		               c.primary_override);
-		secondary.attach(*scripting::hooks::OnWeaponCollision, c.secondary_override);
+		secondary.attach(lua, *scripting::hooks::OnWeaponCollision, c.secondary_override);
 		obj_pair pair{&Objects[p], &Objects[w], 0};
 		c.asteroid ? collide_asteroid_weapon(&pair) : collide_debris_weapon(&pair);
 		EXPECT_EQ(primary.runs, c.primary_runs);

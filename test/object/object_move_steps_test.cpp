@@ -15,6 +15,7 @@
 #include "playerman/player.h"
 #include "scripting/global_hooks.h"
 #include "weapon/weapon.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using object_test::PoolTest;
 // Lights, hooks and neighbour records are reset around each test.
 class MoveStepTest : public PoolTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		PoolTest::SetUp();
@@ -57,7 +59,6 @@ class MoveStepTest : public PoolTest {
 		Viewer_obj = nullptr;
 		Player = nullptr;
 		Missiontime = 0;
-		scripting::hooks::OnWeaponEquipped->clearActions();
 	}
 
 	int make_weapon(int slot, int group_id)
@@ -252,15 +253,14 @@ TEST_F(MoveStepTest, EquippedHookSeesEachShipAfterItsPostMoveWithItsTarget)
 	TQX_vector<bool> target_set;
 	bool post_before_hook = false;
 	Objects[a].post_move_event.add([&](object*) { post_before_hook = seen.empty(); });
-	scripting::hooks::OnWeaponEquipped->addAction(
-		[&](const scripting::hooks::WeaponEquippedConditions& c, const scripting::HookVariableList& vars) {
-			seen.emplace_back(c.user_shipp, c.target_objp);
-			ASSERT_EQ(vars.size(), 2u);
-			EXPECT_EQ(vars[0].name, "User");
-			EXPECT_EQ(std::get<object*>(vars[0].value), &Objects[c.user_shipp->objnum]);
-			EXPECT_EQ(vars[1].name, "Target");
-			target_set.push_back(std::get<object*>(vars[1].value) != nullptr);
-		});
+	lua.action(*scripting::hooks::OnWeaponEquipped, [&] {
+		object* user = hookvar::object_of("User");
+		ASSERT_NE(user, nullptr);
+		ASSERT_EQ(user->type, OBJ_SHIP);
+		object* target = hookvar::object_of("Target");
+		seen.emplace_back(&Ships[user->instance], target);
+		target_set.push_back(target != nullptr);
+	});
 	obj_move_all(0.01f);
 	ASSERT_EQ(seen.size(), 2u);
 	EXPECT_TRUE(post_before_hook);

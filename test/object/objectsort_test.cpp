@@ -15,6 +15,7 @@
 #include "weapon/weapon.h"
 
 #include "../render/call_recorder.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using render_test::CallRecorder;
 // The eye at the origin looking down +z on an 800x600 screen, inside a 3D frame.
 class RenderQueueTest : public PoolTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		PoolTest::SetUp();
@@ -53,7 +55,6 @@ class RenderQueueTest : public PoolTest {
 	void TearDown() override
 	{
 		g3_end_frame();
-		scripting::hooks::OnObjectRender->clearActions();
 		Cmdline_dis_weapons = 0;
 		Weapon_info.clear();
 		Ship_info.clear();
@@ -182,13 +183,12 @@ TEST_F(RenderQueueTest, ScriptOverrideKeepsTheEngineFromDrawingOneObject)
 	object& plain = add(OBJ_SHIP, vm_vec_new(0, 0, 70), 1, 1);
 	std::vector<const object*> hook_saw;
 	bool scene_set = true;
-	scripting::hooks::OnObjectRender->addAction([&](const auto& cond, const scripting::HookVariableList& vars) {
-		hook_saw.push_back(cond.drawn_from_objp);
-		scene_set = scene_set && scripting::api::Current_scene != nullptr;
-		EXPECT_EQ(std::get<object*>(vars.at(0).value), cond.drawn_from_objp);
-	});
-	scripting::hooks::OnObjectRender->addOverride(
-	    [&](const auto& cond, const scripting::HookVariableList&) { return cond.drawn_from_objp == &scripted; });
+	lua.override_action(
+		*scripting::hooks::OnObjectRender, [&] { return hookvar::object_of("Self") == &scripted; },
+		[&] {
+			hook_saw.push_back(hookvar::object_of("Self"));
+			scene_set = scene_set && scripting::api::Current_scene != nullptr;
+		});
 
 	CallRecorder rec;
 	obj_render_queue_all();

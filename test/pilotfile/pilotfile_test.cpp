@@ -21,6 +21,7 @@
 #include "playerman/players.h"
 #include "ship/ship.h"
 #include "text_mutation.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 class PilotFileTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	PilotFileTest()
 	{
 		fs::create_directories(folder.path("data/players"));
@@ -55,7 +57,6 @@ class PilotFileTest : public ::testing::Test {
 		Player_num = saved_num_;
 		Players[0] = player();
 		Players[1] = player();
-		scripting::hooks::OnPlayerLoaded->clearActions();
 		HUD_config = saved_hud_;
 	}
 
@@ -132,10 +133,9 @@ TEST_F(PilotFileTest, NewPilotSavesAndLoadsBackEqualAndFiresTheHook)
 	EXPECT_NE(read("Novice.json").find("1599229008"), std::string::npos);
 
 	int fired = -1;
-	scripting::hooks::OnPlayerLoaded->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-		ASSERT_EQ(vars.size(), 1u);
-		EXPECT_EQ(vars[0].name, "Player");
-		fired = std::get<int>(vars[0].value);
+	lua.action(*scripting::hooks::OnPlayerLoaded, [&] {
+		ASSERT_TRUE(hookvar::has_value("Player"));
+		fired = static_cast<int>(hookvar::number_of("Player"));
 	});
 	ASSERT_TRUE(run([] { return Pilot.load_player("Novice", &Players[1]); }));
 	EXPECT_TRUE(Players[1] == p);

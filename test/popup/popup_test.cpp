@@ -1,4 +1,4 @@
-// Popups headless: input is queued before a popup opens, scripts are native hook actions, and a
+// Popups headless: input is queued before a popup opens, scripts are Lua hook actions, and a
 // popup nothing answers ends with a warning that names its text.
 
 #include <gtest/gtest.h>
@@ -6,17 +6,20 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "graphics/fixed_font.h"
+#include "io/key.h"
 #include "osapi/dialogs.h"
+#include "graphics/2d.h"
 #include "popup/popup.h"
 #include "popup/popup_internal.h"
 #include "scripting/dialog_hooks.h"
+#include "scripting/global_hooks.h"
+#include "scripting/hook_test_actions.h"
 #include "ui/ui.h"
 #include "ui/ui_fixture.h"
 
 namespace {
 
 using scripting::DialogSubmitValue;
-using scripting::HookVariableList;
 namespace hooks = scripting::hooks;
 
 // A refused submit raises a script error; under tests that is an exception, kept here.
@@ -30,18 +33,14 @@ bool submit_or_record(int handle, const DialogSubmitValue& v, std::vector<std::s
 	}
 }
 
-int submit_handle(const HookVariableList& vars)
+int submit_handle()
 {
-	for (const auto& v : vars) {
-		if (v.name == "Submit") {
-			return std::get<int>(v.value);
-		}
-	}
-	return -1;
+	return hookvar::has_value("Submit") ? static_cast<int>(hookvar::number_of("Submit")) : -1;
 }
 
 class PopupTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	PopupTest()
 	{
 		const auto solid = [](int w, int h) { return imgtest::png(imgtest::image::solid(w, h, 0x203040ff)); };
@@ -56,9 +55,6 @@ class PopupTest : public ::testing::Test {
 	}
 	~PopupTest() override
 	{
-		hooks::OnDialogFrame->clearActions();
-		hooks::OnDialogInit->clearActions();
-		hooks::OnDialogClose->clearActions();
 		popup_set_headless_frame_budget(-1);
 		os::dialogs::set_warning_recorder(nullptr);
 	}
@@ -67,10 +63,8 @@ class PopupTest : public ::testing::Test {
 	void queue(std::vector<int> keys) { pending_ = std::move(keys); }
 	void reset_hooks()
 	{
-		hooks::OnDialogFrame->clearActions();
-		hooks::OnDialogInit->clearActions();
-		hooks::OnDialogClose->clearActions();
-		hooks::OnDialogFrame->addAction([this](const auto&, const HookVariableList&) {
+		lua.reset();
+		lua.action(*hooks::OnDialogFrame, [this] {
 			for (int k : pending_) {
 				uitest::ScopedUiInput::type(k);
 			}
@@ -116,7 +110,7 @@ TEST_F(PopupTest, ALongTextShowsElevenLinesWithMore)
 		text += "line " + std::to_string(i) + "\n";
 	}
 	int frames = 0;
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList&) {
+	lua.action(*hooks::OnDialogFrame, [&] {
 		if (frames++ == 0) {
 			EXPECT_EQ(Popup_info.nlines, 25);
 			EXPECT_EQ(popup_visible_lines(), 11);
@@ -134,7 +128,7 @@ TEST_F(PopupTest, ALongTextShowsElevenLinesWithMore)
 	}
 	frames = 0;
 	reset_hooks();
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList&) {
+	lua.action(*hooks::OnDialogFrame, [&] {
 		if (frames++ == 0) {
 			EXPECT_EQ(Popup_info.nlines, 30);
 			EXPECT_EQ(popup_slider().get_numberItems(), 19);
@@ -184,7 +178,7 @@ TEST_F(PopupTest, OnlyOnePopupAtATime)
 	os::dialogs::set_warning_recorder(&warnings);
 	int inner = 0;
 	const char* inner_text = "x";
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList&) {
+	lua.action(*hooks::OnDialogFrame, [&] {
 		inner = popup(0, 1, "&Ok", "%s", "second");
 		inner_text = popup_input(0, "second");
 	});
@@ -200,7 +194,7 @@ TEST_F(PopupTest, InputPopupsTakeAtMost254Characters)
 	ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
 	std::string typed(300, 'a');
 	int frames = 0;
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList&) {
+	lua.action(*hooks::OnDialogFrame, [&] {
 		// The text arrives through the next frame's event pump, then Enter ends the popup.
 		if (frames == 0) {
 			SDL_Event e{};
@@ -238,10 +232,10 @@ TEST_F(PopupTest, AScriptSubmitsTheAnswer)
 	};
 	for (const Case& c : cases) {
 		reset_hooks();
-		hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList& vars) {
-			EXPECT_TRUE(scripting::dialog_submit(submit_handle(vars), c.value));
+		lua.action(*hooks::OnDialogFrame, [&] {
+			EXPECT_TRUE(scripting::dialog_submit(submit_handle(), c.value));
 		});
-		hooks::OnDialogFrame->addOverride([](const auto&, const HookVariableList&) { return true; });
+		lua.override_action(*hooks::OnDialogFrame, [] { return true; });
 		EXPECT_EQ(popup(0, c.nchoices, "&A", "&B", "&C", "%s", "text"), c.expected);
 	}
 
@@ -251,15 +245,15 @@ TEST_F(PopupTest, AScriptSubmitsTheAnswer)
 	int frames = 0;
 	int stale = -1;
 	reset_hooks();
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList& vars) {
-		stale = submit_handle(vars);
+	lua.action(*hooks::OnDialogFrame, [&] {
+		stale = submit_handle();
 		if (frames++ == 0) {
 			EXPECT_FALSE(submit_or_record(stale, DialogSubmitValue::of(5.0), warnings));
 		} else {
 			EXPECT_TRUE(scripting::dialog_submit(stale, DialogSubmitValue::of(0.0)));
 		}
 	});
-	hooks::OnDialogFrame->addOverride([](const auto&, const HookVariableList&) { return true; });
+	lua.override_action(*hooks::OnDialogFrame, [] { return true; });
 	EXPECT_EQ(popup(0, 1, "&Ok", "%s", "text"), 0);
 	EXPECT_EQ(frames, 2);
 	ASSERT_EQ(warnings.size(), 1u);
@@ -272,15 +266,15 @@ TEST_F(PopupTest, AnInputPopupTakesASubmittedString)
 	std::vector<std::string> warnings;
 	os::dialogs::set_warning_recorder(&warnings);
 	int frames = 0;
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList& vars) {
-		const int h = submit_handle(vars);
+	lua.action(*hooks::OnDialogFrame, [&] {
+		const int h = submit_handle();
 		if (frames++ == 0) {
 			EXPECT_FALSE(submit_or_record(h, DialogSubmitValue::of(TQX_string(255, 'b')), warnings));
 		} else {
 			EXPECT_TRUE(scripting::dialog_submit(h, DialogSubmitValue::of(TQX_string(254, 'c'))));
 		}
 	});
-	hooks::OnDialogFrame->addOverride([](const auto&, const HookVariableList&) { return true; });
+	lua.override_action(*hooks::OnDialogFrame, [] { return true; });
 	const char* text = popup_input(0, "Name?");
 	ASSERT_NE(text, nullptr);
 	EXPECT_EQ(std::string(text), std::string(254, 'c'));
@@ -292,8 +286,8 @@ TEST_F(PopupTest, AnInputPopupTakesASubmittedString)
 
 TEST_F(PopupTest, ASubmitIsNotReplacedByThatPassesKeys)
 {
-	hooks::OnDialogFrame->addAction([&](const auto&, const HookVariableList& vars) {
-		scripting::dialog_submit(submit_handle(vars), DialogSubmitValue::of(1.0));
+	lua.action(*hooks::OnDialogFrame, [&] {
+		scripting::dialog_submit(submit_handle(), DialogSubmitValue::of(1.0));
 	});
 	queue({KEY_ENTER});
 	EXPECT_EQ(popup(0, 2, "&Yes", "&No", "%s", "Sure?"), 1);
@@ -305,21 +299,17 @@ TEST_F(PopupTest, ASubmitIsNotReplacedByThatPassesKeys)
 TEST_F(PopupTest, TheInitHookSeesTheChoicesAndAnOverrideBuildsNothing)
 {
 	bool closed = false;
-	hooks::OnDialogInit->addAction([&](const auto&, const HookVariableList& vars) {
+	lua.action(*hooks::OnDialogInit, [&] {
 		const auto& choices = scripting::dialog_choices();
 		ASSERT_EQ(choices.size(), 2u);
 		EXPECT_EQ(choices[0].text, "Yes");
 		EXPECT_EQ(choices[0].shortcut, "y");
 		EXPECT_EQ(choices[0].positivity, -1);
 		EXPECT_EQ(choices[1].positivity, 1);
-		bool found = false;
-		for (const auto& v : vars) {
-			found = found || v.name == "IsDeathPopup";
-		}
-		EXPECT_TRUE(found);
+		EXPECT_TRUE(hookvar::has_value("IsDeathPopup"));
 	});
-	hooks::OnDialogInit->addOverride([](const auto&, const HookVariableList&) { return true; });
-	hooks::OnDialogClose->addAction([&](const auto&, const HookVariableList&) { closed = true; });
+	lua.override_action(*hooks::OnDialogInit, [] { return true; });
+	lua.action(*hooks::OnDialogClose, [&] { closed = true; });
 	queue({KEY_N});
 	EXPECT_EQ(popup(POPUP_FLAG_NEGATIVE_ICON | POPUP_FLAG_POSITIVE_ICON, 2, "&Yes", "&No", "%s", "Sure?"), 1)
 		<< "keys still answer a popup a script draws";
@@ -341,9 +331,40 @@ TEST_F(PopupTest, AConditionEndsItsPopupAndNothingElseWaitsForever)
 	EXPECT_FALSE(popup_active());
 }
 
+TEST_F(PopupTest, AFlipUnderAPopupRunsNoFrameActions)
+{
+	int frames = 0;
+	lua.action(*scripting::hooks::OnFrame, [&] { ++frames; });
+	lua.action(*hooks::OnDialogFrame, [] { gr_flip(true); });
+	queue({KEY_ENTER});
+	EXPECT_EQ(popup(0, 1, "&Ok", "%s", "text"), 0);
+	EXPECT_EQ(frames, 0);
+	gr_flip(true);
+	EXPECT_EQ(frames, 1) << "without the popup the flip runs them";
+}
+
+// The key hooks run under the keyboard lock; a popup opened from one reads keys again.
+TEST_F(PopupTest, AKeyHookMayOpenAPopup)
+{
+	key_init();
+	bool opened = false;
+	int answer = -2;
+	lua.action(*scripting::hooks::OnKeyPressed, [&] {
+		if (!opened) {
+			opened = true;
+			queue({KEY_ENTER});
+			answer = popup(0, 1, "&Ok", "%s", "from a key");
+		}
+	});
+	key_mark(KEY_Q, 1, 0);
+	key_mark(KEY_Q, 0, 0);
+	EXPECT_EQ(answer, 0);
+	key_flush();
+}
+
 TEST_F(PopupTest, AKilledPopupReturnsMinusOne)
 {
-	hooks::OnDialogFrame->addAction([](const auto&, const HookVariableList&) { popup_kill_any_active(); });
+	lua.action(*hooks::OnDialogFrame, [] { popup_kill_any_active(); });
 	EXPECT_EQ(popup(0, 1, "&Ok", "%s", "text"), -1);
 }
 

@@ -388,13 +388,9 @@ TEST_F(ScriptTableTest, HookVariablesStackByNameAndHooksSetThemWhileTheirActions
 	auto clicks = scripting::Hook<>::Factory("On Test Click", "A test hook.", {{"Button", "number", "The button."}});
 	parse("h-sct.tbm", "#Conditional Hooks\n$Application: Vantor\n$On Test Click: [ pressed = hv.Button  names = #hv.Globals ]\n#End\n");
 	Scripting_game_init_run = true;
-	double seen = 0;
-	clicks->addAction([&](const scripting::NoConditions&, const scripting::HookVariableList&) { seen = 1; });
-	clicks->run(scripting::hook_param_list(scripting::hook_param("Button", 'i', 3)));
-	clicks->clearActions();
+	EXPECT_EQ(clicks->run(scripting::hook_param_list(scripting::hook_param("Button", 'i', 3))), 1);
 	EXPECT_EQ(global_int("pressed"), 3) << "the action reads the hook's variable";
 	EXPECT_EQ(global_int("names"), 1);
-	EXPECT_EQ(seen, 1);
 	EXPECT_FALSE(hookvar::has_value("Button"));
 
 	// Without a Lua state nothing is kept.

@@ -11,6 +11,7 @@
 #include "nebula/neb.h"
 #include "particle/ParticleManager.h"
 #include "scripting/weapon_hooks.h"
+#include "scripting/hook_test_actions.h"
 
 #include <set>
 
@@ -310,12 +311,21 @@ TEST_F(ShipFireTest, MissilesHomeOnTheShootersTargetPushBackAndTellScripts)
 
 	std::vector<std::pair<bool, std::vector<int>>> fired;
 	const object* seen_target = nullptr;
-	const auto record = [&](const scripting::hooks::WeaponUsedConditions& c, const scripting::HookVariableList&) {
-		fired.emplace_back(c.isPrimary, std::vector<int>(c.weaponclasses.begin(), c.weaponclasses.end()));
-		seen_target = c.target;
-	};
-	scripting::hooks::OnSecondaryFired->addAction(record);
-	scripting::hooks::OnPrimaryFired->addAction(record);
+	// One action per hook and class, each held back by its "Weapon class" condition.
+	strcpy(Weapon_info[0].name, "Fire Test Laser");
+	strcpy(Weapon_info[1].name, "Fire Test Missile");
+	hook_test::LuaActions lua;
+	for (const bool primary : {false, true}) {
+		for (const int wclass : {0, 1}) {
+			lua.action(
+				primary ? *scripting::hooks::OnPrimaryFired : *scripting::hooks::OnSecondaryFired,
+				[&fired, &seen_target, primary, wclass] {
+					fired.emplace_back(primary, std::vector<int>{wclass});
+					seen_target = hookvar::object_of("Target");
+				},
+				{{"Weapon class", Weapon_info[wclass].name}});
+		}
+	}
 
 	ASSERT_EQ(ship_fire_secondary(shooter), 1);
 	const weapon* missile = last_shot_of(shooter);
@@ -324,8 +334,6 @@ TEST_F(ShipFireTest, MissilesHomeOnTheShootersTargetPushBackAndTellScripts)
 	EXPECT_LT(shooter->phys_info.vel.xyz.z, 0.0f) << "the launch pushed the ship back";
 	EXPECT_EQ(ship_fire_primary(shooter, 0), 4);
 
-	scripting::hooks::OnSecondaryFired->clearActions();
-	scripting::hooks::OnPrimaryFired->clearActions();
 	ASSERT_EQ(fired.size(), 2u);
 	EXPECT_EQ(fired[0], (std::pair<bool, std::vector<int>>{false, {1}}));
 	EXPECT_EQ(fired[1], (std::pair<bool, std::vector<int>>{true, {0}}));

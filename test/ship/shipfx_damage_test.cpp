@@ -6,15 +6,15 @@
 #include "object/objectshield.h"
 #include "ship/shipfx.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
 class HitEffectsTest : public ShipInstanceTest {
   protected:
+	hook_test::LuaActions lua;
 	void TearDown() override
 	{
-		scripting::hooks::OnShipDamage->clearActions();
-		scripting::hooks::OnPainFlash->clearActions();
 		ShipInstanceTest::TearDown();
 	}
 };
@@ -25,12 +25,36 @@ TEST_F(HitEffectsTest, DamageHookReportsWhatTheHitTook)
 	object* target = create(0, "Target");
 	object* shooter = create(0, "Shooter", vm_vec_new(0, 0, 100));
 	target->hull_strength = 10.0f;
-	std::vector<scripting::HookVariableList> runs;
-	scripting::hooks::OnShipDamage->addAction(
-		[&](const scripting::hooks::ShipDamageConditions& c, const scripting::HookVariableList& vars) {
-			EXPECT_EQ(c.target_shipp, &ship_of_obj(target));
-			runs.push_back(vars);
-		});
+	struct Seen {
+		std::vector<std::string> names;
+		object* attacker;
+		std::string source_kind, damage_type;
+		double hull;
+		double subsystem;
+		int quadrant;
+		bool lethal;
+	};
+	std::vector<Seen> runs;
+	lua.action(*scripting::hooks::OnShipDamage, [&] {
+		EXPECT_EQ(hookvar::object_of("Target"), target);
+		Seen seen;
+		for (const char* name : {"Target", "Source", "Attacker", "SourceKind", "DamageType", "ShieldDamage",
+		                         "HullDamage", "SubsystemDamage", "Quadrant", "LethalHit"}) {
+			if (hookvar::has_value(name)) {
+				seen.names.push_back(name);
+			}
+		}
+		seen.attacker = hookvar::object_of("Attacker");
+		seen.source_kind = hookvar::text_of("SourceKind");
+		seen.damage_type = hookvar::text_of("DamageType");
+		seen.hull = hookvar::number_of("HullDamage");
+		float sensors = -1.0f;
+		Script_system.EvalStringWithReturn("hv.SubsystemDamage['Sensors']", "f", &sensors);
+		seen.subsystem = sensors;
+		seen.quadrant = static_cast<int>(hookvar::number_of("Quadrant"));
+		seen.lethal = hookvar::bool_of("LethalHit");
+		runs.push_back(seen);
+	});
 	ship_damage_snapshot before;
 	ship_take_damage_snapshot(target, before);
 	ASSERT_EQ(before.subsystem_hits.size(), 1u);
@@ -38,22 +62,17 @@ TEST_F(HitEffectsTest, DamageHookReportsWhatTheHitTook)
 	ship_of_obj(target).subsys_list.begin()->current_hits -= 20.0f;
 	ship_run_damage_hook(target, shooter, -1, -1, 2, DamageSource::Inferred, false, before);
 	ASSERT_EQ(runs.size(), 1u);
-	const auto& vars = runs[0];
-	const char* names[] = {"Target",     "Source",     "Attacker",        "SourceKind", "DamageType",
-	                       "ShieldDamage", "HullDamage", "SubsystemDamage", "Quadrant",   "LethalHit"};
-	ASSERT_EQ(vars.size(), 10u);
-	for (size_t i = 0; i < 10; ++i) {
-		EXPECT_EQ(vars[i].name, names[i]);
-	}
-	EXPECT_EQ(std::get<object*>(vars[2].value), shooter) << "a ship is its own attacker";
-	EXPECT_EQ(std::get<TQX_string>(vars[3].value), "OTHER");
-	EXPECT_EQ(std::get<TQX_string>(vars[4].value), "UNKNOWN");
-	EXPECT_DOUBLE_EQ(std::get<double>(vars[6].value), 10.0) << "only the hull the ship had";
-	const auto& table = std::get<scripting::HookTable>(vars[7].value);
-	ASSERT_EQ(table.size(), 1u);
-	EXPECT_DOUBLE_EQ(table[0].second, 20.0);
-	EXPECT_EQ(std::get<int>(vars[8].value), 2);
-	EXPECT_TRUE(std::get<bool>(vars[9].value));
+	const Seen& seen = runs[0];
+	EXPECT_EQ(seen.names, (std::vector<std::string>{"Target", "Source", "Attacker", "SourceKind", "DamageType",
+	                                                "ShieldDamage", "HullDamage", "SubsystemDamage", "Quadrant",
+	                                                "LethalHit"}));
+	EXPECT_EQ(seen.attacker, shooter) << "a ship is its own attacker";
+	EXPECT_EQ(seen.source_kind, "OTHER");
+	EXPECT_EQ(seen.damage_type, "UNKNOWN");
+	EXPECT_DOUBLE_EQ(seen.hull, 10.0) << "only the hull the ship had";
+	EXPECT_DOUBLE_EQ(seen.subsystem, 20.0) << "the subsystem table, by name";
+	EXPECT_EQ(seen.quadrant, 2);
+	EXPECT_TRUE(seen.lethal);
 
 	// A second hit on the wreck takes nothing more: no hook.
 	ship_take_damage_snapshot(target, before);
@@ -78,8 +97,7 @@ TEST_F(HitEffectsTest, SourceKindFollowsTheOrigin)
 		{DamageSource::Inferred, false, true, "SELF"},
 	};
 	TQX_string kind;
-	scripting::hooks::OnShipDamage->addAction(
-		[&](const auto&, const scripting::HookVariableList& vars) { kind = std::get<TQX_string>(vars[3].value); });
+	lua.action(*scripting::hooks::OnShipDamage, [&] { kind = hookvar::text_of("SourceKind"); });
 	for (const Case& c : cases) {
 		ship_damage_snapshot before;
 		ship_take_damage_snapshot(target, before);
@@ -141,8 +159,7 @@ TEST_F(HitEffectsTest, PainFlashIsGenericByDefault)
 	Player_obj = objp;
 	game_flash_reset();
 	int pain = -1;
-	scripting::hooks::OnPainFlash->addAction(
-		[&](const auto&, const scripting::HookVariableList& vars) { pain = std::get<int>(vars[0].value); });
+	lua.action(*scripting::hooks::OnPainFlash, [&] { pain = static_cast<int>(hookvar::number_of("Pain_Type")); });
 	ship_hit_pain(6.0f, 0);
 	EXPECT_FLOAT_EQ(Game_flash_red, 0.4f);
 	EXPECT_FLOAT_EQ(Game_flash_green, -0.2f);

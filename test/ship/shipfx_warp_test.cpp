@@ -10,11 +10,13 @@
 #include "physics/physics.h"
 #include "vantor2/vantor2.h"
 #include "ship/shipfx.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
 class WarpTest : public ShipInstanceTest {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		ShipInstanceTest::SetUp();
@@ -34,9 +36,6 @@ class WarpTest : public ShipInstanceTest {
 	}
 	void TearDown() override
 	{
-		scripting::hooks::OnWarpIn->clearActions();
-		scripting::hooks::OnWarpOut->clearActions();
-		scripting::hooks::OnWarpOutComplete->clearActions();
 		ShipInstanceTest::TearDown();
 		Warp_params = saved_params;
 		Fireballs.clear();
@@ -210,13 +209,13 @@ TEST_F(WarpTest, DefaultWarpInOpensPassesAndCompletes)
 	object* objp = warp_ship(of_type(0), of_type(0, WarpDirection::WARP_OUT));
 	ship& s = ship_of_obj(objp);
 	int hook_runs = 0;
-	scripting::hooks::OnWarpIn->addAction([&](const auto& cond, const scripting::HookVariableList& vars) {
-		EXPECT_EQ(cond.source_shipp, &s);
-		ASSERT_EQ(vars.size(), 1u);
-		EXPECT_EQ(vars[0].name, "Self");
-		EXPECT_EQ(std::get<object*>(vars[0].value), objp);
-		++hook_runs;
-	});
+	lua.action(
+		*scripting::hooks::OnWarpIn,
+		[&] {
+			EXPECT_EQ(hookvar::object_of("Self"), objp);
+			++hook_runs;
+		},
+		{{"Ship", s.ship_name}});
 	shipfx_warpin_start(objp);
 	EXPECT_EQ(hook_runs, 1);
 	EXPECT_TRUE(s.flags[Ship::Ship_Flags::Arriving_stage_1]);
@@ -248,7 +247,7 @@ TEST_F(WarpTest, DefaultWarpOutFliesThroughTheHoleAndLeaves)
 	object* objp = warp_ship(of_type(0), of_type(0, WarpDirection::WARP_OUT));
 	ship& s = ship_of_obj(objp);
 	int completes = 0;
-	scripting::hooks::OnWarpOutComplete->addAction([&](const auto&, const auto&) { ++completes; });
+	lua.action(*scripting::hooks::OnWarpOutComplete, [&] { ++completes; });
 	shipfx_warpout_start(objp);
 	ASSERT_TRUE(s.flags[Ship::Ship_Flags::Depart_warp]);
 	EXPECT_FLOAT_EQ(objp->phys_info.vel.xyz.z, 10.0f / 1.5f) << "an AI ship is set to the warp speed";
@@ -282,7 +281,7 @@ TEST_F(WarpTest, DepartureStopsWhenDisabledOrOverridden)
 	EXPECT_FALSE(objp->flags[Object::Object_Flags::Should_be_dead]);
 
 	s.flags.remove(Ship::Ship_Flags::Disabled);
-	scripting::hooks::OnWarpOutComplete->addOverride([](const auto&, const auto&) { return true; });
+	lua.override_action(*scripting::hooks::OnWarpOutComplete, [] { return true; });
 	shipfx_warpout_start(objp);
 	ASSERT_TRUE(s.flags[Ship::Ship_Flags::Depart_warp]);
 	run_until(objp, [&] { return !s.flags[Ship::Ship_Flags::Depart_warp]; });

@@ -14,6 +14,7 @@
 #include "scripting/weapon_hooks.h"
 #include "ship/ship_frame.h"
 #include "vantor2/vantor2.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -120,9 +121,11 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	float lowest = watched.weapon_energy;
 	bool regained = false;
 	std::map<int, int> shots;
-	scripting::hooks::OnWeaponCreated->addAction([&shots](const auto& c, const auto&) {
-		if (c.parent_objp != nullptr) {
-			++shots[OBJ_INDEX(c.parent_objp)];
+	hook_test::LuaActions lua;
+	lua.action(*scripting::hooks::OnWeaponCreated, [&shots] {
+		const object* weapon_obj = hookvar::object_of("Weapon");
+		if (weapon_obj != nullptr && weapon_obj->parent >= 0) {
+			++shots[weapon_obj->parent];
 		}
 	});
 	for (int frame = 0; frame < 600; ++frame) {
@@ -137,7 +140,7 @@ TEST_F(TwoWingsTest, SixHundredFramesMoveFireOnScheduleAndSpendAndRegainEnergy)
 	}
 	least_calls::record(nullptr);
 
-	scripting::hooks::OnWeaponCreated->clearActions();
+	lua.reset();
 	// Two points a volley every half second while energy lasts, then every two seconds as it
 	// comes back: at most eleven volleys in ten seconds, fewer when a pilot breaks off to evade.
 	for (const auto& wing : objs) {

@@ -15,6 +15,7 @@
 #include "sound/sound.h"
 #include "globalincs/least_calls.h"
 #include "sound/sound_fixture.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -208,17 +209,17 @@ TEST_F(ShellEventTest, EnteringPlayStartsTheGameplayHooksAndClearsTheShipStatus)
 {
 	int runs = 0;
 	bool player_set = true;
-	scripting::hooks::OnGameplayStart->addAction([&](const scripting::NoConditions&,
-	                                                 const scripting::HookVariableList& vars) {
+	hook_test::LuaActions lua;
+	lua.action(*scripting::hooks::OnGameplayStart, [&] {
 		++runs;
-		player_set = !vars.empty() && vars[0].name == "Player" && std::get<object*>(vars[0].value) != nullptr;
+		player_set = hookvar::object_of("Player") != nullptr;
 	});
 	test::ScopedStateMachine machine;
 	Game_mode = GM_MULTIPLAYER;
 	Viewer_mode = VM_WARP_CHASE;
 	Multi_ship_status_bi[3] = 7;
 	logged([] { handle(GS_STATE_DEATH_BLEW_UP, GS_EVENT_ENTER_GAME); });
-	scripting::hooks::OnGameplayStart->clearActions();
+	lua.reset();
 
 	EXPECT_EQ(gameseq_get_state(), GS_STATE_GAME_PLAY);
 	EXPECT_EQ(Viewer_mode, 0) << "a respawn starts from the cockpit";

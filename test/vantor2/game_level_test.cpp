@@ -22,6 +22,7 @@
 #include "autopilot/autopilot.h"
 #include "scripting/global_hooks.h"
 #include "sound/sound_fixture.h"
+#include "scripting/hook_test_actions.h"
 
 #include <memory>
 
@@ -214,18 +215,15 @@ TEST_F(ShellLevelTest, MissionStartHookSeesThePlayerObjectInMission)
 	object* const saved_player_obj = Player_obj;
 	Player_obj = &Objects[obj_create(OBJ_SHIP, -1, 0, nullptr, nullptr, 1.0f, {}, false)];
 	int runs = 0;
-	scripting::hooks::OnMissionStart->addAction(
-		[&](const scripting::NoConditions&, const scripting::HookVariableList& vars) {
-			++runs;
-			ASSERT_EQ(vars.size(), 1u);
-			EXPECT_EQ(vars[0].name, "Player");
-			EXPECT_EQ(vars[0].format, 'o');
-			EXPECT_EQ(std::get<object*>(vars[0].value), Player_obj);
-			EXPECT_TRUE(Game_mode & GM_IN_MISSION);
-		});
+	hook_test::LuaActions lua;
+	lua.action(*scripting::hooks::OnMissionStart, [&] {
+		++runs;
+		EXPECT_EQ(hookvar::object_of("Player"), Player_obj);
+		EXPECT_TRUE(Game_mode & GM_IN_MISSION);
+	});
 	game_level_init();
 	game_post_level_init();
-	scripting::hooks::OnMissionStart->clearActions();
+	lua.reset();
 	EXPECT_EQ(runs, 1);
 	EXPECT_FALSE(Game_mode & GM_IN_MISSION);
 	game_level_close();

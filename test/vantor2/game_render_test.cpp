@@ -27,6 +27,7 @@
 
 #include "../render/call_recorder.h"
 #include "../scripting/hook_var_reader.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class NotingGauge : public HudGauge {
 // A player ship at the origin in a running single-player mission on an 800x600 screen.
 class RenderFrameTest : public ::testing::Test {
   protected:
+	hook_test::LuaActions lua;
 	void SetUp() override
 	{
 		timer_init();
@@ -89,7 +91,6 @@ class RenderFrameTest : public ::testing::Test {
 		default_hud_gauges = std::move(saved_gauges);
 		gr_screen.gf_push_debug_group = nullptr;
 		backend.reset();
-		scripting::hooks::OnHUDDraw->clearActions();
 		cam_set_camera(camid());
 		Player_obj = nullptr;
 		Player_ship = nullptr;
@@ -234,8 +235,7 @@ TEST_F(RenderFrameTest, SubspaceShowsOnlyTheTunnelAndEffectShipsDrawAfterThePass
 TEST_F(RenderFrameTest, ScriptedHudReplacesTheEngineHud)
 {
 	int hook_runs = 0;
-	scripting::hooks::OnHUDDraw->addAction([&](const auto&, const scripting::HookVariableList&) { hook_runs++; });
-	scripting::hooks::OnHUDDraw->addOverride([](const auto&, const scripting::HookVariableList&) { return true; });
+	lua.override_action(*scripting::hooks::OnHUDDraw, [] { return true; }, [&] { hook_runs++; });
 	{
 		CallRecorder rec;
 		full_frame();
@@ -485,10 +485,9 @@ TEST_F(RenderFrameTest, SceneProjectionUsesTheClipAspect)
 TEST_F(RenderFrameTest, CameraSetUpHookGetsTheCameraOfTheFrame)
 {
 	camid seen;
-	scripting::hooks::OnCameraSetUp->addAction([&seen](const auto&, const scripting::HookVariableList& vars) {
-		ASSERT_EQ(vars.size(), 1u);
-		EXPECT_EQ(vars[0].name, "Camera");
-		seen = std::get<camid>(vars[0].value);
+	lua.action(*scripting::hooks::OnCameraSetUp, [&seen] {
+		ASSERT_TRUE(hookvar::has_value("Camera"));
+		seen = hookvar::handle_of<camid>("Camera");
 	});
 	const camid used = game_render_frame_setup();
 	EXPECT_EQ(seen.getCamera(), Main_camera.getCamera());
@@ -500,7 +499,7 @@ TEST_F(RenderFrameTest, CameraSetUpHookGetsTheCameraOfTheFrame)
 	Viewer_mode = VM_FREECAMERA;
 	game_render_frame_setup();
 	EXPECT_EQ(seen.getCamera(), script_cam.getCamera());
-	scripting::hooks::OnCameraSetUp->clearActions();
+	lua.reset();
 	cam_delete(script_cam);
 }
 

@@ -15,6 +15,7 @@
 #include "vantor2/vantor2.h"
 #include "weapon/beam.h"
 #include "weapon/weapon_frame.h"
+#include "scripting/hook_test_actions.h"
 
 namespace {
 
@@ -284,7 +285,8 @@ TEST_F(BeamTest, WideBeamIsASweptSphereAndRunsTheHookPerTouch)
 	b.last_start = vm_vec_new(0, 0, -100);
 	b.last_shot = vm_vec_new(0, 0, 900);
 	int runs = 0;
-	scripting::hooks::OnBeamCollision->addAction([&](const auto&, const auto&) { ++runs; });
+	hook_test::LuaActions lua;
+	lua.action(*scripting::hooks::OnBeamCollision, [&] { ++runs; });
 	struct Case {
 		float width;
 		int touches;
@@ -298,7 +300,7 @@ TEST_F(BeamTest, WideBeamIsASweptSphereAndRunsTheHookPerTouch)
 		EXPECT_FALSE(beam_collide_ship(&pair));
 		EXPECT_EQ(b.f_collision_count, c.touches) << c.width;
 	}
-	scripting::hooks::OnBeamCollision->clearActions();
+	lua.reset();
 	EXPECT_EQ(runs, 2);
 }
 
