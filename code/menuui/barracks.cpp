@@ -31,6 +31,7 @@
 #include "ship/ship.h"
 #include "stats/scoring.h"
 #include "ui/ui.h"
+#include "ui/ui_seams.h"
 #include "vantor2/vantor2.h"
 
 namespace {
@@ -356,10 +357,10 @@ void end_enter_mode()
 void barracks_create_new_pilot()
 {
 	if (Num_pilots >= MAX_PILOTS) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 	save_current_pilot();
 	for (int i = Num_pilots; i > 0; --i) {
 		strcpy_s(Pilots_arr[i], Pilots_arr[i - 1]);
@@ -418,7 +419,7 @@ void barracks_accept_new_pilot_callsign()
 		}
 	}
 	if (rejected || Cur_pilot == nullptr) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	strcpy_s(Pilots_arr[0], callsign.c_str());
@@ -467,10 +468,10 @@ void load_campaign_or_choose()
 void barracks_accept()
 {
 	if (Num_pilots <= 0 || !barracks_pilot_accepted()) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
-	gamesnd_play_iface(InterfaceSounds::COMMIT_PRESSED);
+	ui_play_iface(InterfaceSounds::COMMIT_PRESSED);
 	mission_load_up_campaign(true);
 	if (Campaign_file_missing) {
 		popup(PF_AFFIRMATIVE, 1, XSTR("&Ok", 503), "%s",
@@ -484,11 +485,11 @@ void barracks_accept()
 void barracks_remove()
 {
 	if (Num_pilots <= 0) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	if (Player_sel_mode == 1) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		popup(PF_AFFIRMATIVE | PF_TITLE_BIG | PF_TITLE_RED, 1, XSTR("&Ok", 503), "%s",
 		      XSTR("Disabled!\n\nMulti and single player pilots are now identical. Deleting a multi-player pilot will "
 		           "also delete all single-player data for that pilot.\n\nAs a safety precaution, pilots can only be "
@@ -519,14 +520,14 @@ void barracks_remove()
 	if (current && Selected_line >= 0) {
 		barracks_new_pilot_selected();
 	}
-	gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+	ui_play_iface(InterfaceSounds::USER_SELECT);
 }
 
 void cycle_image(bool squad, int delta)
 {
 	const int count = squad ? Num_pilot_squad_images : Num_pilot_images;
 	if (count <= 0 || Cur_pilot == nullptr || Cur_pilot->callsign[0] == '\0') {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	int& index = squad ? Pic_squad_number : Pic_number;
@@ -538,7 +539,7 @@ void cycle_image(bool squad, int delta)
 	} else {
 		strcpy_s(Cur_pilot->image_filename, Pilot_image_names[index]);
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 }
 
 void switch_mode(int mode)
@@ -546,7 +547,7 @@ void switch_mode(int mode)
 	if (mode == Player_sel_mode) {
 		return;
 	}
-	gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+	ui_play_iface(InterfaceSounds::USER_SELECT);
 	if (Cur_pilot != nullptr) {
 		if (mode == 1) {
 			Cur_pilot->flags |= PLAYER_FLAGS_IS_MULTI;
@@ -569,7 +570,7 @@ void button_pressed(int n)
 		break;
 	case CLONE:
 		if (Num_pilots < 1) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 			break;
 		}
 		Clone_flag = 1;
@@ -579,7 +580,7 @@ void button_pressed(int n)
 	case LIST_DOWN: {
 		const int to = Selected_line + (n == LIST_UP ? -1 : 1);
 		if (to < 0 || to >= Num_pilots) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 			break;
 		}
 		Selected_line = to;
@@ -589,7 +590,7 @@ void button_pressed(int n)
 		} else if (Selected_line >= List_scroll_offset + visible) {
 			List_scroll_offset = Selected_line - visible + 1;
 		}
-		gamesnd_play_iface(InterfaceSounds::SCROLL);
+		ui_play_iface(InterfaceSounds::SCROLL);
 		break;
 	}
 	case PREV_PIC:
@@ -609,30 +610,30 @@ void button_pressed(int n)
 		break;
 	case HELP:
 		launch_context_help();
-		gamesnd_play_iface(InterfaceSounds::HELP_PRESSED);
+		ui_play_iface(InterfaceSounds::HELP_PRESSED);
 		break;
 	case OPTIONS:
-		gamesnd_play_iface(InterfaceSounds::SWITCH_SCREENS);
+		ui_play_iface(InterfaceSounds::SWITCH_SCREENS);
 		gameseq_post_event(GS_EVENT_OPTIONS_MENU);
 		break;
 	case MEDALS:
-		gamesnd_play_iface(InterfaceSounds::SWITCH_SCREENS);
+		ui_play_iface(InterfaceSounds::SWITCH_SCREENS);
 		gameseq_post_event(GS_EVENT_VIEW_MEDALS);
 		break;
 	case STATS_DOWN:
 		if (Barracks_stats_coords[res()][3] / font_height() + Stats_scroll_offset < static_cast<int>(Stat_labels.size())) {
 			++Stats_scroll_offset;
-			gamesnd_play_iface(InterfaceSounds::SCROLL);
+			ui_play_iface(InterfaceSounds::SCROLL);
 		} else {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		}
 		break;
 	case STATS_UP:
 		if (Stats_scroll_offset > 0) {
 			--Stats_scroll_offset;
-			gamesnd_play_iface(InterfaceSounds::SCROLL);
+			ui_play_iface(InterfaceSounds::SCROLL);
 		} else {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		}
 		break;
 	case REMOVE:
@@ -640,9 +641,9 @@ void button_pressed(int n)
 		break;
 	case SELECT:
 		if (barracks_new_pilot_selected() != 0) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		} else {
-			gamesnd_play_iface(InterfaceSounds::SCROLL);
+			ui_play_iface(InterfaceSounds::SCROLL);
 			load_campaign_or_choose();
 		}
 		break;
@@ -956,17 +957,17 @@ void barracks_do_frame(float)
 			} else if (Num_pilots > 0 && barracks_pilot_accepted()) {
 				gameseq_post_event(GS_EVENT_MAIN_MENU);
 			} else {
-				gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+				ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 			}
 			break;
 		case KEY_TAB:
 			switch_mode(Player_sel_mode == 1 ? 0 : 1);
 			break;
 		case KEY_F1:
-			gamesnd_play_iface(InterfaceSounds::HELP_PRESSED);
+			ui_play_iface(InterfaceSounds::HELP_PRESSED);
 			break;
 		case KEY_F2:
-			gamesnd_play_iface(InterfaceSounds::SWITCH_SCREENS);
+			ui_play_iface(InterfaceSounds::SWITCH_SCREENS);
 			gameseq_post_event(GS_EVENT_OPTIONS_MENU);
 			break;
 		default:
@@ -988,7 +989,7 @@ void barracks_do_frame(float)
 		}
 		if (List_region.pressed() && prospective >= 0) {
 			Selected_line = prospective;
-			gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+			ui_play_iface(InterfaceSounds::USER_SELECT);
 		}
 	}
 	if ((ui_mouse.b1_status & UI_MOUSE_JUST_PRESSED) && Barracks_overlay_id >= 0) {

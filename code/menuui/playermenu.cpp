@@ -32,6 +32,7 @@
 #include "playerman/players.h"
 #include "popup/popup.h"
 #include "ui/ui.h"
+#include "ui/ui_seams.h"
 #include "vantor2/vantor2.h"
 
 bool Player_select_pilot_just_committed = false;
@@ -262,10 +263,10 @@ void set_up_list(int mode)
 void start_new_pilot()
 {
 	if (Player_select_num_pilots >= MAX_PILOTS) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 	for (int i = Player_select_num_pilots; i > 0; --i) {
 		strcpy_s(Pilots_arr[i], Pilots_arr[i - 1]);
 	}
@@ -360,7 +361,7 @@ void accept_typed_callsign()
 		}
 	}
 	if (rejected) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	strcpy_s(Pilots_arr[0], callsign.c_str());
@@ -390,11 +391,11 @@ void move_selection(int delta)
 	}
 	const int to = Player_select_pilot + delta;
 	if (to < 0 || to >= Player_select_num_pilots) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	Player_select_pilot = to;
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 	if (Player_select_pilot < Player_select_list_start) {
 		Player_select_list_start = Player_select_pilot;
 	}
@@ -420,14 +421,14 @@ void accept_selected()
 		return;
 	}
 	gameseq_post_event(GS_EVENT_MAIN_MENU);
-	gamesnd_play_iface(InterfaceSounds::COMMIT_PRESSED);
+	ui_play_iface(InterfaceSounds::COMMIT_PRESSED);
 }
 
 void clone_selected()
 {
 	if (Player_select_num_pilots >= MAX_PILOTS) {
 		set_text(Player_select_bottom_text, XSTR("You already have the maximum # of pilots!", 379));
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	if (Player_select_pilot < 0) {
@@ -459,7 +460,7 @@ void button_pressed(int n)
 	case CREATE:
 		if (Player_select_num_pilots >= MAX_PILOTS) {
 			set_text(Player_select_bottom_text, XSTR("You already have the maximum # of pilots!", 379));
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 			break;
 		}
 		start_new_pilot();
@@ -502,9 +503,9 @@ void button_pressed(int n)
 		Player_select_autoaccept = 0;
 		const int mode = n == SINGLE ? 0 : 1;
 		if (Player_select_mode == mode) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		} else {
-			gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+			ui_play_iface(InterfaceSounds::USER_SELECT);
 			set_text(Player_select_bottom_text, mode == 0 ? XSTR("Single-Player Mode", 376) : XSTR("Multiplayer Mode", 377));
 			set_up_list(mode);
 		}
@@ -921,9 +922,9 @@ void player_select_do()
 	}
 	if (k == KEY_TAB) {
 		if (Player_select_input_mode) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		} else {
-			gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+			ui_play_iface(InterfaceSounds::USER_SELECT);
 			const int mode = Player_select_mode == 1 ? 0 : 1;
 			set_text(Player_select_bottom_text, mode == 0 ? XSTR("Single-Player Mode", 376) : XSTR("Multiplayer Mode", 377));
 			set_up_list(mode);

@@ -28,6 +28,7 @@
 #include "playerman/player.h"
 #include "popup/popup.h"
 #include "ui/ui.h"
+#include "ui/ui_seams.h"
 #include "vantor2/vantor2.h"
 
 namespace scripting {
@@ -487,7 +488,7 @@ void sim_room_build_listing()
 void sim_room_scroll_line_up()
 {
 	if (Selected_line <= 0) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	--Selected_line;
@@ -495,13 +496,13 @@ void sim_room_scroll_line_up()
 		Scroll_offset = Selected_line;
 		Sim_room_slider.forceUp();
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 }
 
 void sim_room_scroll_line_down()
 {
 	if (Selected_line >= Num_lines - 1) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	++Selected_line;
@@ -509,7 +510,7 @@ void sim_room_scroll_line_down()
 		++Scroll_offset;
 		Sim_room_slider.forceDown();
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 }
 
 bool campaign_loaded_for_sim()
@@ -530,21 +531,21 @@ void sim_room_load_campaign()
 void sim_room_commit()
 {
 	if (Selected_line < 0 || Selected_line >= Num_lines || Sim_room_lines[Selected_line].filename == nullptr) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	strncpy(Game_current_mission_filename, Sim_room_lines[Selected_line].filename, sizeof(Game_current_mission_filename) - 1);
 	Game_current_mission_filename[sizeof(Game_current_mission_filename) - 1] = '\0';
 	Game_mode &= ~GM_CAMPAIGN_MODE;
 	gameseq_post_event(GS_EVENT_START_GAME);
-	gamesnd_play_iface(InterfaceSounds::COMMIT_PRESSED);
+	ui_play_iface(InterfaceSounds::COMMIT_PRESSED);
 }
 
 // Whether the screen changed.
 bool sim_room_button_pressed(int n)
 {
 	const auto leave = [](int event) {
-		gamesnd_play_iface(InterfaceSounds::SWITCH_SCREENS);
+		ui_play_iface(InterfaceSounds::SWITCH_SCREENS);
 		gameseq_post_event(event);
 		return true;
 	};
@@ -561,7 +562,7 @@ bool sim_room_button_pressed(int n)
 		Simroom_show_all = 0;
 		set_listing_mode(1);
 		Scroll_offset = Selected_line = 0;
-		gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+		ui_play_iface(InterfaceSounds::USER_SELECT);
 		sim_room_build_listing();
 		break;
 	case SIM_CAMPAIGN:
@@ -577,12 +578,12 @@ bool sim_room_button_pressed(int n)
 		}
 		set_listing_mode(0);
 		Scroll_offset = 0;
-		gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+		ui_play_iface(InterfaceSounds::USER_SELECT);
 		sim_room_build_listing();
 		break;
 	case SIM_HELP:
 		launch_context_help();
-		gamesnd_play_iface(InterfaceSounds::HELP_PRESSED);
+		ui_play_iface(InterfaceSounds::HELP_PRESSED);
 		break;
 	case SIM_COMMIT:
 		sim_room_commit();
@@ -662,7 +663,7 @@ void list_buttons_select()
 		}
 		if (List_buttons[i].pressed()) {
 			Selected_line = Scroll_offset + i;
-			gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+			ui_play_iface(InterfaceSounds::USER_SELECT);
 		}
 	}
 }
@@ -785,9 +786,9 @@ void campaign_room_scroll_info_up()
 {
 	if (Desc_scroll_offset > 0) {
 		--Desc_scroll_offset;
-		gamesnd_play_iface(InterfaceSounds::SCROLL);
+		ui_play_iface(InterfaceSounds::SCROLL);
 	} else {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 	}
 }
 
@@ -795,36 +796,36 @@ void campaign_room_scroll_info_down()
 {
 	if ((Num_info_lines - Desc_scroll_offset) * font_height() > Cr_info_coords[res()][3]) {
 		++Desc_scroll_offset;
-		gamesnd_play_iface(InterfaceSounds::SCROLL);
+		ui_play_iface(InterfaceSounds::SCROLL);
 	} else {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 	}
 }
 
 void campaign_room_commit()
 {
 	if (Selected_campaign_index < 0 || Selected_campaign_index >= Num_campaigns) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	campaign_select_campaign(Campaign_file_names[static_cast<size_t>(Selected_campaign_index)].c_str());
 	gameseq_post_event(GS_EVENT_MAIN_MENU);
-	gamesnd_play_iface(InterfaceSounds::COMMIT_PRESSED);
+	ui_play_iface(InterfaceSounds::COMMIT_PRESSED);
 }
 
 void campaign_room_reset_active()
 {
 	if (Active_campaign_index < 0 || Active_campaign_index >= Num_campaigns) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	const int choice = popup(PF_TITLE_BIG | PF_TITLE_RED, 2, XSTR("&Cancel", 779), XSTR("&Ok", 503), "%s",
 	                         XSTR("Warning\nThis will cause all progress in your\ncurrent campaign to be lost", 110));
 	if (choice == 1) {
 		campaign_reset(Campaign_file_names[static_cast<size_t>(Active_campaign_index)].c_str());
-		gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+		ui_play_iface(InterfaceSounds::USER_SELECT);
 	} else {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 	}
 }
 
@@ -859,7 +860,7 @@ bool sim_room_line_query_visible(int line)
 void sim_room_scroll_screen_up()
 {
 	if (Scroll_offset <= 0) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	--Scroll_offset;
@@ -868,18 +869,18 @@ void sim_room_scroll_screen_up()
 			--Selected_line;
 		}
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 }
 
 void sim_room_scroll_screen_down()
 {
 	if (Num_lines <= 0 || Scroll_offset >= Num_lines) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	const int last_bottom = Sim_room_lines[Num_lines - 1].y + font_height();
 	if (last_bottom <= Sim_room_lines[Scroll_offset].y + list_h) {
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		return;
 	}
 	++Scroll_offset;
@@ -888,7 +889,7 @@ void sim_room_scroll_screen_down()
 			++Selected_line;
 		}
 	}
-	gamesnd_play_iface(InterfaceSounds::SCROLL);
+	ui_play_iface(InterfaceSounds::SCROLL);
 }
 
 // ---- Mission simulator ---------------------------------------------------------------------------
@@ -986,11 +987,11 @@ void sim_room_do_frame(float)
 		set_listing_mode(listing_mode() == 1 && campaign_loaded_for_sim() ? 0 : 1);
 		Simroom_show_all = 0;
 		Scroll_offset = Selected_line = 0;
-		gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+		ui_play_iface(InterfaceSounds::USER_SELECT);
 		sim_room_build_listing();
 		break;
 	case KEY_F2:
-		gamesnd_play_iface(InterfaceSounds::SWITCH_SCREENS);
+		ui_play_iface(InterfaceSounds::SWITCH_SCREENS);
 		gameseq_post_event(GS_EVENT_OPTIONS_MENU);
 		break;
 	case KEY_UP:
@@ -1244,23 +1245,23 @@ void campaign_room_do_frame(float)
 		break;
 	case KEY_UP:
 		if (Num_campaigns <= 0) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		} else {
 			const int at = Selected_campaign_index < 0 ? 1 : Selected_campaign_index;
 			if (at == 0) {
-				gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+				ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 			} else {
 				set_new_campaign_line(at - 1);
-				gamesnd_play_iface(InterfaceSounds::SCROLL);
+				ui_play_iface(InterfaceSounds::SCROLL);
 			}
 		}
 		break;
 	case KEY_DOWN:
 		if (Num_campaigns <= 0 || Selected_campaign_index >= Num_campaigns - 1) {
-			gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+			ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		} else {
 			set_new_campaign_line(Selected_campaign_index < 0 ? 0 : Selected_campaign_index + 1);
-			gamesnd_play_iface(InterfaceSounds::SCROLL);
+			ui_play_iface(InterfaceSounds::SCROLL);
 		}
 		break;
 	default:
@@ -1301,7 +1302,7 @@ void campaign_room_do_frame(float)
 		}
 		if (List_buttons[i].pressed()) {
 			set_new_campaign_line(Scroll_offset + i);
-			gamesnd_play_iface(InterfaceSounds::USER_SELECT);
+			ui_play_iface(InterfaceSounds::USER_SELECT);
 		}
 	}
 
@@ -1385,7 +1386,7 @@ int readyroom_continue_campaign()
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 			return -1;
 		}
-		gamesnd_play_iface(InterfaceSounds::GENERAL_FAIL);
+		ui_play_iface(InterfaceSounds::GENERAL_FAIL);
 		if (rc == -1) {
 			popup(PF_AFFIRMATIVE, 1, XSTR("&Ok", 503), "%s",
 			      XSTR("The campaign is over.  To replay the campaign, either create a new pilot or restart the "
