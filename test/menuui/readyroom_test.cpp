@@ -1,0 +1,73 @@
+// The mission simulator's single list and the campaign room's choice of campaign, over a
+// temporary game folder of hand-written missions and campaigns.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menuui/readyroom.h"
+#include "mission/campaign_fixture.h"
+#include "mission/missioncampaign.h"
+#include "playerman/player.h"
+
+namespace {
+
+std::string mission_text(const std::string& name, int game_type)
+{
+	return "#Mission Info\n\n$Version: 0.10\n$Name: " + name + "\n$Author: Test\n\n$Created: 01/01/26 at 00:00:00\n"
+	       "$Modified: 01/01/26 at 00:00:00\n\n$Notes:\n$end_multi_text\n\n$Mission Desc:\n$end_multi_text\n\n"
+	       "+Game Type Flags: " + std::to_string(game_type) + "\n\n#End\n";
+}
+
+class ReadyRoomTest : public ::testing::Test {
+  protected:
+	~ReadyRoomTest() override
+	{
+		Player = nullptr;
+		Campaign = {};
+	}
+
+	campaigntest::ScopedCampaignFolder folder;
+	player pilot;
+};
+
+TEST_F(ReadyRoomTest, CampaignMissionsInAnyLetterCaseStayOutOfTheSingleList)
+{
+	folder.put("c.vc2", campaigntest::campaign_text("C", {{"alpha.vt2", ""}, {"Beta.VT2", ""}}));
+	folder.put("ALPHA.vt2", mission_text("Alpha", 1));
+	folder.put("beta.vt2", mission_text("Beta", 1));
+	folder.put("solo.vt2", mission_text("Solo", 1));
+	folder.put("both.vt2", mission_text("Both", 3));
+	folder.put("net.vt2", mission_text("Net", 2));
+	folder.put("plain.vt2", mission_text("Plain", 0));
+	EXPECT_EQ(sim_room_single_mission_files(), (std::vector<TQX_string>{"both", "plain", "solo"}));
+}
+
+// The pilot keeps the campaign it could fly: one that does not load, or that is no bare campaign
+// file of the missions folder, changes nothing.
+TEST_F(ReadyRoomTest, ACampaignThatFailsToLoadLeavesThePreviousOneCurrent)
+{
+	folder.put("good.vc2", campaigntest::campaign_text("Good", {{"m1.vt2", ""}}));
+	folder.put("other.vc2", campaigntest::campaign_text("Other", {{"m1.vt2", ""}}));
+	folder.put("broken.vc2", "$Name: Broken\n");
+	strcpy(pilot.callsign, "Tester");
+	strcpy(pilot.current_campaign, "good");
+	Player = &pilot;
+	ASSERT_EQ(mission_campaign_load("good", nullptr, Player, true), 0);
+
+	for (const char* bad : {"broken", "missing", "../missions/good", "good/../other"}) {
+		campaign_select_campaign(bad);
+		EXPECT_STREQ(pilot.current_campaign, "good") << bad;
+		EXPECT_STREQ(Campaign.filename, "good") << bad;
+	}
+	EXPECT_EQ(campaign_reset("../good"), -1);
+
+	campaign_select_campaign("other");
+	EXPECT_STREQ(pilot.current_campaign, "other");
+	EXPECT_STREQ(Campaign.filename, "other");
+	EXPECT_EQ(campaign_reset("other"), 0);
+	EXPECT_EQ(Campaign.current_mission, 0);
+}
+
+} // namespace
