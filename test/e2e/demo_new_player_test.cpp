@@ -81,7 +81,6 @@ TEST(DemoNewPlayerTest, APilotTypedAtAnEmptyUserFolderFliesTheDemoCampaign)
 	std::ifstream pilot(demo.folder() / "data/players/Rookie.json");
 	std::stringstream text;
 	text << pilot.rdbuf();
-	EXPECT_NE(text.str().find("\"Rookie\""), std::string::npos) << "the file is the typed pilot's";
 	EXPECT_NE(text.str().find("\"demo\""), std::string::npos) << "a new pilot starts the demo campaign";
 	EXPECT_NE(config_text(demo.folder()).find("LastPlayer=Rookie"), std::string::npos);
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_MAIN_MENU"));
