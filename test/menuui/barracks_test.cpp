@@ -71,3 +71,106 @@ TEST_F(BarracksStatsTest, WithNoKillsTheSectionIsItsHeadingABlankLineAndAZeroSco
 }
 
 } // namespace
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "bmpman/bitmap_fixture.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "graphics/fixed_font.h"
+#include "menuui/playermenu.h"
+#include "mission/campaign_fixture.h"
+#include "osapi/dialogs.h"
+#include "osapi/osregistry.h"
+#include "playerman/player_services.h"
+#include "playerman/players.h"
+#include "popup/popup_internal.h"
+#include "test_util.h"
+#include "ui/ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BarracksScreenTest : public ::testing::Test {
+  protected:
+	BarracksScreenTest()
+	{
+		fs::create_directories(images.path("data/players"));
+		fs::create_directories(images.path("data/missions"));
+		test::TempConfigFolder::write(images.path("data/missions/c.vc2"),
+		                              campaigntest::campaign_text("C", {{"m1.vt2", ""}}));
+		images.rescan();
+		SDL_InitSubSystem(SDL_INIT_EVENTS);
+		popup_set_headless_frame_budget(3);
+		os::dialogs::set_warning_recorder(&warnings);
+		os_config_write_string(nullptr, "LastPlayer", "");
+		Game_mode = GM_NORMAL;
+	}
+	~BarracksScreenTest() override
+	{
+		barracks_close();
+		os::dialogs::set_warning_recorder(nullptr);
+		popup_set_headless_frame_budget(-1);
+		Player = nullptr;
+		Players[0].reset();
+		Campaign = {};
+		Game_mode = 0;
+	}
+	int frame()
+	{
+		int posted = -1;
+		bool done = false;
+		test::ScopedStateMachine::run([&] {
+			if (!done) {
+				done = true;
+				barracks_do_frame(0.0f);
+				posted = gameseq_get_event();
+			}
+		});
+		return posted;
+	}
+
+	bmtest::ImageFolder images;
+	graphicstest::ScopedFixedFont font;
+	uitest::ScopedUiInput input;
+	test::ScopedStateMachine machine;
+	std::vector<std::string> warnings;
+};
+
+TEST_F(BarracksScreenTest, ANewPilotIsSavedAndBecomesCurrentAndAcceptWritesLastPlayer)
+{
+	ASSERT_TRUE(player_create_new_pilot("Ace", false));
+	Player_num = 0;
+	Player = &Players[0];
+	barracks_init();
+	frame();
+	EXPECT_STREQ(Player->callsign, "Ace") << "the listed pilot is loaded at once";
+
+	uitest::ScopedUiInput::type(KEY_C);
+	frame();
+	SDL_Event e{};
+	e.type = SDL_TEXTINPUT;
+	strncpy(e.text.text, "Bee", sizeof(e.text.text) - 1);
+	SDL_PushEvent(&e);
+	frame();
+	uitest::ScopedUiInput::type(KEY_ENTER);
+	frame();
+	EXPECT_TRUE(fs::exists(images.path("data/players/Bee.json")));
+	EXPECT_STREQ(Player->callsign, "Bee");
+	EXPECT_EQ(os_config_read_string(nullptr, "LastPlayer", ""), std::string(""));
+
+	uitest::ScopedUiInput::type(KEY_CTRLED | KEY_ENTER);
+	// A hot key presses its button on the next frame.
+	int posted = frame();
+	if (posted == -1) {
+		posted = frame();
+	}
+	EXPECT_EQ(posted, GS_EVENT_MAIN_MENU);
+	EXPECT_EQ(os_config_read_string(nullptr, "LastPlayer", ""), std::string("Bee"));
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+} // namespace
