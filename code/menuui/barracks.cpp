@@ -21,7 +21,6 @@
 #include "localization/localize.h"
 #include "menuui/playermenu.h"
 #include "mission/missioncampaign.h"
-#include "network/multi_options.h"
 #include "osapi/osregistry.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
@@ -450,7 +449,6 @@ bool barracks_pilot_accepted()
 	                        Player_sel_mode == 1);
 	Pilot.save_player(Cur_pilot);
 	os_config_write_string(nullptr, "LastPlayer", Cur_pilot->callsign);
-	multi_options_update_local();
 	return true;
 }
 
@@ -860,7 +858,6 @@ void barracks_accept_pilot(player* plr, bool change_state)
 	Player_num = 0;
 	Player = &Players[0];
 	Player->assign(plr);
-	multi_options_update_local();
 	os_config_write_string(nullptr, "LastPlayer", Player->callsign);
 	if (change_state) {
 		gameseq_post_event(GS_EVENT_MAIN_MENU);

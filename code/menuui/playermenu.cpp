@@ -822,6 +822,10 @@ bool player_select_try_auto_select()
 			if (p->callsign[0] == '\0') {
 				strcpy_s(p->callsign, candidate.c_str());
 			}
+			// The file it saves must pass the language check of the next run.
+			if (p->language[0] == '\0') {
+				lcl_get_language_name(p->language);
+			}
 			Player = p;
 			mprintf(("Pilot '%s' selected without a pilot file\n", p->callsign));
 			return true;
