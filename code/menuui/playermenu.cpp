@@ -643,7 +643,8 @@ bool valid_pilot(const char* callsign, bool no_popup)
 	}
 	char active[64] = {};
 	lcl_get_language_name(active);
-	if (strcmp(language, active) != 0) {
+	// Pilot files written before pilots carried their language hold none: nothing says they differ.
+	if (language[0] != '\0' && strcmp(language, active) != 0) {
 		if (!no_popup) {
 			ok_popup(0, XSTR("Selected pilot was created with a different language\nto the currently active "
 			                 "language.\n\nPlease select a different pilot or change the language.",

@@ -231,6 +231,27 @@ TEST_F(PilotSelectTest, OutsideCallsignsNeverFormAPathUnchecked)
 	EXPECT_EQ(player_select_enumerate_pilots(), (std::vector<TQX_string>{"Ace"}));
 }
 
+TEST_F(PilotSelectTest, APilotOfAnotherLanguageIsRefusedEvenWithoutPopups)
+{
+	ASSERT_TRUE(player_create_new_pilot("Ace", false));
+	const auto file = images.path("data/players/Ace.json");
+	const std::string saved = test::TempConfigFolder::read(file);
+	const size_t at = saved.find("\"language\": \"");
+	ASSERT_NE(at, std::string::npos);
+	const size_t end = saved.find('"', at + 13);
+	const struct {
+		const char* language;
+		bool valid;
+	} cases[] = {{"Klingon", false}, {"", true}};
+	for (const auto& c : cases) {
+		std::string text = saved;
+		text.replace(at, end - at + 1, std::string("\"language\": \"") + c.language + "\"");
+		test::TempConfigFolder::write(file, text);
+		EXPECT_EQ(valid_pilot("Ace", true), c.valid) << c.language;
+	}
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST_F(PilotSelectTest, TheLastPilotIsChosenAutomaticallyWhenAsked)
 {
 	ASSERT_TRUE(player_create_new_pilot("Ace", false));
