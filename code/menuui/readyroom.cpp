@@ -1164,7 +1164,9 @@ int campaign_reset(const char* filename)
 void campaign_room_init()
 {
 	const int r = res();
-	list_h = Mission_list_coords[r][3];
+	// The campaign list's own height: the simulator's taller one would draw rows over the
+	// description below the list.
+	list_h = Cr_list_coords[r][3];
 	list_y = Cr_list_coords[r][1];
 	Ui_window.create(0, 0, gr_screen.max_w_unscaled, gr_screen.max_h_unscaled, 0);
 	Campaign_background_bitmap_mask = bm_load(Campaign_mask_filename[r]);

@@ -252,6 +252,27 @@ TEST_F(PilotSelectTest, APilotOfAnotherLanguageIsRefusedEvenWithoutPopups)
 	EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+// "LastPlayer" in another letter case puts that pilot first, under the file's own spelling, which
+// is the one that opens on this file system.
+TEST_F(PilotSelectTest, TheLastPilotLeadsTheListUnderItsFilesSpelling)
+{
+	ASSERT_TRUE(player_create_new_pilot("Ace", false));
+	ASSERT_TRUE(player_create_new_pilot("Bee", false));
+	os_config_write_string(nullptr, "LastPlayer", "ace");
+	player_select_init();
+	frame();
+	uitest::ScopedUiInput::type(KEY_ENTER);
+	int posted = frame();
+	if (posted == -1) {
+		posted = frame();
+	}
+	EXPECT_EQ(posted, GS_EVENT_MAIN_MENU);
+	ASSERT_NE(Player, nullptr);
+	EXPECT_STREQ(Player->callsign, "Ace");
+	EXPECT_EQ(last_player(), "Ace");
+	player_select_close();
+}
+
 TEST_F(PilotSelectTest, TheLastPilotIsChosenAutomaticallyWhenAsked)
 {
 	ASSERT_TRUE(player_create_new_pilot("Ace", false));

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "bmpman/bitmap_fixture.h"
+#include "graphics/fixed_font.h"
 #include "menuui/readyroom.h"
+#include "test_util.h"
+#include "ui/ui_fixture.h"
 #include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
+#include "osapi/dialogs.h"
 #include "playerman/player.h"
 
 namespace {
@@ -68,6 +73,33 @@ TEST_F(ReadyRoomTest, ACampaignThatFailsToLoadLeavesThePreviousOneCurrent)
 	EXPECT_STREQ(Campaign.filename, "other");
 	EXPECT_EQ(campaign_reset("other"), 0);
 	EXPECT_EQ(Campaign.current_mission, 0);
+}
+
+// The campaign list shows only the rows that fit above the description box.
+TEST(CampaignRoomTest, ListRowsStopAboveTheDescription)
+{
+	bmtest::ImageFolder images;
+	graphicstest::ScopedFixedFont font;
+	uitest::ScopedUiInput input;
+	for (int i = 0; i < 15; ++i) {
+		const std::string name = "c" + std::string(1, static_cast<char>('a' + i));
+		test::TempConfigFolder::write(images.path("data/missions/" + name + ".vc2"),
+		                              campaigntest::campaign_text(name, {{"m1.vt2", ""}}));
+	}
+	images.rescan();
+	player pilot;
+	strcpy(pilot.callsign, "Tester");
+	Player = &pilot;
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	campaign_room_init();
+	// Rows of 16 pixels every 18 in a list 233 high: 13 fit.
+	EXPECT_TRUE(sim_room_line_query_visible(12));
+	EXPECT_FALSE(sim_room_line_query_visible(13));
+	campaign_room_close();
+	os::dialogs::set_warning_recorder(nullptr);
+	Player = nullptr;
+	Campaign = {};
 }
 
 } // namespace
