@@ -625,11 +625,11 @@ void draw_lines(int rows_x, int rows_w, bool sim)
 			gr_set_color_fast(&Color_text_normal);
 		}
 		char buf[256];
-		strcpy_s(buf, l.name != nullptr ? l.name : "");
+		snprintf(buf, sizeof(buf), "%s", l.name != nullptr ? l.name : "");
 		font::force_fit_string(buf, sizeof(buf) - 1, (sim ? list_x1 + list_w1 : rows_x + rows_w) - l.x);
 		gr_string(l.x, y, buf, GR_RESIZE_MENU);
 		if (sim && l.filename != nullptr) {
-			strcpy_s(buf, l.filename);
+			snprintf(buf, sizeof(buf), "%s", l.filename);
 			font::force_fit_string(buf, sizeof(buf) - 1, list_w2);
 			gr_string(list_x2, y, buf, GR_RESIZE_MENU);
 		}
