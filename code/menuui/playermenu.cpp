@@ -14,6 +14,7 @@
 #include "globalincs/alphacolors.h"
 #include "globalincs/safe_strings.h"
 #include "globalincs/systemvars.h"
+#include "globalincs/version.h"
 #include "graphics/2d.h"
 #include "graphics/software/font.h"
 #include "io/key.h"
@@ -960,7 +961,15 @@ void player_select_do()
 
 	const int fh = font_height();
 	gr_set_color_fast(&Color_white);
-	draw_centred("Vantor2", gr_screen.max_h_unscaled - 2 * fh - 2);
+	draw_centred(gameversion::get_version_string().c_str(), gr_screen.max_h_unscaled - 2 * fh - 2);
+	char notice[256];
+	if (Unicode_text_mode) {
+		snprintf(notice, sizeof(notice), "%s", XSTR("Vantor2 \u00a9 the Vantor2 developers. All rights reserved.", 385));
+	} else {
+		snprintf(notice, sizeof(notice), XSTR("Vantor2 %c the Vantor2 developers. All rights reserved.", 385),
+		         lcl_get_font_index(font::get_current_fontnum()) + 4);
+	}
+	draw_centred(notice, gr_screen.max_h_unscaled - fh - 2);
 
 	if (Player_select_input_mode) {
 		handle_typed_key(k);
