@@ -963,7 +963,8 @@ void player_select_do()
 	gr_set_color_fast(&Color_white);
 	draw_centred(gameversion::get_version_string().c_str(), gr_screen.max_h_unscaled - 2 * fh - 2);
 	char notice[256];
-	if (Unicode_text_mode) {
+	const bool have_language = Lcl_current_lang >= 0 && Lcl_current_lang < static_cast<int>(Lcl_languages.size());
+	if (Unicode_text_mode || !have_language) {
 		snprintf(notice, sizeof(notice), "%s", XSTR("Vantor2 \u00a9 the Vantor2 developers. All rights reserved.", 385));
 	} else {
 		snprintf(notice, sizeof(notice), XSTR("Vantor2 %c the Vantor2 developers. All rights reserved.", 385),
