@@ -2,7 +2,8 @@
 // the missiles they launch and the radar's contacts, the player's target on the monitor. Once the
 // battle has been joined, the HUD is drawn again and again on top of one frame and its CPU time
 // taken, on the OpenGL ES renderer (llvmpipe, at 1024x768), whose drawing is CPU work too. The run
-// is a child process: the engine starts once a process.
+// is a child process: the engine starts once a process. The draws are then repeated on a backend
+// whose every slot does nothing, which leaves the HUD's own work.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "graphics/grstub.h"
 #include "hud/hud.h"
 #include "io/timer.h"
 #include "osapi/configpath_testing.h"
@@ -66,6 +68,7 @@ double cpu_seconds()
 
 struct hud_result {
 	double hud_ms = 0.0;
+	double stub_ms = 0.0;
 	int ships = 0;
 	int weapons = 0;
 	int targeted = 0;
@@ -86,6 +89,16 @@ executor::CallbackResult on_flip()
 		hud_render_all(1.0f / 60.0f);
 	}
 	Measured.hud_ms = 1e3 * (cpu_seconds() - start) / Draws;
+	// The same draws again with every backend slot a no-op: what the HUD itself costs, without
+	// the rasteriser under it.
+	const screen live = gr_screen;
+	gr_stub_init_function_pointers();
+	const double stub_start = cpu_seconds();
+	for (int i = 0; i < Draws; ++i) {
+		hud_render_all(1.0f / 60.0f);
+	}
+	Measured.stub_ms = 1e3 * (cpu_seconds() - stub_start) / Draws;
+	gr_screen = live;
 	Measured.ships = ship_get_num_ships();
 	Measured.weapons = Num_weapons;
 	Measured.targeted = Player_ai != nullptr && Player_ai->target_objnum >= 0 ? 1 : 0;
@@ -122,7 +135,7 @@ executor::CallbackResult on_flip()
 	running_unittests = false;
 	const int code = game_main(static_cast<int>(argv.size()), argv.data());
 	char line[128];
-	const int n = std::snprintf(line, sizeof(line), "%f %d %d %d %d\n", Measured.hud_ms, Measured.ships,
+	const int n = std::snprintf(line, sizeof(line), "%f %f %d %d %d %d\n", Measured.hud_ms, Measured.stub_ms, Measured.ships,
 	                            Measured.weapons, Measured.targeted, Measured.ok ? code : 1);
 	if (write(fd, line, static_cast<size_t>(n)) != n) {
 		_exit(3);
@@ -152,7 +165,8 @@ hud_result play()
 	waitpid(child, &status, 0);
 	int code = -1;
 	r.ok = got > 0 &&
-	       std::sscanf(buffer, "%lf %d %d %d %d", &r.hud_ms, &r.ships, &r.weapons, &r.targeted, &code) == 5 &&
+	       std::sscanf(buffer, "%lf %lf %d %d %d %d", &r.hud_ms, &r.stub_ms, &r.ships, &r.weapons, &r.targeted, &code) ==
+	           6 &&
 	       code == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 	if (!r.ok) {
 		std::fprintf(stderr, "HUD run: status %d, reported \"%s\"\n", status, buffer);
@@ -173,6 +187,7 @@ static void BM_HudWholeTableInAGrownFight(benchmark::State& state)
 			return;
 		}
 		state.counters["hud_ms_gles"] = gl.hud_ms;
+		state.counters["hud_ms_null_backend"] = gl.stub_ms;
 		state.counters["ships"] = gl.ships;
 		state.counters["weapons"] = gl.weapons;
 		state.counters["targeted"] = gl.targeted;

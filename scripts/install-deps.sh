@@ -13,7 +13,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   libopenal-dev libespeak-ng-dev
   libantlr4-runtime-dev antlr4
-  libbullet-dev libenet-dev
+  libbullet-dev libenet-dev libsodium-dev
   python3-pil
 )
 

@@ -2,6 +2,8 @@
 #include <imgui.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "ai/ai.h"
 #include "ai/ai_profiles.h"
 #include "anim/animplay.h"
@@ -59,6 +61,7 @@
 #include "options/default_settings_table.h"
 #include "osapi/osapi.h"
 #include "osapi/oscredentials.h"
+#include "osapi/ossecret.h"
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "parse/encrypt.h"
@@ -116,6 +119,33 @@ int table_checksum_matches(const char* filename, uint known)
 	return checksum == known ? 1 : 0;
 }
 
+// The login and password are kept sealed in the configuration; one stored in the clear by an
+// earlier version is sealed in its place, as is a password left in the older credential file.
+bool read_sealed_tracker_value(const char* key, TQX_string& value)
+{
+	const char* stored = os_config_read_string("KVN", key, nullptr);
+	if (stored != nullptr && os_secret_is_sealed(stored)) {
+		return os_secret_open(stored, value);
+	}
+	bool found = stored != nullptr;
+	bool from_credentials = false;
+	if (found) {
+		value = stored;
+	} else if (std::strcmp(key, "Password") == 0) {
+		found = from_credentials = os_credentials_get("KVN", "Password", value);
+	}
+	if (found && !value.empty()) {
+		const TQX_string sealed = os_secret_seal(value);
+		if (!sealed.empty()) {
+			os_config_write_string("KVN", key, sealed.c_str());
+			if (from_credentials) {
+				os_credentials_set("KVN", "Password", "");
+			}
+		}
+	}
+	return found;
+}
+
 void read_tracker_value(const char* key, char* buffer, size_t size, const char* missing_message)
 {
 	const char* value = os_config_read_string("KVN", key, nullptr);
@@ -128,27 +158,16 @@ void read_tracker_value(const char* key, char* buffer, size_t size, const char* 
 	buffer[size - 1] = '\0';
 }
 
-// The password lives in the credential store; a plain-text value left by an earlier version is
-// moved there and removed from the configuration, so it is never kept in the clear again.
-void read_tracker_password()
+void read_tracker_secret(const char* key, char* buffer, size_t size, const char* missing_message)
 {
-	TQX_string password;
-	if (!os_credentials_get("KVN", "Password", password)) {
-		const char* legacy = os_config_read_string("KVN", "Password", nullptr);
-		if (legacy != nullptr) {
-			password = legacy;
-			if (os_credentials_set("KVN", "Password", password)) {
-				os_config_write_string("KVN", "Password", nullptr);
-			}
-		}
-	}
-	if (password.empty()) {
-		Multi_tracker_passwd[0] = '\0';
-		nprintf(("Network", "Error reading KVN password\n"));
+	TQX_string value;
+	if (!read_sealed_tracker_value(key, value) || value.empty()) {
+		buffer[0] = '\0';
+		nprintf(("Network", "%s", missing_message));
 		return;
 	}
-	strncpy(Multi_tracker_passwd, password.c_str(), MULTI_TRACKER_STRING_LEN);
-	Multi_tracker_passwd[MULTI_TRACKER_STRING_LEN] = '\0';
+	strncpy(buffer, value.c_str(), size - 1);
+	buffer[size - 1] = '\0';
 }
 
 // The table-driven subsystems; several tables refer to ones read before them.
@@ -383,8 +402,8 @@ void game_init()
 	game_title_screen_display();
 
 	Multi_tracker_id = -1;
-	read_tracker_value("Login", Multi_tracker_login, sizeof(Multi_tracker_login), "Error reading in KVN login data\n");
-	read_tracker_password();
+	read_tracker_secret("Login", Multi_tracker_login, sizeof(Multi_tracker_login), "Error reading in KVN login data\n");
+	read_tracker_secret("Password", Multi_tracker_passwd, sizeof(Multi_tracker_passwd), "Error reading KVN password\n");
 	read_tracker_value("SquadName", Multi_tracker_squad_name, sizeof(Multi_tracker_squad_name),
 	                   "Error reading in KVN squad name\n");
 

@@ -16,6 +16,8 @@
 #include "graphics/matrix.h"
 #include "graphics/software/font.h"
 #include "hud/hud.h"
+#include "hud/hudets.h"
+#include "hud/hudbrackets.h"
 #include "hud/hudconfig.h"
 #include "hud/hudgauges.h"
 #include "hud/hudtarget.h"
@@ -346,6 +348,7 @@ void hud_targetbox_init_flash()
 	}
 	Last_ts = -1;
 	Current_ts = -1;
+	hud_targetbox_debug_reset();
 }
 
 void hud_targetbox_start_flash(int index, int duration)
@@ -701,6 +704,10 @@ void HudGaugeTargetBox::render(float frametime, bool config)
 
 void HudGaugeTargetBox::renderTargetSetup(const vec3d* camera_eye, const matrix* camera_orient, float zoom)
 {
+	// The 3D frame takes its canvas from the clip size, which must be the monitor's before the
+	// frame opens; the clip itself is set after the camera data is saved.
+	gr_screen.clip_width = scale_by(Viewport_w, draw_scale);
+	gr_screen.clip_height = scale_by(Viewport_h, draw_scale);
 	g3_start_frame(1);
 	hud_save_restore_camera_data(1);
 	g3_set_view_matrix(camera_eye, camera_orient, zoom);
@@ -851,6 +858,7 @@ void HudGaugeTargetBox::renderTargetShip(object* target_objp, bool config)
 	renderTargetIntegrity(false, config);
 	renderTargetShipInfo(target_objp, config);
 	if (!config) {
+		renderTargetDebugInfo(target_objp);
 		maybeRenderCargoScan(sip, Player_ai != nullptr ? Player_ai->targeted_subsys : nullptr);
 	}
 }
@@ -1180,6 +1188,167 @@ void HudGaugeTargetBox::renderTargetShipInfo(object* target_objp, bool config)
 			const int wy = Use_disabled_status_offsets ? y + scale_by(Disabled_status_offsets[1], scale)
 			                                           : vy + vh - 2 * text_h;
 			renderString(wx, wy, warn, scale, config);
+		}
+	}
+}
+
+// ---- Developer overlays ------------------------------------------------------------------------
+
+namespace {
+
+int Debug_attacker_objnum = -1;
+
+template <typename... Args>
+TQX_string debug_text(const char* format, Args... args)
+{
+	char buf[256];
+	snprintf(buf, sizeof(buf), format, args...);
+	return buf;
+}
+
+const char* debug_object_name(int objnum)
+{
+	if (objnum < 0 || objnum >= MAX_OBJECTS) {
+		return "";
+	}
+	if (&Objects[objnum] == Player_obj) {
+		return "Player!";
+	}
+	const object& o = Objects[objnum];
+	return o.type == OBJ_SHIP && o.instance >= 0 && o.instance < MAX_SHIPS ? Ships[o.instance].ship_name : "";
+}
+
+ai_info* debug_ai_of(const object* objp)
+{
+	if (objp == nullptr || objp->type != OBJ_SHIP || objp->instance < 0 || objp->instance >= MAX_SHIPS) {
+		return nullptr;
+	}
+	const int ai = Ships[objp->instance].ai_index;
+	return ai >= 0 && ai < MAX_AI_INFO ? &Ai_info[ai] : nullptr;
+}
+
+// The forward vector of a with the direction from a to b.
+float debug_dot_towards(const object* a, const object* b)
+{
+	vec3d to;
+	vm_vec_normalized_dir(&to, &b->pos, &a->pos);
+	return vm_vec_dot(&a->orient.vec.fvec, &to);
+}
+
+bool debug_targets_player(int objnum)
+{
+	const ai_info* aip = objnum >= 0 && objnum < MAX_OBJECTS ? debug_ai_of(&Objects[objnum]) : nullptr;
+	return aip != nullptr && Player_obj != nullptr && aip->target_objnum == OBJ_INDEX(Player_obj);
+}
+
+} // namespace
+
+void hud_targetbox_debug_reset()
+{
+	Debug_attacker_objnum = -1;
+}
+
+hud_targetbox_debug_texts hud_targetbox_debug_info(object* target)
+{
+	hud_targetbox_debug_texts out;
+	ai_info* aip = debug_ai_of(target);
+	if (aip == nullptr) {
+		return out;
+	}
+	ship* shipp = &Ships[target->instance];
+	const ship_info* sip = ship_class_of(shipp);
+
+	TQX_string mode = debug_text("AI: %s", aip->mode >= 0 && aip->mode < Num_mode_text ? Mode_text[aip->mode] : "");
+	if (aip->mode == AIM_CHASE && aip->submode >= 0 && aip->submode < Num_submode_text) {
+		mode += debug_text(" / %s", Submode_text[aip->submode]);
+	} else if (aip->mode == AIM_STRAFE) {
+		mode += debug_text(" / %s", strafe_submode_name(aip->submode));
+	}
+	out.top.push_back(mode);
+	const float max_speed = target->phys_info.max_vel.xyz.z;
+	const int percent = max_speed > 0.0f ? static_cast<int>(100.0f * target->phys_info.speed / max_speed) : 0;
+	out.top.push_back(debug_text("Max speed = %d, (%d%%)", static_cast<int>(max_speed), percent));
+	if (aip->target_objnum >= 0 && aip->target_objnum < MAX_OBJECTS) {
+		const object* their = &Objects[aip->target_objnum];
+		out.top.push_back(debug_text("Targ: %s", debug_object_name(aip->target_objnum)));
+		out.top.push_back(debug_text("Targ dot: %3.2f", debug_dot_towards(target, their)));
+		out.top.push_back(debug_text("Targ dst: %3.2f", vm_vec_dist(&target->pos, &their->pos)));
+		if (aip->targeted_subsys != nullptr) {
+			out.top.push_back(debug_text("Subsys: %s", ship_subsys_get_name(aip->targeted_subsys)));
+		}
+	}
+	out.top.emplace_back();
+
+	out.lower.push_back(debug_text("MAX G/E: %.0f/%.0f", shipp->weapon_energy, max_speed));
+	const auto level = [](int index) {
+		return index >= 0 && index < NUM_ENERGY_LEVELS ? Energy_levels[index] : 0.0f;
+	};
+	out.lower.push_back(debug_text("G/S/E: %.2f/%.2f/%.2f", level(shipp->weapon_recharge_index),
+	                               level(shipp->shield_recharge_index), level(shipp->engine_recharge_index)));
+	if (Player_obj != nullptr) {
+		if (!debug_targets_player(Debug_attacker_objnum)) {
+			Debug_attacker_objnum = -1;
+			const int player_target = Player_ai != nullptr ? Player_ai->target_objnum : -1;
+			for (int i = 0; i < std::min(MAX_OBJECTS, 5000); ++i) {
+				if (i != player_target && Objects[i].type == OBJ_SHIP && debug_targets_player(i)) {
+					Debug_attacker_objnum = i;
+					break;
+				}
+			}
+		} else {
+			const object* attacker = &Objects[Debug_attacker_objnum];
+			out.lower.push_back(debug_text("#%i: %s", Debug_attacker_objnum, debug_object_name(Debug_attacker_objnum)));
+			out.lower.push_back(debug_text("Targ dist: %5.1f", vm_vec_dist(&attacker->pos, &Player_obj->pos)));
+			out.lower.push_back(debug_text("Targ dot: %3.2f", debug_dot_towards(attacker, Player_obj)));
+		}
+	}
+	out.lower.push_back(debug_text("Targ size: %dx%d", Hud_target_w, Hud_target_h));
+	const polymodel* pm = sip != nullptr && sip->model_num >= 0 ? model_get(sip->model_num) : nullptr;
+	out.lower.push_back(debug_text("QMF:%s", sip != nullptr ? sip->qmf_file : ""));
+	out.lower.push_back(debug_text("Mass: %.2f\n", pm != nullptr ? pm->mass : 0.0f));
+
+	const ship_weapon& sw = shipp->weapons;
+	out.weapons.push_back(debug_text("Num primaries: %d", sw.num_primary_banks));
+	for (int i = 0; i < sw.num_primary_banks && i < MAX_SHIP_PRIMARY_BANKS; ++i) {
+		const int w = sw.primary_bank_weapons[i];
+		out.weapons.push_back(debug_text("%d. %s", i + 1, w >= 0 ? Weapon_info[w].get_display_name() : ""));
+	}
+	out.weapons.push_back(debug_text("Num secondaries: %d", sw.num_secondary_banks));
+	for (int i = 0; i < sw.num_secondary_banks && i < MAX_SHIP_SECONDARY_BANKS; ++i) {
+		const int w = sw.secondary_bank_weapons[i];
+		out.weapons.push_back(debug_text("%d. %s", i + 1, w >= 0 ? Weapon_info[w].get_display_name() : ""));
+	}
+	return out;
+}
+
+void HudGaugeTargetBox::renderTargetDebugInfo(object* target_objp)
+{
+	if (!Show_target_debug_info && !Show_target_weapons) {
+		return;
+	}
+	const hud_targetbox_debug_texts texts = hud_targetbox_debug_info(target_objp);
+	gr_set_color_fast(&HUD_color_debug);
+	const int cx = gr_screen.center_offset_x;
+	const int cy = gr_screen.center_offset_y;
+	const int font_h = gr_get_font_height();
+	if (Show_target_debug_info) {
+		const int step = font_h + 1;
+		int y = cy + 300 - 7 * step;
+		for (const TQX_string& line : texts.top) {
+			gr_string(cx + 5, y, line.c_str(), GR_RESIZE_NONE);
+			y += step;
+		}
+		y = cy + 70;
+		for (const TQX_string& line : texts.lower) {
+			gr_string(cx + 5, y, line.c_str(), GR_RESIZE_NONE);
+			y += step;
+		}
+	}
+	if (Show_target_weapons) {
+		int y = cy + 100;
+		for (const TQX_string& line : texts.weapons) {
+			gr_string(cx + 400, y, line.c_str(), GR_RESIZE_NONE);
+			y += font_h;
 		}
 	}
 }

@@ -51,6 +51,18 @@ bool hud_extra_target_orders_shown(const ship* shipp);
 // The dock line of a docked target into out; false (and empty) when it is not docked.
 bool hud_extra_target_dock_text(object* target, char* out, size_t out_size);
 
+// The developer overlays of a ship target (debug console "show_target_debug_info" and
+// "show_target_weapons"): the lines from the top of the screen's left column, those from its
+// second start, and the weapon list.
+struct hud_targetbox_debug_texts {
+	TQX_vector<TQX_string> top;
+	TQX_vector<TQX_string> lower;
+	TQX_vector<TQX_string> weapons;
+};
+hud_targetbox_debug_texts hud_targetbox_debug_info(object* target);
+// Forgets the ship the lower lines follow as the player's attacker (mission start).
+void hud_targetbox_debug_reset();
+
 class HudGaugeTargetBox : public HudGauge {
   public:
 	HudGaugeTargetBox();
@@ -96,6 +108,7 @@ class HudGaugeTargetBox : public HudGauge {
 	void renderTargetAsteroid(object* target_objp);
 	void renderTargetJumpNode(object* target_objp);
 	void renderTargetShipInfo(object* target_objp, bool config = false);
+	void renderTargetDebugInfo(object* target_objp);
 	void showTargetData(float frametime, bool config = false);
 	void maybeRenderCargoScan(const ship_info* target_sip, const ship_subsys* target_subsys);
 

@@ -3,7 +3,6 @@
 #include "menuui/barracks.h"
 #include "menuui/credits.h"
 #include "menuui/mainhall.h"
-#include "menuui/optionsmenu.h"
 #include "menuui/playermenu.h"
 #include "menuui/readyroom.h"
 #include "menuui/techmenu.h"
@@ -25,9 +24,6 @@ void techroom_close() { least_calls::note("techroom_close"); }
 void credits_init() { least_calls::note("credits_init"); }
 void credits_do_frame(float) { least_calls::note("credits_do_frame"); }
 void credits_close() { least_calls::note("credits_close"); }
-void options_menu_init() { least_calls::note("options_menu_init"); }
-void options_menu_do_frame(float) { least_calls::note("options_menu_do_frame"); }
-void options_menu_close() { least_calls::note("options_menu_close"); }
 void main_hall_init(const TQX_string& main_hall_name)
 {
 	least_calls::note("main_hall_init " + main_hall_name);

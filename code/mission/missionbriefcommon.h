@@ -12,6 +12,8 @@ extern color Brief_color_red;
 extern color Brief_color_legacy_neutral;
 // Clears the briefing data at level close.
 void mission_brief_common_reset();
+// Whether briefings play their voice; the options menu switches it.
+extern bool Briefing_voice_enabled;
 
 #include "bmpman/bmpman.h"
 #include "globalincs/vmallocator.h"

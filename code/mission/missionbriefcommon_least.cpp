@@ -5,6 +5,7 @@
 color Brief_color_green;
 color Brief_color_red;
 color Brief_color_legacy_neutral;
+bool Briefing_voice_enabled = true;
 
 void brief_icons_init() {}
 void mission_brief_common_init()

@@ -179,12 +179,14 @@ void model_draw_list::add_buffer_draw(const model_material* render_material, ind
 {
 	queued_buffer_draw draw;
 	draw.render_material = *render_material;
-	const bool deferred = render_material->get_depth_mode() == ZBUFFER_TYPE_FULL &&
-	                      gr_is_capable(gr_capability::CAPABILITY_DEFERRED_LIGHTING) && light_deferred_enabled();
-	if (deferred) {
+	const bool may_defer = render_material->get_depth_mode() == ZBUFFER_TYPE_FULL &&
+	                       gr_is_capable(gr_capability::CAPABILITY_DEFERRED_LIGHTING) && light_deferred_enabled();
+	if (may_defer) {
 		draw.render_material.set_fog();
 	}
-	draw.render_material.set_deferred_lighting(deferred);
+	// Outside the scene's deferred pass (the target monitor, the tech room) nothing would light a
+	// G-buffer draw later: it is lit as it is drawn.
+	draw.render_material.set_deferred_lighting(may_defer && Deferred_lighting);
 	draw.render_material.set_shadow_receiving(Shadow_quality != ShadowQuality::Disabled);
 
 	if ((tmap_flags & DRAW_FLAG_BATCHED) && (buffer->flags & VB_FLAG_BATCHED)) {

@@ -343,3 +343,51 @@ TEST_F(HudTargetBoxTest, DockLineNamesOneShipAndCountsMore)
 }
 
 } // namespace
+
+namespace {
+
+// The developer overlay names the target's AI mode and its target, and follows the first ship
+// other than the player's target that attacks the player until it turns away.
+TEST_F(HudTargetBoxTest, DeveloperOverlayFollowsTheTargetsAiAndThePlayersAttacker)
+{
+	object* attacker = create(0, "Gamma 1", vm_vec_new(0.0f, 100.0f, 0.0f));
+	obj_merge_created_list();
+	Player_ai->target_objnum = OBJ_INDEX(target_);
+	ai_info& tai = ai_of(target_);
+	tai.mode = AIM_CHASE;
+	tai.submode = SM_ATTACK;
+	tai.target_objnum = OBJ_INDEX(Player_obj);
+	ai_of(attacker).target_objnum = OBJ_INDEX(Player_obj);
+	target_->phys_info.max_vel.xyz.z = 80.0f;
+	target_->phys_info.speed = 40.0f;
+
+	hud_targetbox_debug_texts t = hud_targetbox_debug_info(target_);
+	ASSERT_GE(t.top.size(), 5u);
+	EXPECT_EQ(t.top[0], TQX_string("AI: CHASE / ") + Submode_text[SM_ATTACK]);
+	EXPECT_EQ(t.top[1], "Max speed = 80, (50%)");
+	EXPECT_EQ(t.top[2], "Targ: Player!");
+	EXPECT_EQ(t.top[3], "Targ dot: -1.00") << "the target faces away from the player";
+	EXPECT_EQ(t.top[4], "Targ dst: 200.00");
+	EXPECT_EQ(t.top.back(), "");
+	// The first look finds the attacker (never the player's own target); the next shows it.
+	t = hud_targetbox_debug_info(target_);
+	const std::string lower = [&] {
+		std::string all;
+		for (const auto& l : t.lower) {
+			all += std::string(l.c_str()) + "|";
+		}
+		return all;
+	}();
+	EXPECT_NE(lower.find("#" + std::to_string(OBJ_INDEX(attacker)) + ": Gamma 1|Targ dist: 100.0|"), std::string::npos)
+	    << lower;
+	ai_of(attacker).target_objnum = -1;
+	t = hud_targetbox_debug_info(target_);
+	for (const auto& l : t.lower) {
+		EXPECT_EQ(std::string(l.c_str()).find("Gamma 1"), std::string::npos) << "an attacker that turned away is dropped";
+	}
+	ASSERT_GE(t.weapons.size(), 2u);
+	EXPECT_EQ(t.weapons[0], TQX_string("Num primaries: ") + std::to_string(ship_of_obj(target_).weapons.num_primary_banks).c_str());
+	EXPECT_TRUE(hud_targetbox_debug_info(nullptr).top.empty());
+}
+
+} // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bmpman/bitmap_fixture.h"
+#include "bmpman/image_writers.h"
 #include "gamesequence/gamesequence.h"
 #include "menuui/playermenu.h"
 #include "mission/campaign_fixture.h"
@@ -108,8 +110,6 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY,
 		 {"common_free_interface_palette"}},
 		{GM_NORMAL, GS_STATE_CREDITS, GS_STATE_MAIN_MENU, {"credits_close"}},
-		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME,
-		 {"multi_join_clear_game_list", "options_menu_close", "common_select_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {"lab_close"}},
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
 		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close"}},
@@ -254,24 +254,26 @@ TEST_F(ShellStateRowsTest, MissionSyncAfterTheBriefingReportsBothAcknowledgement
 
 TEST_F(ShellStateRowsTest, OptionsOverFlightSuspendItOnceAcrossTheConfigurationScreens)
 {
+	bmtest::ImageFolder images;
+	images.write("data/interface/OptionsMain-M.png", imgtest::png(imgtest::image::solid(640, 480, 0xffffffff), 1));
+	images.rescan();
 	Game_mode = GM_NORMAL | GM_IN_MISSION;
-	EXPECT_EQ(enter(GS_STATE_GAME_PLAY, GS_STATE_OPTIONS_MENU),
-	          (Trace{"options_menu_init"}));
+	enter(GS_STATE_GAME_PLAY, GS_STATE_OPTIONS_MENU);
 	EXPECT_TRUE(game_time_is_stopped());
 
 	test::ReportCapture reports; // leaving the options logs options without a value in a test run
-	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_CONTROL_CONFIG), Trace{"options_menu_close"});
-	EXPECT_EQ(enter(GS_STATE_CONTROL_CONFIG, GS_STATE_OPTIONS_MENU), Trace{"options_menu_init"});
+	leave(GS_STATE_OPTIONS_MENU, GS_STATE_CONTROL_CONFIG);
+	enter(GS_STATE_CONTROL_CONFIG, GS_STATE_OPTIONS_MENU);
 	EXPECT_TRUE(game_time_is_stopped());
 
-	EXPECT_EQ(leave(GS_STATE_OPTIONS_MENU, GS_STATE_GAME_PLAY),
-	          (Trace{"options_menu_close"}));
+	leave(GS_STATE_OPTIONS_MENU, GS_STATE_GAME_PLAY);
 	EXPECT_FALSE(game_time_is_stopped());
 
 	// Outside a mission the options screen touches neither time nor sounds.
 	Game_mode = GM_NORMAL;
-	EXPECT_EQ(enter(GS_STATE_MAIN_MENU, GS_STATE_OPTIONS_MENU), Trace{"options_menu_init"});
+	enter(GS_STATE_MAIN_MENU, GS_STATE_OPTIONS_MENU);
 	EXPECT_FALSE(game_time_is_stopped());
+	leave(GS_STATE_OPTIONS_MENU, GS_STATE_MAIN_MENU);
 }
 
 TEST_F(ShellStateRowsTest, PausesStopTimeUntilTheirLeave)
@@ -320,7 +322,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		const char* frame;
 	};
 	const Case cases[] = {
-		{GS_STATE_OPTIONS_MENU, "options_menu_do_frame"},
 		{GS_STATE_TECH_MENU, "techroom_do_frame"},
 		{GS_STATE_BRIEFING, "brief_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
@@ -344,7 +345,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
 		{GS_STATE_FICTION_VIEWER, "fiction_viewer_do_frame"},
-		{GS_STATE_INGAME_OPTIONS, "ingame_options_do_frame"},
 	};
 	Game_mode = GM_NORMAL;
 	for (const auto& c : cases) {

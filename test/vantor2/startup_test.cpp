@@ -26,6 +26,7 @@
 #include "network/multi_kvn.h"
 #include "options/OptionsManager.h"
 #include "osapi/oscredentials.h"
+#include "osapi/ossecret.h"
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "test_util.h"
@@ -135,16 +136,22 @@ TEST_F(StartupTest, HeadlessRunStartsInOrderAndShutsDown)
 	EXPECT_EQ(Cmdline_vantor_no_sound, 1);
 	EXPECT_EQ(Framerate_cap, 15);
 
-	// The plain-text tracker password moved to the owner-only credential store.
+	// The login and password stored in the clear are sealed in place, under an owner-only key.
 	EXPECT_STREQ(Multi_tracker_login, "ace");
 	EXPECT_STREQ(Multi_tracker_passwd, "hunter2");
 	EXPECT_STREQ(Multi_tracker_squad_name, "Blue");
-	EXPECT_EQ(test::TempConfigFolder::read(folder.file("vt2_open.ini")).find("hunter2"), std::string::npos);
-	TQX_string stored;
-	ASSERT_TRUE(os_credentials_get("KVN", "Password", stored));
-	EXPECT_EQ(stored, "hunter2");
+	const std::string ini = test::TempConfigFolder::read(folder.file("vt2_open.ini"));
+	EXPECT_EQ(ini.find("hunter2"), std::string::npos);
+	EXPECT_EQ(ini.find("Login=ace"), std::string::npos);
+	EXPECT_NE(ini.find("SquadName=Blue"), std::string::npos);
+	const size_t pw = ini.find("Password=");
+	ASSERT_NE(pw, std::string::npos);
+	const std::string sealed = ini.substr(pw + 9, ini.find('\n', pw) - pw - 9);
+	TQX_string opened;
+	ASSERT_TRUE(os_secret_open(sealed, opened)) << sealed;
+	EXPECT_EQ(opened, "hunter2");
 	struct stat info {};
-	ASSERT_EQ(::stat(folder.file("credentials.cfg").c_str(), &info), 0);
+	ASSERT_EQ(::stat(folder.file("secret.key").c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 	EXPECT_EQ(log.find("hunter2"), std::string::npos);
 	Multi_tracker_login[0] = Multi_tracker_passwd[0] = Multi_tracker_squad_name[0] = '\0';
