@@ -27,6 +27,13 @@ struct callsign_typist {
 		if (!alive) {
 			return executor::CallbackResult::Done;
 		}
+		if (gameseq_get_state() == GS_STATE_MAIN_MENU) {
+			// A hall that waits for the player is left by the ready room door, as a player would.
+			if (++hall_frames == 10) {
+				gameseq_post_event(GS_EVENT_NEW_CAMPAIGN);
+			}
+			return executor::CallbackResult::Reschedule;
+		}
 		if (gameseq_get_state() != GS_STATE_INITIAL_PLAYER_SELECT) {
 			return executor::CallbackResult::Reschedule;
 		}
@@ -44,6 +51,7 @@ struct callsign_typist {
 
 	bool alive = true;
 	int frames = 0;
+	int hall_frames = 0;
 };
 
 std::string config_text(const fs::path& root)
