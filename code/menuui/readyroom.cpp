@@ -215,6 +215,8 @@ int Valid_missions_with_info = 0;
 int Simroom_show_all = 0;
 bool Sim_api_mode = false;
 UI_SLIDER2 Sim_room_slider;
+// The slider needs its art; without it the list scrolls by its buttons and keys alone.
+bool Slider_made = false;
 int Sim_room_overlay_id = -1;
 int Mission_icon_bitmap = -1;
 
@@ -480,7 +482,7 @@ void sim_room_build_listing()
 		}
 	}
 	stop_parse();
-	if (Window_open) {
+	if (Window_open && Slider_made) {
 		Sim_room_slider.set_numberItems(std::max(Num_lines - list_h / pitch, 0));
 	}
 }
@@ -494,7 +496,9 @@ void sim_room_scroll_line_up()
 	--Selected_line;
 	if (Selected_line < Scroll_offset) {
 		Scroll_offset = Selected_line;
-		Sim_room_slider.forceUp();
+		if (Slider_made) {
+			Sim_room_slider.forceUp();
+		}
 	}
 	ui_play_iface(InterfaceSounds::SCROLL);
 }
@@ -508,7 +512,9 @@ void sim_room_scroll_line_down()
 	++Selected_line;
 	while (!sim_room_line_query_visible(Selected_line) && Scroll_offset < Selected_line) {
 		++Scroll_offset;
-		Sim_room_slider.forceDown();
+		if (Slider_made) {
+			Sim_room_slider.forceDown();
+		}
 	}
 	ui_play_iface(InterfaceSounds::SCROLL);
 }
@@ -552,11 +558,15 @@ bool sim_room_button_pressed(int n)
 	switch (n) {
 	case SIM_SCROLL_UP:
 		sim_room_scroll_screen_up();
-		Sim_room_slider.forceUp();
+		if (Slider_made) {
+			Sim_room_slider.forceUp();
+		}
 		break;
 	case SIM_SCROLL_DOWN:
 		sim_room_scroll_screen_down();
-		Sim_room_slider.forceDown();
+		if (Slider_made) {
+			Sim_room_slider.forceDown();
+		}
 		break;
 	case SIM_SINGLE:
 		Simroom_show_all = 0;
@@ -960,8 +970,15 @@ void sim_room_init()
 
 	list_single_mission_files();
 	const int* sc = Sim_room_slider_coords[r];
-	Sim_room_slider.create(&Ui_window, sc[0], sc[1], sc[2], sc[3], 0, Sim_room_slider_filename[r],
-	                       sim_room_scroll_screen_up, sim_room_scroll_screen_down, nullptr);
+	const int slider_art = bm_load((TQX_string(Sim_room_slider_filename[r]) + "0000").c_str());
+	Slider_made = slider_art >= 0;
+	if (Slider_made) {
+		bm_release(slider_art);
+		Sim_room_slider.create(&Ui_window, sc[0], sc[1], sc[2], sc[3], 0, Sim_room_slider_filename[r],
+		                       sim_room_scroll_screen_up, sim_room_scroll_screen_down, nullptr);
+	} else {
+		mprintf(("Simulator slider '%s' is missing; the list scrolls without it\n", Sim_room_slider_filename[r]));
+	}
 	reset_readers();
 	Sim_api_mode = false;
 	sim_room_build_listing();

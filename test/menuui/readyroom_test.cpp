@@ -13,16 +13,21 @@
 #include "ui/ui_fixture.h"
 #include "mission/campaign_fixture.h"
 #include "mission/missioncampaign.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "io/key.h"
 #include "osapi/dialogs.h"
+#include "popup/popup_internal.h"
+#include "vantor2/vantor2.h"
 #include "playerman/player.h"
 
 namespace {
 
 std::string mission_text(const std::string& name, int game_type)
 {
-	return "#Mission Info\n\n$Version: 0.10\n$Name: " + name + "\n$Author: Test\n\n$Created: 01/01/26 at 00:00:00\n"
-	       "$Modified: 01/01/26 at 00:00:00\n\n$Notes:\n$end_multi_text\n\n$Mission Desc:\n$end_multi_text\n\n"
-	       "+Game Type Flags: " + std::to_string(game_type) + "\n\n#End\n";
+	return "#Mission Info\n\n$Version: 23.1\n$Name: " + name + "\n$Author: Test\n$Created: 01/01/26 at 00:00:00\n"
+	       "$Modified: 01/01/26 at 00:00:00\n$Notes:\nNone.\n$End Notes:\n\n$Mission Desc:\nA test.\n"
+	       "$end_multi_text\n\n+Game Type Flags: " + std::to_string(game_type) + "\n\n#End\n";
 }
 
 class ReadyRoomTest : public ::testing::Test {
@@ -98,6 +103,50 @@ TEST(CampaignRoomTest, ListRowsStopAboveTheDescription)
 	EXPECT_FALSE(sim_room_line_query_visible(13));
 	campaign_room_close();
 	os::dialogs::set_warning_recorder(nullptr);
+	Player = nullptr;
+	Campaign = {};
+}
+
+// The simulator lists a single mission from its header and commits it outside the campaign.
+TEST(SimRoomTest, ASingleMissionIsListedByTitleAndCommitStartsIt)
+{
+	bmtest::ImageFolder images;
+	graphicstest::ScopedFixedFont font;
+	uitest::ScopedUiInput input;
+	test::ScopedStateMachine machine;
+	test::TempConfigFolder::write(images.path("data/missions/solo.vt2"), mission_text("Solo Run", 1));
+	images.rescan();
+	popup_set_headless_frame_budget(20);
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	player pilot;
+	strcpy(pilot.callsign, "Tester");
+	pilot.readyroom_listing_mode = 1;
+	Player = &pilot;
+	Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+	sim_room_init();
+	EXPECT_TRUE(sim_room_line_query_visible(0));
+	EXPECT_FALSE(sim_room_line_query_visible(1));
+	int posted = -1;
+	uitest::ScopedUiInput::type(KEY_CTRLED | KEY_ENTER);
+	for (int i = 0; i < 3 && posted == -1; ++i) {
+		bool done = false;
+		test::ScopedStateMachine::run([&] {
+			if (!done) {
+				done = true;
+				sim_room_do_frame(0.0f);
+				posted = gameseq_get_event();
+			}
+		});
+	}
+	EXPECT_EQ(posted, GS_EVENT_START_GAME);
+	EXPECT_STREQ(Game_current_mission_filename, "solo");
+	EXPECT_EQ(Game_mode & GM_CAMPAIGN_MODE, 0);
+	sim_room_close();
+	os::dialogs::set_warning_recorder(nullptr);
+	popup_set_headless_frame_budget(-1);
+	Game_current_mission_filename[0] = '\0';
+	Game_mode = 0;
 	Player = nullptr;
 	Campaign = {};
 }
