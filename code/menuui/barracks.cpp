@@ -19,6 +19,7 @@
 #include "graphics/software/font.h"
 #include "io/key.h"
 #include "localization/localize.h"
+#include "mod_table/mod_table.h"
 #include "menuui/playermenu.h"
 #include "mission/missioncampaign.h"
 #include "osapi/osregistry.h"
@@ -808,6 +809,18 @@ void barracks_init_stats(const scoring_struct* stats)
 	add_int(XSTR("Score from kills only:", 1636), kill_score);
 
 	const int r = res();
+	if (Unicode_text_mode && r == 1 && font::get_current_font() != nullptr) {
+		// Texts of any script keep their whole length: the columns follow the widest label.
+		int widest = 0;
+		for (const auto& label : Stat_labels) {
+			int w = 0;
+			gr_get_string_size(&w, nullptr, label.c_str());
+			widest = std::max(widest, w);
+		}
+		Stats_max_width = widest + 20;
+		Stats_X2 = Stats_max_width + 46;
+		return;
+	}
 	Stats_max_width = Barracks_stats_coords[r][2];
 	Stats_X2 = Barracks_stats2_coords[r][0];
 	for (size_t i = 0; i < Stat_labels.size(); ++i) {
