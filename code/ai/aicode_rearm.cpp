@@ -32,20 +32,15 @@ const char* repair_text[] = {"unknown",  "REPAIR_INFO_BEGIN", "REPAIR_INFO_END",
 
 namespace {
 
-struct SupportRearmConditions {
-	const object* support;
-	const object* target;
-};
+const std::shared_ptr<scripting::Hook<>> OnSupportRearmStarted = scripting::Hook<>::Factory(
+    "On Support Rearm Started", "Invoked when a support ship begins actively rearming/repairing a target ship.",
+    {{"Support Ship", "ship", "The support ship performing the service."},
+     {"Target Ship", "ship", "The ship being serviced by the support ship."}});
 
-const std::shared_ptr<scripting::Hook<SupportRearmConditions>> OnSupportRearmStarted =
-    scripting::Hook<SupportRearmConditions>::Factory(
-        "On Support Rearm Started", "Called when a support ship starts to rearm and repair a ship.",
-        {{"Support Ship", "ship", "The support ship."}, {"Target Ship", "ship", "The ship being served."}});
-
-const std::shared_ptr<scripting::Hook<SupportRearmConditions>> OnSupportRearmFinished =
-    scripting::Hook<SupportRearmConditions>::Factory(
-        "On Support Rearm Finished", "Called when a rearm and repair is called off or its support ship dies.",
-        {{"Support Ship", "ship", "The support ship."}, {"Target Ship", "ship", "The ship that was served."}});
+const std::shared_ptr<scripting::Hook<>> OnSupportRearmFinished = scripting::Hook<>::Factory(
+    "On Support Rearm Finished", "Invoked when a support ship finishes rearming/repairing a target ship.",
+    {{"Support Ship", "ship", "The support ship that performed the service."},
+     {"Target Ship", "ship", "The ship that was serviced."}});
 
 constexpr int Rerequest_delay_ms = 60 * 1000;
 constexpr int Abort_wait_ms = 90 * 1000;
@@ -97,12 +92,11 @@ int random_idle_stamp()
 	return timestamp(static_cast<int>((10.0f * frand() + 30.0f) * 1000.0f));
 }
 
-void run_rearm_hook(const std::shared_ptr<scripting::Hook<SupportRearmConditions>>& hook, object* support,
+void run_rearm_hook(const std::shared_ptr<scripting::Hook<>>& hook, object* support,
                     object* target)
 {
 	if (hook->isActive()) {
-		hook->run(SupportRearmConditions{support, target},
-		          scripting::hook_param_list(scripting::hook_param("Support Ship", 'o', support),
+		hook->run(scripting::hook_param_list(scripting::hook_param("Support Ship", 'o', support),
 		                                     scripting::hook_param("Target Ship", 'o', target)));
 	}
 }

@@ -11,6 +11,7 @@
 #include "object/object.h"
 #include "object/waypoint.h"
 #include "scripting/hook_api.h"
+#include "ship/shipfx.h"
 #include "ship/afterburner.h"
 #include "ship/ship.h"
 #include "vantor2/vantor2.h"
@@ -19,16 +20,14 @@
 
 namespace {
 
-struct WaypointsDoneConditions {
-	const ship* source;
-};
+using scripting::hooks::ShipSourceConditions;
 
-const std::shared_ptr<scripting::Hook<WaypointsDoneConditions>> OnWaypointsDone =
-    scripting::Hook<WaypointsDoneConditions>::Factory(
-        "On Waypoints Done", "Called when a ship has flown its list of waypoints.",
-        {{"Ship", "ship", "The ship that flew the waypoints."},
-         {"Wing", "wing", "The ship's wing, if any."},
-         {"Waypointlist", "waypointlist", "The list the ship flew."}});
+const std::shared_ptr<scripting::Hook<ShipSourceConditions>> OnWaypointsDone =
+    scripting::Hook<ShipSourceConditions>::Factory(
+        "On Waypoints Done", "Invoked whenever a ship has completed its waypoints.",
+        {{"Ship", "ship", "The ship which has completed the waypoints."},
+         {"Wing", "wing", "The wing which the ship belongs to. Can be invalid."},
+         {"Waypointlist", "waypointlist", "The set of waypoints which was completed."}});
 
 ai_info* ai_of(const object* objp)
 {
@@ -350,7 +349,7 @@ void ai_waypoints()
 	const char* who = treat_as_ship || !in_wing ? shipp->ship_name : Wings[shipp->wingnum].name;
 	mission_log_add_entry(LOG_WAYPOINTS_DONE, who, list->get_name(), -1);
 	if (OnWaypointsDone->isActive()) {
-		OnWaypointsDone->run(WaypointsDoneConditions{shipp},
+		OnWaypointsDone->run(ShipSourceConditions{shipp},
 		                     scripting::hook_param_list(scripting::hook_param("Ship", 'o', objp),
 		                                                scripting::hook_param("Wing", 's', in_wing ? Wings[shipp->wingnum].name : ""),
 		                                                scripting::hook_param("Waypointlist", 's', list->get_name())));

@@ -62,7 +62,7 @@ struct ShipSourceConditions {
 
 const std::shared_ptr<scripting::Hook<ShipSourceConditions>> OnGoalsCleared =
     scripting::Hook<ShipSourceConditions>::Factory("On Goals Cleared", "Invoked whenever a ship has its goals cleared.",
-                                                   {{"Ship", "ship", "The ship whose goals were cleared."}});
+                                                   {{"Ship", "ship", "The ship whose goals are cleared."}});
 
 const ai_profile_t* profile()
 {

@@ -1334,10 +1334,10 @@ void run_turret_hook(const object* parent, const object* target, int weapon_clas
 		return;
 	}
 	scripting::hooks::OnTurretFired->run(
-	    scripting::hooks::TurretFiredConditions{&Ships[parent->instance], target, weapon_class, primary},
+	    scripting::hooks::WeaponUsedConditions{&Ships[parent->instance], target, {weapon_class}, primary},
 	    scripting::hook_param_list(scripting::hook_param("Ship", 'o', const_cast<object*>(parent)),
 	                               scripting::hook_param(shot_name, 'o', shot),
-	                               scripting::hook_param("Target", 'o', const_cast<object*>(target), target != nullptr)));
+	                               scripting::hook_param("Target", 'o', const_cast<object*>(target))));
 }
 
 // The class's muzzle effect rides on the turret's gun at the firing point that fired.

@@ -39,9 +39,9 @@
 namespace scripting {
 namespace hooks {
 const std::shared_ptr<Hook<>> OnAsteroidDeath =
-	Hook<>::Factory("On Asteroid Death", "Called when an asteroid breaks up.",
-                    {{"Asteroid", "object", "The asteroid that broke up."},
-                     {"Hitpos", "vector", "Where the killing blow landed."}});
+	Hook<>::Factory("On Asteroid Death", "Called when an asteroid has been destroyed.  Supersedes On Death for asteroids.",
+                    {{"Asteroid", "asteroid", "The asteroid that was destroyed."},
+                     {"Hitpos", "vector", "The world coordinates of the killing blow."}});
 } // namespace hooks
 } // namespace scripting
 
@@ -464,27 +464,28 @@ void asteroid_maybe_break_up(object* pasteroid_obj)
 		return;
 	}
 	using namespace scripting;
-	const hooks::ShipDeathConditions no_ship{nullptr};
+	const hooks::ObjectDeathConditions dying{pasteroid_obj};
 	const auto death_params = hook_param_list(hook_param("Self", 'o', pasteroid_obj));
 	const bool death_hook = hooks::OnDeath->isActive();
-	if (death_hook && hooks::OnDeath->isOverride(no_ship, death_params)) {
-		return;
-	}
-	pasteroid_obj->flags.set(Object::Object_Flags::Should_be_dead);
-	const int kind = asp->asteroid_type;
-	if ((!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) && kind >= 0 && kind < NUM_ASTEROID_SIZES &&
-	    valid_kind(kind)) {
-		const asteroid parent = *asp;
-		const asteroid_info& info = Asteroid_info[static_cast<size_t>(kind)];
-		if (info.split_info.empty()) {
-			split_by_default(pasteroid_obj, parent);
-		} else {
-			split_by_rules(pasteroid_obj, parent, info);
+	// An overridden death keeps the asteroid whole with its death time elapsed, so it is asked again
+	// next frame; the actions still run.
+	if (!death_hook || !hooks::OnDeath->isOverride(dying, death_params)) {
+		pasteroid_obj->flags.set(Object::Object_Flags::Should_be_dead);
+		const int kind = asp->asteroid_type;
+		if ((!(Game_mode & GM_MULTIPLAYER) || MULTIPLAYER_MASTER) && kind >= 0 && kind < NUM_ASTEROID_SIZES &&
+		    valid_kind(kind)) {
+			const asteroid parent = *asp;
+			const asteroid_info& info = Asteroid_info[static_cast<size_t>(kind)];
+			if (info.split_info.empty()) {
+				split_by_default(pasteroid_obj, parent);
+			} else {
+				split_by_rules(pasteroid_obj, parent, info);
+			}
 		}
+		asp->final_death_time = TIMESTAMP::invalid();
 	}
-	asp->final_death_time = TIMESTAMP::invalid();
 	if (death_hook) {
-		hooks::OnDeath->run(no_ship, death_params);
+		hooks::OnDeath->run(dying, death_params);
 	}
 	if (hooks::OnAsteroidDeath->isActive()) {
 		hooks::OnAsteroidDeath->run(hook_param_list(hook_param("Asteroid", 'o', pasteroid_obj),

@@ -31,7 +31,7 @@ namespace scripting {
 namespace hooks {
 const std::shared_ptr<Hook<>> OnAsteroidCreated =
 	Hook<>::Factory("On Asteroid Created", "Called when an asteroid has been created.",
-                    {{"Asteroid", "object", "The asteroid that was created."}});
+                    {{"Asteroid", "asteroid", "The asteroid that was created."}});
 } // namespace hooks
 } // namespace scripting
 

@@ -1,5 +1,7 @@
 // Debris pieces: creation from ships and scripts, flight, arcs, expiry and the death roll.
 
+#include "scripting/ship_hooks.h"
+#include "ship/shipfx.h"
 #include "debris/debris.h"
 
 #include <cmath>
@@ -586,9 +588,18 @@ void debris_create_set_velocity(debris* db, const ship* source_shipp, const vec3
 	Assertion(!std::isnan(pi->vel.xyz.x) && !std::isnan(pi->vel.xyz.y) && !std::isnan(pi->vel.xyz.z), "!vm_is_vec_nan(&obj->phys_info.vel)");
 }
 
-void debris_create_fire_hook(object*, object*)
+void debris_create_fire_hook(object* obj, object* source_obj)
 {
-	// The debris script hooks are not registered by the scripting layer yet.
+	if (!scripting::hooks::OnDebrisCreated->isActive()) {
+		return;
+	}
+	const ship* source_shipp = source_obj != nullptr && source_obj->type == OBJ_SHIP && source_obj->instance >= 0 &&
+	                                   source_obj->instance < MAX_SHIPS
+	                               ? &Ships[source_obj->instance]
+	                               : nullptr;
+	scripting::hooks::OnDebrisCreated->run(scripting::hooks::ShipSourceConditions{source_shipp},
+	                                       scripting::hook_param_list(scripting::hook_param("Debris", 'o', obj),
+	                                                                  scripting::hook_param("Source", 'o', source_obj)));
 }
 
 object* debris_create(object* source_obj, int model_num, int submodel_num, const vec3d* pos, const vec3d* exp_center,
@@ -716,7 +727,12 @@ void debris_start_death_roll(object* debris_obj, debris* debris_p, const vec3d* 
 			start_end_particles(debris_obj, sip->shrapnel_end_particles);
 		}
 	}
-	(void)hitpos;
+	if (scripting::hooks::OnDebrisDeath->isActive()) {
+		scripting::HookVariable hit = scripting::hook_param("Hitpos", 'v', hitpos != nullptr ? *hitpos : vmd_zero_vector);
+		hit.enabled = hitpos != nullptr;
+		scripting::hooks::OnDebrisDeath->run(
+			scripting::hook_param_list(scripting::hook_param("Debris", 'o', debris_obj), hit));
+	}
 	debris_obj->flags.set(Object::Object_Flags::Should_be_dead);
 }
 

@@ -175,7 +175,7 @@ void run_weapon_equipped_hook(object* objp)
 	scripting::hooks::OnWeaponEquipped->run(
 		scripting::hooks::WeaponEquippedConditions{shipp, target_objp},
 		scripting::hook_param_list(scripting::hook_param("User", 'o', objp),
-	                               scripting::hook_param("Target", 'o', target_objp, target_objp != nullptr)));
+	                               scripting::hook_param("Target", 'o', target_objp)));
 }
 
 } // namespace

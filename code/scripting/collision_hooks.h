@@ -12,7 +12,11 @@ namespace hooks {
 
 struct CollisionConditions {
 	// The two objects of the pair, in the handler's order.
-	std::pair<const object*, const object*> participating_objects;
+	struct ParticipatingObjects {
+		const object* objp_a;
+		const object* objp_b;
+	};
+	ParticipatingObjects participating_objects;
 
 	static const ConditionMap conditions;
 };

@@ -98,8 +98,6 @@ bool conditionCompareRawControl(int keycode, const int& key)
 
 namespace {
 
-using object_pair = std::pair<const object*, const object*>;
-
 // A ship or weapon test applied to an object: only an object of that kind can pass.
 template <bool (*test)(const ship*, const int&)>
 bool object_ship(const object* objp, const int& operand)
@@ -120,9 +118,9 @@ bool object_weapon_class(const object* objp, const int& weapon_class)
 
 // Either party of a collision may satisfy the key.
 template <typename cache_t, bool (*test)(const object*, const cache_t&)>
-bool either_object(object_pair objects, const cache_t& operand)
+bool either_object(CollisionConditions::ParticipatingObjects objects, const cache_t& operand)
 {
-	return test(objects.first, operand) || test(objects.second, operand);
+	return test(objects.objp_a, operand) || test(objects.objp_b, operand);
 }
 
 bool bank_holds(const ship* shipp, const int& weapon_class)
@@ -225,7 +223,7 @@ ConditionMap collision_conditions()
 ConditionMap weapon_death_conditions()
 {
 	ConditionMap map;
-	add_condition(map, "Weapon class", "Specifies the class of the weapon that died.", &WeaponDeathConditions::wp,
+	add_condition(map, "Weapon class", "Specifies the class of the weapon that died.", &WeaponDeathConditions::dying_wep,
 	              conditionParseWeaponClass, conditionCompareWeaponClass);
 	return map;
 }
@@ -243,7 +241,7 @@ ConditionMap weapon_created_conditions()
 	add_condition(map, "Object type", "Specifies the type of the object that is the parent of this weapon.", parent,
 	              conditionParseObjectType, conditionIsObjecttype);
 	add_condition(map, "Weapon class", "Specifies the class of the weapon that was fired.",
-	              &WeaponCreatedConditions::wp, conditionParseWeaponClass, conditionCompareWeaponClass);
+	              &WeaponCreatedConditions::spawned_wep, conditionParseWeaponClass, conditionCompareWeaponClass);
 	return map;
 }
 
@@ -269,7 +267,7 @@ ConditionMap weapon_used_conditions()
 ConditionMap object_draw_conditions()
 {
 	ConditionMap map;
-	add_object_conditions(map, &ObjectDrawConditions::objp, "that was drawn / drawn from.");
+	add_object_conditions(map, &ObjectDrawConditions::drawn_from_objp, "that was drawn / drawn from.");
 	return map;
 }
 
@@ -284,7 +282,7 @@ ConditionMap key_press_conditions()
 ConditionMap ship_death_conditions()
 {
 	ConditionMap map;
-	add_ship_conditions(map, &ShipDeathConditions::shipp, "that died.");
+	add_ship_conditions(map, &ShipDeathConditions::dying_shipp, "that died.");
 	return map;
 }
 

@@ -5,8 +5,8 @@ namespace hooks {
 
 const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnObjectRender =
 	OverridableHook<ObjectDrawConditions>::Factory(
-		"On Object Render", "Called as an object is queued for drawing; an override keeps the engine from drawing it.",
-		{{"Self", "object", "The object being drawn."}});
+		"On Object Render", "Invoked every time an object is rendered.",
+		{{"Self", "object", "The object which is rendered."}});
 const std::shared_ptr<OverridableHook<ObjectDrawConditions>> OnHUDDraw = OverridableHook<ObjectDrawConditions>::Factory(
 	"On HUD Draw", "Called when the HUD is drawn; an override keeps the engine from drawing it.",
 	{{"Self", "object", "The object the view belongs to."}, {"Player", "object", "The player object."}},

@@ -11,7 +11,7 @@ namespace hooks {
 
 // The object being drawn, or the object the view belongs to.
 struct ObjectDrawConditions {
-	const object* objp;
+	const object* drawn_from_objp;
 
 	static const ConditionMap conditions;
 };

@@ -1,3 +1,5 @@
+#include "scripting/ship_hooks.h"
+#include "ship/shipfx.h"
 #include "ship/afterburner.h"
 
 #include "globalincs/systemvars.h"
@@ -101,6 +103,10 @@ void afterburners_start(object* objp)
 		snd_play_3d(ship_sound_entry(ship_get_sound(objp, GameSounds::ABURN_ENGAGE)), &objp->pos, &View_position,
 		            objp->radius);
 	}
+	if (scripting::hooks::OnAfterburnerStart->isActive()) {
+		scripting::hooks::OnAfterburnerStart->run(scripting::hooks::ShipSourceConditions{shipp},
+		                                          scripting::hook_param_list(scripting::hook_param("Ship", 'o', objp)));
+	}
 	objp->phys_info.flags |= PHYS_AFTERBURNER_WAIT;
 }
 
@@ -128,6 +134,10 @@ void afterburners_stop(object* objp, int key_released)
 		return;
 	}
 	shipp->afterburner_last_end_time = _timestamp();
+	if (scripting::hooks::OnAfterburnerEnd->isActive()) {
+		scripting::hooks::OnAfterburnerEnd->run(scripting::hooks::ShipSourceConditions{shipp},
+		                                        scripting::hook_param_list(scripting::hook_param("Ship", 'o', objp)));
+	}
 	objp->phys_info.flags &= ~PHYS_AFTERBURNER_ON;
 	if (is_local_player(objp)) {
 		if (!key_released) {

@@ -31,6 +31,7 @@
 #include "globalincs/linklist.h"
 #include "network/multimsgs.h"
 #include "model/animation/modelanimation.h"
+#include "scripting/ship_hooks.h"
 #include "scripting/weapon_hooks.h"
 #include "ship/shipfx.h"
 #include "ship/ship_aim.h"
@@ -39,6 +40,14 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+
+const std::shared_ptr<scripting::Hook<scripting::hooks::ShipSourceConditions>> OnCountermeasureFireHook =
+	scripting::Hook<scripting::hooks::ShipSourceConditions>::Factory(
+		"On Countermeasure Fire", "Called when a ship fires a countermeasure.",
+		{{"Ship", "ship", "The ship that has fired the countermeasure."},
+		 {"CountermeasuresLeft", "number",
+		  "The number of countermeasures left on the ship after firing the current countermeasure."},
+		 {"Countermeasure", "weapon", "The countermeasure object that was just fired."}});
 
 int Countermeasures_enabled = 1;
 extern int Laser_energy_out_snd_timer;
@@ -305,9 +314,32 @@ void run_fire_hooks(object* obj, const ship* shipp, const ai_info* aip, TQX_vect
 	                                                                              : nullptr;
 	const WeaponUsedConditions conditions{shipp, target, std::move(classes), primary};
 	const auto params = scripting::hook_param_list(scripting::hook_param("User", 'o', obj),
-	                                               scripting::hook_param("Target", 'o', target, target != nullptr));
+	                                               scripting::hook_param("Target", 'o', target));
 	OnWeaponFired->run(conditions, params);
 	specific->run(conditions, params);
+}
+
+// The class in a bank, -1 for no bank.
+template <size_t N>
+int bank_class(const int (&banks)[N], int bank)
+{
+	return bank >= 0 && static_cast<size_t>(bank) < N ? banks[bank] : -1;
+}
+
+void run_selection_hooks(object* objp, const ship* shipp, int weaponclass, int weaponclass_prev, bool primary)
+{
+	using namespace scripting::hooks;
+	if (!OnWeaponSelected->isActive() && !OnWeaponDeselected->isActive()) {
+		return;
+	}
+	const ai_info* aip = shipp->ai_index >= 0 && shipp->ai_index < MAX_AI_INFO ? &Ai_info[shipp->ai_index] : nullptr;
+	object* target = aip != nullptr && aip->target_objnum >= 0 && aip->target_objnum < MAX_OBJECTS
+	                     ? &Objects[aip->target_objnum]
+	                     : nullptr;
+	const auto params = scripting::hook_param_list(scripting::hook_param("User", 'o', objp),
+	                                               scripting::hook_param("Target", 'o', target));
+	OnWeaponSelected->run(WeaponSelectedConditions{shipp, weaponclass, weaponclass_prev, primary}, params);
+	OnWeaponDeselected->run(WeaponDeselectedConditions{shipp, weaponclass, weaponclass_prev, primary}, params);
 }
 } // namespace
 
@@ -1137,10 +1169,18 @@ int ship_launch_countermeasure(object* objp, int rand_val)
 	vec3d pos = objp->pos;
 	vm_vec_scale_add2(&pos, &objp->orient.vec.fvec, -objp->radius);
 	(void)rand_val;
-	if (weapon_create(&pos, &objp->orient, shipp->current_cmeasure, OBJ_INDEX(objp)) < 0) {
+	const int cm_objnum = weapon_create(&pos, &objp->orient, shipp->current_cmeasure, OBJ_INDEX(objp));
+	if (cm_objnum < 0) {
 		return 0;
 	}
 	--shipp->cmeasure_count;
+	if (OnCountermeasureFireHook->isActive()) {
+		OnCountermeasureFireHook->run(
+			scripting::hooks::ShipSourceConditions{shipp},
+			scripting::hook_param_list(scripting::hook_param("Ship", 'o', objp),
+		                               scripting::hook_param("CountermeasuresLeft", 'i', shipp->cmeasure_count),
+		                               scripting::hook_param("Countermeasure", 'o', &Objects[cm_objnum])));
+	}
 	return 1;
 }
 
@@ -1354,6 +1394,8 @@ bool ship_select_next_primary(object* objp, int direction)
 	if (swp.current_primary_bank != original_bank || shipp->flags[Ship::Ship_Flags::Primary_linked] != original_link) {
 		play_cycle(objp, GameSounds::PRIMARY_CYCLE);
 		ship_primary_changed(shipp);
+		run_selection_hooks(objp, shipp, bank_class(swp.primary_bank_weapons, swp.current_primary_bank),
+		                    bank_class(swp.primary_bank_weapons, original_bank), true);
 		return true;
 	}
 	error_beep(objp);
@@ -1403,6 +1445,8 @@ int ship_select_next_secondary(object* objp)
 			ship_clear_lock(&l);
 		}
 		shipp->missile_locks_firing.clear();
+		run_selection_hooks(objp, shipp, bank_class(swp.secondary_bank_weapons, swp.current_secondary_bank),
+		                    bank_class(swp.secondary_bank_weapons, original), false);
 		return 1;
 	}
 	error_beep(objp);

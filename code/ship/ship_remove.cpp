@@ -17,6 +17,8 @@
 #include "math/floating.h"
 #include "mission/missionparse.h"
 #include "ship/shipfx.h"
+#include "scripting/ship_hooks.h"
+#include "scripting/weapon_hooks.h"
 #include "weapon/shockwave.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -201,6 +203,21 @@ void ship_cleanup(int shipnum, int cleanup_mode)
 		const int secs = f2i(Missiontime);
 		nprintf(("missionlog", "MISSION LOG: %s vanished at %02d:%02d\n", shipp->ship_name, secs / 60, secs % 60));
 	}
+	if (cleanup_mode != SHIP_DESTROYED && cleanup_mode != SHIP_DESTROYED_REDALERT &&
+	    scripting::hooks::OnShipDepart->isActive()) {
+		const char* method = cleanup_mode == SHIP_VANISHED           ? "SHIP_VANISHED"
+		                     : cleanup_mode == SHIP_DEPARTED_WARP     ? "SHIP_DEPARTED_WARP"
+		                     : cleanup_mode == SHIP_DEPARTED_BAY      ? "SHIP_DEPARTED_BAY"
+		                     : cleanup_mode == SHIP_DEPARTED_REDALERT ? "SHIP_DEPARTED_REDALERT"
+		                                                              : "SHIP_DEPARTED";
+		const CJumpNode* node = is_departure(cleanup_mode) ? jumpnode_get_which_in(objp) : nullptr;
+		scripting::HookVariable node_param = scripting::hook_param("JumpNode", 's', node != nullptr ? node->GetName() : "");
+		node_param.enabled = node != nullptr;
+		scripting::hooks::OnShipDepart->run(scripting::hooks::ShipDepartConditions{shipp},
+		                                    scripting::hook_param_list(scripting::hook_param("Ship", 'o', objp),
+		                                                               node_param,
+		                                                               scripting::hook_param("Method", 's', method)));
+	}
 
 	if (shipp->wing_status_wing_index >= 0 && shipp->wing_status_wing_pos >= 0) {
 		if (cleanup_mode == SHIP_VANISHED) {
@@ -283,8 +300,21 @@ void ship_destroy_instantly(object* ship_objp, bool)
 {
 	Assertion(ship_objp->type == OBJ_SHIP, "ship_objp->type == OBJ_SHIP");
 	Assertion(ship_objp != Player_obj, "!(ship_objp == Player_obj)");
+	using namespace scripting;
+	const hooks::ShipDeathConditions cond{&Ships[ship_objp->instance]};
+	// Nothing asks for an override here: an instant removal cannot be vetoed.
+	if (hooks::OnShipDeathStarted->isActive()) {
+		hooks::OnShipDeathStarted->run(cond, hook_param_list(hook_param("Ship", 'o', ship_objp)));
+	}
 	ship_stop_fire_primary(ship_objp);
 	mission_log_add_entry(LOG_SELF_DESTRUCTED, Ships[ship_objp->instance].ship_name, nullptr, -1);
+	if (hooks::OnDeath->isActive()) {
+		hooks::OnDeath->run(hooks::ObjectDeathConditions{ship_objp},
+		                    hook_param_list(hook_param("Self", 'o', ship_objp), hook_param("Ship", 'o', ship_objp)));
+	}
+	if (hooks::OnShipDeath->isActive()) {
+		hooks::OnShipDeath->run(cond, hook_param_list(hook_param("Ship", 'o', ship_objp)));
+	}
 	ship_objp->flags.set(Object::Object_Flags::Should_be_dead);
 	ship_cleanup(ship_objp->instance, SHIP_DESTROYED);
 }

@@ -372,11 +372,13 @@ void check_subsystem_submodel_link(const ship* shipp, const ship_subsys* subsys,
 
 namespace scripting {
 namespace hooks {
-struct SubsystemDestroyedConditions {
-	const ship* shipp;
-	const ship_subsys* subsys;
+struct SubsystemDeathConditions {
+	const ship* affected_shipp;
+	const ship_subsys* destroyed_subsys;
+
+	static const ConditionMap conditions;
 };
-extern const std::shared_ptr<Hook<SubsystemDestroyedConditions>> OnSubsystemDestroyed;
+extern const std::shared_ptr<Hook<SubsystemDeathConditions>> OnSubsystemDestroyed;
 } // namespace hooks
 } // namespace scripting
 

@@ -32,17 +32,23 @@
 namespace scripting {
 namespace hooks {
 const std::shared_ptr<Hook<ShipDamageConditions>> OnShipDamage = Hook<ShipDamageConditions>::Factory(
-	"On Ship Damage", "Called when a ship is damaged.",
-	{{"Target", "object", "The ship that was damaged."},
-	 {"Source", "object", "The object that dealt the damage, if any."},
-	 {"Attacker", "object", "The object that caused the damage, if any."},
-	 {"SourceKind", "string", "What kind of source dealt the damage."},
-	 {"DamageType", "string", "The damage type of the damage."},
-	 {"ShieldDamage", "number", "The damage the shields took."},
-	 {"HullDamage", "number", "The damage the hull took."},
-	 {"SubsystemDamage", "table", "The damage each subsystem took, by its name."},
-	 {"Quadrant", "number", "The shield quadrant struck, -1 for none."},
-	 {"LethalHit", "boolean", "Whether the damage killed the ship."}});
+	"On Ship Damage",
+	"Called after damage is applied to a ship; lethal hits run before the On Ship Death Started hook.  Only called "
+	"where damage is applied: in single player and on a multiplayer server, not on multiplayer clients.",
+	{{"Target", "ship", "The ship that took the damage."},
+	 {"Source", "object", "The weapon, beam, shockwave, or other object that caused the damage. Could be nil."},
+	 {"Attacker", "object", "The source ship or parent object, if available."},
+	 {"SourceKind", "string",
+	  "NON_BEAM_WEAPON, BEAM, SHOCKWAVE, COLLISION, EXPLOSION, WASH, SELF (the ship damaged itself, such as a "
+	  "self-destruct), or OTHER."},
+	 {"DamageType", "string", "The damage type, or UNKNOWN if none is defined."},
+	 {"ShieldDamage", "number", "Actual total shield strength removed by this damage application."},
+	 {"HullDamage", "number", "Actual hull strength removed, clamped to the target's remaining hull."},
+	 {"SubsystemDamage", "table",
+	  "Maps each subsystem's CanonicalName to the strength it lost in this damage application. Only subsystems that "
+	  "lost strength are listed, in no particular order."},
+	 {"Quadrant", "number", "Shield quadrant hit, or -1 when no single quadrant applies."},
+	 {"LethalHit", "boolean", "Whether this hit reduced positive hull strength to zero or below."}});
 const std::shared_ptr<Hook<>> OnPainFlash = Hook<>::Factory(
 	"On Pain Flash", "Called when a pain flash is displayed.",
 	{{"Pain_Type", "number", "The type of pain flash displayed: shield = 0 and hull = 1."}});

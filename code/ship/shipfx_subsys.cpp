@@ -25,11 +25,11 @@
 
 namespace scripting {
 namespace hooks {
-const std::shared_ptr<Hook<SubsystemDestroyedConditions>> OnSubsystemDestroyed =
-	Hook<SubsystemDestroyedConditions>::Factory(
+const std::shared_ptr<Hook<SubsystemDeathConditions>> OnSubsystemDestroyed =
+	Hook<SubsystemDeathConditions>::Factory(
 		"On Subsystem Destroyed", "Called when a subsystem is destroyed.",
-		{{"Ship", "object", "The ship whose subsystem was destroyed."},
-		 {"Subsystem", "string", "The name of the destroyed subsystem."}});
+		{{"Ship", "ship", "The ship that held the subsystem."},
+		 {"Subsystem", "subsystem", "The subsystem that has been destroyed."}});
 } // namespace hooks
 } // namespace scripting
 
@@ -238,7 +238,7 @@ void do_subobj_destroyed_stuff(ship* ship_p, ship_subsys* subsys, const vec3d* h
 
 	if (scripting::hooks::OnSubsystemDestroyed->isActive()) {
 		scripting::hooks::OnSubsystemDestroyed->run(
-			scripting::hooks::SubsystemDestroyedConditions{ship_p, subsys},
+			scripting::hooks::SubsystemDeathConditions{ship_p, subsys},
 			scripting::hook_param_list(scripting::hook_param("Ship", 'o', ship_objp),
 		                               scripting::hook_param("Subsystem", 's', ship_subsys_get_name(subsys))));
 	}

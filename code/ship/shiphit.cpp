@@ -159,7 +159,7 @@ void record_damage_credit(object* ship_objp, const object* other_obj, float dama
 
 void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, float damage, int quadrant,
                     int submodel_num, int damage_type_idx, bool wash_damage, float hit_dot, const vec3d* hit_normal,
-                    const vec3d* local_hitpos, DamageSource /*source*/)
+                    const vec3d* local_hitpos, DamageSource source)
 {
 	Assertion(ship_objp != nullptr, "No ship_objp in ship_do_damage!");
 	Assertion(hitpos != nullptr, "No hitpos in ship_do_damage!");
@@ -167,6 +167,12 @@ void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, f
 	Assertion(shipp != nullptr, "invalid ship target in ship_do_damage");
 	if (ship_objp == nullptr || hitpos == nullptr || shipp == nullptr) {
 		return;
+	}
+	// Decided once for the whole call: the hook compares the ship with this snapshot.
+	const bool damage_hook = scripting::hooks::OnShipDamage->isActive();
+	ship_damage_snapshot before_damage;
+	if (damage_hook) {
+		ship_take_damage_snapshot(ship_objp, before_damage);
 	}
 	const ai_profile_t* prof = The_mission.ai_profile();
 	float dsf = 1.0f;
@@ -209,6 +215,14 @@ void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, f
 	}
 	const int wi = shiphit_get_damage_weapon(other_obj);
 	const weapon_info* wip = wi >= 0 ? &Weapon_info[static_cast<size_t>(wi)] : nullptr;
+	bool damage_hook_ran = false;
+	const auto run_damage_hook = [&] {
+		if (damage_hook && !damage_hook_ran) {
+			damage_hook_ran = true;
+			ship_run_damage_hook(ship_objp, other_obj, wi, damage_type_idx, quadrant, source, wash_damage,
+			                     before_damage);
+		}
+	};
 	if ((o_beam || o_weapon) && ship_objp == Player_obj) {
 		const ship_info* psip = ship_info_of(ship_objp);
 		if (psip != nullptr && !psip->flags[Ship::Info_Flags::No_pain_flash] &&
@@ -301,6 +315,7 @@ void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, f
 			if (!is_client()) {
 				if (wip != nullptr && wip->wi_flags[Weapon::Info_Flags::Training]) {
 					ship_objp->sim_hull_strength = std::max(0.0f, ship_objp->sim_hull_strength - damage);
+					run_damage_hook();
 					return;
 				}
 				ship_objp->hull_strength -= damage;
@@ -310,6 +325,8 @@ void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, f
 			}
 			record_damage_credit(ship_objp, other_obj, damage);
 			if (ship_objp->hull_strength <= 0.0f) {
+				// Lethal hits report before the kill is decided, so before "On Ship Death Started".
+				run_damage_hook();
 				++Ship_num_died;
 				if (!is_client()) {
 					const ship_info* sip = ship_info_of(ship_objp);
@@ -331,6 +348,7 @@ void ship_do_damage(object* ship_objp, object* other_obj, const vec3d* hitpos, f
 			}
 		}
 	}
+	run_damage_hook();
 	play_record();
 	if (o_weapon || o_beam) {
 		Assertion(wip != nullptr, "weapon_info_index >= 0");
@@ -1161,8 +1179,11 @@ void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, fl
 	}
 	using namespace scripting;
 	const hooks::ShipDeathConditions cond{sp};
-	const auto hitpos_param = hook_param("Hitpos", 'v', hitpos != nullptr ? *hitpos : vmd_zero_vector);
-	const auto killer_param = hook_param("Killer", 'o', other_obj, other_obj != nullptr);
+	const hooks::ObjectDeathConditions object_cond{ship_objp};
+	// "Killer" is always set, an invalid handle without a killer; "Hitpos" only with a hit position.
+	HookVariable hitpos_param = hook_param("Hitpos", 'v', hitpos != nullptr ? *hitpos : vmd_zero_vector);
+	hitpos_param.enabled = hitpos != nullptr;
+	const auto killer_param = hook_param("Killer", 'o', other_obj);
 	if (hooks::OnShipDeathStarted->isActive()) {
 		hooks::OnShipDeathStarted->run(cond, hook_param_list(hook_param("Ship", 'o', ship_objp), killer_param,
 		                                                     hitpos_param));
@@ -1170,8 +1191,8 @@ void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, fl
 	const auto death_params = hook_param_list(hook_param("Self", 'o', ship_objp), hook_param("Ship", 'o', ship_objp),
 	                                          killer_param, hitpos_param);
 	const auto ship_death_params = hook_param_list(hook_param("Ship", 'o', ship_objp), killer_param, hitpos_param);
-	if (hooks::OnDeath->isActive() && hooks::OnDeath->isOverride(cond, death_params)) {
-		hooks::OnDeath->run(cond, death_params);
+	if (hooks::OnDeath->isActive() && hooks::OnDeath->isOverride(object_cond, death_params)) {
+		hooks::OnDeath->run(object_cond, death_params);
 		return;
 	}
 	if (hooks::OnShipDeath->isActive() && hooks::OnShipDeath->isOverride(cond, ship_death_params)) {
@@ -1250,7 +1271,7 @@ void ship_hit_kill(object* ship_objp, object* other_obj, const vec3d* hitpos, fl
 		ship_maybe_lament();
 	}
 	if (hooks::OnDeath->isActive()) {
-		hooks::OnDeath->run(cond, death_params);
+		hooks::OnDeath->run(object_cond, death_params);
 	}
 	if (hooks::OnShipDeath->isActive()) {
 		hooks::OnShipDeath->run(cond, ship_death_params);

@@ -93,17 +93,17 @@ bool beam_is_shooter_ship(const beam* b)
 	return b->objp != nullptr && b->objp->type == OBJ_SHIP && b->objp->instance >= 0 && b->objp->instance < MAX_SHIPS;
 }
 
-void run_use_hook(const std::shared_ptr<scripting::Hook<scripting::hooks::BeamUseConditions>>& hook,
+void run_use_hook(const std::shared_ptr<scripting::Hook<scripting::hooks::WeaponUsedConditions>>& hook,
                   const beam* b)
 {
 	if (!hook->isActive() || b->objnum < 0) {
 		return;
 	}
 	const ship* user = beam_is_shooter_ship(b) ? &Ships[b->objp->instance] : nullptr;
-	hook->run(scripting::hooks::BeamUseConditions{user, b->target, beam_class(b), true},
-	          scripting::hook_param_list(scripting::hook_param("Beam", 'o', &Objects[b->objnum]),
-	                                     scripting::hook_param("User", 'o', b->objp, b->objp != nullptr),
-	                                     scripting::hook_param("Target", 'o', b->target, b->target != nullptr)));
+	hook->run(scripting::hooks::WeaponUsedConditions{user, b->target, {b->weapon_info_index}, true},
+	          scripting::hook_param_list(scripting::hook_param("User", 'o', b->objp),
+	                                     scripting::hook_param("Beam", 'o', &Objects[b->objnum]),
+	                                     scripting::hook_param("Target", 'o', b->target)));
 }
 
 void play_3d_once(gamesnd_id snd, const vec3d* pos)
@@ -821,7 +821,7 @@ int beam_start_firing(beam* b)
 		ammo = std::max(ammo - 1, 0);
 	}
 	beam_set_state(wip, b, WeaponState::FIRING);
-	run_use_hook(scripting::hooks::OnBeamFire, b);
+	run_use_hook(scripting::hooks::OnBeamFired, b);
 	return 1;
 }
 

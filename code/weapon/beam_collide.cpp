@@ -126,7 +126,7 @@ void offer_touch(beam* b, object* target, const mc_info* mc, int quadrant, bool 
                  const std::shared_ptr<scripting::hooks::CollisionHook>& hook_b, const scripting::HookVariableList& params_b,
                  const std::pair<const object*, const object*>& cond_objects)
 {
-	const scripting::hooks::CollisionConditions cond{cond_objects};
+	const scripting::hooks::CollisionConditions cond{{cond_objects.first, cond_objects.second}};
 	const bool a_active = hook_a->isActive();
 	const bool b_active = hook_b->isActive();
 	const bool a_over = a_active && hook_a->isOverride(cond, params_a);

@@ -685,7 +685,7 @@ bool weapon_maybe_proximity_detonate(object* obj, weapon* wp, const weapon_info*
 	}
 	const auto& hook = scripting::hooks::OnWeaponProximityTriggered;
 	if (hook->isActive()) {
-		const scripting::hooks::WeaponDeathConditions cond{wp};
+		const scripting::hooks::WeaponProximityTriggeredConditions cond{wp, &Ships[hit->instance]};
 		const auto params = scripting::hook_param_list(scripting::hook_param("Weapon", 'o', obj),
 		                                               scripting::hook_param("Ship", 'o', hit),
 		                                               scripting::hook_param("Position", 'v', obj->pos));

@@ -65,7 +65,7 @@ void run_missile_hook(const std::shared_ptr<scripting::Hook<scripting::hooks::We
 	}
 	hook->run(scripting::hooks::WeaponDeathConditions{&wp},
 	          scripting::hook_param_list(scripting::hook_param("Weapon", 'o', weapon_obj),
-	                                     scripting::hook_param("Object", 'o', impacted_obj, impacted_obj != nullptr)));
+	                                     scripting::hook_param("Object", 'o', impacted_obj)));
 }
 
 // The nearest point of the ship's bounding box to pos, in world space.

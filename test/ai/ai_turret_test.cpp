@@ -211,11 +211,11 @@ TEST_F(AiTurretTest, TurretFiredHookSeesShipWeaponAndTarget)
 	std::vector<std::string> seen;
 	const object* target_seen = nullptr;
 	scripting::hooks::OnTurretFired->addAction(
-	    [&](const scripting::hooks::TurretFiredConditions& c, const scripting::HookVariableList& vars) {
+	    [&](const scripting::hooks::WeaponUsedConditions& c, const scripting::HookVariableList& vars) {
 		    for (const auto& v : vars) {
 			    seen.push_back(v.name.c_str());
 		    }
-		    target_seen = c.target_objp;
+		    target_seen = c.target;
 	    });
 	frame();
 	frame();
@@ -309,7 +309,7 @@ TEST_F(AiTurretTest, BeamTurretFiresThroughTheBeamLayerOnceFreed)
 	bw.b_info.sections[0].width = 1.0f;
 	std::vector<std::string> seen;
 	scripting::hooks::OnTurretFired->addAction(
-	    [&](const scripting::hooks::TurretFiredConditions&, const scripting::HookVariableList& vars) {
+	    [&](const scripting::hooks::WeaponUsedConditions&, const scripting::HookVariableList& vars) {
 		    for (const auto& v : vars) {
 			    seen.push_back(v.name.c_str());
 		    }

@@ -482,11 +482,11 @@ TEST_F(AsteroidFlightTest, AnOverridingDeathHookKeepsTheAsteroid)
 	asteroid_maybe_break_up(rock);
 	asteroid_maybe_break_up(rock);
 	EXPECT_FALSE(rock->flags[Object::Object_Flags::Should_be_dead]);
-	EXPECT_EQ(runs, 0);
+	EXPECT_EQ(runs, 2) << "an overridden death still runs its actions, in every frame it is asked";
 	keep = false;
 	asteroid_maybe_break_up(rock);
 	EXPECT_TRUE(rock->flags[Object::Object_Flags::Should_be_dead]);
-	EXPECT_EQ(runs, 1);
+	EXPECT_EQ(runs, 3);
 }
 
 // A weapon path through the rock's model hits its face; one past its corners misses, though it

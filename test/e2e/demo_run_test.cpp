@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +74,46 @@ std::string mission_log_of(const run_result& r)
 	return text;
 }
 
+// Each kill of the mission log has its line from the scripting table's death count, by the class
+// the mission gives the ship, and the counts of each class agree.
+void expect_deaths_counted_by_class(const run_result& r, const std::map<std::string, std::string>& class_of)
+{
+	// A wing's loss has its own line; the mission's wings are named by their first word.
+	const auto is_wing = [&class_of](const std::string& name) { return class_of.count(name + " 1") > 0; };
+	std::map<std::string, int> killed;
+	for (const auto& line : r.log) {
+		const size_t at = line.find("MISSION LOG: ");
+		const size_t end = line.find(" destroyed at ");
+		if (at == std::string::npos || end == std::string::npos || line.find(" subsystem ") != std::string::npos) {
+			continue;
+		}
+		const std::string name = line.substr(at + 13, end - at - 13);
+		if (is_wing(name)) {
+			continue;
+		}
+		auto it = class_of.find(name);
+		if (it == class_of.end() && name.rfind(' ') != std::string::npos) {
+			// A later wave's ship: the class of its wing's first ship.
+			it = class_of.find(name.substr(0, name.rfind(' ')) + " 1");
+		}
+		ASSERT_NE(it, class_of.end()) << line;
+		const int n = ++killed[it->second];
+		EXPECT_TRUE(DemoRun::has(r, "DEMO: " + it->second + " destroyed: " + name + ", " + std::to_string(n) +
+		                                " so far"))
+		    << name;
+	}
+	EXPECT_FALSE(killed.empty()) << "the fight has losses";
+	for (const auto& kc : killed) {
+		EXPECT_EQ(DemoRun::count(r, "DEMO: " + kc.first + " destroyed: "), kc.second) << kc.first;
+	}
+	int counted = DemoRun::count(r, " destroyed: ");
+	int logged = 0;
+	for (const auto& kc : killed) {
+		logged += kc.second;
+	}
+	EXPECT_EQ(counted, logged) << "no death counted that the kill log lacks";
+}
+
 // Arrivals on their cues and a fight with losses, played to the end by both sides: the player's
 // ship is flown by its AI, as the mission says, and the fighters fall to the picket.
 TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
@@ -98,6 +139,16 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	// Its own events end it: its timer would at 180 s.
 	EXPECT_GT(r.mission_end_time, 30.0f);
 	EXPECT_LT(r.mission_end_time, 175.0f);
+	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
+	                                   {"Alpha 2", "Dart"},
+	                                   {"Alpha 3", "Lance"},
+	                                   {"Beta 1", "Hawk"},
+	                                   {"Beta 2", "Hawk"},
+	                                   {"Gamma 1", "Hawk"},
+	                                   {"Gamma 2", "Hawk"},
+	                                   {"Delta 1", "Maul"},
+	                                   {"Delta 2", "Maul"},
+	                                   {"Talon", "Warden"}});
 }
 
 // Drawn by the whole renderer: deferred lighting, shadows, the background and the post chain. An
@@ -116,6 +167,16 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
+	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
+	                                   {"Alpha 2", "Lance"},
+	                                   {"Resolute", "Bastion"},
+	                                   {"Beta 1", "Lance"},
+	                                   {"Beta 2", "Lance"},
+	                                   {"Gamma 1", "Hawk"},
+	                                   {"Gamma 2", "Hawk"},
+	                                   {"Gamma 3", "Hawk"},
+	                                   {"Delta 1", "Maul"},
+	                                   {"Delta 2", "Maul"}});
 }
 
 // Set in a child run: where it writes its mission log.

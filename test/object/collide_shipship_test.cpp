@@ -508,7 +508,7 @@ TEST_F(ShipShipTest, HookOverrideProtocol)
 			return self_of(vars) == A ? c.a_overrides : c.b_overrides;
 		});
 		hook.addAction([&](const scripting::hooks::CollisionConditions& cond, const scripting::HookVariableList& vars) {
-			EXPECT_EQ(cond.participating_objects.first, A);
+			EXPECT_EQ(cond.participating_objects.objp_a, A);
 			runs.push_back(self_of(vars) == A ? 0 : 1);
 			for (const auto& v : vars) {
 				if (v.name == "ShipSubmodel" && self_of(vars) == A) {

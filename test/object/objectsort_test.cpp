@@ -183,12 +183,12 @@ TEST_F(RenderQueueTest, ScriptOverrideKeepsTheEngineFromDrawingOneObject)
 	std::vector<const object*> hook_saw;
 	bool scene_set = true;
 	scripting::hooks::OnObjectRender->addAction([&](const auto& cond, const scripting::HookVariableList& vars) {
-		hook_saw.push_back(cond.objp);
+		hook_saw.push_back(cond.drawn_from_objp);
 		scene_set = scene_set && scripting::api::Current_scene != nullptr;
-		EXPECT_EQ(std::get<object*>(vars.at(0).value), cond.objp);
+		EXPECT_EQ(std::get<object*>(vars.at(0).value), cond.drawn_from_objp);
 	});
 	scripting::hooks::OnObjectRender->addOverride(
-	    [&](const auto& cond, const scripting::HookVariableList&) { return cond.objp == &scripted; });
+	    [&](const auto& cond, const scripting::HookVariableList&) { return cond.drawn_from_objp == &scripted; });
 
 	CallRecorder rec;
 	obj_render_queue_all();

@@ -6,3 +6,20 @@ async.run(function()
 	async.await(async.yield())
 	ba.print("DEMO: async script resumed after its promise\n")
 end)
+
+-- Deaths by ship class, as the scripting table's death actions report them.
+demo_deaths = {}
+function demo_count_death(class, ship)
+	demo_deaths[class] = (demo_deaths[class] or 0) + 1
+	ba.print("DEMO: " .. class .. " destroyed: " .. (ship and ship.Name or "?") .. ", " .. demo_deaths[class] ..
+	         " so far\n")
+end
+
+-- The vetoed pair is logged once; the collision itself never happens.
+demo_veto_logged = false
+function demo_note_veto(a, b)
+	if not demo_veto_logged then
+		demo_veto_logged = true
+		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
+	end
+end
