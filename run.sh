@@ -16,10 +16,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
   export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 fi
-# The demo game folder laid out by the build is the engine's working folder; its pilot is "Demo"
-# unless the arguments name another.
+# The demo game folder laid out by the build is the engine's working folder. Without arguments a
+# new player starts at the pilot selection screen; with arguments the pilot is "Demo" unless they
+# name another.
 engine="$PWD/build/launcher/vantor2"
 cd build/demo
+if [ "$#" -eq 0 ]; then
+  exec "$engine"
+fi
 case " $* " in
   *" -pilot "*) exec "$engine" "$@" ;;
   *) exec "$engine" -pilot Demo "$@" ;;

@@ -3,6 +3,19 @@
 #include "playerman/managepilot.h"
 
 #include "bmpman/bmpman.h"
+#include "controlconfig/controlsconfig.h"
+#include "controlconfig/controlsconfig_screen.h"
+#include "cutscene/cutscenes.h"
+#include "gamesnd/eventmusic.h"
+#include "hud/hudconfig.h"
+#include "io/mouse.h"
+#include "missionui/missionscreencommon.h"
+#include "network/multi.h"
+#include "playerman/player_services.h"
+#include "popup/popup.h"
+#include "menuui/readyroom.h"
+#include "sound/sound.h"
+#include "vantor2/vantor2.h"
 #include "cfile/cfile.h"
 #include "globalincs/systemvars.h"
 #include "graphics/software/font.h"
@@ -154,6 +167,76 @@ void pilot_set_start_campaign(player* p)
 		return stricmp(pilot_without_the(keys[a]), pilot_without_the(keys[b])) < 0;
 	});
 	strcpy_s(p->current_campaign, files[order[0]].c_str());
+}
+
+void init_new_pilot(player* p, int reset)
+{
+	if (p == nullptr) {
+		return;
+	}
+	if (reset) {
+		hud_set_default_hud_config(p, HC_default_preset_file.c_str());
+		if (!Control_config_presets.empty()) {
+			control_config_use_preset(Control_config_presets.front());
+		}
+		player_set_pilot_defaults(p);
+		const auto detail = static_cast<DefaultDetailPreset>(Default_detail_preset);
+		mprintf(("Setting detail level to %d because of new pilot\n", Default_detail_preset));
+		detail_level_set(detail);
+		Game_skill_level = Default_skill_level;
+		Use_mouse_to_fly = true;
+		Mouse_sensitivity = 4;
+		if (!Using_in_game_options) {
+			Joy_sensitivity = 9;
+			Joy_dead_zone_size = 10;
+		}
+		snd_set_effects_volume(Default_sound_volume);
+		event_music_set_volume(Default_music_volume);
+		snd_set_voice_volume(Default_voice_volume);
+		p->variables.clear();
+		p->containers.clear();
+	}
+
+	strcpy_s(p->s_squad_name, XSTR("Unassigned", 1255));
+	strcpy_s(p->m_squad_name, XSTR("Unassigned", 1255));
+	p->s_squad_filename[0] = '\0';
+	p->m_squad_filename[0] = '\0';
+	p->flags &= ~PLAYER_FLAGS_IS_MULTI;
+	Campaign.filename[0] = '\0';
+
+	if (reset) {
+		pilot_set_random_pic(p);
+		p->insignia_texture = -1;
+		pilot_set_random_squad_pic(p);
+	}
+
+	p->stats.init();
+	Pilot.reset_stats();
+	p->stats.score = 0;
+	p->stats.rank = 0;
+	p->tips = 1;
+	lcl_get_language_name(p->language);
+	Multi_options_g.protocol = 1;
+	multi_options_set_local_defaults(&p->m_local_options);
+	multi_options_set_netgame_defaults(&p->m_server_options);
+	Player_loadout.filename[0] = '\0';
+
+	if (reset) {
+		cutscene_init();
+	}
+
+	pilot_set_start_campaign(p);
+	if (scripting::hooks::OnCampaignBegin->isActive()) {
+		scripting::hooks::OnCampaignBegin->run(
+			scripting::hook_param_list(scripting::hook_param("Campaign", 's', p->current_campaign)));
+	}
+}
+
+int pilot_verify_overwrite()
+{
+	return popup(POPUP_FLAG_TITLE_BIG | POPUP_FLAG_TITLE_RED | POPUP_FLAG_NEGATIVE_ICON | POPUP_FLAG_POSITIVE_ICON,
+	             2, XSTR("&No", 47), XSTR("&Yes", 48), "%s",
+	             XSTR("Warning\nA duplicate pilot exists\nOverwrite?", 49));
 }
 
 void pilot_set_short_callsign(player* p, int max_width)

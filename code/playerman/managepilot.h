@@ -26,6 +26,11 @@ void pilot_set_random_squad_pic(player* p);
 // Deletes the pilot's ".plr" and ".json" files and, when the pilot file went, its campaign saves.
 bool delete_pilot_file(const char* pilot_name);
 
+// A new pilot's defaults; reset non-zero also sets the preferences a clone keeps from its source.
+void init_new_pilot(player* p, int reset);
+// Asks whether a duplicate pilot is to be overwritten: 1 yes, 0 no.
+int pilot_verify_overwrite();
+
 // The pilot's first campaign: the default campaign when present, else the first by name.
 void pilot_set_start_campaign(player* p);
 // 1 for a readable single-player campaign file, else 0.

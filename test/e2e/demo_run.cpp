@@ -214,7 +214,11 @@ run_result DemoRun::play(std::vector<std::string> args, bool benchmark)
 {
 	args.insert(args.begin(), "vt2_open");
 	args.emplace_back(benchmark ? "-benchmark_mode" : "-noninteractive");
-	for (const char* a : {"-pilot", "Demo", "-no_fps_capping", "-seed", "7"}) {
+	if (demo_pilot) {
+		args.emplace_back("-pilot");
+		args.emplace_back("Demo");
+	}
+	for (const char* a : {"-no_fps_capping", "-seed", "7"}) {
 		args.emplace_back(a);
 	}
 	if (!with_sound) {

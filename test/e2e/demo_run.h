@@ -55,6 +55,8 @@ class DemoRun {
 	static int count(const run_result& r, const std::string& text);
 	static bool has(const run_result& r, const std::string& text) { return count(r, text) > 0; }
 
+	// Runs as the pilot "Demo"; false starts at the pilot selection screen, as "./run.sh" alone does.
+	bool demo_pilot = true;
 	// Runs play on the sound device the environment names instead of without sound.
 	bool with_sound = false;
 	// Most runs test the game, not the picture: they light forward and skip the post chain, which

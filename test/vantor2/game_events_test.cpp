@@ -198,11 +198,13 @@ TEST_F(ShellEventTest, NewCampaignContinuesOnlyWhenTheCampaignLoads)
 		EXPECT_EQ(gameseq_get_state(), GS_STATE_MAIN_MENU);
 		folder.put("c.vc2", campaigntest::campaign_text("C", {{"m1.vt2", "+Main Hall: hall\n"}}));
 		strcpy(pilot_.current_campaign, "c");
-		handle(GS_STATE_MAIN_MENU, event);
-		EXPECT_EQ(take(), (Trace{"readyroom_continue_campaign"}));
+		EXPECT_EQ(handle(GS_STATE_MAIN_MENU, event), GS_EVENT_START_GAME);
+		EXPECT_STREQ(Game_current_mission_filename, "m1.vt2");
 		std::filesystem::remove(folder.players("Tester.c.csg"));
 		folder.put("c.vc2", "");
 	}
+	Game_mode = 0;
+	Game_current_mission_filename[0] = '\0';
 }
 
 TEST_F(ShellEventTest, EnteringPlayStartsTheGameplayHooksAndClearsTheShipStatus)

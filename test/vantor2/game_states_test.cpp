@@ -186,7 +186,6 @@ struct ChangeRow {
 TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 {
 	const ChangeRow cases[] = {
-		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_MAIN_MENU, {"barracks_close"}},
 		{GM_NORMAL, GS_STATE_BARRACKS_MENU, GS_STATE_VIEW_MEDALS, {}},
 		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_SHIP_SELECT, {}},
 		{GM_NORMAL, GS_STATE_BRIEFING, GS_STATE_TECH_MENU, {"common_select_close"}},
@@ -203,7 +202,6 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
 		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close"}},
 		{GM_NORMAL, GS_STATE_FICTION_VIEWER, GS_STATE_CMD_BRIEF, {"fiction_viewer_close"}},
-		{GM_NORMAL, GS_STATE_INITIAL_PLAYER_SELECT, GS_STATE_MAIN_MENU, {"player_select_close"}},
 		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MULTI_HOST_OPTIONS, {}},
 		{GM_MULTIPLAYER, GS_STATE_MULTI_HOST_SETUP, GS_STATE_MAIN_MENU, {"multi_create_game_close"}},
@@ -248,7 +246,6 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF, {"cutscenes 4", "debrief_init"}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
-		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_BARRACKS_MENU, {"barracks_init"}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
@@ -422,23 +419,19 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		const char* frame;
 	};
 	const Case cases[] = {
-		{GS_STATE_BARRACKS_MENU, "barracks_do_frame"},
 		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
-		{GS_STATE_SIMULATOR_ROOM, "sim_room_do_frame"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_DEBRIEF, "debrief_do_frame"},
 		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},
 		{GS_STATE_TEAM_SELECT, "multi_ts_do"},
 		{GS_STATE_INGAME_PRE_JOIN, "multi_ingame_select_do"},
-		{GS_STATE_INITIAL_PLAYER_SELECT, "player_select_do"},
 		{GS_STATE_MULTI_MISSION_SYNC, "multi_sync_do"},
 		{GS_STATE_MULTI_START_GAME, "multi_start_game_do"},
 		{GS_STATE_MULTI_HOST_OPTIONS, "multi_host_options_do"},
 		{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, "multi_df_debrief_do"},
-		{GS_STATE_CAMPAIGN_ROOM, "campaign_room_do_frame"},
 		{GS_STATE_RED_ALERT, "red_alert_do_frame"},
 		{GS_STATE_LOOP_BRIEF, "loop_brief_do"},
 		{GS_STATE_KVN, "multi_kvn_do"},

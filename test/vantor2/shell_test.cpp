@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "bmpman/bitmap_fixture.h"
+#include "graphics/fixed_font.h"
+#include "ui/ui_fixture.h"
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
@@ -41,6 +44,10 @@ TEST(ShellExeName, EmptyPathIsRememberedWhole)
 
 TEST(ShellEvents, QuitEventEndsTheMainLoop)
 {
+	// Without pilots the game starts at the pilot selection screen, which draws.
+	bmtest::ImageFolder folder;
+	graphicstest::ScopedFixedFont font;
+	uitest::ScopedUiInput input;
 	// Every state's frame measures its time.
 	timer_init();
 	gameseq_init();
