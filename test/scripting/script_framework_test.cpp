@@ -846,10 +846,10 @@ TEST_F(ScriptFrameworkTest, StartupGlobalsAndBuiltinScripts)
 
 	EXPECT_NE(str("select(2, pcall(require, 'nosuch'))").find("Module 'nosuch' is not known by the CFile system"),
 	          std::string::npos);
-	EXPECT_EQ(str("Globals.zeroVec == ba.createVector(0, 0, 0)"), "true");
+	EXPECT_EQ(str("Globals.zeroVec"), "(0.000000,0.000000,0.000000)");
 	run("Globals.zeroVec = 1");
 	EXPECT_EQ(reported("Cannot set value to index \"zeroVec\". Index already used!"), 1);
-	EXPECT_EQ(str("Globals.zeroVec == ba.createVector(0, 0, 0)"), "true");
+	EXPECT_EQ(str("Globals.zeroVec"), "(0.000000,0.000000,0.000000)");
 	EXPECT_TRUE(run("Globals.fresh = 1"));
 	EXPECT_EQ(str("string.ends('abc', '') and string.starts('abc', 'ab')"), "true");
 	EXPECT_EQ(str("type(luabit) == 'table' and luabit.band(6, 3)"), "2");

@@ -9,12 +9,6 @@
 namespace scripting {
 namespace api {
 
-namespace {
-constexpr int LE_CONTEXT_VALID = 91;
-constexpr int LE_CONTEXT_SUSPENDED = 92;
-constexpr int LE_CONTEXT_INVALID = 93;
-} // namespace
-
 LuaExecutionContext::LuaExecutionContext(luacpp::LuaFunction contextFunction)
 	: m_contextFunction(std::move(contextFunction))
 {

@@ -6,6 +6,10 @@
 
 #include "globalincs/pstypes.h"
 #include "scripting/api/LuaPromise.h"
+#include "scripting/api/objs/bytearray.h"
+#include "scripting/api/objs/enums.h"
+#include "scripting/api/objs/gamestate.h"
+#include "scripting/api/objs/vecmath.h"
 
 #include <memory>
 
@@ -45,8 +49,6 @@ VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(player_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(gameevent_h);
-VT2_LEAST_HANDLE(gamestate_h);
 VT2_LEAST_HANDLE(dockingbay_h);
 VT2_LEAST_HANDLE(model_h);
 VT2_LEAST_HANDLE(eye_h);
@@ -115,36 +117,11 @@ VT2_LEAST_HANDLE(sim_mission_h);
 #undef VT2_LEAST_OWNING_HANDLE
 
 // Plain values without a validity rule of their own.
-struct matrix_h {
-	float a2d[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-};
 struct control_h {
 	int index = -1;
 };
 struct preset_h {
 	int index = -1;
-};
-
-struct bytearray_h {
-	TQX_vector<unsigned char> m_data;
-	bytearray_h() = default;
-	explicit bytearray_h(TQX_vector<unsigned char> data) : m_data(std::move(data)) {}
-	const TQX_vector<unsigned char>& data() const { return m_data; }
-};
-
-// An enumeration value: a constant of the table by its number, or a combination.
-struct enum_h {
-	TQX_string name;
-	int index = -1;
-	bool is_constant = false;
-	bool has_value = false;
-	int value = 0;
-
-	enum_h() = default;
-	explicit enum_h(int in_index) : index(in_index) {}
-	const TQX_string& getName() const { return name; }
-	void setName(const TQX_string& n) { name = n; }
-	bool isValid() const { return index >= 0; }
 };
 
 struct rpc_h_impl;

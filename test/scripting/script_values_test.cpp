@@ -1,0 +1,590 @@
+// The vector, orientation and byte array script values, their network forms, and the first half
+// of the Base library.
+
+#include <gtest/gtest.h>
+
+#include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "osapi/dialogs.h"
+#include "osapi/outwnd.h"
+#include "scripting/ade_api.h"
+#include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/net_bounds.h"
+#include "scripting/scripting.h"
+#include "tracing/categories.h"
+
+#include "test_util.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripting;
+using namespace scripting::api;
+
+class ScriptValuesTest : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		Script_system.Clear();
+		os::dialogs::set_lua_error_recorder(&errors);
+		os::dialogs::set_warning_recorder(&warnings);
+		L = Script_system.GetLuaSession();
+		ASSERT_NE(L, nullptr);
+	}
+	void TearDown() override
+	{
+		Script_system.Clear();
+		os::dialogs::set_lua_error_recorder(nullptr);
+		os::dialogs::set_warning_recorder(nullptr);
+	}
+
+	bool run(const std::string& code) { return Script_system.EvalString(code.c_str()); }
+	std::string str(const std::string& expr)
+	{
+		const char* out = nullptr;
+		Script_system.EvalStringWithReturn(("tostring((" + expr + "))").c_str(), "|s", &out);
+		return out != nullptr ? out : "<none>";
+	}
+	double num(const std::string& expr)
+	{
+		float out = -12345.0f;
+		Script_system.EvalStringWithReturn(expr.c_str(), "|f", &out);
+		return out;
+	}
+	int reported(const std::string& text) const
+	{
+		int n = 0;
+		for (const auto& e : errors) {
+			n += e.find(text) != std::string::npos ? 1 : 0;
+		}
+		return n;
+	}
+	// The value of a Lua expression, held by reference.
+	luacpp::LuaValue value(const std::string& expr)
+	{
+		const std::string code = "return " + expr;
+		EXPECT_EQ(luaL_loadstring(L, code.c_str()), 0);
+		EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0);
+		auto v = luacpp::LuaValue::fromStack(L, -1);
+		lua_pop(L, 1);
+		return v;
+	}
+	// Runs the type's reader at offset and hands back the value it built.
+	template <typename T>
+	T read_net(const ade_table_entry& e, ubyte* packet, int& offset)
+	{
+		alignas(T) char storage[sizeof(T)];
+		e.Deserializer(L, e, storage, packet, offset);
+		auto* built = reinterpret_cast<T*>(storage);
+		T out = std::move(*built);
+		built->~T();
+		return out;
+	}
+
+	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
+	lua_State* L = nullptr;
+};
+
+// ---- Vector ---------------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, VectorTextIndexingAndCopies)
+{
+	EXPECT_EQ(str("ba.createVector(1, 2, 3)"), "(1.000000,2.000000,3.000000)");
+	EXPECT_EQ(str("ba.createVector(1)"), "(1.000000,0.000000,0.000000)");
+	ASSERT_TRUE(run("v = ba.createVector(1, 2, 3)"));
+	struct Case {
+		const char* expr;
+		double expected;
+	};
+	const Case reads[] = {
+		{"v.x", 1}, {"v[1]", 1}, {"v['1']", 1}, {"v.y", 2}, {"v[2]", 2}, {"v.z", 3}, {"v['3']", 3},
+		{"v.w", 0}, {"v[4]", 0}, {"v.xy", 0},   {"v[0]", 0},
+	};
+	for (const auto& c : reads) {
+		EXPECT_EQ(num(c.expr), c.expected) << c.expr;
+	}
+	ASSERT_TRUE(run("v[1] = 7 v.y = 8 v.w = 9"));
+	EXPECT_EQ(str("v"), "(7.000000,8.000000,3.000000)");
+	// Values are copied: a copy does not follow later edits, and equal contents are not equal values.
+	ASSERT_TRUE(run("c = v:copy() v.z = 0"));
+	EXPECT_EQ(str("c"), "(7.000000,8.000000,3.000000)");
+	EXPECT_EQ(str("ba.createVector(1, 2, 3) == ba.createVector(1, 2, 3)"), "false");
+}
+
+TEST_F(ScriptValuesTest, VectorArithmeticKeepsTheNumbersSide)
+{
+	ASSERT_TRUE(run("v = ba.createVector(1, 2, 4) w = ba.createVector(2, 4, 8)"));
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"v + w", "(3.000000,6.000000,12.000000)"},   {"v - w", "(-1.000000,-2.000000,-4.000000)"},
+		{"v * w", "(2.000000,8.000000,32.000000)"},   {"w / v", "(2.000000,2.000000,2.000000)"},
+		{"v + 1", "(2.000000,3.000000,5.000000)"},    {"1 + v", "(2.000000,3.000000,5.000000)"},
+		{"v - 3", "(-2.000000,-1.000000,1.000000)"},  {"3 - v", "(2.000000,1.000000,-1.000000)"},
+		{"v * 2", "(2.000000,4.000000,8.000000)"},    {"2 * v", "(2.000000,4.000000,8.000000)"},
+		{"v / 2", "(0.500000,1.000000,2.000000)"},    {"2 / v", "(2.000000,1.000000,0.500000)"},
+		{"v + '1'", "(2.000000,3.000000,5.000000)"},  {"v / 0", "(inf,inf,inf)"},
+		{"v * 'abc'", "(0.000000,0.000000,0.000000)"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	EXPECT_EQ(errors.size(), 1u);
+	errors.clear();
+	EXPECT_EQ(str("v + 'abc'"), "(1.000000,2.000000,4.000000)");
+	EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(ScriptValuesTest, VectorGeometry)
+{
+	ASSERT_TRUE(run("v = ba.createVector(3, 0, 4) x = ba.createVector(1, 0, 0) y = ba.createVector(0, 1, 0)"));
+	EXPECT_FLOAT_EQ(num("v:getMagnitude()"), 5.0);
+	EXPECT_FLOAT_EQ(num("v:getMagnitudeSquared()"), 25.0);
+	EXPECT_FLOAT_EQ(num("v:getDistance(x)"), std::sqrt(20.0f));
+	EXPECT_FLOAT_EQ(num("v:getDistanceSquared(x)"), 20.0);
+	EXPECT_FLOAT_EQ(num("v:getDotProduct(x)"), 3.0);
+	EXPECT_EQ(str("x:getCrossProduct(y)"), "(0.000000,0.000000,1.000000)");
+	EXPECT_EQ(str("v:getNormalized()"), "(0.600000,0.000000,0.800000)");
+	EXPECT_EQ(str("ba.createVector():getNormalized()"), "(1.000000,0.000000,0.000000)");
+	EXPECT_EQ(str("v:getInterpolated(x, 0.5)"), "(2.000000,0.000000,2.000000)");
+	EXPECT_EQ(str("v:projectParallel(x)"), "(3.000000,0.000000,0.000000)");
+	EXPECT_EQ(str("v:projectOntoPlane(x)"), "(0.000000,0.000000,4.000000)");
+	EXPECT_EQ(str("v:projectParallel(v)"), "nil");
+	EXPECT_EQ(reported("The unit vector MUST be normalized!"), 1);
+	EXPECT_EQ(str("v:projectOntoPlane(v)"), "nil");
+	EXPECT_EQ(reported("The surface normal MUST be normalized!"), 1);
+	EXPECT_EQ(str("ba.createVector(0, 0, 5):getOrientation():getFvec()"), "(0.000000,0.000000,1.000000)");
+
+	// The nearest point on a line, with its parameter; a degenerate line gives self and 9999.9.
+	ASSERT_TRUE(run("p1 = ba.createVector(0, 0, 0) p2 = ba.createVector(10, 0, 0)"));
+	ASSERT_TRUE(run("n, t = ba.createVector(5, 3, 0):findNearestPointOnLine(p1, p2)"));
+	EXPECT_EQ(str("n"), "(5.000000,0.000000,0.000000)");
+	EXPECT_FLOAT_EQ(num("t"), 0.5);
+	ASSERT_TRUE(run("n, t = p2:findNearestPointOnLine(p1, p2)"));
+	EXPECT_EQ(str("n"), "(10.000000,0.000000,0.000000)");
+	EXPECT_FLOAT_EQ(num("t"), 1.0);
+	ASSERT_TRUE(run("n, t = v:findNearestPointOnLine(p1, p1)"));
+	EXPECT_EQ(str("n"), "(3.000000,0.000000,4.000000)");
+	EXPECT_FLOAT_EQ(num("t"), 9999.9f);
+}
+
+TEST_F(ScriptValuesTest, RandomPointsStayInTheirShapes)
+{
+	ASSERT_TRUE(run("z = ba.createVector(0, 0, 1) o = ba.createOrientation() c = ba.createVector(5, 5, 5)"));
+	EXPECT_EQ(str("z:perturb()"), "nil");
+	for (int i = 0; i < 50; ++i) {
+		// Within 10 degrees of the axis, also for an axis that is not of unit length.
+		EXPECT_GE(num("z:perturb(10):getDotProduct(z)"), std::cos(10.0 * M_PI / 180.0) - 1e-4);
+		EXPECT_GE(num("(z * 3):perturb(10):getDotProduct(z)"), std::cos(10.0 * M_PI / 180.0) - 1e-4);
+		const double d = num("z:perturb(20, 30):getDotProduct(z)");
+		EXPECT_LE(d, std::cos(20.0 * M_PI / 180.0) + 1e-4);
+		EXPECT_GE(d, std::cos(30.0 * M_PI / 180.0) - 1e-4);
+		EXPECT_GE(num("o:perturb(5):getDotProduct(z)"), std::cos(5.0 * M_PI / 180.0) - 1e-4);
+		EXPECT_NEAR(num("c:randomInSphere(2, true):getDistance(c)"), 2.0, 1e-4);
+		EXPECT_LE(num("c:randomInSphere(2, false):getDistance(c)"), 2.0 + 1e-4);
+		EXPECT_NEAR(num("c:randomInCircle(o, 3, true):getDistance(c)"), 3.0, 1e-4);
+		EXPECT_NEAR(num("(c:randomInCircle(o, 3, false) - c).z"), 0.0, 1e-4);
+		EXPECT_NEAR(num("ba.createRandomVector():getMagnitude()"), 1.0, 1e-4);
+	}
+}
+
+// ---- Orientation ----------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, OrientationFormsStayInStep)
+{
+	EXPECT_EQ(str("ba.createOrientation()"), "[1.000000 0.000000 0.000000 | 0.000000 1.000000 0.000000 | "
+	                                         "0.000000 0.000000 1.000000]");
+	ASSERT_TRUE(run("o = ba.createOrientation(0, 0, 1.5707964)"));
+	EXPECT_NEAR(num("o.h"), 1.5707964, 1e-6);
+	// Heading a quarter turn: forward now points along +x.
+	EXPECT_NEAR(num("o:getFvec().x"), 1.0, 1e-5);
+	EXPECT_NEAR(num("o[7]"), 1.0, 1e-5);
+	EXPECT_EQ(num("o[0]"), 0.0);
+	EXPECT_EQ(num("o[10]"), 0.0);
+	EXPECT_EQ(num("o.q"), 0.0);
+
+	// Editing an element marks the matrix for orthonormalising before the angles are read again.
+	ASSERT_TRUE(run("m = ba.createOrientation() m[1] = 2"));
+	EXPECT_NEAR(num("m.h"), 0.0, 1e-6);
+	EXPECT_NEAR(num("m[1]"), 1.0, 1e-5);
+	ASSERT_TRUE(run("m.p = 0.5"));
+	EXPECT_NEAR(num("math.abs(m:getUvec().z)"), std::sin(0.5), 1e-5);
+	EXPECT_NEAR(num("m.p"), 0.5, 1e-6);
+
+	// Product, transpose and rotation of vectors.
+	ASSERT_TRUE(run("q = o * o:getTranspose()"));
+	EXPECT_NEAR(num("q[1] + q[5] + q[9]"), 3.0, 1e-5);
+	ASSERT_TRUE(run("h2 = o * o"));
+	EXPECT_NEAR(num("h2:getFvec().z"), -1.0, 1e-5);
+	EXPECT_EQ(str("o:unrotateVector(ba.createVector(0, 0, 1)):getDotProduct(o:getFvec()) > 0.9999"), "true");
+	EXPECT_NEAR(num("o:rotateVector(o:getFvec()).z"), 1.0, 1e-5);
+	EXPECT_NEAR(num("ba.createOrientation():rotationalInterpolate(o, 0.5).h"), 0.7853982, 1e-4);
+	EXPECT_EQ(str("ba.createOrientation() == ba.createOrientation()"), "false");
+	ASSERT_TRUE(run("c = o:copy() o.h = 0"));
+	EXPECT_NEAR(num("c.h"), 1.5707964, 1e-6);
+}
+
+TEST_F(ScriptValuesTest, OrientationConstructors)
+{
+	EXPECT_EQ(str("ba.createOrientation(1, 2)"), str("ba.createOrientation()"));
+	EXPECT_EQ(str("ba.createOrientation(1, 0, 0, 0, 1, 0, 0, 0, 1)"), str("ba.createOrientation()"));
+	EXPECT_EQ(str("ba.createOrientationFromVectors()"), str("ba.createOrientation()"));
+	EXPECT_EQ(str("ba.createOrientationFromVectors(nil, ba.createVector(0, 1, 0))"), str("ba.createOrientation()"));
+	EXPECT_EQ(str("ba.createOrientationFromVectors(ba.createVector(0, 0, 5)):getFvec()"),
+	          "(0.000000,0.000000,1.000000)");
+	EXPECT_NEAR(num("ba.createRandomOrientation():getFvec():getMagnitude()"), 1.0, 1e-4);
+	EXPECT_NEAR(num("ba.createSurfaceNormal(ba.createVector(0,0,0), ba.createVector(1,0,0), ba.createVector(1,1,0)).z"),
+	            1.0, 1e-5);
+}
+
+// ---- Base library ---------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, PrintWritesTheTopValueToTheScriptingLog)
+{
+	const test::ScopedPlayerMode player;
+	const bool noninteractive = Cmdline_noninteractive;
+	Cmdline_noninteractive = true;
+	load_filter_info();
+	outwnd_init();
+	outwnd_set_filter_enabled("scripting", true);
+	outwnd_clear_log_history();
+	ASSERT_TRUE(run("ba.print(5) ba.print('a', 'b') ba.print() ba.println('x') ba.print(nil)"));
+	std::string text;
+	for (const auto& e : outwnd_get_log_history()) {
+		if (e.category == "scripting") {
+			text += e.text;
+		}
+	}
+	outwnd_close();
+	outwnd_clear_log_history();
+	Cmdline_noninteractive = noninteractive;
+	EXPECT_EQ(text, "5.000000bUnknown Lua typex\nnil");
+}
+
+TEST_F(ScriptValuesTest, RandomNumbersAndTheirInvalidRanges)
+{
+	EXPECT_EQ(num("ba.rand32(3, 3)"), 3);
+	EXPECT_EQ(num("ba.rand32(1)"), 0);
+	EXPECT_EQ(num("ba.rand32(5, 4)"), 5);
+	EXPECT_EQ(reported("rand32() script function was passed an invalid range (5 ... 4)!"), 1);
+	EXPECT_EQ(num("ba.rand32(0)"), 0);
+	EXPECT_EQ(reported("rand32() script function was passed an invalid modulus (0)!"), 1);
+	// A span beyond the generator's range would wrap into a modulus of zero.
+	EXPECT_EQ(num("ba.rand32(-2147483648, 2147483647)"), -2147483648.0);
+	EXPECT_EQ(reported("invalid range (-2147483648 ... 2147483647)"), 1);
+	for (int i = 0; i < 100; ++i) {
+		const double r = num("ba.rand32(-5, 5)");
+		EXPECT_TRUE(r >= -5 && r <= 5 && r == std::floor(r));
+		const double f = num("ba.rand32f(10)");
+		EXPECT_TRUE(f >= 0 && f <= 10);
+		EXPECT_LT(num("ba.rand32f()"), 1.0);
+	}
+}
+
+TEST_F(ScriptValuesTest, LineIntersections)
+{
+	ASSERT_TRUE(run("function V(x, y, z) return ba.createVector(x, y, z) end"));
+	ASSERT_TRUE(run("p, r = ba.findIntersection(V(0,0,0), V(1,0,0), V(3,-1,0), V(3,1,0))"));
+	EXPECT_EQ(str("p"), "(3.000000,0.000000,0.000000)");
+	EXPECT_EQ(num("r"), 0);
+	// Behind line1_point1 the unsigned ratio mirrors the point to the far side (kept for scripts).
+	ASSERT_TRUE(run("p, r = ba.findIntersection(V(0,0,0), V(1,0,0), V(-3,-1,0), V(-3,1,0))"));
+	EXPECT_EQ(str("p"), "(3.000000,0.000000,0.000000)");
+	EXPECT_EQ(num("r"), 0);
+	ASSERT_TRUE(run("p, r = ba.findIntersection(V(0,0,0), V(1,0,0), V(0,1,0), V(1,1,0))"));
+	EXPECT_EQ(str("p"), "nil");
+	EXPECT_EQ(num("r"), -1);
+	ASSERT_TRUE(run("p, r = ba.findIntersection(V(0,0,0), V(1,0,0), V(0,1,1), V(0,2,1))"));
+	EXPECT_EQ(str("p"), "nil");
+	EXPECT_EQ(num("r"), -2);
+	EXPECT_EQ(str("ba.findPointOnLineNearestSkewLine(V(0,0,0), V(1,0,0), V(4,1,1), V(4,2,1))"),
+	          "(4.000000,0.000000,0.000000)");
+}
+
+TEST_F(ScriptValuesTest, FrameTimesAndSerialisation)
+{
+	EXPECT_EQ(num("ba.getFrametimeOverall()"), num("ba.getSecondsOverall()"));
+	EXPECT_EQ(num("ba.getFrametime(true)"), num("ba.getRealFrametime()"));
+	EXPECT_EQ(num("ba.getFrametime()"), num("ba.getMissionFrametime()"));
+	EXPECT_EQ(str("ba.serializeValue(print)"), "nil");
+	EXPECT_EQ(reported("Failed to serialize value: Unsupported value type!"), 1);
+	EXPECT_EQ(str("ba.deserializeValue(ba.serializeValue({a = 1, [5] = 2})).a"), "1");
+	EXPECT_EQ(num("#ba.serializeValue('x')"), 4);
+	EXPECT_EQ(str("ba.deserializeValue(ba.deserializeValue(5))"), "nil");
+	EXPECT_EQ(reported("Failed to deserialize value: Not enough data"), 1);
+}
+
+// ---- Enumerations ---------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, EnumerationNamesAndCombinations)
+{
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"SHIELD_NONE", "SHIELD_NONE"},
+		{"SHIELD_NONE == NONE", "true"},
+		{"MOUSE_LEFT_BUTTON + MOUSE_RIGHT_BUTTON", "MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON"},
+		{"(MOUSE_LEFT_BUTTON + MOUSE_RIGHT_BUTTON).Value", "3"},
+		{"(MOUSE_LEFT_BUTTON + MOUSE_RIGHT_BUTTON).IntValue", "256"},
+		{"(OS_MAIN + OS_ENGINE) * OS_ENGINE", "(OS_MAIN | OS_ENGINE) & OS_ENGINE"},
+		{"((OS_MAIN + OS_ENGINE) * OS_ENGINE).Value", "4"},
+		{"OS_MAIN * OS_ENGINE + OS_NONE", "(OS_MAIN & OS_ENGINE) | OS_NONE"},
+		{"(OS_MAIN * OS_ENGINE + OS_NONE).Value", "0"},
+		{"ORDER_ATTACK + ORDER_DOCK", "<INVALID>"},
+		{"(OS_MAIN * OS_MAIN) == OS_MAIN", "true"},
+		{"OS_MAIN == (OS_MAIN * OS_MAIN)", "false"},
+		{"(OS_MAIN + OS_ENGINE) == (OS_ENGINE + OS_MAIN)", "true"},
+		{"ORDER_ATTACK.Value", "-1"},
+		{"MOUSE_LEFT_BUTTON.IntValue", "4"},
+		{"SEXP_KNOWN_FALSE.Value", "-2147483638"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	// Only the deprecated second name is reported, as a warning while the mod targets older versions.
+	EXPECT_EQ(reported("Enumeration"), 0);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_EQ(warnings[0], "Enumeration 'NONE' is deprecated from version 26.0.0 and should be replaced with "
+	                       "'SHIELD_NONE'.");
+
+	// Assignments reach __newindex: a string key fails in the reader, an enumeration key retargets
+	// a value that is not a global.
+	ASSERT_TRUE(run("c = OS_MAIN + OS_ENGINE"));
+	run("c.Value = 5");
+	EXPECT_EQ(reported("type 'enumeration' expected"), 1);
+	EXPECT_EQ(str("c.Value"), "6");
+	ASSERT_TRUE(run("c[ORDER_DOCK] = nil"));
+	EXPECT_EQ(str("c.IntValue"), "21");
+	EXPECT_EQ(str("c.Value"), "6");
+	EXPECT_EQ(str("c"), "OS_MAIN | OS_ENGINE");
+	ASSERT_TRUE(run("OS_MAIN[ORDER_DOCK] = nil"));
+	EXPECT_EQ(str("OS_MAIN.IntValue"), "112");
+}
+
+TEST_F(ScriptValuesTest, EnumerationTablesAndNetworkForm)
+{
+	EXPECT_EQ(Num_enumerations, 270u);
+	int current = 0;
+	for (size_t i = 0; i < Num_enumerations; ++i) {
+		const char* name = Enumerations[i].name;
+		if (is_deprecated_enum_name(name)) {
+			EXPECT_EQ(get_enum_description(name), nullptr) << name;
+			continue;
+		}
+		++current;
+		EXPECT_NE(get_enum_group_info(name), nullptr) << name;
+		EXPECT_NE(get_enum_description(name), nullptr) << name;
+	}
+	EXPECT_EQ(current, 248);
+	EXPECT_STREQ(get_enum_description("CONTEXT_VALID"), "The Lua execution context is running normally.");
+	EXPECT_EQ(get_enum_group_info(nullptr), nullptr);
+	EXPECT_EQ(enum_h(LE_NONE).getName(), "SHIELD_NONE");
+	EXPECT_EQ(enum_h(LE_OS_MAIN).value, 2);
+	EXPECT_FALSE(enum_h().isValid());
+
+	const ade_table_entry& e = internal::getTableEntry(get_l_Enum()->GetIdx());
+	ubyte packet[64] = {};
+	int size = 0;
+	e.Serializer(L, e, value("OS_MAIN + OS_ENGINE"), packet, size);
+	e.Serializer(L, e, value("OS_ENGINE"), packet, size);
+	EXPECT_EQ(size, 12);
+	// A peer's unknown number reads as an invalid value.
+	const int32_t bogus = 9999;
+	memcpy(packet + size, &bogus, 4);
+	size += 4;
+	const net_packet_scope scope(size);
+	int offset = 0;
+	const auto read = [&] { return read_net<enum_h>(e, packet, offset); };
+	const enum_h combo = read();
+	EXPECT_EQ(combo.index, ENUM_COMBINATION);
+	EXPECT_EQ(combo.value, 6);
+	EXPECT_EQ(combo.getName(), "<network transmitted enum>");
+	const enum_h constant = read();
+	EXPECT_EQ(constant.getName(), "OS_ENGINE");
+	EXPECT_EQ(constant.value, 4);
+	EXPECT_FALSE(constant.is_constant);
+	EXPECT_FALSE(read().isValid());
+	EXPECT_THROW(read(), lua_net_exception);
+}
+
+// ---- Game events, states, times and tracing -------------------------------------------------------
+
+TEST_F(ScriptValuesTest, GameEventsStatesAndTimes)
+{
+	const auto push = [&](const char* name, auto&& setter) {
+		ade_set_args(L, "o", std::forward<decltype(setter)>(setter));
+		lua_setglobal(L, name);
+	};
+	push("ev", get_l_GameEvent()->Set(gameevent_h(0)));
+	push("bad_ev", get_l_GameEvent()->Set(gameevent_h(Num_gs_event_text)));
+	push("none_ev", get_l_GameEvent()->Set(gameevent_h()));
+	push("st0", get_l_GameState()->Set(gamestate_h(0)));
+	push("early", get_l_Timestamp()->Set(1000000000UL));
+	push("late", get_l_Timestamp()->Set(2500000000UL));
+	push("span", get_l_TimeSpan()->Set(1500000000L));
+	EXPECT_EQ(str("ev"), GS_event_text[0]);
+	EXPECT_EQ(str("ev.Name"), GS_event_text[0]);
+	EXPECT_EQ(str("ev:isValid()"), "true");
+	EXPECT_EQ(str("bad_ev"), "");
+	EXPECT_EQ(str("bad_ev:isValid()"), "false");
+	EXPECT_EQ(str("none_ev:isValid()"), "false");
+	EXPECT_EQ(str("st0"), "NOT A VALID STATE");
+	// Renaming is refused with a script error instead of ending the program.
+	EXPECT_TRUE(run("ev.Name = 'x' st0.Name = 'y'"));
+	EXPECT_EQ(reported("Can't set game event names at this time"), 1);
+	EXPECT_EQ(reported("Can't set game state names at this time"), 1);
+	EXPECT_EQ(str("ev.Name"), GS_event_text[0]);
+
+	EXPECT_EQ(str("span"), "1500000000");
+	EXPECT_FLOAT_EQ(num("span:getSeconds()"), 1.5);
+	EXPECT_EQ(str("late - early"), "1500000000");
+	EXPECT_EQ(str("early - late"), "-1500000000");
+	EXPECT_EQ(str("early"), "1000000000");
+	EXPECT_FLOAT_EQ(num("late:getSeconds()"), 2.5);
+}
+
+TEST_F(ScriptValuesTest, TracingCategoryRunsItsBody)
+{
+	ade_set_args(L, "o", get_l_TracingCategory()->Set(tracing::Category("Script test", false)));
+	lua_setglobal(L, "cat");
+	ASSERT_TRUE(run("ran = 0 cat:trace(function() ran = ran + 1 end)"));
+	EXPECT_EQ(num("ran"), 1);
+	errors.clear();
+	EXPECT_TRUE(run("cat:trace(5)"));
+	EXPECT_EQ(errors.size(), 1u);
+	EXPECT_EQ(num("ran"), 1);
+	// A failing body's error reaches the caller; the trace event is closed all the same.
+	errors.clear();
+	EXPECT_EQ(str("pcall(cat.trace, cat, function() error('inner') end)"), "false");
+	EXPECT_EQ(reported("inner"), 1);
+}
+
+// ---- Network forms --------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, NetworkFormsRoundTrip)
+{
+	ASSERT_TRUE(run("v = ba.createVector(1.5, -2, 3) o = ba.createOrientation(0.1, 0.2, 0.3) o[1] = 0.5"));
+	ASSERT_TRUE(run("b = ba.serializeValue('abc')"));
+	ubyte packet[MAX_PACKET_SIZE + 16] = {};
+	int size = 0;
+	const ade_table_entry& vec_entry = internal::getTableEntry(get_l_Vector()->GetIdx());
+	const ade_table_entry& mat_entry = internal::getTableEntry(get_l_Matrix()->GetIdx());
+	const ade_table_entry& ba_entry = internal::getTableEntry(get_l_Bytearray()->GetIdx());
+	vec_entry.Serializer(L, vec_entry, value("v"), packet, size);
+	EXPECT_EQ(size, 12);
+	mat_entry.Serializer(L, mat_entry, value("o"), packet, size);
+	EXPECT_EQ(size, 24);
+	// Sending works on a copy: the sender's own value keeps its pending edit.
+	matrix_h* sent = nullptr;
+	value("o").getValue(get_l_Matrix()->GetPtr(&sent));
+	ASSERT_NE(sent, nullptr);
+	EXPECT_EQ(sent->status, MatrixState::NeedsOrthonormalize);
+	ba_entry.Serializer(L, ba_entry, value("b"), packet, size);
+	EXPECT_EQ(size, 24 + 1 + 6);
+	EXPECT_EQ(packet[24], 6);
+
+	const net_packet_scope scope(size);
+	int offset = 0;
+	const vec3d v = read_net<vec3d>(vec_entry, packet, offset);
+	EXPECT_EQ(v.xyz.x, 1.5f);
+	EXPECT_EQ(v.xyz.y, -2.0f);
+	matrix_h m = read_net<matrix_h>(mat_entry, packet, offset);
+	EXPECT_EQ(m.status, MatrixState::MatrixOutOfDate);
+	// The received matrix is rebuilt from the angles, so it arrives orthonormal.
+	const matrix* mm = m.GetMatrix();
+	EXPECT_NEAR(vm_vec_mag(&mm->vec.rvec), 1.0f, 1e-5f);
+	EXPECT_EQ(read_net<bytearray_h>(ba_entry, packet, offset).data().size(), 6u);
+	EXPECT_EQ(offset, size);
+}
+
+TEST_F(ScriptValuesTest, ByteArrayLimits)
+{
+	const ade_table_entry& e = internal::getTableEntry(get_l_Bytearray()->GetIdx());
+	ubyte packet[MAX_PACKET_SIZE + 300] = {};
+	auto array_of = [&](size_t n) {
+		return luacpp::LuaValue::createValue(L, get_l_Bytearray()->Set(bytearray_h(TQX_vector<unsigned char>(n, 7))));
+	};
+	struct Case {
+		size_t bytes;
+		int filled;
+		bool sent;
+		const char* report;
+	};
+	const Case cases[] = {
+		{255, 0, true, nullptr},
+		{256, 0, false, "bytearray too large to be network serialized. Maxium size is 255 bytes!"},
+		{200, 1020, false, "Packet is too full to accomodate bytearray. Put less into one RPC call!"},
+		{200, 1019, true, nullptr},
+		{0, 0, true, nullptr},
+	};
+	for (const auto& c : cases) {
+		errors.clear();
+		int size = c.filled;
+		bool sent = true;
+		try {
+			e.Serializer(L, e, array_of(c.bytes), packet, size);
+		} catch (const lua_net_exception&) {
+			sent = false;
+		}
+		EXPECT_EQ(sent, c.sent) << c.bytes << " after " << c.filled;
+		EXPECT_EQ(size, c.sent ? c.filled + 1 + static_cast<int>(c.bytes) : c.filled);
+		if (c.report != nullptr) {
+			EXPECT_EQ(reported(c.report), 1);
+		}
+		if (sent) {
+			const net_packet_scope scope(size);
+			int offset = c.filled;
+			EXPECT_EQ(read_net<bytearray_h>(e, packet, offset).data(), TQX_vector<unsigned char>(c.bytes, 7));
+		}
+	}
+	EXPECT_EQ(num("#ba.serializeValue('0123456789')"), 13);
+}
+
+// Truncated and mutated packets: each reader refuses what runs past the packet's end.
+TEST_F(ScriptValuesTest, FuzzedNetworkReaders)
+{
+	const size_t types[] = {get_l_Vector()->GetIdx(), get_l_Matrix()->GetIdx(), get_l_Bytearray()->GetIdx(),
+	                        get_l_Enum()->GetIdx()};
+	std::mt19937 rng(76);
+	std::vector<ubyte> packet(64);
+	int refused = 0;
+	for (int round = 0; round < 3000; ++round) {
+		const size_t type = types[round % 4];
+		const ade_table_entry& e = internal::getTableEntry(type);
+		const int length = static_cast<int>(rng() % 40);
+		for (auto& b : packet) {
+			b = static_cast<ubyte>(rng());
+		}
+		alignas(16) char storage[sizeof(enum_h) + 64] = {};
+		const net_packet_scope scope(length);
+		int offset = static_cast<int>(rng() % 8);
+		const int start = offset;
+		try {
+			e.Deserializer(L, e, storage, packet.data(), offset);
+			EXPECT_LE(offset, length);
+			EXPECT_GT(offset, start);
+			if (type == get_l_Bytearray()->GetIdx()) {
+				reinterpret_cast<bytearray_h*>(storage)->~bytearray_h();
+			} else if (type == get_l_Enum()->GetIdx()) {
+				reinterpret_cast<enum_h*>(storage)->~enum_h();
+			}
+		} catch (const lua_net_exception&) {
+			++refused;
+			EXPECT_EQ(offset, start);
+		}
+	}
+	EXPECT_GT(refused, 100);
+}
+
+} // namespace
