@@ -42,6 +42,7 @@ constexpr text_folder Text_folders[] = {
     {"missions", "data/missions"},
     {"config", "data/config"},
     {"players", "data/players"},
+    {"scripts", "data/scripts"},
     // The files beside those folders ("multi.cfg") belong in the data folder itself.
     {".", "data"},
 };
