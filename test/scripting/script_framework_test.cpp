@@ -764,11 +764,20 @@ TEST_F(ScriptFrameworkTest, FuzzedArgumentsReachEveryFunction)
 		const ade_table_entry& parent = manager->getEntry(e.ParentIdx);
 		const int top = lua_gettop(L);
 		// The closure as exposed: a library member, or a type's member, property or metamethod.
+		// A sub-library is reached through its parent library, which this walk does not follow.
 		if (parent.Instanced) {
 			lua_getglobal(L, parent.Name);
+			if (!lua_istable(L, -1)) {
+				lua_settop(L, top);
+				continue;
+			}
 			lua_getfield(L, -1, e.Name);
 		} else {
 			lua_getfield(L, LUA_REGISTRYINDEX, parent.Name);
+			if (!lua_istable(L, -1)) {
+				lua_settop(L, top);
+				continue;
+			}
 			const char* table = e.Type == 'v' ? "__virtvars" : (e.Name[0] == '_' && e.Name[1] == '_') ? nullptr : "__ademembers";
 			if (table != nullptr) {
 				lua_getfield(L, -1, table);

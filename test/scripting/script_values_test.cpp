@@ -5,6 +5,10 @@
 
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "io/keycontrol.h"
+#include "playerman/playercontrol.h"
+#include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "scripting/ade_api.h"
@@ -468,6 +472,103 @@ TEST_F(ScriptValuesTest, TracingCategoryRunsItsBody)
 	errors.clear();
 	EXPECT_EQ(str("pcall(cat.trace, cat, function() error('inner') end)"), "false");
 	EXPECT_EQ(reported("inner"), 1);
+}
+
+// ---- Base library: state, controls, text and environment ------------------------------------------
+
+TEST_F(ScriptValuesTest, ControlModesSwitchWithinTheirGroups)
+{
+	const int saved_flight = lua_game_control;
+	const int saved_buttons = lua_game_control_buttons;
+	struct Case {
+		const char* call;
+		const char* result;
+		const char* query;
+	};
+	const Case cases[] = {
+		{"ba.setControlMode(FLIGHT_CONTROL_LUA_STEERING)", "LUA STEERING CONTROLS", "STEERING"},
+		{"ba.setControlMode(LUA_FULL_CONTROLS)", "LUA FULL CONTROLS", "FULL"},
+		{"ba.setControlMode(ORDER_DOCK)", "", "FULL"},
+		{"ba.setControlMode(nil)", "", "FULL"},
+		{"ba.setControlMode(FLIGHT_CONTROL_NORMAL)", "NORMAL CONTROLS", "NORMAL"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.call), c.result) << c.call;
+		EXPECT_EQ(str("ba.setControlMode()"), c.query) << c.call;
+	}
+	EXPECT_EQ(lua_game_control & (LUA_STEERING_CONTROLS | LUA_FULL_CONTROLS), 0);
+	const Case buttons[] = {
+		{"ba.setButtonControlMode(BUTTON_CONTROL_LUA_OVERRIDE)", "LUA OVERRIDE BUTTON CONTROL", "OVERRIDE"},
+		{"ba.setButtonControlMode(BUTTON_CONTROL_LUA_ADDITIVE)", "LUA ADDITIVE BUTTON CONTROL", "ADDITIVE"},
+		{"ba.setButtonControlMode(SHIELD_FRONT)", "", "ADDITIVE"},
+		{"ba.setButtonControlMode(BUTTON_CONTROL_NORMAL)", "NORMAL BUTTON CONTROL", "NORMAL"},
+	};
+	for (const auto& c : buttons) {
+		EXPECT_EQ(str(c.call), c.result) << c.call;
+		EXPECT_EQ(str("ba.setButtonControlMode()"), c.query) << c.call;
+	}
+	lua_game_control = saved_flight;
+	lua_game_control_buttons = saved_buttons;
+}
+
+TEST_F(ScriptValuesTest, GameEventAndStateTables)
+{
+	EXPECT_EQ(num("#ba.GameEvents"), Num_gs_event_text);
+	EXPECT_EQ(num("#ba.GameStates"), Num_gs_state_text);
+	struct Case {
+		std::string expr;
+		std::string text;
+	};
+	const Case cases[] = {
+		{"ba.GameEvents[1]", GS_event_text[0]},
+		{"ba.GameEvents['3']", GS_event_text[2]},
+		{"ba.GameEvents['" + std::string(GS_event_text[4]) + "']", GS_event_text[4]},
+		{"ba.GameEvents[0]:isValid()", "false"},
+		{"ba.GameEvents[-1]:isValid()", "false"},
+		{"ba.GameEvents[#ba.GameEvents + 1]:isValid()", "false"},
+		{"ba.GameEvents['x3']:isValid()", "false"},
+		{"ba.GameStates[1]", "NOT A VALID STATE"},
+		{"ba.GameStates[#ba.GameStates]", GS_state_text[Num_gs_state_text - 1]},
+		{"ba.GameStates[#ba.GameStates + 1]:isValid()", "false"},
+		{"ba.getCurrentGameState(1000):isValid()", "false"},
+		{"ba.getCurrentGameState(-1):isValid()", "false"},
+		{"ba.postGameEvent(ba.GameEvents[0])", "false"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+}
+
+TEST_F(ScriptValuesTest, EnvironmentAndTextQueries)
+{
+	EXPECT_EQ(str("ba.getCurrentMPStatus()"), (Game_mode & GM_MULTIPLAYER) ? "MULTIPLAYER_CLIENT" : "SINGLEPLAYER");
+	EXPECT_EQ(num("ba.getGameDifficulty()"), Game_skill_level + 1);
+	EXPECT_EQ(str("ba.XSTR('hello', -1)"), "hello");
+	EXPECT_EQ(str("ba.XSTR('hello', -1, false)"), "hello");
+	EXPECT_EQ(str("ba.replaceVariables('plain text')"), "plain text");
+	EXPECT_EQ(str("ba.replaceContainers('plain text')"), "plain text");
+	EXPECT_EQ(str("ba.inMissionEditor()"), "false");
+	EXPECT_EQ(str("ba.inStandalone()"), "false");
+	EXPECT_EQ(str("ba.isEngineVersionAtLeast(26, 2, 4)"), "true");
+	EXPECT_EQ(str("ba.isEngineVersionAtLeast(26, 2, 5)"), "false");
+	EXPECT_EQ(str("ba.isEngineVersionAtLeast(1, 0, 0, 0)"), "true");
+	EXPECT_EQ(str("ba.usesInvalidInsteadOfNil()"), "false");
+	EXPECT_EQ(str("ba.getVersionString():find('Vantor 2 Open v', 1, true) == 1"), "true");
+	EXPECT_EQ(str("select('#', ba.getModVersion())"), "4");
+	EXPECT_EQ(str("ba.hasFocus()"), "false");
+	EXPECT_EQ(str("ba.getCurrentPlayer():isValid()"), "true");
+	EXPECT_EQ(str("ba.loadPlayer('no such pilot'):isValid()"), "false");
+	EXPECT_TRUE(run("ba.setDiscordPresence('In the test') ba.setDiscordPresence('x', true)"));
+
+	const int saved_mode = Game_mode;
+	ASSERT_TRUE(run("ba.MultiplayerMode = true"));
+	EXPECT_EQ(str("ba.MultiplayerMode"), "true");
+	EXPECT_EQ(Game_mode & (GM_MULTIPLAYER | GM_NORMAL), GM_MULTIPLAYER);
+	ASSERT_TRUE(run("ba.MultiplayerMode = false"));
+	EXPECT_EQ(str("ba.MultiplayerMode"), "false");
+	Game_mode = 0;
+	EXPECT_EQ(str("ba.MultiplayerMode"), "nil");
+	Game_mode = saved_mode;
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

@@ -1,6 +1,22 @@
 #include "scripting/api/libs/base.h"
 
 #include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "globalincs/version.h"
+#include "io/keycontrol.h"
+#include "libs/discord/discord.h"
+#include "localization/localize.h"
+#include "mission/missionmessage.h"
+#include "mod_table/mod_table.h"
+#include "network/multi.h"
+#include "osapi/osapi.h"
+#include "parse/sexp.h"
+#include "pilotfile/pilotfile.h"
+#include "playerman/player.h"
+#include "playerman/player_services.h"
+#include "playerman/playercontrol.h"
+#include "playerman/players.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/util/LuaValueSerializer.h"
@@ -10,6 +26,9 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace scripting {
 namespace api {
@@ -20,6 +39,14 @@ const ade_lib* get_l_Base()
 	return lib;
 }
 const ade_lib& l_Base = *get_l_Base();
+
+player* player_h::get() const
+{
+	if (owned != nullptr) {
+		return owned.get();
+	}
+	return index >= 0 && index < MAX_PILOT_RECORDS ? &Players[index] : nullptr;
+}
 
 namespace {
 
@@ -336,7 +363,432 @@ const ade_func l_Base_getFrametime(
 	"The parameter of this function is inverted from the naming (passing true returns non-adjusted time). Please "
 	"use either getMissionFrametime() or getRealFrametime().");
 
-// The second half of the library attaches its entries between these and the serialisers.
+// ---- Game state, player, controls, text and environment ------------------------------------------
+
+int base_getCurrentGameState(lua_State* L)
+{
+	int depth = 0;
+	ade_get_args(L, "|i", &depth);
+	// Below the bottom of the stack (a negative depth) is as empty as above its top.
+	if (depth < 0 || depth > gameseq_get_depth()) {
+		return ade_set_error(L, "o", get_l_GameState()->Set(gamestate_h()));
+	}
+	return ade_set_args(L, "o", get_l_GameState()->Set(gamestate_h(gameseq_get_state(depth))));
+}
+const ade_func l_Base_getCurrentGameState("getCurrentGameState", base_getCurrentGameState, l_Base, "[number depth]",
+                                          "Gets current game state, or the state that many levels below the top of "
+                                          "the state stack",
+                                          "gamestate", "Current game state at specified depth, or invalid handle if "
+                                                       "the depth is beyond the stack");
+
+int base_getCurrentMPStatus(lua_State* L)
+{
+	if (Game_mode & GM_MULTIPLAYER) {
+		if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_AM_MASTER)) {
+			return ade_set_args(L, "s", "MULTIPLAYER_MASTER");
+		}
+		if (Net_player != nullptr && (Net_player->flags & NETINFO_FLAG_GAME_HOST)) {
+			return ade_set_args(L, "s", "MULTIPLAYER_HOST");
+		}
+		return ade_set_args(L, "s", "MULTIPLAYER_CLIENT");
+	}
+	return ade_set_args(L, "s", "SINGLEPLAYER");
+}
+const ade_func l_Base_getCurrentMPStatus("getCurrentMPStatus", base_getCurrentMPStatus, l_Base, nullptr,
+                                         "Gets this computer's current MP status", "string",
+                                         "Current MP status: MULTIPLAYER_MASTER, MULTIPLAYER_HOST, "
+                                         "MULTIPLAYER_CLIENT or SINGLEPLAYER");
+
+int base_getCurrentPlayer(lua_State* L)
+{
+	return ade_set_args(L, "o", get_l_Player()->Set(player_h(Player_num)));
+}
+const ade_func l_Base_getCurrentPlayer("getCurrentPlayer", base_getCurrentPlayer, l_Base, nullptr,
+                                       "Gets a handle of the currently used player.<br><b>Note:</b> If there is no "
+                                       "current player then the first player will be returned, check if the player "
+                                       "is valid before using it!",
+                                       "player", "Player handle");
+
+int base_loadPlayer(lua_State* L)
+{
+	const char* callsign = nullptr;
+	if (!ade_get_args(L, "s", &callsign)) {
+		return ade_set_error(L, "o", get_l_Player()->Set(player_h()));
+	}
+	auto record = std::make_shared<player>();
+	record->reset();
+	if (!Pilot.load_player(callsign, record.get(), false)) {
+		return ade_set_error(L, "o", get_l_Player()->Set(player_h()));
+	}
+	return ade_set_args(L, "o", get_l_Player()->Set(player_h(std::move(record))));
+}
+const ade_func l_Base_loadPlayer("loadPlayer", base_loadPlayer, l_Base, "string callsign",
+                                 "Loads the player with the specified callsign.", "player",
+                                 "Player loaded from disk, or invalid handle if it could not be loaded");
+
+int base_savePlayer(lua_State* L)
+{
+	player_h* plr = nullptr;
+	if (!ade_get_args(L, "o", get_l_Player()->GetPtr(&plr))) {
+		return ade_set_args(L, "b", false);
+	}
+	return ade_set_args(L, "b", Pilot.save_player(plr->get()));
+}
+const ade_func l_Base_savePlayer("savePlayer", base_savePlayer, l_Base, "player plr",
+                                 "Saves the specified player.", "boolean",
+                                 "true if successful, false if not or plr is nil");
+
+// An enumeration argument, read in place: null when absent or not an enumeration.
+enum_h* optional_enum(lua_State* L, int* read)
+{
+	enum_h* e = nullptr;
+	*read = ade_get_args(L, "|o", get_l_Enum()->GetPtr(&e));
+	return e;
+}
+
+int base_setControlMode(lua_State* L)
+{
+	int read = 0;
+	const enum_h* e = optional_enum(L, &read);
+	if (read == 0 && lua_gettop(L) == 0) {
+		if (lua_game_control & NORMAL_CONTROLS) {
+			return ade_set_args(L, "s", "NORMAL");
+		}
+		if (lua_game_control & LUA_STEERING_CONTROLS) {
+			return ade_set_args(L, "s", "STEERING");
+		}
+		if (lua_game_control & LUA_FULL_CONTROLS) {
+			return ade_set_args(L, "s", "FULL");
+		}
+		return ade_set_error(L, "s", "");
+	}
+	if (e == nullptr) {
+		return ade_set_error(L, "s", "");
+	}
+	const int flight = NORMAL_CONTROLS | LUA_STEERING_CONTROLS | LUA_FULL_CONTROLS;
+	switch (e->index) {
+	case LE_NORMAL_CONTROLS:
+		lua_game_control = (lua_game_control & ~flight) | NORMAL_CONTROLS;
+		return ade_set_args(L, "s", "NORMAL CONTROLS");
+	case LE_LUA_STEERING_CONTROLS:
+		lua_game_control = (lua_game_control & ~flight) | LUA_STEERING_CONTROLS;
+		return ade_set_args(L, "s", "LUA STEERING CONTROLS");
+	case LE_LUA_FULL_CONTROLS:
+		lua_game_control = (lua_game_control & ~flight) | LUA_FULL_CONTROLS;
+		return ade_set_args(L, "s", "LUA FULL CONTROLS");
+	default:
+		return ade_set_error(L, "s", "");
+	}
+}
+const ade_func l_Base_setControlMode("setControlMode", base_setControlMode, l_Base,
+                                     "nil|enumeration mode /* FLIGHT_CONTROL_* */",
+                                     "Sets the current control mode for the game.", "string",
+                                     "Current control mode, or nil if the mode is not valid");
+
+// The button modes keep the key processor's own word: normal is neither override nor additive.
+int base_setButtonControlMode(lua_State* L)
+{
+	int read = 0;
+	const enum_h* e = optional_enum(L, &read);
+	const int modes = LUA_BUTTON_OVERRIDE | LUA_BUTTON_ADDITIVE;
+	if (read == 0 && lua_gettop(L) == 0) {
+		if ((lua_game_control_buttons & modes) == 0) {
+			return ade_set_args(L, "s", "NORMAL");
+		}
+		if (lua_game_control_buttons & LUA_BUTTON_OVERRIDE) {
+			return ade_set_args(L, "s", "OVERRIDE");
+		}
+		return ade_set_args(L, "s", "ADDITIVE");
+	}
+	if (e == nullptr) {
+		return ade_set_error(L, "s", "");
+	}
+	switch (e->index) {
+	case LE_NORMAL_BUTTON_CONTROLS:
+		lua_game_control_buttons &= ~modes;
+		return ade_set_args(L, "s", "NORMAL BUTTON CONTROL");
+	case LE_LUA_ADDITIVE_BUTTON_CONTROL:
+		lua_game_control_buttons = (lua_game_control_buttons & ~modes) | LUA_BUTTON_ADDITIVE;
+		return ade_set_args(L, "s", "LUA ADDITIVE BUTTON CONTROL");
+	case LE_LUA_OVERRIDE_BUTTON_CONTROL:
+		lua_game_control_buttons = (lua_game_control_buttons & ~modes) | LUA_BUTTON_OVERRIDE;
+		return ade_set_args(L, "s", "LUA OVERRIDE BUTTON CONTROL");
+	default:
+		return ade_set_error(L, "s", "");
+	}
+}
+const ade_func l_Base_setButtonControlMode("setButtonControlMode", base_setButtonControlMode, l_Base,
+                                           "nil|enumeration mode /* BUTTON_CONTROL_* */",
+                                           "Sets the current control mode for the game.", "string",
+                                           "Current control mode, or nil if the mode is not valid");
+
+int base_getControlInfo(lua_State* L)
+{
+	return ade_set_args(L, "o", get_l_Control_Info()->Set(1));
+}
+const ade_func l_Base_getControlInfo("getControlInfo", base_getControlInfo, l_Base, nullptr,
+                                     "Gets the control info handle.", "control_info", "control info handle");
+
+int base_setTips(lua_State* L)
+{
+	if (Player == nullptr) {
+		return 0;
+	}
+	bool tips = false;
+	if (!ade_get_args(L, "b", &tips)) {
+		return 0;
+	}
+	Player->tips = tips ? 1 : 0;
+	return 0;
+}
+const ade_func l_Base_setTips("setTips", base_setTips, l_Base, "boolean",
+                              "Sets whether to display tips of the day the next time the current pilot enters the "
+                              "mainhall.",
+                              nullptr, nullptr);
+
+int base_getGameDifficulty(lua_State* L)
+{
+	return ade_set_args(L, "i", Game_skill_level + 1);
+}
+const ade_func l_Base_getGameDifficulty("getGameDifficulty", base_getGameDifficulty, l_Base, nullptr,
+                                        "Returns the difficulty level from 1-5, 1 being the lowest, (Very Easy) and "
+                                        "5 being the highest (Insane)",
+                                        "number", "Difficulty level as integer");
+
+int base_postGameEvent(lua_State* L)
+{
+	gameevent_h* ev = nullptr;
+	if (!ade_get_args(L, "o", get_l_GameEvent()->GetPtr(&ev)) || !ev->isValid()) {
+		return ade_set_error(L, "b", false);
+	}
+	gameseq_post_event(ev->Get());
+	return ade_set_args(L, "b", true);
+}
+const ade_func l_Base_postGameEvent("postGameEvent", base_postGameEvent, l_Base, "gameevent Event",
+                                    "Sets current game event. Note that you can crash the game by posting an event "
+                                    "in an improper state.",
+                                    "boolean", "True if event was posted, false if passed event was invalid");
+
+int base_XSTR(lua_State* L)
+{
+	const char* text = nullptr;
+	int id = -1;
+	bool tstrings = true;
+	if (!ade_get_args(L, "si|b", &text, &id, &tstrings)) {
+		return 0;
+	}
+	if (tstrings) {
+		char buf[64];
+		snprintf(buf, sizeof(buf), "%d", id);
+		const TQX_string request = TQX_string("XSTR(\"") + text + "\", " + buf + ")";
+		TQX_string out;
+		lcl_ext_localize(request, out);
+		return ade_set_args(L, "s", out);
+	}
+	return ade_set_args(L, "s", XSTR(text, id, false));
+}
+const ade_func l_Base_XSTR("XSTR", base_XSTR, l_Base, "string text, number id, boolean tstrings=true",
+                           "Gets the translated version of text with the given id. The uses the tstrings.tbl for "
+                           "performing the translation by default. Set tstrings to false to use strings.tbl instead. "
+                           "Passing -1 as the id will always return the given text.",
+                           "string", "The translated text");
+
+template <bool (*Replace)(TQX_string&)>
+int base_replace(lua_State* L)
+{
+	const char* text = nullptr;
+	if (!ade_get_args(L, "s", &text)) {
+		return 0;
+	}
+	TQX_string out = text;
+	Replace(out);
+	return ade_set_args(L, "s", out);
+}
+bool translate_tokens(TQX_string& text)
+{
+	message_translate_tokens(text);
+	return true;
+}
+const ade_func l_Base_replaceTokens("replaceTokens", base_replace<translate_tokens>, l_Base, "string text",
+                                    "Returns a string that replaces any default control binding to current binding "
+                                    "(same as Directive Text). Default binding must be encapsulated by '$$' for "
+                                    "replacement to work.",
+                                    "string", "Updated string or nil if invalid");
+const ade_func l_Base_replaceVariables("replaceVariables", base_replace<sexp_replace_variable_names_with_values>,
+                                       l_Base, "string text",
+                                       "Returns a string that replaces any variable name with the variable value "
+                                       "(same as text in Briefings, Debriefings, or Messages). Variable name must be "
+                                       "preceded by '$' for replacement to work.",
+                                       "string", "Updated string or nil if invalid");
+const ade_func l_Base_replaceContainers("replaceContainers", base_replace<sexp_container_replace_refs_with_values>,
+                                        l_Base, "string text",
+                                        "Returns a string that replaces any container reference with the "
+                                        "container's value. Container references must be surrounded by '&'.",
+                                        "string", "Updated string or nil if invalid");
+
+int base_inMissionEditor(lua_State* L)
+{
+	return ade_set_args(L, "b", Quim_running != 0);
+}
+const ade_func l_Base_inMissionEditor("inMissionEditor", base_inMissionEditor, l_Base, nullptr,
+                                      "Determine if the current script is running in the mission editor", "boolean",
+                                      "true if in the mission editor, false otherwise");
+
+int base_inDebug(lua_State* L)
+{
+#ifdef NDEBUG
+	return ade_set_args(L, "b", false);
+#else
+	return ade_set_args(L, "b", true);
+#endif
+}
+const ade_func l_Base_inDebug("inDebug", base_inDebug, l_Base, nullptr,
+                              "Determines if VNO is running in debug mode", "boolean",
+                              "true if debug, false if release");
+
+int base_inStandalone(lua_State* L)
+{
+	return ade_set_args(L, "b", Is_standalone != 0);
+}
+const ade_func l_Base_inStandalone("inStandalone", base_inStandalone, l_Base, nullptr,
+                                   "Determines if VNO is running as a standalone server", "boolean",
+                                   "true if standalone, false otherwise");
+
+int base_isEngineVersionAtLeast(lua_State* L)
+{
+	int major = 0;
+	int minor = 0;
+	int build = 0;
+	int revision = 0;
+	if (!ade_get_args(L, "iii|i", &major, &minor, &build, &revision)) {
+		return ade_set_error(L, "b", false);
+	}
+	return ade_set_args(L, "b", gameversion::check_at_least(gameversion::version(major, minor, build, revision)));
+}
+const ade_func l_Base_isEngineVersionAtLeast("isEngineVersionAtLeast", base_isEngineVersionAtLeast, l_Base,
+                                             "number major, number minor, number build, [number revision = 0]",
+                                             "Checks if the current version of the engine is at least the specified "
+                                             "version. This can be used to check if a feature introduced in a later "
+                                             "version of the engine is available.",
+                                             "boolean", "true if the version is at least the specified version. false "
+                                                        "otherwise.");
+
+int base_usesInvalidInsteadOfNil(lua_State* L)
+{
+	return ade_set_args(L, "b", Lua_API_returns_nil_instead_of_invalid_object);
+}
+const ade_func l_Base_usesInvalidInsteadOfNil("usesInvalidInsteadOfNil", base_usesInvalidInsteadOfNil, l_Base,
+                                              nullptr,
+                                              "Checks if the '$Lua API returns nil instead of invalid object:' "
+                                              "option is set in game_settings.tbl.",
+                                              "boolean", "true if the option is set, false otherwise");
+
+int base_getCurrentLanguage(lua_State* L)
+{
+	if (Lcl_current_lang == LCL_UNTRANSLATED) {
+		return ade_set_args(L, "s", "UNTRANSLATED");
+	}
+	if (Lcl_current_lang == LCL_RETAIL_HYBRID) {
+		return ade_set_args(L, "s", "RETAIL HYBRID");
+	}
+	const int i = lcl_get_current_lang_index();
+	if (i < 0 || static_cast<size_t>(i) >= Lcl_languages.size()) {
+		return ade_set_args(L, "s", "");
+	}
+	return ade_set_args(L, "s", Lcl_languages[i].lang_name);
+}
+const ade_func l_Base_getCurrentLanguage("getCurrentLanguage", base_getCurrentLanguage, l_Base, nullptr,
+                                         "Determines the language that is being used by the engine. This returns "
+                                         "the full name of the language (e.g. \"English\").",
+                                         "string", "The current game language");
+
+int base_getCurrentLanguageExtension(lua_State* L)
+{
+	const int i = lcl_get_current_lang_index();
+	if (i < 0 || static_cast<size_t>(i) >= Lcl_languages.size()) {
+		return ade_set_args(L, "s", "");
+	}
+	return ade_set_args(L, "s", Lcl_languages[i].lang_ext);
+}
+const ade_func l_Base_getCurrentLanguageExtension("getCurrentLanguageExtension", base_getCurrentLanguageExtension,
+                                                  l_Base, nullptr,
+                                                  "Determines the file extension of the language that is being used "
+                                                  "by the engine. This returns a short code for the current "
+                                                  "language that can be used for creating language specific file "
+                                                  "names (e.g. \"gr\" when the current language is German). This "
+                                                  "will return an empty string for the default language.",
+                                                  "string", "The current game language");
+
+int base_getVersionString(lua_State* L)
+{
+	return ade_set_args(L, "s", gameversion::get_version_string());
+}
+const ade_func l_Base_getVersionString("getVersionString", base_getVersionString, l_Base, nullptr,
+                                       "Returns a string describing the version of the build that is currently "
+                                       "running. This is mostly intended to be displayed to the user and not "
+                                       "processed by a script so don't rely on the exact format of the string.",
+                                       "string", "The version information");
+
+int base_getModRootName(lua_State* L)
+{
+	if (Cmdline_mod == nullptr || Cmdline_mod[0] == '\0') {
+		return ade_set_args(L, "s", "");
+	}
+	TQX_string root = Cmdline_mod;
+	const size_t slash = root.find('/');
+	if (slash != TQX_string::npos) {
+		root.resize(slash);
+	}
+	return ade_set_args(L, "s", root);
+}
+const ade_func l_Base_getModRootName("getModRootName", base_getModRootName, l_Base, nullptr,
+                                     "Returns the name of the current mod's root folder.", "string",
+                                     "The mod root or empty string if the mod runs without a -mod line");
+
+int base_getModTitle(lua_State* L)
+{
+	return ade_set_args(L, "s", Mod_title);
+}
+const ade_func l_Base_getModTitle("getModTitle", base_getModTitle, l_Base, nullptr,
+                                  "Returns the name of the current mod's title.", "string",
+                                  "The mod title or empty string if the mod title is not set");
+
+int base_getModVersion(lua_State* L)
+{
+	const gameversion::version v(Mod_version, -1);
+	return ade_set_args(L, "siii", Mod_version, v.major, v.minor, v.build);
+}
+const ade_func l_Base_getModVersion("getModVersion", base_getModVersion, l_Base, nullptr,
+                                    "Returns the version of the current mod as defined in game_settings.tbl. If the "
+                                    "version is semantic versioning then the returned numbers will reflect that. "
+                                    "Otherwise the numbers are -1.",
+                                    "string, number, number, number",
+                                    "The mod version string; the major, minor, patch version numbers, -1 if they "
+                                    "are not set");
+
+int base_MultiplayerMode(lua_State* L)
+{
+	bool multi = false;
+	if (lua_toboolean(L, lua_upvalueindex(2)) != 0 && ade_get_args(L, "*|b", &multi) >= 2) {
+		if (multi) {
+			Game_mode = (Game_mode | GM_MULTIPLAYER) & ~GM_NORMAL;
+		} else {
+			Game_mode = (Game_mode | GM_NORMAL) & ~GM_MULTIPLAYER;
+		}
+	}
+	if (Game_mode & GM_MULTIPLAYER) {
+		return ade_set_args(L, "b", true);
+	}
+	if (Game_mode & GM_NORMAL) {
+		return ade_set_args(L, "b", false);
+	}
+	return 0;
+}
+const ade_virtvar l_Base_MultiplayerMode("MultiplayerMode", base_MultiplayerMode, l_Base, "boolean",
+                                         "Determines if the game is currently in single- or multiplayer mode",
+                                         "boolean",
+                                         "true if in multiplayer mode, false if in singleplayer. If neither is the "
+                                         "case (e.g. on game init) nil will be returned");
 
 int base_serializeValue(lua_State* L)
 {
@@ -376,6 +828,109 @@ int base_deserializeValue(lua_State* L)
 const ade_func l_Base_deserializeValue("deserializeValue", base_deserializeValue, l_Base, "bytearray serialized",
                                        "Deserializes a previously serialized Lua value.", "any",
                                        "The deserialized Lua value.");
+
+int base_setDiscordPresence(lua_State* L)
+{
+	const char* text = nullptr;
+	bool gameplay = false;
+	if (!ade_get_args(L, "s|b", &text, &gameplay)) {
+		return 0;
+	}
+	if (!gameplay) {
+		libs::discord::set_presence_string(text);
+	} else if (Game_mode & GM_IN_MISSION) {
+		libs::discord::set_presence_gameplay();
+	}
+	return 0;
+}
+const ade_func l_Base_setDiscordPresence("setDiscordPresence", base_setDiscordPresence, l_Base,
+                                         "string DisplayText, [boolean Gameplay]",
+                                         "Sets the Discord presence to a specific string. If Gameplay is true then "
+                                         "the string is ignored and the in-mission presence is shown instead.",
+                                         nullptr, nullptr);
+
+int base_hasFocus(lua_State* L)
+{
+	return ade_set_args(L, "b", os_foreground());
+}
+const ade_func l_Base_hasFocus("hasFocus", base_hasFocus, l_Base, nullptr,
+                               "Returns if the game engine has focus or not", "boolean",
+                               "True if the game has focus, false if it has been lost");
+
+// ---- GameEvents and GameStates ----------------------------------------------------------------------
+
+// A name of the table first, then a 1-based number ("3" is the third entry).
+int lookup_index(const char* key, int count, int (*by_name)(const char*))
+{
+	if (key == nullptr) {
+		return -1;
+	}
+	const int named = by_name(key);
+	if (named >= 0) {
+		return named;
+	}
+	char* end = nullptr;
+	const long n = strtol(key, &end, 10);
+	if (end == key || n < 1 || n > count) {
+		return -1;
+	}
+	return static_cast<int>(n - 1);
+}
+
+int gameseq_state_by_name(const char* name)
+{
+	return gameseq_get_state_idx(name);
+}
+
+const ade_lib l_Base_Events("GameEvents", &l_Base, nullptr, "Vantor 2 game events");
+
+int base_events_index(lua_State* L)
+{
+	const char* key = nullptr;
+	if (!ade_get_args(L, "*s", &key)) {
+		return ade_set_error(L, "o", get_l_GameEvent()->Set(gameevent_h()));
+	}
+	const int i = lookup_index(key, Num_gs_event_text, gameseq_get_event_idx);
+	if (i < 0 || i >= Num_gs_event_text) {
+		return ade_set_error(L, "o", get_l_GameEvent()->Set(gameevent_h()));
+	}
+	return ade_set_args(L, "o", get_l_GameEvent()->Set(gameevent_h(i)));
+}
+const ade_indexer l_Base_Events_indexer(base_events_index, l_Base_Events, "number/string IndexOrName",
+                                        "Array of game events", "gameevent",
+                                        "Game event, or invalid gameevent handle if index is invalid");
+
+int base_events_len(lua_State* L)
+{
+	return ade_set_args(L, "i", Num_gs_event_text);
+}
+const ade_func l_Base_Events_len("__len", base_events_len, l_Base_Events, nullptr, "Number of events", "number",
+                                 "Number of events");
+
+const ade_lib l_Base_States("GameStates", &l_Base, nullptr, "Vantor 2 states");
+
+int base_states_index(lua_State* L)
+{
+	const char* key = nullptr;
+	if (!ade_get_args(L, "*s", &key)) {
+		return ade_set_error(L, "o", get_l_GameState()->Set(gamestate_h()));
+	}
+	const int i = lookup_index(key, Num_gs_state_text, gameseq_state_by_name);
+	if (i < 0 || i >= Num_gs_state_text) {
+		return ade_set_error(L, "o", get_l_GameState()->Set(gamestate_h()));
+	}
+	return ade_set_args(L, "o", get_l_GameState()->Set(gamestate_h(i)));
+}
+const ade_indexer l_Base_States_indexer(base_states_index, l_Base_States, "number/string IndexOrName",
+                                        "Array of game states", "gamestate",
+                                        "Game state, or invalid gamestate handle if index is invalid");
+
+int base_states_len(lua_State* L)
+{
+	return ade_set_args(L, "i", Num_gs_state_text);
+}
+const ade_func l_Base_States_len("__len", base_states_len, l_Base_States, nullptr, "Number of states", "number",
+                                 "Number of states");
 
 } // namespace
 

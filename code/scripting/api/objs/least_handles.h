@@ -14,6 +14,7 @@
 #include <memory>
 
 class HudGauge;
+struct player;
 
 namespace scripting {
 namespace api {
@@ -46,7 +47,6 @@ VT2_LEAST_OWNING_HANDLE(movie_player_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
 VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
-VT2_LEAST_OWNING_HANDLE(player_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
 VT2_LEAST_HANDLE(dockingbay_h);
@@ -115,6 +115,18 @@ VT2_LEAST_HANDLE(sim_mission_h);
 
 #undef VT2_LEAST_HANDLE
 #undef VT2_LEAST_OWNING_HANDLE
+
+// A pilot record: the local one by its index in Players, or one a script loaded, owned by the value.
+struct player_h {
+	int index = -1;
+	std::shared_ptr<player> owned;
+	player_h() = default;
+	explicit player_h(int i) : index(i) {}
+	explicit player_h(std::shared_ptr<player> record) : owned(std::move(record)) {}
+	bool isValid() const { return owned != nullptr || index >= 0; }
+	// The record, or null.
+	player* get() const;
+};
 
 // Plain values without a validity rule of their own.
 struct control_h {
