@@ -12,6 +12,7 @@
 #include "osapi/dialogs.h"
 #include "osapi/outwnd.h"
 #include "scripting/ade_api.h"
+#include "scripting/hook_api.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
 #include "scripting/scripting.h"
@@ -569,6 +570,71 @@ TEST_F(ScriptValuesTest, EnvironmentAndTextQueries)
 	Game_mode = 0;
 	EXPECT_EQ(str("ba.MultiplayerMode"), "nil");
 	Game_mode = saved_mode;
+}
+
+// ---- Engine and hook variables ------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, AddHookChecksNamesAndConditions)
+{
+	struct Case {
+		const char* call;
+		bool added;
+		const char* report;
+	};
+	const Case cases[] = {
+		{"engine.addHook('on frame', function() end)", false, "Invalid hook name 'on frame'!"},
+		{"engine.addHook('On Frame', function() end, {State = 'GS_STATE_GAME_PLAY'})", true, nullptr},
+		{"engine.addHook('On Frame', function() end, {state = 'GS_STATE_GAME_PLAY'})", true, nullptr},
+		{"engine.addHook('On Frame', function() end, {Bogus = 'x'})", false,
+		 "Condition 'x' is not valid for hook 'On Frame'. The hook will not evaluate!"},
+		{"engine.addHook('On Frame', function() end, {State = 5})", false,
+		 "Conditional value '5.000000' for key 'State' is not a string"},
+		{"engine.addHook('On Frame', function() end, {[1] = 'x'})", false, "Conditional key '1.000000' is not a string"},
+		{"engine.addHook('On Frame', 5)", false, "is an invalid type"},
+	};
+	for (const auto& c : cases) {
+		errors.clear();
+		EXPECT_EQ(str(c.call), c.added ? "true" : "false") << c.call;
+		if (c.report != nullptr) {
+			EXPECT_EQ(reported(c.report), 1) << c.call;
+		} else {
+			EXPECT_TRUE(errors.empty()) << c.call << ": " << errors.front();
+		}
+	}
+}
+
+TEST_F(ScriptValuesTest, RemovedHooksAreReportedAndStillAdded)
+{
+	static const auto removed = scripting::OverridableHook<>::Factory(
+	    "On Lua Values Removed", "A hook removed long ago.", {},
+	    scripting::HookDeprecationOptions(gameversion::version(1, 0, 0, 0), scripting::DeprecationLevel::LEVEL_ERROR));
+	EXPECT_EQ(str("engine.addHook('On Lua Values Removed', function() end, nil, function() return false end)"), "true");
+	EXPECT_EQ(reported("is removed since version 1.0.0 and cannot be used!"), 2);
+	EXPECT_EQ(reported("Overriding Hook 'On Lua Values Removed' is removed since version 1.0.0 and cannot be used!"), 1);
+}
+
+TEST_F(ScriptValuesTest, HookVariablesAndTheirNames)
+{
+	EXPECT_EQ(str("hv.Thing"), "nil");
+	EXPECT_EQ(num("#hv.Globals"), 0);
+	EXPECT_EQ(str("hv.Globals[1]"), "");
+	Script_system.SetHookVar("First", 'i', 1);
+	Script_system.SetHookVar("Second", 's', "two");
+	EXPECT_EQ(num("#hv.Globals"), 2);
+	const std::string a = str("hv.Globals[1]");
+	const std::string b = str("hv.Globals[2]");
+	EXPECT_TRUE((a == "First" && b == "Second") || (a == "Second" && b == "First")) << a << ", " << b;
+	EXPECT_EQ(str("hv.Globals[3]"), "");
+	EXPECT_EQ(str("hv.Globals[0]"), "");
+	EXPECT_EQ(str("hv.Second"), "two");
+	Script_system.RemHookVars({"First", "Second"});
+	EXPECT_EQ(num("#hv.Globals"), 0);
+	EXPECT_EQ(str("hv.Second"), "nil");
+
+	// Sleeping refuses negative spans; a tracing category made by a script times its body.
+	EXPECT_TRUE(run("engine.sleep(-5) engine.sleep(0.0015)"));
+	EXPECT_TRUE(run("n = 0 engine.createTracingCategory('Lua values'):trace(function() n = n + 1 end)"));
+	EXPECT_EQ(num("n"), 1);
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

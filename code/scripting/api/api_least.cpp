@@ -1,10 +1,7 @@
-// Least script API until the script API units land: the native handles of the 144 object types
-// with their validators and network functions, the members the engine already hands to scripts
-// (ship and helper names, operator arguments), the few base and file library calls the built-in
-// scripts make, value serialisation, reading hook variables, hooks added by scripts (engine.addHook,
-// without deprecation checks), a few asynchronous calls (async.run, await, yield and the two
-// executors) and the enumeration constants (only the execution-context ones form a group; none has
-// a description or is deprecated).
+// Least script API until the script API units land: the native handles of the object types with
+// their validators and network functions, the members the engine already hands to scripts (ship
+// and helper names, operator arguments), the few file library calls the built-in scripts make
+// (reading only) and a few asynchronous calls (async.run, await, yield and the two executors).
 
 #include "scripting/api/objs/declared_types.h"
 
@@ -472,103 +469,7 @@ int file_close(lua_State* L)
 }
 const ade_func l_File_close("close", file_close, l_File, nullptr, "Closes the file", nullptr, nullptr);
 
-// ---- Value serialisation, hooks added by scripts, asynchronous tasks ----------------------------
-
-const ade_lib l_HookVar("HookVariables", nullptr, "hv", "Hook variables");
-
-// hv.Name: the newest value of the hook variable, nil when it has none.
-int hookvar_index(lua_State* L)
-{
-	const char* name = nullptr;
-	if (!ade_get_args(L, "*s", &name)) {
-		return 0;
-	}
-	const auto& map = script_state::GetScriptState(L)->GetHookVariableReferences();
-	const auto it = map.find(name);
-	if (it == map.end() || it->second.empty()) {
-		return 0;
-	}
-	it->second.back()->pushValue(L);
-	return 1;
-}
-const ade_indexer l_HookVar_indexer(hookvar_index, l_HookVar, "string variableName",
-                                    "Retrieves a hook variable value", "any", "The value, or nil");
-
-int hookvar_Globals(lua_State* L)
-{
-	lua_newtable(L);
-	int i = 1;
-	for (const auto& entry : script_state::GetScriptState(L)->GetHookVariableReferences()) {
-		if (!entry.second.empty()) {
-			lua_pushlstring(L, entry.first.data(), entry.first.size());
-			lua_rawseti(L, -2, i++);
-		}
-	}
-	return 1;
-}
-const ade_virtvar l_HookVar_Globals("Globals", hookvar_Globals, l_HookVar, nullptr,
-                                    "The names of the hook variables that have a value", "table",
-                                    "The names");
-
-const ade_lib l_Engine("Engine", nullptr, "engine", "Basic engine access functions");
-
-// engine.addHook(name, hook function, [conditions table, override function])
-int engine_addHook(lua_State* L)
-{
-	const char* name = nullptr;
-	luacpp::LuaFunction hook;
-	luacpp::LuaTable conditions;
-	luacpp::LuaFunction override_func;
-	if (!ade_get_args(L, "su|tu", &name, &hook, &conditions, &override_func)) {
-		return ade_set_args(L, "b", false);
-	}
-	const HookBase* target = scripting_string_to_action(name);
-	if (target == nullptr) {
-		os::dialogs::LuaError(L, "Invalid hook name '%s'!", name);
-		return ade_set_args(L, "b", false);
-	}
-	const luacpp::LuaFunction handler = luacpp::LuaFunction::createFromCFunction(L, ade_friendly_error);
-	script_action action;
-	action.hook.hook_function.language = 1;
-	action.hook.hook_function.function = hook;
-	action.hook.hook_function.function.setErrorFunction(handler);
-	if (override_func.isValid()) {
-		action.hook.override_function.language = 1;
-		action.hook.override_function.function = override_func;
-		action.hook.override_function.function.setErrorFunction(handler);
-	}
-	if (conditions.isValid()) {
-		for (const auto& pair : conditions) {
-			if (!pair.first.is(luacpp::ValueType::STRING) || !pair.second.is(luacpp::ValueType::STRING)) {
-				os::dialogs::LuaError(L, "Conditions of addHook must map names to texts!");
-				return ade_set_args(L, "b", false);
-			}
-			const TQX_string key = pair.first.getString();
-			const TQX_string value = pair.second.getString();
-			const ConditionalType type = scripting_string_to_condition(key.c_str());
-			if (type != CHC_NONE) {
-				script_condition cond;
-				cond.condition_type = type;
-				cond.condition_string = value;
-				cond.condition_cached_value = cache_condition(type, value);
-				action.global_conditions.push_back(std::move(cond));
-				continue;
-			}
-			const auto local = target->_conditions.find(key);
-			if (local == target->_conditions.end()) {
-				os::dialogs::LuaError(L, "Condition '%s' is not valid for hook '%s'!", key.c_str(), name);
-				return ade_set_args(L, "b", false);
-			}
-			action.local_conditions.push_back(local->second->parse(value));
-		}
-	}
-	script_state::GetScriptState(L)->AddConditionedHook(target->getHookId(), std::move(action));
-	return ade_set_args(L, "b", true);
-}
-const ade_func l_Engine_addHook("addHook", engine_addHook, l_Engine,
-                                "string name, function() => nil hook, [table conditionals, function() => boolean override]",
-                                "Adds a function to be called from the specified game hook", "boolean",
-                                "true if successful, false otherwise");
+// ---- Asynchronous tasks -------------------------------------------------------------------------
 
 const ade_lib l_Async("Async", nullptr, "async", "Support library for asynchronous operations");
 
