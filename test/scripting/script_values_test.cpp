@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdline/cmdline.h"
+#include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "io/keycontrol.h"
@@ -635,6 +636,152 @@ TEST_F(ScriptValuesTest, HookVariablesAndTheirNames)
 	EXPECT_TRUE(run("engine.sleep(-5) engine.sleep(0.0015)"));
 	EXPECT_TRUE(run("n = 0 engine.createTracingCategory('Lua values'):trace(function() n = n + 1 end)"));
 	EXPECT_EQ(num("n"), 1);
+}
+
+// ---- Executors, contexts, promises and tasks ----------------------------------------------------
+
+TEST_F(ScriptValuesTest, ScheduledFunctionsRunUntilTheyAreDone)
+{
+	ASSERT_TRUE(run("runs = 0 nested = 0 exec = async.OnFrameExecutor"
+	                " ok = exec:schedule(function() runs = runs + 1"
+	                "   if runs == 1 then exec:schedule(function() nested = nested + 1 end) end"
+	                "   return runs < 3 end)"
+	                " failing = exec:schedule(function() error('boom') end)"));
+	EXPECT_EQ(str("ok"), "true");
+	for (int frame = 1; frame <= 4; ++frame) {
+		executor::OnFrameExecutor->process();
+		EXPECT_EQ(num("runs"), std::min(frame, 3)) << frame;
+		// Scheduled from inside a processing: runs at the next one.
+		EXPECT_EQ(num("nested"), frame >= 2 ? 1 : 0) << frame;
+	}
+	EXPECT_EQ(reported("boom"), 1);
+	EXPECT_EQ(str("exec:schedule(5)"), "false");
+	EXPECT_EQ(str("async.OnFrameExecutor:isValid()"), "true");
+}
+
+TEST_F(ScriptValuesTest, ExecutionContextsReportTheirState)
+{
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"async.context.createLuaState(function() return CONTEXT_SUSPENDED end):determineState()", "CONTEXT_SUSPENDED"},
+		{"async.context.createLuaState(function() return CONTEXT_VALID end):determineState()", "CONTEXT_VALID"},
+		{"async.context.combineContexts():determineState()", "CONTEXT_VALID"},
+		{"async.context.combineContexts(async.context.createLuaState(function() return CONTEXT_SUSPENDED end), "
+		 "async.context.createLuaState(function() return CONTEXT_INVALID end)):determineState()",
+		 "CONTEXT_INVALID"},
+		{"async.context.combineContexts(async.context.createLuaState(function() return CONTEXT_VALID end), "
+		 "async.context.combineContexts(5)):isValid()",
+		 "false"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	errors.clear();
+	EXPECT_EQ(str("async.context.createLuaState(function() return CONTEXT_VALID, 1 end):determineState()"),
+	          "CONTEXT_INVALID");
+	EXPECT_EQ(reported("Need exactly one return value for Lua execution context function!"), 1);
+	EXPECT_EQ(str("async.context.createLuaState(function() return ORDER_DOCK end):determineState()"),
+	          "CONTEXT_INVALID");
+	EXPECT_EQ(reported("Got invalid enum value ORDER_DOCK from Lua context function."), 1);
+	// A failing context function is reported and reads as invalid instead of unwinding.
+	EXPECT_EQ(str("async.context.createLuaState(function() error('ctx') end):determineState()"), "CONTEXT_INVALID");
+	EXPECT_EQ(reported("ctx"), 1);
+}
+
+TEST_F(ScriptValuesTest, PromisesSettleOnceAndChain)
+{
+	ASSERT_TRUE(run("p = async.promise(function(resolve, reject) resolve(1, 2) resolve(3) reject(4) end)"));
+	EXPECT_EQ(str("p:isResolved() and not p:isErrored()"), "true");
+	EXPECT_EQ(str("select('#', p:getValue()) == 2 and select(2, p:getValue())"), "2");
+	EXPECT_EQ(reported("Promise has already been resolved or rejected before!"), 2);
+	EXPECT_EQ(str("p:getErrorValue()"), "nil");
+	EXPECT_EQ(reported("Tried to get the value of a promise that was not resolved!"), 1);
+
+	ASSERT_TRUE(run("e = async.errored('a', 2)"
+	                " c = e:catch(function(a, b) return a .. b end)"
+	                " w = e:continueWith(function() called = true end)"));
+	EXPECT_EQ(str("c:getValue()"), "a2");
+	EXPECT_EQ(str("w:isErrored() and select(2, w:getErrorValue())"), "2");
+	EXPECT_EQ(str("called"), "nil");
+
+	// Continuations of one promise run in the order they were attached; a failing one errors its
+	// own promise instead of unwinding the settling code.
+	ASSERT_TRUE(run("order = '' local res "
+	                "q = async.promise(function(r) res = r end) "
+	                "q:continueWith(function() order = order .. 'a' end) "
+	                "bad = q:continueWith(function() error('cont') end) "
+	                "q:continueWith(function() order = order .. 'b' end) res()"));
+	EXPECT_EQ(str("order"), "ab");
+	EXPECT_EQ(str("bad:isErrored()"), "true");
+	EXPECT_EQ(str("async.promise(function() error('body') end):isErrored()"), "true");
+	EXPECT_EQ(str("async.promise(5)"), "nil");
+	EXPECT_EQ(str("q:continueWith()"), "nil");
+	EXPECT_EQ(reported("'continueWith' function is invalid!"), 1);
+}
+
+TEST_F(ScriptValuesTest, TasksAwaitAndFail)
+{
+	EXPECT_EQ(str("async.run(function() return 7 end):getValue()"), "7");
+	// A failing task errors its promise with the error text and keeps the report.
+	errors.clear();
+	ASSERT_TRUE(run("f = async.run(function() error('task failed') end)"));
+	EXPECT_EQ(str("f:isErrored()"), "true");
+	EXPECT_NE(str("f:getErrorValue()").find("task failed"), std::string::npos);
+	EXPECT_GE(reported("task failed"), 1);
+
+	ASSERT_TRUE(run("after = false g = async.run(function() async.await(async.errored('x', 3)) after = true end)"));
+	EXPECT_EQ(str("g:isErrored() and select(2, g:getErrorValue())"), "3");
+	EXPECT_EQ(str("after"), "false");
+	ASSERT_TRUE(run("h = async.run(function() async.error('a', 2) end)"));
+	EXPECT_EQ(str("h:isErrored() and select(1, h:getErrorValue())"), "a");
+	EXPECT_EQ(str("async.run(function() return async.await(async.resolved(5)) end):getValue()"), "5");
+
+	// A yield of two values is reported and leaves the task waiting.
+	ASSERT_TRUE(run("y = async.run(function() coroutine.yield(1, 2) end)"));
+	EXPECT_EQ(reported("Wrong number of yielded values. Should be 1 but is 2"), 1);
+	EXPECT_EQ(str("y:isResolved() or y:isErrored()"), "false");
+
+	EXPECT_EQ(str("async.await(async.resolved(1))"), "nil");
+	EXPECT_EQ(reported("Tried to await something on the main thread! That is not supported."), 1);
+	EXPECT_EQ(str("async.error(1)"), "nil");
+	EXPECT_EQ(reported("Tried to cause a coroutine error on the main thread! That is not supported."), 1);
+	EXPECT_EQ(str("async.yield()"), "nil");
+	EXPECT_EQ(reported("There is no running executor at the moment."), 1);
+	ASSERT_TRUE(run("async.OnFrameExecutor = 1"));
+	EXPECT_EQ(reported("This property is read only!"), 1);
+}
+
+TEST_F(ScriptValuesTest, TasksOnTheFrameExecutorStepPerProcessing)
+{
+	ASSERT_TRUE(run("steps = 0 t = async.run(function()"
+	                "  steps = 1 async.await(async.yield()) steps = 2 async.await(async.yield()) steps = 3"
+	                "  return 'done' end, async.OnFrameExecutor, false)"));
+	EXPECT_EQ(num("steps"), 0);
+	const int expected[] = {1, 2, 3};
+	for (int frame = 0; frame < 3; ++frame) {
+		executor::OnFrameExecutor->process();
+		EXPECT_EQ(num("steps"), expected[frame]) << frame;
+	}
+	EXPECT_EQ(str("t:getValue()"), "done");
+
+	// A suspended context keeps the task waiting; an invalid one errors it.
+	ASSERT_TRUE(run("state = CONTEXT_SUSPENDED ran = false"
+	                " u = async.run(function() ran = true end, async.OnFrameExecutor,"
+	                "   async.context.createLuaState(function() return state end))"));
+	executor::OnFrameExecutor->process();
+	EXPECT_EQ(str("ran"), "false");
+	ASSERT_TRUE(run("state = CONTEXT_INVALID"));
+	executor::OnFrameExecutor->process();
+	EXPECT_EQ(str("ran"), "false");
+	EXPECT_EQ(str("u:getErrorValue()"), "Coroutine context became invalid.");
+
+	// Waiting on frames from inside the frame executor's own processing is refused.
+	ASSERT_TRUE(run("async.OnFrameExecutor:schedule(function() nested = async.awaitRunOnFrame(function() end) end)"));
+	executor::OnFrameExecutor->process();
+	EXPECT_EQ(reported("awaitRunOnFrame cannot be used from code that the frame executor is running!"), 1);
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

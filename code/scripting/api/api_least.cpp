@@ -1,7 +1,7 @@
 // Least script API until the script API units land: the native handles of the object types with
 // their validators and network functions, the members the engine already hands to scripts (ship
 // and helper names, operator arguments), the few file library calls the built-in scripts make
-// (reading only) and a few asynchronous calls (async.run, await, yield and the two executors).
+// (reading only).
 
 #include "scripting/api/objs/declared_types.h"
 
@@ -468,115 +468,6 @@ int file_close(lua_State* L)
 	return 0;
 }
 const ade_func l_File_close("close", file_close, l_File, nullptr, "Closes the file", nullptr, nullptr);
-
-// ---- Asynchronous tasks -------------------------------------------------------------------------
-
-const ade_lib l_Async("Async", nullptr, "async", "Support library for asynchronous operations");
-
-// The least executor handles: 0 is the frame executor, 1 the simulation executor.
-std::shared_ptr<executor::Executor> executor_of(const executor_h& h)
-{
-	switch (h.index) {
-	case 0:
-		return executor::OnFrameExecutor;
-	case 1:
-		return executor::OnSimulationExecutor;
-	default:
-		return nullptr;
-	}
-}
-
-int async_OnFrameExecutor(lua_State* L)
-{
-	return ade_set_args(L, "o", l_Executor.Set(executor_h(0)));
-}
-const ade_virtvar l_Async_OnFrameExecutor("OnFrameExecutor", async_OnFrameExecutor, l_Async, nullptr,
-                                          "Executor drained at every page flip", "executor", "The executor");
-
-int async_OnSimulationExecutor(lua_State* L)
-{
-	return ade_set_args(L, "o", l_Executor.Set(executor_h(1)));
-}
-const ade_virtvar l_Async_OnSimulationExecutor("OnSimulationExecutor", async_OnSimulationExecutor, l_Async, nullptr,
-                                               "Executor drained once per simulation frame", "executor",
-                                               "The executor");
-
-int async_run(lua_State* L)
-{
-	luacpp::LuaFunction body;
-	executor_h* exec = nullptr;
-	if (!ade_get_args(L, "u|o", &body, l_Executor.GetPtr(&exec))) {
-		return 0;
-	}
-	luacpp::LuaThread coroutine = luacpp::LuaThread::create(L, body);
-	coroutine.setErrorCallback([](lua_State* mainL, lua_State* thread) {
-		const char* msg = lua_tostring(thread, -1);
-		os::dialogs::LuaError(mainL, "Asynchronous task failed: %s", msg != nullptr ? msg : "(no message)");
-		return true;
-	});
-	LuaPromise promise = runAsyncCoroutine(std::move(coroutine), exec != nullptr ? executor_of(*exec) : nullptr,
-	                                       nullptr);
-	return ade_set_args(L, "o", l_Promise.Set(std::move(promise)));
-}
-const ade_func l_Async_run("run", async_run, l_Async, "function() => any body, [executor executeOn]",
-                           "Runs a function as an asynchronous coroutine", "promise",
-                           "A promise that resolves with what the function returns");
-
-int async_await(lua_State* L)
-{
-	LuaPromise* promise = nullptr;
-	if (!ade_get_args(L, "o", l_Promise.GetPtr(&promise))) {
-		return 0;
-	}
-	if (lua_pushthread(L) == 1) {
-		lua_pop(L, 1);
-		os::dialogs::LuaError(L, "Tried to await something on the main thread! That is not supported.");
-		return 0;
-	}
-	lua_pop(L, 1);
-	if (promise->isResolved()) {
-		const auto& values = promise->resolveValue();
-		luaL_checkstack(L, static_cast<int>(values.size()) + 1, "Lua Stack Overflow!");
-		for (const auto& v : values) {
-			v.pushValue(L);
-		}
-		return static_cast<int>(values.size());
-	}
-	if (promise->isErrored()) {
-		const auto& values = promise->errorValue();
-		if (values.empty()) {
-			lua_pushstring(L, "Awaited promise failed");
-		} else {
-			values[0].pushValue(L);
-		}
-		return lua_error(L);
-	}
-	// The runner resumes the coroutine with the promise's values once it settles.
-	lua_settop(L, 1);
-	return lua_yield(L, 1);
-}
-const ade_func l_Async_await("await", async_await, l_Async, "promise",
-                             "Waits for the promise inside an asynchronous coroutine", "any",
-                             "The values the promise resolved with");
-
-// A promise settled at the next drain of the frame executor.
-class next_frame_context : public resolve_context {
-  public:
-	void setResolver(Resolver resolver) override
-	{
-		executor::OnFrameExecutor->post([resolver = std::move(resolver)]() {
-			resolver(false, {});
-			return executor::CallbackResult::Done;
-		});
-	}
-};
-
-int async_yield(lua_State* L)
-{
-	return ade_set_args(L, "o", l_Promise.Set(LuaPromise(std::make_shared<next_frame_context>())));
-}
-const ade_func l_Async_yield("yield", async_yield, l_Async, nullptr,
-                             "A promise that resolves at the next frame", "promise", "The promise");
 
 } // namespace
 

@@ -31,10 +31,11 @@ function demolib.run()
 
 	log("settings: " .. tostring(read_setting("greeting")))
 
+	-- On the frame executor, without binding the task to the game state it started in.
 	async.run(function()
 		async.await(async.yield())
 		log("async task finished on a later frame")
-	end)
+	end, async.OnFrameExecutor, false)
 end
 
 return demolib

@@ -8,6 +8,7 @@
 #include "scripting/api/LuaPromise.h"
 #include "scripting/api/objs/bytearray.h"
 #include "scripting/api/objs/enums.h"
+#include "scripting/api/objs/executor_types.h"
 #include "scripting/api/objs/gamestate.h"
 #include "scripting/api/objs/vecmath.h"
 
@@ -38,8 +39,6 @@ namespace api {
 	}
 
 VT2_LEAST_OWNING_HANDLE(cfile_h);
-VT2_LEAST_OWNING_HANDLE(execution_context_h);
-VT2_LEAST_OWNING_HANDLE(executor_h);
 VT2_LEAST_OWNING_HANDLE(texture_h);
 VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
