@@ -289,8 +289,7 @@ bool script_state::CreateLuaState()
 	}
 	mprintf(("LUA: Initializing base Lua libraries...\n"));
 	luaL_openlibs(L);
-	mprintf(("LUA: Initializing extended Lua libraries...\n"));
-	luaL_openlibs_ext(L);
+	// The engine's BitOps library owns the global "bit": the LuaBitOp module is not opened here.
 	luacpp::util::initializeLuaSupportLib(L);
 
 	lua_pushstring(L, ScriptStateReferenceName);

@@ -861,7 +861,7 @@ TEST_F(ScriptFrameworkTest, StartupGlobalsAndBuiltinScripts)
 	EXPECT_EQ(str("Globals.zeroVec"), "(0.000000,0.000000,0.000000)");
 	EXPECT_TRUE(run("Globals.fresh = 1"));
 	EXPECT_EQ(str("string.ends('abc', '') and string.starts('abc', 'ab')"), "true");
-	EXPECT_EQ(str("type(luabit) == 'table' and luabit.band(6, 3)"), "2");
+	EXPECT_EQ(str("luabit == nil and bit.AND(6, 3)"), "2");
 	EXPECT_EQ(str("rawget(_G, 'json')"), "nil");
 
 	// Start-up again: a fresh state with the same globals.

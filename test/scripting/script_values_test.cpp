@@ -8,6 +8,8 @@
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "io/keycontrol.h"
+#include "io/timer.h"
+#include "mod_table/mod_table.h"
 #include "playerman/playercontrol.h"
 #include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
@@ -782,6 +784,71 @@ TEST_F(ScriptValuesTest, TasksOnTheFrameExecutorStepPerProcessing)
 	ASSERT_TRUE(run("async.OnFrameExecutor:schedule(function() nested = async.awaitRunOnFrame(function() end) end)"));
 	executor::OnFrameExecutor->process();
 	EXPECT_EQ(reported("awaitRunOnFrame cannot be used from code that the frame executor is running!"), 1);
+}
+
+// ---- Global values, time, Unicode and bit operations --------------------------------------------
+
+TEST_F(ScriptValuesTest, GlobalValuesTimeAndUnicode)
+{
+	EXPECT_EQ(num("gl.MAX_PILOTS"), 20);
+	run("gl.MAX_PILOTS = 5");
+	EXPECT_EQ(num("gl.MAX_PILOTS"), 20);
+	EXPECT_EQ(num("gl.MAX_SHIPS_PER_WING + gl.MAX_WING_SLOTS + gl.MAX_WING_BLOCKS"), 13);
+	EXPECT_EQ(num("gl.MAX_SHIP_PRIMARY_BANKS * 10 + gl.MAX_SHIP_SECONDARY_BANKS"), 34);
+	timer_init();
+	ASSERT_TRUE(run("t1 = time.getCurrentTime() t2 = time.getCurrentTime() d = t1 - t2"));
+	EXPECT_EQ(str("d:getSeconds() <= 0"), "true") << (errors.empty() ? "" : errors.front());
+	EXPECT_EQ(str("time.getCurrentMissionTime() - time.getCurrentMissionTime()"), "0");
+
+	const bool saved = Unicode_text_mode;
+	Unicode_text_mode = true;
+	ASSERT_TRUE(run("w = 'h\xC3\xA9llo'"));
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"utf8.sub(w, 2, 3)", "\xC3\xA9l"}, {"utf8.sub(w, -3)", "llo"}, {"utf8.sub(w, 0)", "h\xC3\xA9llo"},
+		{"utf8.sub(w, 4, 2)", ""},          {"utf8.sub(w, 10)", ""},     {"utf8.sub(w, -10)", "h\xC3\xA9llo"},
+		{"utf8.len(w)", "5"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	Unicode_text_mode = false;
+	EXPECT_EQ(str("utf8.len(w)"), "6");
+	Unicode_text_mode = saved;
+}
+
+TEST_F(ScriptValuesTest, BitOperations)
+{
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"bit.AND(12, 10)", "8"},
+		{"bit.OR(12, 10, 1)", "15"},
+		{"bit.XOR(12, 10)", "6"},
+		{"bit.setBit(0, 31)", "-2147483648"},
+		{"bit.unsetBit(-1, 0)", "-2"},
+		{"bit.toggleBit(5, 0)", "4"},
+		{"bit.checkBit(4, 2)", "true"},
+		{"bit.checkBit(4, 1)", "false"},
+		{"bit.checkBit(4, 32)", "0"},
+		{"bit.setBit(1, -1)", "0"},
+		{"bit.addBit(1, 1)", "3"},
+		{"bit.EnumOR(OS_MAIN, OS_ENGINE)", "OS_MAIN | OS_ENGINE"},
+		{"bit.EnumOR(OS_MAIN, OS_ENGINE).Value", "6"},
+		{"bit.EnumAND(OS_MAIN, OS_ENGINE, OS_NONE).Value", "0"},
+		{"bit.EnumOR(OS_MAIN, ORDER_DOCK)", "<INVALID>"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	EXPECT_TRUE(errors.empty()) << errors.front();
+	EXPECT_EQ(str("bit.AND(5)"), "0");
+	EXPECT_EQ(errors.size(), 1u);
 }
 
 // ---- Network forms --------------------------------------------------------------------------------
