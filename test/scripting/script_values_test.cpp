@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bmpman/bmpman.h"
 #include "cmdline/cmdline.h"
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
@@ -21,6 +22,7 @@
 #include "scripting/scripting.h"
 #include "tracing/categories.h"
 
+#include "bmpman/bitmap_fixture.h"
 #include "test_util.h"
 
 #include <lua.hpp>
@@ -849,6 +851,65 @@ TEST_F(ScriptValuesTest, BitOperations)
 	EXPECT_TRUE(errors.empty()) << errors.front();
 	EXPECT_EQ(str("bit.AND(5)"), "0");
 	EXPECT_EQ(errors.size(), 1u);
+}
+
+// ---- Colours and textures -------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, ColourChannelsClampTheirValues)
+{
+	color c{};
+	c.red = 10;
+	c.alpha = 200;
+	ade_set_args(L, "o", get_l_Color()->Set(c));
+	lua_setglobal(L, "c");
+	EXPECT_EQ(num("c.Red"), 10);
+	EXPECT_EQ(num("c.Alpha"), 200);
+	ASSERT_TRUE(run("c.Red = 300 c.Green = -5 c.Blue = 12.9 d = c:copy() c.Alpha = 1"));
+	EXPECT_EQ(reported("Invalid color value 300.000000!"), 1);
+	EXPECT_EQ(reported("Invalid color value -5.000000!"), 1);
+	EXPECT_EQ(num("c.Red"), 255);
+	EXPECT_EQ(num("c.Green"), 0);
+	EXPECT_EQ(num("c.Blue"), 12);
+	EXPECT_EQ(num("d.Alpha"), 200);
+}
+
+TEST_F(ScriptValuesTest, TexturesHoldOneLoadReference)
+{
+	const bmtest::ScopedBmpman bmpman;
+	std::vector<uint32_t> pixels(16, 0xFF00FF00u);
+	const int bm = bm_create(32, 4, 4, pixels.data());
+	ASSERT_TRUE(bm_is_valid(bm));
+	const int base = bm_get_entry(bm)->load_count;
+	{
+		texture_h shared(bm, true);
+		EXPECT_EQ(bm_get_entry(bm)->load_count, base + 1);
+		texture_h moved(std::move(shared));
+		EXPECT_FALSE(shared.isValid());
+		EXPECT_EQ(bm_get_entry(bm)->load_count, base + 1);
+	}
+	EXPECT_EQ(bm_get_entry(bm)->load_count, base);
+
+	ade_set_args(L, "o", get_l_Texture()->Set(texture_h(bm, true)));
+	lua_setglobal(L, "t");
+	EXPECT_EQ(str("t:isValid()"), "true");
+	EXPECT_EQ(num("t:getWidth() * 10 + t:getHeight()"), 44);
+	EXPECT_EQ(num("t:getFramesLeft()"), 1);
+	EXPECT_EQ(num("t:getFrame(3.5)"), 1);
+	EXPECT_EQ(str("t[1] == t"), "true");
+	EXPECT_EQ(str("t[2]:isValid()"), "false");
+	EXPECT_EQ(str("t[0]:isValid()"), "false");
+	lua_gc(L, LUA_GCCOLLECT, 0);
+	EXPECT_EQ(bm_get_entry(bm)->load_count, base + 1);
+	ASSERT_TRUE(run("t:destroyRenderTarget()"));
+	EXPECT_EQ(reported("Tried to destroy a render target of a non-renderable texture!"), 1);
+	ASSERT_TRUE(run("t:unload()"));
+	EXPECT_EQ(str("t:isValid()"), "false");
+	EXPECT_EQ(str("t:getFilename()"), "");
+	EXPECT_EQ(bm_get_entry(bm)->load_count, base);
+	ASSERT_TRUE(run("t = nil"));
+	lua_gc(L, LUA_GCCOLLECT, 0);
+	EXPECT_EQ(bm_get_entry(bm)->load_count, base);
+	bm_release(bm);
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

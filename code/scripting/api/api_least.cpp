@@ -122,6 +122,12 @@ const char* description_of(const char* name)
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
 	}
+	if (strcmp(name, "color") == 0) {
+		return "A color value";
+	}
+	if (strcmp(name, "texture") == 0) {
+		return "Texture handle";
+	}
 	if (strcmp(name, "gameevent") == 0) {
 		return "Game event";
 	}

@@ -10,6 +10,7 @@
 #include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/executor_types.h"
 #include "scripting/api/objs/gamestate.h"
+#include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
 
 #include <memory>
@@ -39,7 +40,6 @@ namespace api {
 	}
 
 VT2_LEAST_OWNING_HANDLE(cfile_h);
-VT2_LEAST_OWNING_HANDLE(texture_h);
 VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
