@@ -89,7 +89,8 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	for (const char* line : {"DEMO-LIB: vector length 5.0, direction (0.600000,0.000000,0.800000)",
 	                         "DEMO-LIB: a quarter turn points ahead along x: true",
 	                         "DEMO-LIB: sound flags OS_MAIN | OS_ENGINE have bit value 6",
-	                         "DEMO-LIB: settings: the demo library read its settings"}) {
+	                         "DEMO-LIB: settings: the demo library read its settings",
+	                         "DEMO-LIB: run note: runs=1"}) {
 		EXPECT_GE(line_of(r, line), 0) << line;
 	}
 	EXPECT_GT(line_of(r, "DEMO-LIB: async task finished on a later frame"),

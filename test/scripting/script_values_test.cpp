@@ -28,6 +28,8 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -910,6 +912,111 @@ TEST_F(ScriptValuesTest, TexturesHoldOneLoadReference)
 	lua_gc(L, LUA_GCCOLLECT, 0);
 	EXPECT_EQ(bm_get_entry(bm)->load_count, base);
 	bm_release(bm);
+}
+
+// ---- Files ------------------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, FileNamesStayInsideTheirFolder)
+{
+	bmtest::ImageFolder game;
+	game.write_text("data/config/kept.txt", "kept");
+	game.write_text("outside.txt", "outside");
+	game.rescan();
+	const char* const escapes[] = {"../outside.txt", "/etc/passwd", "sub/x.txt", "..", "C:x.txt", "a\\b.txt", ""};
+	for (const char* name : escapes) {
+		const std::string n = std::string("'") + (strcmp(name, "a\\b.txt") == 0 ? "a\\\\b.txt" : name) + "'";
+		EXPECT_EQ(str("cf.openFile(" + n + ", 'w', 'data/config'):isValid()"), "false") << name;
+		EXPECT_EQ(str("cf.openFile(" + n + ", 'r', 'data/config'):isValid()"), "false") << name;
+		EXPECT_EQ(str("cf.deleteFile(" + n + ", 'data/config')"), "false") << name;
+		EXPECT_EQ(str("cf.renameFile('kept.txt', " + n + ", 'data/config')"), "false") << name;
+		EXPECT_EQ(str("cf.renameFile(" + n + ", 'x.txt', 'data/config')"), "false") << name;
+		EXPECT_EQ(str("cf.fileExists(" + n + ", 'data/config')"), "false") << name;
+	}
+	EXPECT_TRUE(std::filesystem::exists(game.path("outside.txt")));
+	EXPECT_TRUE(std::filesystem::exists(game.path("data/config/kept.txt")));
+	EXPECT_FALSE(std::filesystem::exists(game.path("data/config/sub")));
+	for (const char* filter : {"../*.txt", "*/../*", "/*.txt"}) {
+		errors.clear();
+		EXPECT_EQ(str(std::string("cf.listFiles('data/config', '") + filter + "')"), "nil") << filter;
+		EXPECT_EQ(errors.size(), 1u) << filter;
+	}
+}
+
+TEST_F(ScriptValuesTest, FilesReadWriteAndList)
+{
+	bmtest::ImageFolder game;
+	game.write_text("data/scripts/b.lua", "");
+	game.write_text("data/scripts/A.lua", "");
+	game.write_text("data/scripts/c.lua", "");
+	game.write_text("data/config/two.txt", "first line\r\nsecond\n12.5 rest");
+	game.rescan();
+
+	// Built-in scripts are listed beside the folder's own; all sort without regard to case.
+	ASSERT_TRUE(run("list = cf.listFiles('data/scripts', '*.lua') sorted = true mine = ''"
+	                " for i, n in ipairs(list) do"
+	                "   if i > 1 and list[i - 1]:lower() > n:lower() then sorted = false end"
+	                "   if n:sub(-4) ~= '.lua' then sorted = false end"
+	                "   if #n == 5 then mine = mine .. n end"
+	                " end"));
+	EXPECT_EQ(str("sorted"), "true");
+	EXPECT_EQ(str("mine"), "A.luab.luac.lua");
+	EXPECT_EQ(str("cf.listFiles('data/scripts', '*')[1]"), "A");
+	EXPECT_EQ(str("cf.listFiles('data/scripts', 'lua')"), "nil");
+	EXPECT_EQ(reported("The first character must be a '*', or it must follow a path."), 1);
+	EXPECT_EQ(str("cf.listFiles('data/scripts', '')"), "nil");
+	EXPECT_EQ(reported("It may not be empty."), 1);
+	EXPECT_EQ(str("cf.listFiles('no/such/folder', '*')"), "nil");
+	EXPECT_EQ(reported("The directory \"no/such/folder\" is not valid!"), 1);
+
+	EXPECT_EQ(str("cf.openFile('new.txt', 'w'):isValid()"), "false");
+	ASSERT_TRUE(run("f = cf.openFile('new.txt', 'w', 'data/config')"));
+	EXPECT_EQ(str("f:getName()"), "new.txt");
+	EXPECT_EQ(str("f:getPath()"), "data/config");
+	EXPECT_EQ(num("f:write('a', 1.5, nil, true, '')"), 2);
+	EXPECT_EQ(num("f:writeBytes(ba.serializeValue('x'))"), 4);
+	EXPECT_EQ(str("f:flush()"), "true");
+	EXPECT_EQ(str("f:close()"), "true");
+	EXPECT_EQ(str("f:isValid()"), "false");
+	EXPECT_EQ(str("f:close()"), "false");
+	EXPECT_EQ(test::TempConfigFolder::read(game.path("data/config/new.txt")), std::string("a1.5\0\"x\"", 8));
+
+	ASSERT_TRUE(run("g = cf.openFile('two.txt', 'r', 'data/config')"));
+	EXPECT_EQ(str("g:read('*l')"), "first line");
+	EXPECT_EQ(str("g:read('*l')"), "second");
+	EXPECT_EQ(num("g:read('*n')"), 12.5f);
+	EXPECT_EQ(str("g:read(0)"), "nil");
+	EXPECT_EQ(str("g:read('3')"), " re");
+	EXPECT_EQ(str("g:read('*a')"), "st");
+	EXPECT_EQ(str("g:read(0)"), "");
+	EXPECT_EQ(str("g:read('*a')"), "");
+	EXPECT_EQ(str("g:read(5)"), "nil");
+	EXPECT_EQ(str("select('#', g:read('*l', '*n'))"), "0");
+	EXPECT_EQ(num("g:seek('set', 10)"), 10);
+	EXPECT_EQ(num("g:seek('cur', 5)"), 15);
+	EXPECT_EQ(num("g:seek('end')"), 28);
+	ASSERT_TRUE(run("g:seek('set', 2) moved = g:seek('middle', 3)"));
+	EXPECT_EQ(num("moved"), 5);
+	EXPECT_EQ(reported("Invalid where argument passed to seek() - 'middle'"), 1);
+	EXPECT_EQ(num("g:seek()"), 5);
+	EXPECT_EQ(num("#g:readBytes()"), 28);
+	ASSERT_TRUE(run("g:read({})"));
+	EXPECT_EQ(reported("Invalid argument passed to file:read"), 1);
+	ASSERT_TRUE(run("g:close()"));
+
+	EXPECT_EQ(str("cf.renameFile('new.txt', 'renamed.txt')"), "false");
+	EXPECT_EQ(str("cf.renameFile('new.txt', 'renamed.txt', 'data/config')"), "true");
+	EXPECT_TRUE(std::filesystem::exists(game.path("data/config/renamed.txt")));
+	EXPECT_EQ(str("cf.fileExists('renamed.txt', 'data/config')"), "true");
+	EXPECT_EQ(str("cf.deleteFile('renamed.txt', 'data/config')"), "true");
+	EXPECT_FALSE(std::filesystem::exists(game.path("data/config/renamed.txt")));
+	EXPECT_EQ(str("cf.fileExists('two.txt', 'no/such')"), "false");
+	ASSERT_TRUE(run("t = cf.openTempFile() t:write('temp') t:seek('set', 0)"));
+	EXPECT_EQ(str("t:read('*a')"), "temp");
+	ASSERT_TRUE(run("t:close()"));
+
+	// A file left open is reported when collected, and closed.
+	ASSERT_TRUE(run("cf.openFile('two.txt', 'r', 'data/config') collectgarbage()"));
+	EXPECT_EQ(warnings.size(), 1u);
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

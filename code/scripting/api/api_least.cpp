@@ -1,7 +1,6 @@
 // Least script API until the script API units land: the native handles of the object types with
 // their validators and network functions, the members the engine already hands to scripts (ship
-// and helper names, operator arguments), the few file library calls the built-in scripts make
-// (reading only).
+// and helper names, operator arguments).
 
 #include "scripting/api/objs/declared_types.h"
 
@@ -121,6 +120,9 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
+	}
+	if (strcmp(name, "file") == 0) {
+		return "File handle";
 	}
 	if (strcmp(name, "color") == 0) {
 		return "A color value";
@@ -403,77 +405,6 @@ int oswpt_Type(lua_State* L)
 }
 const ade_virtvar l_OSWPT_Type("Type", oswpt_Type, l_OSWPT, "number", "Kind of what the argument names", "number",
                                "The kind");
-
-// ---- Base and file library calls of the built-in scripts ----------------------------------------
-
-const ade_lib l_CFile("CFile", nullptr, "cf", "CFile FS access");
-
-// Reads only below a path type's folder: the name comes from a script.
-int cf_openFile(lua_State* L)
-{
-	const char* name = nullptr;
-	const char* mode = "r";
-	const char* path = "";
-	if (!ade_get_args(L, "s|ss", &name, &mode, &path)) {
-		return ade_set_error(L, "o", l_File.Set(cfile_h()));
-	}
-	if (strchr(mode, 'w') != nullptr || strchr(mode, 'a') != nullptr || strchr(mode, '+') != nullptr ||
-	    !cf_is_confined_name(name)) {
-		return ade_set_error(L, "o", l_File.Set(cfile_h()));
-	}
-	const int type = path[0] != '\0' ? cfile_get_path_type(path) : CF_TYPE_ANY;
-	CFILE* cfp = type != CF_TYPE_INVALID ? cfopen(name, "rb", type) : nullptr;
-	if (cfp == nullptr) {
-		return ade_set_error(L, "o", l_File.Set(cfile_h()));
-	}
-	cfile_h h(0);
-	const int len = cfilelength(cfp);
-	h.resource.resize(len > 0 ? static_cast<size_t>(len) : 0);
-	if (len > 0) {
-		cfread(h.resource.data(), 1, len, cfp);
-	}
-	cfclose(cfp);
-	return ade_set_args(L, "o", l_File.Set(std::move(h)));
-}
-const ade_func l_CFile_openFile("openFile", cf_openFile, l_CFile, "string Filename, [string Mode, string Path]",
-                                "Opens a file for reading", "file", "The file, invalid when it cannot be opened");
-
-int cf_fileExists(lua_State* L)
-{
-	const char* name = nullptr;
-	const char* path = "";
-	if (!ade_get_args(L, "s|s", &name, &path)) {
-		return ade_set_args(L, "b", false);
-	}
-	const int type = path[0] != '\0' ? cfile_get_path_type(path) : CF_TYPE_ANY;
-	return ade_set_args(L, "b", cf_is_confined_name(name) && type != CF_TYPE_INVALID && cf_exists(name, type) != 0);
-}
-const ade_func l_CFile_fileExists("fileExists", cf_fileExists, l_CFile, "string Filename, [string Path]",
-                                  "Whether the file exists", "boolean", "True when it exists");
-
-int file_read(lua_State* L)
-{
-	cfile_h* h = nullptr;
-	if (!ade_get_args(L, "o", l_File.GetPtr(&h)) || !h->isValid()) {
-		return 0;
-	}
-	const TQX_string all = h->resource;
-	h->resource.clear();
-	return ade_set_args(L, "s", all);
-}
-const ade_func l_File_read("read", file_read, l_File, "string Format", "Reads the rest of the file", "string",
-                           "The text");
-
-int file_close(lua_State* L)
-{
-	cfile_h* h = nullptr;
-	if (!ade_get_args(L, "o", l_File.GetPtr(&h))) {
-		return 0;
-	}
-	*h = cfile_h();
-	return 0;
-}
-const ade_func l_File_close("close", file_close, l_File, nullptr, "Closes the file", nullptr, nullptr);
 
 } // namespace
 

@@ -31,6 +31,19 @@ function demolib.run()
 
 	log("settings: " .. tostring(read_setting("greeting")))
 
+	-- A note of the run, written beside the settings and read back, then removed again.
+	local note = cf.openFile("demolib-run.txt", "w", "data/config")
+	if note ~= nil and note:isValid() then
+		note:write("runs=", 1)
+		note:close()
+		local back = cf.openFile("demolib-run.txt", "r", "data/config")
+		log("run note: " .. tostring(back ~= nil and back:isValid() and back:read("*a")))
+		if back ~= nil and back:isValid() then
+			back:close()
+		end
+		cf.deleteFile("demolib-run.txt", "data/config")
+	end
+
 	-- On the frame executor, without binding the task to the game state it started in.
 	async.run(function()
 		async.await(async.yield())

@@ -9,6 +9,7 @@
 #include "scripting/api/objs/bytearray.h"
 #include "scripting/api/objs/enums.h"
 #include "scripting/api/objs/executor_types.h"
+#include "scripting/api/objs/file.h"
 #include "scripting/api/objs/gamestate.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
@@ -39,7 +40,6 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(cfile_h);
 VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
