@@ -11,6 +11,7 @@
 #include "io/keycontrol.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
+#include "parse/parselo.h"
 #include "playerman/playercontrol.h"
 #include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
@@ -1017,6 +1018,39 @@ TEST_F(ScriptValuesTest, FilesReadWriteAndList)
 	// A file left open is reported when collected, and closed.
 	ASSERT_TRUE(run("cf.openFile('two.txt', 'r', 'data/config') collectgarbage()"));
 	EXPECT_EQ(warnings.size(), 1u);
+}
+
+// ---- Parsing ----------------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, ParsingWalksATableFile)
+{
+	bmtest::ImageFolder game;
+	game.write_text("data/config/mine.cfg", "$Name:   Demo Pilot  \n$Count: 12\n$Scale: 2.5\n$On: YES\n$Off: maybe\n#End\n");
+	game.rescan();
+	EXPECT_EQ(str("parse.getInt()"), "nil");
+	EXPECT_EQ(str("parse.requiredString('$Name:')"), "false");
+	EXPECT_EQ(reported("Parsing system is currently not active!"), 2);
+	EXPECT_EQ(str("parse.readFileText('nothing.cfg')"), "false");
+	EXPECT_EQ(str("parse.readFileText('mine.cfg', 'no/such/place')"), "false");
+	EXPECT_EQ(str("parse.readFileText('mine.cfg', 'data/config')"), "true");
+	EXPECT_EQ(str("parse.optionalString('$Count:')"), "false");
+	EXPECT_EQ(str("parse.requiredString('$Name:')"), "true");
+	EXPECT_EQ(str("parse.getString()"), "Demo Pilot");
+	EXPECT_EQ(str("parse.requiredString('$Count:') and parse.getInt()"), "12");
+	EXPECT_EQ(str("parse.optionalString('$Scale:') and parse.getFloat()"), "2.5");
+	EXPECT_EQ(str("parse.requiredString('$On:') and parse.getBoolean()"), "true");
+	EXPECT_EQ(str("parse.requiredString('$Off:') and parse.getBoolean()"), "false");
+	EXPECT_EQ(warnings.size(), 1u);
+	EXPECT_EQ(str("parse.skipToString('#End')"), "true");
+	EXPECT_EQ(str("parse.stop()"), "true");
+	EXPECT_EQ(str("parse.stop()"), "true");
+
+	// While the engine's own parser is paused, a script neither loads over nor frees its buffers.
+	pause_parse();
+	EXPECT_EQ(str("parse.readFileText('mine.cfg', 'data/config')"), "false");
+	EXPECT_EQ(str("parse.stop()"), "false");
+	EXPECT_EQ(reported("Parsing system is currently busy"), 2);
+	Bookmarks.clear();
 }
 
 // ---- Network forms --------------------------------------------------------------------------------
