@@ -1027,6 +1027,8 @@ TEST_F(ScriptValuesTest, ParsingWalksATableFile)
 	bmtest::ImageFolder game;
 	game.write_text("data/config/mine.cfg", "$Name:   Demo Pilot  \n$Count: 12\n$Scale: 2.5\n$On: YES\n$Off: maybe\n#End\n");
 	game.rescan();
+	// Other readers may have left their text behind.
+	stop_parse();
 	EXPECT_EQ(str("parse.getInt()"), "nil");
 	EXPECT_EQ(str("parse.requiredString('$Name:')"), "false");
 	EXPECT_EQ(reported("Parsing system is currently not active!"), 2);
