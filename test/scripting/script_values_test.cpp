@@ -12,6 +12,7 @@
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
 #include "parse/parselo.h"
+#include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "vantor2/vantor2.h"
 #include "osapi/dialogs.h"
@@ -1053,6 +1054,23 @@ TEST_F(ScriptValuesTest, ParsingWalksATableFile)
 	EXPECT_EQ(str("parse.stop()"), "false");
 	EXPECT_EQ(reported("Parsing system is currently busy"), 2);
 	Bookmarks.clear();
+}
+
+// ---- Testing library ------------------------------------------------------------------------------
+
+TEST_F(ScriptValuesTest, TestingLibraryEntries)
+{
+	EXPECT_EQ(str("ts.openAudioStreamMem({}, AUDIOSTREAM_VOICE):isValid()"), "false");
+	EXPECT_EQ(reported("Expected binary string containing audio."), 1);
+	EXPECT_EQ(str("ts.openAudioStreamMem('x', ORDER_DOCK):isValid()"), "false");
+	EXPECT_EQ(reported("Invalid audio stream type 21."), 1);
+	EXPECT_EQ(str("ts.createParticle(ba.createVector(), ba.createVector(), 1, 1, PARTICLE_FIRE)"), "nil");
+	EXPECT_NE(str("ts.getStack(5)").find("5"), std::string::npos);
+	EXPECT_EQ(str("type(ts.isKVNEnabled())"), "boolean");
+	player* const saved = Player;
+	Player = nullptr;
+	EXPECT_EQ(str("ts.isCurrentPlayerMulti()"), "false");
+	Player = saved;
 }
 
 // ---- Network forms --------------------------------------------------------------------------------
