@@ -11,6 +11,7 @@
 #include "io/keycontrol.h"
 #include "io/timer.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
 #include "parse/parselo.h"
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
@@ -25,6 +26,7 @@
 #include "tracing/categories.h"
 
 #include "bmpman/bitmap_fixture.h"
+#include "model/qmf_writer.h"
 #include "test_util.h"
 
 #include <lua.hpp>
@@ -32,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -1071,6 +1074,127 @@ TEST_F(ScriptValuesTest, TestingLibraryEntries)
 	Player = nullptr;
 	EXPECT_EQ(str("ts.isCurrentPlayerMulti()"), "false");
 	Player = saved;
+}
+
+// ---- Models -----------------------------------------------------------------------------------------
+
+class ScriptModelTest : public ScriptValuesTest {
+  protected:
+	void SetUp() override
+	{
+		ScriptValuesTest::SetUp();
+		timer_init();
+		model_free_all();
+		std::filesystem::create_directories(folder.file("data/models"));
+		qmf::model m = qmf::single(qmf::box(10.0f));
+		m.submodels.clear();
+		const char* names[] = {"hull", "Turret", "bare"};
+		for (const char* name : names) {
+			qmf::submodel sub;
+			sub.name = name;
+			sub.parent = m.submodels.empty() ? -1 : 0;
+			sub.offset = {1.0f, 2.0f, 3.0f};
+			if (strcmp(name, "bare") != 0) {
+				sub.bsp = qmf::bsp_new(qmf::box(1.0f));
+			}
+			m.submodels.push_back(sub);
+		}
+		m.textures = {"hulltex", "turrettex"};
+		const auto bytes = qmf::write(m);
+		test::TempConfigFolder::write(folder.file("data/models/scripted.qmf"), std::string(bytes.begin(), bytes.end()));
+		ASSERT_EQ(cfile_init(nullptr), 0);
+		bmpman = std::make_unique<bmtest::ScopedBmpman>();
+		model_id = model_load("scripted.qmf", nullptr, ErrorType::WARNING);
+		ASSERT_GE(model_id, 0);
+		ade_set_args(L, "o", get_l_Model()->Set(model_h(model_id)));
+		lua_setglobal(L, "m");
+	}
+	void TearDown() override
+	{
+		model_free_all();
+		bmpman.reset();
+		cfile_close();
+		ScriptValuesTest::TearDown();
+	}
+	test::TempConfigFolder folder;
+	std::unique_ptr<bmtest::ScopedBmpman> bmpman;
+	int model_id = -1;
+};
+
+TEST_F(ScriptModelTest, ModelValuesAndTheirAssignments)
+{
+	polymodel* pm = model_get(model_id);
+	EXPECT_EQ(str("m:isValid()"), "true");
+	EXPECT_EQ(str("m.Filename"), pm->filename);
+	ASSERT_TRUE(run("m.Mass = 12.5 m.Radius = 7"));
+	EXPECT_FLOAT_EQ(pm->mass, 12.5f);
+	EXPECT_FLOAT_EQ(pm->rad, 7.0f);
+	// A value that is not a number is reported and leaves the shared model unchanged.
+	run("m.Mass = 'heavy' m.Radius = {}");
+	EXPECT_EQ(errors.size(), 2u);
+	EXPECT_FLOAT_EQ(pm->mass, 12.5f);
+	EXPECT_FLOAT_EQ(pm->rad, 7.0f);
+	ASSERT_TRUE(run("m.BoundingBoxMax = ba.createVector(4, 5, 6)"));
+	EXPECT_EQ(str("m.BoundingBoxMax"), "(4.000000,5.000000,6.000000)");
+	bool corner = false;
+	for (const auto& c : pm->bounding_box) {
+		corner = corner || (c.xyz.x == 4.0f && c.xyz.y == 5.0f && c.xyz.z == 6.0f);
+	}
+	EXPECT_TRUE(corner);
+	ASSERT_TRUE(run("m.Filename = string.rep('x', 100)"));
+	EXPECT_EQ(strlen(pm->filename), 63u);
+	ASSERT_TRUE(run("m.MomentOfInertia = ba.createOrientation(0, 0, 1.5707964)"));
+	EXPECT_NEAR(pm->moment_of_inertia.vec.fvec.xyz.x, 1.0f, 1e-5f);
+	errors.clear();
+	run("m.Submodels = 1");
+	EXPECT_EQ(reported("Assigning submodels is not supported"), 1);
+	EXPECT_EQ(str("m.Dockingbays:isValid() and m.Thrusters:isValid()"), "true");
+	EXPECT_EQ(str("m:getDetailRoot().Name"), "hull");
+	EXPECT_EQ(str("m:getDetailRoot(" + std::to_string(pm->n_detail_levels) + "):isValid()"), "false");
+	EXPECT_EQ(str("m == m and ba.createVector() ~= nil"), "true");
+}
+
+TEST_F(ScriptModelTest, SubmodelsByNumberAndName)
+{
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	const Case cases[] = {
+		{"#m.Submodels", "3"},
+		{"m.Submodels[2].Name", "Turret"},
+		{"m.Submodels['2'].Name", "Turret"},
+		{"m.Submodels['turret'].Index", "2"},
+		{"m.Submodels[0]:isValid()", "false"},
+		{"m.Submodels[4]:isValid()", "false"},
+		{"m.Submodels['nothing']:isValid()", "false"},
+		{"m.Submodels[2].Offset", "(1.000000,2.000000,3.000000)"},
+		{"m.Submodels[2]:getParent().Name", "hull"},
+		{"m.Submodels[1]:getParent()", "nil"},
+		{"m.Submodels[1]:getFirstChild():getParent().Name", "hull"},
+		{"m.Submodels[1]:getFirstChild():getNextSibling():getParent().Name", "hull"},
+		{"m.Submodels[2]:getModel() == m", "true"},
+		{"m.Submodels[2] == m.Submodels['Turret']", "true"},
+		{"m.Submodels[2].NoCollide", "false"},
+		{"m.Submodels[3]:NumVertices()", "0"},
+		{"m.Submodels[3]:GetVertex(0)", "nil"},
+		{"m.Submodels[2]:NumVertices() > 0", "true"},
+		{"m.Submodels[2]:GetVertex(m.Submodels[2]:NumVertices())", "nil"},
+		{"m.Submodels[2]:GetVertex(0) ~= nil", "true"},
+		{"m.Submodels[2]:GetVertex() ~= nil", "true"},
+		{"#m.Textures", "16"},
+		{"m.Textures[''] :isValid()", "false"},
+		{"m.Textures['0']:isValid()", "false"},
+		{"m.Textures[17]:isValid()", "false"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.text) << c.expr;
+	}
+	// Handles of a model that is gone turn invalid; two invalid handles compare equal.
+	ASSERT_TRUE(run("s = m.Submodels[2]"));
+	model_free_all();
+	EXPECT_EQ(str("m:isValid() or s:isValid()"), "false");
+	EXPECT_EQ(str("s == m.Submodels[1]"), "true");
 }
 
 // ---- Network forms --------------------------------------------------------------------------------

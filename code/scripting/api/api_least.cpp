@@ -121,6 +121,18 @@ const char* description_of(const char* name)
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
 	}
+	if (strcmp(name, "model") == 0) {
+		return "3D Model (QMF) handle";
+	}
+	if (strcmp(name, "submodel") == 0) {
+		return "Handle to a submodel";
+	}
+	if (strcmp(name, "submodels") == 0) {
+		return "Array of submodels";
+	}
+	if (strcmp(name, "textures") == 0) {
+		return "Array of textures";
+	}
 	if (strcmp(name, "file") == 0) {
 		return "File handle";
 	}

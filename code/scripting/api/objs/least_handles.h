@@ -49,7 +49,6 @@ VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
 VT2_LEAST_HANDLE(dockingbay_h);
-VT2_LEAST_HANDLE(model_h);
 VT2_LEAST_HANDLE(eye_h);
 VT2_LEAST_HANDLE(glowpoint_h);
 VT2_LEAST_HANDLE(glowpointbank_h);
