@@ -1197,6 +1197,28 @@ TEST_F(ScriptModelTest, SubmodelsByNumberAndName)
 	EXPECT_EQ(str("s == m.Submodels[1]"), "true");
 }
 
+TEST_F(ScriptModelTest, EyePointsMoveTheSharedModel)
+{
+	polymodel* pm = model_get(model_id);
+	pm->n_view_positions = 1;
+	pm->view_positions[0].pnt = vm_vec_new(1.0f, 2.0f, 3.0f);
+	ade_set_args(L, "o", get_l_Eyepoint()->Set(eye_h(model_id, 0)));
+	lua_setglobal(L, "e");
+	ade_set_args(L, "o", get_l_Eyepoint()->Set(eye_h(model_id, 1)));
+	lua_setglobal(L, "beyond");
+	EXPECT_EQ(str("e.Position"), "(1.000000,2.000000,3.000000)");
+	ASSERT_TRUE(run("e.Normal = ba.createVector(0, 0, 5)"));
+	EXPECT_EQ(str("e.Normal"), "(0.000000,0.000000,5.000000)");
+	run("e.Position = 5");
+	EXPECT_EQ(errors.size(), 1u);
+	EXPECT_EQ(str("e.Position"), "(1.000000,2.000000,3.000000)");
+	EXPECT_EQ(str("e:IsValid() == e:isValid() and beyond:IsValid() == beyond:isValid()"), "true");
+	EXPECT_EQ(str("beyond:IsValid()"), "false");
+	model_free_all();
+	EXPECT_EQ(str("e:IsValid()"), "false");
+	EXPECT_EQ(str("e.Normal"), "(0.000000,0.000000,0.000000)");
+}
+
 // ---- Network forms --------------------------------------------------------------------------------
 
 TEST_F(ScriptValuesTest, NetworkFormsRoundTrip)

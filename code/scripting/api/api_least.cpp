@@ -121,6 +121,9 @@ const char* description_of(const char* name)
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
 	}
+	if (strcmp(name, "eyepoint") == 0) {
+		return "Eyepoint handle";
+	}
 	if (strcmp(name, "model") == 0) {
 		return "3D Model (QMF) handle";
 	}

@@ -49,7 +49,6 @@ VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
 VT2_LEAST_HANDLE(dockingbay_h);
-VT2_LEAST_HANDLE(eye_h);
 VT2_LEAST_HANDLE(glowpoint_h);
 VT2_LEAST_HANDLE(glowpointbank_h);
 VT2_LEAST_HANDLE(modelinstance_h);
@@ -124,6 +123,15 @@ struct player_h {
 	bool isValid() const { return owned != nullptr || index >= 0; }
 	// The record, or null.
 	player* get() const;
+};
+
+// One eye point of a model: numbers only, checked against the model registry on every access.
+struct eye_h {
+	int model = -1;
+	int eye_idx = -1;
+	eye_h() = default;
+	eye_h(int n_m, int n_e) : model(n_m), eye_idx(n_e) {}
+	bool isValid() const;
 };
 
 // Plain values without a validity rule of their own.

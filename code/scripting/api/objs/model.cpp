@@ -538,3 +538,62 @@ const ade_indexer l_ModelTextures_indexer(textures_index, *get_l_ModelTextures()
 
 } // namespace api
 } // namespace scripting
+
+// ---- Eye points -----------------------------------------------------------------------------------
+
+namespace scripting {
+namespace api {
+
+bool eye_h::isValid() const
+{
+	const polymodel* pm = model >= 0 ? model_h(model).Get() : nullptr;
+	return pm != nullptr && eye_idx >= 0 && eye_idx < pm->n_view_positions;
+}
+
+namespace {
+
+eye* eye_of(const eye_h& h)
+{
+	return h.isValid() ? &model_h(h.model).Get()->view_positions[h.eye_idx] : nullptr;
+}
+
+template <vec3d eye::*Field>
+int eye_vector(lua_State* L)
+{
+	eye_h* h = nullptr;
+	vec3d* v = nullptr;
+	if (!ade_get_args(L, "o|o", get_l_Eyepoint()->GetPtr(&h), get_l_Vector()->GetPtr(&v))) {
+		return ade_set_error(L, "o", get_l_Vector()->Set(vmd_zero_vector));
+	}
+	eye* e = eye_of(*h);
+	if (e == nullptr) {
+		return ade_set_error(L, "o", get_l_Vector()->Set(vmd_zero_vector));
+	}
+	if (lua_toboolean(L, lua_upvalueindex(2)) != 0 && v != nullptr) {
+		e->*Field = *v;
+	}
+	return ade_set_args(L, "o", get_l_Vector()->Set(e->*Field));
+}
+const ade_virtvar l_Eyepoint_Normal("Normal", eye_vector<&eye::norm>, *get_l_Eyepoint(), "vector", "Eyepoint normal",
+                                    "vector", "Eyepoint normal, or null vector if handle is invalid");
+const ade_virtvar l_Eyepoint_Position("Position", eye_vector<&eye::pnt>, *get_l_Eyepoint(), "vector",
+                                      "Eyepoint location (Local vector)", "vector",
+                                      "Eyepoint location, or null vector if handle is invalid");
+
+int eye_IsValid(lua_State* L)
+{
+	eye_h* h = nullptr;
+	if (!ade_get_args(L, "o", get_l_Eyepoint()->GetPtr(&h))) {
+		return ade_set_args(L, "b", false);
+	}
+	return ade_set_args(L, "b", h->isValid());
+}
+const ade_func l_Eyepoint_IsValid("IsValid", eye_IsValid, *get_l_Eyepoint(), nullptr,
+                                  "Detect whether this handle is valid", "boolean", "true if valid false otherwise",
+                                  gameversion::version(24, 0, 0, 0),
+                                  "IsValid is named with the incorrect case. Use isValid instead.");
+
+} // namespace
+
+} // namespace api
+} // namespace scripting
