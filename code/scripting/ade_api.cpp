@@ -3,6 +3,7 @@
 #include "object/object.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/net_bounds.h"
 
 #include <chrono>
 
@@ -89,6 +90,7 @@ void ade_net_read_userdata(lua_State* L, ubyte* data, int length, int& offset)
 	char* storage = static_cast<char*>(luacpp::convert::push_object_storage(L, idx, entry.Size));
 	memset(storage, 0, entry.Size);
 	try {
+		const api::net_packet_scope packet(length);
 		entry.Deserializer(L, entry, storage, data, read);
 	} catch (...) {
 		lua_settop(L, top);

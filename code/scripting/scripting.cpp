@@ -244,11 +244,14 @@ void push_enumerations(lua_State* L)
 	using namespace scripting::api;
 	for (size_t i = 0; i < Num_enumerations; ++i) {
 		const lua_enum_def_list& row = Enumerations[i];
-		enum_h e(row.def);
+		enum_h e(static_cast<lua_enum>(row.def));
 		e.name = row.name;
 		e.is_constant = true;
-		e.has_value = row.has_value;
-		e.value = row.value;
+		if (row.has_value) {
+			e.value = row.value;
+		} else {
+			e.value.reset();
+		}
 		scripting::ade_set_args(L, "o", l_Enum.Set(std::move(e)));
 		lua_setglobal(L, row.name);
 	}
@@ -286,8 +289,7 @@ bool script_state::CreateLuaState()
 	}
 	mprintf(("LUA: Initializing base Lua libraries...\n"));
 	luaL_openlibs(L);
-	mprintf(("LUA: Initializing extended Lua libraries...\n"));
-	luaL_openlibs_ext(L);
+	// The engine's BitOps library owns the global "bit": the LuaBitOp module is not opened here.
 	luacpp::util::initializeLuaSupportLib(L);
 
 	lua_pushstring(L, ScriptStateReferenceName);

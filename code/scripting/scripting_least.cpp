@@ -277,10 +277,7 @@ bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
 	const auto* e = static_cast<const api::enum_h*>(lua_touserdata(L, -1));
 	lua_pop(L, 1);
 	*index = e->index;
-	*valid = false;
-	for (size_t i = 0; i < api::Num_enumerations; ++i) {
-		*valid = *valid || api::Enumerations[i].def == e->index;
-	}
+	*valid = e->isValid() && e->index != api::ENUM_COMBINATION;
 	return true;
 }
 

@@ -126,6 +126,16 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	SCOPED_TRACE(mission_log_of(r));
 	// The scripting table's hook fires once play begins, after the game-init script.
 	EXPECT_GT(line_of(r, "DEMO: gameplay start hook ran"), line_of(r, "DEMO: game init script ran"));
+	// The demo's script library: value types, enumerations, a settings file and a later-frame task.
+	for (const char* line : {"DEMO-LIB: vector length 5.0, direction (0.600000,0.000000,0.800000)",
+	                         "DEMO-LIB: a quarter turn points ahead along x: true",
+	                         "DEMO-LIB: sound flags OS_MAIN | OS_ENGINE have bit value 6",
+	                         "DEMO-LIB: settings: the demo library read its settings",
+	                         "DEMO-LIB: run note: runs=1"}) {
+		EXPECT_GE(line_of(r, line), 0) << line;
+	}
+	EXPECT_GT(line_of(r, "DEMO-LIB: async task finished on a later frame"),
+	          line_of(r, "DEMO-LIB: settings: the demo library read its settings"));
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
 	const long departed = line_of(r, "MISSION LOG: Talon departed");

@@ -453,8 +453,9 @@ TEST(ScriptDocCollect, TheWholeRegistryParses)
 	for (const auto& en : doc.enumerations) {
 		grouped += en.group_id.empty() ? 0 : 1;
 	}
-	EXPECT_EQ(warnings.size(), doc.enumerations.size() - grouped) << "one warning per ungrouped enumeration";
-	EXPECT_NE(warnings.front().find("has no group entry in Enum_groups"), std::string::npos);
+	// Every current name belongs to a group, so none is reported as ungrouped.
+	EXPECT_EQ(grouped, doc.enumerations.size());
+	EXPECT_TRUE(warnings.empty()) << warnings.front();
 
 	// Every writer takes the whole record.
 	test::TempConfigFolder folder;

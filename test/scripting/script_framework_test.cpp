@@ -764,11 +764,20 @@ TEST_F(ScriptFrameworkTest, FuzzedArgumentsReachEveryFunction)
 		const ade_table_entry& parent = manager->getEntry(e.ParentIdx);
 		const int top = lua_gettop(L);
 		// The closure as exposed: a library member, or a type's member, property or metamethod.
+		// A sub-library is reached through its parent library, which this walk does not follow.
 		if (parent.Instanced) {
 			lua_getglobal(L, parent.Name);
+			if (!lua_istable(L, -1)) {
+				lua_settop(L, top);
+				continue;
+			}
 			lua_getfield(L, -1, e.Name);
 		} else {
 			lua_getfield(L, LUA_REGISTRYINDEX, parent.Name);
+			if (!lua_istable(L, -1)) {
+				lua_settop(L, top);
+				continue;
+			}
 			const char* table = e.Type == 'v' ? "__virtvars" : (e.Name[0] == '_' && e.Name[1] == '_') ? nullptr : "__ademembers";
 			if (table != nullptr) {
 				lua_getfield(L, -1, table);
@@ -846,13 +855,13 @@ TEST_F(ScriptFrameworkTest, StartupGlobalsAndBuiltinScripts)
 
 	EXPECT_NE(str("select(2, pcall(require, 'nosuch'))").find("Module 'nosuch' is not known by the CFile system"),
 	          std::string::npos);
-	EXPECT_EQ(str("Globals.zeroVec == ba.createVector(0, 0, 0)"), "true");
+	EXPECT_EQ(str("Globals.zeroVec"), "(0.000000,0.000000,0.000000)");
 	run("Globals.zeroVec = 1");
 	EXPECT_EQ(reported("Cannot set value to index \"zeroVec\". Index already used!"), 1);
-	EXPECT_EQ(str("Globals.zeroVec == ba.createVector(0, 0, 0)"), "true");
+	EXPECT_EQ(str("Globals.zeroVec"), "(0.000000,0.000000,0.000000)");
 	EXPECT_TRUE(run("Globals.fresh = 1"));
 	EXPECT_EQ(str("string.ends('abc', '') and string.starts('abc', 'ab')"), "true");
-	EXPECT_EQ(str("type(luabit) == 'table' and luabit.band(6, 3)"), "2");
+	EXPECT_EQ(str("luabit == nil and bit.AND(6, 3)"), "2");
 	EXPECT_EQ(str("rawget(_G, 'json')"), "nil");
 
 	// Start-up again: a fresh state with the same globals.

@@ -46,6 +46,7 @@ constexpr text_folder Text_folders[] = {
     {"config", "data/config"},
     {"players", "data/players"},
     {"fiction", "data/fiction"},
+    {"scripts", "data/scripts"},
     // The files beside those folders ("multi.cfg") belong in the data folder itself.
     {".", "data"},
 };

@@ -3,6 +3,7 @@
 #include "osapi/dialogs.h"
 #include "scripting/ade_args.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/lua/LuaException.h"
 
 #include <lua.hpp>
 
@@ -81,15 +82,25 @@ class run_resolve_context : public resolve_context, public std::enable_shared_fr
 		if (!m_resolver) {
 			return;
 		}
-		const auto result = _coroutine.resume(args);
+		lua_State* L = _coroutine.getLuaState();
+		luacpp::LuaThread::ResumeState result;
+		// A failing task errors its promise with the error's text; nothing unwinds into the frame.
+		try {
+			result = _coroutine.resume(args);
+		} catch (const luacpp::LuaException& e) {
+			settle(true, {luacpp::LuaValue::createValue(L, TQX_string(e.what()))});
+			return;
+		}
 		if (result.completed) {
 			settle(false, result.returnVals);
 			return;
 		}
-		Assertion(result.returnVals.size() == 1, "Wrong number of yielded values. Should be 1 but is %zu",
-		          result.returnVals.size());
+		if (result.returnVals.size() != 1) {
+			os::dialogs::LuaError(L, "Wrong number of yielded values. Should be 1 but is %zu",
+			                      result.returnVals.size());
+			return;
+		}
 
-		lua_State* L = _coroutine.getLuaState();
 		const int top = lua_gettop(L);
 		result.returnVals[0].pushValue(L);
 		internal::Ade_get_args_skip = top;

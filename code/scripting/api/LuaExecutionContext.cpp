@@ -2,18 +2,13 @@
 
 #include "osapi/dialogs.h"
 #include "scripting/ade_args.h"
+#include "scripting/lua/LuaException.h"
 #include "scripting/api/objs/declared_types.h"
 
 #include <lua.hpp>
 
 namespace scripting {
 namespace api {
-
-namespace {
-constexpr int LE_CONTEXT_VALID = 91;
-constexpr int LE_CONTEXT_SUSPENDED = 92;
-constexpr int LE_CONTEXT_INVALID = 93;
-} // namespace
 
 LuaExecutionContext::LuaExecutionContext(luacpp::LuaFunction contextFunction)
 	: m_contextFunction(std::move(contextFunction))
@@ -23,7 +18,13 @@ LuaExecutionContext::LuaExecutionContext(luacpp::LuaFunction contextFunction)
 executor::IExecutionContext::State LuaExecutionContext::determineContextState() const
 {
 	lua_State* L = m_contextFunction.getLuaState();
-	const auto results = m_contextFunction.call(L);
+	luacpp::LuaValueList results;
+	// A failing function has been reported by its handler; the context is gone for good.
+	try {
+		results = m_contextFunction.call(L);
+	} catch (const luacpp::LuaException&) {
+		return State::Invalid;
+	}
 	if (results.size() != 1) {
 		os::dialogs::LuaError(L, "Need exactly one return value for Lua execution context function!");
 		return State::Invalid;

@@ -1,5 +1,7 @@
 #include "scripting/api/LuaPromise.h"
 
+#include "scripting/lua/LuaException.h"
+
 namespace scripting {
 namespace api {
 
@@ -144,7 +146,15 @@ void continuation_resolve_context::resolve(bool error, const luacpp::LuaValueLis
 		resolver(error, values);
 		return;
 	}
-	resolver(false, continuation(values));
+	// A continuation that fails has been reported by its handler; its promise errors instead.
+	luacpp::LuaValueList results;
+	try {
+		results = continuation(values);
+	} catch (const luacpp::LuaException&) {
+		resolver(true, {});
+		return;
+	}
+	resolver(false, results);
 }
 
 } // namespace api

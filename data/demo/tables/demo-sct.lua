@@ -5,7 +5,7 @@ ba.print("DEMO: game init script ran\n")
 async.run(function()
 	async.await(async.yield())
 	ba.print("DEMO: async script resumed after its promise\n")
-end)
+end, async.OnFrameExecutor, false)
 
 -- Deaths by ship class, as the scripting table's death actions report them.
 demo_deaths = {}

@@ -174,29 +174,6 @@ namespace api {
 VT2_SCRIPT_OBJECT_TYPES(VT2_DECLARE_SCRIPT_TYPE)
 #undef VT2_DECLARE_SCRIPT_TYPE
 
-// One row of the enumeration constants: script name, constant number, optional bit value.
-struct lua_enum_def_list {
-	const char* name;
-	int def;
-	bool has_value;
-	int value;
-};
-extern const lua_enum_def_list Enumerations[];
-extern const size_t Num_enumerations;
-
-// A group of enumeration constants: those whose names begin with the prefix.
-struct lua_enum_group {
-	const char* prefix;
-	const char* id;
-	const char* title;
-	const char* description;
-};
-// The first group whose prefix begins the name; null when none does or the name is null.
-const lua_enum_group* get_enum_group_info(const char* name);
-// The constant's description, or null.
-const char* get_enum_description(const char* name);
-bool is_deprecated_enum_name(const char* name);
-
 // The globals made beside the registry while its script libraries are least (the mission
 // library's operator tables).
 void open_least_globals(lua_State* L);

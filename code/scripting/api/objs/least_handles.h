@@ -6,10 +6,18 @@
 
 #include "globalincs/pstypes.h"
 #include "scripting/api/LuaPromise.h"
+#include "scripting/api/objs/bytearray.h"
+#include "scripting/api/objs/enums.h"
+#include "scripting/api/objs/executor_types.h"
+#include "scripting/api/objs/file.h"
+#include "scripting/api/objs/gamestate.h"
+#include "scripting/api/objs/texture.h"
+#include "scripting/api/objs/vecmath.h"
 
 #include <memory>
 
 class HudGauge;
+struct player;
 
 namespace scripting {
 namespace api {
@@ -32,24 +40,15 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(cfile_h);
-VT2_LEAST_OWNING_HANDLE(execution_context_h);
-VT2_LEAST_OWNING_HANDLE(executor_h);
-VT2_LEAST_OWNING_HANDLE(texture_h);
 VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
 VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
-VT2_LEAST_OWNING_HANDLE(player_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(gameevent_h);
-VT2_LEAST_HANDLE(gamestate_h);
 VT2_LEAST_HANDLE(dockingbay_h);
-VT2_LEAST_HANDLE(model_h);
-VT2_LEAST_HANDLE(eye_h);
 VT2_LEAST_HANDLE(glowpoint_h);
 VT2_LEAST_HANDLE(glowpointbank_h);
 VT2_LEAST_HANDLE(modelinstance_h);
@@ -114,37 +113,33 @@ VT2_LEAST_HANDLE(sim_mission_h);
 #undef VT2_LEAST_HANDLE
 #undef VT2_LEAST_OWNING_HANDLE
 
-// Plain values without a validity rule of their own.
-struct matrix_h {
-	float a2d[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+// A pilot record: the local one by its index in Players, or one a script loaded, owned by the value.
+struct player_h {
+	int index = -1;
+	std::shared_ptr<player> owned;
+	player_h() = default;
+	explicit player_h(int i) : index(i) {}
+	explicit player_h(std::shared_ptr<player> record) : owned(std::move(record)) {}
+	bool isValid() const { return owned != nullptr || index >= 0; }
+	// The record, or null.
+	player* get() const;
 };
+
+// One eye point of a model: numbers only, checked against the model registry on every access.
+struct eye_h {
+	int model = -1;
+	int eye_idx = -1;
+	eye_h() = default;
+	eye_h(int n_m, int n_e) : model(n_m), eye_idx(n_e) {}
+	bool isValid() const;
+};
+
+// Plain values without a validity rule of their own.
 struct control_h {
 	int index = -1;
 };
 struct preset_h {
 	int index = -1;
-};
-
-struct bytearray_h {
-	TQX_vector<unsigned char> m_data;
-	bytearray_h() = default;
-	explicit bytearray_h(TQX_vector<unsigned char> data) : m_data(std::move(data)) {}
-	const TQX_vector<unsigned char>& data() const { return m_data; }
-};
-
-// An enumeration value: a constant of the table by its number, or a combination.
-struct enum_h {
-	TQX_string name;
-	int index = -1;
-	bool is_constant = false;
-	bool has_value = false;
-	int value = 0;
-
-	enum_h() = default;
-	explicit enum_h(int in_index) : index(in_index) {}
-	const TQX_string& getName() const { return name; }
-	void setName(const TQX_string& n) { name = n; }
-	bool isValid() const { return index >= 0; }
 };
 
 struct rpc_h_impl;
