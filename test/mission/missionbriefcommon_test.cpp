@@ -15,6 +15,7 @@
 #include "missionui/missionbrief.h"
 #include "missionui/missionbrief_internal.h"
 #include "missionui/missioncmdbrief.h"
+#include "missionui/missionscreencommon.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "species_defs/species_defs.h"
@@ -43,6 +44,12 @@ class BriefTest : public MissionTest {
 		alpha_colors_init();
 		mission_brief_common_init();
 		brief_reset();
+		// The briefing opens the loadout frame, which needs its wing slot icons.
+		const imgtest::image slot = imgtest::image::solid(8, 8, 0x808080ff);
+		const imgtest::bytes icons = imgtest::apng(8, 8, {imgtest::apng_frame{slot}, imgtest::apng_frame{slot}});
+		test::TempConfigFolder::write(folder.file("data/interface/iconwing01.png"), std::string(icons.begin(), icons.end()));
+		cfile_close();
+		ASSERT_EQ(cfile_init(nullptr), 0);
 		saved_player_ = Player;
 		Player = &pilot_;
 		pilot_.auto_advance = 1;
@@ -57,6 +64,7 @@ class BriefTest : public MissionTest {
 		if (Brief_inited) {
 			brief_close(true);
 		}
+		common_select_close();
 		brief_turn_off_closeup_icon(true);
 		machine_.reset();
 		Briefing_voice_enabled = true;
