@@ -24,6 +24,7 @@
 #include "demo_fonts.h"
 #include "demo_hudconfig_art.h"
 #include "demo_medal_art.h"
+#include "demo_options_art.h"
 #include "demo_ui_art.h"
 #include "qmf_mass.h"
 #include "qmf_writer.h"
@@ -688,6 +689,9 @@ int main(int argc, char** argv)
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
 	for (const auto& art : demo_medal_art::all()) {
+		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
+	}
+	for (const auto& art : demo_options_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
 	bool fonts_ok = true;
