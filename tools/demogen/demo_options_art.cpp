@@ -274,6 +274,9 @@ void one_screen(std::vector<image_file>& out, const screen& s, int r, std::vecto
 		const int h = q.y2 - q.y1 + 1;
 		if (it.dots == 0) {
 			panel(bg, q.x1, q.y1, q.x2, q.y2, Button_normal, Button_edge);
+		} else {
+			// The track under the strip, so the slider reads as one even at its lowest position.
+			panel(bg, q.x1, q.y1, q.x2, q.y2, Body, Edge);
 		}
 		// Gadgets shared by several screens are written once.
 		if (std::find(written.begin(), written.end(), it.name) != written.end()) {
