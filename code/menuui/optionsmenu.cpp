@@ -1,4 +1,5 @@
 #include "menuui/optionsmenu.h"
+#include "scripting/global_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,6 +406,16 @@ void options_tab_close()
 	}
 }
 
+namespace {
+void options_closed_hook(bool accepted)
+{
+	if (scripting::hooks::OnOptionsMenuClosed->isActive()) {
+		scripting::hooks::OnOptionsMenuClosed->run(
+			scripting::hook_param_list(scripting::hook_param("OptionsAccepted", 'b', accepted)));
+	}
+}
+} // namespace
+
 void options_change_tab(int n)
 {
 	if (n == MULTIPLAYER_TAB && !Options_multi_inited) {
@@ -433,6 +444,9 @@ void options_change_tab(int n)
 	Tab = n;
 	options_tab_setup(0);
 	play(InterfaceSounds::SCREEN_MODE_PRESSED);
+	if (scripting::hooks::OnOptionsTabChanged->isActive()) {
+		scripting::hooks::OnOptionsTabChanged->run(scripting::hook_param_list(scripting::hook_param("TabNumber", 'i', n)));
+	}
 }
 
 void options_change_gamma(float delta)
@@ -944,6 +958,7 @@ void options_accept()
 	if (Master_event_music_volume <= 0.0f) {
 		event_music_level_close();
 	}
+	options_closed_hook(true);
 }
 
 void options_cancel_exit()
@@ -966,6 +981,7 @@ void options_cancel_exit()
 	if (Using_in_game_options) {
 		options::OptionsManager::instance()->discardChanges();
 	}
+	options_closed_hook(false);
 	gameseq_post_event(GS_EVENT_PREVIOUS_STATE);
 }
 
