@@ -49,7 +49,7 @@ const int Not_truncated_sound_indexes[] = {32, 33, 34, 35, 43, 44, 56, 57, 54, 5
 	Error(LOCATION, "%s(line %i):\n%s", Current_filename, get_line_num(), msg);
 }
 
-[[gnu::format(printf, 1, 2)]] void table_warning(const char* format, ...)
+[[gnu::format(printf, 1, 2)]] void hall_table_warning(const char* format, ...)
 {
 	va_list args;
 	va_start(args, format);
@@ -198,7 +198,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 		has_name = true;
 		if (optional_string("+nocreate")) {
 			if (!replace) {
-				table_warning("+nocreate flag used for main hall in non-modular table");
+				hall_table_warning("+nocreate flag used for main hall in non-modular table");
 			}
 			if (res_idx == 0 && replace && main_hall_get_index(name) < 0) {
 				skip_main_hall_block("Missing [#End] or [$Main Hall] after main hall %s", name);
@@ -255,7 +255,7 @@ void parse_one_main_hall(bool replace, int num_resolutions, int& hall_idx, int& 
 		TQX_string cheat, from, to;
 		stuff_string(cheat, STRING_TYPE_RAW);
 		if (cheat.size() > MAIN_HALL_MAX_CHEAT_LEN) {
-			table_warning("The value '%s' for '+Cheat String:' is too long! It can be at most %d characters long.",
+			hall_table_warning("The value '%s' for '+Cheat String:' is too long! It can be at most %d characters long.",
 			        cheat.c_str(), MAIN_HALL_MAX_CHEAT_LEN);
 		}
 		required_string("+Anim To Change:");
