@@ -237,6 +237,7 @@ void brief_stage_change(bool api_access)
 	if (!api_access) {
 		brief_voice_stop(Last_brief_stage);
 		vtspeech_stop();
+		common_fire_stage_script_hook(Last_brief_stage, Current_brief_stage);
 	}
 	const brief_stage& next = stage_for_map(Current_brief_stage);
 	const vec3d pos = next.camera_pos;
@@ -743,6 +744,7 @@ void brief_init(bool api_access)
 		brief_reset_icons(0);
 	}
 	if (!api_access) {
+		common_fire_stage_script_hook(Last_brief_stage, Current_brief_stage);
 		Brief_playing_fade_sound = 0;
 	}
 	Brief_mouse_up_flag = false;

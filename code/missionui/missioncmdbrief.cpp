@@ -131,6 +131,7 @@ void cmd_brief_new_stage(int stage)
 		return;
 	}
 	font::set_font(0);
+	common_fire_stage_script_hook(Cur_stage, stage);
 	Cur_stage = stage;
 	cmd_brief_stage& cs = Cur_cmd_brief->stage[stage];
 	brief_color_text_init(cs.text.c_str(), text_window()[2], default_command_briefing_color, 0, 70);

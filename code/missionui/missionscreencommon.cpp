@@ -1,4 +1,5 @@
 #include "missionui/missionscreencommon.h"
+#include "scripting/global_hooks.h"
 #include "missionui/missionbrief.h"
 
 #include "anim/animplay.h"
@@ -423,6 +424,14 @@ void common_select_close()
 	common_music_close();
 	common_reset_team_pointers();
 	Common_select_inited = 0;
+}
+
+void common_fire_stage_script_hook(int old_stage, int new_stage)
+{
+	if (scripting::hooks::OnBriefStage->isActive()) {
+		scripting::hooks::OnBriefStage->run(scripting::hook_param_list(
+			scripting::hook_param("OldStage", 'i', old_stage + 1), scripting::hook_param("NewStage", 'i', new_stage + 1)));
+	}
 }
 
 void common_select_level_close()

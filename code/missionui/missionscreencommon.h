@@ -113,6 +113,8 @@ int common_select_do(float frametime);
 void common_select_close();
 // Drops the loadout data of the mission being closed.
 void common_select_level_close();
+// Tells scripts that a briefing stage changed (stage numbers from 0; scripts count from 1).
+void common_fire_stage_script_hook(int old_stage, int new_stage);
 void set_active_ui(UI_WINDOW* ui_window);
 
 void common_button_do(int index);

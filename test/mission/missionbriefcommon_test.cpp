@@ -15,6 +15,8 @@
 #include "missionui/missionbrief.h"
 #include "missionui/missionbrief_internal.h"
 #include "missionui/missioncmdbrief.h"
+#include "scripting/global_hooks.h"
+#include "scripting/hook_test_actions.h"
 #include "missionui/missionscreencommon.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
@@ -563,6 +565,21 @@ TEST_F(BriefTest, NextRightAfterAnAutomaticAdvanceDoesNothing)
 	Current_brief_stage = Num_brief_stages - 1;
 	brief_do_next_pressed(0);
 	EXPECT_EQ(Current_brief_stage, Num_brief_stages - 1);
+}
+
+// Scripts hear the first stage when the screen opens and each change after, counted from 1.
+TEST_F(BriefTest, StageChangesReachScriptsCountedFromOne)
+{
+	hook_test::LuaActions lua;
+	std::vector<std::pair<int, int>> stages;
+	lua.action(*scripting::hooks::OnBriefStage, [&] {
+		stages.emplace_back(static_cast<int>(hookvar::number_of("OldStage")), static_cast<int>(hookvar::number_of("NewStage")));
+	});
+	briefing_of(3);
+	brief_init(false);
+	Current_brief_stage = 1;
+	brief_do_frame(0.016f, false);
+	EXPECT_EQ(stages, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}}));
 }
 
 TEST_F(BriefTest, NoBriefingMissionsCommitOnTheFirstFrame)
