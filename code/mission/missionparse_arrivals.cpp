@@ -405,9 +405,12 @@ void mission_set_wing_arrival_location(wing* wingp, int num_to_set)
 	if (!mission_running()) {
 		return;
 	}
+	object* anchor = anchor_objnum >= 0 ? &Objects[anchor_objnum] : nullptr;
 	for (int i = first; i < wingp->current_count; ++i) {
+		object* member = &Objects[Ships[wingp->ship_index[i]].objnum];
+		scripting::hooks::run_ship_arrive(member, wingp->arrival_location, anchor);
 		if (wingp->arrival_location != ArrivalLocation::FROM_DOCK_BAY) {
-			shipfx_warpin_start(&Objects[Ships[wingp->ship_index[i]].objnum]);
+			shipfx_warpin_start(member);
 		}
 	}
 }
@@ -991,6 +994,11 @@ bool mission_do_departure(object* objp, bool goal_is_to_warp)
 	const bool beginning = aip->mode != AIM_WARP_OUT && !shipp->is_departing();
 	if (beginning) {
 		mprintf(("Entered mission_do_departure() for %s\n", shipp->ship_name));
+		if (OnDepartureStartedHook->isActive()) {
+			OnDepartureStartedHook->run(scripting::hooks::ShipDepartConditions{shipp},
+			                            scripting::hook_param_list(scripting::hook_param("Self", 'o', objp),
+			                                                       scripting::hook_param("Ship", 'o', objp)));
+		}
 		// A ship on its way out no longer waits for the support ship.
 		ai_abort_rearm_request(objp);
 	}

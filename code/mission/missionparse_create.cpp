@@ -21,6 +21,7 @@
 #include "object/objectshield.h"
 #include "parse/sexp.h"
 #include "parse/string_utils.h"
+#include "scripting/ship_hooks.h"
 #include "ship/shipfx.h"
 #include "weapon/weapon.h"
 
@@ -463,13 +464,14 @@ int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 
 	if (mission_running()) {
 		mission_log_add_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr);
+		int anchor_objnum = -1;
 		if (pobjp->wingnum < 0) {
 			const ArrivalLocation location =
 				((Game_mode & GM_MULTIPLAYER) && !(Net_player->flags & NETINFO_FLAG_AM_MASTER))
 					? ArrivalLocation::AT_LOCATION
 					: pobjp->arrival_location;
-			mission_set_arrival_location(pobjp->arrival_anchor, location, pobjp->arrival_distance, objnum,
-			                             pobjp->arrival_path_mask, nullptr, nullptr);
+			anchor_objnum = mission_set_arrival_location(pobjp->arrival_anchor, location, pobjp->arrival_distance,
+			                                             objnum, pobjp->arrival_path_mask, nullptr, nullptr);
 		}
 		if (shipp->hotkey != -1) {
 			mission_hotkey_mf_add(shipp->hotkey, objnum, HOTKEY_MISSION_FILE_ADDED);
@@ -479,6 +481,11 @@ int parse_create_object_sub(p_object* pobjp, bool standalone_ship)
 		}
 		if (shipp->flags[SF::Escort]) {
 			hud_add_remove_ship_escort(objnum, 1);
+		}
+		// Wing members arrive through their wing's placement, which runs the hook for them.
+		if (pobjp->wingnum < 0) {
+			scripting::hooks::run_ship_arrive(objp, pobjp->arrival_location,
+			                                  anchor_objnum >= 0 ? &Objects[anchor_objnum] : nullptr);
 		}
 	}
 	if (Game_mode & GM_MULTIPLAYER) {

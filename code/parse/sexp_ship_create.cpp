@@ -10,6 +10,8 @@
 #include "parse/sexp_rows.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
+#include "scripting/ship_hooks.h"
+#include "mission/missionparse.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ int op_ship_create(int node, int, int)
 		objp->flags.set(Object::Object_Flags::No_shields);
 	}
 	mission_log_add_entry(LOG_SHIP_ARRIVED, shipp->ship_name, nullptr, -1, shown_in_log ? 0 : MLF_HIDDEN);
+	scripting::hooks::run_ship_arrive(objp, ArrivalLocation::AT_LOCATION, nullptr);
 	return SEXP_TRUE;
 }
 

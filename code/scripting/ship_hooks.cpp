@@ -50,5 +50,15 @@ const std::shared_ptr<Hook<>> OnDebrisDeath = Hook<>::Factory(
 	{{"Debris", "debris", "The piece of debris that was destroyed."},
 	 {"Hitpos", "vector", "The world coordinates of the killing blow.  Could be nil."}});
 
+void run_ship_arrive(object* ship_objp, ArrivalLocation location, object* anchor)
+{
+	if (!OnShipArrive->isActive() || ship_objp == nullptr || ship_objp->type != OBJ_SHIP) {
+		return;
+	}
+	const ShipArriveConditions conditions{&Ships[ship_objp->instance], location, anchor};
+	OnShipArrive->run(conditions, hook_param_list(hook_param("Ship", 'o', ship_objp),
+	                                              hook_param("Parent", 'o', anchor, anchor != nullptr)));
+}
+
 } // namespace hooks
 } // namespace scripting

@@ -34,6 +34,9 @@ extern const std::shared_ptr<Hook<ShipSourceConditions>> OnAfterburnerEnd;
 extern const std::shared_ptr<Hook<ShipSourceConditions>> OnDebrisCreated;
 extern const std::shared_ptr<Hook<>> OnDebrisDeath;
 
+// Runs "On Ship Arrive" for a ship object when the hook is active; anchor is null without one.
+void run_ship_arrive(object* ship_objp, ArrivalLocation location, object* anchor);
+
 } // namespace hooks
 } // namespace scripting
 

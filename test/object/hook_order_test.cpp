@@ -14,6 +14,9 @@
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
+#include "scripting/ship_hooks.h"
+#include "mission/missionparse.h"
+#include "ai/ai.h"
 #include "debris/debris.h"
 #include "ship/afterburner.h"
 #include "ship/ship.h"
@@ -255,6 +258,35 @@ TEST_F(HookOrderTest, SitesAskAndRunInTheirOwnOrder)
 			 }
 		 },
 		 "engage:Fuelled stop:Fuelled",
+		 nullptr},
+		{"a departure that begins runs Departure Started once; a ship already warping out runs none",
+		 action("On Departure Started", "depart", "Ship") + action("On Departure Started", "self", "Self"),
+		 [this] {
+			 const int leaver = named_ship("Leaver", vm_vec_new(0, 0, 0));
+			 const int gone = named_ship("Gone", vm_vec_new(0, 0, 100));
+			 Ships[Objects[leaver].instance].ai_index = 1;
+			 Ships[Objects[gone].instance].ai_index = 2;
+			 Ai_info[1] = ai_info();
+			 Ai_info[1].mode = AIM_NONE;
+			 Ai_info[2] = ai_info();
+			 Ai_info[2].mode = AIM_WARP_OUT;
+			 mission_do_departure(&Objects[leaver], false);
+			 mission_do_departure(&Objects[gone], false);
+			 Ai_info[1] = ai_info();
+			 Ai_info[2] = ai_info();
+		 },
+		 "depart:Leaver self:Leaver",
+		 nullptr},
+		{"an arrival names the ship and its anchor, and no Parent without one",
+		 action("On Ship Arrive", "ship", "Ship") + action("On Ship Arrive", "parent", "Parent"),
+		 [this] {
+			 const int anchor = named_ship("Anchor", vm_vec_new(0, 0, 0));
+			 const int first = named_ship("First", vm_vec_new(0, 0, 100));
+			 const int second = named_ship("Second", vm_vec_new(0, 0, 200));
+			 scripting::hooks::run_ship_arrive(&Objects[first], ArrivalLocation::NEAR_SHIP, &Objects[anchor]);
+			 scripting::hooks::run_ship_arrive(&Objects[second], ArrivalLocation::AT_LOCATION, nullptr);
+		 },
+		 "ship:First parent:Anchor ship:Second parent:?",
 		 nullptr},
 	};
 	for (const Case& c : cases) {
