@@ -598,15 +598,6 @@ void brief_check_keys(int k)
 	if (Briefing != nullptr && Briefing->num_stages > 0) {
 		brief_closeup_tuning_keys(k);
 	}
-	if (k == KEY_ESC) {
-		if (brief_get_closeup_icon() != nullptr) {
-			brief_turn_off_closeup_icon(false);
-			return;
-		}
-		gameseq_post_event(GS_EVENT_MAIN_MENU);
-	} else if (k == (KEY_CTRLED | KEY_ENTER)) {
-		commit_pressed(false);
-	}
 }
 
 } // namespace
@@ -670,7 +661,11 @@ void brief_init(bool api_access)
 
 	if (!api_access) {
 		common_set_interface_palette("BriefingPalette");
+		set_active_ui(&Brief_ui_window);
+		Current_screen = LOADOUT_SCREEN_BRIEFING;
 		brief_restart_text_wipe();
+		common_flash_button_init();
+		common_music_init(0);
 		Briefing_overlay_id = help_overlay_get_index("briefing");
 		if (Briefing_overlay_id >= 0) {
 			help_overlay_set_state(Briefing_overlay_id, res, 0);
@@ -768,20 +763,23 @@ void brief_do_frame(float frametime, bool api_access)
 			commit_pressed(false);
 			return;
 		}
-		const int k = Brief_ui_window.process() & ~KEY_DEBUGGED;
-		Brief_mouse_up_flag = mouse_down_count(MOUSE_LEFT_BUTTON) > 0;
+		// The loadout frame processes the window, the music and the mouse press for every screen.
+		const int k = common_select_do(frametime) & ~KEY_DEBUGGED;
 		if (brief_get_closeup_icon() != nullptr) {
-			Brief_mouse_up_flag = false;
+			Brief_mouse_up_flag = 0;
 		}
 		if (Briefing_overlay_id >= 0 && help_overlay_active(Briefing_overlay_id)) {
+			common_flash_button_init();
 			brief_turn_off_closeup_icon(false);
 		}
+		common_check_keys(k);
 		brief_check_keys(k);
 		brief_check_buttons();
 		if (Current_brief_stage < Num_brief_stages - 1 &&
 		    !(Briefing_overlay_id >= 0 && help_overlay_active(Briefing_overlay_id)) &&
 		    brief_time_to_advance(Current_brief_stage)) {
 			brief_do_next_pressed(0);
+			common_flash_button_init();
 			Brief_last_auto_advance = timer_get_milliseconds();
 		}
 	}
@@ -819,6 +817,10 @@ void brief_do_frame(float frametime, bool api_access)
 			help_overlay_maybe_blit(Briefing_overlay_id, res);
 		}
 		gr_flip();
+		if (Commit_pressed) {
+			commit_pressed(false);
+			Commit_pressed = 0;
+		}
 	}
 }
 

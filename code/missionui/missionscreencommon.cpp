@@ -479,7 +479,9 @@ void common_check_keys(int key)
 	static const int Prev_of[4] = {0, LOADOUT_SCREEN_WEAPON_SELECT, LOADOUT_SCREEN_BRIEFING, LOADOUT_SCREEN_SHIP_SELECT};
 	switch (key) {
 	case KEY_ESC:
-		if (Game_mode & GM_MULTIPLAYER) {
+		if (Current_screen == LOADOUT_SCREEN_BRIEFING && brief_get_closeup_icon() != nullptr) {
+			brief_turn_off_closeup_icon(false);
+		} else if (Game_mode & GM_MULTIPLAYER) {
 			multi_quit_game(true);
 		} else {
 			gameseq_post_event(GS_EVENT_MAIN_MENU);
