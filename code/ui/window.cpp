@@ -393,7 +393,9 @@ void UI_WINDOW::draw()
 		} while (g != first_gadget && g != nullptr);
 		g = first_gadget;
 		do {
-			if (!g->hidden && g->kind == UI_KIND_BUTTON && static_cast<UI_BUTTON*>(g)->button_down()) {
+			// Screens keep bare placeholder gadgets of the button kind: only a real button has a state.
+			auto* b = g->kind == UI_KIND_BUTTON ? dynamic_cast<UI_BUTTON*>(g) : nullptr;
+			if (!g->hidden && b != nullptr && b->button_down()) {
 				g->draw();
 			}
 			g = g->next;
@@ -531,8 +533,7 @@ void UI_WINDOW::draw_one_xstr(UI_XSTR* xs, int frame)
 		int state = 0;
 		if (frame >= 0 && frame <= 2) {
 			state = frame;
-		} else if (xs->assoc->kind == UI_KIND_BUTTON) {
-			auto* b = static_cast<UI_BUTTON*>(xs->assoc);
+		} else if (auto* b = xs->assoc->kind == UI_KIND_BUTTON ? dynamic_cast<UI_BUTTON*>(xs->assoc) : nullptr) {
 			if (b->button_down()) {
 				state = 2;
 			} else if (b->is_mouse_on()) {
