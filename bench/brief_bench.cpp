@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "graphics/fixed_font.h"
+
 #include "gl_bench_renderer.h"
 
 #include <memory>
@@ -20,25 +22,6 @@
 
 namespace {
 
-// Every byte 8 pixels wide and every line 16 high: text layout costs without a font file.
-class BenchFont : public font::VTFont {
-  public:
-	BenchFont() { _height = 16.0f; }
-	font::FontType getType() const override { return font::QFNT_FONT; }
-	float getTextHeight() const override { return 16.0f; }
-	void getStringSize(const char* text, size_t textLen, int, float* width, float* height,
-	                   float scaleMultiplier) const override
-	{
-		const size_t n = text == nullptr ? 0 : (textLen == size_t(-1) ? strlen(text) : strnlen(text, textLen));
-		if (width != nullptr) {
-			*width = static_cast<float>(n) * 8.0f * scaleMultiplier;
-		}
-		if (height != nullptr) {
-			*height = 16.0f * scaleMultiplier;
-		}
-	}
-};
-
 struct BriefBenchScene {
 	BriefBenchScene()
 	{
@@ -49,7 +32,8 @@ struct BriefBenchScene {
 		gr_screen.max_w = gr_screen.max_w_unscaled = gr_screen.center_w = 1024;
 		gr_screen.max_h = gr_screen.max_h_unscaled = gr_screen.center_h = 768;
 		font::FontManager::close();
-		font::set_font(font::FontManager::addFont(std::make_unique<BenchFont>()));
+		// Every byte 8 pixels wide and every line 16 high: text layout costs without a font file.
+		font::set_font(font::FontManager::addFont(std::make_unique<graphicstest::FixedWidthFont>(8.0f)));
 		alpha_colors_init();
 		mission_brief_common_init();
 		brief_reset();

@@ -1,7 +1,7 @@
 #pragma once
 
-// A current font that gives every byte 16 pixels and every line 16 pixels, for tests that lay out
-// text by byte counts. It lives as long as the object; the font list is emptied afterwards.
+// A current font that gives every byte 16 pixels (or the advance asked for) and every line 16 pixels,
+// for tests that lay out text by byte counts. It lives as long as the object; the font list is emptied afterwards.
 
 #include <memory>
 
@@ -11,7 +11,7 @@ namespace graphicstest {
 
 class FixedWidthFont : public font::VTFont {
   public:
-	FixedWidthFont() { _height = 16.0f; }
+	explicit FixedWidthFont(float advance = 16.0f) : advance_(advance) { _height = 16.0f; }
 	font::FontType getType() const override { return font::QFNT_FONT; }
 	float getTextHeight() const override { return 16.0f; }
 	void getStringSize(const char* text, size_t textLen, int, float* width, float* height,
@@ -19,12 +19,15 @@ class FixedWidthFont : public font::VTFont {
 	{
 		const size_t n = text == nullptr ? 0 : (textLen == size_t(-1) ? strlen(text) : strnlen(text, textLen));
 		if (width != nullptr) {
-			*width = static_cast<float>(n) * 16.0f * scaleMultiplier;
+			*width = static_cast<float>(n) * advance_ * scaleMultiplier;
 		}
 		if (height != nullptr) {
 			*height = 16.0f * scaleMultiplier;
 		}
 	}
+
+  private:
+	float advance_;
 };
 
 class ScopedFixedFont {
