@@ -21,18 +21,22 @@
 #include <variant>
 
 class object;
+struct lua_State;
 
 namespace scripting {
 
 // A script table of names to numbers, in insertion order.
 using HookTable = TQX_vector<std::pair<TQX_string, double>>;
+// Pushes one script value of a handle type the variable kinds above do not name.
+using HookValuePusher = std::function<void(lua_State*)>;
 
 struct HookVariable {
 	TQX_string name;
 	// 's' text, 'i' integer, 'f' number, 'b' boolean, 'o' object (null when unset), 'v' vector, 'u' submodel,
-	// 'c' camera, 't' table
+	// 'c' camera, 't' table, 'p' a handle its pusher makes
 	char format;
-	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid, HookTable> value;
+	std::variant<int, double, bool, TQX_string, object*, vec3d, api::submodel_h, camid, HookTable, HookValuePusher>
+		value;
 	// A variable that is not enabled is not set for scripts at all: they read nil, or an enclosing
 	// firing's value.
 	bool enabled = true;
@@ -73,6 +77,11 @@ inline HookVariable hook_param(const char* name, char format, const api::submode
 inline HookVariable hook_param(const char* name, char format, camid value)
 {
 	return {name, format, value};
+}
+
+inline HookVariable hook_param(const char* name, HookValuePusher push, bool enabled = true)
+{
+	return {name, 'p', std::move(push), enabled};
 }
 
 inline HookVariable hook_param(const char* name, char format, object* value, bool enabled = true)

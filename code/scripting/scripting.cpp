@@ -728,6 +728,10 @@ void script_state::SetHookVariable(const scripting::HookVariable& var)
 	case 'c':
 		SetHookVar(name, 'o', scripting::api::l_Camera.Set(std::get<camid>(var.value)));
 		return;
+	case 'p':
+		std::get<scripting::HookValuePusher>(var.value)(LuaState);
+		push_hook_top(name);
+		return;
 	case 't': {
 		lua_newtable(LuaState);
 		for (const auto& entry : std::get<scripting::HookTable>(var.value)) {

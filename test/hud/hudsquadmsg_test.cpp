@@ -12,6 +12,8 @@
 #include "ai/aigoals.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudsquadmsg.h"
+#include "scripting/global_hooks.h"
+#include "scripting/hook_test_actions.h"
 #include "globalincs/linklist.h"
 #include "mission/missionlog.h"
 #include "parse/sexp.h"
@@ -266,6 +268,32 @@ TEST_F(SquadOrdersTest, ADepartingWingIsNotOfferedEvenWithValidShips)
 	EXPECT_FALSE(hud_squadmsg_wing_valid(&Wings[w]));
 	EXPECT_EQ(hud_squadmsg_count_wings(false), 0);
 	EXPECT_EQ(hud_squadmsg_count_ships(false), 2);
+}
+
+// Scripts see each order carried out, with its recipient and order value, and an override drops it
+// before any goal or history entry.
+TEST_F(SquadOrdersTest, AnIssuedOrderReachesScriptsWhichMayTakeItOver)
+{
+	object* a = wingman("Alpha 1");
+	hook_test::LuaActions lua;
+	std::vector<std::string> seen;
+	bool take_over = false;
+	lua.override_action(*scripting::hooks::OnHudCommOrderIssued, [&] { return take_over; }, [&] {
+		seen.push_back(std::string(hookvar::text_of("Name").c_str()) + "|" +
+		               (hookvar::has_value("Target") ? "target" : "no target") + "|" +
+		               (hookvar::has_value("Recipient") && hookvar::has_value("Order") ? "to and what" : "?"));
+	});
+	EXPECT_EQ(hud_squadmsg_send_ship_command(a->instance, STAY_NEAR_ME_ITEM, true, 2), 1);
+	ASSERT_NE(goal_of(a), nullptr);
+	const size_t entries = Squadmsg_history.size();
+	take_over = true;
+	object* foe = wingman("Bandit", 1, 0);
+	target(foe);
+	EXPECT_EQ(hud_squadmsg_send_ship_command(a->instance, ATTACK_TARGET_ITEM, true, 2), 0);
+	EXPECT_EQ(Squadmsg_history.size(), entries) << "a script's order leaves no history";
+	ASSERT_EQ(seen.size(), 2u) << "asked once for each order";
+	EXPECT_EQ(seen[0], std::string(hud_squadmsg_get_order_name(STAY_NEAR_ME_ITEM).c_str()) + "|no target|to and what");
+	EXPECT_EQ(seen[1], std::string(hud_squadmsg_get_order_name(ATTACK_TARGET_ITEM).c_str()) + "|target|to and what");
 }
 
 TEST_F(SquadOrdersTest, ShipOrdersLeaveTheirGoalsHistoryAndProtection)
