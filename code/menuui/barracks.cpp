@@ -2,6 +2,7 @@
 // their statistics, portraits and squad logos.
 
 #include "menuui/barracks.h"
+#include "menuui/menuscreen_util.h"
 
 #include <algorithm>
 #include <map>
@@ -35,6 +36,10 @@
 #include "vantor2/vantor2.h"
 
 namespace {
+
+using menuscreen::font_height;
+using menuscreen::res;
+using menuscreen::set_mask_if_present;
 
 constexpr int NUM_BUTTONS = 19;
 constexpr int CALLSIGN_TYPED_LEN = 26;
@@ -136,27 +141,6 @@ bool Window_open = false;
 // Ranks met while listing, by file name.
 TQX_vector<std::pair<TQX_string, int>> Listed_ranks;
 
-int res()
-{
-	return gr_screen.res == GR_1024 ? 1 : 0;
-}
-
-int font_height()
-{
-	const font::VTFont* f = font::get_current_font();
-	return std::max(f != nullptr ? static_cast<int>(f->getHeight()) : 0, 1);
-}
-
-// The screen runs without its hot spots when its mask is missing, rather than ending the program.
-void set_mask_if_present(UI_WINDOW& window, const char* name)
-{
-	const int mask = bm_load(name);
-	if (mask < 0) {
-		mprintf(("Mask '%s' is missing; the screen's hot spots are off\n", name));
-		return;
-	}
-	window.set_mask_bmap(mask, name);
-}
 
 UI_BUTTON& button(int i)
 {

@@ -2,6 +2,7 @@
 // the pilot the game goes on with.
 
 #include "menuui/playermenu.h"
+#include "menuui/menuscreen_util.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,6 +40,10 @@
 bool Player_select_pilot_just_committed = false;
 
 namespace {
+
+using menuscreen::font_height;
+using menuscreen::res;
+using menuscreen::set_mask_if_present;
 
 constexpr int NUM_BUTTONS = 8;
 constexpr int CALLSIGN_TYPED_LEN = 26;
@@ -118,27 +123,6 @@ UI_INPUTBOX Player_select_input_box;
 int Player_select_background_bitmap = -1;
 bool Window_open = false;
 
-int res()
-{
-	return gr_screen.res == GR_1024 ? 1 : 0;
-}
-
-int font_height()
-{
-	const font::VTFont* f = font::get_current_font();
-	return std::max(f != nullptr ? static_cast<int>(f->getHeight()) : 0, 1);
-}
-
-// The screen runs without its hot spots when its mask is missing, rather than ending the program.
-void set_mask_if_present(UI_WINDOW& window, const char* name)
-{
-	const int mask = bm_load(name);
-	if (mask < 0) {
-		mprintf(("Mask '%s' is missing; the screen's hot spots are off\n", name));
-		return;
-	}
-	window.set_mask_bmap(mask, name);
-}
 
 void set_text(char* target, const char* text)
 {

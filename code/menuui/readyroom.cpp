@@ -1,6 +1,7 @@
 // The mission simulator and the campaign room, and starting the campaign's next mission.
 
 #include "menuui/readyroom.h"
+#include "menuui/menuscreen_util.h"
 
 #include <algorithm>
 
@@ -44,6 +45,10 @@ TQX_vector<sim_mission> Sim_CMissions;
 
 namespace {
 
+using menuscreen::font_height;
+using menuscreen::res;
+using menuscreen::set_mask_if_present;
+
 constexpr int PF_AFFIRMATIVE = POPUP_FLAG_POSITIVE_ICON;
 constexpr int MAX_MISSIONS = 1024;
 constexpr int HASH_BUCKETS = 307;
@@ -73,17 +78,6 @@ UI_BUTTON List_buttons[MAX_SIM_ROOM_LIST_BUTTONS];
 int Background_bitmap = -1;
 bool Window_open = false;
 
-int res()
-{
-	return gr_screen.res == GR_1024 ? 1 : 0;
-}
-
-int font_height()
-{
-	const font::VTFont* f = font::get_current_font();
-	return std::max(f != nullptr ? static_cast<int>(f->getHeight()) : 0, 1);
-}
-
 int line_pitch()
 {
 	return font_height() + 2;
@@ -94,16 +88,6 @@ int builtin_flag(const TQX_string& filename)
 	return game_find_builtin_mission(filename.c_str()) != nullptr ? 1 : 0;
 }
 
-// The screen runs without its hot spots when its mask is missing, rather than ending the program.
-void set_mask_if_present(UI_WINDOW& window, const char* name)
-{
-	const int mask = bm_load(name);
-	if (mask < 0) {
-		mprintf(("Mask '%s' is missing; the screen's hot spots are off\n", name));
-		return;
-	}
-	window.set_mask_bmap(mask, name);
-}
 
 void draw_background()
 {
