@@ -47,6 +47,11 @@ int Target_static_playing = 0;
 TIMESTAMP Target_static_next = TIMESTAMP::never();
 char Cargo_string[256] = "";
 bool Target_display_cargo = false;
+// The static the monitor plays while the sensors are weak.
+sound_handle Target_static_looping;
+// The developer overlays' switches, set from the debug console.
+int Show_target_debug_info = 0;
+int Show_target_weapons = 0;
 TIMESTAMP Targetbox_flash_timers[NUM_TBOX_FLASH_TIMERS] = {TIMESTAMP::immediate(), TIMESTAMP::immediate(),
                                                              TIMESTAMP::immediate(), TIMESTAMP::immediate(),
                                                              TIMESTAMP::immediate()};
