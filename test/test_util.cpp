@@ -1,6 +1,10 @@
 #include "test_util.h"
 
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,7 +12,9 @@
 #include "cmdline/cmdline.h"
 #include "debugconsole/console.h"
 #include "gamesequence/gamesequence.h"
+#include "cfile/cfilesystem.h"
 #include "osapi/configpath_testing.h"
+#include "osapi/outwnd.h"
 #include "particle/ParticleManager.h"
 
 namespace test {
@@ -40,6 +46,24 @@ std::string TempConfigFolder::read(const std::string& file)
 	std::stringstream ss;
 	ss << in.rdbuf();
 	return ss.str();
+}
+
+void load_log_filters(const std::string& filter_text)
+{
+	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
+	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
+	const int lock = open((filter + ".lock").c_str(), O_CREAT | O_RDWR, 0600);
+	if (lock >= 0) {
+		flock(lock, LOCK_EX);
+	}
+	std::ofstream(filter) << filter_text;
+	const bool saved = running_unittests;
+	running_unittests = false;
+	load_filter_info();
+	running_unittests = saved;
+	if (lock >= 0) {
+		close(lock);
+	}
 }
 
 void TempConfigFolder::write(const std::string& file, const std::string& contents)

@@ -118,6 +118,11 @@ class WindowViewport : public os::Viewport {
 	SDL_Window* window;
 };
 
+// Writes the debug-log filter file of the current config folder and loads it. Test processes run
+// side by side on one config folder, each with its own filters, so the write and the read hold a
+// lock: no process loads a file another is writing or has just replaced with other filters.
+void load_log_filters(const std::string& filter_text);
+
 } // namespace test
 
 // Ship classes register their default effects with the particle manager, so every test process

@@ -14,6 +14,7 @@
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "parse/sexp.h"
+#include "test_util.h"
 
 namespace {
 
@@ -22,12 +23,8 @@ class AiLog {
   public:
 	AiLog()
 	{
-		const std::string filter =
-		    os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
-		std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
-		std::ofstream(filter) << "+AI\n+general\n";
+		test::load_log_filters("+AI\n+general\n");
 		running_unittests = false;
-		load_filter_info();
 		outwnd_init();
 		running_unittests = true;
 		outwnd_clear_log_history();

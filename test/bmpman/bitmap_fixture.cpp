@@ -81,11 +81,8 @@ namespace bmtest {
 
 LogCapture::LogCapture()
 {
-	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
-	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
-	std::ofstream(filter) << "+BmpMan\n+BmpInfo\n+Paging\n+BMPMAN\n+apng\n+ANI\n+BMP DEBUG\n+general\n";
+	test::load_log_filters("+BmpMan\n+BmpInfo\n+Paging\n+BMPMAN\n+apng\n+ANI\n+BMP DEBUG\n+general\n");
 	running_unittests = false;
-	load_filter_info();
 	outwnd_init();
 	running_unittests = true;
 	outwnd_clear_log_history();

@@ -13,6 +13,7 @@
 #include "globalincs/systemvars.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
+#include "test_util.h"
 
 namespace nettest {
 
@@ -61,6 +62,7 @@ raw_peer::~raw_peer()
 
 void raw_peer::send_to(ushort port, const std::vector<ubyte>& bytes) const
 {
+	sent_to_ = port;
 	if (v6_) {
 		sockaddr_in6 a = {};
 		a.sin6_family = AF_INET6;
@@ -76,11 +78,40 @@ void raw_peer::send_to(ushort port, const std::vector<ubyte>& bytes) const
 	}
 }
 
+// The source port of the waiting datagram, or -1 when none waits.
+static int waiting_port(int fd)
+{
+	sockaddr_storage from = {};
+	socklen_t len = sizeof from;
+	ubyte b;
+	if (recvfrom(fd, &b, 1, MSG_PEEK | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len) < 0) {
+		return -1;
+	}
+	return from.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&from)->sin6_port)
+	                                  : ntohs(reinterpret_cast<sockaddr_in*>(&from)->sin_port);
+}
+
+// Drops every waiting stray; true when a datagram from the expected port is left at the head.
+bool raw_peer::drop_stray() const
+{
+	for (;;) {
+		const int port = waiting_port(fd_);
+		if (port < 0) {
+			return false;
+		}
+		if (sent_to_ == 0 || port == sent_to_) {
+			return true;
+		}
+		ubyte buf[2048];
+		recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+	}
+}
+
 std::vector<ubyte> raw_peer::receive(int polls) const
 {
 	for (int i = 0; i < polls; ++i) {
 		pollfd p = {fd_, POLLIN, 0};
-		if (poll(&p, 1, 10) > 0) {
+		if (poll(&p, 1, 10) > 0 && drop_stray()) {
 			ubyte buf[2048];
 			const ssize_t got = recv(fd_, buf, sizeof buf, 0);
 			if (got >= 0) {
@@ -94,16 +125,13 @@ std::vector<ubyte> raw_peer::receive(int polls) const
 bool raw_peer::pending() const
 {
 	pollfd p = {fd_, POLLIN, 0};
-	return poll(&p, 1, 0) > 0;
+	return poll(&p, 1, 0) > 0 && drop_stray();
 }
 
 log_lines::log_lines() : saved_(running_unittests)
 {
-	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
-	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
-	std::ofstream(filter) << "+multilog\n+Network\n+general\n";
+	test::load_log_filters("+multilog\n+Network\n+general\n");
 	running_unittests = false;
-	load_filter_info();
 	outwnd_init();
 	outwnd_clear_log_history();
 }

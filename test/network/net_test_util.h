@@ -27,15 +27,20 @@ class raw_peer {
 	int fd() const { return fd_; }
 	// Sends bytes as they are to the engine's socket on the given port.
 	void send_to(ushort port, const std::vector<ubyte>& bytes) const;
-	// The next datagram within a bounded number of polls of 10 ms; empty when none came.
+	// The next datagram from the port last sent to, within a bounded number of polls of 10 ms; empty
+	// when none came. Datagrams from anywhere else are strays (another test process reusing a port
+	// this peer once had) and are dropped.
 	std::vector<ubyte> receive(int polls = 100) const;
-	// Whether a datagram is waiting right now.
+	// Whether a datagram from the port last sent to is waiting right now.
 	bool pending() const;
 
   private:
+	bool drop_stray() const;
+
 	int fd_ = -1;
 	ushort port_ = 0;
 	bool v6_ = false;
+	mutable ushort sent_to_ = 0;
 };
 
 // Multiplayer and network debug-log lines written while the object lives.

@@ -16,6 +16,7 @@
 #include "osapi/osregistry.h"
 #include "osapi/outwnd.h"
 #include "vantor2/gr_sdl.h"
+#include "test_util.h"
 
 namespace gltest {
 
@@ -97,9 +98,7 @@ void GlRenderer::SetUp()
 	if (ImGui::GetCurrentContext() == nullptr) {
 		own_imgui = ImGui::CreateContext();
 	}
-	const std::string filter = os_get_config_path(std::string(Pathtypes[CF_TYPE_DATA].path) + "/debug_filter.cfg");
-	std::filesystem::create_directories(std::filesystem::path(filter).parent_path());
-	std::ofstream(filter) << "+general\n+ShaderCache\n+shaders\n+OpenGL\n+OpenGL Debug\n";
+	test::load_log_filters("+general\n+ShaderCache\n+shaders\n+OpenGL\n+OpenGL Debug\n");
 }
 
 void GlRenderer::TearDown()
