@@ -168,6 +168,10 @@ static void BM_ShipRenderQueue200(benchmark::State& state)
 {
 	// The particle manager's built-in bitmaps need the bitmap manager.
 	if (!bm_inited) {
+		// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+		if (bm_inited) {
+			bm_close();
+		}
 		bm_init();
 	}
 	setup_classes(0);
