@@ -523,4 +523,206 @@ TEST_F(ScriptText, ResizedTextTakesItsOwnMode)
 	EXPECT_FALSE(glyph_at(10, 10));
 }
 
+// ---- Without a renderer: settings, colour values, fonts -----------------------------------------
+
+class ScriptGraphicsLib : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		reset_library_state();
+		Script_system.Clear();
+		os::dialogs::set_lua_error_recorder(&errors);
+		os::dialogs::set_warning_recorder(&warnings);
+		ASSERT_NE(Script_system.GetLuaSession(), nullptr);
+	}
+	void TearDown() override
+	{
+		Script_system.Clear();
+		os::dialogs::set_lua_error_recorder(nullptr);
+		os::dialogs::set_warning_recorder(nullptr);
+		font::FontManager::close();
+		reset_library_state();
+	}
+	bool run(const std::string& code) { return Script_system.EvalString(code.c_str()); }
+	std::string str(const std::string& expr)
+	{
+		const char* out = nullptr;
+		Script_system.EvalStringWithReturn(("tostring((" + expr + "))").c_str(), "|s", &out);
+		return out != nullptr ? out : "<none>";
+	}
+	// The values a chunk returns, joined by commas.
+	std::string values(const std::string& chunk)
+	{
+		const char* out = nullptr;
+		const std::string code = "[local t = {(function() " + chunk +
+		                         " end)()} for i = 1, #t do t[i] = tostring(t[i]) end return table.concat(t, ',')]";
+		Script_system.EvalStringWithReturn(code.c_str(), "|s", &out);
+		return out != nullptr ? out : "<none>";
+	}
+	int warned(const std::string& text) const
+	{
+		int n = 0;
+		for (const auto& w : warnings) {
+			n += w.find(text) != std::string::npos ? 1 : 0;
+		}
+		return n;
+	}
+
+	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
+};
+
+TEST_F(ScriptGraphicsLib, ResizeModeAndOpacityTypeSettings)
+{
+	EXPECT_EQ(str("gr.CurrentResizeMode == GR_RESIZE_NONE"), "true");
+	EXPECT_EQ(str("gr.CurrentOpacityType == ALPHABLEND_FILTER"), "true");
+	struct Case {
+		const char* assignment;
+		int opacity_type;
+	};
+	const Case opacity[] = {
+		{"gr.CurrentOpacityType = ALPHABLEND_NONE", GR_ALPHABLEND_NONE},
+		{"gr.CurrentOpacityType = ALPHABLEND_FILTER", GR_ALPHABLEND_FILTER},
+		{"gr.CurrentOpacityType = GR_RESIZE_FULL", GR_ALPHABLEND_NONE},
+		{"gr.CurrentOpacityType = ALPHABLEND_FILTER gr.CurrentOpacityType = nil", GR_ALPHABLEND_NONE},
+	};
+	for (const auto& c : opacity) {
+		SCOPED_TRACE(c.assignment);
+		ASSERT_TRUE(run(c.assignment));
+		EXPECT_EQ(scripting::api::lua_Opacity_type, c.opacity_type);
+	}
+	EXPECT_EQ(str("gr.CurrentOpacityType == ALPHABLEND_NONE"), "true");
+
+	ASSERT_TRUE(run("gr.CurrentResizeMode = GR_RESIZE_MENU"));
+	EXPECT_EQ(scripting::api::lua_ResizeMode, GR_RESIZE_MENU);
+	EXPECT_EQ(scripting::api::get_resize_mode(), GR_RESIZE_MENU);
+	EXPECT_EQ(str("gr.CurrentResizeMode == GR_RESIZE_MENU"), "true");
+	ASSERT_TRUE(run("gr.CurrentResizeMode = ALPHABLEND_FILTER"));
+	EXPECT_EQ(warned("Invalid resize mode index 0"), 1);
+	ASSERT_TRUE(run("gr.CurrentResizeMode = nil"));
+	EXPECT_EQ(warned("Invalid resize mode index 257"), 1);
+	EXPECT_EQ(scripting::api::lua_ResizeMode, GR_RESIZE_MENU) << "the mode stays";
+	EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptGraphicsLib, CreateColorClampsAndScalesFractions)
+{
+	struct Case {
+		const char* call;
+		const char* channels;
+	};
+	const Case cases[] = {
+		{"gr.createColor(10, 20, 30, 0.5)", "10,20,30,128"},
+		{"gr.createColor(10, 20, 30, 1)", "10,20,30,1"},
+		{"gr.createColor(10, 20, 30, 0)", "10,20,30,0"},
+		{"gr.createColor(-5, 300, 0)", "0,255,0,255"},
+		{"gr.createColor(1, 2, 3, 400)", "1,2,3,255"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.call);
+		EXPECT_EQ(values(std::string("local c = ") + c.call + " return c.Red, c.Green, c.Blue, c.Alpha"), c.channels);
+	}
+	EXPECT_EQ(values("return gr.createColor(1, 2)"), "");
+	EXPECT_EQ(errors.size(), 1u) << "the missing blue is reported";
+}
+
+// Before graphics start nothing draws and each member gives its failure result.
+TEST_F(ScriptGraphicsLib, MembersWaitForGraphics)
+{
+	struct Case {
+		const char* chunk;
+		const char* result;
+	};
+	const Case cases[] = {
+		{"return gr.setLineWidth(2)", "false"},
+		{"return gr.setColor(1, 2, 3)", ""},
+		{"return gr.getColor()", ""},
+		{"return gr.drawLine(0, 0, 5, 5)", ""},
+		{"return gr.drawString('a', 0, 0)", "0"},
+		{"return gr.getStringSize('a')", "0,0"},
+		{"return gr.getStringWidth('a')", "0"},
+		{"return gr.setScreenScale(10, 10)", ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.chunk);
+		EXPECT_EQ(values(c.chunk), c.result);
+	}
+	EXPECT_FALSE(gr_lua_screen.active);
+	EXPECT_EQ(gr_lua_screen.current_color.red, 255) << "setColor changed nothing";
+}
+
+TEST_F(ScriptGraphicsLib, FontsListAndFontHandles)
+{
+	font::FontManager::close();
+	const char* const names[] = {"first.qf", "Second.ttf", "first.qf"};
+	for (const char* name : names) {
+		const int i = font::FontManager::addFont(std::make_unique<graphicstest::FixedWidthFont>());
+		font::FontManager::getFont(i)->setName(name);
+	}
+	font::FontManager::getFont(1)->setScaleBehavior(true);
+	font::set_font(0);
+	struct Case {
+		const char* expr;
+		const char* result;
+	};
+	const Case cases[] = {
+		{"#gr.Fonts", "3"},
+		{"gr.Fonts[1]", "first.qf"},
+		{"gr.Fonts[2].Name", "Second.ttf"},
+		{"gr.Fonts['2']", "Second.ttf"},
+		{"gr.Fonts['second.TTF']", "Second.ttf"},
+		{"gr.Fonts[0]:isValid()", "false"},
+		{"gr.Fonts[4]:isValid()", "false"},
+		{"gr.Fonts['nosuch']:isValid()", "false"},
+		{"gr.Fonts['nosuch']", ""},
+		{"gr.Fonts[9].Name", ""},
+		{"gr.Fonts[1] == gr.Fonts['first.qf']", "true"},
+		{"gr.Fonts[1] == gr.Fonts[3]", "true"},
+		{"gr.Fonts[1] == gr.Fonts[2]", "false"},
+		{"gr.Fonts[1] == gr.Fonts[0]", "false"},
+		{"gr.Fonts[1].FamilyName", ""},
+		{"gr.Fonts[1].Height", "16"},
+		{"gr.Fonts[0].Height", "0"},
+		{"gr.Fonts[2]:hasCanScale()", "true"},
+		{"gr.Fonts[0]:hasAutoSize()", "false"},
+		{"gr.CurrentFont", "first.qf"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.expr);
+		EXPECT_EQ(str(c.expr), c.result);
+	}
+	EXPECT_TRUE(errors.empty()) << errors.front();
+
+	ASSERT_TRUE(run("f = gr.Fonts[2] f.Name = 'renamed.ttf'"));
+	EXPECT_EQ(str("gr.Fonts[2]"), "renamed.ttf");
+	EXPECT_EQ(str("gr.Fonts[2].Filename"), "renamed.ttf") << "every handle of the font sees the new name";
+	ASSERT_TRUE(run("gr.CurrentFont = gr.Fonts[2]"));
+	EXPECT_EQ(gr_lua_screen.current_font_index, 1);
+	EXPECT_EQ(font::FontManager::getCurrentFontIndex(), 0) << "the scripts' font only";
+	ASSERT_TRUE(run("gr.CurrentFont = gr.Fonts[9]"));
+	EXPECT_EQ(str("gr.CurrentFont"), "renamed.ttf") << "an invalid font keeps the current one";
+
+	struct Offset {
+		const char* assignment;
+		float top;
+	};
+	const Offset offsets[] = {{"f.TopOffset = 0", 0.0f}, {"f.TopOffset = -3", 0.0f}, {"f.TopOffset = 2.5", 2.5f}};
+	for (const auto& o : offsets) {
+		SCOPED_TRACE(o.assignment);
+		ASSERT_TRUE(run(o.assignment));
+		EXPECT_FLOAT_EQ(font::FontManager::getFont(1)->getTopOffset(), o.top);
+	}
+	ASSERT_TRUE(run("f.BottomOffset = 4"));
+	EXPECT_FLOAT_EQ(font::FontManager::getFont(1)->getBottomOffset(), 4.0f);
+
+	ASSERT_TRUE(run("f.Height = 0"));
+	EXPECT_TRUE(errors.empty()) << "a height of 0 is ignored silently";
+	ASSERT_TRUE(run("f.Height = 20"));
+	ASSERT_TRUE(run("f.FamilyName = 'Other'"));
+	ASSERT_EQ(errors.size(), 2u);
+	EXPECT_NE(errors[0].find("Height setting isn't available anymore!"), std::string::npos);
+	EXPECT_NE(errors[1].find("Setting font family name is not supported!"), std::string::npos);
+	EXPECT_FLOAT_EQ(font::FontManager::getFont(1)->getHeight(), 16.0f);
+}
+
 } // namespace
