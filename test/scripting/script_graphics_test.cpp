@@ -523,6 +523,15 @@ TEST_F(ScriptText, ResizedTextTakesItsOwnMode)
 	EXPECT_FALSE(glyph_at(10, 10));
 }
 
+// A report that unwinds the call (non-interactive runs) still closes the drawing context.
+TEST_F(ScriptText, AnUnwindingReportClosesTheContext)
+{
+	os::dialogs::set_lua_error_recorder(nullptr);
+	EXPECT_FALSE(run("gr.drawString({}, 'not a number')"));
+	EXPECT_FALSE(gr_lua_screen.active);
+	EXPECT_FALSE(gr_lua_context_active());
+}
+
 // ---- Without a renderer: settings, colour values, fonts -----------------------------------------
 
 class ScriptGraphicsLib : public ::testing::Test {
