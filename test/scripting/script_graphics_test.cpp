@@ -523,6 +523,22 @@ TEST_F(ScriptText, ResizedTextTakesItsOwnMode)
 	EXPECT_FALSE(glyph_at(10, 10));
 }
 
+// A font that claims no height gives boxed text one-pixel lines instead of a division by zero.
+class FlatFont : public graphicstest::FixedWidthFont {
+  public:
+	FlatFont() { _height = 0.0f; }
+};
+
+TEST_F(ScriptText, AFontWithoutHeightStillWraps)
+{
+	font::FontManager::close();
+	font::set_font(font::FontManager::addFont(std::make_unique<FlatFont>()));
+	gr_lua_screen.current_font_index = 0;
+	ASSERT_EQ(gr_get_font_height(), 0);
+	EXPECT_EQ(num("gr.drawString('a\\nb', 10, 10, 200, 50)"), 2);
+	EXPECT_EQ(num("gr.drawString('aa aa', 10, 10, 200)"), 1);
+}
+
 // A report that unwinds the call (non-interactive runs) still closes the drawing context.
 TEST_F(ScriptText, AnUnwindingReportClosesTheContext)
 {
