@@ -11,6 +11,7 @@
 #include "hud/hudgauge.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/libs/graphics.h"
+#include "scripting/global_hooks.h"
 #include "scripting/scripting.h"
 #include "globalincs/systemvars.h"
 #include "osapi/outwnd.h"
@@ -281,7 +282,18 @@ TEST_F(ScriptGraphics, ScriptColourLeavesTheGaugeAloneUntilTheOverride)
 	const color engine_colour = gr_screen.current_color;
 	gr_clear();
 
-	ASSERT_TRUE(run("gr.setColor(255, 0, 0) gr.drawLine(10, 10, 300, 10)"));
+	// The script draws from an "On Frame" hook, between two draws of the gauge.
+	script_action action;
+	action.hook.hook_function.language = 1;
+	action.hook.hook_function.function =
+		luacpp::LuaFunction::createFromCode(Script_system.GetLuaSession(), "frame_body()", "frame");
+	Script_system.AddConditionedHook(scripting::hooks::OnFrame->getHookId(), std::move(action));
+	ASSERT_TRUE(run("function frame_body() gr.setColor(255, 0, 0) gr.drawLine(10, 10, 300, 10) end"));
+	const bool saved_init = Scripting_game_init_run;
+	Scripting_game_init_run = true;
+	ASSERT_TRUE(scripting::hooks::OnFrame->isActive());
+	scripting::hooks::OnFrame->run();
+	Scripting_game_init_run = saved_init;
 	gauge.renderLine(10, 40, 300, 40);
 	EXPECT_TRUE(near(150, 10, hue::red));
 	EXPECT_TRUE(near(150, 40, hue::green)) << "the gauge keeps its colour";
