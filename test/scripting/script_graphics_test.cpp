@@ -149,12 +149,14 @@ TEST_F(ScriptGraphics, ShapesLandWhereAndInTheColourAsked)
 		 {{50, 48}, {50, 52}},
 		 {{50, 57}}},
 		{"gr.setColor(0, 0, 255) gr.drawPixel(200, 200)", hue::blue, {{200, 200}}, {{205, 200}}},
-		{"gr.setColor(0, 255, 0) gr.drawRectangle(10, 10, 60, 40)", hue::green, {{35, 25}, {12, 12}}, {{70, 25}, {35, 45}}},
+		{"gr.setColor(0, 255, 0) gr.drawRectangle(10, 10, 60, 40)", hue::green, {{35, 25}, {12, 12}},
+		 {{70, 25}, {35, 45}}},
 		{"gr.setColor(255, 0, 0) gr.drawRectangle(10, 10, 60, 40, false)", hue::red,
 		 {{35, 10}, {35, 40}, {10, 25}, {60, 25}},
 		 {{35, 25}, {70, 25}}},
 		// Covers x 90 to 110 and y 95 to 105.
-		{"gr.setColor(0, 0, 255) gr.drawRectangleCentered(100, 100, 20, 10)", hue::blue, {{100, 100}, {92, 97}, {108, 103}},
+		{"gr.setColor(0, 0, 255) gr.drawRectangleCentered(100, 100, 20, 10)", hue::blue,
+		 {{100, 100}, {92, 97}, {108, 103}},
 		 {{114, 100}, {100, 109}}},
 		// Turned by 0.5 about (130, 110): a point off the flat box inside the turned one and back.
 		{"gr.setColor(255, 0, 0) gr.drawRectangle(100, 100, 160, 120, true, 0.5)", hue::red, {{151, 122}, {130, 110}},
@@ -164,8 +166,10 @@ TEST_F(ScriptGraphics, ShapesLandWhereAndInTheColourAsked)
 		{"gr.setColor(255, 0, 0) gr.drawCircle(10, 50, 50)", hue::red, {{50, 50}, {56, 50}}, {{50, 63}, {63, 50}}},
 		{"gr.setColor(0, 0, 255) gr.drawCircle(10, 50, 50, false)", hue::blue, {{60, 50}, {50, 40}}, {{50, 50}}},
 		// Angles run clockwise on the screen from +x: 0 to 90 is the lower right quarter, either way round.
-		{"gr.setColor(0, 255, 0) gr.drawArc(20, 100, 100, 0, 90)", hue::green, {{110, 110}}, {{90, 90}, {110, 90}, {90, 110}}},
-		{"gr.setColor(0, 255, 0) gr.drawArc(20, 100, 100, 90, 0)", hue::green, {{110, 110}}, {{90, 90}, {110, 90}, {90, 110}}},
+		{"gr.setColor(0, 255, 0) gr.drawArc(20, 100, 100, 0, 90)", hue::green, {{110, 110}},
+		 {{90, 90}, {110, 90}, {90, 110}}},
+		{"gr.setColor(0, 255, 0) gr.drawArc(20, 100, 100, 90, 0)", hue::green, {{110, 110}},
+		 {{90, 90}, {110, 90}, {90, 110}}},
 		{"gr.setColor(255, 0, 0) gr.drawArc(20, 100, 100, 0, 90, false)", hue::red, {{114, 114}},
 		 {{110, 110}, {86, 86}}},
 		// Quarter 0 is the upper left corner of a box at 100, 100.
