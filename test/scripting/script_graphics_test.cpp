@@ -409,10 +409,12 @@ class ScriptText : public ScriptGraphics {
 		gr_lua_screen.current_font_index = loaded.second;
 		ASSERT_EQ(gr_get_font_height(), 8);
 		gr_clear();
+		saved_frametime = FrametimeOverall;
 		++FrametimeOverall;
 	}
 	void TearDown() override
 	{
+		FrametimeOverall = saved_frametime;
 		font::FontManager::close();
 		images.reset();
 		ScriptGraphics::TearDown();
@@ -426,6 +428,7 @@ class ScriptText : public ScriptGraphics {
 	}
 
 	std::unique_ptr<bmtest::ImageFolder> images;
+	fix saved_frametime = 0;
 };
 
 TEST_F(ScriptText, UnplacedTextFollowsThePreviousLineUntilTheNextFrame)
