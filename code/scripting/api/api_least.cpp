@@ -172,6 +172,9 @@ const char* description_of(const char* name)
 	if (strcmp(name, "enumeration") == 0) {
 		return "Enumeration object";
 	}
+	if (strcmp(name, "font") == 0) {
+		return "font handle";
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}
