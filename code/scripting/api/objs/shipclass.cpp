@@ -144,7 +144,21 @@ int sc_fixed_text(lua_State* L)
 	}
 	return ade_set_args(L, "s", sip->*Field);
 }
-const ade_virtvar l_Shipclass_Name("Name", sc_fixed_text<&ship_info::name>, sc_type(), "string", "Ship class name",
+// Lookups by name go through the table's name index, so a rename rebuilds it.
+int sc_Name(lua_State* L)
+{
+	const char* s = nullptr;
+	ship_info* sip = sc_args(L, "o|s", &s);
+	if (sip == nullptr) {
+		return ade_set_error(L, "s", "");
+	}
+	if (class_member_assigning(L) && s != nullptr) {
+		class_copy_fixed(sip->name, NAME_LENGTH, s);
+		ship_build_name_index();
+	}
+	return ade_set_args(L, "s", sip->name);
+}
+const ade_virtvar l_Shipclass_Name("Name", sc_Name, sc_type(), "string", "Ship class name",
                                    "string", "Ship class name, or an empty string if handle is invalid");
 const ade_virtvar l_Shipclass_ShortName("ShortName", sc_fixed_text<&ship_info::short_name>, sc_type(), "string",
                                         "Ship class short name", "string",

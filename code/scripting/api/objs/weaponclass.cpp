@@ -89,7 +89,21 @@ int wc_fixed_text(lua_State* L)
 	}
 	return ade_set_args(L, "s", wip->*Field);
 }
-const ade_virtvar l_Weaponclass_Name("Name", wc_fixed_text<NAME_LENGTH, &weapon_info::name>, wc_type(), "string",
+// Lookups by name go through the table's name index, so a rename rebuilds it.
+int wc_Name(lua_State* L)
+{
+	const char* s = nullptr;
+	weapon_info* wip = wc_args(L, "o|s", &s);
+	if (wip == nullptr) {
+		return ade_set_error(L, "s", "");
+	}
+	if (class_member_assigning(L) && s != nullptr) {
+		class_copy_fixed(wip->name, NAME_LENGTH, s);
+		weapon_build_name_index();
+	}
+	return ade_set_args(L, "s", wip->name);
+}
+const ade_virtvar l_Weaponclass_Name("Name", wc_Name, wc_type(), "string",
                                      "Weapon class name. This is the possibly untranslated name. Use tostring(class) "
                                      "to get the string which should be shown to the user.",
                                      "string", "Weapon class name, or empty string if handle is invalid");
@@ -330,7 +344,7 @@ int corkscrew_info(lua_State* L, bool through_property)
 	if (through_property) {
 		refuse_write(L, "Setting Corkscrew Info is not supported");
 	}
-	return ade_set_args(L, "bififf", wip->wi_flags[WIF::Corkscrew], wip->cs_num_fired, wip->cs_radius, wip->cs_delay,
+	return ade_set_args(L, "bifibf", wip->wi_flags[WIF::Corkscrew], wip->cs_num_fired, wip->cs_radius, wip->cs_delay,
 	                    wip->cs_crotate, wip->cs_twist);
 }
 int wc_CorkscrewInfo(lua_State* L)
