@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bmpman/bmpman.h"
+#include "cfile/cfile.h"
 #include "decals/decals.h"
 #include "fireball/fireballs.h"
 #include "globalincs/alphacolors.h"
@@ -13,6 +15,8 @@
 #include "mission/missioncampaign.h"
 #include "mission/missionmessage.h"
 #include "mod_table/mod_table.h"
+#include "model/model.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "prop/prop.h"
@@ -25,9 +29,15 @@
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
+#include "bmpman/bitmap_fixture.h"
+#include "model/qmf_writer.h"
+#include "test_util.h"
+
 #include <lua.hpp>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -654,6 +664,73 @@ TEST_F(ScriptClassesTest, PropFireballIntelAndDecalMembers)
 	EXPECT_EQ(str("type(gone.CustomData)"), "string");
 	// A drawing with a reversed rectangle or without its orientation draws nothing.
 	check({{"pc:renderTechModel(10, 10, 9, 20)", "false"}, {"pc:renderTechModel2(0, 0, 10, 10)", "false"}});
+}
+
+// ---- Decals on a ship ----------------------------------------------------------------------------
+
+class ScriptDecalTest : public ScriptClassesTest {
+  protected:
+	void SetUp() override
+	{
+		ScriptClassesTest::SetUp();
+		std::filesystem::create_directories(folder.file("data/models"));
+		for (const char* name : {"hull.qmf", "other.qmf"}) {
+			const auto bytes = qmf::write(qmf::single(qmf::box(10.0f)));
+			test::TempConfigFolder::write(folder.file(std::string("data/models/") + name),
+			                              std::string(bytes.begin(), bytes.end()));
+		}
+		ASSERT_EQ(cfile_init(nullptr), 0);
+		bmpman = std::make_unique<bmtest::ScopedBmpman>();
+		model_free_all();
+		hull = model_load("hull.qmf", nullptr, ErrorType::WARNING);
+		other = model_load("other.qmf", nullptr, ErrorType::WARNING);
+		ASSERT_GE(hull, 0);
+		ASSERT_GE(other, 0);
+		ASSERT_NE(hull, other);
+		obj_init();
+		Ship_info[0].model_num = hull;
+		Ships[0] = ship();
+		Ships[0].ship_info_index = 0;
+		ship_obj = obj_create(OBJ_SHIP, -1, 0, nullptr, &vmd_zero_vector, 10.0f, {}, true);
+		Ships[0].objnum = ship_obj;
+		decals::Decal_system_active = true;
+		decals::active_decals.clear();
+		ade_set_args(L, "o", get_l_Ship()->Set(object_h(&Objects[ship_obj])));
+		lua_setglobal(L, "host");
+		ade_set_args(L, "o", get_l_Submodel()->Set(submodel_h(model_get(hull), 0)));
+		lua_setglobal(L, "own");
+		ade_set_args(L, "o", get_l_Submodel()->Set(submodel_h(model_get(other), 0)));
+		lua_setglobal(L, "foreign");
+	}
+	void TearDown() override
+	{
+		decals::active_decals.clear();
+		obj_delete_all();
+		Ships[0] = ship();
+		model_free_all();
+		bmpman.reset();
+		cfile_close();
+		ScriptClassesTest::TearDown();
+	}
+	test::TempConfigFolder folder;
+	std::unique_ptr<bmtest::ScopedBmpman> bmpman;
+	int hull = -1;
+	int other = -1;
+	int ship_obj = -1;
+};
+
+TEST_F(ScriptDecalTest, CreateTakesOnlyTheHostsOwnSubmodels)
+{
+	ASSERT_TRUE(run("dd = tb.DecalDefinitions['Scorch'] dd:create(2, 2, 0, 5, host, own) dd:create(2, 2, 2, 2, host, own)"));
+	ASSERT_EQ(decals::active_decals.size(), 2u);
+	EXPECT_FLOAT_EQ(decals::active_decals[0].lifetime, -1.0f) << "a lifetime of 0 never expires";
+	EXPECT_FLOAT_EQ(decals::active_decals[1].lifetime, 2.0f);
+	// Another model's submodel number says nothing about the host's submodels.
+	ASSERT_TRUE(run("dd:create(2, 2, 1, 1, host, foreign)"));
+	EXPECT_EQ(decals::active_decals.size(), 2u);
+	decals::Decal_option_active = false;
+	ASSERT_TRUE(run("dd:create(2, 2, 1, 1, host, own)"));
+	EXPECT_EQ(decals::active_decals.size(), 2u);
 }
 
 // ---- Network forms ----------------------------------------------------------------------------------
