@@ -666,6 +666,24 @@ TEST_F(ScriptClassesTest, PropFireballIntelAndDecalMembers)
 	check({{"pc:renderTechModel(10, 10, 9, 20)", "false"}, {"pc:renderTechModel2(0, 0, 10, 10)", "false"}});
 }
 
+// The values the mission language hands to script operators are the class types themselves.
+TEST_F(ScriptClassesTest, OperatorArgumentsAreClassHandles)
+{
+	const std::pair<luacpp::LuaValue, const char*> values[] = {
+		{shipclass_handle_value(L, 1), "Lance"},
+		{weaponclass_handle_value(L, 2), "Beam"},
+		{team_handle_value(L, 1), "Hostile"},
+		{propclass_handle_value(L, 0), "Crate"},
+		{shipclass_handle_value(L, -1), ""},
+	};
+	for (const auto& [v, name] : values) {
+		v.pushValue(L);
+		lua_setglobal(L, "arg");
+		EXPECT_EQ(str("arg.Name"), name);
+	}
+	EXPECT_EQ(str("arg:isValid()"), "false");
+}
+
 // ---- Decals on a ship ----------------------------------------------------------------------------
 
 class ScriptDecalTest : public ScriptClassesTest {
