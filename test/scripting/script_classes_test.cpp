@@ -684,9 +684,9 @@ TEST_F(ScriptClassesTest, OperatorArgumentsAreClassHandles)
 	EXPECT_EQ(str("arg:isValid()"), "false");
 }
 
-// ---- Decals on a ship ----------------------------------------------------------------------------
+// ---- Models and decals on a ship ----------------------------------------------------------------------------
 
-class ScriptDecalTest : public ScriptClassesTest {
+class ScriptClassModelsTest : public ScriptClassesTest {
   protected:
 	void SetUp() override
 	{
@@ -737,7 +737,7 @@ class ScriptDecalTest : public ScriptClassesTest {
 	int ship_obj = -1;
 };
 
-TEST_F(ScriptDecalTest, CreateTakesOnlyTheHostsOwnSubmodels)
+TEST_F(ScriptClassModelsTest, CreateTakesOnlyTheHostsOwnSubmodels)
 {
 	ASSERT_TRUE(run("dd = tb.DecalDefinitions['Scorch'] dd:create(2, 2, 0, 5, host, own) dd:create(2, 2, 2, 2, host, own)"));
 	ASSERT_EQ(decals::active_decals.size(), 2u);
@@ -749,6 +749,20 @@ TEST_F(ScriptDecalTest, CreateTakesOnlyTheHostsOwnSubmodels)
 	decals::Decal_option_active = false;
 	ASSERT_TRUE(run("dd:create(2, 2, 1, 1, host, own)"));
 	EXPECT_EQ(decals::active_decals.size(), 2u);
+}
+
+// A model file a script asks for that is not there is a warning and false, never the end of the game.
+TEST_F(ScriptClassModelsTest, ModelLoadsFromScriptsWarnInsteadOfEnding)
+{
+	strcpy(Ship_info[1].qmf_file, "hull.qmf");
+	strcpy(Ship_info[2].qmf_file, "missing.qmf");
+	Prop_info[1].qmf_file = "missing.qmf";
+	check({{"tb.ShipClasses[2]:isModelLoaded(true)", "true"},
+	       {"tb.ShipClasses[2].Model:isValid()", "true"},
+	       {"tb.ShipClasses[3]:isModelLoaded(true)", "false"},
+	       {"tb.PropClasses[2]:isModelLoaded(true)", "false"}});
+	EXPECT_EQ(Ship_info[2].model_num, -1);
+	EXPECT_EQ(warnings.size(), 2u);
 }
 
 // ---- Network forms ----------------------------------------------------------------------------------
