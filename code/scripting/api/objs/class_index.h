@@ -6,9 +6,9 @@
 #include "globalincs/pstypes.h"
 #include "scripting/lua/LuaValue.h"
 
-#include <cstddef>
+#include <lua.hpp>
 
-struct lua_State;
+#include <cstddef>
 
 namespace scripting {
 
@@ -42,13 +42,7 @@ int class_push_custom_strings(lua_State* L, const List& strings);
 // or outside the 32-bit range.
 bool class_key_number(const char* key, int& out);
 
-} // namespace api
-} // namespace scripting
-
-#include <lua.hpp>
-
-namespace scripting {
-namespace api {
+// ---- Template bodies ------------------------------------------------------------------------------
 
 template <typename Map>
 int class_push_custom_data(lua_State* L, const Map& data)

@@ -15,6 +15,9 @@
 #include "weapon/weapon.h"
 
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace scripting {
 namespace api {

@@ -9,6 +9,10 @@
 #include "scripting/api/objs/declared_types.h"
 #include "weapon/weapon.h"
 
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
 namespace scripting {
 namespace api {
 
