@@ -14,6 +14,9 @@
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -212,8 +215,11 @@ int sc_VelocityString(lua_State* L)
 		return ade_set_error(L, "s", "");
 	}
 	refuse_write(L, "Setting Velocity is not supported");
+	// Truncated as the tech room shows it; a table's huge speed must not overflow the integer.
+	const double raw = static_cast<double>(sip->max_vel.xyz.z) * Hud_speed_multiplier;
+	const double speed = std::isnan(raw) ? 0.0 : std::clamp(raw, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
 	char text[64];
-	snprintf(text, sizeof(text), XSTR("%d m/s", 743), static_cast<int>(sip->max_vel.xyz.z * Hud_speed_multiplier));
+	snprintf(text, sizeof(text), XSTR("%d m/s", 743), static_cast<int>(speed));
 	return ade_set_args(L, "s", text);
 }
 const ade_virtvar l_Shipclass_VelocityString("VelocityString", sc_VelocityString, sc_type(), "string",
