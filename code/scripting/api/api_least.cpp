@@ -4,8 +4,6 @@
 
 #include "scripting/api/objs/declared_types.h"
 
-#include "scripting/api/objs/class_index.h"
-
 #include "cfile/cfile.h"
 #include "decals/decals.h"
 #include "fireball/fireballs.h"
@@ -19,6 +17,7 @@
 #include "parse/sexp/LuaAISEXP.h"
 #include "prop/prop.h"
 #include "scripting/api/LuaCoroutineRunner.h"
+#include "scripting/api/objs/class_index.h"
 #include "scripting/scripting.h"
 #include "scripting/util/LuaValueSerializer.h"
 #include "ship/ship.h"
