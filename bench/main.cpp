@@ -12,6 +12,7 @@
 
 #include "globalincs/pstypes.h"
 #include "globalincs/test_runner.h"
+#include "graphics/paths/PathRenderer.h"
 #include "particle/ParticleManager.h"
 #include "particle/particle.h"
 
@@ -127,7 +128,10 @@ int main(int argc, char** argv)
 	particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = 0;
 	particle::ParticleManager::init();
 	particle::Anim_bitmap_id_fire = particle::Anim_bitmap_id_smoke = particle::Anim_bitmap_id_smoke2 = -1;
+	// As in the engine after graphics start: 2D shapes and vector fonts go through the path renderer.
+	graphics::paths::PathRenderer::init();
 	::benchmark::RunSpecifiedBenchmarks();
+	graphics::paths::PathRenderer::shutdown();
 	if (particle::ParticleManager::initialized()) {
 		particle::ParticleManager::shutdown();
 	}
