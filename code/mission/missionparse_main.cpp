@@ -12,6 +12,7 @@
 #include "nebula/neb.h"
 #include "asteroid/asteroid.h"
 #include "mission/missionparse_sections.h"
+#include "missionui/redalert.h"
 #include "network/multi.h"
 #include "object/waypoint.h"
 #include "osapi/dialogs.h"
@@ -203,6 +204,7 @@ void mission_init(mission* pm)
 	Entry_delay_time = 0;
 	Mission_all_attack = 0;
 	Num_teams = 1;
+	red_alert_invalidate_timestamp();
 
 	init_sexp();
 	mission_parse_reset_alt();
