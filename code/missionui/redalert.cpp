@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bmpman/bmpman.h"
+#include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/alphacolors.h"
@@ -209,7 +210,9 @@ void red_alert_do_frame(float)
 		nprintf(("Warning", "Int3(): red_alert_do_frame without red_alert_init\n"));
 		return;
 	}
-	if (!(Game_mode & GM_MULTIPLAYER) && The_mission.flags[Mission::Mission_Flags::No_briefing]) {
+	// Nobody reads a headless run's transmission either.
+	if (!(Game_mode & GM_MULTIPLAYER) &&
+	    (The_mission.flags[Mission::Mission_Flags::No_briefing] || Cmdline_benchmark_mode || Cmdline_noninteractive)) {
 		red_alert_button_pressed(RA_CONTINUE);
 		return;
 	}
