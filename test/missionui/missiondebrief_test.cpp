@@ -19,7 +19,9 @@
 #include "mission/missionparse.h"
 #include "missionui/missiondebrief.h"
 #include "parse/sexp.h"
+#include "iff_defs/iff_defs.h"
 #include "playerman/player.h"
+#include "ship/ship.h"
 #include "stats/medals.h"
 #include "stats/scoring.h"
 #include "test_util.h"
@@ -309,6 +311,47 @@ TEST_F(DebriefTest, MedalVariantsNumberTheVersionInTwoDigits)
 	debrief_choose_medal_variant(buf, 0, 3);
 	EXPECT_STREQ(buf, "Plain");
 	Medals.clear();
+}
+
+TEST_F(DebriefTest, ATraitorOrAForcedReplayKeepsNothingOfTheMission)
+{
+	struct Case {
+		const char* what;
+		bool traitor;
+		bool repeat;
+	};
+	const Case cases[] = {
+	    {"traitor", true, false},
+	    {"campaign repeats the mission", false, true},
+	    {"a mission well flown", false, false},
+	};
+	ship own;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+		Campaign = campaign();
+		Campaign.num_missions = 2;
+		Campaign.missions.resize(2);
+		Campaign.current_mission = 0;
+		own.team = c.traitor ? Iff_traitor : Iff_traitor + 1;
+		Player_ship = &own;
+		stages({{true, ""}});
+		pilot.stats.init();
+		pilot.stats.m_score = 300;
+		pilot.flags |= PLAYER_FLAGS_PROMOTED;
+		// The branch the campaign chose: the same mission again, or the next.
+		Campaign.next_mission = c.repeat ? 0 : 1;
+		debrief_traitor_init();
+		const bool dropped = c.traitor || c.repeat;
+		EXPECT_EQ(debrief_can_accept(), !dropped);
+		EXPECT_EQ(pilot.stats.m_score, dropped ? 0 : 300);
+		EXPECT_EQ((pilot.flags & PLAYER_FLAGS_PROMOTED) != 0, !dropped);
+		if (c.traitor) {
+			EXPECT_EQ(Traitor_debriefing.num_stages, 1);
+		}
+		Player_ship = nullptr;
+	}
+	Game_mode = GM_NORMAL;
 }
 
 } // namespace
