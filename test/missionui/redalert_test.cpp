@@ -7,6 +7,7 @@
 #include "globalincs/systemvars.h"
 #include "mission/missionparse.h"
 #include "missionui/redalert.h"
+#include "mod_table/mod_table.h"
 #include "test_util.h"
 
 namespace {
@@ -229,6 +230,47 @@ TEST_F(RedAlertTest, TheCountdownRunsFourSecondsThenMovesOnOnce)
 		red_alert_start_mission();
 		EXPECT_FALSE(red_alert_in_progress()) << dying;
 	}
+}
+
+TEST_F(RedAlertTest, ShipsStillToArriveTakeTheirAmmunitionAsShareOrAreHeldBack)
+{
+	Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+	const bool saved_delayed = Red_alert_applies_to_delayed_ships;
+	Red_alert_applies_to_delayed_ships = true;
+	Weapon_info[0].wi_flags.set(Weapon::Info_Flags::Ballistic);
+	Ship_info[0].primary_bank_ammo_capacity[0] = 120;
+	Ship_info[0].primary_bank_ammo_capacity[1] = 0; // no room: no share to divide by
+	Red_alert_ship_status.push_back({"Alpha 4", 50.0f, 0, {}, {}, {{0, 62}, {0, 2}}, {{1, 10}}});
+
+	Parse_objects.resize(2);
+	p_object& waiting = Parse_objects[0];
+	strcpy_s(waiting.name, "Alpha 4");
+	waiting.ship_class = 0;
+	waiting.flags.set(Mission::Parse_Object_Flags::SF_From_player_wing);
+	waiting.subsys_index = allocate_subsys_status();
+	waiting.subsys_count = 1;
+	strcpy_s(Subsys_status[static_cast<size_t>(waiting.subsys_index)].name, "Pilot");
+	p_object& unknown = Parse_objects[1];
+	strcpy_s(unknown.name, "Alpha 5");
+	unknown.ship_class = 0;
+	unknown.flags.set(Mission::Parse_Object_Flags::SF_From_player_wing);
+
+	red_alert_bash_ship_status();
+	const subsys_status& pilot = Subsys_status[static_cast<size_t>(waiting.subsys_index)];
+	EXPECT_EQ(pilot.primary_banks[0], 0);
+	EXPECT_EQ(pilot.primary_ammo[0], 50) << "60 rounds of 120";
+	EXPECT_EQ(pilot.primary_ammo[1], 100);
+	EXPECT_EQ(pilot.secondary_ammo[0], 50) << "10 missiles of the 20 that fit";
+	EXPECT_EQ(waiting.initial_hull, 50);
+	EXPECT_FALSE(waiting.flags[Mission::Parse_Object_Flags::Red_alert_deleted]);
+	EXPECT_TRUE(unknown.flags[Mission::Parse_Object_Flags::Red_alert_deleted]) << "no record: lost";
+	EXPECT_TRUE(unknown.flags[Mission::Parse_Object_Flags::SF_Cannot_arrive]);
+
+	Red_alert_applies_to_delayed_ships = saved_delayed;
+	Weapon_info[0].wi_flags.remove(Weapon::Info_Flags::Ballistic);
+	Subsys_status.clear();
+	Subsys_index = 0;
+	Subsys_status_size = 0;
 }
 
 } // namespace
