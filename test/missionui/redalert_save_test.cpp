@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
+#include <string>
 
 #include "bmpman/bitmap_fixture.h"
 #include "mission/missioncampaign.h"
@@ -13,6 +15,8 @@
 #include "playerman/players.h"
 #include "scripting/hook_test_actions.h"
 #include "ship/ship.h"
+#include "test_util.h"
+#include "text_mutation.h"
 #include "weapon/weapon.h"
 
 namespace {
@@ -106,6 +110,36 @@ TEST_F(RedAlertSaveTest, RecordsComeBackByNameAfterTheTablesAreReordered)
 	EXPECT_EQ(Red_alert_wing_status[0].latest_wave, 3);
 	EXPECT_EQ(Red_alert_wing_status[0].wave_count, 4);
 	EXPECT_EQ(Red_alert_wing_status[0].total_destroyed, 2);
+}
+
+TEST_F(RedAlertSaveTest, MutatedRedAlertRecordsNeverCrashTheReader)
+{
+	set_tables({"Dart", "Lance"}, {"Pulse Laser", "Seeker"});
+	Red_alert_precursor_mission = "demo-02.vt2";
+	for (int i = 0; i < 3; ++i) {
+		Red_alert_ship_status.push_back(
+		    {"Alpha " + std::to_string(i + 1), 30.0f, i % 2, {1.0f, 2.0f}, {3.0f}, {{0, 1}}, {{1, 9}}});
+	}
+	Red_alert_wing_status.push_back({"Alpha", 2, 3, 6, 0, 1, 0});
+	ASSERT_TRUE(log.run([] { return Pilot.save_savefile(); }));
+	const std::string path = folder.path("data/players/Alpha.trial.csg");
+	const std::string csg = test::TempConfigFolder::read(path);
+	static const char* const pieces[] = {"\xff\xff\xff\x7f", "\x11\x00", "\x00\x00\x00\x00", "\x80", "\x05\x00\x00\x00"};
+	std::mt19937 rng(144);
+	for (int i = 0; i < 150; ++i) {
+		test::TempConfigFolder::write(path, test::mutate_text(csg, rng, pieces));
+		red_alert_clear();
+		log.run([] { return Pilot.load_savefile(&Players[0], "trial"); });
+		ASSERT_LE(Red_alert_ship_status.size(), static_cast<size_t>(MAX_SHIPS));
+		ASSERT_LE(Red_alert_wing_status.size(), static_cast<size_t>(MAX_WINGS));
+		for (const auto& ras : Red_alert_ship_status) {
+			for (const auto* list : {&ras.primary_weapons, &ras.secondary_weapons}) {
+				for (const wep_t& w : *list) {
+					ASSERT_TRUE(w.index >= 0 && w.index < 2) << "only weapons the table has";
+				}
+			}
+		}
+	}
 }
 
 } // namespace
