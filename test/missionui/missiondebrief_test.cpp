@@ -15,7 +15,9 @@
 #include "graphics/fixed_font.h"
 #include "io/key.h"
 #include "mission/missionbriefcommon.h"
+#include "gamesnd/eventmusic.h"
 #include "mission/missioncampaign.h"
+#include "mission/missiongoals.h"
 #include "mission/missionparse.h"
 #include "missionui/missiondebrief.h"
 #include "parse/sexp.h"
@@ -351,6 +353,37 @@ TEST_F(DebriefTest, ATraitorOrAForcedReplayKeepsNothingOfTheMission)
 		}
 		Player_ship = nullptr;
 	}
+	Game_mode = GM_NORMAL;
+}
+
+TEST_F(DebriefTest, TheMusicFollowsTheOutcome)
+{
+	struct Case {
+		const char* what;
+		bool traitor;
+		bool repeat;
+		int goal;
+		int score;
+	};
+	const Case cases[] = {
+	    {"goals met", false, false, GOAL_COMPLETE, SCORE_DEBRIEFING_SUCCESS},
+	    {"a goal open", false, false, GOAL_INCOMPLETE, SCORE_DEBRIEFING_AVERAGE},
+	    {"the campaign repeats it", false, true, GOAL_COMPLETE, SCORE_DEBRIEFING_FAILURE},
+	    {"a traitor", true, false, GOAL_COMPLETE, SCORE_DEBRIEFING_FAILURE},
+	};
+	Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		Mission_goals.assign(1, mission_goal());
+		Mission_goals[0].type = GOAL_PRIMARY;
+		Mission_goals[0].satisfied = c.goal;
+		Campaign.current_mission = 0;
+		Campaign.next_mission = c.repeat ? 0 : 1;
+		Turned_traitor = c.traitor ? 1 : 0;
+		EXPECT_EQ(debrief_select_music(), c.score);
+	}
+	Turned_traitor = 0;
+	Mission_goals.clear();
 	Game_mode = GM_NORMAL;
 }
 
