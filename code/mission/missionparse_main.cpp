@@ -12,6 +12,8 @@
 #include "nebula/neb.h"
 #include "asteroid/asteroid.h"
 #include "mission/missionparse_sections.h"
+#include "missionui/missiondebrief.h"
+#include "missionui/redalert.h"
 #include "network/multi.h"
 #include "object/waypoint.h"
 #include "osapi/dialogs.h"
@@ -203,6 +205,10 @@ void mission_init(mission* pm)
 	Entry_delay_time = 0;
 	Mission_all_attack = 0;
 	Num_teams = 1;
+	red_alert_invalidate_timestamp();
+	if (Game_mode & GM_CAMPAIGN_MODE) {
+		pm->debriefing_persona = debrief_find_persona_index();
+	}
 
 	init_sexp();
 	mission_parse_reset_alt();

@@ -1,13 +1,8 @@
-// The mission-flow and loadout screens until they land: each call is noted. No mission carries
-// fiction yet. The debriefing commits at once, as a player pressing accept would, so a run with
-// nobody at the screen still plays its missions through.
+// The loadout screens until they land: each call is noted.
 
-#include "missionui/missiondebrief.h"
-#include "missionui/missionloopbrief.h"
 #include "missionui/missionscreencommon.h"
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
-#include "missionui/redalert.h"
 #include "mission/missioncampaign.h"
 #include "mission/missionparse.h"
 #include "gamesequence/gamesequence.h"
@@ -18,32 +13,8 @@
 
 // Committing the loadout flies the mission as it was loaded.
 void commit_pressed(bool) { gameseq_post_event(GS_EVENT_ENTER_GAME); }
-void debrief_init(bool) { least_calls::note("debrief_init"); }
-// Accepting the debriefing stores the mission's outcome and moves the campaign on.
-void debrief_do_frame(float)
-{
-	least_calls::note("debrief_do_frame");
-	if (Game_mode & GM_CAMPAIGN_MODE) {
-		mission_campaign_store_goals_and_events_and_variables(false);
-		mission_campaign_eval_next_mission();
-		mission_campaign_mission_over();
-	}
-	gameseq_post_event(GS_EVENT_MAIN_MENU);
-}
-void debrief_close(bool) { least_calls::note("debrief_close"); }
-void red_alert_init() { least_calls::note("red_alert_init"); }
-void red_alert_do_frame(float) { least_calls::note("red_alert_do_frame"); }
-void red_alert_close() { least_calls::note("red_alert_close"); }
-bool red_alert_mission()
-{
-	return The_mission.flags[Mission::Mission_Flags::Red_alert];
-}
-void red_alert_bash_ship_status() { LEAST_CALL(); }
 void wss_direct_restore_loadout() { least_calls::note("wss_direct_restore_loadout"); }
 void ship_select_init() { least_calls::note("ship_select_init"); }
 void ship_select_do(float) { least_calls::note("ship_select_do"); }
 void weapon_select_init() { least_calls::note("weapon_select_init"); }
 void weapon_select_do(float) { least_calls::note("weapon_select_do"); }
-void loop_brief_init() { least_calls::note("loop_brief_init"); }
-void loop_brief_do(float) { least_calls::note("loop_brief_do"); }
-void loop_brief_close() { least_calls::note("loop_brief_close"); }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The briefing of an optional campaign mission loop: the least the game shell calls until the
-// mission-flow screens land.
+// The offer of a campaign's optional mission loop after an accepted debriefing: accept takes the
+// loop mission next, decline goes on; closing finishes the campaign mission.
 
 void loop_brief_init();
 void loop_brief_do(float frametime);
 void loop_brief_close();
+// 0 declines, 1 accepts; both start the next mission.
+void loop_brief_button_pressed(int n);

@@ -20,6 +20,7 @@
 #include "options/OptionsManager.h"
 #include "mission/missionload.h"
 #include "missionui/missionscreencommon.h"
+#include "missionui/redalert.h"
 #include "pilotfile/hudprefs.h"
 #include "playerman/player_services.h"
 #include "playerman/players.h"
@@ -512,41 +513,67 @@ void pilotfile::csg_write_stats()
 	endSection();
 }
 
-// The red-alert carry-over has no record of its own yet: the lists are read over and written
-// empty.
+// The red-alert carry-over: the ship and wing records of the mission that ended under red alert.
+// Classes and weapons are saved as positions in the file's own class lists.
 void pilotfile::csg_read_redalert()
 {
 	if (!m_have_info) {
 		throw "RedAlert before Info!";
 	}
+	red_alert_clear();
 	const size_t ships = csg_count(cfread_int(cfp), 20);
 	if (ships > 0) {
-		read_name(cfp);
+		Red_alert_precursor_mission = read_name(cfp);
 	}
 	for (size_t s = 0; s < ships; ++s) {
-		read_name(cfp);
-		cfread_float(cfp);
-		cfread_int(cfp);
-		for (int list = 0; list < 2; ++list) {
+		red_alert_ship_status ras;
+		ras.name = read_name(cfp);
+		ras.hull = cfread_float(cfp);
+		ras.ship_class = cfread_int(cfp);
+		if (ras.ship_class >= 0) {
+			const int cls = saved_index(ship_list, ras.ship_class);
+			if (cls < 0) {
+				mprintf(("Campaign file has an unknown red-alert ship class for %s\n", ras.name.c_str()));
+			}
+			// An unknown class stays invalid, so the mission keeps its own class for the ship.
+			ras.ship_class = cls >= 0 ? cls : ship_info_size();
+		}
+		for (auto* list : {&ras.subsys_current_hits, &ras.subsys_aggregate_current_hits}) {
 			const size_t n = csg_count(cfread_int(cfp), 4);
 			for (size_t i = 0; i < n; ++i) {
-				cfread_float(cfp);
+				list->push_back(cfread_float(cfp));
 			}
 		}
-		for (int list = 0; list < 2; ++list) {
+		for (auto* list : {&ras.primary_weapons, &ras.secondary_weapons}) {
 			const size_t n = csg_count(cfread_int(cfp), 8);
 			for (size_t i = 0; i < n; ++i) {
-				cfread_int(cfp);
-				cfread_int(cfp);
+				const int saved = cfread_int(cfp);
+				const int count = cfread_int(cfp);
+				const int weapon = saved_index(weapon_list, saved);
+				if (weapon >= 0) {
+					list->push_back({weapon, count});
+				} else {
+					mprintf(("Campaign file has an unknown red-alert weapon for %s\n", ras.name.c_str()));
+				}
 			}
+		}
+		if (Red_alert_ship_status.size() < static_cast<size_t>(MAX_SHIPS)) {
+			Red_alert_ship_status.push_back(std::move(ras));
 		}
 	}
 	if (csg_ver >= 8) {
 		const size_t wings = csg_count(cfread_int(cfp), 28);
 		for (size_t w = 0; w < wings; ++w) {
-			read_name(cfp);
-			for (int i = 0; i < 6; ++i) {
-				cfread_int(cfp);
+			red_alert_wing_status rws;
+			rws.name = read_name(cfp);
+			rws.latest_wave = cfread_int(cfp);
+			rws.wave_count = cfread_int(cfp);
+			rws.total_arrived_count = cfread_int(cfp);
+			rws.total_departed = cfread_int(cfp);
+			rws.total_destroyed = cfread_int(cfp);
+			rws.total_vanished = cfread_int(cfp);
+			if (Red_alert_wing_status.size() < static_cast<size_t>(MAX_WINGS)) {
+				Red_alert_wing_status.push_back(std::move(rws));
 			}
 		}
 	}
@@ -555,8 +582,36 @@ void pilotfile::csg_read_redalert()
 void pilotfile::csg_write_redalert()
 {
 	startSection(Section::RedAlert);
-	cfwrite_int(0, cfp);
-	cfwrite_int(0, cfp);
+	cfwrite_int(static_cast<int>(Red_alert_ship_status.size()), cfp);
+	if (!Red_alert_ship_status.empty()) {
+		cfwrite_string_len(Red_alert_precursor_mission.c_str(), cfp);
+	}
+	for (const auto& ras : Red_alert_ship_status) {
+		cfwrite_string_len(ras.name.c_str(), cfp);
+		cfwrite_float(ras.hull, cfp);
+		cfwrite_int(ras.ship_class, cfp);
+		for (const auto* list : {&ras.subsys_current_hits, &ras.subsys_aggregate_current_hits}) {
+			cfwrite_int(static_cast<int>(list->size()), cfp);
+			for (float f : *list) {
+				cfwrite_float(f, cfp);
+			}
+		}
+		for (const auto* list : {&ras.primary_weapons, &ras.secondary_weapons}) {
+			cfwrite_int(static_cast<int>(list->size()), cfp);
+			for (const wep_t& w : *list) {
+				cfwrite_int(w.index, cfp);
+				cfwrite_int(w.count, cfp);
+			}
+		}
+	}
+	cfwrite_int(static_cast<int>(Red_alert_wing_status.size()), cfp);
+	for (const auto& rws : Red_alert_wing_status) {
+		cfwrite_string_len(rws.name.c_str(), cfp);
+		for (int v : {rws.latest_wave, rws.wave_count, rws.total_arrived_count, rws.total_departed,
+		              rws.total_destroyed, rws.total_vanished}) {
+			cfwrite_int(v, cfp);
+		}
+	}
 	endSection();
 }
 
@@ -949,6 +1004,7 @@ void pilotfile::csg_reset_data(bool reset_ships_and_weapons)
 	Campaign.red_alert_variables.clear();
 	Campaign.persistent_containers.clear();
 	Campaign.red_alert_containers.clear();
+	red_alert_clear();
 	for (auto& cm : Campaign.missions) {
 		cm.goals.clear();
 		cm.events.clear();

@@ -10,6 +10,7 @@
 #include "io/key.h"
 #include "localization/localize.h"
 #include "menuui/techmenu.h"
+#include "missionui/redalert.h"
 #include "mission/missioncampaign.h"
 #include "mission/missiongoals.h"
 #include "playerman/player.h"
@@ -136,7 +137,8 @@ TEST_F(SexpMissionFlowTest, EndMissionAndRedAlertReplayToClients)
 		return std::any_of(calls_.begin(), calls_.end(), [&](const std::string& c) { return c.find(what) != std::string::npos; });
 	};
 	EXPECT_TRUE(noted("multi_handle_end_mission_request"));
-	EXPECT_TRUE(noted("red_alert_start_mission"));
+	EXPECT_TRUE(red_alert_in_progress()) << "the red-alert countdown runs on the client too";
+	red_alert_invalidate_timestamp();
 	EXPECT_TRUE(warnings.empty());
 }
 

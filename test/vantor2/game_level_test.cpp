@@ -13,6 +13,8 @@
 #include "hud/hudlock.h"
 #include "mission/missiongoals.h"
 #include "mission/missionparse.h"
+#include "missionui/redalert.h"
+#include "ship/ship.h"
 #include "model/model.h"
 #include "model/qmf_writer.h"
 #include "object/object.h"
@@ -258,9 +260,20 @@ TEST_F(ShellLevelTest, RedAlertStateCarriesOverOnlyInACampaign)
 		Game_mode = c.game_mode;
 		The_mission.flags.set(Mission::Mission_Flags::Red_alert, c.red_alert);
 		game_level_init();
+		// Alpha had reached its third wave of four: the first eight count as skipped.
+		Num_wings = 1;
+		Wings[0].clear();
+		strcpy_s(Wings[0].name, "Alpha");
+		Wings[0].wave_count = 4;
+		red_alert_clear();
+		Red_alert_ship_status.push_back({"Alpha 9", 100.0f, 0, {}, {}, {}, {}});
+		Red_alert_wing_status.push_back({"Alpha", 3, 4, 9, 0, 8, 0});
 		calls.clear();
 		game_post_level_init();
-		EXPECT_EQ(called("red_alert_bash_ship_status"), c.carried);
+		EXPECT_EQ(Wings[0].red_alert_skipped_ships, c.carried ? 8 : 0);
+		red_alert_clear();
+		Num_wings = 0;
+		Wings[0].clear();
 		if (c.carried) {
 			EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f);
 		}

@@ -8,6 +8,7 @@
 #include "bmpman/bitmap_fixture.h"
 #include "bmpman/image_writers.h"
 #include "gamesequence/gamesequence.h"
+#include "globalincs/alphacolors.h"
 #include "bmpman/bitmap_fixture.h"
 #include "menuui/mainhall.h"
 #include "menuui/mainhall_fixture.h"
@@ -19,6 +20,9 @@
 #include "mission/missionparse.h"
 #include "missionui/missionbrief.h"
 #include "missionui/missioncmdbrief.h"
+#include "missionui/missiondebrief.h"
+#include "missionui/missionloopbrief.h"
+#include "missionui/redalert.h"
 #include "network/multi.h"
 #include "object/object.h"
 #include "weapon/emp.h"
@@ -54,6 +58,9 @@ class ShellStateRowsTest : public ShellClockTest {
 		const imgtest::image slot = imgtest::image::solid(8, 8, 0x808080ff);
 		art_.put("data/interface/iconwing01.png",
 		         imgtest::apng(8, 8, {imgtest::apng_frame{slot}, imgtest::apng_frame{slot}}));
+		// The debriefing and the loop offer need their backgrounds.
+		art_.put("data/interface/DebriefSingle.png", imgtest::png(imgtest::image::solid(640, 480, 0x101010ff)));
+		art_.put("data/interface/LoopBrief.png", imgtest::png(imgtest::image::solid(640, 480, 0x101010ff)));
 	}
 	void TearDown() override
 	{
@@ -192,9 +199,9 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT, {}},
 		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_OPTIONS_MENU, {}},
 		{GM_NORMAL, GS_STATE_CMD_BRIEF, GS_STATE_BRIEFING, {}},
-		{GM_NORMAL, GS_STATE_RED_ALERT, GS_STATE_MAIN_MENU, {"red_alert_close", "common_select_close"}},
+		{GM_NORMAL, GS_STATE_RED_ALERT, GS_STATE_MAIN_MENU, {"common_select_close"}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_VIEW_MEDALS, {}},
-		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_MAIN_MENU, {"debrief_close", "cutscenes 5"}},
+		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_MAIN_MENU, {"cutscenes 5"}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_OPTIONS_MENU, {}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY,
 		 {"common_free_interface_palette"}},
@@ -221,8 +228,14 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		SCOPED_TRACE(testing::Message() << GS_state_text[c.old_state] << " -> " << GS_state_text[c.new_state]);
 		Game_mode = c.game_mode;
 		const auto [screens, frame] = split(c.calls);
+		// Only leaving for the main hall closes the debriefing.
+		const bool closes_debriefing = c.old_state == GS_STATE_DEBRIEF && c.new_state == GS_STATE_MAIN_MENU;
+		if (c.old_state == GS_STATE_DEBRIEF && !Debrief_inited) {
+			debrief_init(true);
+		}
 		EXPECT_EQ(leave(c.old_state, c.new_state), screens);
 		EXPECT_EQ(frame_calls(), frame);
+		EXPECT_EQ(Debrief_inited, c.old_state == GS_STATE_DEBRIEF && !closes_debriefing ? 1 : 0);
 	}
 	// A standalone server going back to waiting starts every slot's mission statistics afresh.
 	Game_mode = GM_MULTIPLAYER;
@@ -240,15 +253,15 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_SHIP_SELECT, GS_STATE_BRIEFING, {"common_select_init"}},
 		{GM_NORMAL, GS_STATE_OPTIONS_MENU, GS_STATE_CMD_BRIEF, {}},
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_CMD_BRIEF, {"common_select_init", "cutscenes 1"}},
-		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_RED_ALERT, {"common_select_init", "cutscenes 2", "red_alert_init"}},
+		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_RED_ALERT, {"common_select_init", "cutscenes 2"}},
 		{GM_NORMAL, GS_STATE_START_GAME, GS_STATE_FICTION_VIEWER,
 		 {"common_select_init", "cutscenes 0", "fiction_viewer_init"}},
-		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF, {"cutscenes 4", "debrief_init"}},
+		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEBRIEF, {"cutscenes 4"}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
-		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {"loop_brief_init"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {}},
 		{GM_MULTIPLAYER, GS_STATE_DEATH_DIED, GS_STATE_DEATH_DIED, {}},
 		{GM_MULTIPLAYER, GS_STATE_OPTIONS_MENU, GS_STATE_MULTI_JOIN_GAME, {"multi_join_clear_game_list"}},
@@ -274,6 +287,11 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		common_select_close();
 	}
 	The_mission.flags.set(Mission::Mission_Flags::Red_alert, false);
+	// Coming back from the medals opened the debriefing no second time.
+	EXPECT_EQ(Debrief_inited, 1);
+	debrief_close(false);
+	red_alert_close();
+	loop_brief_close();
 	EXPECT_EQ(Cur_cmd_brief, &Cmd_briefs[0]);
 	EXPECT_EQ(Brief_inited, 0);
 	// The server's start took the local slot and the game record; later tests start without them.
@@ -424,7 +442,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
-		{GS_STATE_DEBRIEF, "debrief_do_frame"},
 		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},
 		{GS_STATE_TEAM_SELECT, "multi_ts_do"},
 		{GS_STATE_INGAME_PRE_JOIN, "multi_ingame_select_do"},
@@ -432,8 +449,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_START_GAME, "multi_start_game_do"},
 		{GS_STATE_MULTI_HOST_OPTIONS, "multi_host_options_do"},
 		{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, "multi_df_debrief_do"},
-		{GS_STATE_RED_ALERT, "red_alert_do_frame"},
-		{GS_STATE_LOOP_BRIEF, "loop_brief_do"},
 		{GS_STATE_KVN, "multi_kvn_do"},
 		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
@@ -445,6 +460,20 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		game_do_state(c.state);
 		EXPECT_EQ(take(), Trace{c.frame});
 	}
+	// The debriefing and red alert run their real frames: the debriefing shows its first tab, the
+	// title of the red alert pulses.
+	alpha_colors_init();
+	debrief_init(true);
+	game_do_state(GS_STATE_DEBRIEF);
+	EXPECT_EQ(Current_mode, 0);
+	debrief_close(true);
+	red_alert_init();
+	const float flash = Ra_flash_time;
+	flFrametime = 0.01f;
+	game_do_state(GS_STATE_RED_ALERT);
+	EXPECT_NE(Ra_flash_time, flash);
+	red_alert_close();
+	take();
 	// The tech room and the fiction viewer, never entered, only ask to leave at their first frame.
 	for (const int state : {GS_STATE_TECH_MENU, GS_STATE_FICTION_VIEWER}) {
 		SCOPED_TRACE(GS_state_text[state]);

@@ -26,6 +26,7 @@
 #include "demo_medal_art.h"
 #include "demo_loadout_art.h"
 #include "demo_brief_art.h"
+#include "demo_debrief_art.h"
 #include "demo_options_art.h"
 #include "demo_ui_art.h"
 #include "demo_hall_art.h"
@@ -701,6 +702,7 @@ int main(int argc, char** argv)
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
 	ui_ok = demo_brief_art::write_all(game) && ui_ok;
+	for (const auto& art : demo_debrief_art::all()) ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	for (const auto& art : demo_options_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
