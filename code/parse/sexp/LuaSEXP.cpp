@@ -18,6 +18,7 @@
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "prop/prop.h"
+#include "scripting/api/objs/modelparts.h"
 #include "scripting/lua/LuaTable.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
@@ -228,12 +229,14 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::index_handle_value(L, "team", iff_lookup(text), text);
 	case OPF_DOCKER_POINT: {
 		const object* objp = ship_object(parent_ship());
+		int model_num = -1;
 		int index = -1;
 		if (objp != nullptr) {
 			const ship& shipp = Ships[objp->instance];
-			index = model_find_dock_name_index(Ship_info[static_cast<size_t>(shipp.ship_info_index)].model_num, text);
+			model_num = Ship_info[static_cast<size_t>(shipp.ship_info_index)].model_num;
+			index = model_find_dock_name_index(model_num, text);
 		}
-		return scripting::index_handle_value(L, "dockingbay", index, text);
+		return scripting::api::dockingbay_value(L, model_num, index);
 	}
 	case OPF_MESSAGE:
 		return scripting::index_handle_value(L, "message", message_by_name(text), text);

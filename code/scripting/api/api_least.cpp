@@ -136,6 +136,30 @@ const char* description_of(const char* name)
 	if (strcmp(name, "textures") == 0) {
 		return "Array of textures";
 	}
+	if (strcmp(name, "thrusters") == 0) {
+		return "The thrusters of a model";
+	}
+	if (strcmp(name, "thrusterbank") == 0) {
+		return "A model thrusterbank";
+	}
+	if (strcmp(name, "glowpointbanks") == 0) {
+		return "Array of model glow point banks";
+	}
+	if (strcmp(name, "glowpointbank") == 0) {
+		return "A model glow point bank";
+	}
+	if (strcmp(name, "glowpoint") == 0) {
+		return "A model glowpoint";
+	}
+	if (strcmp(name, "eyepoints") == 0) {
+		return "Array of model eye points";
+	}
+	if (strcmp(name, "dockingbays") == 0) {
+		return "The docking bays of a model";
+	}
+	if (strcmp(name, "dockingbay") == 0) {
+		return "Handle to a model docking bay";
+	}
 	if (strcmp(name, "file") == 0) {
 		return "File handle";
 	}

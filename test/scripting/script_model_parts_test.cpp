@@ -1,0 +1,322 @@
+// The script handles of a model's thrusters, glow points, eye points and docking bays, of model
+// and submodel instances, and of collision results.
+
+#include <gtest/gtest.h>
+
+#include "cfile/cfile.h"
+#include "io/timer.h"
+#include "math/vecmat.h"
+#include "model/model.h"
+#include "osapi/dialogs.h"
+#include "scripting/ade_api.h"
+#include "scripting/api/objs/declared_types.h"
+#include "scripting/scripting.h"
+
+#include "bmpman/bitmap_fixture.h"
+#include "model/qmf_writer.h"
+#include "test_util.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace scripting;
+using namespace scripting::api;
+
+class ScriptModelPartsTest : public ::testing::Test {
+  protected:
+	void SetUp() override
+	{
+		Script_system.Clear();
+		os::dialogs::set_lua_error_recorder(&errors);
+		os::dialogs::set_warning_recorder(&warnings);
+		L = Script_system.GetLuaSession();
+		ASSERT_NE(L, nullptr);
+		timer_init();
+		model_free_all();
+		std::filesystem::create_directories(folder.file("data/models"));
+		qmf::model m = qmf::single(qmf::box(10.0f));
+		m.submodels.clear();
+		const char* names[] = {"hull", "Turret", "bare"};
+		for (const char* name : names) {
+			qmf::submodel sub;
+			sub.name = name;
+			sub.parent = m.submodels.empty() ? -1 : 0;
+			sub.offset = {1.0f, 2.0f, 3.0f};
+			if (strcmp(name, "bare") != 0) {
+				sub.bsp = qmf::bsp_new(qmf::box(1.0f));
+			}
+			m.submodels.push_back(sub);
+		}
+		m.textures = {"hulltex", "turrettex"};
+		const auto bytes = qmf::write(m);
+		test::TempConfigFolder::write(folder.file("data/models/parts.qmf"), std::string(bytes.begin(), bytes.end()));
+		ASSERT_EQ(cfile_init(nullptr), 0);
+		bmpman = std::make_unique<bmtest::ScopedBmpman>();
+		model_id = model_load("parts.qmf", nullptr, ErrorType::WARNING);
+		ASSERT_GE(model_id, 0);
+		pm = model_get(model_id);
+		add_parts();
+		ade_set_args(L, "o", get_l_Model()->Set(model_h(model_id)));
+		lua_setglobal(L, "m");
+	}
+	void TearDown() override
+	{
+		Script_system.Clear();
+		model_instance_free_all();
+		model_free_all();
+		bmpman.reset();
+		cfile_close();
+		os::dialogs::set_lua_error_recorder(nullptr);
+		os::dialogs::set_warning_recorder(nullptr);
+	}
+
+	// One thruster bank of two points, one glow bank of three, two eye points and three bays:
+	// a two-slot cargo bay named "rearm", a two-slot generic bay and a one-slot unnamed bay.
+	void add_parts()
+	{
+		pm->n_thrusters = 1;
+		pm->thrusters.reset(1);
+		pm->thrusters[0].num_points = 2;
+		pm->thrusters[0].points.reset(2);
+		pm->thrusters[0].points[1].pnt = vm_vec_new(0.0f, 0.0f, -5.0f);
+		pm->thrusters[0].points[1].radius = 1.5f;
+		pm->n_glow_point_banks = 1;
+		pm->glow_point_banks.reset(1);
+		pm->glow_point_banks[0].num_points = 3;
+		pm->glow_point_banks[0].points.reset(3);
+		pm->glow_point_banks[0].points[1].pnt = vm_vec_new(4.0f, 0.0f, 0.0f);
+		pm->glow_point_banks[0].points[1].radius = 0.25f;
+		pm->n_view_positions = 2;
+		pm->n_docks = 3;
+		pm->docking_bays.reset(3);
+		dock_bay& cargo = pm->docking_bays[0];
+		cargo.num_slots = 2;
+		cargo.type_flags = 1;
+		strcpy(cargo.name, "rearm");
+		cargo.pnt[0] = vm_vec_new(0.0f, 10.0f, 0.0f);
+		cargo.pnt[1] = vm_vec_new(0.0f, 10.0f, 2.0f);
+		cargo.norm[0] = vm_vec_new(0.0f, 1.0f, 0.0f);
+		dock_bay& generic = pm->docking_bays[1];
+		generic.num_slots = 2;
+		generic.type_flags = 4;
+		strcpy(generic.name, "side");
+		generic.pnt[0] = vm_vec_new(5.0f, 0.0f, 1.0f);
+		generic.pnt[1] = vm_vec_new(5.0f, 0.0f, -1.0f);
+		generic.norm[0] = vm_vec_new(1.0f, 0.0f, 0.0f);
+		generic.norm[1] = vm_vec_new(1.0f, 0.0f, 0.0f);
+		dock_bay& single = pm->docking_bays[2];
+		single.num_slots = 1;
+		single.pnt[0] = vm_vec_new(0.0f, -3.0f, 0.0f);
+		single.norm[0] = vm_vec_new(0.0f, -1.0f, 0.0f);
+	}
+
+	bool run(const std::string& code) { return Script_system.EvalString(code.c_str()); }
+	std::string str(const std::string& expr)
+	{
+		const char* out = nullptr;
+		Script_system.EvalStringWithReturn(("tostring((" + expr + "))").c_str(), "|s", &out);
+		return out != nullptr ? out : "<none>";
+	}
+	int reported(const std::string& text) const
+	{
+		int n = 0;
+		for (const auto& e : errors) {
+			n += e.find(text) != std::string::npos ? 1 : 0;
+		}
+		return n;
+	}
+	struct Case {
+		const char* expr;
+		const char* text;
+	};
+	template <size_t N>
+	void check(const Case (&cases)[N])
+	{
+		for (const auto& c : cases) {
+			EXPECT_EQ(str(c.expr), c.text) << c.expr;
+		}
+	}
+
+	std::vector<std::string> errors;
+	std::vector<std::string> warnings;
+	lua_State* L = nullptr;
+	test::TempConfigFolder folder;
+	std::unique_ptr<bmtest::ScopedBmpman> bmpman;
+	int model_id = -1;
+	polymodel* pm = nullptr;
+};
+
+// ---- Thrusters, glow points, eye points ------------------------------------------------------------
+
+TEST_F(ScriptModelPartsTest, CollectionsCountFromOneAndRefuseTheirEnds)
+{
+	const Case cases[] = {
+		{"#m.Thrusters", "1"},
+		{"#m.Thrusters[1]", "2"},
+		{"m.Thrusters[1][2].Position", "(0.000000,0.000000,-5.000000)"},
+		{"m.Thrusters[1][2].Radius", "1.5"},
+		{"#m.GlowPointBanks", "1"},
+		{"#m.GlowPointBanks[1]", "3"},
+		{"m.GlowPointBanks[1][2].Position", "(4.000000,0.000000,0.000000)"},
+		{"m.GlowPointBanks[1][2].Normal", "(0.000000,0.000000,0.000000)"},
+		{"m.GlowPointBanks[1][2].Radius", "0.25"},
+		{"#m.Eyepoints", "2"},
+		{"m.Eyepoints[2]:isValid()", "true"},
+		{"#m.Dockingbays", "3"},
+		// 0 and length + 1 give the invalid element of each collection.
+		{"m.Thrusters[0]:isValid() or m.Thrusters[2]:isValid()", "false"},
+		{"m.Thrusters[1][0]:isValid() or m.Thrusters[1][3]:isValid()", "false"},
+		{"m.GlowPointBanks[0]:isValid() or m.GlowPointBanks[2]:isValid()", "false"},
+		{"m.GlowPointBanks[1][0]:isValid() or m.GlowPointBanks[1][4]:isValid()", "false"},
+		{"m.Eyepoints[0]:isValid() or m.Eyepoints[3]:isValid()", "false"},
+		{"m.Dockingbays[0]:isValid() or m.Dockingbays[4]:isValid()", "false"},
+		// An invalid glow point has no position but a radius of -1.
+		{"m.GlowPointBanks[1][4].Position", "nil"},
+		{"m.GlowPointBanks[1][4].Radius", "-1"},
+	};
+	check(cases);
+	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(ScriptModelPartsTest, GlowPointsOfThrusterAndGlowBanksStayApart)
+{
+	ASSERT_TRUE(run("tp = m.Thrusters[1][2] gp = m.GlowPointBanks[1][2]"));
+	EXPECT_EQ(str("tp.Position == gp.Position"), "false");
+	// Each point lives only as long as its own bank holds it.
+	pm->glow_point_banks[0].num_points = 1;
+	EXPECT_EQ(str("gp:isValid()"), "false");
+	EXPECT_EQ(str("tp:isValid()"), "true");
+	pm->n_thrusters = 0;
+	EXPECT_EQ(str("tp:isValid()"), "false");
+	EXPECT_EQ(str("#m.Thrusters[1]"), "-1");
+	model_free_all();
+	pm = nullptr;
+	const Case gone[] = {
+		{"#m.Thrusters", "-1"},
+		{"#m.GlowPointBanks", "0"},
+		{"#m.Eyepoints", "0"},
+		{"#m.Dockingbays", "0"},
+	};
+	check(gone);
+	EXPECT_EQ(str("gp:isValid() or tp:isValid()"), "false");
+}
+
+TEST_F(ScriptModelPartsTest, PartsAreReadOnly)
+{
+	struct Refusal {
+		const char* code;
+		const char* message;
+	};
+	const Refusal refusals[] = {
+		{"m.Thrusters[1] = 1", "Assigning thruster banks is not supported"},
+		{"m.Thrusters[1][1] = 1", "Assigning glow points is not supported"},
+		{"m.GlowPointBanks[1] = 1", "Assigning glow point banks is not supported"},
+		{"m.GlowPointBanks[1][1] = 1", "Assigning glow points is not supported"},
+		{"m.Eyepoints[1] = 1", "Assigning eye points is not supported"},
+		{"m.Dockingbays[1] = 1", "Assigning docking bays is not supported"},
+		{"m.GlowPointBanks[1][2].Radius = 3", "This property is read-only"},
+		{"m.GlowPointBanks[1][2].Position = ba.createVector(1, 1, 1)", "This property is read-only"},
+	};
+	for (const auto& r : refusals) {
+		errors.clear();
+		run(r.code);
+		EXPECT_EQ(reported(r.message), 1) << r.code;
+	}
+	EXPECT_FLOAT_EQ(pm->glow_point_banks[0].points[1].radius, 0.25f);
+	EXPECT_EQ(pm->glow_point_banks[0].points[1].pnt.xyz.x, 4.0f);
+}
+
+// ---- Docking bays ---------------------------------------------------------------------------------
+
+TEST_F(ScriptModelPartsTest, DockingBaysByNumberNameAndType)
+{
+	const Case cases[] = {
+		{"m.Dockingbays[2]:getName()", "side"},
+		{"m.Dockingbays['2']:getName()", "side"},
+		{"m.Dockingbays['SIDE']:getName()", "side"},
+		// A type name finds the first bay of that type before a bay of that name.
+		{"m.Dockingbays['REARM']:isValid()", "false"},
+		{"m.Dockingbays['CARGO']:getName()", "rearm"},
+		{"m.Dockingbays['generic']:getName()", "side"},
+		{"m.Dockingbays['<unnamed bay B>']:getName()", "side"},
+		{"m.Dockingbays['<unnamed bay D>']:isValid()", "false"},
+		{"m.Dockingbays['nothing']:isValid()", "false"},
+		{"#m.Dockingbays[1]", "2"},
+		{"m.Dockingbays[1]:getPoint(2)", "(0.000000,10.000000,2.000000)"},
+		{"m.Dockingbays[2]:getNormal(1)", "(1.000000,0.000000,0.000000)"},
+		{"m.Dockingbays[4]:getName()", ""},
+		{"#m.Dockingbays[4]", "0"},
+	};
+	check(cases);
+	EXPECT_TRUE(errors.empty()) << errors.front();
+	// Points are counted from 1 up to the number of slots a bay stores.
+	struct Bad {
+		const char* expr;
+		const char* message;
+	};
+	const Bad bad[] = {
+		{"m.Dockingbays[1]:getPoint(0)", "Invalid dock bay index 0!"},
+		{"m.Dockingbays[1]:getPoint(3)", "Invalid dock bay index 3!"},
+		{"m.Dockingbays[3]:getNormal(2)", "Invalid dock bay index 2!"},
+	};
+	for (const auto& b : bad) {
+		errors.clear();
+		EXPECT_EQ(str(b.expr), "(0.000000,0.000000,0.000000)") << b.expr;
+		EXPECT_EQ(reported(b.message), 1) << b.expr;
+	}
+	// A bay whose slot count claims more points than a bay stores reads none beyond them.
+	pm->docking_bays[1].num_slots = 5;
+	errors.clear();
+	EXPECT_EQ(str("m.Dockingbays[2]:getPoint(3)"), "(0.000000,0.000000,0.000000)");
+	EXPECT_EQ(reported("Invalid dock bay index 3!"), 1);
+	errors.clear();
+	EXPECT_EQ(str("m.Dockingbays[9]:getPoint(1)"), "(0.000000,0.000000,0.000000)");
+	EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScriptModelPartsTest, DockerLandsOnTheDockeePoint)
+{
+	const int pairs[][2] = {{1, 2}, {2, 1}, {1, 1}, {2, 3}, {3, 2}};
+	for (const auto& p : pairs) {
+		const std::string dockee = "m.Dockingbays[" + std::to_string(p[0]) + "]";
+		const std::string docker = "m.Dockingbays[" + std::to_string(p[1]) + "]";
+		ASSERT_TRUE(run("pos, ori = " + dockee + ":computeDocker(" + docker + ")"));
+		const dock_bay& d = pm->docking_bays[p[0] - 1];
+		const dock_bay& k = pm->docking_bays[p[1] - 1];
+		auto mid = [](const dock_bay& b) {
+			vec3d v = b.pnt[0];
+			if (b.num_slots >= 2) {
+				vm_vec_avg(&v, &b.pnt[0], &b.pnt[1]);
+			}
+			return v;
+		};
+		const vec3d dp = mid(d);
+		const vec3d kp = mid(k);
+		const std::string placed = "pos + ori:unrotateVector(ba.createVector(" + std::to_string(kp.xyz.x) + ", " +
+		                           std::to_string(kp.xyz.y) + ", " + std::to_string(kp.xyz.z) + "))";
+		ASSERT_TRUE(run("placed = " + placed));
+		const std::string diff = "(placed - ba.createVector(" + std::to_string(dp.xyz.x) + ", " +
+		                         std::to_string(dp.xyz.y) + ", " + std::to_string(dp.xyz.z) + ")):getMagnitude()";
+		EXPECT_EQ(str(diff + " < 1e-4"), "true") << p[0] << " " << p[1];
+		// The docker faces along the dockee's first normal.
+		vec3d n = d.norm[0];
+		vm_vec_normalize(&n);
+		EXPECT_EQ(str("(ori:unrotateVector(ba.createVector(0, 0, 1)) - ba.createVector(" + std::to_string(n.xyz.x) +
+		              ", " + std::to_string(n.xyz.y) + ", " + std::to_string(n.xyz.z) + ")):getMagnitude() < 1e-4"),
+		          "true");
+	}
+	// The cargo bay's up runs from its first point to its second.
+	ASSERT_TRUE(run("pos, ori = m.Dockingbays[1]:computeDocker(m.Dockingbays[2])"));
+	EXPECT_EQ(str("ori:unrotateVector(ba.createVector(0, 1, 0))"), "(0.000000,0.000000,1.000000)");
+	EXPECT_EQ(str("select('#', m.Dockingbays[1]:computeDocker(m.Dockingbays[9]))"), "0");
+	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+} // namespace
