@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "cfile/cfile.h"
+#include "bmpman/bmpman.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
 #include "model/model.h"
+#include "model/modelrender.h"
+#include "object/object.h"
 #include "osapi/dialogs.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
@@ -317,6 +320,213 @@ TEST_F(ScriptModelPartsTest, DockerLandsOnTheDockeePoint)
 	EXPECT_EQ(str("ori:unrotateVector(ba.createVector(0, 1, 0))"), "(0.000000,0.000000,1.000000)");
 	EXPECT_EQ(str("select('#', m.Dockingbays[1]:computeDocker(m.Dockingbays[9]))"), "0");
 	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// ---- Model and submodel instances ------------------------------------------------------------------
+
+class ScriptModelInstanceTest : public ScriptModelPartsTest {
+  protected:
+	void SetUp() override
+	{
+		ScriptModelPartsTest::SetUp();
+		obj_init();
+		pm->submodel[1].flags.set(Model::Submodel_flags::Can_move);
+		pm->submodel[1].rotation_axis = vmd_z_vector;
+		// The object stands at (100, 0, 0) turned a quarter about its up axis: x goes to -z.
+		const vec3d pos = vm_vec_new(100.0f, 0.0f, 0.0f);
+		angles a = {0.0f, 0.0f, PI_2};
+		vm_angles_2_matrix(&orient, &a);
+		objnum = obj_create(OBJ_POINT, -1, -1, &orient, &pos, 1.0f, {}, false);
+		ASSERT_GE(objnum, 0);
+		on_object = model_create_instance(objnum, model_id);
+		loose = model_create_instance(-1, model_id);
+		push_instance("mi", on_object);
+		push_instance("loose", loose);
+	}
+	void TearDown() override
+	{
+		obj_delete_all();
+		ScriptModelPartsTest::TearDown();
+	}
+	void push_instance(const char* name, int id)
+	{
+		ade_set_args(L, "o", get_l_ModelInstance()->Set(modelinstance_h(id)));
+		lua_setglobal(L, name);
+	}
+	submodel_instance& smi(int pmi, int sub) { return model_get_instance(pmi)->submodel[static_cast<size_t>(sub)]; }
+
+	matrix orient = vmd_identity_matrix;
+	int objnum = -1;
+	int on_object = -1;
+	int loose = -1;
+};
+
+TEST_F(ScriptModelInstanceTest, InstancesAndTheirSubmodels)
+{
+	const Case cases[] = {
+		{"mi:isValid() and loose:isValid()", "true"},
+		{"mi:getModel() == m", "true"},
+		{"mi == mi and mi ~= loose", "true"},
+		{"mi:getObject():isValid()", "true"},
+		{"loose:getObject():isValid()", "false"},
+		{"#mi.SubmodelInstances", "3"},
+		{"mi.SubmodelInstances[2]:getSubmodel().Name", "Turret"},
+		{"mi.SubmodelInstances['2']:getSubmodel().Name", "Turret"},
+		{"mi.SubmodelInstances['turret']:getSubmodel().Name", "Turret"},
+		{"mi.SubmodelInstances[m.Submodels[3]]:getSubmodel().Name", "bare"},
+		{"mi.SubmodelInstances[0]:isValid() or mi.SubmodelInstances[4]:isValid()", "false"},
+		{"mi.SubmodelInstances['nothing']:isValid()", "false"},
+		{"mi.SubmodelInstances[2]:getModelInstance() == mi", "true"},
+		{"mi.SubmodelInstances[2] == mi.SubmodelInstances['Turret']", "true"},
+		{"mi.SubmodelInstances[2] == loose.SubmodelInstances[2]", "false"},
+		{"#mi.Textures", "16"},
+	};
+	check(cases);
+	EXPECT_TRUE(errors.empty()) << errors.front();
+	// Only the index of a submodel handle of another model counts.
+	ade_set_args(L, "o", get_l_Submodel()->Set(submodel_h(model_id, 1)));
+	lua_setglobal(L, "other_model_sub");
+	EXPECT_EQ(str("mi.SubmodelInstances[other_model_sub]:getSubmodel().Index"), "2");
+	run("mi.SubmodelInstances = 1");
+	EXPECT_EQ(reported("Attempt to use Incomplete Feature: submodel instance copy"), 1);
+	// Handles turn invalid with their instance.
+	ASSERT_TRUE(run("s = loose.SubmodelInstances[2] t = loose.Textures"));
+	model_delete_instance(loose);
+	const Case gone[] = {
+		{"loose:isValid() or s:isValid() or t:isValid()", "false"},
+		{"loose:getModel():isValid()", "false"},
+		{"#t", "0"},
+		{"s.TranslationOffset", "(0.000000,0.000000,0.000000)"},
+		{"tostring(s.Orientation) == tostring(ba.createOrientation())", "true"},
+		{"s == loose.SubmodelInstances[1]", "true"},
+	};
+	check(gone);
+}
+
+TEST_F(ScriptModelInstanceTest, OrientationAndTranslationSettersKeepTheMotionState)
+{
+	// A submodel that cannot move takes the new pose as its previous one as well.
+	ASSERT_TRUE(run("mi.SubmodelInstances[3].Orientation = ba.createOrientation(0, 0, 1)"));
+	const submodel_instance& fixed = smi(on_object, 2);
+	EXPECT_EQ(memcmp(&fixed.canonical_prev_orient, &fixed.canonical_orient, sizeof(matrix)), 0);
+	// One that can move keeps its previous pose, and its angle about its axis follows.
+	ASSERT_TRUE(run("mi.SubmodelInstances[2].Orientation = ba.createOrientation(0, 0.5, 0)"));
+	const submodel_instance& turret = smi(on_object, 1);
+	EXPECT_EQ(memcmp(&turret.canonical_prev_orient, &vmd_identity_matrix, sizeof(matrix)), 0);
+	EXPECT_NEAR(turret.cur_angle, 0.5f, 1e-4f);
+	EXPECT_FLOAT_EQ(turret.turret_idle_angle, turret.cur_angle);
+	EXPECT_EQ(str("mi.SubmodelInstances[2].Orientation.b"), str("ba.createOrientation(0, 0.5, 0).b"));
+
+	ASSERT_TRUE(run("d = mi.SubmodelInstances[2]:findWorldDir(ba.createVector(0, 1, 0))"));
+	ASSERT_TRUE(run("mi.SubmodelInstances[2].TranslationOffset = ba.createVector(0, 3, 4)"));
+	EXPECT_FLOAT_EQ(turret.cur_offset, 5.0f);
+	EXPECT_EQ(turret.canonical_prev_offset.xyz.y, 0.0f);
+	ASSERT_TRUE(run("mi.SubmodelInstances[3].TranslationOffset = ba.createVector(-4, 0, 3)"));
+	EXPECT_FLOAT_EQ(fixed.cur_offset, 5.0f);
+	EXPECT_EQ(fixed.canonical_prev_offset.xyz.x, -4.0f);
+	EXPECT_EQ(str("mi.SubmodelInstances[2].TranslationOffset"), "(0.000000,3.000000,4.000000)");
+	// Directions ignore translations.
+	EXPECT_EQ(str("(mi.SubmodelInstances[2]:findWorldDir(ba.createVector(0, 1, 0)) - d):getMagnitude() < 1e-5"),
+	          "true");
+	// Assignments without a value of the right type change nothing.
+	run("mi.SubmodelInstances[2].TranslationOffset = 7");
+	EXPECT_FLOAT_EQ(turret.cur_offset, 5.0f);
+}
+
+TEST_F(ScriptModelInstanceTest, PointsBetweenSubmodelObjectAndWorld)
+{
+	ASSERT_TRUE(run("t = mi.SubmodelInstances[2] t.TranslationOffset = ba.createVector(0, 0, 1)"));
+	// The root stands at the object's position; the turret at its offset plus translation,
+	// carried out of the object's orientation.
+	vec3d local = vm_vec_new(1.0f, 2.0f, 4.0f);
+	vec3d expected;
+	vm_vec_unrotate(&expected, &local, &orient);
+	vm_vec_add2(&expected, &Objects[objnum].pos);
+	const std::string world = "ba.createVector(" + std::to_string(expected.xyz.x) + ", " +
+	                          std::to_string(expected.xyz.y) + ", " + std::to_string(expected.xyz.z) + ")";
+	const Case cases[] = {
+		{"mi.SubmodelInstances[1]:findWorldPoint(ba.createVector())", "(100.000000,0.000000,0.000000)"},
+		{"(t:findWorldPoint(ba.createVector()) - w):getMagnitude() < 1e-4", "true"},
+	};
+	ASSERT_TRUE(run("w = " + world));
+	check(cases);
+	ASSERT_TRUE(run("p, o = t:findObjectPointAndOrientation(ba.createVector(), ba.createOrientation())"));
+	EXPECT_EQ(str("p"), "(1.000000,2.000000,4.000000)");
+	EXPECT_EQ(str("tostring(o) == tostring(t.Orientation)"), "true");
+	// Into the world and back again gives the point and orientation that went in.
+	ASSERT_TRUE(run("q = ba.createVector(3, -2, 5) r = ba.createOrientation(0.3, 0.2, 0.1) "
+	                "t.Orientation = ba.createOrientation(0, 0, 0.7) "
+	                "wp, wo = t:findWorldPointAndOrientation(q, r) lp, lo = t:findLocalPointAndOrientation(wp, wo) "
+	                "op, oo = t:findObjectPointAndOrientation(q, r) "
+	                "bp, bo = t:findLocalPointAndOrientation(op, oo, false)"));
+	EXPECT_EQ(str("(lp - q):getMagnitude() < 1e-4 and (bp - q):getMagnitude() < 1e-4"), "true");
+	EXPECT_EQ(str("(lo:unrotateVector(ba.createVector(1, 2, 3)) - r:unrotateVector(ba.createVector(1, 2, 3)))"
+	              ":getMagnitude() < 1e-4"),
+	          "true");
+	EXPECT_EQ(str("(wp - op):getMagnitude() > 1"), "true");
+	// An instance of no object has no world: only the object-frame conversion works for it.
+	const Case loose_cases[] = {
+		{"loose.SubmodelInstances[2]:findWorldPoint(q)", "(0.000000,0.000000,0.000000)"},
+		{"loose.SubmodelInstances[2]:findWorldDir(q)", "(0.000000,0.000000,0.000000)"},
+		{"select(1, loose.SubmodelInstances[2]:findWorldPointAndOrientation(q, r))", "(0.000000,0.000000,0.000000)"},
+		{"select(2, loose.SubmodelInstances[2]:findObjectPointAndOrientation(q, r)).p", "0"},
+		{"select(1, loose.SubmodelInstances[2]:findLocalPointAndOrientation(q, r))", "(0.000000,0.000000,0.000000)"},
+		{"select(1, loose.SubmodelInstances[2]:findLocalPointAndOrientation(ba.createVector(1, 2, 3), r, false))",
+		 "(0.000000,0.000000,0.000000)"},
+	};
+	check(loose_cases);
+	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(ScriptModelInstanceTest, InstanceTexturesReplaceOnlyTheirOwnSlots)
+{
+	std::vector<uint32_t> pixels(64, 0xFF00FF00u);
+	const int own = bm_create(32, 4, 4, pixels.data());
+	const int replacement = bm_create(32, 8, 8, pixels.data());
+	ASSERT_TRUE(bm_is_valid(own) && bm_is_valid(replacement));
+	pm->maps[0].textures[3].SetTexture(own);
+	ade_set_args(L, "o", get_l_Texture()->Set(texture_h(replacement, true)));
+	lua_setglobal(L, "rep");
+	ade_set_args(L, "o", get_l_Texture()->Set(texture_h()));
+	lua_setglobal(L, "none");
+	// Without a table the empty key names no slot.
+	EXPECT_EQ(str("mi.Textures['']:isValid()"), "false");
+	ASSERT_TRUE(run("mi.Textures[3] = rep"));
+	const auto* table = model_get_instance(on_object)->texture_replace.get();
+	ASSERT_NE(table, nullptr);
+	for (size_t i = 0; i < table->size(); ++i) {
+		EXPECT_EQ((*table)[i], i == 2 ? replacement : -1) << i;
+	}
+	EXPECT_EQ(model_get_instance(loose)->texture_replace, nullptr);
+	const Case cases[] = {
+		{"mi.Textures[3]:getWidth()", "8"},
+		{"mi.Textures[4]:getWidth()", "4"},
+		{"mi.Textures[' +4xyz']:getWidth()", "4"},
+		{"loose.Textures[3]:isValid()", "false"},
+		// By the file name of a replacement, without regard to case or extension.
+		{"mi.Textures['tmp8x8+32.dds']:getWidth()", "8"},
+		// The empty key finds the first slot without a replacement.
+		{"mi.Textures[''] :isValid()", "false"},
+		{"mi.Textures[0]:isValid() or mi.Textures[513]:isValid()", "false"},
+		{"mi.Textures[512]:isValid()", "false"},
+	};
+	check(cases);
+	// Sharing a table: a replacement through either instance shows on both.
+	ASSERT_TRUE(run("loose.Textures = mi"));
+	ASSERT_TRUE(run("loose.Textures[4] = rep"));
+	EXPECT_EQ(str("mi.Textures[4]:getWidth()"), "8");
+	// An invalid texture removes the replacement again.
+	ASSERT_TRUE(run("mi.Textures[4] = none"));
+	EXPECT_EQ(str("loose.Textures[4]:getWidth()"), "4");
+	errors.clear();
+	run("mi.Textures = mi.Textures");
+	EXPECT_EQ(errors.size(), 1u);
+	EXPECT_EQ(model_get_instance(on_object)->texture_replace.get(), table);
+	lua_settop(L, 0);
+	Script_system.Clear();
+	pm->maps[0].textures[3].SetTexture(-1);
+	bm_release(own);
+	bm_release(replacement);
 }
 
 } // namespace

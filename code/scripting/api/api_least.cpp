@@ -160,6 +160,18 @@ const char* description_of(const char* name)
 	if (strcmp(name, "dockingbay") == 0) {
 		return "Handle to a model docking bay";
 	}
+	if (strcmp(name, "model_instance") == 0) {
+		return "Model instance handle";
+	}
+	if (strcmp(name, "submodel_instance") == 0) {
+		return "Submodel instance handle";
+	}
+	if (strcmp(name, "modelinstancetextures") == 0) {
+		return "Model instance textures handle";
+	}
+	if (strcmp(name, "submodel_instances") == 0) {
+		return "Array of submodel instances";
+	}
 	if (strcmp(name, "file") == 0) {
 		return "File handle";
 	}

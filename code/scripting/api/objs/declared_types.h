@@ -12,6 +12,7 @@
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/least_handles.h"
+#include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/submodel.h"
 #include "tracing/categories.h"

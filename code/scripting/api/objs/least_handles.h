@@ -48,10 +48,7 @@ VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(modelinstance_h);
 VT2_LEAST_HANDLE(model_path_point_h);
-VT2_LEAST_HANDLE(submodelinstance_h);
-VT2_LEAST_HANDLE(modelsubmodelinstances_h);
 VT2_LEAST_HANDLE(order_h);
 VT2_LEAST_HANDLE(physics_info_h);
 VT2_LEAST_HANDLE(ship_subsys_h);
