@@ -7,6 +7,7 @@
 #include "bmpman/bmpman.h"
 #include "io/timer.h"
 #include "math/vecmat.h"
+#include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "object/object.h"
@@ -527,6 +528,130 @@ TEST_F(ScriptModelInstanceTest, InstanceTexturesReplaceOnlyTheirOwnSlots)
 	pm->maps[0].textures[3].SetTexture(-1);
 	bm_release(own);
 	bm_release(replacement);
+}
+
+// ---- Collision results ----------------------------------------------------------------------------
+
+class ScriptCollisionInfoTest : public ScriptModelInstanceTest {
+  protected:
+	void SetUp() override
+	{
+		ScriptModelInstanceTest::SetUp();
+		hit.model_instance_num = on_object;
+		hit.model_num = model_id;
+		hit.orient = &Objects[objnum].orient;
+		hit.num_hits = 1;
+		hit.hit_dist = 4.0f;
+		hit.hit_point = vm_vec_new(1.0f, 2.0f, 3.0f);
+		hit.hit_point_world = vm_vec_new(90.0f, 2.0f, 1.0f);
+		hit.hit_submodel = 1;
+		hit.hit_normal = vm_vec_new(0.0f, 0.0f, 1.0f);
+		push("hit", mc_info_h(hit));
+		push("empty", mc_info_h());
+		mc_info miss = hit;
+		miss.num_hits = 0;
+		push("miss", mc_info_h(miss));
+	}
+	void TearDown() override
+	{
+		Lua_API_returns_nil_instead_of_invalid_object = false;
+		ScriptModelInstanceTest::TearDown();
+	}
+	void push(const char* name, mc_info_h&& value)
+	{
+		ade_set_args(L, "o", get_l_ColInfo()->Set(std::move(value)));
+		lua_setglobal(L, name);
+	}
+	mc_info hit;
+};
+
+TEST_F(ScriptCollisionInfoTest, ResultsOfATest)
+{
+	const Case cases[] = {
+		{"hit:isValid()", "true"},
+		{"hit.Model == m", "true"},
+		{"hit:getCollisionSubmodel().Name", "Turret"},
+		{"hit:getCollisionDistance()", "4"},
+		{"hit:getCollisionPoint()", "(90.000000,2.000000,1.000000)"},
+		{"hit:getCollisionPoint(true)", "(1.000000,2.000000,3.000000)"},
+		{"hit:getCollisionNormal(true)", "(0.000000,0.000000,1.000000)"},
+		// A test that found nothing, and a record without hits.
+		{"empty:isValid()", "false"},
+		{"empty:getCollisionDistance()", "-1"},
+		{"empty:getCollisionPoint()", "nil"},
+		{"empty:getCollisionNormal()", "nil"},
+		{"empty:getCollisionSubmodel()", "nil"},
+		{"empty.Model:isValid()", "false"},
+		{"miss:getCollisionDistance()", "-1"},
+		{"miss:getCollisionPoint(true)", "nil"},
+		{"miss:getCollisionNormal()", "nil"},
+	};
+	check(cases);
+	// Under the nil setting only the invalid record turns nil; a record without hits keeps -1.
+	Lua_API_returns_nil_instead_of_invalid_object = true;
+	const Case nil_cases[] = {
+		{"empty:getCollisionDistance()", "nil"},
+		{"empty.Model", "nil"},
+		{"miss:getCollisionDistance()", "-1"},
+	};
+	check(nil_cases);
+	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(ScriptCollisionInfoTest, WorldNormalFollowsTheObjectAndItsInstance)
+{
+	// The object's quarter turn carries the turret's forward normal onto the world's x axis.
+	EXPECT_EQ(str("(hit:getCollisionNormal() - ba.createVector(1, 0, 0)):getMagnitude() < 1e-5"), "true");
+	ASSERT_TRUE(run("mi.SubmodelInstances[2].Orientation = ba.createOrientation(1.5707964, 0, 0)"));
+	// Turning the hit submodel a quarter about its pitch axis carries the normal onto the up axis.
+	EXPECT_EQ(str("math.abs(hit:getCollisionNormal().y) > 0.99999"), "true");
+	ASSERT_TRUE(run("mi.SubmodelInstances[2].Orientation = ba.createOrientation()"));
+	Objects[objnum].orient = vmd_identity_matrix;
+	EXPECT_EQ(str("(hit:getCollisionNormal() - ba.createVector(0, 0, 1)):getMagnitude() < 1e-5"), "true");
+	EXPECT_EQ(str("hit:getCollisionNormal(true)"), "(0.000000,0.000000,1.000000)");
+	// A record of a test without an instance, or whose instance is gone, has no world normal.
+	mc_info debris = hit;
+	debris.model_instance_num = -1;
+	push("debris", mc_info_h(debris));
+	EXPECT_EQ(str("debris:getCollisionNormal()"), "nil");
+	EXPECT_EQ(str("debris:getCollisionNormal(true)"), "(0.000000,0.000000,1.000000)");
+	model_delete_instance(on_object);
+	EXPECT_EQ(str("hit:getCollisionNormal()"), "nil");
+	// An instance that now belongs to another object slot is not the one that was tested.
+	const int again = model_create_instance(-1, model_id);
+	mc_info moved = hit;
+	moved.model_instance_num = again;
+	push("moved", mc_info_h(moved));
+	EXPECT_EQ(str("moved:getCollisionNormal()"), "nil");
+}
+
+TEST_F(ScriptCollisionInfoTest, AssigningTheModelChangesOnlyThatCopy)
+{
+	ade_set_args(L, "o", get_l_ColInfo()->Set(mc_info_h(hit)));
+	lua_setglobal(L, "copy");
+	// A second model: the file again under another name.
+	std::filesystem::copy_file(folder.file("data/models/parts.qmf"), folder.file("data/models/parts2.qmf"));
+	cfile_close();
+	ASSERT_EQ(cfile_init(nullptr), 0);
+	const int other_model = model_load("parts2.qmf", nullptr, ErrorType::WARNING);
+	ASSERT_GE(other_model, 0);
+	ASSERT_NE(other_model, model_id);
+	ade_set_args(L, "o", get_l_Model()->Set(model_h(other_model)));
+	lua_setglobal(L, "m2");
+	ASSERT_TRUE(run("hit.Model = m2"));
+	const Case cases[] = {
+		{"hit.Model == m2", "true"},
+		{"copy.Model == m", "true"},
+		{"hit:getCollisionSubmodel():getModel() == m2", "true"},
+		{"hit:getCollisionSubmodel().Name", "Turret"},
+	};
+	check(cases);
+	// An invalid model or no model changes nothing.
+	ade_set_args(L, "o", get_l_Model()->Set(model_h()));
+	lua_setglobal(L, "nomodel");
+	ASSERT_TRUE(run("copy.Model = nomodel copy.Model = nil"));
+	EXPECT_EQ(str("copy.Model == m"), "true");
+	EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 } // namespace

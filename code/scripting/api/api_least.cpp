@@ -172,6 +172,9 @@ const char* description_of(const char* name)
 	if (strcmp(name, "submodel_instances") == 0) {
 		return "Array of submodel instances";
 	}
+	if (strcmp(name, "collision_info") == 0) {
+		return "Information about a collision";
+	}
 	if (strcmp(name, "file") == 0) {
 		return "File handle";
 	}

@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelparts.h"

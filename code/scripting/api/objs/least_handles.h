@@ -40,7 +40,6 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
