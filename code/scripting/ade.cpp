@@ -4,10 +4,12 @@
 #include "cfile/cfile.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
+#include "scripting/ade_args.h"
 #include "scripting/lua/LuaFunction.h"
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -116,10 +118,95 @@ bool set_mode_flag(lua_State* L, bool set)
 	return true;
 }
 
+// Upvalues of the "__index" and "__newindex" closures: 1 the closure's name, 2 the set-mode flag
+// (which the bodies run in the handler's frame read), 3 the error handler, 4 to 6 the metatable
+// keys "__ademembers", "__virtvars" and "__indexer", 7 the metatable the closure was made for, 8
+// its dispatch table, 9 its indexer's entry or nil, 10 the entry of its type.
+//
+// The dispatch table maps each member name to the member itself and each property name to its
+// entry (a light userdata holding the entry index), as the metatable held them when the type was
+// exposed. An access to an object of that metatable finds its target with one look-up and runs a
+// property or indexer body directly in the handler's frame: every read of a script value's field
+// comes through here, and nothing on that way allocates, hashes a key, copies the arguments or
+// opens a protected call. Everything else (tables, other metatables, names added later, entries
+// without a native body) takes the general way below, which reads the metatable itself.
+constexpr int Index_upvalues = 10;
+
+void* entry_token(size_t idx)
+{
+	return reinterpret_cast<void*>(static_cast<uintptr_t>(idx) + 1);
+}
+
+size_t token_entry(const void* token)
+{
+	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token)) - 1;
+}
+
+// The entry behind a registry closure, or ADE_NO_INDEX for any other function (a deprecation
+// stub, a script's own function).
+size_t registry_entry(lua_State* L, int fn)
+{
+	if (lua_tocfunction(L, fn) != entry_trampoline || lua_getupvalue(L, fn, 4) == nullptr) {
+		return ADE_NO_INDEX;
+	}
+	const lua_Number idx = lua_tonumber(L, -1);
+	lua_pop(L, 1);
+	if (!(idx >= 0) || idx >= static_cast<lua_Number>(ade_manager::getInstance()->getNumEntries())) {
+		return ADE_NO_INDEX;
+	}
+	return static_cast<size_t>(idx);
+}
+
+// Runs the body of an entry in the handler's frame, which holds exactly the body's arguments, as
+// a protected call of the entry's own closure would: reports name the entry, and a native
+// exception is handed to the error handler, whose answer is the value.
+int call_in_frame(lua_State* L, size_t idx)
+{
+	const ade_table_entry& entry = getTableEntry(idx);
+	const ade_table_entry& type = getTableEntry(token_entry(lua_touserdata(L, lua_upvalueindex(10))));
+	TQX_string message;
+	try {
+		const internal::ade_dispatched_entry named(L, entry.GetName(), lua_touserdata(L, 1), type.Idx,
+		                                           type.DerivatorIdx);
+		return entry.Function(L);
+	} catch (const std::exception& e) {
+		message = e.what();
+	}
+	lua_settop(L, 0);
+	lua_pushvalue(L, lua_upvalueindex(3));
+	lua_pushlstring(L, message.data(), message.size());
+	lua_call(L, 1, 1);
+	return 1;
+}
+
 int index_handler_body(lua_State* L)
 {
 	Assertion(L != nullptr, "L != NULL");
 	const int nargs = lua_gettop(L);
+
+	if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1) != 0) {
+		const bool own = lua_rawequal(L, -1, lua_upvalueindex(7)) != 0;
+		lua_pop(L, 1);
+		if (own) {
+			lua_pushvalue(L, 2);
+			lua_rawget(L, lua_upvalueindex(8));
+			const int kind = lua_type(L, -1);
+			if (kind == LUA_TLIGHTUSERDATA) {
+				const size_t idx = token_entry(lua_touserdata(L, -1));
+				lua_settop(L, nargs);
+				lua_remove(L, 2);
+				return call_in_frame(L, idx);
+			}
+			if (kind != LUA_TNIL) {
+				return 1;
+			}
+			lua_pop(L, 1);
+			if (lua_type(L, lua_upvalueindex(9)) == LUA_TLIGHTUSERDATA) {
+				return call_in_frame(L, token_entry(lua_touserdata(L, lua_upvalueindex(9))));
+			}
+		}
+	}
+
 	const bool set = lua_toboolean(L, lua_upvalueindex(2)) != 0;
 
 	if (lua_istable(L, 1) && !set) {
@@ -131,15 +218,14 @@ int index_handler_body(lua_State* L)
 		lua_pop(L, 1);
 	}
 
-	const char* type_name = nullptr;
+	bool typed = false;
 	if (lua_getmetatable(L, 1) != 0) {
+		typed = true;
 		const int mtb = lua_gettop(L);
-		lua_pushcfunction(L, ade_friendly_error);
+		lua_pushvalue(L, lua_upvalueindex(3));
 		const int err = lua_gettop(L);
 
-		type_name = adeid_name(L, 1);
-
-		lua_pushstring(L, "__ademembers");
+		lua_pushvalue(L, lua_upvalueindex(4));
 		lua_rawget(L, mtb);
 		if (lua_istable(L, -1)) {
 			lua_pushvalue(L, 2);
@@ -151,7 +237,7 @@ int index_handler_body(lua_State* L)
 		}
 		lua_pop(L, 1);
 
-		lua_pushstring(L, "__virtvars");
+		lua_pushvalue(L, lua_upvalueindex(5));
 		lua_rawget(L, mtb);
 		if (lua_istable(L, -1)) {
 			lua_pushvalue(L, 2);
@@ -172,7 +258,7 @@ int index_handler_body(lua_State* L)
 		}
 		lua_pop(L, 1);
 
-		lua_pushstring(L, "__indexer");
+		lua_pushvalue(L, lua_upvalueindex(6));
 		lua_rawget(L, mtb);
 		if (lua_isfunction(L, -1)) {
 			if (!set_mode_flag(L, set)) {
@@ -197,6 +283,7 @@ int index_handler_body(lua_State* L)
 		return 1;
 	}
 
+	const char* type_name = typed ? adeid_name(L, 1) : nullptr;
 	const TQX_string key = string_form(L, 2);
 	if (type_name != nullptr) {
 		os::dialogs::LuaError(L, "Could not find index '%s' in type '%s'", key.c_str(), type_name);
@@ -204,6 +291,54 @@ int index_handler_body(lua_State* L)
 		os::dialogs::LuaError(L, "Could not find index '%s'", key.c_str());
 	}
 	return 0;
+}
+
+// Pushes the dispatch table of a metatable's members and properties (see Index_upvalues): properties first, so
+// that a member of the same name wins as it does on the general way.
+void push_dispatch_table(lua_State* L, int members, int virtvars)
+{
+	lua_newtable(L);
+	const int table = lua_gettop(L);
+	lua_pushnil(L);
+	while (lua_next(L, virtvars) != 0) {
+		const size_t idx = lua_isfunction(L, -1) ? registry_entry(L, lua_gettop(L)) : ADE_NO_INDEX;
+		lua_pop(L, 1);
+		if (idx != ADE_NO_INDEX && getTableEntry(idx).Function != nullptr) {
+			lua_pushvalue(L, -1);
+			lua_pushlightuserdata(L, entry_token(idx));
+			lua_rawset(L, table);
+		}
+	}
+	lua_pushnil(L);
+	while (lua_next(L, members) != 0) {
+		lua_pushvalue(L, -2);
+		lua_insert(L, -2);
+		lua_rawset(L, table);
+	}
+}
+
+// Pushes the "__index" or "__newindex" closure of the metatable at mtb.
+void push_index_handler(lua_State* L, size_t type, int mtb, int members, int virtvars, const char* name, bool set)
+{
+	lua_pushstring(L, name);
+	lua_pushboolean(L, set ? 1 : 0);
+	lua_pushcfunction(L, ade_friendly_error);
+	lua_pushliteral(L, "__ademembers");
+	lua_pushliteral(L, "__virtvars");
+	lua_pushliteral(L, "__indexer");
+	lua_pushvalue(L, mtb);
+	push_dispatch_table(L, members, virtvars);
+	lua_pushliteral(L, "__indexer");
+	lua_rawget(L, mtb);
+	const size_t indexer = lua_isfunction(L, -1) ? registry_entry(L, lua_gettop(L)) : ADE_NO_INDEX;
+	lua_pop(L, 1);
+	if (indexer != ADE_NO_INDEX && getTableEntry(indexer).Function != nullptr) {
+		lua_pushlightuserdata(L, entry_token(indexer));
+	} else {
+		lua_pushnil(L);
+	}
+	lua_pushlightuserdata(L, entry_token(type));
+	lua_pushcclosure(L, ade_index_handler, Index_upvalues);
 }
 
 } // namespace
@@ -490,16 +625,6 @@ int ade_table_entry::SetTable(lua_State* L, int p_amt_ldx, int p_mtb_ldx)
 			lua_setmetatable(L, mtb - 1);
 		}
 
-		lua_pushstring(L, "__index");
-		lua_pushstring(L, "ade_index_handler(get)");
-		lua_pushboolean(L, 0);
-		lua_pushcclosure(L, ade_index_handler, 2);
-		lua_rawset(L, mtb);
-		lua_pushstring(L, "__newindex");
-		lua_pushstring(L, "ade_index_handler(set)");
-		lua_pushboolean(L, 1);
-		lua_pushcclosure(L, ade_index_handler, 2);
-		lua_rawset(L, mtb);
 		if (Destructor != nullptr) {
 			lua_pushstring(L, "__gc");
 			lua_pushfstring(L, "%s Destructor", name);
@@ -531,6 +656,25 @@ int ade_table_entry::SetTable(lua_State* L, int p_amt_ldx, int p_mtb_ldx)
 		}
 		for (size_t i = 0; i < Num_subentries; ++i) {
 			getTableEntry(getTableEntry(Idx).Subentries[i]).SetTable(L, members, mtb);
+		}
+		// Made last, so that their dispatch tables hold what the entries above exposed; a type's
+		// own "__index" or "__newindex" metamethod stays in place.
+		lua_pushstring(L, "__virtvars");
+		lua_rawget(L, mtb);
+		const int virtvars = lua_gettop(L);
+		const char* const handlers[] = {"__index", "__newindex"};
+		for (const char* handler : handlers) {
+			lua_pushstring(L, handler);
+			lua_rawget(L, mtb);
+			const bool own = !lua_isnil(L, -1);
+			lua_pop(L, 1);
+			if (!own) {
+				const bool set = handler == handlers[1];
+				lua_pushstring(L, handler);
+				push_index_handler(L, Idx, mtb, members, virtvars,
+				                   set ? "ade_index_handler(set)" : "ade_index_handler(get)", set);
+				lua_rawset(L, mtb);
+			}
 		}
 	}
 

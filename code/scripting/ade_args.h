@@ -51,6 +51,30 @@ bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state);
 // The running function's name for a report; call it only from within the read, while the
 // function's frame is still the innermost.
 const char* get_funcname(lua_State* L, const get_args_state& state);
+
+// While a property or indexer body runs in the frame of the index handler, the reports of reads
+// in that frame name the entry, not the handler, and the object the handler found of its type
+// (self, of type self_type) needs no second look at its metatable.
+struct ade_dispatch_record {
+	lua_State* state = nullptr;
+	int frame = -1;
+	const char* name = nullptr;
+	const void* self = nullptr;
+	size_t self_type = ADE_NO_INDEX;
+	size_t self_base = ADE_NO_INDEX;
+};
+class ade_dispatched_entry {
+  public:
+	ade_dispatched_entry(lua_State* L, const char* name, const void* self, size_t self_type, size_t self_base);
+	~ade_dispatched_entry();
+	ade_dispatched_entry(const ade_dispatched_entry&) = delete;
+	ade_dispatched_entry& operator=(const ade_dispatched_entry&) = delete;
+
+  private:
+	ade_dispatch_record _prev;
+};
+// Whether the value at index is the running dispatch's object and typeIdx its type or base type.
+bool ade_dispatched_self_is(lua_State* L, int index, size_t typeIdx);
 bool lua_nil_at(lua_State* L, int index);
 
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b);
