@@ -121,25 +121,35 @@ bool set_mode_flag(lua_State* L, bool set)
 // Upvalues of the "__index" and "__newindex" closures: 1 the closure's name, 2 the set-mode flag
 // (which the bodies run in the handler's frame read), 3 the error handler, 4 to 6 the metatable
 // keys "__ademembers", "__virtvars" and "__indexer", 7 the metatable the closure was made for, 8
-// its dispatch table, 9 its indexer's entry or nil, 10 the entry of its type.
+// and 9 its members and properties tables, 10 its dispatch table, 11 its indexer's token or nil.
 //
-// The dispatch table maps each member name to the member itself and each property name to its
-// entry (a light userdata holding the entry index), as the metatable held them when the type was
-// exposed. An access to an object of that metatable finds its target with one look-up and runs a
-// property or indexer body directly in the handler's frame: every read of a script value's field
-// comes through here, and nothing on that way allocates, hashes a key, copies the arguments or
-// opens a protected call. Everything else (tables, other metatables, names added later, entries
-// without a native body) takes the general way below, which reads the metatable itself.
-constexpr int Index_upvalues = 10;
+// The dispatch table maps each property closure the type was exposed with to its token (a light
+// userdata holding the entry index and the type's). An access to an object of that metatable
+// looks the name up in the live members and properties tables, as the general way does, and runs
+// a property body or the indexer the type was exposed with directly in the handler's frame: every read of a script value's
+// field comes through here, and nothing on that way allocates, hashes a key, copies the
+// arguments or opens a protected call. Everything else (tables, other metatables, properties
+// that scripts replaced, entries without a native body) takes the general way below, which
+// reads the metatable itself.
+constexpr int Index_upvalues = 11;
 
-void* entry_token(size_t idx)
+// A dispatch token: the entry to run and the type whose metatable holds it, never null.
+constexpr int Token_type_shift = 24;
+void* entry_token(size_t idx, size_t type)
 {
-	return reinterpret_cast<void*>(static_cast<uintptr_t>(idx) + 1);
+	Assertion(idx + 1 < (size_t(1) << Token_type_shift), "Too many registry entries for a dispatch token!");
+	const uintptr_t bits = (static_cast<uintptr_t>(type) << Token_type_shift) | (static_cast<uintptr_t>(idx) + 1);
+	return reinterpret_cast<void*>(bits);
 }
 
 size_t token_entry(const void* token)
 {
-	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token)) - 1;
+	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token) & ((uintptr_t(1) << Token_type_shift) - 1)) - 1;
+}
+
+size_t token_type(const void* token)
+{
+	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token) >> Token_type_shift);
 }
 
 // The entry behind a registry closure, or ADE_NO_INDEX for any other function (a deprecation
@@ -160,10 +170,10 @@ size_t registry_entry(lua_State* L, int fn)
 // Runs the body of an entry in the handler's frame, which holds exactly the body's arguments, as
 // a protected call of the entry's own closure would: reports name the entry, and a native
 // exception is handed to the error handler, whose answer is the value.
-int call_in_frame(lua_State* L, size_t idx)
+int call_in_frame(lua_State* L, const void* token)
 {
-	const ade_table_entry& entry = getTableEntry(idx);
-	const ade_table_entry& type = getTableEntry(token_entry(lua_touserdata(L, lua_upvalueindex(10))));
+	const ade_table_entry& entry = getTableEntry(token_entry(token));
+	const ade_table_entry& type = getTableEntry(token_type(token));
 	TQX_string message;
 	try {
 		const internal::ade_dispatched_entry named(L, entry.GetName(), lua_touserdata(L, 1), type.Idx,
@@ -190,19 +200,26 @@ int index_handler_body(lua_State* L)
 		if (own) {
 			lua_pushvalue(L, 2);
 			lua_rawget(L, lua_upvalueindex(8));
-			const int kind = lua_type(L, -1);
-			if (kind == LUA_TLIGHTUSERDATA) {
-				const size_t idx = token_entry(lua_touserdata(L, -1));
-				lua_settop(L, nargs);
-				lua_remove(L, 2);
-				return call_in_frame(L, idx);
-			}
-			if (kind != LUA_TNIL) {
+			if (!lua_isnil(L, -1)) {
 				return 1;
 			}
 			lua_pop(L, 1);
-			if (lua_type(L, lua_upvalueindex(9)) == LUA_TLIGHTUSERDATA) {
-				return call_in_frame(L, token_entry(lua_touserdata(L, lua_upvalueindex(9))));
+			lua_pushvalue(L, 2);
+			lua_rawget(L, lua_upvalueindex(9));
+			const int kind = lua_type(L, -1);
+			if (kind == LUA_TFUNCTION) {
+				lua_rawget(L, lua_upvalueindex(10));
+				const void* token = lua_touserdata(L, -1);
+				lua_settop(L, nargs);
+				if (token != nullptr) {
+					lua_remove(L, 2);
+					return call_in_frame(L, token);
+				}
+			} else {
+				lua_pop(L, 1);
+				if (const void* indexer = lua_touserdata(L, lua_upvalueindex(11))) {
+					return call_in_frame(L, indexer);
+				}
 			}
 		}
 	}
@@ -293,27 +310,21 @@ int index_handler_body(lua_State* L)
 	return 0;
 }
 
-// Pushes the dispatch table of a metatable's members and properties (see Index_upvalues): properties first, so
-// that a member of the same name wins as it does on the general way.
-void push_dispatch_table(lua_State* L, int members, int virtvars)
+// Pushes the dispatch table of a properties table (see Index_upvalues).
+void push_dispatch_table(lua_State* L, size_t type, int virtvars)
 {
 	lua_newtable(L);
 	const int table = lua_gettop(L);
 	lua_pushnil(L);
 	while (lua_next(L, virtvars) != 0) {
-		const size_t idx = lua_isfunction(L, -1) ? registry_entry(L, lua_gettop(L)) : ADE_NO_INDEX;
-		lua_pop(L, 1);
+		const int fn = lua_gettop(L);
+		const size_t idx = lua_isfunction(L, fn) ? registry_entry(L, fn) : ADE_NO_INDEX;
 		if (idx != ADE_NO_INDEX && getTableEntry(idx).Function != nullptr) {
-			lua_pushvalue(L, -1);
-			lua_pushlightuserdata(L, entry_token(idx));
+			lua_pushvalue(L, fn);
+			lua_pushlightuserdata(L, entry_token(idx, type));
 			lua_rawset(L, table);
 		}
-	}
-	lua_pushnil(L);
-	while (lua_next(L, members) != 0) {
-		lua_pushvalue(L, -2);
-		lua_insert(L, -2);
-		lua_rawset(L, table);
+		lua_pop(L, 1);
 	}
 }
 
@@ -327,17 +338,18 @@ void push_index_handler(lua_State* L, size_t type, int mtb, int members, int vir
 	lua_pushliteral(L, "__virtvars");
 	lua_pushliteral(L, "__indexer");
 	lua_pushvalue(L, mtb);
-	push_dispatch_table(L, members, virtvars);
+	lua_pushvalue(L, members);
+	lua_pushvalue(L, virtvars);
+	push_dispatch_table(L, type, virtvars);
 	lua_pushliteral(L, "__indexer");
 	lua_rawget(L, mtb);
 	const size_t indexer = lua_isfunction(L, -1) ? registry_entry(L, lua_gettop(L)) : ADE_NO_INDEX;
 	lua_pop(L, 1);
 	if (indexer != ADE_NO_INDEX && getTableEntry(indexer).Function != nullptr) {
-		lua_pushlightuserdata(L, entry_token(indexer));
+		lua_pushlightuserdata(L, entry_token(indexer, type));
 	} else {
 		lua_pushnil(L);
 	}
-	lua_pushlightuserdata(L, entry_token(type));
 	lua_pushcclosure(L, ade_index_handler, Index_upvalues);
 }
 

@@ -148,7 +148,7 @@ inline bool get_args_actual(lua_State*, get_args_state& state, const char* fmt)
 template <typename T, typename... Rest>
 bool get_args_actual(lua_State* L, get_args_state& state, const char* fmt, T&& current, Rest&&... rest)
 {
-	Assertion(strlen(fmt) > 0, "Format was empty but there were still parameters in the argument list!");
+	Assertion(*fmt != '\0', "Format was empty but there were still parameters in the argument list!");
 	if (*fmt == '\0' || state.nargs > state.total_args) {
 		return *fmt != '\0';
 	}
@@ -206,13 +206,13 @@ void set_single_arg(lua_State* L, char fmt, const ade_odata_setter<T>& od)
 
 inline void set_args_actual(lua_State*, set_args_state&, const char* fmt)
 {
-	Assertion(strlen(fmt) == 0, "No class parameters left but format is not empty!");
+	Assertion(*fmt == '\0', "No class parameters left but format is not empty!");
 }
 
 template <typename T, typename... Rest>
 void set_args_actual(lua_State* L, set_args_state& state, const char* fmt, T&& current, Rest&&... rest)
 {
-	Assertion(strlen(fmt) > 0, "Format was empty but there were still parameters in the argument list!");
+	Assertion(*fmt != '\0', "Format was empty but there were still parameters in the argument list!");
 	if (*fmt == '\0') {
 		return;
 	}

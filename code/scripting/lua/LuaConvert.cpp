@@ -22,6 +22,9 @@ bool isValidIndex(lua_State* state, int index)
 
 bool ade_odata_helper(lua_State* L, int stackposition, size_t idx)
 {
+	if (scripting::internal::ade_dispatched_self_is(L, stackposition, idx)) {
+		return true;
+	}
 	const int top = lua_gettop(L);
 	if (ade_odata_is_userdata_type(L, stackposition, idx, false)) {
 		return true;
