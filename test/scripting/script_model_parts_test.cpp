@@ -472,8 +472,8 @@ TEST_F(ScriptModelInstanceTest, PointsBetweenSubmodelObjectAndWorld)
 		{"select(1, loose.SubmodelInstances[2]:findWorldPointAndOrientation(q, r))", "(0.000000,0.000000,0.000000)"},
 		{"select(2, loose.SubmodelInstances[2]:findObjectPointAndOrientation(q, r)).p", "0"},
 		{"select(1, loose.SubmodelInstances[2]:findLocalPointAndOrientation(q, r))", "(0.000000,0.000000,0.000000)"},
-		{"select(1, loose.SubmodelInstances[2]:findLocalPointAndOrientation(ba.createVector(1, 2, 3), r, false))",
-		 "(0.000000,0.000000,0.000000)"},
+		{"select(1, loose.SubmodelInstances[2]:findLocalPointAndOrientation(ba.createVector(1, 2, 4), r, false))",
+		 "(0.000000,0.000000,1.000000)"},
 	};
 	check(loose_cases);
 	EXPECT_TRUE(errors.empty()) << errors.front();
