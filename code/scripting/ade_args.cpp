@@ -60,13 +60,16 @@ ade_dispatched_entry::~ade_dispatched_entry()
 	Dispatched = _prev;
 }
 
-bool ade_dispatched_self_is(lua_State* L, int index, size_t typeIdx)
+void* ade_dispatched_self(lua_State* L, int index, size_t typeIdx)
 {
 	// A userdata keeps its metatable for life, so the object the handler checked is still of its
 	// type wherever it appears.
-	return Dispatched.self != nullptr && Dispatched.state == L && typeIdx != ADE_NO_INDEX &&
-	       (typeIdx == Dispatched.self_type || typeIdx == Dispatched.self_base) &&
-	       lua_touserdata(L, index) == Dispatched.self;
+	if (Dispatched.self == nullptr || Dispatched.state != L || typeIdx == ADE_NO_INDEX ||
+	    (typeIdx != Dispatched.self_type && typeIdx != Dispatched.self_base)) {
+		return nullptr;
+	}
+	void* value = lua_touserdata(L, index);
+	return value == Dispatched.self ? value : nullptr;
 }
 
 const char* get_funcname(lua_State* L, const get_args_state& state)
@@ -172,13 +175,14 @@ bool get_number_arg(lua_State* L, const get_args_state& state, char fmt, double*
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, const char** s)
 {
 	Assertion(fmt == 's', "Invalid character '%c' for string type!", fmt);
-	if (!lua_isstring(L, state.nargs)) {
+	// Only strings and numbers have a text.
+	size_t len = 0;
+	const char* text = lua_tolstring(L, state.nargs, &len);
+	if (text == nullptr) {
 		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; string expected", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
-	size_t len = 0;
-	const char* text = lua_tolstring(L, state.nargs, &len);
 	*s = text;
 	if (Unicode_text_mode) {
 		const char* bad = utf8::find_invalid(text, text + len);

@@ -73,8 +73,13 @@ class ade_dispatched_entry {
   private:
 	ade_dispatch_record _prev;
 };
-// Whether the value at index is the running dispatch's object and typeIdx its type or base type.
-bool ade_dispatched_self_is(lua_State* L, int index, size_t typeIdx);
+// The running dispatch's object when it is the value at index and typeIdx is its type or base
+// type, else null.
+void* ade_dispatched_self(lua_State* L, int index, size_t typeIdx);
+inline bool ade_dispatched_self_is(lua_State* L, int index, size_t typeIdx)
+{
+	return ade_dispatched_self(L, index, typeIdx) != nullptr;
+}
 bool lua_nil_at(lua_State* L, int index);
 
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b);
@@ -106,6 +111,10 @@ template <typename T>
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, ade_odata_getter<T> od)
 {
 	Assertion(fmt == 'o', "Invalid character '%c' for object type!", fmt);
+	if (void* self = ade_dispatched_self(L, state.nargs, od.idx)) {
+		*od.value_ptr = *static_cast<T*>(self);
+		return true;
+	}
 	if (state.optional_args && lua_nil_at(L, state.nargs)) {
 		return true;
 	}
@@ -119,6 +128,10 @@ template <typename T>
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, ade_odata_ptr_getter<T> od)
 {
 	Assertion(fmt == 'o', "Invalid character '%c' for object type!", fmt);
+	if (void* self = ade_dispatched_self(L, state.nargs, od.idx)) {
+		*od.value_ptr = static_cast<T*>(self);
+		return true;
+	}
 	if (state.optional_args && lua_nil_at(L, state.nargs)) {
 		return true;
 	}
