@@ -125,12 +125,12 @@ bool set_mode_flag(lua_State* L, bool set)
 //
 // The dispatch table maps each property closure the type was exposed with to its token (a light
 // userdata holding the entry index and the type's). An access to an object of that metatable
-// looks the name up in the live members and properties tables, as the general way does, and runs
-// a property body or the indexer the type was exposed with directly in the handler's frame: every read of a script value's
-// field comes through here, and nothing on that way allocates, hashes a key, copies the
-// arguments or opens a protected call. Everything else (tables, other metatables, properties
-// that scripts replaced, entries without a native body) takes the general way below, which
-// reads the metatable itself.
+// looks the name up in the live members and properties tables, as the general way does, and
+// runs a property body, or the indexer the type was exposed with, directly in the handler's
+// frame: every read of a script value's field comes through here, and nothing on that way
+// allocates, interns a text, copies the arguments or opens a protected call. Everything else
+// (tables, other metatables, properties that scripts replaced, entries without a native body)
+// takes the general way below, which reads the metatable itself.
 constexpr int Index_upvalues = 11;
 
 // A dispatch token: the entry to run and the type whose metatable holds it, never null.
