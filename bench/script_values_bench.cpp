@@ -113,6 +113,13 @@ void BM_PureLuaOrientationHeadingRead(benchmark::State& state)
 }
 BENCHMARK(BM_PureLuaOrientationHeadingRead);
 
+// A property read (an enumeration's value), against the same plain field read.
+void BM_ScriptEnumerationValueRead(benchmark::State& state)
+{
+	run_loop(state, "e = OS_MAIN", "local v = e.Value");
+}
+BENCHMARK(BM_ScriptEnumerationValueRead);
+
 // Writing then reading the heading: the matrix is rebuilt only when it is asked for.
 void BM_ScriptOrientationHeadingWriteRead(benchmark::State& state)
 {

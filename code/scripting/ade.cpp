@@ -4,10 +4,12 @@
 #include "cfile/cfile.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
+#include "scripting/ade_args.h"
 #include "scripting/lua/LuaFunction.h"
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -116,10 +118,112 @@ bool set_mode_flag(lua_State* L, bool set)
 	return true;
 }
 
+// Upvalues of the "__index" and "__newindex" closures: 1 the closure's name, 2 the set-mode flag
+// (which the bodies run in the handler's frame read), 3 the error handler, 4 to 6 the metatable
+// keys "__ademembers", "__virtvars" and "__indexer", 7 the metatable the closure was made for, 8
+// and 9 its members and properties tables, 10 its dispatch table, 11 its indexer's token or nil.
+//
+// The dispatch table maps each property closure the type was exposed with to its token (a light
+// userdata holding the entry index and the type's). An access to an object of that metatable
+// looks the name up in the live members and properties tables, as the general way does, and
+// runs a property body, or the indexer the type was exposed with, directly in the handler's
+// frame: every read of a script value's field comes through here, and nothing on that way
+// allocates, interns a text, copies the arguments or opens a protected call. Everything else
+// (tables, other metatables, properties that scripts replaced, entries without a native body)
+// takes the general way below, which reads the metatable itself.
+constexpr int Index_upvalues = 11;
+
+// A dispatch token: the entry to run and the type whose metatable holds it, never null.
+constexpr int Token_type_shift = 24;
+void* entry_token(size_t idx, size_t type)
+{
+	Assertion(idx + 1 < (size_t(1) << Token_type_shift), "Too many registry entries for a dispatch token!");
+	const uintptr_t bits = (static_cast<uintptr_t>(type) << Token_type_shift) | (static_cast<uintptr_t>(idx) + 1);
+	return reinterpret_cast<void*>(bits);
+}
+
+size_t token_entry(const void* token)
+{
+	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token) & ((uintptr_t(1) << Token_type_shift) - 1)) - 1;
+}
+
+size_t token_type(const void* token)
+{
+	return static_cast<size_t>(reinterpret_cast<uintptr_t>(token) >> Token_type_shift);
+}
+
+// The entry behind a registry closure, or ADE_NO_INDEX for any other function (a deprecation
+// stub, a script's own function).
+size_t registry_entry(lua_State* L, int fn)
+{
+	if (lua_tocfunction(L, fn) != entry_trampoline || lua_getupvalue(L, fn, 4) == nullptr) {
+		return ADE_NO_INDEX;
+	}
+	const lua_Number idx = lua_tonumber(L, -1);
+	lua_pop(L, 1);
+	if (!(idx >= 0) || idx >= static_cast<lua_Number>(ade_manager::getInstance()->getNumEntries())) {
+		return ADE_NO_INDEX;
+	}
+	return static_cast<size_t>(idx);
+}
+
+// Runs the body of an entry in the handler's frame, which holds exactly the body's arguments, as
+// a protected call of the entry's own closure would: reports name the entry, and a native
+// exception is handed to the error handler, whose answer is the value.
+int call_in_frame(lua_State* L, const void* token)
+{
+	const ade_table_entry& entry = getTableEntry(token_entry(token));
+	const ade_table_entry& type = getTableEntry(token_type(token));
+	TQX_string message;
+	try {
+		const internal::ade_dispatched_entry named(L, entry.GetName(), lua_touserdata(L, 1), type.Idx,
+		                                           type.DerivatorIdx);
+		return entry.Function(L);
+	} catch (const std::exception& e) {
+		message = e.what();
+	}
+	lua_settop(L, 0);
+	lua_pushvalue(L, lua_upvalueindex(3));
+	lua_pushlstring(L, message.data(), message.size());
+	lua_call(L, 1, 1);
+	return 1;
+}
+
 int index_handler_body(lua_State* L)
 {
 	Assertion(L != nullptr, "L != NULL");
 	const int nargs = lua_gettop(L);
+
+	if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1) != 0) {
+		const bool own = lua_rawequal(L, -1, lua_upvalueindex(7)) != 0;
+		lua_pop(L, 1);
+		if (own) {
+			lua_pushvalue(L, 2);
+			lua_rawget(L, lua_upvalueindex(8));
+			if (!lua_isnil(L, -1)) {
+				return 1;
+			}
+			lua_pop(L, 1);
+			lua_pushvalue(L, 2);
+			lua_rawget(L, lua_upvalueindex(9));
+			const int kind = lua_type(L, -1);
+			if (kind == LUA_TFUNCTION) {
+				lua_rawget(L, lua_upvalueindex(10));
+				const void* token = lua_touserdata(L, -1);
+				lua_settop(L, nargs);
+				if (token != nullptr) {
+					lua_remove(L, 2);
+					return call_in_frame(L, token);
+				}
+			} else {
+				lua_pop(L, 1);
+				if (const void* indexer = lua_touserdata(L, lua_upvalueindex(11))) {
+					return call_in_frame(L, indexer);
+				}
+			}
+		}
+	}
+
 	const bool set = lua_toboolean(L, lua_upvalueindex(2)) != 0;
 
 	if (lua_istable(L, 1) && !set) {
@@ -131,15 +235,14 @@ int index_handler_body(lua_State* L)
 		lua_pop(L, 1);
 	}
 
-	const char* type_name = nullptr;
+	bool typed = false;
 	if (lua_getmetatable(L, 1) != 0) {
+		typed = true;
 		const int mtb = lua_gettop(L);
-		lua_pushcfunction(L, ade_friendly_error);
+		lua_pushvalue(L, lua_upvalueindex(3));
 		const int err = lua_gettop(L);
 
-		type_name = adeid_name(L, 1);
-
-		lua_pushstring(L, "__ademembers");
+		lua_pushvalue(L, lua_upvalueindex(4));
 		lua_rawget(L, mtb);
 		if (lua_istable(L, -1)) {
 			lua_pushvalue(L, 2);
@@ -151,7 +254,7 @@ int index_handler_body(lua_State* L)
 		}
 		lua_pop(L, 1);
 
-		lua_pushstring(L, "__virtvars");
+		lua_pushvalue(L, lua_upvalueindex(5));
 		lua_rawget(L, mtb);
 		if (lua_istable(L, -1)) {
 			lua_pushvalue(L, 2);
@@ -172,7 +275,7 @@ int index_handler_body(lua_State* L)
 		}
 		lua_pop(L, 1);
 
-		lua_pushstring(L, "__indexer");
+		lua_pushvalue(L, lua_upvalueindex(6));
 		lua_rawget(L, mtb);
 		if (lua_isfunction(L, -1)) {
 			if (!set_mode_flag(L, set)) {
@@ -197,6 +300,7 @@ int index_handler_body(lua_State* L)
 		return 1;
 	}
 
+	const char* type_name = typed ? adeid_name(L, 1) : nullptr;
 	const TQX_string key = string_form(L, 2);
 	if (type_name != nullptr) {
 		os::dialogs::LuaError(L, "Could not find index '%s' in type '%s'", key.c_str(), type_name);
@@ -204,6 +308,49 @@ int index_handler_body(lua_State* L)
 		os::dialogs::LuaError(L, "Could not find index '%s'", key.c_str());
 	}
 	return 0;
+}
+
+// Pushes the dispatch table of a properties table (see Index_upvalues).
+void push_dispatch_table(lua_State* L, size_t type, int virtvars)
+{
+	lua_newtable(L);
+	const int table = lua_gettop(L);
+	lua_pushnil(L);
+	while (lua_next(L, virtvars) != 0) {
+		const int fn = lua_gettop(L);
+		const size_t idx = lua_isfunction(L, fn) ? registry_entry(L, fn) : ADE_NO_INDEX;
+		if (idx != ADE_NO_INDEX && getTableEntry(idx).Function != nullptr) {
+			lua_pushvalue(L, fn);
+			lua_pushlightuserdata(L, entry_token(idx, type));
+			lua_rawset(L, table);
+		}
+		lua_pop(L, 1);
+	}
+}
+
+// Pushes the "__index" or "__newindex" closure of the metatable at mtb.
+void push_index_handler(lua_State* L, size_t type, int mtb, int members, int virtvars, const char* name, bool set)
+{
+	lua_pushstring(L, name);
+	lua_pushboolean(L, set ? 1 : 0);
+	lua_pushcfunction(L, ade_friendly_error);
+	lua_pushliteral(L, "__ademembers");
+	lua_pushliteral(L, "__virtvars");
+	lua_pushliteral(L, "__indexer");
+	lua_pushvalue(L, mtb);
+	lua_pushvalue(L, members);
+	lua_pushvalue(L, virtvars);
+	push_dispatch_table(L, type, virtvars);
+	lua_pushliteral(L, "__indexer");
+	lua_rawget(L, mtb);
+	const size_t indexer = lua_isfunction(L, -1) ? registry_entry(L, lua_gettop(L)) : ADE_NO_INDEX;
+	lua_pop(L, 1);
+	if (indexer != ADE_NO_INDEX && getTableEntry(indexer).Function != nullptr) {
+		lua_pushlightuserdata(L, entry_token(indexer, type));
+	} else {
+		lua_pushnil(L);
+	}
+	lua_pushcclosure(L, ade_index_handler, Index_upvalues);
 }
 
 } // namespace
@@ -490,16 +637,6 @@ int ade_table_entry::SetTable(lua_State* L, int p_amt_ldx, int p_mtb_ldx)
 			lua_setmetatable(L, mtb - 1);
 		}
 
-		lua_pushstring(L, "__index");
-		lua_pushstring(L, "ade_index_handler(get)");
-		lua_pushboolean(L, 0);
-		lua_pushcclosure(L, ade_index_handler, 2);
-		lua_rawset(L, mtb);
-		lua_pushstring(L, "__newindex");
-		lua_pushstring(L, "ade_index_handler(set)");
-		lua_pushboolean(L, 1);
-		lua_pushcclosure(L, ade_index_handler, 2);
-		lua_rawset(L, mtb);
 		if (Destructor != nullptr) {
 			lua_pushstring(L, "__gc");
 			lua_pushfstring(L, "%s Destructor", name);
@@ -531,6 +668,25 @@ int ade_table_entry::SetTable(lua_State* L, int p_amt_ldx, int p_mtb_ldx)
 		}
 		for (size_t i = 0; i < Num_subentries; ++i) {
 			getTableEntry(getTableEntry(Idx).Subentries[i]).SetTable(L, members, mtb);
+		}
+		// Made last, so that their dispatch tables hold what the entries above exposed; a type's
+		// own "__index" or "__newindex" metamethod stays in place.
+		lua_pushstring(L, "__virtvars");
+		lua_rawget(L, mtb);
+		const int virtvars = lua_gettop(L);
+		const char* const handlers[] = {"__index", "__newindex"};
+		for (const char* handler : handlers) {
+			lua_pushstring(L, handler);
+			lua_rawget(L, mtb);
+			const bool own = !lua_isnil(L, -1);
+			lua_pop(L, 1);
+			if (!own) {
+				const bool set = handler == handlers[1];
+				lua_pushstring(L, handler);
+				push_index_handler(L, Idx, mtb, members, virtvars,
+				                   set ? "ade_index_handler(set)" : "ade_index_handler(get)", set);
+				lua_rawset(L, mtb);
+			}
 		}
 	}
 

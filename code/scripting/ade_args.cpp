@@ -24,6 +24,54 @@ void append_name(char (&dest)[128], const char* text)
 }
 } // namespace
 
+namespace {
+ade_dispatch_record Dispatched;
+
+int current_frame(lua_State* L)
+{
+	lua_Debug ar;
+	return lua_getstack(L, 0, &ar) != 0 ? ar.i_ci : -1;
+}
+
+// The dispatched entry's name when the running frame is the one it runs in, else null.
+const char* dispatched_name(lua_State* L)
+{
+	if (Dispatched.name == nullptr || Dispatched.state != L || current_frame(L) != Dispatched.frame) {
+		return nullptr;
+	}
+	return Dispatched.name;
+}
+} // namespace
+
+ade_dispatched_entry::ade_dispatched_entry(lua_State* L, const char* name, const void* self, size_t self_type,
+                                           size_t self_base)
+	: _prev(Dispatched)
+{
+	Dispatched.state = L;
+	Dispatched.frame = current_frame(L);
+	Dispatched.name = name;
+	Dispatched.self = self;
+	Dispatched.self_type = self_type;
+	Dispatched.self_base = self_base;
+}
+
+ade_dispatched_entry::~ade_dispatched_entry()
+{
+	Dispatched = _prev;
+}
+
+void* ade_dispatched_self(lua_State* L, int index, size_t typeIdx)
+{
+	// A userdata keeps its metatable for life, so the object the handler checked is still of its
+	// type wherever it appears.
+	if (Dispatched.self == nullptr || Dispatched.state != L || typeIdx == ADE_NO_INDEX ||
+	    (typeIdx != Dispatched.self_type && typeIdx != Dispatched.self_base)) {
+		return nullptr;
+	}
+	void* value = lua_touserdata(L, index);
+	return value == Dispatched.self ? value : nullptr;
+}
+
 const char* get_funcname(lua_State* L, const get_args_state& state)
 {
 	if (state.funcname[0] != '\0') {
@@ -42,7 +90,10 @@ const char* get_funcname(lua_State* L, const get_args_state& state)
 		}
 	}
 	if (state.funcname[0] == '\0' && !state.lfunction) {
-		const char* upname = lua_tostring(L, lua_upvalueindex(1));
+		const char* upname = dispatched_name(L);
+		if (upname == nullptr) {
+			upname = lua_tostring(L, lua_upvalueindex(1));
+		}
 		if (upname != nullptr) {
 			append_name(state.funcname, upname);
 		}
@@ -124,13 +175,14 @@ bool get_number_arg(lua_State* L, const get_args_state& state, char fmt, double*
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, const char** s)
 {
 	Assertion(fmt == 's', "Invalid character '%c' for string type!", fmt);
-	if (!lua_isstring(L, state.nargs)) {
+	// Only strings and numbers have a text.
+	size_t len = 0;
+	const char* text = lua_tolstring(L, state.nargs, &len);
+	if (text == nullptr) {
 		os::dialogs::LuaError(L, "%s: Argument %d is an invalid type '%s'; string expected", get_funcname(L, state),
 		                      state.nargs, ade_get_type_string(L, state.nargs));
 		return false;
 	}
-	size_t len = 0;
-	const char* text = lua_tolstring(L, state.nargs, &len);
 	*s = text;
 	if (Unicode_text_mode) {
 		const char* bad = utf8::find_invalid(text, text + len);

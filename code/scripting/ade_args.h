@@ -51,6 +51,35 @@ bool begin_get_args(lua_State* L, const char* fmt, get_args_state& state);
 // The running function's name for a report; call it only from within the read, while the
 // function's frame is still the innermost.
 const char* get_funcname(lua_State* L, const get_args_state& state);
+
+// While a property or indexer body runs in the frame of the index handler, the reports of reads
+// in that frame name the entry, not the handler, and the object the handler found of its type
+// (self, of type self_type) needs no second look at its metatable.
+struct ade_dispatch_record {
+	lua_State* state = nullptr;
+	int frame = -1;
+	const char* name = nullptr;
+	const void* self = nullptr;
+	size_t self_type = ADE_NO_INDEX;
+	size_t self_base = ADE_NO_INDEX;
+};
+class ade_dispatched_entry {
+  public:
+	ade_dispatched_entry(lua_State* L, const char* name, const void* self, size_t self_type, size_t self_base);
+	~ade_dispatched_entry();
+	ade_dispatched_entry(const ade_dispatched_entry&) = delete;
+	ade_dispatched_entry& operator=(const ade_dispatched_entry&) = delete;
+
+  private:
+	ade_dispatch_record _prev;
+};
+// The running dispatch's object when it is the value at index and typeIdx is its type or base
+// type, else null.
+void* ade_dispatched_self(lua_State* L, int index, size_t typeIdx);
+inline bool ade_dispatched_self_is(lua_State* L, int index, size_t typeIdx)
+{
+	return ade_dispatched_self(L, index, typeIdx) != nullptr;
+}
 bool lua_nil_at(lua_State* L, int index);
 
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, bool* b);
@@ -82,6 +111,10 @@ template <typename T>
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, ade_odata_getter<T> od)
 {
 	Assertion(fmt == 'o', "Invalid character '%c' for object type!", fmt);
+	if (void* self = ade_dispatched_self(L, state.nargs, od.idx)) {
+		*od.value_ptr = *static_cast<T*>(self);
+		return true;
+	}
 	if (state.optional_args && lua_nil_at(L, state.nargs)) {
 		return true;
 	}
@@ -95,6 +128,10 @@ template <typename T>
 bool get_single_arg(lua_State* L, const get_args_state& state, char fmt, ade_odata_ptr_getter<T> od)
 {
 	Assertion(fmt == 'o', "Invalid character '%c' for object type!", fmt);
+	if (void* self = ade_dispatched_self(L, state.nargs, od.idx)) {
+		*od.value_ptr = static_cast<T*>(self);
+		return true;
+	}
 	if (state.optional_args && lua_nil_at(L, state.nargs)) {
 		return true;
 	}
@@ -124,7 +161,7 @@ inline bool get_args_actual(lua_State*, get_args_state& state, const char* fmt)
 template <typename T, typename... Rest>
 bool get_args_actual(lua_State* L, get_args_state& state, const char* fmt, T&& current, Rest&&... rest)
 {
-	Assertion(strlen(fmt) > 0, "Format was empty but there were still parameters in the argument list!");
+	Assertion(*fmt != '\0', "Format was empty but there were still parameters in the argument list!");
 	if (*fmt == '\0' || state.nargs > state.total_args) {
 		return *fmt != '\0';
 	}
@@ -182,13 +219,13 @@ void set_single_arg(lua_State* L, char fmt, const ade_odata_setter<T>& od)
 
 inline void set_args_actual(lua_State*, set_args_state&, const char* fmt)
 {
-	Assertion(strlen(fmt) == 0, "No class parameters left but format is not empty!");
+	Assertion(*fmt == '\0', "No class parameters left but format is not empty!");
 }
 
 template <typename T, typename... Rest>
 void set_args_actual(lua_State* L, set_args_state& state, const char* fmt, T&& current, Rest&&... rest)
 {
-	Assertion(strlen(fmt) > 0, "Format was empty but there were still parameters in the argument list!");
+	Assertion(*fmt != '\0', "Format was empty but there were still parameters in the argument list!");
 	if (*fmt == '\0') {
 		return;
 	}

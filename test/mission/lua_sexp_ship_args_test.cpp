@@ -21,13 +21,17 @@ class LuaSexpShipArgsTest : public MissionTest {
 		test::TempConfigFolder::write(
 			folder.file("data/tables/ships-sexp.tbm"),
 			"#Lua SEXPs\n$Operator: ship-check\n$Category: Status\n$Minimum Arguments: 2\n$Description: x\n"
-			"$Parameter:\n+Description: s\n+Type: ship\n$Parameter:\n+Description: ss\n+Type: subsystem\n#End\n");
+			"$Parameter:\n+Description: s\n+Type: ship\n$Parameter:\n+Description: ss\n+Type: subsystem\n"
+			"$Operator: dock-check\n$Category: Status\n$Minimum Arguments: 2\n$Description: x\n"
+			"$Parameter:\n+Description: s\n+Type: ship\n$Parameter:\n+Description: d\n+Type: dockpoint\n#End\n");
 		cfile_close();
 		ASSERT_EQ(cfile_init(nullptr), 0);
 		sexp::dynamic_sexp_init();
 		ASSERT_TRUE(Script_system.EvalString(
 			"got = nil; mn.LuaSEXPs['ship-check'].Action = function(s, ss) "
-			"got = tostring(s:isValid()) .. (s.Name or '-') .. tostring(ss:isValid()) .. ss.Name end"));
+			"got = tostring(s:isValid()) .. (s.Name or '-') .. tostring(ss:isValid()) .. ss.Name end "
+			"mn.LuaSEXPs['dock-check'].Action = function(s, d) "
+			"got = tostring(d:isValid()) .. d:getName() .. tostring(d:getPoint(2)) end"));
 	}
 	void TearDown() override
 	{
@@ -59,6 +63,15 @@ TEST_F(LuaSexpShipArgsTest, ShipAndSubsystemHandles)
 	EXPECT_EQ(got("( ship-check \"Alpha\" \"Engine\" )"), "trueAlphatrueEngine");
 	EXPECT_EQ(got("( ship-check \"Alpha\" \"Radar\" )"), "trueAlphafalse");
 	EXPECT_EQ(got("( ship-check \"Ghost\" \"Engine\" )"), "false-false") << "a ship not there is an empty handle";
+}
+
+TEST_F(LuaSexpShipArgsTest, DockPointsAreBaysOfTheShipsModel)
+{
+	add_front_dock_bay();
+	ASSERT_NE(create(0, "Alpha"), nullptr);
+	EXPECT_EQ(got("( dock-check \"Alpha\" \"FRONT\" )"), "truefront(0.000000,1.000000,5.000000)");
+	EXPECT_EQ(got("( dock-check \"Alpha\" \"back\" )"), "false(0.000000,0.000000,0.000000)");
+	EXPECT_EQ(got("( dock-check \"Ghost\" \"front\" )"), "false(0.000000,0.000000,0.000000)");
 }
 
 } // namespace

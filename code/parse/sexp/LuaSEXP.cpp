@@ -19,6 +19,7 @@
 #include "parse/parselo.h"
 #include "prop/prop.h"
 #include "scripting/api/objs/class_index.h"
+#include "scripting/api/objs/modelparts.h"
 #include "scripting/lua/LuaTable.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
@@ -229,12 +230,14 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::team_handle_value(L, iff_lookup(text));
 	case OPF_DOCKER_POINT: {
 		const object* objp = ship_object(parent_ship());
+		int model_num = -1;
 		int index = -1;
 		if (objp != nullptr) {
 			const ship& shipp = Ships[objp->instance];
-			index = model_find_dock_name_index(Ship_info[static_cast<size_t>(shipp.ship_info_index)].model_num, text);
+			model_num = Ship_info[static_cast<size_t>(shipp.ship_info_index)].model_num;
+			index = model_find_dock_name_index(model_num, text);
 		}
-		return scripting::index_handle_value(L, "dockingbay", index, text);
+		return scripting::api::dockingbay_value(L, model_num, index);
 	}
 	case OPF_MESSAGE:
 		return scripting::index_handle_value(L, "message", message_by_name(text), text);

@@ -141,6 +141,45 @@ const char* description_of(const char* name)
 	if (strcmp(name, "textures") == 0) {
 		return "Array of textures";
 	}
+	if (strcmp(name, "thrusters") == 0) {
+		return "The thrusters of a model";
+	}
+	if (strcmp(name, "thrusterbank") == 0) {
+		return "A model thrusterbank";
+	}
+	if (strcmp(name, "glowpointbanks") == 0) {
+		return "Array of model glow point banks";
+	}
+	if (strcmp(name, "glowpointbank") == 0) {
+		return "A model glow point bank";
+	}
+	if (strcmp(name, "glowpoint") == 0) {
+		return "A model glowpoint";
+	}
+	if (strcmp(name, "eyepoints") == 0) {
+		return "Array of model eye points";
+	}
+	if (strcmp(name, "dockingbays") == 0) {
+		return "The docking bays of a model";
+	}
+	if (strcmp(name, "dockingbay") == 0) {
+		return "Handle to a model docking bay";
+	}
+	if (strcmp(name, "model_instance") == 0) {
+		return "Model instance handle";
+	}
+	if (strcmp(name, "submodel_instance") == 0) {
+		return "Submodel instance handle";
+	}
+	if (strcmp(name, "modelinstancetextures") == 0) {
+		return "Model instance textures handle";
+	}
+	if (strcmp(name, "submodel_instances") == 0) {
+		return "Array of submodel instances";
+	}
+	if (strcmp(name, "collision_info") == 0) {
+		return "Information about a collision";
+	}
 	if (strcmp(name, "file") == 0) {
 		return "File handle";
 	}

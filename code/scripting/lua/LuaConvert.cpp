@@ -2,6 +2,7 @@
 
 #include "osapi/dialogs.h"
 #include "scripting/ade.h"
+#include "scripting/ade_args.h"
 
 #include <lua.hpp>
 
@@ -21,6 +22,9 @@ bool isValidIndex(lua_State* state, int index)
 
 bool ade_odata_helper(lua_State* L, int stackposition, size_t idx)
 {
+	if (scripting::internal::ade_dispatched_self_is(L, stackposition, idx)) {
+		return true;
+	}
 	const int top = lua_gettop(L);
 	if (ade_odata_is_userdata_type(L, stackposition, idx, false)) {
 		return true;
@@ -201,6 +205,9 @@ inline bool id_names_type(lua_State* L, size_t typeIdx)
 
 bool ade_odata_is_userdata_type(lua_State* L, int stackposition, size_t typeIdx, bool cleanup)
 {
+	if (scripting::internal::ade_dispatched_self_is(L, stackposition, typeIdx)) {
+		return true;
+	}
 	if (lua_type(L, stackposition) != LUA_TUSERDATA) {
 		return false;
 	}

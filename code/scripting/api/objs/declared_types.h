@@ -12,7 +12,10 @@
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/font.h"
+#include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/least_handles.h"
+#include "scripting/api/objs/modelinstance.h"
+#include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/submodel.h"
 #include "tracing/categories.h"
 

@@ -40,7 +40,6 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(mc_info_h);
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
@@ -48,14 +47,7 @@ VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(dockingbay_h);
-VT2_LEAST_HANDLE(glowpoint_h);
-VT2_LEAST_HANDLE(glowpointbank_h);
-VT2_LEAST_HANDLE(modelinstance_h);
 VT2_LEAST_HANDLE(model_path_point_h);
-VT2_LEAST_HANDLE(submodelinstance_h);
-VT2_LEAST_HANDLE(modelsubmodelinstances_h);
-VT2_LEAST_HANDLE(thrusterbank_h);
 VT2_LEAST_HANDLE(order_h);
 VT2_LEAST_HANDLE(physics_info_h);
 VT2_LEAST_HANDLE(ship_subsys_h);
