@@ -116,13 +116,11 @@ void StylePass::ComputeStyle(Element* e, float density)
 		const Property* d = e->IsText() ? nullptr : declared.GetProperty(defs[i]->GetName());
 		if (d)
 			next[i] = *d;
-		else if (parent && (defs[i]->IsInherited() || e->IsText()))
+		else if (parent && defs[i]->IsInherited())
 			next[i] = parent->computed[i];
 		else
 			next[i] = *defs[i]->GetDefaultValue();
 	}
-	if (e->IsText())
-		next[S().display] = *defs[S().display]->GetDefaultValue();
 
 	std::vector<std::pair<String, Property>> decorators;
 	for (auto& [name, p] : declared.GetProperties())

@@ -284,7 +284,7 @@ bool PropertySpecification::RegisterShorthand(const String& name, const String& 
 	Shorthand s;
 	StringUtilities::ExpandString(s.properties, property_names.ToLower(), ',');
 	for (const String& p : s.properties)
-		if (!GetProperty(p)) {
+		if (!GetProperty(p) && !shorthands.count(p)) {
 			Log::Message(Log::LT_ERROR, "Shorthand '%s' names the unknown property '%s'.", name.c_str(), p.c_str());
 			return false;
 		}
@@ -356,6 +356,14 @@ bool PropertySpecification::ParsePropertyDeclaration(PropertyDictionary& diction
 		return false;
 	PropertyDictionary parsed;
 	auto parse_into = [&](const String& prop, const String& v) {
+		if (!GetProperty(prop)) {
+			PropertyDictionary nested;
+			if (!ParsePropertyDeclaration(nested, prop, v, source_file, source_line))
+				return false;
+			for (auto& [n, p] : nested.GetProperties())
+				parsed.SetProperty(n, p);
+			return true;
+		}
 		Property p;
 		if (!GetProperty(prop)->ParseValue(p, v))
 			return false;
@@ -501,7 +509,7 @@ void Internal::InitialiseStyleSpecification()
 	reg("visibility", "visible", true, false).AddParser("keyword", "visible, hidden");
 	reg("background-color", "transparent", false, false).AddParser("color");
 	reg("color", "white", true, false).AddParser("color");
-	reg("opacity", "1", true, false).AddParser("number");
+	reg("opacity", "1", false, false).AddParser("number");
 	reg("font-family", "", true, true).AddParser("string");
 	reg("font-size", "12px", true, true).AddParser("length_percent");
 	reg("font-weight", "normal", true, true).AddParser("keyword", "normal, bold").AddParser("number");
@@ -525,6 +533,7 @@ void Internal::InitialiseStyleSpecification()
 		StyleSheetSpecification::RegisterShorthand("border-" + e, "border-" + e + "-width, border-" + e + "-color",
 			ShorthandType::FALL_THROUGH);
 	}
+	StyleSheetSpecification::RegisterShorthand("border", "border-width, border-color", ShorthandType::FALL_THROUGH);
 	StyleSheetSpecification::RegisterShorthand("overflow", "overflow-x, overflow-y", ShorthandType::REPLICATE);
 	StyleSheetSpecification::RegisterShorthand("background", "background-color", ShorthandType::FALL_THROUGH);
 }

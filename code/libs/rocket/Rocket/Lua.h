@@ -3,7 +3,7 @@
 // files, script blocks, event attribute code) the binding asks the installed hook to prepare it
 // with the element the code belongs to. The library itself runs no Lua.
 
-#include "Rocket/Core.h"
+#include "Core.h"
 
 struct lua_State;
 
