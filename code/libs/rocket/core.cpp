@@ -555,6 +555,8 @@ Element* Factory::InstanceElement(Element* parent, const String& instancer, cons
 		it = element_instancers.find("*");
 	if (it != element_instancers.end())
 		e = it->second->InstanceElement(parent, tag, attributes);
+	else if (tag.ToLower() == "body")
+		e = new ElementDocument(tag);
 	else
 		e = new Element(tag);
 	if (!e)

@@ -140,13 +140,19 @@ void StylePass::ComputeStyle(Element* e, float density)
 		decorators_changed = decorators[i].first != e->computed_decorators[i].first ||
 			decorators[i].second.string != e->computed_decorators[i].second.string;
 
+	// Inherited lengths pass on as pixels: a child of a 2em box is not 2em of 2em.
 	float parent_font = parent ? parent->font_size_px : 12.0f;
-	const Property& fs = next[S().font_size];
-	e->font_size_px = fs.unit == Property::EM || fs.unit == Property::PERCENT
-		? ResolveWith(fs, parent_font, parent_font, density) * (fs.unit == Property::EM ? 1.0f : 1.0f)
-		: ResolveWith(fs, parent_font, parent_font, density);
-	if (fs.unit == Property::EM)
-		e->font_size_px = fs.number * parent_font;
+	Property& fs = next[S().font_size];
+	e->font_size_px = ResolveWith(fs, parent_font, parent_font, density);
+	if (fs.unit != Property::PX) {
+		fs.unit = Property::PX;
+		fs.number = e->font_size_px;
+	}
+	Property& lh = next[S().line_height];
+	if (lh.unit == Property::EM || lh.unit == Property::PERCENT || lh.unit == Property::DP) {
+		lh.number = ResolveWith(lh, e->font_size_px, e->font_size_px, density);
+		lh.unit = Property::PX;
+	}
 
 	e->computed.swap(next);
 	if (decorators_changed) {

@@ -759,7 +759,7 @@ struct SheetReader {
 					quote = 0;
 			} else if (c == '"' || c == '\'')
 				quote = c;
-			else if (strchr(stops, c))
+			else if (c != '\0' && strchr(stops, c))
 				break;
 			out += c;
 			Advance();
@@ -919,7 +919,8 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 				continue;
 			if (!StyleSheetSpecification::ParsePropertyDeclaration(properties, d.name, d.value, url, d.line)) {
 				Log::ParseError(url, d.line, "%s property '%s: %s'; declaration skipped.",
-					StyleSheetSpecification::GetProperty(d.name) ? "Bad value for" : "Unknown", d.name.c_str(), d.value.c_str());
+					StyleSheetSpecification::GetProperty(d.name) || StyleSheetSpecification::GetSpecification().HasShorthand(d.name)
+						? "Bad value for" : "Unknown", d.name.c_str(), d.value.c_str());
 				clean = false;
 			}
 		}

@@ -280,6 +280,7 @@ class PropertySpecification {
 	PropertyDefinition& RegisterProperty(const String& name, const String& default_value, bool inherited, bool forces_layout);
 	const PropertyDefinition* GetProperty(const String& name) const;
 	bool RegisterShorthand(const String& name, const String& property_names, ShorthandType type);
+	bool HasShorthand(const String& name) const { return shorthands.count(name) != 0; }
 	// Parses one declaration into the dictionary; false (with nothing set) when the name or value is bad.
 	bool ParsePropertyDeclaration(PropertyDictionary& dictionary, const String& name, const String& value,
 		const String& source_file = "", int source_line = 0) const;
