@@ -88,6 +88,7 @@ struct RenderPass {
 		e->geometry_dirty = false;
 		e->geometry_opacity = opacity;
 		if (e->IsText()) {
+			e->decorators_dirty = false;
 			auto* t = static_cast<ElementText*>(e);
 			const Property* fam = e->GetProperty("font-family");
 			const Property* weight = e->GetProperty("font-weight");
