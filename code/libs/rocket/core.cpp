@@ -356,6 +356,7 @@ struct Texture::Resource {
 	// Set for textures made from pixels (font atlases) rather than loaded by name.
 	const std::vector<uint8_t>* pixels = nullptr;
 	Vector2i pixel_dimensions;
+	int generation = 0;
 
 	~Resource()
 	{
@@ -407,6 +408,7 @@ void Internal::RefreshGeneratedTexture(const Texture& texture)
 	auto& r = TextureAccess::Of(texture);
 	if (!r)
 		return;
+	++r->generation;
 	for (auto& [ri, h] : r->handles)
 		if (h.first)
 			ri->ReleaseTexture(h.first);
@@ -442,6 +444,8 @@ bool Texture::Load(const String& source, const String& source_path)
 	}
 	return true;
 }
+
+int Texture::GetGeneration() const { return resource ? resource->generation : 0; }
 
 String Texture::GetSource() const { return resource ? resource->source : String(); }
 
@@ -491,6 +495,11 @@ void Geometry::SetTexture(const Texture* t)
 
 void Geometry::Render(const Vector2f& translation)
 {
+	// The common case: compiled, and the texture has not been made again since.
+	if (compiled && (!texture || texture->GetGeneration() == texture_generation)) {
+		compiled_with->RenderCompiledGeometry(compiled, translation);
+		return;
+	}
 	RenderInterface* ri = GetRenderInterface();
 	if (!ri || indices.empty())
 		return;
@@ -502,6 +511,7 @@ void Geometry::Render(const Vector2f& translation)
 		compiled = ri->CompileGeometry(vertices.data(), (int)vertices.size(), indices.data(), (int)indices.size(), th);
 		compiled_with = ri;
 		texture_handle_used = th;
+		texture_generation = texture ? texture->GetGeneration() : 0;
 	}
 	if (compiled)
 		ri->RenderCompiledGeometry(compiled, translation);

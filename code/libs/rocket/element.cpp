@@ -129,6 +129,7 @@ void Element::InsertBefore(Element* element, Element* adjacent)
 	element->SetOwnerDocument(doc);
 	element->DirtyStyle();
 	DirtyLayout();
+	draw_order_dirty = true;
 	OnChildAdd(element);
 }
 
@@ -148,6 +149,7 @@ bool Element::RemoveChild(Element* element)
 	children.erase(it);
 	element->parent = nullptr;
 	DirtyLayout();
+	draw_order_dirty = true;
 	pending_delete.push_back(element);
 	return true;
 }
@@ -439,6 +441,8 @@ void Element::SetScrollLeft(float value)
 	float v = std::clamp(value, 0.0f, max);
 	if (v != scroll.x) {
 		scroll.x = v;
+		Internal::InvalidatePositions();
+		geometry_dirty = true;
 		DispatchEvent("scroll");
 	}
 }
@@ -449,18 +453,30 @@ void Element::SetScrollTop(float value)
 	float v = std::clamp(value, 0.0f, max);
 	if (v != scroll.y) {
 		scroll.y = v;
+		Internal::InvalidatePositions();
+		geometry_dirty = true;
 		DispatchEvent("scroll");
 	}
 }
 
 Vector2f Element::GetRelativeOffset(Box::Area area) { return offset + box.GetPosition(area); }
 
+namespace {
+unsigned position_epoch = 1;
+}
+
+void Internal::InvalidatePositions() { ++position_epoch; }
+
 Vector2f Element::GetAbsoluteOffset(Box::Area area)
 {
-	Vector2f base;
-	if (offset_parent)
-		base = offset_parent->GetAbsoluteOffset(Box::BORDER) - offset_parent->scroll;
-	return base + offset + box.GetPosition(area);
+	if (absolute_epoch != position_epoch) {
+		Vector2f base;
+		if (offset_parent)
+			base = offset_parent->GetAbsoluteOffset(Box::BORDER) - offset_parent->scroll;
+		absolute_cache = base + offset;
+		absolute_epoch = position_epoch;
+	}
+	return area == Box::BORDER ? absolute_cache : absolute_cache + box.GetPosition(area);
 }
 
 // ---- Events ----

@@ -19,6 +19,7 @@ enum WhiteSpace { WS_NORMAL = 0, WS_PRE, WS_NOWRAP };
 struct Slots {
 	int margin[4], padding[4], border[4], side[4];
 	int display, position, width, height, min_width, min_height, max_width, max_height, line_height;
+	int visibility, opacity, z_index;
 	int overflow_x, overflow_y, font_family, font_size, font_weight, font_style, text_align, white_space;
 };
 
@@ -44,6 +45,9 @@ const Slots& S()
 		s.max_width = Internal::GetPropertyIndex("max-width");
 		s.max_height = Internal::GetPropertyIndex("max-height");
 		s.line_height = Internal::GetPropertyIndex("line-height");
+		s.visibility = Internal::GetPropertyIndex("visibility");
+		s.opacity = Internal::GetPropertyIndex("opacity");
+		s.z_index = Internal::GetPropertyIndex("z-index");
 		s.overflow_x = Internal::GetPropertyIndex("overflow-x");
 		s.overflow_y = Internal::GetPropertyIndex("overflow-y");
 		s.font_family = Internal::GetPropertyIndex("font-family");
@@ -161,6 +165,14 @@ void StylePass::ComputeStyle(Element* e, float density)
 		changed = true;
 	}
 	e->display_none = e->computed[S().display].keyword == DISPLAY_NONE;
+	e->hidden = e->computed[S().visibility].keyword != 0;
+	e->clips = !e->IsText() && (e->computed[S().overflow_x].keyword != OVERFLOW_VISIBLE ||
+		e->computed[S().overflow_y].keyword != OVERFLOW_VISIBLE);
+	e->positioned = !e->IsText() && e->computed[S().position].keyword != POSITION_STATIC;
+	e->opacity = e->computed[S().opacity].number;
+	e->z_index = e->computed[S().z_index].unit == Property::NUMBER ? (int)e->computed[S().z_index].number : 0;
+	if (changed && e->parent)
+		e->parent->draw_order_dirty = true;
 	e->style_dirty = false;
 	if (changed)
 		e->geometry_dirty = true;
@@ -811,6 +823,7 @@ struct LayoutPass {
 
 void LayoutEngine::LayoutContext(Context* context)
 {
+	Internal::InvalidatePositions();
 	LayoutPass layout;
 	layout.density = Internal::GetDensityScale(context->GetRenderInterface());
 	Vector2i dims = context->GetDimensions();
@@ -833,6 +846,7 @@ void LayoutEngine::LayoutContext(Context* context)
 		layout.absolutes.clear();
 	}
 	root->laid_out = true;
+	Internal::InvalidatePositions();
 }
 
 } // namespace Core

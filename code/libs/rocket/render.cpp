@@ -32,10 +32,6 @@ void AddQuad(Geometry& g, Vector2f origin, Vector2f size, Colourb colour)
 	GeometryUtilities::GenerateQuad(&v[base], &i[i.size() - 6], origin, size, colour, Vector2f(0, 0), Vector2f(1, 1), (int)base);
 }
 
-bool Clips(Element* e)
-{
-	return e->GetProperty<int>("overflow-x") != 0 || e->GetProperty<int>("overflow-y") != 0;
-}
 } // namespace
 
 struct RenderPass {
@@ -85,6 +81,7 @@ struct RenderPass {
 	static void Generate(Element* e, float opacity)
 	{
 		e->geometry.clear();
+		e->scrollbar_geometry = nullptr;
 		e->geometry_dirty = false;
 		e->geometry_opacity = opacity;
 		if (e->IsText()) {
@@ -144,7 +141,7 @@ struct RenderPass {
 			float at = (track_w - slider) * std::clamp(e->scroll.x / range, 0.0f, 1.0f);
 			AddQuad(*bar, Vector2f(track_pos.x + at, track_pos.y), Vector2f(slider, sb), Fade(Colourb(255, 255, 255, 140), opacity));
 		}
-		scrollbars[e] = bar->IsEmpty() ? nullptr : bar.get();
+		e->scrollbar_geometry = bar->IsEmpty() ? nullptr : bar.get();
 		if (!bar->IsEmpty())
 			e->geometry.push_back(std::move(bar));
 
@@ -156,23 +153,18 @@ struct RenderPass {
 		}
 	}
 
-	static std::map<Element*, Geometry*> scrollbars;
-
 	static void Draw(Element* e, RenderInterface* ri, float opacity, Clip clip)
 	{
-		if (e->display_none || !e->laid_out)
+		if (e->style_dirty)
+			e->GetProperty("display");
+		if (e->display_none || !e->laid_out || e->hidden)
 			return;
-		if (e->GetProperty<int>("visibility") != 0)
-			return;
-		opacity *= e->GetProperty<float>("opacity");
+		opacity *= e->opacity;
 		e->OnBeforeRender();
 		if (e->geometry_dirty || e->geometry_opacity != opacity || e->decorators_dirty)
 			Generate(e, opacity);
 		Vector2f at = e->GetAbsoluteOffset(Box::BORDER);
-		Geometry* bar = nullptr;
-		auto sb = scrollbars.find(e);
-		if (sb != scrollbars.end())
-			bar = sb->second;
+		Geometry* bar = e->scrollbar_geometry;
 		for (auto& g : e->geometry)
 			if (g.get() != bar)
 				g->Render(at);
@@ -181,7 +173,7 @@ struct RenderPass {
 		e->OnRender();
 
 		Clip inner = clip;
-		bool clipping = !e->IsText() && Clips(e);
+		bool clipping = e->clips;
 		if (clipping) {
 			Vector2f p = at + e->box.GetPosition(Box::PADDING);
 			Vector2f s = e->box.GetSize(Box::PADDING);
@@ -195,9 +187,11 @@ struct RenderPass {
 			inner = {true, x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 			Apply(ri, inner);
 		}
-		std::vector<Element*> order;
-		ElementRenderer::GetDrawOrder(e, order);
-		for (Element* c : order)
+		if (e->draw_order_dirty) {
+			ElementRenderer::GetDrawOrder(e, e->draw_order);
+			e->draw_order_dirty = false;
+		}
+		for (Element* c : e->draw_order)
 			Draw(c, ri, opacity, inner);
 		if (clipping)
 			Apply(ri, clip);
@@ -214,12 +208,9 @@ struct RenderPass {
 	}
 };
 
-std::map<Element*, Geometry*> RenderPass::scrollbars;
-
 void Element::ReleaseDecorators()
 {
 	RenderPass::ReleaseDecorators(this);
-	RenderPass::scrollbars.erase(this);
 }
 
 const std::vector<Decorator*>& Element::GetDecorators()
@@ -234,9 +225,11 @@ void ElementRenderer::GetDrawOrder(Element* e, std::vector<Element*>& order)
 {
 	order.assign(e->children.begin(), e->children.end());
 	auto layer = [](Element* c) {
-		if (c->IsText() || c->GetProperty<int>("position") == 0)
+		if (c->style_dirty)
+			c->GetProperty("display");
+		if (!c->positioned)
 			return std::make_pair(1, 0);
-		int z = c->GetZIndex();
+		int z = c->z_index;
 		return z < 0 ? std::make_pair(0, z) : z == 0 ? std::make_pair(2, 0) : std::make_pair(3, z);
 	};
 	std::stable_sort(order.begin(), order.end(), [&](Element* a, Element* b) { return layer(a) < layer(b); });

@@ -58,6 +58,8 @@ void InitialiseStyleSpecification();
 // Slot of a registered property in an element's resolved style; -1 when unknown.
 int GetPropertyIndex(const String& name);
 void FlushPendingDeletes();
+// Moves on whenever any box may have moved (layout, scrolling), dropping cached absolute offsets.
+void InvalidatePositions();
 void ShutdownStyleSpecification();
 void ShutdownFonts();
 void ReleaseTextureCache();

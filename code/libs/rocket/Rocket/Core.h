@@ -322,6 +322,8 @@ class Texture {
 	TextureHandle GetHandle(RenderInterface* render_interface) const;
 	Vector2i GetDimensions(RenderInterface* render_interface) const;
 	bool IsValid() const { return resource != nullptr; }
+	// Changes whenever the texture is made again (a font atlas that gained glyphs).
+	int GetGeneration() const;
 
 	struct Resource;
 
@@ -353,6 +355,7 @@ class Geometry {
 	std::vector<int> indices;
 	const Texture* texture = nullptr;
 	TextureHandle texture_handle_used = 0;
+	int texture_generation = -1;
 	CompiledGeometryHandle compiled = 0;
 	RenderInterface* compiled_with = nullptr;
 	bool compile_attempted = false;
@@ -630,6 +633,15 @@ class Element : public ReferenceCountable {
 	std::vector<DecoratorInstancer*> decorator_instancers;
 	std::vector<DecoratorDataHandle> decorator_data;
 	float geometry_opacity = -1;
+	// Drawing state taken from the resolved style, so an unchanged frame reads no properties.
+	bool hidden = false, clips = false, positioned = false;
+	float opacity = 1;
+	int z_index = 0;
+	std::vector<Element*> draw_order;
+	bool draw_order_dirty = true;
+	Geometry* scrollbar_geometry = nullptr; // one of geometry, drawn above the children
+	Vector2f absolute_cache;
+	unsigned absolute_epoch = 0; // matches the library's position epoch while absolute_cache is right
 	bool decorators_dirty = true;
 
   private:
