@@ -345,9 +345,13 @@ void Context::ProcessMouseButtonUp(int button, int modifiers)
 		// The click goes to the element pressed, even if the release was over a child of it.
 		Element* clicked = target;
 		clicked->DispatchEvent("click", MouseParameters(button, modifiers));
+		if (clicked->GetContext() != this) // its code removed it
+			clicked = nullptr;
 		SystemInterface* si = GetSystemInterface();
 		float now = si ? si->GetElapsedTime() : 0;
-		if (clicked == last_click && now - last_click_time < DOUBLE_CLICK_SECONDS) {
+		if (!clicked) {
+			last_click = nullptr;
+		} else if (clicked == last_click && now - last_click_time < DOUBLE_CLICK_SECONDS) {
 			clicked->DispatchEvent("dblclick", MouseParameters(button, modifiers));
 			last_click = nullptr;
 		} else {

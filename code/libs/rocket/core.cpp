@@ -188,7 +188,8 @@ void Shutdown()
 	if (!initialised)
 		return;
 	while (!contexts.empty())
-		contexts.back()->RemoveReference();
+		delete contexts.back();
+	Internal::FlushPendingDeletes();
 	for (Plugin* p : plugins)
 		p->OnShutdown();
 	plugins.clear();

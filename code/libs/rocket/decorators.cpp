@@ -38,9 +38,10 @@ class DecoratorImage : public Decorator {
 			if (tex.x <= 0 || tex.y <= 0 || size.x <= 0 || size.y <= 0)
 				return (DecoratorDataHandle)g;
 			// Whole tiles, and a cut one at the right and bottom edges; capped against tiny textures.
-			int across = (int)std::ceil(size.x / tex.x), down = (int)std::ceil(size.y / tex.y);
-			if ((long)across * down > 10000)
+			float across_f = std::ceil(size.x / tex.x), down_f = std::ceil(size.y / tex.y);
+			if (across_f * down_f > 10000)
 				return (DecoratorDataHandle)g;
+			int across = (int)across_f, down = (int)down_f;
 			for (int y = 0; y < down; ++y)
 				for (int x = 0; x < across; ++x) {
 					float w = std::min((float)tex.x, size.x - x * tex.x);

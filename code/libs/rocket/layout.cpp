@@ -510,7 +510,7 @@ struct LayoutPass {
 		const Property& weight = P(text, S().font_weight);
 		bool bold = weight.unit == Property::KEYWORD ? weight.keyword == 1 : weight.number >= 600;
 		bool italic = Keyword(text, S().font_style) == 1;
-		return FontDatabase::GetFontFaceHandle(fam.string, bold, italic, (int)std::lround(text->font_size_px));
+		return FontDatabase::GetFontFaceHandle(fam.string, bold, italic, (int)std::clamp(std::lround(text->font_size_px), 0L, 10000L));
 	}
 
 	void LineMetrics(Element* text, float& ascent, float& descent)

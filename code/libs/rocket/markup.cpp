@@ -1,6 +1,8 @@
 // The markup reader: tags, attributes, entities and node handlers, with limits against hostile files.
 
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -237,6 +239,22 @@ const std::map<String, uint32_t> named_entities = {
 
 } // namespace
 
+void XMLParser::Report(int line, const char* format, ...)
+{
+	// A hostile file can hold a million faults; the first ones say what is wrong.
+	if (++errors > MAX_REPORTED_ERRORS) {
+		if (errors == MAX_REPORTED_ERRORS + 1)
+			Log::ParseError(source_url, line, "Further errors in this file are not reported.");
+		return;
+	}
+	char buffer[800];
+	va_list args;
+	va_start(args, format);
+	vsnprintf(buffer, sizeof(buffer), format, args);
+	va_end(args);
+	Log::ParseError(source_url, line, "%s", buffer);
+}
+
 XMLParser::XMLParser(Element* root)
 {
 	frames.push_back({root ? root->GetTagName() : String(), nullptr, nullptr, root});
@@ -283,7 +301,7 @@ String XMLParser::DecodeEntities(const char* p, const char* end)
 		while (semi < end && semi - p < 12 && *semi != ';' && *semi != '&' && !isspace((unsigned char)*semi))
 			++semi;
 		if (semi >= end || *semi != ';') {
-			Log::ParseError(source_url, line_number, "Bad entity '%s'; kept as text.", String(p, std::min(semi, end)).c_str());
+			Report(line_number, "Bad entity '%s'; kept as text.", String(p, std::min(semi, end)).c_str());
 			out += *p++;
 			continue;
 		}
@@ -304,7 +322,7 @@ String XMLParser::DecodeEntities(const char* p, const char* end)
 				cp = it->second;
 		}
 		if (!ok) {
-			Log::ParseError(source_url, line_number, "Bad entity '&%s;'; kept as text.", name.c_str());
+			Report(line_number, "Bad entity '&%s;'; kept as text.", name.c_str());
 			out.append(p, semi + 1);
 		} else
 			AppendUtf8(out, cp);
@@ -317,11 +335,11 @@ void XMLParser::OpenTag(const String& name, const XMLAttributes& attributes, boo
 {
 	if (skipped_depth > 0 || (int)frames.size() > MAX_DEPTH || element_count >= MAX_ELEMENTS) {
 		if ((int)frames.size() > MAX_DEPTH && !reported_depth) {
-			Log::ParseError(source_url, line_number, "Elements nested deeper than %d levels are dropped.", MAX_DEPTH);
+			Report(line_number, "Elements nested deeper than %d levels are dropped.", MAX_DEPTH);
 			reported_depth = true;
 		}
 		if (element_count >= MAX_ELEMENTS && !reported_count) {
-			Log::ParseError(source_url, line_number, "Documents over %d elements are cut.", MAX_ELEMENTS);
+			Report(line_number, "Documents over %d elements are cut.", MAX_ELEMENTS);
 			reported_count = true;
 		}
 		if (!self_closing)
@@ -359,11 +377,11 @@ void XMLParser::CloseTag(const String& name)
 			break;
 		}
 	if (match < 0) {
-		Log::ParseError(source_url, line_number, "Closing tag </%s> matches no open tag; ignored.", name.c_str());
+		Report(line_number, "Closing tag </%s> matches no open tag; ignored.", name.c_str());
 		return;
 	}
 	while ((int)frames.size() - 1 > match) {
-		Log::ParseError(source_url, line_number, "Tag <%s> is not closed before </%s>.", frames.back().tag.c_str(), name.c_str());
+		Report(line_number, "Tag <%s> is not closed before </%s>.", frames.back().tag.c_str(), name.c_str());
 		if (frames.back().node_handler)
 			frames.back().node_handler->ElementEnd(this, frames.back().tag);
 		frames.pop_back();
@@ -394,7 +412,7 @@ void XMLParser::Parse(StreamFile* stream)
 	}
 	const std::string& text = stream->GetText();
 	if (text.size() > MAX_DOCUMENT_BYTES) {
-		Log::ParseError(source_url, 1, "Document of %zu bytes is over the limit of %zu; not read.", text.size(), MAX_DOCUMENT_BYTES);
+		Report(1, "Document of %zu bytes is over the limit of %zu; not read.", text.size(), MAX_DOCUMENT_BYTES);
 		return;
 	}
 	const char* p = text.data();
@@ -433,7 +451,7 @@ void XMLParser::Parse(StreamFile* stream)
 					break;
 				}
 			if (!close) {
-				Log::ParseError(source_url, line_number, "Comment is not closed.");
+				Report(line_number, "Comment is not closed.");
 				count_lines(p, end);
 				p = end;
 				break;
@@ -450,7 +468,7 @@ void XMLParser::Parse(StreamFile* stream)
 					break;
 				}
 			if (!close) {
-				Log::ParseError(source_url, line_number, "CDATA section is not closed.");
+				Report(line_number, "CDATA section is not closed.");
 				close = end;
 			}
 			pending.append(p + 9, close);
@@ -472,7 +490,7 @@ void XMLParser::Parse(StreamFile* stream)
 		while (q < end && (isalnum((unsigned char)*q) || *q == '-' || *q == '_' || *q == ':' || *q == '.'))
 			++q;
 		if (q == name_begin) {
-			Log::ParseError(source_url, line_number, "Malformed tag; '<' kept as text.");
+			Report(line_number, "Malformed tag; '<' kept as text.");
 			pending += '<';
 			++p;
 			continue;
@@ -534,14 +552,14 @@ void XMLParser::Parse(StreamFile* stream)
 			}
 			if (++attribute_count > MAX_ATTRIBUTES) {
 				if (attribute_count == MAX_ATTRIBUTES + 1)
-					Log::ParseError(source_url, line_number, "Tag <%s> has over %d attributes; the rest are dropped.",
+					Report(line_number, "Tag <%s> has over %d attributes; the rest are dropped.",
 						name.c_str(), MAX_ATTRIBUTES);
 				continue;
 			}
 			attributes[attribute] = value;
 		}
 		if (!ok) {
-			Log::ParseError(source_url, tag_line, "Tag <%s%s> is not finished; the rest of the file is dropped.",
+			Report(tag_line, "Tag <%s%s> is not finished; the rest of the file is dropped.",
 				closing ? "/" : "", name.c_str());
 			line_number = tag_line;
 			count_lines(p, end);
@@ -562,13 +580,13 @@ void XMLParser::Parse(StreamFile* stream)
 		if (!self_closing && (name == "script" || name == "style") && frames.back().tag == name) {
 			String closer = "</" + name;
 			const char* close = nullptr;
-			for (const char* r = p; r + closer.size() <= (size_t)(end - p) + p; ++r)
-				if (strncasecmp(r, closer.c_str(), closer.size()) == 0) {
-					close = r;
+			for (size_t r = 0; (size_t)(end - p) >= closer.size() && r <= (size_t)(end - p) - closer.size(); ++r)
+				if (strncasecmp(p + r, closer.c_str(), closer.size()) == 0) {
+					close = p + r;
 					break;
 				}
 			if (!close) {
-				Log::ParseError(source_url, tag_line, "<%s> is not closed.", name.c_str());
+				Report(tag_line, "<%s> is not closed.", name.c_str());
 				close = end;
 			}
 			String raw(p, close);
@@ -579,7 +597,7 @@ void XMLParser::Parse(StreamFile* stream)
 	}
 	flush();
 	while (frames.size() > 1) {
-		Log::ParseError(source_url, line_number, "Tag <%s> is not closed at the end of the file.", frames.back().tag.c_str());
+		Report(line_number, "Tag <%s> is not closed at the end of the file.", frames.back().tag.c_str());
 		if (frames.back().node_handler)
 			frames.back().node_handler->ElementEnd(this, frames.back().tag);
 		frames.pop_back();

@@ -91,7 +91,7 @@ struct RenderPass {
 			const Property* weight = e->GetProperty("font-weight");
 			bool bold = weight->unit == Property::KEYWORD ? weight->keyword == 1 : weight->number >= 600;
 			FontFaceHandle* face = FontDatabase::GetFontFaceHandle(fam->string, bold, e->GetProperty<int>("font-style") == 1,
-				(int)std::lround(e->GetFontSize()));
+				(int)std::clamp(std::lround(e->GetFontSize()), 0L, 10000L));
 			if (!face)
 				return;
 			Colourb colour = Fade(e->GetProperty<Colourb>("color"), opacity);
@@ -204,7 +204,10 @@ struct RenderPass {
 	{
 		ri->EnableScissorRegion(c.active);
 		if (c.active)
-			ri->SetScissorRegion((int)std::floor(c.x), (int)std::floor(c.y), (int)std::ceil(c.w), (int)std::ceil(c.h));
+		{
+			auto px = [](float v) { return (int)std::clamp(v, -1e8f, 1e8f); };
+			ri->SetScissorRegion(px(std::floor(c.x)), px(std::floor(c.y)), px(std::ceil(c.w)), px(std::ceil(c.h)));
+		}
 	}
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,8 @@ bool ParseNumber(const String& value, float& number, String& suffix)
 	const char* s = value.c_str();
 	char* end = nullptr;
 	number = strtof(s, &end);
-	if (end == s || !std::isfinite(number))
+	// Nothing on a screen measures ten million pixels; bigger values are mistakes or attacks.
+	if (end == s || !std::isfinite(number) || std::fabs(number) > 1e7f)
 		return false;
 	suffix = String(end).ToLower();
 	return true;
@@ -716,6 +719,23 @@ struct SheetReader {
 	String url;
 	size_t pos = 0;
 	int line = 1;
+	int errors = 0;
+
+	void Error(int at, const char* format, ...)
+	{
+		// The first faults say what is wrong; a hostile sheet must not flood the log.
+		if (++errors > XMLParser::MAX_REPORTED_ERRORS) {
+			if (errors == XMLParser::MAX_REPORTED_ERRORS + 1)
+				Log::ParseError(url, at, "Further errors in this sheet are not reported.");
+			return;
+		}
+		char buffer[800];
+		va_list args;
+		va_start(args, format);
+		vsnprintf(buffer, sizeof(buffer), format, args);
+		va_end(args);
+		Log::ParseError(url, at, "%s", buffer);
+	}
 
 	int Peek() const { return pos < text.size() ? (unsigned char)text[pos] : -1; }
 	void Advance()
@@ -733,7 +753,7 @@ struct SheetReader {
 				int start_line = line;
 				size_t end = text.find("*/", pos + 2);
 				if (end == std::string::npos) {
-					Log::ParseError(url, start_line, "Unclosed comment.");
+					Error(start_line, "Unclosed comment.");
 					end = text.size() - 2;
 				}
 				while (pos < end + 2 && pos < text.size())
@@ -795,7 +815,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 		int rule_line = r.line;
 		if (r.Peek() == '@') {
 			String at = r.ReadUntil("{;");
-			Log::ParseError(url, rule_line, "At-rules are not supported ('%s'); skipped.",
+			r.Error(rule_line, "At-rules are not supported ('%s'); skipped.",
 				StringUtilities::StripWhitespace(at).c_str());
 			clean = false;
 			if (r.Peek() == '{')
@@ -806,7 +826,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 		}
 		String selector_text = r.ReadUntil("{}");
 		if (r.Peek() != '{') {
-			Log::ParseError(url, rule_line, "Expected '{' after selector '%s'.",
+			r.Error(rule_line, "Expected '{' after selector '%s'.",
 				StringUtilities::StripWhitespace(selector_text).c_str());
 			clean = false;
 			if (r.Peek() == '}')
@@ -833,7 +853,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 			int decl_line = r.line;
 			String decl = r.ReadUntil(";}{");
 			if (r.Peek() == '{') {
-				Log::ParseError(url, decl_line, "Unexpected '{' in a declaration block; nested block skipped.");
+				r.Error(decl_line, "Unexpected '{' in a declaration block; nested block skipped.");
 				clean = false;
 				r.SkipBlock();
 				continue;
@@ -842,7 +862,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 				r.Advance();
 			size_t colon = decl.find(':');
 			if (colon == std::string::npos) {
-				Log::ParseError(url, decl_line, "Declaration '%s' has no ':'.", StringUtilities::StripWhitespace(decl).c_str());
+				r.Error(decl_line, "Declaration '%s' has no ':'.", StringUtilities::StripWhitespace(decl).c_str());
 				clean = false;
 				continue;
 			}
@@ -850,7 +870,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 				StringUtilities::StripWhitespace(decl.substr(colon + 1)), decl_line});
 		}
 		if (!closed) {
-			Log::ParseError(url, rule_line, "Rule '%s' is not closed.", StringUtilities::StripWhitespace(selector_text).c_str());
+			r.Error(rule_line, "Rule '%s' is not closed.", StringUtilities::StripWhitespace(selector_text).c_str());
 			clean = false;
 		}
 
@@ -862,7 +882,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 			String error;
 			auto sel = ParseSelector(st, error);
 			if (!sel) {
-				Log::ParseError(url, rule_line, "Bad selector '%s': %s; rule skipped.", st.c_str(), error.c_str());
+				r.Error(rule_line, "Bad selector '%s': %s; rule skipped.", st.c_str(), error.c_str());
 				bad = true;
 				break;
 			}
@@ -870,7 +890,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 		}
 		if (bad) {
 			if (selector_texts.empty())
-				Log::ParseError(url, rule_line, "Rule without a selector skipped.");
+				r.Error(rule_line, "Rule without a selector skipped.");
 			clean = false;
 			continue;
 		}
@@ -892,7 +912,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 				}
 				DecoratorInstancer* inst = Factory::GetDecoratorInstancer(d.value);
 				if (!inst) {
-					Log::ParseError(url, d.line, "Unknown decorator type '%s'.", d.value.c_str());
+					r.Error(d.line, "Unknown decorator type '%s'.", d.value.c_str());
 					clean = false;
 					continue;
 				}
@@ -908,7 +928,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 				if (d.name.size() > name.size() + 1 && d.name.compare(0, name.size() + 1, name + "-") == 0) {
 					String sub = d.name.substr(name.size() + 1);
 					if (!entry.first->GetPropertySpecification().ParsePropertyDeclaration(entry.second, sub, d.value, url, d.line)) {
-						Log::ParseError(url, d.line, "Bad decorator property '%s: %s'.", d.name.c_str(), d.value.c_str());
+						r.Error(d.line, "Bad decorator property '%s: %s'.", d.name.c_str(), d.value.c_str());
 						clean = false;
 					}
 					done = true;
@@ -918,7 +938,7 @@ bool StyleSheet::LoadStyleSheet(const std::string& text, const String& url)
 			if (done)
 				continue;
 			if (!StyleSheetSpecification::ParsePropertyDeclaration(properties, d.name, d.value, url, d.line)) {
-				Log::ParseError(url, d.line, "%s property '%s: %s'; declaration skipped.",
+				r.Error(d.line, "%s property '%s: %s'; declaration skipped.",
 					StyleSheetSpecification::GetProperty(d.name) || StyleSheetSpecification::GetSpecification().HasShorthand(d.name)
 						? "Bad value for" : "Unknown", d.name.c_str(), d.value.c_str());
 				clean = false;

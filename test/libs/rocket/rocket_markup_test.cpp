@@ -88,6 +88,16 @@ TEST_F(RocketMarkupTest, DeepNestingIsCutAtTheLimit)
 	EXPECT_LE(depth, RC::XMLParser::MAX_DEPTH);
 	EXPECT_EQ(system.Errors("nested deeper"), 1);
 	context->Render();
+
+	// Never closed: the report stops after the first faults instead of naming every tag.
+	system.messages.clear();
+	std::string unclosed = "<rml><body>";
+	for (int i = 0; i < 10000; ++i)
+		unclosed += "<div><p>&bad;";
+	auto* second = Load(unclosed, "unclosed.rml");
+	ASSERT_NE(second, nullptr);
+	EXPECT_EQ(system.Errors(), RC::XMLParser::MAX_REPORTED_ERRORS + 1);
+	EXPECT_EQ(system.Errors("Further errors in this file are not reported"), 1);
 }
 
 TEST_F(RocketMarkupTest, NodeHandlersAndInstancers)

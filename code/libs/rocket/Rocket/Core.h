@@ -809,6 +809,7 @@ class XMLParser {
 	static constexpr size_t MAX_DOCUMENT_BYTES = 16u << 20;
 	static constexpr int MAX_ELEMENTS = 200000;
 	static constexpr int MAX_ATTRIBUTES = 128;
+	static constexpr int MAX_REPORTED_ERRORS = 50;
 
 	struct ParseFrame {
 		String tag;
@@ -836,7 +837,9 @@ class XMLParser {
 	void CloseTag(const String& name);
 	void Data(const String& data);
 	String DecodeEntities(const char* begin, const char* end);
+	void Report(int line, const char* format, ...);
 	std::vector<ParseFrame> frames;
+	int errors = 0;
 	XMLNodeHandler* pushed_handler = nullptr;
 	String source_url;
 	int line_number = 1;
