@@ -63,7 +63,6 @@ void Context::SetDimensions(const Vector2i& d)
 	for (Element* doc : root->children) {
 		doc->DirtyLayout();
 		doc->DirtyStyle(); // dp and percentages may resolve differently
-		doc->DispatchEvent("resize", {}, false);
 	}
 	root->laid_out = false;
 }

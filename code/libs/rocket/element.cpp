@@ -285,6 +285,8 @@ void Element::OnAttributeChange(const AttributeNameList& changed)
 			DirtyStyle();
 		} else if (name == "class") {
 			SetClassNames(value);
+		} else if (name == "checked" || name == "disabled") {
+			SetPseudoClass(name, it != attributes.end());
 		} else if (name == "style") {
 			PropertyDictionary parsed;
 			StringList declarations;

@@ -252,6 +252,7 @@ struct AbsoluteEntry {
 struct LayoutPass {
 	float density;
 	std::map<Element*, std::vector<AbsoluteEntry>> absolutes;
+	std::vector<Element*> resized;
 
 	const Property& P(Element* e, int slot) { return e->computed[slot]; }
 	float Len(Element* e, int slot, float base) { return ResolveWith(P(e, slot), base, e->font_size_px, density); }
@@ -361,7 +362,10 @@ struct LayoutPass {
 		// The scrollbars take their room from the padding box's right and bottom edges.
 		float sb_x = e->scrollbar_y ? Element::scrollbar_size : 0;
 		float sb_y = e->scrollbar_x ? Element::scrollbar_size : 0;
+		Vector2f before = e->box.content;
 		e->box.content = Vector2f(width - sb_x, std::max(0.0f, height - sb_y));
+		if (before != e->box.content)
+			resized.push_back(e);
 		e->box.edges[Box::PADDING][Box::RIGHT] += sb_x;
 		e->box.edges[Box::PADDING][Box::BOTTOM] += sb_y;
 		float pad_h = e->box.edges[Box::PADDING][Box::TOP] + e->box.edges[Box::PADDING][Box::BOTTOM] - sb_y;
@@ -847,6 +851,15 @@ void LayoutEngine::LayoutContext(Context* context)
 	}
 	root->laid_out = true;
 	Internal::InvalidatePositions();
+	// Told after the whole layout, so handlers see final boxes; a box laid out twice is told once.
+	std::vector<Element*> order;
+	std::set<Element*> seen;
+	for (Element* e : layout.resized)
+		if (seen.insert(e).second)
+			order.push_back(e);
+	for (Element* e : order)
+		if (e->GetContext() == context)
+			e->DispatchEvent("resize", {}, false);
 }
 
 } // namespace Core

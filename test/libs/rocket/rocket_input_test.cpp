@@ -172,3 +172,33 @@ TEST_F(RocketInputTest, ListenersMayUnloadTheirOwnDocument)
 }
 
 } // namespace rocket_test
+
+namespace rocket_test {
+
+TEST_F(RocketInputTest, ResizeEventsAndStatePseudoClasses)
+{
+	auto* doc = Load(R"(<rml><head><style>
+		div { display: block; height: 10px; }
+		#half { width: 50%; }
+		#fixed { width: 40px; }
+		button { display: block; color: white; }
+		button:disabled { color: gray; }
+		button:checked { color: green; }
+		</style></head><body><div id="half"/><div id="fixed"/><button id="b" disabled=""/></body></rml>)");
+	std::vector<std::string> log;
+	Recorder half(&log, "half"), fixed(&log, "fixed");
+	ById(doc, "half")->AddEventListener("resize", &half);
+	ById(doc, "fixed")->AddEventListener("resize", &fixed);
+	context->SetDimensions(RC::Vector2i(800, 600));
+	context->Update();
+	EXPECT_EQ(log, std::vector<std::string>{"half:resize:target"}) << "only the box whose size changed";
+	RC::Element* b = ById(doc, "b");
+	EXPECT_EQ(b->GetProperty<RC::Colourb>("color"), RC::Colourb(128, 128, 128));
+	b->RemoveAttribute("disabled");
+	b->SetAttribute("checked", "");
+	EXPECT_EQ(b->GetProperty<RC::Colourb>("color"), RC::Colourb(0, 128, 0));
+	ById(doc, "half")->RemoveEventListener("resize", &half);
+	ById(doc, "fixed")->RemoveEventListener("resize", &fixed);
+}
+
+} // namespace rocket_test

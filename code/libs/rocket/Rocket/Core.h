@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -463,7 +464,7 @@ template <> int Event::GetParameter<int>(const String& key, const int& default_v
 template <> float Event::GetParameter<float>(const String& key, const float& default_value) const;
 
 using XMLAttributes = std::map<String, String>;
-using AttributeNameList = std::vector<String>;
+using AttributeNameList = std::set<String>;
 
 class Decorator;
 class DecoratorInstancer;
@@ -525,6 +526,10 @@ class Element : public ReferenceCountable {
 	// Boxes (valid after the context's Update)
 	const Box& GetBox() const { return box; }
 	Vector2f GetAbsoluteOffset(Box::Area area = Box::CONTENT);
+	float GetAbsoluteLeft() { return GetAbsoluteOffset(Box::BORDER).x; }
+	float GetAbsoluteTop() { return GetAbsoluteOffset(Box::BORDER).y; }
+	float GetOffsetWidth() const { return box.GetSize(Box::BORDER).x; }
+	float GetOffsetHeight() const { return box.GetSize(Box::BORDER).y; }
 	Vector2f GetRelativeOffset(Box::Area area = Box::CONTENT);
 	Element* GetOffsetParent() const { return offset_parent; }
 	float GetClientLeft() const { return box.GetPosition(Box::PADDING).x; }
