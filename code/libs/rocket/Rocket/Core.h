@@ -595,11 +595,33 @@ class Element : public ReferenceCountable {
 	void DirtyStyle();
 	void DirtyGeometry();
 
+	// What every frame reads comes first, so a frame touches few cache lines per element.
+	Element* parent = nullptr;
+	Element* offset_parent = nullptr;
+	std::vector<Element*> children;
+	std::vector<Element*> draw_order;
+	std::vector<std::unique_ptr<Geometry>> geometry; // background, borders, text
+	Geometry* scrollbar_geometry = nullptr;            // one of geometry, drawn above the children
+	Vector2f offset; // border box top-left relative to the offset parent's border box
+	Vector2f scroll;
+	Vector2f absolute_cache;
+	unsigned absolute_epoch = 0; // matches the library's position epoch while absolute_cache is right
+	float geometry_opacity = -1;
+	// Drawing state taken from the resolved style, so an unchanged frame reads no properties.
+	float opacity = 1;
+	int z_index = 0;
+	bool hidden = false, clips = false, positioned = false;
+	bool display_none = false;
+	bool laid_out = false;
+	bool style_dirty = true;
+	bool style_dirty_below = true;
+	bool geometry_dirty = true;
+	bool decorators_dirty = true;
+	bool draw_order_dirty = true;
+
 	String tag;
 	String id;
-	Element* parent = nullptr;
 	ElementDocument* owner_document = nullptr;
-	std::vector<Element*> children;
 	XMLAttributes attributes;
 	StringList classes;
 	StringList pseudo_classes;
@@ -608,21 +630,13 @@ class Element : public ReferenceCountable {
 	// Resolved style: one value per registered property, in registration order, once styled.
 	std::vector<Property> computed;
 	std::vector<std::pair<String, Property>> computed_decorators;
-	bool style_dirty = true;
-	bool style_dirty_below = true;
-	bool geometry_dirty = true;
 	float font_size_px = 12;
 	bool local_stacking_context = false;
 
 	Box box;
-	Element* offset_parent = nullptr;
-	Vector2f offset; // border box top-left relative to the offset parent's border box
-	Vector2f scroll;
 	Vector2f scroll_size;
 	bool scrollbar_x = false, scrollbar_y = false;
-	bool laid_out = false;
 	Context* root_context = nullptr; // set on a context's root element only
-	bool display_none = false;        // cached by styling for the draw and hit walks
 
 	struct Listener {
 		String event;
@@ -633,21 +647,9 @@ class Element : public ReferenceCountable {
 	std::vector<EventListener*> owned_listeners;
 	std::map<String, std::unique_ptr<ValueReference>> user_values;
 
-	std::vector<std::unique_ptr<Geometry>> geometry; // background, borders, text
 	std::vector<Decorator*> decorators;
 	std::vector<DecoratorInstancer*> decorator_instancers;
 	std::vector<DecoratorDataHandle> decorator_data;
-	float geometry_opacity = -1;
-	// Drawing state taken from the resolved style, so an unchanged frame reads no properties.
-	bool hidden = false, clips = false, positioned = false;
-	float opacity = 1;
-	int z_index = 0;
-	std::vector<Element*> draw_order;
-	bool draw_order_dirty = true;
-	Geometry* scrollbar_geometry = nullptr; // one of geometry, drawn above the children
-	Vector2f absolute_cache;
-	unsigned absolute_epoch = 0; // matches the library's position epoch while absolute_cache is right
-	bool decorators_dirty = true;
 
   private:
 	void SetOwnerDocument(ElementDocument* document);
