@@ -190,7 +190,7 @@ bool Context::Update()
 		Walk::Run(root->children[i]);
 	if (root->style_dirty_below) {
 		int styled = 0;
-		LayoutEngine::StyleTree(root.get(), false, styled);
+		LayoutEngine::StyleTree(root.get(), styled);
 		style_count += styled;
 	}
 	if (!root->laid_out) {

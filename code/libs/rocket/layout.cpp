@@ -69,9 +69,8 @@ struct StylePass {
 	static void ComputeStyle(Element* e, float density);
 };
 
-void LayoutEngine::StyleTree(Element* e, bool parent_changed, int& styled)
+void LayoutEngine::StyleTree(Element* e, int& styled)
 {
-	(void)parent_changed;
 	float density = Internal::GetDensityScale(e->GetRenderInterface());
 	if (e->style_dirty) {
 		StylePass::ComputeStyle(e, density);
@@ -79,7 +78,7 @@ void LayoutEngine::StyleTree(Element* e, bool parent_changed, int& styled)
 	}
 	for (Element* c : e->children)
 		if (c->style_dirty || c->style_dirty_below)
-			StyleTree(c, false, styled);
+			StyleTree(c, styled);
 	e->style_dirty_below = false;
 }
 
@@ -482,9 +481,9 @@ struct LayoutPass {
 		std::vector<Line> lines;
 		std::vector<Element*> open;
 		float x = 0;
+		float y0 = 0;
 		float preferred = 0;
 		bool pending_space = false;
-		float nowrap_extent = 0;
 	};
 
 	void NewLine(InlineState& st)
@@ -613,12 +612,11 @@ struct LayoutPass {
 			return;
 		int pos = Keyword(e, S().position);
 		if (pos == POSITION_ABSOLUTE || pos == POSITION_FIXED) {
-			Element* cb = ContainingBlock(e);
-			Vector2f stat(st.x, 0);
-			float y = 0;
-			for (auto& l : st.lines)
-				y = l.y;
-			absolutes[cb].push_back({e, st.block, Vector2f(stat.x, y)});
+			// Its static place: where the line being filled starts.
+			float y = st.y0;
+			for (size_t i = 0; i + 1 < st.lines.size(); ++i)
+				y += st.lines[i].ascent + st.lines[i].descent;
+			absolutes[ContainingBlock(e)].push_back({e, st.block, Vector2f(st.x, y)});
 			return;
 		}
 		if (e->IsText()) {
@@ -673,6 +671,7 @@ struct LayoutPass {
 		InlineState st;
 		st.block = block;
 		st.width = width;
+		st.y0 = y0;
 		inline_starts.clear();
 		inline_ends.clear();
 		NewLine(st);

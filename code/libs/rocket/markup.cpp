@@ -434,9 +434,7 @@ void XMLParser::Parse(StreamFile* stream)
 			const char* lt = (const char*)memchr(p, '<', end - p);
 			if (!lt)
 				lt = end;
-			int start_line = line_number;
 			String decoded = DecodeEntities(p, lt);
-			(void)start_line;
 			count_lines(p, lt);
 			pending += decoded;
 			p = lt;

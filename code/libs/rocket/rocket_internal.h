@@ -73,7 +73,7 @@ void ShutdownFactory();
 // Styling, layout and drawing of a context's element tree.
 class LayoutEngine {
   public:
-	static void StyleTree(Element* element, bool parent_changed, int& styled);
+	static void StyleTree(Element* element, int& styled);
 	static void LayoutContext(Context* context);
 };
 
