@@ -22,6 +22,7 @@ struct RecordingRender : RC::RenderInterface {
 		int vertices;
 		int indices;
 		RC::TextureHandle texture;
+		std::vector<RC::Vertex> data;
 	};
 	struct Call {
 		std::string what; // "geometry", "compiled", "scissor-on", "scissor-off", "scissor", marker names
@@ -39,12 +40,12 @@ struct RecordingRender : RC::RenderInterface {
 	{
 		calls.push_back({"geometry", tr, t});
 	}
-	RC::CompiledGeometryHandle CompileGeometry(RC::Vertex*, int nv, int*, int ni, RC::TextureHandle t) override
+	RC::CompiledGeometryHandle CompileGeometry(RC::Vertex* v, int nv, int*, int ni, RC::TextureHandle t) override
 	{
 		if (!can_compile)
 			return 0;
 		++compiles;
-		compiled.push_back({nv, ni, t});
+		compiled.push_back({nv, ni, t, std::vector<RC::Vertex>(v, v + nv)});
 		return compiled.size();
 	}
 	void RenderCompiledGeometry(RC::CompiledGeometryHandle g, const RC::Vector2f& tr) override

@@ -115,3 +115,32 @@ TEST_F(RocketRenderTest, ZIndexVisibilityAndOpacity)
 }
 
 } // namespace rocket_test
+
+namespace rocket_test {
+
+TEST_F(RocketRenderTest, TiledDecoratorsRepeatTheirTextureAndOpacityFades)
+{
+	// The recording interface reports every texture as 32 by 16.
+	Write("art/screen.rcss", "#tiles { display: block; width: 80px; height: 20px; back-decorator: tiled; back-src: tile.png; }\n"
+							 "#faded { display: block; width: 10px; height: 10px; background-color: #ffffff; opacity: 0.5; }\n");
+	Load("<rml><head><link type=\"text/rcss\" href=\"art/screen.rcss\"/></head><body style=\"display: block;\">"
+		 "<div id=\"tiles\"/><div id=\"faded\"/></body></rml>");
+	context->Render();
+	const RecordingRender::Compiled* tiles = nullptr;
+	const RecordingRender::Compiled* faded = nullptr;
+	for (auto& c : render.compiled) {
+		if (c.texture > 1000 && c.texture < 5000)
+			tiles = &c;
+		else if (c.vertices == 4 && c.data[0].position.x == 0 && c.data[2].position.x == 10)
+			faded = &c;
+	}
+	ASSERT_NE(tiles, nullptr);
+	EXPECT_EQ(tiles->vertices, 3 * 2 * 4) << "80 by 20 takes three tiles across and two down";
+	EXPECT_FLOAT_EQ(tiles->data[tiles->data.size() - 2].tex_coord.x, 16.0f / 32) << "the last column is a cut tile";
+	EXPECT_FLOAT_EQ(tiles->data[tiles->data.size() - 2].tex_coord.y, 4.0f / 16);
+	ASSERT_NE(faded, nullptr);
+	EXPECT_EQ(faded->data[0].colour.alpha, 128);
+	EXPECT_EQ(render.loaded_textures, 1);
+}
+
+} // namespace rocket_test
