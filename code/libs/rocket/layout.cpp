@@ -467,7 +467,7 @@ struct LayoutPass {
 		float x = 0, width = 0;
 		float ascent = 0, descent = 0;
 		bool atomic = false;
-		std::vector<Element*> open; // inline elements this fragment sits in, outermost first
+		int open_set = -1; // the innermost inline element it sits in: a node of InlineState::open_nodes
 	};
 	struct Line {
 		std::vector<Fragment> fragments;
@@ -479,12 +479,17 @@ struct LayoutPass {
 		Element* block;
 		float width;
 		std::vector<Line> lines;
-		std::vector<Element*> open;
+		// The inline elements open around the pen, as a tree of (outer node, element): deep nesting
+		// costs one node per element, not a list per word.
+		std::vector<std::pair<int, Element*>> open_nodes;
+		int open_set = -1;
 		float x = 0;
 		float y0 = 0;
 		float preferred = 0;
 		bool pending_space = false;
 	};
+
+	int OpenSet(InlineState& st) { return st.open_set; }
 
 	void NewLine(InlineState& st)
 	{
@@ -546,7 +551,7 @@ struct LayoutPass {
 				NewLine(st);
 			Line& line = st.lines.back();
 			if (!line.fragments.empty() && line.fragments.back().element == t && !line.fragments.back().atomic &&
-				line.fragments.back().open == st.open) {
+				line.fragments.back().open_set == OpenSet(st)) {
 				Fragment& f = line.fragments.back();
 				f.text += piece;
 				f.width += full;
@@ -558,7 +563,7 @@ struct LayoutPass {
 				f.width = full;
 				f.ascent = ascent;
 				f.descent = descent;
-				f.open = st.open;
+				f.open_set = OpenSet(st);
 				line.fragments.push_back(f);
 			}
 			line.ascent = std::max(line.ascent, ascent);
@@ -638,7 +643,7 @@ struct LayoutPass {
 			f.x = st.x;
 			f.width = w;
 			f.ascent = r.height;
-			f.open = st.open;
+			f.open_set = OpenSet(st);
 			Line& line = st.lines.back();
 			line.fragments.push_back(f);
 			line.ascent = std::max(line.ascent, f.ascent);
@@ -650,20 +655,17 @@ struct LayoutPass {
 		float left = e->box.edges[Box::MARGIN][Box::LEFT] + e->box.edges[Box::BORDER][Box::LEFT] + e->box.edges[Box::PADDING][Box::LEFT];
 		float right = e->box.edges[Box::MARGIN][Box::RIGHT] + e->box.edges[Box::BORDER][Box::RIGHT] + e->box.edges[Box::PADDING][Box::RIGHT];
 		st.x += left;
-		st.open.push_back(e);
+		st.open_nodes.push_back({st.open_set, e});
+		st.open_set = (int)st.open_nodes.size() - 1;
 		e->offset_parent = st.block;
 		e->box.content = Vector2f();
 		e->laid_out = true;
 		e->geometry_dirty = true;
-		inline_starts[e] = {(int)st.lines.size() - 1, st.x};
 		for (Element* c : e->children)
 			PlaceInline(st, c);
-		st.open.pop_back();
-		inline_ends[e] = {(int)st.lines.size() - 1, st.x};
+		st.open_set = st.open_nodes[st.open_set].first;
 		st.x += right;
 	}
-
-	std::map<Element*, std::pair<int, float>> inline_starts, inline_ends;
 
 	// Lays out a run of inline-level children starting at y; returns the run's height.
 	float LayoutInlineRun(Element* block, const std::vector<Element*>& run, float width, float y0, float& preferred)
@@ -672,8 +674,6 @@ struct LayoutPass {
 		st.block = block;
 		st.width = width;
 		st.y0 = y0;
-		inline_starts.clear();
-		inline_ends.clear();
 		NewLine(st);
 		for (Element* e : run)
 			PlaceInline(st, e);
@@ -692,17 +692,30 @@ struct LayoutPass {
 					t->lines.clear();
 					t->laid_out = false;
 				}
-		std::map<Element*, std::pair<Vector2f, Vector2f>> extents; // inline element: min, max
-		for (Line& line : st.lines) {
-			if (line.fragments.empty()) {
-				continue;
+		// Boxes grow to cover their fragments: per open set and per text first, then per element.
+		struct Extent {
+			Vector2f lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+			void Add(Vector2f a, Vector2f b)
+			{
+				lo = Vector2f(std::min(lo.x, a.x), std::min(lo.y, a.y));
+				hi = Vector2f(std::max(hi.x, b.x), std::max(hi.y, b.y));
 			}
+		};
+		std::vector<Extent> set_extents(st.open_nodes.size());
+		std::vector<bool> set_used(st.open_nodes.size(), false);
+		std::vector<std::pair<ElementText*, Extent>> texts;
+		std::map<ElementText*, size_t> text_index;
+		for (Line& line : st.lines) {
+			if (line.fragments.empty())
+				continue;
 			float shift = align == 1 ? width - line.width : align == 2 ? (width - line.width) / 2 : 0;
 			if (shift < 0)
 				shift = 0;
 			float baseline = y + line.ascent;
 			for (Fragment& f : line.fragments) {
 				float fx = content.x + f.x + shift;
+				Vector2f lo(fx, content.y + baseline - f.ascent);
+				Vector2f hi(fx + f.width, content.y + baseline + f.descent);
 				if (f.atomic) {
 					Element* e = f.element;
 					e->offset_parent = block;
@@ -711,48 +724,50 @@ struct LayoutPass {
 					RelativeShift(e, width, -1);
 				} else {
 					auto* t = static_cast<ElementText*>(f.element);
-					Vector2f top_left(fx, content.y + baseline - f.ascent);
-					if (!t->laid_out) {
-						t->offset_parent = block;
-						t->offset = top_left;
-						t->box = Box();
-						t->laid_out = true;
-						t->geometry_dirty = true;
+					auto found = text_index.find(t);
+					if (found == text_index.end()) {
+						found = text_index.emplace(t, texts.size()).first;
+						texts.push_back({t, Extent()});
 					}
+					texts[found->second].second.Add(lo, hi);
 					ElementText::Line tl;
 					tl.text = f.text;
 					tl.width = f.width;
-					tl.position = Vector2f(fx - t->offset.x, content.y + baseline - t->offset.y);
+					tl.position = Vector2f(fx, content.y + baseline); // made relative below
 					t->lines.push_back(tl);
-					// The text box covers all its lines.
-					Vector2f lo(std::min(t->offset.x, top_left.x), std::min(t->offset.y, top_left.y));
-					Vector2f hi(std::max(t->offset.x + t->box.content.x, fx + f.width),
-						std::max(t->offset.y + t->box.content.y, top_left.y + f.ascent + f.descent));
-					if (lo != t->offset) {
-						Vector2f d = t->offset - lo;
-						for (auto& l : t->lines)
-							l.position = l.position + d;
-						t->offset = lo;
-					}
-					t->box.content = hi - lo;
 				}
-				for (Element* open : f.open) {
-					Vector2f lo(fx, content.y + baseline - f.ascent);
-					Vector2f hi(fx + f.width, content.y + baseline + f.descent);
-					auto it = extents.find(open);
-					if (it == extents.end())
-						extents[open] = {lo, hi};
-					else {
-						it->second.first = Vector2f(std::min(it->second.first.x, lo.x), std::min(it->second.first.y, lo.y));
-						it->second.second = Vector2f(std::max(it->second.second.x, hi.x), std::max(it->second.second.y, hi.y));
-					}
+				if (f.open_set >= 0) {
+					set_extents[f.open_set].Add(lo, hi);
+					set_used[f.open_set] = true;
 				}
 			}
 			y += line.ascent + line.descent;
 		}
+		for (auto& [t, ext] : texts) {
+			t->offset_parent = block;
+			t->offset = ext.lo;
+			t->box = Box();
+			t->box.content = ext.hi - ext.lo;
+			for (auto& l : t->lines)
+				l.position = l.position - ext.lo;
+			t->laid_out = true;
+			t->geometry_dirty = true;
+		}
+		// Inner nodes come after their outer ones: one backward sweep hands each extent outwards.
+		std::map<Element*, Extent> extents;
+		for (int i = (int)st.open_nodes.size() - 1; i >= 0; --i) {
+			if (!set_used[i])
+				continue;
+			extents[st.open_nodes[i].second].Add(set_extents[i].lo, set_extents[i].hi);
+			int outer = st.open_nodes[i].first;
+			if (outer >= 0) {
+				set_extents[outer].Add(set_extents[i].lo, set_extents[i].hi);
+				set_used[outer] = true;
+			}
+		}
 		for (auto& [e, ext] : extents) {
-			e->box.content = ext.second - ext.first;
-			e->offset = ext.first - e->box.GetPosition(Box::CONTENT);
+			e->box.content = ext.hi - ext.lo;
+			e->offset = ext.lo - e->box.GetPosition(Box::CONTENT);
 		}
 		return y - y0;
 	}

@@ -210,3 +210,35 @@ TEST_F(RocketLayoutTest, DisplayNoneTakesNoRoomAndRelativeShifts)
 }
 
 } // namespace rocket_test
+
+namespace rocket_test {
+
+TEST_F(RocketLayoutTest, NestedInlineBoxesCoverTheirText)
+{
+	std::string rml = "<rml><body style=\"display: block; width: 300px; font-size: 16px;\"><p style=\"display: block;\">start ";
+	for (int i = 0; i < 200; ++i)
+		rml += "<span id=\"s" + std::to_string(i) + "\">";
+	for (int i = 0; i < 3000; ++i)
+		rml += "word ";
+	for (int i = 0; i < 200; ++i)
+		rml += "</span>";
+	rml += "</p></body></rml>";
+	auto* doc = Load(rml);
+	RC::Element* outer = ById(doc, "s0");
+	RC::Element* inner = ById(doc, "s199");
+	ASSERT_NE(inner, nullptr);
+	auto* text = dynamic_cast<RC::ElementText*>(inner->GetFirstChild());
+	ASSERT_NE(text, nullptr);
+	ASSERT_GT(text->GetLines().size(), 100u);
+	RC::Vector2f text_at = text->GetAbsoluteOffset(RC::Box::BORDER);
+	RC::Vector2f inner_at = inner->GetAbsoluteOffset(RC::Box::CONTENT);
+	RC::Vector2f outer_at = outer->GetAbsoluteOffset(RC::Box::CONTENT);
+	EXPECT_FLOAT_EQ(inner_at.y, text_at.y);
+	EXPECT_FLOAT_EQ(outer_at.y, inner_at.y);
+	EXPECT_FLOAT_EQ(outer->GetBox().GetSize().y, inner->GetBox().GetSize().y);
+	EXPECT_NEAR(inner->GetBox().GetSize().y, text->GetLines().size() * 16 * 1.2f, 1.0f);
+	EXPECT_LE(outer->GetBox().GetSize().x, 300);
+	EXPECT_GT(text_at.x + text->GetLines()[0].position.x, outer_at.x) << "the first line starts after 'start '";
+}
+
+} // namespace rocket_test
