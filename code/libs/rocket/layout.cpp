@@ -544,21 +544,21 @@ struct LayoutPass {
 			return face ? face->GetStringWidth(s) : (float)s.size() * t->font_size_px * 0.5f;
 		};
 		auto place = [&](const String& word, bool space_after) {
-			String piece = word + (space_after ? " " : "");
+			String chunk = word + (space_after ? " " : "");
 			float w = advance(word);
-			float full = advance(piece);
+			float full = advance(chunk);
 			if (ws != WS_NOWRAP && ws != WS_PRE && st.x > 0 && st.x + w > st.width + 0.01f)
 				NewLine(st);
 			Line& line = st.lines.back();
 			if (!line.fragments.empty() && line.fragments.back().element == t && !line.fragments.back().atomic &&
 				line.fragments.back().open_set == OpenSet(st)) {
 				Fragment& f = line.fragments.back();
-				f.text += piece;
+				f.text += chunk;
 				f.width += full;
 			} else {
 				Fragment f;
 				f.element = t;
-				f.text = piece;
+				f.text = chunk;
 				f.x = st.x;
 				f.width = full;
 				f.ascent = ascent;

@@ -416,7 +416,7 @@ void PropertySpecification::SetPropertyDefaults(PropertyDictionary& dictionary) 
 			dictionary.SetProperty(d->GetName(), *d->GetDefaultValue());
 }
 
-// ---- The element style specification ----
+// ---- The properties of element styles ----
 
 bool StyleSheetSpecification::RegisterParser(const String& parser_name, PropertyParser* parser)
 {
