@@ -15,6 +15,7 @@ PACKAGES=(
   libantlr4-runtime-dev antlr4
   libbullet-dev libenet-dev libsodium-dev
   python3-pil
+  liblitehtml-dev
 )
 
 missing=()

@@ -49,6 +49,7 @@ constexpr text_folder Text_folders[] = {
     {"players", "data/players"},
     {"fiction", "data/fiction"},
     {"scripts", "data/scripts"},
+    {"interface", "data/interface"},
     // The files beside those folders ("multi.cfg") belong in the data folder itself.
     {".", "data"},
 };
