@@ -19,6 +19,7 @@
 #include "localization/localize.h"
 #include "menuui/optionsmenumulti.h"
 #include "mission/missionbriefcommon.h"
+#include "missionui/missiondebrief.h"
 #include "missionui/missionscreencommon.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
@@ -566,6 +567,10 @@ void options_button_pressed(int n)
 		play(InterfaceSounds::USER_SELECT);
 		if (popup(POPUP_FLAG_BODY_BIG | POPUP_FLAG_NO_NETWORK, 2, XSTR("&No", 506), XSTR("&Yes", 505), "%s",
 		          XSTR("Exit Game?", 374)) == 1) {
+			// Quitting from over a campaign mission's debriefing keeps the outcome, as accepting would.
+			if (gameseq_get_previous_state() == GS_STATE_DEBRIEF && (Game_mode & GM_CAMPAIGN_MODE)) {
+				debrief_maybe_auto_accept();
+			}
 			options_accept();
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 		}
