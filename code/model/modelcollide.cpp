@@ -454,11 +454,15 @@ struct box_walk {
 	float mag;
 	bool grown;
 	bool ray;
+	// A closest-hit ray or segment: a box the path enters only past the best hit so far holds no
+	// nearer face.
+	bool prune;
+	const mc_info* mc;
 };
 
 // fvi_ray_boundingbox on three lanes at once: the same operations on each axis, so the same answers
 // and the same entry point, without its branches.
-inline bool walk_box_test(const box_walk& w, const bsp_collision_node& node, vec3d* entry)
+inline bool walk_box_test(const box_walk& w, const bsp_collision_node& node, vec3d* entry, float* entry_t)
 {
 	const __m128 xyz = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
 	__m128 mn = _mm_and_ps(_mm_loadu_ps(&node.min.xyz.x), xyz);
@@ -472,6 +476,7 @@ inline bool walk_box_test(const box_walk& w, const bsp_collision_node& node, vec
 	const int outside = _mm_movemask_ps(_mm_or_ps(below, above)) & 7;
 	if (outside == 0) {
 		*entry = w.p0_vec;
+		*entry_t = 0.0f;
 		return true;
 	}
 	const __m128 candidate = _mm_or_ps(_mm_and_ps(below, mn), _mm_and_ps(above, mx));
@@ -501,6 +506,7 @@ inline bool walk_box_test(const box_walk& w, const bsp_collision_node& node, vec
 	_mm_store_ps(hv, hit);
 	_mm_store_ps(cv, candidate);
 	hv[which] = cv[which];
+	*entry_t = tw;
 	entry->xyz.x = hv[0];
 	entry->xyz.y = hv[1];
 	entry->xyz.z = hv[2];
@@ -511,7 +517,13 @@ void walk_bsp(const box_walk& w, int node_index)
 {
 	const bsp_collision_node& node = w.tree->node_list[static_cast<size_t>(node_index)];
 	vec3d entry;
-	if (!walk_box_test(w, node, &entry)) {
+	float entry_t;
+	if (!walk_box_test(w, node, &entry, &entry_t)) {
+		return;
+	}
+	// The margin keeps a face lying on the box's side, whose own hit may round a little nearer
+	// than the box's entry, from being skipped.
+	if (w.prune && w.mc->num_hits > 0 && entry_t > w.mc->hit_dist * 1.0001f + 1e-6f) {
 		return;
 	}
 	if (!w.ray) {
@@ -562,6 +574,8 @@ void model_collide_bsp(const bsp_collision_tree* tree, int node_index)
 	w.grow = _mm_set_ps(0.0f, Q.Mc->radius, Q.Mc->radius, Q.Mc->radius);
 	w.mag = Q.Mc_mag;
 	w.ray = (Q.Mc->flags & MC_RAY) != 0;
+	w.prune = !w.grown && !(Q.Mc->flags & MC_ALL_HITS);
+	w.mc = Q.Mc;
 	walk_bsp(w, node_index);
 }
 
