@@ -526,7 +526,12 @@ void walk_bsp(const box_walk& w, int node_index)
 	if (w.prune && w.mc->num_hits > 0 && entry_t > w.mc->hit_dist * 1.0001f + 1e-6f) {
 		return;
 	}
-	if (!w.ray) {
+	// A segment's box entered well before or well past its end needs no distance: only near the end
+	// does the exact test of the plain walk decide.
+	if (!w.ray && entry_t > 1.0001f) {
+		return;
+	}
+	if (!w.ray && entry_t >= 0.9999f) {
 		// vm_vec_dist, inline.
 		const float dx = entry.xyz.x - w.p0_vec.xyz.x;
 		const float dy = entry.xyz.y - w.p0_vec.xyz.y;
