@@ -72,6 +72,7 @@ void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close");
 void multi_join_eval_pong(net_addr*, fix) { least_calls::note("multi_join_eval_pong"); }
 void multi_debrief_server_left() { least_calls::note("multi_debrief_server_left"); }
 void multi_common_unload_palette() {}
+void multi_unload_common_icons() {}
 void multi_create_list_load_missions() { least_calls::note("multi_create_list_load_missions"); }
 void multi_create_list_load_campaigns() { least_calls::note("multi_create_list_load_campaigns"); }
 std::string Multi_netgame_common_description;

@@ -195,9 +195,15 @@ TEST_F(SessionTest, TheMissionDescriptionTravelsInPiecesOfAtMost1210Characters)
 	for (const Case& c : cases) {
 		Multi_netgame_common_description.assign(c.length, 'd');
 		nettest::raw_peer asker;
-		asker.send_to(port, {CVNET_TOP_GAME, NETGAME_DESCRIPT, 0});
 		std::vector<size_t> got;
-		for (int i = 0; i < 200 && got.size() < c.pieces.size() + 1; ++i) {
+		// Answers to strangers share one allowance a second, which earlier tests in this process
+		// may have spent: a request that drew nothing is asked again in a later second.
+		int settle = 200;
+		for (int i = 0; i < 3000 && settle > 0 && got.size() < c.pieces.size() + 1; ++i) {
+			settle -= got.empty() ? 0 : 1;
+			if (got.empty() && i % 300 == 0) {
+				asker.send_to(port, {CVNET_TOP_GAME, NETGAME_DESCRIPT, 0});
+			}
 			CVNET_TOP_LAYER_PROCESS();
 			multi_process_incoming();
 			while (asker.pending()) {
