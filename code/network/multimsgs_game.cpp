@@ -489,8 +489,10 @@ void process_bytes_recvd_packet(ubyte* data, header* hinfo)
 	net_player& np = Net_players[slot];
 	np.cl_bytes_recvd = bytes;
 	// With nothing sent since the last report there is no loss to tell.
+	// A count past what was sent is the peer's error, not a negative loss the int cannot hold.
 	if (bytes >= 0 && np.sv_bytes_sent > 0) {
-		np.sv_last_pl = static_cast<int>(100.0f * (1.0f - static_cast<float>(bytes) / static_cast<float>(np.sv_bytes_sent)));
+		const int64_t lost = std::max<int64_t>(0, static_cast<int64_t>(np.sv_bytes_sent) - bytes);
+		np.sv_last_pl = static_cast<int>(lost * 100 / np.sv_bytes_sent);
 		np.sv_bytes_sent = 0;
 	}
 }

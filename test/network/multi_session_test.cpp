@@ -222,4 +222,34 @@ TEST_F(SessionTest, TheMissionDescriptionTravelsInPiecesOfAtMost1210Characters)
 	cvnet_close();
 }
 
+TEST_F(SessionTest, AClientsByteCountGivesTheLossOfWhatWasSentOnly)
+{
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[0];
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+	Net_players[2].flags = NETINFO_FLAG_CONNECTED;
+	Net_players[2].player_id = 6;
+	struct Case {
+		int sent;
+		int received;
+		int loss; // -1: no report taken
+	};
+	const Case cases[] = {
+	    {1000, 900, 10}, {1000, 1000, 0}, {1000, 0, 100}, {0, 500, -1},
+	    {1, 0x7FFFFFFF, 0}, {1000, -5, -1},
+	};
+	for (const Case& c : cases) {
+		Net_players[2].sv_bytes_sent = c.sent;
+		Net_players[2].sv_last_pl = -1;
+		packet_writer p(BYTES_RECVD);
+		p.i32(c.received);
+		header h;
+		h.id = 6;
+		h.bytes_left = p.size();
+		process_bytes_recvd_packet(const_cast<ubyte*>(p.data()), &h);
+		EXPECT_EQ(Net_players[2].sv_last_pl, c.loss) << c.sent << " " << c.received;
+		EXPECT_EQ(Net_players[2].cl_bytes_recvd, c.received);
+	}
+}
+
 } // namespace
