@@ -697,10 +697,8 @@ void multi_standalone_postgame_do()
 	if (Netgame.game_state == NETGAME_STATE_DEBRIEF) {
 		return;
 	}
-	for (const net_player& np : Net_players) {
-		if (&np != Net_player && MULTI_CONNECTED(np) && np.state != NP_STATE_DEBRIEF) {
-			return;
-		}
+	if (!multi_netplayer_state_check(NP_STATE_DEBRIEF, true)) {
+		return;
 	}
 	Netgame.game_state = NETGAME_STATE_DEBRIEF;
 	send_netgame_update_packet();

@@ -37,6 +37,10 @@ void multi_sync_close(bool api_access);
 
 void multi_ts_init();
 void multi_ts_do();
+// A player left: the team-select screen and the player-info popup forget it.
+struct net_player;
+void multi_ts_handle_player_drop();
+void multi_pinfo_notify_drop(net_player* p);
 
 void multi_df_debrief_init(bool api_access);
 void multi_df_debrief_do();

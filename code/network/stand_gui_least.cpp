@@ -11,6 +11,8 @@ void std_multi_set_standalone_missiontime(float) {}
 void std_init_standalone() {}
 void std_deinit_standalone() {}
 void std_update_player_ping(net_player*) {}
+void std_remove_player(net_player*) {}
+void std_connect_set_connect_count() {}
 
 void std_debug_set_standalone_state_string(const char*) {}
 
