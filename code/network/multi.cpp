@@ -136,7 +136,7 @@ struct packet_table {
 		}
 		// What the server announces about the world and the session: a client must never make
 		// the server obey these.
-		for (int t : {NETPLAYER_SLOT, FILE_SIG_REQUEST, JUMP_INTO_MISSION, REPAIR_INFO, CARGO_REVEALED,
+		for (int t : {FILE_SIG_REQUEST, JUMP_INTO_MISSION, REPAIR_INFO, CARGO_REVEALED,
 		              SHIELD_EXPLOSION, SUBSYSTEM_DESTROYED, DEBRIS_UPDATE, MISSION_GOAL_INFO, ASTEROID_INFO,
 		              PLAYER_PAIN, SUBSYSTEM_CARGO_REVEALED, PLAYER_SETTINGS, CLIENT_UPDATE, EVENT_UPDATE,
 		              SECONDARY_FIRED_SHIP, TURRET_FIRED, AI_INFO_UPDATE, CAMPAIGN_UPDATE, CAMPAIGN_INGAME_START,
@@ -155,7 +155,7 @@ struct packet_table {
 		}
 		types[MISSION_SYNC].direction = d::host_only;
 		// A standalone server relays what only the host can answer.
-		for (int t : {POST_SYNC_DATA, WSS_SLOTS_DATA, HOST_RESTR, COUNTDOWN}) {
+		for (int t : {POST_SYNC_DATA, WSS_SLOTS_DATA, HOST_RESTR, COUNTDOWN, NETPLAYER_SLOT}) {
 			types[t].direction = d::server_or_host;
 		}
 		types[SUBSYSTEM_DESTROYED].process = process_subsystem_destroyed_packet;
@@ -182,6 +182,8 @@ struct packet_table {
 		types[NETGAME_END_ERROR].process = process_netgame_end_error_packet;
 		types[BYTES_RECVD].process = process_bytes_recvd_packet;
 		types[HOST_RESTR].process = process_host_restr_packet;
+		types[NETPLAYER_SLOT].process = process_netplayer_slot_packet;
+		types[PLAYER_SETTINGS].process = process_player_settings_packet;
 	}
 };
 

@@ -36,6 +36,10 @@ void multi_respawn_player_leave(net_player*)
 {
 	LEAST_CALL();
 }
+void multi_untag_player_ships()
+{
+	LEAST_CALL();
+}
 
 void multi_oo_send_changed_object(object*)
 {

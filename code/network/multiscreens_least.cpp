@@ -66,6 +66,10 @@ void multi_sync_do() { least_calls::note("multi_sync_do"); }
 void multi_sync_close(bool) { least_calls::note("multi_sync_close"); }
 void multi_ts_init() { least_calls::note("multi_ts_init"); }
 void multi_ts_do() { least_calls::note("multi_ts_do"); }
+void multi_common_add_text(const char* text, int)
+{
+	least_calls::notef("multi_common_add_text %s", text != nullptr ? text : "");
+}
 void multi_ts_handle_player_drop() { least_calls::note("multi_ts_handle_player_drop"); }
 void multi_pinfo_notify_drop(net_player*) { least_calls::note("multi_pinfo_notify_drop"); }
 void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }

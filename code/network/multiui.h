@@ -37,6 +37,8 @@ void multi_sync_close(bool api_access);
 
 void multi_ts_init();
 void multi_ts_do();
+// A line in the common text area of the multiplayer screens.
+void multi_common_add_text(const char* text, int auto_scroll);
 // A player left: the team-select screen and the player-info popup forget it.
 struct net_player;
 void multi_ts_handle_player_drop();

@@ -58,6 +58,8 @@ bool multi_netplayer_state_check2(int state1, int state2, bool ignore_standalone
 bool multi_netplayer_state_check3(int state1, int state2, int state3, bool ignore_standalone = false);
 bool multi_netplayer_flag_check(int flags, bool ignore_standalone = false);
 
+// Clears every ship's mark of being flown by a player, before the marks are handed out anew.
+void multi_untag_player_ships();
 // Gives the ship to the player of the slot (the local player flies it); the slot must be connected.
 void multi_assign_player_ship(int net_player_num, object* objp, int ship_class);
 // A player's ship stays in the world as an AI ship that may become a player's again.

@@ -260,6 +260,28 @@ std::vector<std::vector<ubyte>> seed_packets(const net_addr& someone)
 		add(p);
 	}
 	{
+		packet_writer p(NETPLAYER_SLOT);
+		p.u8(0xFF);
+		p.pid(Client_id);
+		p.sig(1);
+		p.i16(0);
+		p.i8(2);
+		p.u8(0);
+		add(p);
+	}
+	{
+		packet_writer p(PLAYER_SETTINGS);
+		for (short id : {Client_id, Self_id}) {
+			p.u8(0);
+			p.pid(id);
+			p.i32(1);
+			p.i8(3);
+			p.i16(0);
+		}
+		p.u8(0xFF);
+		add(p);
+	}
+	{
 		packet_writer p(HOST_RESTR);
 		p.u8(0);
 		p.u8(1);

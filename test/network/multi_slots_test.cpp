@@ -9,6 +9,10 @@
 #include "globalincs/systemvars.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_packets.h"
+#include "network/multimsgs.h"
+#include "network/multimsgs_game.h"
+#include "network/multimsgs_io.h"
 #include "network/multiutil.h"
 #include "network/net_test_util.h"
 #include "playerman/player.h"
@@ -221,6 +225,85 @@ TEST_F(SlotTest, StateChecksLookAtEveryOtherPlayer)
 		Net_players[i].flags = 0;
 	}
 	EXPECT_TRUE(multi_netplayer_state_check(NP_STATE_INGAME_SHIP_SELECT)) << "alone, every check holds";
+}
+
+// Feeds one packet to its processor as the walk would.
+template <typename Processor>
+int feed(Processor process, const packet_writer& p)
+{
+	std::vector<ubyte> bytes(p.data(), p.data() + p.size());
+	header h;
+	h.id = 13;
+	h.bytes_left = static_cast<int>(bytes.size());
+	process(bytes.data(), &h);
+	return h.bytes_processed;
+}
+
+TEST_F(SlotTest, TheSlotPacketSeatsEachPlayerInItsShipAndSkipsWhatNamesNothing)
+{
+	object* bravo = fly(3, "Bravo 1");
+	pilots_[3].objnum = -1;
+	bravo->flags.remove(Object::Object_Flags::Player_ship);
+	bravo->flags.set(Object::Object_Flags::Could_be_player);
+	bravo->net_signature = 300;
+	packet_writer p(NETPLAYER_SLOT);
+	struct rec {
+		short id;
+		ushort sig;
+	};
+	for (const rec& r : {rec{13, 300}, rec{99, 300}, rec{15, 4321}}) {
+		p.u8(0xFF);
+		p.pid(r.id);
+		p.sig(r.sig);
+		p.i16(0);
+		p.i8(4);
+	}
+	p.u8(0);
+	EXPECT_EQ(feed(process_netplayer_slot_packet, p), p.size());
+	EXPECT_EQ(pilots_[3].objnum, static_cast<int>(bravo - Objects));
+	EXPECT_EQ(Net_players[3].p_info.ship_index, 4);
+	EXPECT_TRUE(bravo->flags[Object::Object_Flags::Player_ship]);
+	EXPECT_FALSE(bravo->flags[Object::Object_Flags::Could_be_player]);
+	EXPECT_TRUE(log_.has("Error looking up player for object/slot assignment")) << "id 99 is nobody";
+	EXPECT_TRUE(log_.has("Could not retrieve net object for signature 4321")) << "and the game goes on";
+	EXPECT_EQ(pilots_[5].objnum, -1);
+	EXPECT_EQ(Net_player->state, NP_STATE_SLOT_ACK);
+
+	// Cut short: nothing is taken.
+	pilots_[3].objnum = -1;
+	packet_writer cut(NETPLAYER_SLOT);
+	cut.u8(0xFF);
+	cut.pid(13);
+	cut.sig(300);
+	feed(process_netplayer_slot_packet, cut);
+	EXPECT_EQ(pilots_[3].objnum, -1);
+}
+
+TEST_F(SlotTest, PlayerSettingsAreStoredForKnownPlayersAndReadyThePlayerOutsideAMission)
+{
+	for (bool in_mission : {false, true}) {
+		seat();
+		if (in_mission) {
+			Game_mode |= GM_IN_MISSION;
+		}
+		Net_player->state = NP_STATE_WAITING;
+		packet_writer p(PLAYER_SETTINGS);
+		for (short id : {short(12), short(77), short(15)}) {
+			p.u8(0);
+			p.pid(id);
+			p.i32(1);
+			p.i8(static_cast<char>(id % 10));
+			p.i16(static_cast<short>(id));
+		}
+		p.u8(0xFF);
+		EXPECT_EQ(feed(process_player_settings_packet, p), p.size());
+		EXPECT_EQ(Net_players[2].p_info.team, 1);
+		EXPECT_EQ(Net_players[2].p_info.ship_index, 2);
+		EXPECT_EQ(Net_players[2].p_info.ship_class, 12);
+		EXPECT_EQ(Net_players[5].p_info.ship_class, 15);
+		EXPECT_EQ(Net_players[3].p_info.team, 0) << "not in the packet";
+		EXPECT_EQ(Net_player->state, in_mission ? NP_STATE_WAITING : NP_STATE_READY_TO_ENTER);
+	}
 }
 
 } // namespace
