@@ -183,6 +183,10 @@ struct packet_table {
 		types[BYTES_RECVD].process = process_bytes_recvd_packet;
 		types[HOST_RESTR].process = process_host_restr_packet;
 		types[NETPLAYER_SLOT].process = process_netplayer_slot_packet;
+		types[MISSION_REQUEST].process = process_mission_request_packet;
+		types[MISSION_ITEM].process = process_mission_item_packet;
+		types[PAUSE].process = process_multi_pause_packet;
+		types[WL_QUERY].process = process_wl_query_packet;
 		types[PLAYER_SETTINGS].process = process_player_settings_packet;
 	}
 };

@@ -1,6 +1,7 @@
 #include "network/multi.h"
 #include "network/cvnet2.h"
 #include "network/multi_rate.h"
+#include "network/multi_pause.h"
 #include "network/multi_respawn.h"
 #include "globalincs/least_calls.h"
 #include "network/multiutil.h"
@@ -37,6 +38,10 @@ void multi_respawn_player_leave(net_player*)
 	LEAST_CALL();
 }
 void multi_untag_player_ships()
+{
+	LEAST_CALL();
+}
+void multi_pause_server_eval_request(net_player*, int)
 {
 	LEAST_CALL();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "globalincs/pstypes.h"
 
 // The multiplayer screens: the least the game shell calls until they land. api_access: run for
@@ -37,6 +39,20 @@ void multi_sync_close(bool api_access);
 
 void multi_ts_init();
 void multi_ts_do();
+// An entry of the create-game screen's mission and campaign lists.
+struct multi_create_info {
+	char filename[32] = {};
+	char name[32] = {};
+	int flags = 0;
+	uint respawn = 0;
+	ubyte max_players = 0;
+	char valid_status = 0;
+};
+extern std::vector<multi_create_info> Multi_create_mission_list;
+extern std::vector<multi_create_info> Multi_create_campaign_list;
+// Rebuilds the list the create-game screen shows (-1: the current one).
+void multi_create_setup_list_data(int mode);
+
 // A line in the common text area of the multiplayer screens.
 void multi_common_add_text(const char* text, int auto_scroll);
 // A player left: the team-select screen and the player-info popup forget it.

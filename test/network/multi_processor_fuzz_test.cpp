@@ -23,6 +23,7 @@
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_game.h"
 #include "network/multimsgs_io.h"
+#include "network/multimsgs_lobby.h"
 #include "network/net_test_util.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -279,6 +280,38 @@ std::vector<std::vector<ubyte>> seed_packets(const net_addr& someone)
 			p.i16(0);
 		}
 		p.u8(0xFF);
+		add(p);
+	}
+	{
+		packet_writer p(MISSION_ITEM);
+		p.u8(1);
+		for (const char* name : {"one.vt2", "two.vt2"}) {
+			p.u8(0);
+			p.string(name);
+			p.string("A mission");
+			p.i32(0);
+			p.u8(8);
+			p.u32(3);
+			p.i8(1);
+		}
+		p.u8(1);
+		add(p);
+	}
+	{
+		packet_writer p(PAUSE);
+		p.u8(1);
+		add(p);
+	}
+	for (int code : {WL_STD_START, WL_STD_OK, WL_STD_BAD}) {
+		packet_writer p(WL_QUERY);
+		p.u8(static_cast<ubyte>(code));
+		if (code != WL_STD_OK) {
+			p.string("match");
+		}
+		add(p);
+	}
+	for (int t : {MISSION_REQUEST}) {
+		packet_writer p(static_cast<ubyte>(t));
 		add(p);
 	}
 	{
