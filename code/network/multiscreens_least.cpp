@@ -69,6 +69,10 @@ void multi_ts_do() { least_calls::note("multi_ts_do"); }
 std::vector<multi_create_info> Multi_create_mission_list;
 std::vector<multi_create_info> Multi_create_campaign_list;
 void multi_create_setup_list_data(int) { least_calls::note("multi_create_setup_list_data"); }
+int multi_ts_get_team(const char*)
+{
+	return 0;
+}
 void multi_common_add_text(const char* text, int)
 {
 	least_calls::notef("multi_common_add_text %s", text != nullptr ? text : "");

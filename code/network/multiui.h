@@ -53,6 +53,9 @@ extern std::vector<multi_create_info> Multi_create_campaign_list;
 // Rebuilds the list the create-game screen shows (-1: the current one).
 void multi_create_setup_list_data(int mode);
 
+// The team (0 or 1) the team selection gives the ship of that name.
+int multi_ts_get_team(const char* ship_name);
+
 // A line in the common text area of the multiplayer screens.
 void multi_common_add_text(const char* text, int auto_scroll);
 // A player left: the team-select screen and the player-info popup forget it.

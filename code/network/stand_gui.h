@@ -29,4 +29,5 @@ void std_reset_standalone_gui();
 void std_reset_timestamps();
 void std_do_gui_frame();
 void std_add_ban(const char* callsign);
+bool std_player_is_banned(const char* callsign);
 void std_configLoaded(multi_global_options* options);

@@ -32,6 +32,10 @@ void std_add_ban(const char* callsign)
 {
 	least_calls::notef("std_add_ban %s", callsign);
 }
+bool std_player_is_banned(const char*)
+{
+	return false;
+}
 void std_configLoaded(multi_global_options*)
 {
 	least_calls::note("std_configLoaded");

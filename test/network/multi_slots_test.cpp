@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
+#include "network/multi_join.h"
 #include "network/multi_packets.h"
 #include "network/multimsgs.h"
 #include "network/multimsgs_game.h"
@@ -304,6 +306,52 @@ TEST_F(SlotTest, PlayerSettingsAreStoredForKnownPlayersAndReadyThePlayerOutsideA
 		EXPECT_EQ(Net_players[3].p_info.team, 0) << "not in the packet";
 		EXPECT_EQ(Net_player->state, in_mission ? NP_STATE_WAITING : NP_STATE_READY_TO_ENTER);
 	}
+}
+
+// A joiner in mission needs a ship to take over; one refused because the game is under way is
+// announced, except in a password game.
+TEST_F(SlotTest, AJoinerInMissionNeedsAFreeShipAndARefusedOneIsAnnounced)
+{
+	const int saved_ingame = Cmdline_ingamejoin;
+	Cmdline_ingamejoin = 1;
+	Netgame.game_state = NETGAME_STATE_IN_MISSION;
+	Netgame.options.max_observers = 4;
+	join_request jr;
+	std::strcpy(jr.callsign, "Late");
+	jr.version = NET_PROTOCOL_VERSION;
+	net_addr from = {};
+	cvnet_string_to_addr("127.0.0.1", &from);
+	from.port = 7100;
+	object* taken = fly(3, "Bravo 1");
+	(void)taken;
+	EXPECT_EQ(multi_eval_join_request(&jr, &from), DENY_FULL) << "no ship a player may take";
+	object* free_ship = create(0, "Alpha 3");
+	free_ship->flags.set(Object::Object_Flags::Could_be_player);
+	EXPECT_EQ(multi_eval_join_request(&jr, &from), JOIN_ACCEPTED);
+	jr.flags |= JOIN_FLAG_AS_OBSERVER;
+	free_ship->flags.remove(Object::Object_Flags::Could_be_player);
+	EXPECT_EQ(multi_eval_join_request(&jr, &from), JOIN_ACCEPTED) << "an observer needs no ship";
+	jr.flags = 0;
+
+	struct Case {
+		int game_state;
+		int mode;
+		bool announced;
+	};
+	const Case cases[] = {
+	    {NETGAME_STATE_BRIEFING, NETGAME_MODE_OPEN, true},
+	    {NETGAME_STATE_DEBRIEF, NETGAME_MODE_OPEN, true},
+	    {NETGAME_STATE_BRIEFING, NETGAME_MODE_PASSWORD, false},
+	    {NETGAME_STATE_ENDGAME, NETGAME_MODE_OPEN, false},
+	};
+	for (const Case& c : cases) {
+		Netgame.game_state = c.game_state;
+		Netgame.mode = c.mode;
+		log_.clear();
+		EXPECT_EQ(multi_eval_join_request(&jr, &from), DENY_BAD_STATE);
+		EXPECT_EQ(log_.has("Late has tried to join!"), c.announced) << c.game_state << " " << c.mode;
+	}
+	Cmdline_ingamejoin = saved_ingame;
 }
 
 } // namespace
