@@ -69,6 +69,8 @@ void multi_ts_do() { least_calls::note("multi_ts_do"); }
 std::vector<multi_create_info> Multi_create_mission_list;
 std::vector<multi_create_info> Multi_create_campaign_list;
 void multi_create_setup_list_data(int) { least_calls::note("multi_create_setup_list_data"); }
+void multi_msg_text_flush() { least_calls::note("multi_msg_text_flush"); }
+void multi_pinfo_popup_kill() { least_calls::note("multi_pinfo_popup_kill"); }
 int multi_ts_get_team(const char*)
 {
 	return 0;

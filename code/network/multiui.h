@@ -56,6 +56,10 @@ void multi_create_setup_list_data(int mode);
 // The team (0 or 1) the team selection gives the ship of that name.
 int multi_ts_get_team(const char* ship_name);
 
+// Drops the chat line being typed in a mission, and closes the player-info popup.
+void multi_msg_text_flush();
+void multi_pinfo_popup_kill();
+
 // A line in the common text area of the multiplayer screens.
 void multi_common_add_text(const char* text, int auto_scroll);
 // A player left: the team-select screen and the player-info popup forget it.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cmdline/cmdline.h"
+#include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
@@ -19,6 +20,7 @@
 #include "network/net_test_util.h"
 #include "playerman/player.h"
 #include "playerman/players.h"
+#include "test_util.h"
 
 namespace {
 
@@ -352,6 +354,39 @@ TEST_F(SlotTest, AJoinerInMissionNeedsAFreeShipAndARefusedOneIsAnnounced)
 		EXPECT_EQ(log_.has("Late has tried to join!"), c.announced) << c.game_state << " " << c.mode;
 	}
 	Cmdline_ingamejoin = saved_ingame;
+}
+
+// The end of a mission: the other players' ships leave the world of collisions and warp, once;
+// the local player warps too unless it only watches, which sends it to the debriefing at once.
+TEST_F(SlotTest, TheMissionsEndWarpsEveryPlayerOutOnce)
+{
+	struct Case {
+		int local_flags;
+		int game_type;
+		int event;
+	};
+	const Case cases[] = {
+	    {0, NETGAME_TYPE_COOP, GS_EVENT_PLAYER_WARPOUT_START_FORCED},
+	    {NETINFO_FLAG_IS_OBSERVER, NETGAME_TYPE_COOP, GS_EVENT_DEBRIEF},
+	    {NETINFO_FLAG_RESPAWNING, NETGAME_TYPE_DOGFIGHT, GS_EVENT_MULTI_DOGFIGHT_DEBRIEF},
+	};
+	for (const Case& c : cases) {
+		seat();
+		test::ScopedStateMachine machine;
+		test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_GAME_PLAY); });
+		object* other = fly(3, "Bravo 1");
+		other->flags.set(Object::Object_Flags::Collides);
+		Net_player->flags |= c.local_flags;
+		Netgame.type_flags = c.game_type;
+		multi_warpout_all_players();
+		EXPECT_FALSE(other->flags[Object::Object_Flags::Collides]);
+		EXPECT_TRUE(Net_player->flags & NETINFO_FLAG_WARPED_OUT);
+		EXPECT_EQ(gameseq_get_event(), c.event) << c.local_flags;
+		EXPECT_EQ(gameseq_get_event(), -1);
+		multi_warpout_all_players();
+		EXPECT_EQ(gameseq_get_event(), -1) << "once per mission";
+		obj_delete_all();
+	}
 }
 
 } // namespace
