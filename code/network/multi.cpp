@@ -15,6 +15,8 @@
 #include "mission/missiongoals.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "localization/localize.h"
+#include "math/fix.h"
 #include "network/log_limiter.h"
 #include "network/cvnet2.h"
 #include "network/multi_endgame.h"
@@ -35,6 +37,7 @@
 #include "network/multiutil.h"
 #include "playerman/player.h"
 #include "playerman/players.h"
+#include "popup/popup.h"
 #include "vantor2/vantor2.h"
 
 #include <SDL.h>
@@ -537,6 +540,51 @@ bool due(time_t& stamp, int seconds)
 
 } // namespace
 
+bool multi_client_server_dead()
+{
+	if (Netgame.server == nullptr) {
+		return false;
+	}
+	const fix now = timer_get_fixed_seconds();
+	const fix last = Netgame.server->last_heard_time;
+	if (now < last) {
+		return false;
+	}
+	const bool in_mission = Netgame.game_state == NETGAME_STATE_IN_MISSION || Netgame.game_state == NETGAME_STATE_PAUSED;
+	return now - last > i2f(in_mission ? 4 : 40);
+}
+
+int multi_client_wait_on_server()
+{
+	return multi_client_server_dead() ? 0 : 2;
+}
+
+void multi_client_check_server()
+{
+	static int check_count = 0;
+	if (!MULTIPLAYER_CLIENT || check_count != 0 || Netgame.server == nullptr) {
+		return;
+	}
+	++check_count;
+	if (multi_client_server_dead()) {
+		Netgame.flags |= NETGAME_FLAG_SERVER_LOST;
+	} else {
+		Netgame.flags &= ~NETGAME_FLAG_SERVER_LOST;
+	}
+	// In a mission the flag alone tells the game; the flight goes on.
+	if ((Netgame.flags & NETGAME_FLAG_SERVER_LOST) && !(Game_mode & GM_IN_MISSION) && !popup_active()) {
+		const int choice = popup_till_condition(multi_client_wait_on_server, XSTR("Cancel", 641), "%s",
+		                                        XSTR("Contact lost with server.  Stopping simulation until contact "
+		                                             "reestablished.  Press Cancel to exit game.",
+		                                             642));
+		if (choice == 0 || choice == 1) {
+			multi_quit_game(false, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_CONTACT_LOST);
+		}
+		Netgame.flags &= ~NETGAME_FLAG_SERVER_LOST;
+	}
+	--check_count;
+}
+
 void multi_do_frame()
 {
 	CVNET_TOP_LAYER_PROCESS();
@@ -548,6 +596,9 @@ void multi_do_frame()
 		return;
 	}
 	const bool server = MULTIPLAYER_MASTER;
+	if (!server && MULTI_CONNECTED(*Net_player)) {
+		multi_client_check_server();
+	}
 	if (due(Next_ping_time, 2)) {
 		if (server) {
 			send_netplayer_update_packet(nullptr);

@@ -56,5 +56,12 @@ void multi_endgame_check_for_warpout();
 // Closes the popups and cancels the screens that must not outlive the mission.
 void multi_handle_state_special();
 
+// A client's watch on its server: dead once unheard for 4 s in a mission (paused included), 40 s
+// elsewhere. Outside a mission the loss stops the game under a popup until contact returns or
+// the player gives up.
+bool multi_client_server_dead();
+int multi_client_wait_on_server();
+void multi_client_check_server();
+
 // The headless server goes back to waiting for a host once a game ends.
 void multi_standalone_reset_all();

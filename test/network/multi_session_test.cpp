@@ -14,8 +14,10 @@
 #include "globalincs/systemvars.h"
 #include "io/key.h"
 #include "io/timer.h"
+#include "math/fix.h"
 #include "network/cvnet2.h"
 #include "network/multi.h"
+#include "network/multi_endgame.h"
 #include "network/multi_join.h"
 #include "network/multi_options.h"
 #include "network/multi_packets.h"
@@ -25,7 +27,9 @@
 #include "network/multimsgs_lobby.h"
 #include "network/multiui.h"
 #include "network/net_test_util.h"
+#include "osapi/dialogs.h"
 #include "playerman/players.h"
+#include "popup/popup_internal.h"
 #include "test_util.h"
 
 namespace {
@@ -366,6 +370,56 @@ TEST_F(SessionTest, OnlyAStandaloneServersHostAsksForAMatchAndOnlyTheHostTakesTh
 	feed({WL_QUERY, WL_STD_OK}, 1);
 	EXPECT_EQ(Multi_wl_std_query, -1);
 	EXPECT_EQ(feed({WL_QUERY, WL_STD_BAD, 40, 'x'}, 1), 4) << "cut short: the datagram ends";
+}
+
+// A client's watch on its server: silence of 4 s ends contact in a mission, 40 s elsewhere; in a
+// mission only the flag tells of it, elsewhere a popup holds the game until contact returns.
+TEST_F(SessionTest, AClientLosesItsServerAfterFourSecondsInAMissionAndFortyElsewhere)
+{
+	Game_mode = GM_MULTIPLAYER;
+	Net_player = &Net_players[0];
+	Net_players[0].flags = NETINFO_FLAG_CONNECTED;
+	Net_players[1].flags = NETINFO_FLAG_CONNECTED | NETINFO_FLAG_AM_MASTER;
+	Netgame.server = &Net_players[1];
+	struct Case {
+		int game_state;
+		int silent_seconds;
+		bool dead;
+	};
+	const Case cases[] = {
+	    {NETGAME_STATE_IN_MISSION, 3, false}, {NETGAME_STATE_IN_MISSION, 5, true}, {NETGAME_STATE_PAUSED, 5, true},
+	    {NETGAME_STATE_FORMING, 5, false},    {NETGAME_STATE_FORMING, 41, true},
+	};
+	for (const Case& c : cases) {
+		Netgame.game_state = c.game_state;
+		Net_players[1].last_heard_time = timer_get_fixed_seconds() - i2f(c.silent_seconds);
+		EXPECT_EQ(multi_client_server_dead(), c.dead) << c.game_state << " " << c.silent_seconds;
+		EXPECT_EQ(multi_client_wait_on_server(), c.dead ? 0 : 2);
+	}
+
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	popup_set_headless_frame_budget(2);
+	Game_mode |= GM_IN_MISSION;
+	Netgame.game_state = NETGAME_STATE_IN_MISSION;
+	Net_players[1].last_heard_time = timer_get_fixed_seconds() - i2f(5);
+	multi_client_check_server();
+	EXPECT_TRUE(Netgame.flags & NETGAME_FLAG_SERVER_LOST);
+	EXPECT_TRUE(warnings.empty()) << "no popup in a mission";
+
+	Game_mode &= ~GM_IN_MISSION;
+	Netgame.game_state = NETGAME_STATE_FORMING;
+	Net_players[1].last_heard_time = timer_get_fixed_seconds() - i2f(41);
+	multi_client_check_server();
+	popup_set_headless_frame_budget(-1);
+	os::dialogs::set_warning_recorder(nullptr);
+	bool shown = false;
+	for (const std::string& w : warnings) {
+		shown = shown || w.find("Contact lost with server.") != std::string::npos;
+	}
+	EXPECT_TRUE(shown) << testing::PrintToString(warnings);
+	EXPECT_FALSE(Netgame.flags & NETGAME_FLAG_SERVER_LOST) << "cleared once the popup is gone";
+	multi_endgame_init();
 }
 
 } // namespace
