@@ -26,6 +26,7 @@
 #include "network/multi_join.h"
 #include "network/multi_options.h"
 #include "network/multi_ping.h"
+#include "network/multi_rate.h"
 #include "network/multi_signature.h"
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_game.h"
@@ -591,6 +592,7 @@ void multi_do_frame()
 	multi_io_send_buffered_packets();
 	multi_endgame_process();
 	multi_process_reliable_details();
+	multi_rate_process();
 	multi_process_incoming();
 	if (Net_player == nullptr) {
 		return;

@@ -24,6 +24,7 @@
 #include "network/multi_log.h"
 #include "network/multi_packets.h"
 #include "network/multi_ping.h"
+#include "network/multi_rate.h"
 #include "network/multimsgs.h"
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_io.h"
@@ -140,6 +141,7 @@ void multi_create_player(int net_player_num, player* pl, const char* name, net_a
 	*pl = player();
 	stuff_netplayer_info(&np, addr, ship_class < 0 ? 0 : ship_class, pl);
 	np.last_heard_time = timer_get_fixed_seconds();
+	multi_rate_reset(net_player_num);
 	np.reliable_socket = 0xFFFFFFFF;
 	np.s_info.init();
 	np.s_info.tracker_security_last = -1;

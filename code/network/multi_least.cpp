@@ -1,6 +1,5 @@
 #include "network/multi.h"
 #include "network/cvnet2.h"
-#include "network/multi_rate.h"
 #include "network/multi_pause.h"
 #include "network/multi_respawn.h"
 #include "globalincs/least_calls.h"
@@ -97,10 +96,6 @@ void multi_respawn_build_points()
 	least_calls::note("multi_respawn_build_points");
 }
 
-int multi_rate_add(int, const char*, int)
-{
-	return 0;
-}
 
 // Least form until the chat box and the in-mission message text land: the line goes to the log.
 void multi_display_chat_msg(const char* msg, int player_index, int add_id)

@@ -3,5 +3,4 @@
 
 int OO_update_index = -1;
 
-void multi_rate_display(int, int, int) {}
 

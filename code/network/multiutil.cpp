@@ -15,6 +15,7 @@
 #include "network/multi_join.h"
 #include "network/multi_kick.h"
 #include "network/multi_log.h"
+#include "network/multi_rate.h"
 #include "network/multi_respawn.h"
 #include "network/multi_team.h"
 #include "network/multimsgs_game.h"
@@ -438,6 +439,7 @@ void delete_player(int player_num, int kicked_reason)
 		multi_team_handle_drop();
 	}
 	multi_pinfo_notify_drop(&np);
+	multi_rate_reset(player_num);
 
 	if (callsign[0] != '\0') {
 		char line[CALLSIGN_LEN + 32];
