@@ -1,5 +1,6 @@
-// Traffic statistics by kind: records found by name ignoring case, at most 32 a slot, and the
-// means of the last five one-second and per-frame samples on a clock the test moves.
+// Traffic statistics by kind (records found by name ignoring case, at most 32 a slot, the means
+// of the last five one-second and per-frame samples) and the multiplayer mission clock, on a
+// clock the test moves.
 
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "io/timer.h"
 #include "network/multi_rate.h"
+#include "network/multi_time_manager.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ class RateTest : public testing::Test {
 		timer_set_counter_source(counter, 1000000);
 		timer_close();
 		timer_init();
+		timestamp_unpause(true);
 		timer_start_frame();
 		for (int i = 0; i < MAX_RATE_PLAYERS; ++i) {
 			multi_rate_reset(i);
@@ -88,6 +91,29 @@ TEST_F(RateTest, TheSecondMeanCoversTheLastFiveSeconds)
 		multi_rate_process();
 	}
 	EXPECT_FLOAT_EQ(Multi_rate[0][0].avg_frame, 40.0f);
+}
+
+TEST_F(RateTest, AJoinersMissionClockRunsOnFromTheServersOnce)
+{
+	multiplayer_timing_info t;
+	advance(10); // game time 0 is no moment
+	t.set_mission_start_time();
+	t.in_game_set_skip_time(12.5f);
+	t.in_game_set_skip_time(99.0f);
+	advance(2000);
+	t.update_current_time();
+	EXPECT_EQ(t.get_current_time(), 14500);
+	advance(500);
+	t.update_current_time();
+	EXPECT_EQ(t.get_last_time(), 14500);
+	EXPECT_EQ(t.get_current_time(), 15000);
+
+	EXPECT_TRUE(t.is_most_recent_frame(3, 10));
+	EXPECT_FALSE(t.is_most_recent_frame(3, 10));
+	EXPECT_TRUE(t.is_most_recent_frame(3, 11));
+	EXPECT_TRUE(t.is_most_recent_frame(4, 0)) << "each player has its own";
+	EXPECT_FALSE(t.is_most_recent_frame(-1, 50));
+	EXPECT_FALSE(t.is_most_recent_frame(12, 50));
 }
 
 } // namespace
