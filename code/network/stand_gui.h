@@ -29,5 +29,7 @@ void std_reset_standalone_gui();
 void std_reset_timestamps();
 void std_do_gui_frame();
 void std_add_ban(const char* callsign);
+// A multiplayer log line for the web interface's log.
+void std_debug_multilog_add_line(const char* line);
 bool std_player_is_banned(const char* callsign);
 void std_configLoaded(multi_global_options* options);

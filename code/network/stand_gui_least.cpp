@@ -32,6 +32,7 @@ void std_add_ban(const char* callsign)
 {
 	least_calls::notef("std_add_ban %s", callsign);
 }
+void std_debug_multilog_add_line(const char*) {}
 bool std_player_is_banned(const char*)
 {
 	return false;
