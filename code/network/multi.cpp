@@ -13,6 +13,7 @@
 #include "graphics/2d.h"
 #include "hud/hud.h"
 #include "mission/missiongoals.h"
+#include "mission/missionparse.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
 #include "localization/localize.h"
@@ -662,7 +663,9 @@ void standalone_main_init()
 	Netgame.security = 0;
 	Netgame.server_addr = Cvnet_my_addr;
 
+	The_mission.Reset();
 	multi_level_init();
+	multi_endgame_init();
 
 	// The server's pilot is the default one; it needs no file.
 	if (Player == nullptr) {
