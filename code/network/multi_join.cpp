@@ -13,6 +13,7 @@
 #include "gamesequence/gamesequence.h"
 #include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
+#include "hud/hudescort.h"
 #include "hud/hudmessage.h"
 #include "io/key.h"
 #include "io/timer.h"
@@ -159,6 +160,9 @@ void multi_create_player(int net_player_num, player* pl, const char* name, net_a
 	np.sv_last_pl = -1;
 	np.cl_bytes_recvd = 0;
 	np.cl_last_pl = -1;
+	if (in_mission_or_paused()) {
+		hud_escort_add_player(id);
+	}
 }
 
 // ---- Judging a join -----------------------------------------------------------------------------
