@@ -13,8 +13,11 @@
 #include "graphics/2d.h"
 #include "hud/hud.h"
 #include "mission/missiongoals.h"
+#include "mission/missionparse.h"
 #include "globalincs/systemvars.h"
 #include "io/timer.h"
+#include "localization/localize.h"
+#include "math/fix.h"
 #include "network/log_limiter.h"
 #include "network/cvnet2.h"
 #include "network/multi_endgame.h"
@@ -24,6 +27,7 @@
 #include "network/multi_join.h"
 #include "network/multi_options.h"
 #include "network/multi_ping.h"
+#include "network/multi_rate.h"
 #include "network/multi_signature.h"
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_game.h"
@@ -35,6 +39,7 @@
 #include "network/multiutil.h"
 #include "playerman/player.h"
 #include "playerman/players.h"
+#include "popup/popup.h"
 #include "vantor2/vantor2.h"
 
 #include <SDL.h>
@@ -136,7 +141,7 @@ struct packet_table {
 		}
 		// What the server announces about the world and the session: a client must never make
 		// the server obey these.
-		for (int t : {NETPLAYER_SLOT, FILE_SIG_REQUEST, JUMP_INTO_MISSION, REPAIR_INFO, CARGO_REVEALED,
+		for (int t : {FILE_SIG_REQUEST, JUMP_INTO_MISSION, REPAIR_INFO, CARGO_REVEALED,
 		              SHIELD_EXPLOSION, SUBSYSTEM_DESTROYED, DEBRIS_UPDATE, MISSION_GOAL_INFO, ASTEROID_INFO,
 		              PLAYER_PAIN, SUBSYSTEM_CARGO_REVEALED, PLAYER_SETTINGS, CLIENT_UPDATE, EVENT_UPDATE,
 		              SECONDARY_FIRED_SHIP, TURRET_FIRED, AI_INFO_UPDATE, CAMPAIGN_UPDATE, CAMPAIGN_INGAME_START,
@@ -155,7 +160,7 @@ struct packet_table {
 		}
 		types[MISSION_SYNC].direction = d::host_only;
 		// A standalone server relays what only the host can answer.
-		for (int t : {POST_SYNC_DATA, WSS_SLOTS_DATA, HOST_RESTR, COUNTDOWN}) {
+		for (int t : {POST_SYNC_DATA, WSS_SLOTS_DATA, HOST_RESTR, COUNTDOWN, NETPLAYER_SLOT}) {
 			types[t].direction = d::server_or_host;
 		}
 		types[SUBSYSTEM_DESTROYED].process = process_subsystem_destroyed_packet;
@@ -182,6 +187,12 @@ struct packet_table {
 		types[NETGAME_END_ERROR].process = process_netgame_end_error_packet;
 		types[BYTES_RECVD].process = process_bytes_recvd_packet;
 		types[HOST_RESTR].process = process_host_restr_packet;
+		types[NETPLAYER_SLOT].process = process_netplayer_slot_packet;
+		types[MISSION_REQUEST].process = process_mission_request_packet;
+		types[MISSION_ITEM].process = process_mission_item_packet;
+		types[PAUSE].process = process_multi_pause_packet;
+		types[WL_QUERY].process = process_wl_query_packet;
+		types[PLAYER_SETTINGS].process = process_player_settings_packet;
 	}
 };
 
@@ -531,17 +542,66 @@ bool due(time_t& stamp, int seconds)
 
 } // namespace
 
+bool multi_client_server_dead()
+{
+	if (Netgame.server == nullptr) {
+		return false;
+	}
+	const fix now = timer_get_fixed_seconds();
+	const fix last = Netgame.server->last_heard_time;
+	if (now < last) {
+		return false;
+	}
+	const bool in_mission = Netgame.game_state == NETGAME_STATE_IN_MISSION || Netgame.game_state == NETGAME_STATE_PAUSED;
+	return now - last > i2f(in_mission ? 4 : 40);
+}
+
+int multi_client_wait_on_server()
+{
+	return multi_client_server_dead() ? 0 : 2;
+}
+
+void multi_client_check_server()
+{
+	static int check_count = 0;
+	if (!MULTIPLAYER_CLIENT || check_count != 0 || Netgame.server == nullptr) {
+		return;
+	}
+	++check_count;
+	if (multi_client_server_dead()) {
+		Netgame.flags |= NETGAME_FLAG_SERVER_LOST;
+	} else {
+		Netgame.flags &= ~NETGAME_FLAG_SERVER_LOST;
+	}
+	// In a mission the flag alone tells the game; the flight goes on.
+	if ((Netgame.flags & NETGAME_FLAG_SERVER_LOST) && !(Game_mode & GM_IN_MISSION) && !popup_active()) {
+		const int choice = popup_till_condition(multi_client_wait_on_server, XSTR("Cancel", 641), "%s",
+		                                        XSTR("Contact lost with server.  Stopping simulation until contact "
+		                                             "reestablished.  Press Cancel to exit game.",
+		                                             642));
+		if (choice == 0 || choice == 1) {
+			multi_quit_game(false, MULTI_END_NOTIFY_NONE, MULTI_END_ERROR_CONTACT_LOST);
+		}
+		Netgame.flags &= ~NETGAME_FLAG_SERVER_LOST;
+	}
+	--check_count;
+}
+
 void multi_do_frame()
 {
 	CVNET_TOP_LAYER_PROCESS();
 	multi_io_send_buffered_packets();
 	multi_endgame_process();
 	multi_process_reliable_details();
+	multi_rate_process();
 	multi_process_incoming();
 	if (Net_player == nullptr) {
 		return;
 	}
 	const bool server = MULTIPLAYER_MASTER;
+	if (!server && MULTI_CONNECTED(*Net_player)) {
+		multi_client_check_server();
+	}
 	if (due(Next_ping_time, 2)) {
 		if (server) {
 			send_netplayer_update_packet(nullptr);
@@ -603,7 +663,9 @@ void standalone_main_init()
 	Netgame.security = 0;
 	Netgame.server_addr = Cvnet_my_addr;
 
+	The_mission.Reset();
 	multi_level_init();
+	multi_endgame_init();
 
 	// The server's pilot is the default one; it needs no file.
 	if (Player == nullptr) {
@@ -697,10 +759,8 @@ void multi_standalone_postgame_do()
 	if (Netgame.game_state == NETGAME_STATE_DEBRIEF) {
 		return;
 	}
-	for (const net_player& np : Net_players) {
-		if (&np != Net_player && MULTI_CONNECTED(np) && np.state != NP_STATE_DEBRIEF) {
-			return;
-		}
+	if (!multi_netplayer_state_check(NP_STATE_DEBRIEF, true)) {
+		return;
 	}
 	Netgame.game_state = NETGAME_STATE_DEBRIEF;
 	send_netgame_update_packet();

@@ -5,8 +5,13 @@
 
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "controlconfig/controlsconfig_screen.h"
 #include "hud/hudconfig.h"
+#include "hud/hudmessage.h"
 #include "localization/localize.h"
+#include "menuui/optionsmenu.h"
+#include "mission/missiongoals_screen.h"
+#include "mission/missionhotkey.h"
 #include "network/cvnet2.h"
 #include "network/multi.h"
 #include "network/multi_join.h"
@@ -18,6 +23,9 @@
 #include "osapi/outwnd.h"
 #include "physics/physics.h"
 #include "playerman/player.h"
+#include "ship/afterburner.h"
+#include "ship/ship.h"
+#include "ship/shipfx.h"
 #include "popup/popup.h"
 #include "vantor2/vantor2.h"
 
@@ -202,6 +210,7 @@ void multi_endgame_process()
 		return;
 	}
 	Multi_endgame_processing = 1;
+	multi_endgame_check_for_warpout();
 	if (am_server() && Multi_endgame_server_waiting && !popup_active()) {
 		if (!multi_endgame_server_ok_to_leave()) {
 			if (Game_mode & GM_STANDALONE_SERVER) {
@@ -338,5 +347,105 @@ void multi_eval_socket_error(unsigned int sock, int error)
 	default:
 		nprintf(("Network", "Error %d received on reliable socket -- ignoring\n", error));
 		return;
+	}
+}
+
+// ---- The end of a mission -----------------------------------------------------------------------
+
+void multi_handle_sudden_mission_end()
+{
+	// A standalone server types no chat.
+	if (am_server() && Net_player != nullptr && !(Net_player->flags & NETINFO_FLAG_GAME_HOST) &&
+	    (Game_mode & GM_MULTIPLAYER)) {
+		return;
+	}
+	multi_msg_text_flush();
+}
+
+void multi_warpout_all_players()
+{
+	if (Net_player == nullptr || (Net_player->flags & NETINFO_FLAG_WARPED_OUT)) {
+		return;
+	}
+	if (!(Game_mode & GM_STANDALONE_SERVER) && Player_obj != nullptr) {
+		afterburners_stop(Player_obj);
+	}
+	for (net_player& np : Net_players) {
+		if (&np == Net_player || !MULTI_CONNECTED(np) || np.m_player == nullptr) {
+			continue;
+		}
+		const int objnum = np.m_player->objnum;
+		if (objnum < 0 || objnum >= MAX_OBJECTS || Objects[objnum].type != OBJ_SHIP) {
+			continue;
+		}
+		object* objp = &Objects[objnum];
+		obj_set_flags(objp, objp->flags - Object::Object_Flags::Collides);
+		shipfx_warpout_start(objp);
+	}
+	Net_player->flags |= NETINFO_FLAG_WARPED_OUT;
+
+	const bool watching = (Net_player->flags & (NETINFO_FLAG_IS_OBSERVER | NETINFO_FLAG_RESPAWNING)) != 0;
+	const bool can_warp = Player_obj == nullptr || Player_obj->type != OBJ_SHIP || Player_obj->instance < 0 ||
+	                      Player_obj->instance >= MAX_SHIPS || ship_can_warp_full_check(&Ships[Player_obj->instance]);
+	if (!watching && can_warp) {
+		if (Player_obj != nullptr) {
+			obj_set_flags(Player_obj, Player_obj->flags - Object::Object_Flags::Collides);
+			Player_obj->phys_info.flags &= ~PHYS_GLIDING;
+		}
+		gameseq_post_event(GS_EVENT_PLAYER_WARPOUT_START_FORCED);
+		return;
+	}
+	multi_handle_sudden_mission_end();
+	gameseq_post_event((Netgame.type_flags & NETGAME_TYPE_DOGFIGHT) ? GS_EVENT_MULTI_DOGFIGHT_DEBRIEF : GS_EVENT_DEBRIEF);
+}
+
+void multi_endgame_check_for_warpout()
+{
+	if (Net_player == nullptr || !(Net_player->flags & NETINFO_FLAG_WARPED_OUT) || !(Game_mode & GM_IN_MISSION) ||
+	    (Netgame.game_state != NETGAME_STATE_ENDGAME && Netgame.game_state != NETGAME_STATE_DEBRIEF)) {
+		return;
+	}
+	const bool stuck = popupdead_is_active() || (Net_player->flags & (NETINFO_FLAG_RESPAWNING | NETINFO_FLAG_IS_OBSERVER));
+	if (!stuck) {
+		return;
+	}
+	multi_handle_state_special();
+	send_debrief_event();
+	multi_msg_text_flush();
+}
+
+void multi_handle_state_special()
+{
+	popup_kill_any_active();
+	if (popupdead_is_active()) {
+		popupdead_close();
+	}
+	multi_pinfo_popup_kill();
+	for (int depth = 0; depth <= gameseq_get_depth(); ++depth) {
+		switch (gameseq_get_state(depth)) {
+		case GS_STATE_OPTIONS_MENU:
+			options_cancel_exit();
+			break;
+		case GS_STATE_HUD_CONFIG:
+			hud_config_cancel(true);
+			break;
+		case GS_STATE_CONTROL_CONFIG:
+			control_config_cancel_exit(false);
+			break;
+		case GS_STATE_MISSION_LOG_SCROLLBACK:
+			hud_scrollback_exit();
+			break;
+		case GS_STATE_SHOW_GOALS:
+			mission_goal_exit();
+			break;
+		case GS_STATE_HOTKEY_SCREEN:
+			mission_hotkey_exit();
+			break;
+		case GS_STATE_MULTI_PAUSED:
+			gameseq_pop_state();
+			break;
+		default:
+			break;
+		}
 	}
 }

@@ -47,5 +47,21 @@ const char* multi_endgame_popup_text(int notify_code, int error_code, int wsa_er
 // Reacts to an error number the reliable layer met on a socket.
 void multi_eval_socket_error(unsigned int sock, int error);
 
+// The end of a mission for everyone: every ship of a player warps out, once per mission; a local
+// player that cannot warp goes straight to the debriefing.
+void multi_warpout_all_players();
+// Each endgame step: a player who warped out while dead, respawning or observing goes to the
+// debriefing.
+void multi_endgame_check_for_warpout();
+// Closes the popups and cancels the screens that must not outlive the mission.
+void multi_handle_state_special();
+
+// A client's watch on its server: dead once unheard for 4 s in a mission (paused included), 40 s
+// elsewhere. Outside a mission the loss stops the game under a popup until contact returns or
+// the player gives up.
+bool multi_client_server_dead();
+int multi_client_wait_on_server();
+void multi_client_check_server();
+
 // The headless server goes back to waiting for a host once a game ends.
 void multi_standalone_reset_all();

@@ -1,25 +1,38 @@
 #include "network/multi_join.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+// Before the packet types: one of them shares a name with a word of the model and sound layers.
+#include "object/object.h"
+#include "ship/ship.h"
+#include "sound/sound.h"
+
 #include "cmdline/cmdline.h"
 #include "gamesequence/gamesequence.h"
+#include "gamesnd/gamesnd.h"
 #include "globalincs/systemvars.h"
+#include "hud/hudescort.h"
 #include "hud/hudmessage.h"
 #include "io/key.h"
 #include "io/timer.h"
+#include "localization/localize.h"
 #include "network/cvnet2.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_kvn.h"
+#include "network/multi_log.h"
 #include "network/multi_packets.h"
 #include "network/multi_ping.h"
+#include "network/multi_rate.h"
+#include "network/multimsgs.h"
 #include "network/multimsgs_chat.h"
 #include "network/multimsgs_io.h"
 #include "network/multimsgs_lobby.h"
 #include "network/multiui.h"
 #include "network/multiutil.h"
+#include "network/stand_gui.h"
 #include "playerman/players.h"
 #include "popup/popup.h"
 #include "vantor2/vantor2.h"
@@ -129,6 +142,7 @@ void multi_create_player(int net_player_num, player* pl, const char* name, net_a
 	*pl = player();
 	stuff_netplayer_info(&np, addr, ship_class < 0 ? 0 : ship_class, pl);
 	np.last_heard_time = timer_get_fixed_seconds();
+	multi_rate_reset(net_player_num);
 	np.reliable_socket = 0xFFFFFFFF;
 	np.s_info.init();
 	np.s_info.tracker_security_last = -1;
@@ -146,9 +160,73 @@ void multi_create_player(int net_player_num, player* pl, const char* name, net_a
 	np.sv_last_pl = -1;
 	np.cl_bytes_recvd = 0;
 	np.cl_last_pl = -1;
+	if (in_mission_or_paused()) {
+		hud_escort_add_player(id);
+	}
 }
 
 // ---- Judging a join -----------------------------------------------------------------------------
+
+namespace {
+
+// A joiner refused because the game is under way: the players hear of it, unless the game has a
+// password (its name would tell who is guessing).
+void tell_of_refused_joiner(const char* callsign)
+{
+	if (Netgame.mode == NETGAME_MODE_PASSWORD || Net_player == nullptr) {
+		return;
+	}
+	char text[CALLSIGN_LEN + 40];
+	std::snprintf(text, sizeof text, XSTR("%s has tried to join!", 719), callsign);
+	switch (Netgame.game_state) {
+	case NETGAME_STATE_BRIEFING:
+	case NETGAME_STATE_PAUSED:
+	case NETGAME_STATE_DEBRIEF:
+	case NETGAME_STATE_MISSION_SYNC:
+		send_game_chat_packet(Net_player, text, CHAT_MODE_ALL, nullptr, nullptr, 1);
+		multi_display_chat_msg(text, 0, 0);
+		break;
+	case NETGAME_STATE_IN_MISSION:
+		if (standalone()) {
+			if (Netgame.host != nullptr) {
+				send_game_chat_packet(Net_player, text, CHAT_MODE_TARGET, Netgame.host, nullptr, 1);
+			}
+		} else {
+			snd_play(gamesnd_get_game_sound(gamesnd_of(GameSounds::CUE_VOICE)));
+			HUD_sourced_printf(HUD_SOURCE_HIDDEN, "%s", text);
+		}
+		break;
+	default:
+		break;
+	}
+}
+
+} // namespace
+
+void multi_player_ships_available(int* team_0, int* team_1)
+{
+	int counts[2] = {0, 0};
+	// Ships created this frame are in the world as well.
+	for (object* list : {&obj_used_list, &obj_create_list}) {
+		for (object* objp = GET_FIRST(list); objp != END_OF_LIST(list); objp = GET_NEXT(objp)) {
+			if (objp->type != OBJ_SHIP || objp->flags[Object::Object_Flags::Should_be_dead] ||
+			    !objp->flags[Object::Object_Flags::Could_be_player] || objp->instance < 0 ||
+			    objp->instance >= MAX_SHIPS) {
+				continue;
+			}
+			const int team = multi_ts_get_team(Ships[objp->instance].ship_name);
+			if (team == 0 || team == 1) {
+				++counts[team];
+			}
+		}
+	}
+	if (team_0 != nullptr) {
+		*team_0 = counts[0];
+	}
+	if (team_1 != nullptr) {
+		*team_1 = counts[1];
+	}
+}
 
 int multi_eval_join_request(join_request* jr, net_addr* addr)
 {
@@ -158,6 +236,7 @@ int multi_eval_join_request(join_request* jr, net_addr* addr)
 	const bool observer = (jr->flags & JOIN_FLAG_AS_OBSERVER) != 0;
 	const bool forming = Netgame.game_state == NETGAME_STATE_FORMING;
 	if (!forming && !(Netgame.game_state == NETGAME_STATE_IN_MISSION && Cmdline_ingamejoin)) {
+		tell_of_refused_joiner(jr->callsign);
 		return DENY_BAD_STATE;
 	}
 	if (standalone() && multi_num_players() == 0) {
@@ -194,6 +273,22 @@ int multi_eval_join_request(join_request* jr, net_addr* addr)
 	}
 	if (!forming && (Netgame.type_flags & NETGAME_TYPE_WINGLADDER)) {
 		return DENY_WINGLADDER_IN_PROGRESS;
+	}
+	if (standalone() && std_player_is_banned(jr->callsign)) {
+		char text[64];
+		cvnet_addr_to_string(addr, text, sizeof text);
+		char line[256];
+		std::snprintf(line, sizeof line, "Banned user %s with IP: %s attempted to join server", jr->callsign, text);
+		ml_string(line, 1);
+		return DENY_BANNED;
+	}
+	if (in_mission_or_paused() && !observer) {
+		int team_0 = 0;
+		int team_1 = 0;
+		multi_player_ships_available(&team_0, &team_1);
+		if (team_0 == 0 && team_1 == 0) {
+			return DENY_FULL;
+		}
 	}
 	if (Netgame.flags & NETGAME_FLAG_INGAME_JOINING) {
 		return DENY_INGAME_BUSY;

@@ -36,6 +36,8 @@ struct player;
 #define ACCEPT_CLIENT (1 << 3)
 
 int multi_eval_join_request(join_request* jr, net_addr* addr);
+// Ships in the world a player may take over, by team.
+void multi_player_ships_available(int* team_0, int* team_1);
 void multi_process_valid_join_request(join_request* jr, net_addr* who_from, int ingame_join_team);
 
 // Slots and pilot records.

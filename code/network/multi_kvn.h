@@ -8,6 +8,9 @@ extern char Multi_tracker_passwd[MULTI_TRACKER_STRING_LEN + 1];
 extern char Multi_tracker_squad_name[MULTI_TRACKER_STRING_LEN + 1];
 extern int Multi_tracker_id; // -1: not logged in
 
+// A standalone server checks a squad-competition match code with the tracker and answers its host.
+void multi_wl_std_query(const char* match_code);
+
 // Whether the tracker accepts the local table files.
 bool multi_vt_tracker_validate_game_data();
 

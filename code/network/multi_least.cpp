@@ -1,6 +1,7 @@
 #include "network/multi.h"
 #include "network/cvnet2.h"
-#include "network/multi_rate.h"
+#include "network/multi_pause.h"
+#include "network/multi_respawn.h"
 #include "globalincs/least_calls.h"
 #include "network/multiutil.h"
 #include "network/multimsgs_game.h"
@@ -28,6 +29,18 @@ bool multi_ignore_controls(int)
 void multi_respawn_normal() {}
 void multi_respawn_observer() {}
 void multi_respawn_check(object*)
+{
+	LEAST_CALL();
+}
+void multi_respawn_player_leave(net_player*)
+{
+	LEAST_CALL();
+}
+void multi_untag_player_ships()
+{
+	LEAST_CALL();
+}
+void multi_pause_server_eval_request(net_player*, int)
 {
 	LEAST_CALL();
 }
@@ -83,22 +96,6 @@ void multi_respawn_build_points()
 	least_calls::note("multi_respawn_build_points");
 }
 
-int multi_rate_add(int, const char*, int)
-{
-	return 0;
-}
-
-// Least form until slot teardown lands: the socket closes and the slot empties.
-void delete_player(int player_num, int)
-{
-	if (player_num < 0 || player_num >= MAX_PLAYERS || !MULTI_CONNECTED(Net_players[player_num])) {
-		return;
-	}
-	net_player& np = Net_players[player_num];
-	nprintf(("Network", "Deleting player %s\n", np.m_player != nullptr ? np.m_player->callsign : "?"));
-	cvnet_rel_close_socket(np.reliable_socket);
-	np.init();
-}
 
 // Least form until the chat box and the in-mission message text land: the line goes to the log.
 void multi_display_chat_msg(const char* msg, int player_index, int add_id)

@@ -9,6 +9,7 @@
 #include "globalincs/systemvars.h"
 #include "globalincs/version.h"
 #include "network/multi.h"
+#include "network/stand_gui.h"
 #include "parse/generic_log.h"
 
 bool Multi_cfg_missing = true;
@@ -101,5 +102,8 @@ void ml_string(const char* text, int add_time)
 	}
 	line += text;
 	log_string(LOGFILE_MULTI_LOG, line.c_str(), 0);
+	if (Game_mode & GM_STANDALONE_SERVER) {
+		std_debug_multilog_add_line(line.c_str());
+	}
 	nprintf(("multilog", "%s\n", line.c_str()));
 }

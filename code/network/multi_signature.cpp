@@ -88,6 +88,36 @@ void multi_set_network_signature(ushort signature, int what_kind)
 	*r->counter = signature;
 }
 
+namespace {
+
+object* find_in(object* list, ushort net_signature)
+{
+	for (object* objp = GET_FIRST(list); objp != END_OF_LIST(list); objp = GET_NEXT(objp)) {
+		if (objp->net_signature == net_signature) {
+			return objp;
+		}
+	}
+	return nullptr;
+}
+
+// Where each number was last found, so that a lookup does not walk the whole pool. An entry is
+// only a hint: it is used while its object still carries the number.
+struct signature_hint {
+	short objnum = -1;
+	bool in_used_list = false;
+};
+signature_hint Signature_hints[65536];
+
+object* remember(ushort net_signature, object* objp, bool in_used_list)
+{
+	if (objp != nullptr) {
+		Signature_hints[net_signature] = {static_cast<short>(objp - Objects), in_used_list};
+	}
+	return objp;
+}
+
+} // namespace
+
 // The used list first: a number reused while its old object is still on its way out names the
 // object that is in play.
 object* multi_get_network_object(ushort net_signature)
@@ -95,12 +125,22 @@ object* multi_get_network_object(ushort net_signature)
 	if (net_signature == 0) {
 		return nullptr;
 	}
-	for (object* list : {&obj_used_list, &obj_create_list}) {
-		for (object* objp = GET_FIRST(list); objp != END_OF_LIST(list); objp = GET_NEXT(objp)) {
-			if (objp->net_signature == net_signature) {
+	const signature_hint hint = Signature_hints[net_signature];
+	if (hint.objnum >= 0) {
+		object* objp = &Objects[hint.objnum];
+		if (objp->type != OBJ_NONE && objp->net_signature == net_signature) {
+			if (hint.in_used_list) {
 				return objp;
 			}
+			// Found among the just created: one in play with the same number still goes first.
+			if (object* used = find_in(&obj_used_list, net_signature)) {
+				return remember(net_signature, used, true);
+			}
+			return objp;
 		}
 	}
-	return nullptr;
+	if (object* used = find_in(&obj_used_list, net_signature)) {
+		return remember(net_signature, used, true);
+	}
+	return remember(net_signature, find_in(&obj_create_list, net_signature), false);
 }

@@ -1,11 +1,13 @@
 // Voice chat until its layer lands: nothing records, so the microphone test is refused.
 
+#include "network/multi.h"
 #include "network/multi_voice.h"
 
 int Multi_voice_can_record = 0;
 int Multi_voice_local_prefs = static_cast<int>(0xffffffffu);
 
 void multi_voice_init() {}
+void multi_voice_close() {}
 void multi_voice_set_prefs(int prefs)
 {
 	Multi_voice_local_prefs = prefs;

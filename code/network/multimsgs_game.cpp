@@ -8,6 +8,7 @@
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
 #include "hud/hudmessage.h"
+#include "localization/localize.h"
 #include "network/multi.h"
 #include "network/multi_endgame.h"
 #include "network/multi_join.h"
@@ -19,6 +20,7 @@
 #include "network/multimsgs_lobby.h"
 #include "network/multiui.h"
 #include "network/multiutil.h"
+#include "object/object.h"
 #include "osapi/outwnd.h"
 #include "playerman/player.h"
 #include "vantor2/vantor2.h"
@@ -399,6 +401,166 @@ void process_netplayer_update_packet(ubyte* data, header* hinfo)
 	}
 }
 
+// ---- NETPLAYER_SLOT -----------------------------------------------------------------------------
+
+void send_netplayer_slot_packet()
+{
+	if (Net_player == nullptr || !MULTI_CONNECTED(*Net_player)) {
+		return;
+	}
+	packet_writer p(NETPLAYER_SLOT);
+	for (const net_player& np : Net_players) {
+		const bool plays = !(np.flags & NETINFO_FLAG_AM_MASTER) || (np.flags & NETINFO_FLAG_GAME_HOST);
+		if (!MULTI_CONNECTED(np) || (np.flags & NETINFO_FLAG_IS_OBSERVER) || !plays) {
+			continue;
+		}
+		const int objnum = np.m_player != nullptr ? np.m_player->objnum : -1;
+		p.u8(0xFF);
+		p.pid(np.player_id);
+		p.sig(objnum >= 0 && objnum < MAX_OBJECTS ? Objects[objnum].net_signature : 0);
+		p.i16(static_cast<short>(np.p_info.ship_class));
+		p.i8(static_cast<char>(np.p_info.ship_index));
+	}
+	p.u8(0);
+	if (am_server()) {
+		multi_io_send_to_all_reliable(p.data(), p.size());
+	} else {
+		multi_io_send_reliable(Net_player, p.data(), p.size());
+	}
+}
+
+void process_netplayer_slot_packet(ubyte* data, header* hinfo)
+{
+	struct record {
+		short id;
+		ushort sig;
+		int ship_class;
+		int ship_index;
+	};
+	record records[MAX_PLAYERS];
+	int count = 0;
+	packet_reader in(data, hinfo);
+	ubyte marker = in.u8();
+	while (marker == 0xFF && in.ok()) {
+		record r;
+		r.id = in.pid();
+		r.sig = in.sig();
+		r.ship_class = in.i16();
+		r.ship_index = in.i8();
+		if (!in.ok()) {
+			break;
+		}
+		// More records than slots can only repeat players.
+		if (count < MAX_PLAYERS) {
+			records[count++] = r;
+		}
+		marker = in.u8();
+	}
+	if (!in.finish(hinfo) || marker != 0 || Net_player == nullptr) {
+		return;
+	}
+	multi_untag_player_ships();
+	const bool standalone = (Game_mode & GM_STANDALONE_SERVER) != 0;
+	for (int i = 0; i < count; ++i) {
+		const record& r = records[i];
+		const int slot = find_player_index(r.id);
+		if (slot < 0) {
+			nprintf(("Network", "Error looking up player for object/slot assignment!!\n"));
+			continue;
+		}
+		if (standalone && slot == 0) {
+			continue;
+		}
+		// A signature naming no ship is the peer's error: the record is dropped, the game goes on.
+		object* objp = multi_get_network_object(r.sig);
+		if (objp == nullptr || objp->type != OBJ_SHIP) {
+			nprintf(("Network", "Could not retrieve net object for signature %d!\n", r.sig));
+			continue;
+		}
+		multi_assign_player_ship(slot, objp, r.ship_class);
+		Net_players[slot].p_info.ship_index = r.ship_index;
+		objp->flags.remove(Object::Object_Flags::Could_be_player);
+		objp->flags.set(Object::Object_Flags::Player_ship);
+	}
+	if (standalone) {
+		send_netplayer_slot_packet();
+	}
+	Net_player->state = NP_STATE_SLOT_ACK;
+	send_netplayer_update_packet(nullptr);
+}
+
+// ---- PLAYER_SETTINGS ----------------------------------------------------------------------------
+
+void send_player_settings_packet(net_player* pl)
+{
+	if (!am_server()) {
+		return;
+	}
+	packet_writer p(PLAYER_SETTINGS);
+	for (const net_player& np : Net_players) {
+		if (!MULTI_CONNECTED(np)) {
+			continue;
+		}
+		p.u8(0);
+		p.pid(np.player_id);
+		p.i32(np.p_info.team);
+		p.i8(static_cast<char>(np.p_info.ship_index));
+		p.i16(static_cast<short>(np.p_info.ship_class));
+	}
+	p.u8(0xFF);
+	if (pl == nullptr) {
+		multi_io_send_to_all_reliable(p.data(), p.size());
+	} else {
+		multi_io_send_reliable(pl, p.data(), p.size());
+	}
+}
+
+void process_player_settings_packet(ubyte* data, header* hinfo)
+{
+	struct record {
+		short id;
+		int team;
+		int ship_index;
+		int ship_class;
+	};
+	record records[MAX_PLAYERS];
+	int count = 0;
+	packet_reader in(data, hinfo);
+	ubyte marker = in.u8();
+	while (marker == 0 && in.ok()) {
+		record r;
+		r.id = in.pid();
+		r.team = in.i32();
+		r.ship_index = in.i8();
+		r.ship_class = in.i16();
+		if (!in.ok()) {
+			break;
+		}
+		if (count < MAX_PLAYERS) {
+			records[count++] = r;
+		}
+		marker = in.u8();
+	}
+	if (!in.finish(hinfo) || marker != 0xFF || Net_player == nullptr) {
+		return;
+	}
+	for (int i = 0; i < count; ++i) {
+		const int slot = find_player_index(records[i].id);
+		if (slot < 0) {
+			continue;
+		}
+		net_player_info& info = Net_players[slot].p_info;
+		info.team = records[i].team;
+		info.ship_index = records[i].ship_index;
+		info.ship_class = records[i].ship_class;
+	}
+	if (!(Game_mode & GM_IN_MISSION)) {
+		Net_player->state = NP_STATE_READY_TO_ENTER;
+		send_netplayer_update_packet(nullptr);
+	}
+	multi_common_add_text(XSTR("Received player settings packet\n", 721), 1);
+}
+
 // ---- HOST_CAPTAIN_CHANGE ------------------------------------------------------------------------
 
 void send_host_captain_change_packet(short player_id, bool captain_change)
@@ -489,8 +651,10 @@ void process_bytes_recvd_packet(ubyte* data, header* hinfo)
 	net_player& np = Net_players[slot];
 	np.cl_bytes_recvd = bytes;
 	// With nothing sent since the last report there is no loss to tell.
+	// A count past what was sent is the peer's error, not a negative loss the int cannot hold.
 	if (bytes >= 0 && np.sv_bytes_sent > 0) {
-		np.sv_last_pl = static_cast<int>(100.0f * (1.0f - static_cast<float>(bytes) / static_cast<float>(np.sv_bytes_sent)));
+		const int64_t lost = std::max<int64_t>(0, static_cast<int64_t>(np.sv_bytes_sent) - bytes);
+		np.sv_last_pl = static_cast<int>(lost * 100 / np.sv_bytes_sent);
 		np.sv_bytes_sent = 0;
 	}
 }

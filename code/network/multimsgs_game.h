@@ -47,6 +47,10 @@ void send_netgame_update_packet(net_player* pl = nullptr, bool interval = false)
 void send_host_captain_change_packet(short player_id, bool captain_change);
 void send_netgame_end_error_packet(int notify_code, int err_code);
 void send_bytes_recvd_packet(net_player* pl);
+// The ship each player flies: the server to all, the host of a standalone server to its server.
+void send_netplayer_slot_packet();
+// Every player's team, slot and ship class: the server to pl, or to all when pl is null.
+void send_player_settings_packet(net_player* pl = nullptr);
 
 void process_game_query(ubyte* data, header* hinfo);
 void process_game_active_packet(ubyte* data, header* hinfo);
@@ -56,6 +60,8 @@ void process_netplayer_update_packet(ubyte* data, header* hinfo);
 void process_host_captain_change_packet(ubyte* data, header* hinfo);
 void process_netgame_end_error_packet(ubyte* data, header* hinfo);
 void process_bytes_recvd_packet(ubyte* data, header* hinfo);
+void process_netplayer_slot_packet(ubyte* data, header* hinfo);
+void process_player_settings_packet(ubyte* data, header* hinfo);
 
 // The game list learns of an announced game.
 void multi_update_active_games(active_game* ag);

@@ -66,12 +66,28 @@ void multi_sync_do() { least_calls::note("multi_sync_do"); }
 void multi_sync_close(bool) { least_calls::note("multi_sync_close"); }
 void multi_ts_init() { least_calls::note("multi_ts_init"); }
 void multi_ts_do() { least_calls::note("multi_ts_do"); }
+std::vector<multi_create_info> Multi_create_mission_list;
+std::vector<multi_create_info> Multi_create_campaign_list;
+void multi_create_setup_list_data(int) { least_calls::note("multi_create_setup_list_data"); }
+void multi_msg_text_flush() { least_calls::note("multi_msg_text_flush"); }
+void multi_pinfo_popup_kill() { least_calls::note("multi_pinfo_popup_kill"); }
+int multi_ts_get_team(const char*)
+{
+	return 0;
+}
+void multi_common_add_text(const char* text, int)
+{
+	least_calls::notef("multi_common_add_text %s", text != nullptr ? text : "");
+}
+void multi_ts_handle_player_drop() { least_calls::note("multi_ts_handle_player_drop"); }
+void multi_pinfo_notify_drop(net_player*) { least_calls::note("multi_pinfo_notify_drop"); }
 void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }
 void multi_df_debrief_do() { least_calls::note("multi_df_debrief_do"); }
 void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close"); }
 void multi_join_eval_pong(net_addr*, fix) { least_calls::note("multi_join_eval_pong"); }
 void multi_debrief_server_left() { least_calls::note("multi_debrief_server_left"); }
 void multi_common_unload_palette() {}
+void multi_unload_common_icons() {}
 void multi_create_list_load_missions() { least_calls::note("multi_create_list_load_missions"); }
 void multi_create_list_load_campaigns() { least_calls::note("multi_create_list_load_campaigns"); }
 std::string Multi_netgame_common_description;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "globalincs/pstypes.h"
 
 // The multiplayer screens: the least the game shell calls until they land. api_access: run for
@@ -37,6 +39,33 @@ void multi_sync_close(bool api_access);
 
 void multi_ts_init();
 void multi_ts_do();
+// An entry of the create-game screen's mission and campaign lists.
+struct multi_create_info {
+	char filename[32] = {};
+	char name[32] = {};
+	int flags = 0;
+	uint respawn = 0;
+	ubyte max_players = 0;
+	char valid_status = 0;
+};
+extern std::vector<multi_create_info> Multi_create_mission_list;
+extern std::vector<multi_create_info> Multi_create_campaign_list;
+// Rebuilds the list the create-game screen shows (-1: the current one).
+void multi_create_setup_list_data(int mode);
+
+// The team (0 or 1) the team selection gives the ship of that name.
+int multi_ts_get_team(const char* ship_name);
+
+// Drops the chat line being typed in a mission, and closes the player-info popup.
+void multi_msg_text_flush();
+void multi_pinfo_popup_kill();
+
+// A line in the common text area of the multiplayer screens.
+void multi_common_add_text(const char* text, int auto_scroll);
+// A player left: the team-select screen and the player-info popup forget it.
+struct net_player;
+void multi_ts_handle_player_drop();
+void multi_pinfo_notify_drop(net_player* p);
 
 void multi_df_debrief_init(bool api_access);
 void multi_df_debrief_do();

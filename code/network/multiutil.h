@@ -36,6 +36,35 @@ void multi_oo_send_changed_object(object* objp);
 // index from the network never reads past the list.
 ship_subsys* multi_get_indexed_subsys(ship* shipp, int index);
 
+// Slots found by what the player flies or by callsign (connected slots only), or -1. By ship
+// name, inc_respawning also finds a player whose ship waits to arrive.
+class p_object;
+int multi_find_player_by_signature(int signature);
+int multi_find_player_by_net_signature(ushort net_signature);
+int multi_find_player_by_parse_object(const p_object* p_objp);
+int multi_find_player_by_ship_name(const char* ship_name, bool inc_respawning = false);
+// (slot, ship index) of the player with the callsign (case matters); with requires_ship only a
+// player flying a ship matches. (-1, -1) when none does.
+struct multi_player_ship_match {
+	int np_index = -1;
+	int ship_index = -1;
+};
+multi_player_ship_match multi_find_player_by_callsign(const char* callsign, bool requires_ship = false);
+
+// Whether every other connected player is in one of the states, or has one of the flag bits;
+// ignore_standalone skips a server that is not the host. True with no other players.
+bool multi_netplayer_state_check(int state, bool ignore_standalone = false);
+bool multi_netplayer_state_check2(int state1, int state2, bool ignore_standalone = false);
+bool multi_netplayer_state_check3(int state1, int state2, int state3, bool ignore_standalone = false);
+bool multi_netplayer_flag_check(int flags, bool ignore_standalone = false);
+
+// Clears every ship's mark of being flown by a player, before the marks are handed out anew.
+void multi_untag_player_ships();
+// Gives the ship to the player of the slot (the local player flies it); the slot must be connected.
+void multi_assign_player_ship(int net_player_num, object* objp, int ship_class);
+// A player's ship stays in the world as an AI ship that may become a player's again.
+void multi_make_player_ai(object* pobj);
+
 // Empties a player's slot; kicked_reason is passed on to the others, -1 when not kicked.
 void delete_player(int player_num, int kicked_reason = -1);
 

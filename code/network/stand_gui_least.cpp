@@ -11,6 +11,8 @@ void std_multi_set_standalone_missiontime(float) {}
 void std_init_standalone() {}
 void std_deinit_standalone() {}
 void std_update_player_ping(net_player*) {}
+void std_remove_player(net_player*) {}
+void std_connect_set_connect_count() {}
 
 void std_debug_set_standalone_state_string(const char*) {}
 
@@ -29,6 +31,11 @@ void std_do_gui_frame() {}
 void std_add_ban(const char* callsign)
 {
 	least_calls::notef("std_add_ban %s", callsign);
+}
+void std_debug_multilog_add_line(const char*) {}
+bool std_player_is_banned(const char*)
+{
+	return false;
 }
 void std_configLoaded(multi_global_options*)
 {

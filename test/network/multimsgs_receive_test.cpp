@@ -252,4 +252,38 @@ TEST(NetworkObjectLookup, ZeroNamesNoObject)
 	obj_delete_all();
 }
 
+// The lookup remembers where a number was found; the hint never outlives its object, and an
+// object in play still goes before a just created one with the same number.
+TEST(NetworkObjectLookup, AReusedNumberNamesTheObjectInPlayUntilItIsGone)
+{
+	obj_init();
+	const int old_obj = obj_create(OBJ_DEBRIS, -1, 0, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+	Objects[old_obj].net_signature = 500;
+	obj_merge_created_list();
+	EXPECT_EQ(multi_get_network_object(500), &Objects[old_obj]);
+	const int new_obj = obj_create(OBJ_DEBRIS, -1, 1, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+	Objects[new_obj].net_signature = 500;
+	for (int i = 0; i < 2; ++i) {
+		EXPECT_EQ(multi_get_network_object(500), &Objects[old_obj]) << "asked " << i + 1 << " times";
+	}
+	obj_delete(old_obj);
+	EXPECT_EQ(multi_get_network_object(500), &Objects[new_obj]);
+	EXPECT_EQ(multi_get_network_object(500), &Objects[new_obj]);
+	Objects[new_obj].net_signature = 501;
+	EXPECT_EQ(multi_get_network_object(500), nullptr);
+	EXPECT_EQ(multi_get_network_object(501), &Objects[new_obj]);
+	obj_delete(new_obj);
+	EXPECT_EQ(multi_get_network_object(501), nullptr);
+
+	// Found first among the just created; a number given to an object in play afterwards wins.
+	const int in_play = obj_create(OBJ_DEBRIS, -1, 2, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+	obj_merge_created_list();
+	const int created = obj_create(OBJ_DEBRIS, -1, 3, nullptr, &vmd_zero_vector, 1.0f, {}, true);
+	Objects[created].net_signature = 600;
+	EXPECT_EQ(multi_get_network_object(600), &Objects[created]);
+	Objects[in_play].net_signature = 600;
+	EXPECT_EQ(multi_get_network_object(600), &Objects[in_play]);
+	obj_delete_all();
+}
+
 } // namespace
