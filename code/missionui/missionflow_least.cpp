@@ -16,8 +16,6 @@
 
 #include <string>
 
-// Committing the loadout flies the mission as it was loaded.
-void commit_pressed(bool) { gameseq_post_event(GS_EVENT_ENTER_GAME); }
 void debrief_init(bool) { least_calls::note("debrief_init"); }
 // Accepting the debriefing stores the mission's outcome and moves the campaign on.
 void debrief_do_frame(float)
@@ -39,11 +37,6 @@ bool red_alert_mission()
 	return The_mission.flags[Mission::Mission_Flags::Red_alert];
 }
 void red_alert_bash_ship_status() { LEAST_CALL(); }
-void wss_direct_restore_loadout() { least_calls::note("wss_direct_restore_loadout"); }
-void ship_select_init() { least_calls::note("ship_select_init"); }
-void ship_select_do(float) { least_calls::note("ship_select_do"); }
-void weapon_select_init() { least_calls::note("weapon_select_init"); }
-void weapon_select_do(float) { least_calls::note("weapon_select_do"); }
 void loop_brief_init() { least_calls::note("loop_brief_init"); }
 void loop_brief_do(float) { least_calls::note("loop_brief_do"); }
 void loop_brief_close() { least_calls::note("loop_brief_close"); }
