@@ -106,6 +106,16 @@ bool read_pool(blob_reader& in, loadout_pool& pool, int limit)
 	return !in.bad();
 }
 
+// Whether the mission forbids the change for everybody, or the slot is no slot of a wing.
+bool mission_locked(int slot, int lock)
+{
+	if (Ss_wings == nullptr) {
+		return true;
+	}
+	const ss_slot_info& s = Ss_wings[slot / MAX_WING_SLOTS].ss_slots[slot % MAX_WING_SLOTS];
+	return !s.in_mission || (s.status & lock) != 0;
+}
+
 } // namespace
 
 int store_wss_data(ubyte* data, unsigned int max_size, int sound, int player_index)
@@ -259,7 +269,7 @@ bool wss_host_apply_request(int player_index, int from, int from_list, int to, i
 		    !in_range(from_list, weapon_info_size()) || !in_range(to_list, weapon_info_size())) {
 			return false;
 		}
-		if (multi_ts_disabled_slot(ship_slot, player_index)) {
+		if (multi_ts_disabled_slot(ship_slot, player_index) || mission_locked(ship_slot, SS_SLOT_WEAPONS_LOCKED)) {
 			return false;
 		}
 		return wl_drop(from, from_list, to, to_list, ship_slot, player_index, false) != WL_NO_CHANGE;
@@ -268,8 +278,10 @@ bool wss_host_apply_request(int player_index, int from, int from_list, int to, i
 	    !in_range(to_list, ship_info_size()) || !in_range(ship_class, ship_info_size())) {
 		return false;
 	}
-	if ((from >= 0 && multi_ts_disabled_slot(from, player_index)) || (to >= 0 && multi_ts_disabled_slot(to, player_index))) {
-		return false;
+	for (const int slot : {from, to}) {
+		if (slot >= 0 && (multi_ts_disabled_slot(slot, player_index) || mission_locked(slot, SS_SLOT_SHIP_LOCKED))) {
+			return false;
+		}
 	}
 	const bool switch_team = (Netgame.type_flags & (NG_TYPE_TVT | NG_TYPE_TEAM)) != 0;
 	if (switch_team) {
