@@ -328,9 +328,10 @@ void wl_get_parseobj_weapons(int sa_index, int ship_class, int* wep, int* wep_co
 			wep_count[i + MAX_SHIP_PRIMARY_BANKS] = wl_calc_missile_fit(w, static_cast<int>(std::lround(cap)));
 		}
 	}
-	for (int i = 0; i < MAX_SHIP_PRIMARY_BANKS; ++i) {
-		if (wep[i] < 0 && wep_count[i] > 0) {
-			wep_count[i] = 0;
+	// A bank the pilot leaves without a weapon is empty, whatever the class would have put there.
+	for (int b = 0; b < MAX_SHIP_WEAPONS; ++b) {
+		if (wep[b] < 0 && wep_count[b] > 0) {
+			wep_count[b] = 0;
 		}
 	}
 }

@@ -133,6 +133,21 @@ class LoadoutMissionTest : public shelltest::ShellClockTest {
 		ShellClockTest::TearDown();
 	}
 
+	// Forgets the wings, their ships and the team loadout.
+	void clear_mission()
+	{
+		Parse_objects.clear();
+		Subsys_status.clear();
+		Subsys_index = 0;
+		Subsys_status_size = 0;
+		Ship_arrival_list.next = Ship_arrival_list.prev = &Ship_arrival_list;
+		for (int i = 0; i < 3; ++i) {
+			Wings[i].clear();
+			Starting_wings[i] = -1;
+		}
+		Team_data[0] = team_data();
+	}
+
 	static void define_ship(int cls, const char* name, std::vector<int> primaries, std::vector<int> secondaries,
 	                        std::vector<int> capacities, std::vector<int> allowed)
 	{
