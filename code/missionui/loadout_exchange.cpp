@@ -316,7 +316,7 @@ void wss_direct_restore_loadout()
 	int w = 0;
 	for (int i = 0; i < MAX_WING_BLOCKS; ++i) {
 		const int wingnum = Starting_wings[i];
-		if (wingnum < 0 || wingnum >= MAX_WINGS) {
+		if (wingnum < 0 || wingnum >= MAX_WINGS || !ss_wing_flies_for_player(wingnum)) {
 			continue;
 		}
 		wing& wp = Wings[wingnum];

@@ -68,7 +68,11 @@ ubyte game_type_flag()
 
 int fit(int wi_index, float capacity)
 {
-	const float q = capacity / Weapon_info[static_cast<size_t>(wi_index)].cargo_size;
+	const float cargo = Weapon_info[static_cast<size_t>(wi_index)].cargo_size;
+	if (!(cargo > 0.0f)) {
+		return 0;
+	}
+	const float q = capacity / cargo;
 	return static_cast<int>(std::lround(q));
 }
 
@@ -296,7 +300,7 @@ int wl_get_pilot_subsys_index(const p_object* pobjp)
 			return i;
 		}
 	}
-	Error(LOCATION, "Parse object doesn't have a pilot subsystem\n");
+	// A ship the mission gives no pilot entry flies its class's weapons.
 	return -1;
 }
 
@@ -862,9 +866,11 @@ void wl_update_parse_object_weapons(p_object* pobjp, int slot)
 	if (pobjp == nullptr || s == nullptr || !valid_ship(s->ship_class)) {
 		return;
 	}
-	const int pilot = wl_get_pilot_subsys_index(pobjp);
+	int pilot = wl_get_pilot_subsys_index(pobjp);
 	if (pilot < 0) {
-		return;
+		// The loadout is written into a pilot entry of its own.
+		pilot = insert_subsys_status(pobjp);
+		strcpy(Subsys_status[static_cast<size_t>(pilot)].name, "Pilot");
 	}
 	subsys_status& ss = Subsys_status[static_cast<size_t>(pilot)];
 	const ship_info& sip = Ship_info[static_cast<size_t>(s->ship_class)];

@@ -209,6 +209,39 @@ void ss_reset_team_pointers()
 	Ss_icons = nullptr;
 }
 
+namespace {
+
+// The team the player flies for, or -1 before the mission says.
+int player_team()
+{
+	if (Player_obj != nullptr && Player_obj->type == OBJ_SHIP) {
+		return Ships[Player_obj->instance].team;
+	}
+	return Player_start_pobject != nullptr ? Player_start_pobject->team : -1;
+}
+
+} // namespace
+
+// A wing of another side bears a starting wing's name only by chance; its ships are not the
+// player's to choose.
+bool ss_wing_flies_for_player(int wingnum)
+{
+	const int team = player_team();
+	if (team < 0 || (Game_mode & GM_MULTIPLAYER)) {
+		return true;
+	}
+	const wing& wp = Wings[wingnum];
+	if (wp.current_count > 0 && wp.ship_index[0] >= 0) {
+		return Ships[wp.ship_index[0]].team == team;
+	}
+	for (p_object* p = GET_FIRST(&Ship_arrival_list); p != nullptr && p != END_OF_LIST(&Ship_arrival_list); p = GET_NEXT(p)) {
+		if (p->wingnum == wingnum) {
+			return p->team == team;
+		}
+	}
+	return true;
+}
+
 void ss_fixup_team_data(team_data* pteam)
 {
 	auto has = [pteam](int cls) {
@@ -225,7 +258,7 @@ void ss_fixup_team_data(team_data* pteam)
 	};
 	for (int i = 0; i < MAX_WING_BLOCKS; ++i) {
 		const int wingnum = Starting_wings[i];
-		if (wingnum < 0 || wingnum >= MAX_WINGS) {
+		if (wingnum < 0 || wingnum >= MAX_WINGS || !ss_wing_flies_for_player(wingnum)) {
 			continue;
 		}
 		const wing& wp = Wings[wingnum];
@@ -301,7 +334,7 @@ void ss_init_wing_info(int wing_num, int starting_wing_num)
 		return;
 	}
 	const int wingnum = Starting_wings[starting_wing_num];
-	if (wingnum < 0 || wingnum >= MAX_WINGS) {
+	if (wingnum < 0 || wingnum >= MAX_WINGS || !ss_wing_flies_for_player(wingnum)) {
 		return;
 	}
 	ss_wing_info& block = Ss_wings[wing_num];

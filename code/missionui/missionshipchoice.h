@@ -66,6 +66,8 @@ void ss_init_pool(const team_data* pteam);
 void ss_clear_slots();
 void ss_clear_wings();
 void ss_init_wing_info(int wing_num, int starting_wing_num);
+// Whether a starting wing flies for the player's side (and so has slots).
+bool ss_wing_flies_for_player(int wingnum);
 void ss_init_units();
 void ss_recalc_multiplayer_slots();
 void ss_reset_selected_ship();

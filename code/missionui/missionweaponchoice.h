@@ -58,7 +58,7 @@ bool wl_bank_allows_weapon(const ship_info* sip, int bank, int weapon_class);
 void wl_get_ship_class_weapons(int ship_class, int* wep, int* wep_count);
 void wl_get_ship_weapons(int ship_index, int* wep, int* wep_count);
 void wl_get_parseobj_weapons(int sa_index, int ship_class, int* wep, int* wep_count);
-// Index of the parse object's "pilot" subsystem-status entry, or -1 (reported as an error).
+// Index of the parse object's "pilot" subsystem-status entry, or -1 when it has none.
 int wl_get_pilot_subsys_index(const p_object* pobjp);
 void wl_cull_illegal_weapons(int ship_class, int* wep, int* wep_count);
 void wl_get_default_weapons(int ship_class, int slot_num, int* wep, int* wep_count);
