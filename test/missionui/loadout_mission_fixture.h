@@ -79,6 +79,10 @@ class LoadoutMissionTest : public shelltest::ShellClockTest {
 		Game_mode = GM_NORMAL;
 		saved_player_ = Player;
 		Player = &pilot_;
+		saved_player_obj_ = Player_obj;
+		Player_obj = nullptr;
+		saved_start_ = Player_start_pobject;
+		Player_start_pobject = nullptr;
 		strcpy(pilot_.callsign, "Rookie");
 		saved_loadout_ = Player_loadout;
 		Player_loadout = loadout_data();
@@ -127,6 +131,8 @@ class LoadoutMissionTest : public shelltest::ShellClockTest {
 		Ship_arrival_list.prev = saved_arrival_prev_;
 		Game_mode = saved_mode_;
 		Player = saved_player_;
+		Player_obj = saved_player_obj_;
+		Player_start_pobject = saved_start_;
 		Player_loadout = saved_loadout_;
 		The_mission.flags.reset();
 		folder_.reset();
@@ -263,6 +269,8 @@ class LoadoutMissionTest : public shelltest::ShellClockTest {
 	p_object* saved_arrival_prev_ = nullptr;
 	int saved_mode_ = 0;
 	player* saved_player_ = nullptr;
+	object* saved_player_obj_ = nullptr;
+	p_object* saved_start_ = nullptr;
 	loadout_data saved_loadout_;
 };
 
