@@ -23,6 +23,10 @@
 #include "mod_table/mod_table.h"
 #include "model/model.h"
 #include "model/modelrender.h"
+#include "render/3d.h"
+#include "graphics/material/batching.h"
+#include "graphics/matrix.h"
+#include "lighting/lighting_profiles.h"
 #include "network/multi.h"
 #include "popup/popup.h"
 #include "ship/ship.h"
@@ -848,6 +852,121 @@ overhead_line wl_overhead_line(bool primary, int mx, int my, int px, int py, int
 	return l;
 }
 
+namespace {
+
+struct bank_point {
+	int bank;
+	int x, y;
+};
+
+// The class's model seen from above (or tilted and turning) in the rectangle, with lines from the
+// bank markers to the firing points of the banks that hold the selected weapon, or of the bank a
+// carried weapon hovers over.
+void draw_3d_overhead_view(int model_num, int ship_class, float* rotation_buffer, float frametime, const int* weapon_array,
+                           int selected_weapon_class, int hovered_weapon_slot, int x1, int y1, int x2, int y2,
+                           int resize_mode, const int (*bank_coords)[2], int bank_prim_offset, int bank_sec_offset,
+                           int bank_y_offset, int style)
+{
+	lighting_profiles::set_non_mission_profile scoped_profile;
+	const ship_info& sip = Ship_info[static_cast<size_t>(ship_class)];
+	polymodel* pm = model_num >= 0 ? model_get(model_num) : nullptr;
+	if (pm == nullptr) {
+		mprintf(("Couldn't load model file '%s' in missionweaponchoice\n", sip.qmf_file));
+		return;
+	}
+	const float zoom = sip.closeup_zoom * 1.3f;
+	matrix orient = vmd_identity_matrix;
+	if (style == OH_STYLE_TOP_VIEW) {
+		const angles view = {-PI_2, 0.0f, 0.0f};
+		vm_angles_2_matrix(&orient, &view);
+	} else if (style == OH_STYLE_ROTATING) {
+		const float rev = wl_overhead_revolution_time(&sip);
+		*rotation_buffer += PI2 * frametime / rev;
+		while (*rotation_buffer > PI2) {
+			*rotation_buffer -= PI2;
+		}
+		const angles view = {-0.6f, 0.0f, 0.0f};
+		vm_angles_2_matrix(&orient, &view);
+		const angles turn = {0.0f, 0.0f, *rotation_buffer};
+		vm_rotate_matrix_by_angles(&orient, &turn);
+	} else {
+		Error(LOCATION, "Got call to draw overhead ship with invalid style!");
+		return;
+	}
+
+	gr_set_clip(x1, y1, x2, y2, resize_mode);
+	g3_start_frame(1);
+	g3_set_view_matrix(&sip.closeup_pos, &vmd_identity_matrix, zoom);
+	model_render_params render_info;
+	render_info.set_detail_level_lock(0);
+	common_setup_room_lights();
+	model_clear_instance(model_num);
+	gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
+	gr_set_view_matrix(&Eye_position, &Eye_matrix);
+	render_info.set_flags(MR_AUTOCENTER | MR_NO_FOG);
+	model_render_immediate(&render_info, model_num, &orient, &vmd_zero_vector);
+
+	// The firing points on screen, in the caller's coordinates.
+	TQX_vector<bank_point> points;
+	const vec3d center = (pm->flags & PM_FLAG_AUTOCENTER) ? pm->autocenter : vmd_zero_vector;
+	for (int kind = 0; kind < 2; ++kind) {
+		const int n = kind == 0 ? std::min(pm->n_guns, MAX_SHIP_PRIMARY_BANKS) : std::min(pm->n_missiles, MAX_SHIP_SECONDARY_BANKS);
+		for (int x = 0; x < n; ++x) {
+			const int b = kind == 0 ? x : x + MAX_SHIP_PRIMARY_BANKS;
+			if (!wl_overhead_bank_highlighted(b, weapon_array[b], selected_weapon_class, hovered_weapon_slot)) {
+				continue;
+			}
+			const w_bank& bank = kind == 0 ? pm->gun_banks[x] : pm->missile_banks[x];
+			for (int j = 0; j < bank.num_slots; ++j) {
+				vec3d local, world;
+				vm_vec_sub(&local, &bank.pnt[j], &center);
+				vm_vec_unrotate(&world, &local, &orient);
+				vertex v;
+				g3_rotate_vertex(&v, &world);
+				g3_project_vertex(&v);
+				if (v.flags & PF_PROJECT_INVALID) {
+					continue;
+				}
+				int px = static_cast<int>(v.screen.x);
+				int py = static_cast<int>(v.screen.y);
+				gr_unsize_screen_pos(&px, &py, nullptr, nullptr, resize_mode == GR_RESIZE_MENU ? GR_RESIZE_MENU_NO_OFFSET : resize_mode);
+				points.push_back({b, px + x1, py + y1});
+			}
+		}
+	}
+	batching_render_all(false);
+	gr_end_view_matrix();
+	gr_end_proj_matrix();
+	g3_end_frame();
+	gr_reset_clip();
+
+	int counters[2] = {0, 0};
+	int last_bank = -1;
+	color line_color;
+	for (const bank_point& pt : points) {
+		const bool primary = pt.bank < MAX_SHIP_PRIMARY_BANKS;
+		if (pt.bank != last_bank) {
+			int& counter = counters[primary ? 0 : 1];
+			const auto& rgba = Overhead_line_colors[static_cast<size_t>(std::min(counter, 3))];
+			gr_init_alphacolor(&line_color, rgba[0], rgba[1], rgba[2], rgba[3]);
+			++counter;
+			last_bank = pt.bank;
+		}
+		gr_set_color_fast(&line_color);
+		const int bank_y = bank_coords[pt.bank][1];
+		const int mx = bank_coords[pt.bank][0] + (primary ? bank_prim_offset : bank_sec_offset);
+		const int my = bank_y + bank_y_offset;
+		const overhead_line l = wl_overhead_line(primary, mx, my, pt.x, pt.y, bank_y, bank_y_offset);
+		gr_circle(mx, my, 5, resize_mode);
+		gr_line(mx, my, l.hx, my, resize_mode);
+		gr_curve(l.ax, l.ay, 5, l.corner, resize_mode);
+		gr_line(pt.x, l.vy, pt.x, pt.y, resize_mode);
+		gr_circle(pt.x, pt.y, 5, resize_mode);
+	}
+}
+
+} // namespace
+
 void wl_init_ship_class_data()
 {
 	wl_free_ship_class_data();
@@ -915,18 +1034,12 @@ void wl_render_overhead_view(float frametime)
 	if (Overhead_kind == 0 && info.overhead_bitmap >= 0) {
 		gr_set_bitmap(info.overhead_bitmap);
 		gr_bitmap(Wl_overhead_rect[r][0], Wl_overhead_rect[r][1], GR_RESIZE_MENU);
-	} else if (info.model_num >= 0) {
-		model_render_params render_info;
-		select_effect_params effect;
-		effect.effect = 0;
-		draw_model_rotating(&render_info, cls, info.model_num, Wl_overhead_rect[r][0], Wl_overhead_rect[r][1],
-		                    Wl_overhead_rect[r][2], Wl_overhead_rect[r][3], &WeapSelectScreenShipRot, &sip.closeup_pos,
-		                    sip.closeup_zoom * 1.3f, wl_overhead_revolution_time(&sip), MR_AUTOCENTER | MR_NO_FOG,
-		                    GR_RESIZE_MENU, effect);
 	} else {
-		mprintf(("Couldn't load model file '%s' in missionweaponchoice\n", sip.qmf_file));
+		draw_3d_overhead_view(info.model_num, cls, &WeapSelectScreenShipRot, frametime, Wss_slots[Selected_wl_slot].wep,
+		                      Selected_wl_class, Hot_weapon_bank, Wl_overhead_rect[r][0], Wl_overhead_rect[r][1],
+		                      Wl_overhead_rect[r][2], Wl_overhead_rect[r][3], GR_RESIZE_MENU, Wl_bank_coords[r], 106, -50, 12,
+		                      Default_overhead_ship_style == OH_ROTATING ? OH_STYLE_ROTATING : OH_STYLE_TOP_VIEW);
 	}
-	(void)frametime;
 	char name[NAME_LENGTH * 2] = {};
 	ss_return_name(Selected_wl_slot / MAX_WING_SLOTS, Selected_wl_slot % MAX_WING_SLOTS, name);
 	gr_set_color_fast(&Color_normal);
