@@ -377,3 +377,36 @@ TEST(LoadoutDisplayTest, OverheadLinesBendTowardsTheirFiringPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadoutRulesTest, AStoredLoadoutGoesStraightIntoTheWaitingShipsOfAnUnchangedMission)
+{
+	add_late_wing(0, "Alpha", {DART, DART});
+	strcpy(The_mission.modified, "12/29/26 at 06:00:00");
+	strcpy(Player_loadout.last_modified, "12/29/26 at 06:00:00");
+	Player_loadout.unit_data[0].ship_class = -1; // an emptied slot: the waiting ship keeps its own
+	wss_unit& lance = Player_loadout.unit_data[1];
+	lance.ship_class = LANCE;
+	lance.wep[0] = FLAK;
+	lance.wep_count[0] = 1;
+	lance.wep[3] = SPEAR;
+	lance.wep_count[3] = 17;
+	wss_direct_restore_loadout();
+	EXPECT_EQ(Parse_objects[0].ship_class, DART);
+	EXPECT_EQ(Parse_objects[1].ship_class, LANCE);
+	const int pilot = wl_get_pilot_subsys_index(&Parse_objects[1]);
+	ASSERT_GE(pilot, 0);
+	EXPECT_EQ(Subsys_status[static_cast<size_t>(pilot)].primary_banks[0], FLAK);
+	EXPECT_EQ(Subsys_status[static_cast<size_t>(pilot)].secondary_banks[0], SPEAR);
+	EXPECT_EQ(Subsys_status[static_cast<size_t>(pilot)].secondary_ammo[0], 50) << "17 of the 34 that fit";
+
+	// A mission changed since: nothing moves.
+	strcpy(The_mission.modified, "12/29/26 at 07:00:00");
+	lance.ship_class = HAWK;
+	wss_direct_restore_loadout();
+	EXPECT_EQ(Parse_objects[1].ship_class, LANCE);
+	The_mission.modified[0] = '\0';
+}
+
+} // namespace
