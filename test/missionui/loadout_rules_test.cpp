@@ -410,3 +410,21 @@ TEST_F(LoadoutRulesTest, AStoredLoadoutGoesStraightIntoTheWaitingShipsOfAnUnchan
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LoadoutRulesTest, AStartingWingOfTheOtherSideGetsNoSlots)
+{
+	add_late_wing(0, "Alpha", {DART}, 0);
+	add_late_wing(1, "Beta", {HAWK, HAWK});
+	for (p_object& p : Parse_objects) {
+		p.team = p.wingnum == 0 ? 1 : 2;
+	}
+	Player_start_pobject = &Parse_objects[0];
+	open();
+	EXPECT_EQ(Wss_num_wings, 1);
+	EXPECT_EQ(Ss_wings[1].wingnum, -1) << "the hostile Hawks are not the player's to arm";
+	EXPECT_EQ(Wss_slots[4].ship_class, -1);
+}
+
+} // namespace
