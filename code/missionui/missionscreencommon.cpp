@@ -884,6 +884,9 @@ void draw_model_rotating(model_render_params* render_info, int ship_class, int m
 			gr_zbuffer_set(GR_ZBUFF_WRITE);
 			preview_shadow_pass(model_id, instance, orient, flags, weapon, shadow_d);
 			gr_set_clip(x1, y1, x2, y2, resize_mode);
+			// The grid above set the matrices already; they are set once, not stacked.
+			gr_end_view_matrix();
+			gr_end_proj_matrix();
 			gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
 			gr_set_view_matrix(&Eye_position, &Eye_matrix);
 

@@ -4,6 +4,7 @@
 
 #include "pilotfile/pilotfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ai/ai_profiles.h"
@@ -433,27 +434,49 @@ void pilotfile::csg_write_techroom()
 	endSection();
 }
 
-// The loadout record holds only the mission's file name so far; the pools and slots are read
-// over and written empty.
+// The loadout the player committed last: the mission it was for, the pools by class (-1 for a
+// class not in the pool) and the twelve slots. Classes are stored by their place in the file's
+// own class lists, so a table that changed since is mapped by name; unknown classes drop out.
 void pilotfile::csg_read_loadout()
 {
 	if (!m_have_info) {
 		throw "Loadout before Info!";
 	}
+	Player_loadout = loadout_data();
 	cfread_string_len(Player_loadout.filename, NAME_LENGTH, cfp);
-	read_name(cfp, 48);
+	const TQX_string modified = read_name(cfp, 48);
+	strncpy(Player_loadout.last_modified, modified.c_str(), sizeof(Player_loadout.last_modified) - 1);
+	auto class_of = [](const TQX_vector<index_list_t>& list, int stored) {
+		return stored >= 0 && static_cast<size_t>(stored) < list.size() ? list[static_cast<size_t>(stored)].index : -1;
+	};
 	for (size_t i = 0; i < ship_list.size() + weapon_list.size(); ++i) {
-		cfread_int(cfp);
+		const int count = cfread_int(cfp);
+		const bool ship = i < ship_list.size();
+		const int cls = ship ? ship_list[i].index : weapon_list[i - ship_list.size()].index;
+		if (cls >= 0 && count >= 0) {
+			(ship ? Player_loadout.ship_pool : Player_loadout.weapon_pool)[cls] = count;
+		}
 	}
 	const size_t slots = csg_count(cfread_ushort(cfp), 12);
 	for (size_t s = 0; s < slots; ++s) {
-		cfread_int(cfp);
-		for (int banks = 0; banks < 2; ++banks) {
+		wss_unit unit;
+		unit.ship_class = class_of(ship_list, cfread_int(cfp));
+		for (int group = 0; group < 2; ++group) {
 			const size_t n = csg_count(cfread_int(cfp), 8);
+			const int first = group == 0 ? 0 : MAX_SHIP_PRIMARY_BANKS;
+			const int room = group == 0 ? MAX_SHIP_PRIMARY_BANKS : MAX_SHIP_SECONDARY_BANKS;
 			for (size_t i = 0; i < n; ++i) {
-				cfread_int(cfp);
-				cfread_int(cfp);
+				const int wep = class_of(weapon_list, cfread_int(cfp));
+				const int count = cfread_int(cfp);
+				if (static_cast<int>(i) < room) {
+					const int bank = first + static_cast<int>(i);
+					unit.wep[bank] = wep;
+					unit.wep_count[bank] = wep >= 0 ? count : std::min(count, 0);
+				}
 			}
+		}
+		if (s < static_cast<size_t>(MAX_WSS_SLOTS)) {
+			Player_loadout.unit_data[s] = unit;
 		}
 	}
 }
@@ -462,25 +485,29 @@ void pilotfile::csg_write_loadout()
 {
 	startSection(Section::Loadout);
 	cfwrite_string_len(Player_loadout.filename, cfp);
-	cfwrite_string_len("", cfp);
+	cfwrite_string_len(Player_loadout.last_modified, cfp);
+	auto count_in = [](const loadout_pool& pool, int cls) {
+		auto it = pool.find(cls);
+		return it == pool.end() ? -1 : it->second;
+	};
 	for (size_t i = 0; i < Ship_info.size(); ++i) {
-		cfwrite_int(-1, cfp);
+		cfwrite_int(count_in(Player_loadout.ship_pool, static_cast<int>(i)), cfp);
 	}
 	for (size_t i = 0; i < Weapon_info.size(); ++i) {
-		cfwrite_int(0, cfp);
+		cfwrite_int(count_in(Player_loadout.weapon_pool, static_cast<int>(i)), cfp);
 	}
-	cfwrite_ushort(12, cfp);
-	for (int s = 0; s < 12; ++s) {
-		cfwrite_int(-1, cfp);
-		cfwrite_int(3, cfp);
-		for (int b = 0; b < 3; ++b) {
-			cfwrite_int(-1, cfp);
-			cfwrite_int(0, cfp);
+	cfwrite_ushort(MAX_WSS_SLOTS, cfp);
+	for (const wss_unit& unit : Player_loadout.unit_data) {
+		cfwrite_int(unit.ship_class, cfp);
+		cfwrite_int(MAX_SHIP_PRIMARY_BANKS, cfp);
+		for (int b = 0; b < MAX_SHIP_PRIMARY_BANKS; ++b) {
+			cfwrite_int(unit.wep[b], cfp);
+			cfwrite_int(unit.wep_count[b], cfp);
 		}
-		cfwrite_int(4, cfp);
-		for (int b = 0; b < 4; ++b) {
-			cfwrite_int(-1, cfp);
-			cfwrite_int(0, cfp);
+		cfwrite_int(MAX_SHIP_SECONDARY_BANKS, cfp);
+		for (int b = MAX_SHIP_PRIMARY_BANKS; b < MAX_SHIP_WEAPONS; ++b) {
+			cfwrite_int(unit.wep[b], cfp);
+			cfwrite_int(unit.wep_count[b], cfp);
 		}
 	}
 	endSection();

@@ -631,6 +631,11 @@ int player_process_pending_praise()
 
 // ---- Debug physics toggle and radar range ----------------------------------------------------------
 
+bool player_uses_alternate_physics()
+{
+	return Player_uses_alternate_physics;
+}
+
 void toggle_player_object()
 {
 	if (Player_obj == nullptr) {

@@ -28,6 +28,7 @@ void player_set_next_all_alone_msg_timestamp();
 
 // Switches the player's ship between its own physics and the alternative record.
 void toggle_player_object();
+bool player_uses_alternate_physics();
 
 // The bright range of the radar: the farther of the best primary bank and the secondaries.
 float player_farthest_weapon_range();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bmpman/bitmap_fixture.h"
+#include "missionui/loadout_mission_fixture.h"
 #include "gamesnd/eventmusic.h"
 #include "mission/missionparse.h"
 #include "osapi/dialogs.h"
@@ -16,23 +17,19 @@
 
 namespace {
 
-// The frame over a game folder holding only the wing icons, with three ship and four weapon
-// classes in the tables.
-class LoadoutFrameTest : public shelltest::ShellClockTest {
+// The frame over a game folder holding the wing icons and a small mission of its own: class 0
+// flies one gun and one missile bank of 20.
+class LoadoutFrameTest : public loadouttest::LoadoutMissionTest {
   protected:
 	void SetUp() override
 	{
-		ShellClockTest::SetUp();
-		folder_ = std::make_unique<bmtest::ImageFolder>();
+		LoadoutMissionTest::SetUp();
 		imgtest::image frame = imgtest::image::solid(8, 8, 0x808080ff);
-		folder_->put("data/interface/iconwing01.png",
-		             imgtest::apng(8, 8, {imgtest::apng_frame{frame}, imgtest::apng_frame{frame}}));
-		saved_ships_ = std::move(Ship_info);
-		Ship_info.clear();
-		saved_weapons_ = std::move(Weapon_info);
-		Weapon_info.clear();
-		Ship_info.resize(3);
-		Weapon_info.resize(4);
+		folder_->write("data/interface/iconwing01.png",
+		               imgtest::apng(8, 8, {imgtest::apng_frame{frame}, imgtest::apng_frame{frame}}));
+		folder_->rescan();
+		Ship_info[0] = ship_info();
+		define_ship(0, "Dart", {0}, {3}, {20}, {0, 1, 2, 3, 4});
 		for (auto& team : Wss_slots_teams) {
 			for (auto& slot : team) {
 				slot = wss_unit();
@@ -42,56 +39,42 @@ class LoadoutFrameTest : public shelltest::ShellClockTest {
 			Ss_pool_teams[t].clear();
 			Wl_pool_teams[t].clear();
 		}
-		Player_loadout = loadout_data();
 		strcpy(Game_current_mission_filename, "replay.vt2");
 		strcpy(The_mission.modified, "12/29/26 at 06:00:00");
-		Game_mode = GM_NORMAL;
 	}
 	void TearDown() override
 	{
 		common_select_close();
-		Ship_info = std::move(saved_ships_);
-		Weapon_info = std::move(saved_weapons_);
-		Player_loadout = loadout_data();
 		Game_current_mission_filename[0] = '\0';
 		The_mission.modified[0] = '\0';
-		folder_.reset();
-		ShellClockTest::TearDown();
+		LoadoutMissionTest::TearDown();
 	}
 
-	// The mission's default loadout: two of class 0 in slots 0 and 1, one of class 1 in the pool;
-	// weapon 0 in bank 0 of both, 20 of weapon 3 in bank 3 of slot 0, 40 more in the pool.
-	static void offer_default()
+	// The mission's default loadout: two of class 0 in a wing, one of class 1 in the pool; weapon 0
+	// in bank 0 of both, 20 of weapon 3 in bank 3 of the first (the second's pilot carries none),
+	// 40 more in the pool.
+	void offer_default(int class1 = 1, int missiles = 60)
 	{
-		wss_unit* slots = Wss_slots_teams[0];
-		slots[0].ship_class = slots[1].ship_class = 0;
-		slots[0].wep[0] = slots[1].wep[0] = 0;
-		slots[0].wep_count[0] = slots[1].wep_count[0] = 1;
-		slots[0].wep[3] = 3;
-		slots[0].wep_count[3] = 20;
-		Ss_pool_teams[0] = {{0, 0}, {1, 1}};
-		Wl_pool_teams[0] = {{0, 2}, {3, 40}};
+		clear_mission();
+		add_late_wing(0, "Alpha", {0, 0});
+		Subsys_status[static_cast<size_t>(Parse_objects[1].subsys_index)].secondary_banks[0] = -1;
+		offer_ships({{0, 0}, {1, class1}});
+		offer_weapons({{0, 4}, {3, missiles}});
 	}
 
 	// What the player committed last time: slot 0 flies class 1 with 60 of weapon 3, slot 1 empty.
 	static void store_committed()
 	{
-		common_set_team_pointers(0);
-		offer_default();
-		Wss_slots[0].ship_class = 1;
-		Wss_slots[0].wep_count[3] = 60;
-		Wss_slots[1] = wss_unit();
-		*Ss_pool = {{0, 2}, {1, 0}};
-		*Wl_pool = {{0, 3}, {3, 0}};
+		Player_loadout = loadout_data();
+		wss_unit& s = Player_loadout.unit_data[0];
+		s.ship_class = 1;
+		s.wep[0] = 0;
+		s.wep_count[0] = 1;
+		s.wep[3] = 3;
+		s.wep_count[3] = 60;
 		strcpy(Player_loadout.filename, "replay.vt2");
 		strcpy(Player_loadout.last_modified, The_mission.modified);
-		wss_save_loadout();
-		common_reset_team_pointers();
 	}
-
-	std::unique_ptr<bmtest::ImageFolder> folder_;
-	TQX_vector<ship_info> saved_ships_;
-	TQX_vector<weapon_info> saved_weapons_;
 };
 
 TEST_F(LoadoutFrameTest, OpensOnceAndClosesOnce)
@@ -197,8 +180,8 @@ TEST_F(LoadoutFrameTest, AStoredLoadoutThatNoLongerFitsIsIgnored)
 		void (*change)();
 	};
 	const fit_case cases[] = {
-	    {"one ship of a class fewer", [] { Ss_pool_teams[0].erase(1); }},
-	    {"one missile fewer", [] { Wl_pool_teams[0][3] = 39; }},
+	    {"one ship of a class fewer", [] { Team_data[0].ship_choices.pop_back(); }},
+	    {"one missile fewer", [] { Team_data[0].weapon_choices.back().count = 59; }},
 	    {"the mission file changed", [] { strcpy(The_mission.modified, "12/29/26 at 07:00:00"); }},
 	    {"another mission", [] { strcpy(Game_current_mission_filename, "other.vt2"); }},
 	};
@@ -209,7 +192,10 @@ TEST_F(LoadoutFrameTest, AStoredLoadoutThatNoLongerFitsIsIgnored)
 		store_committed();
 		offer_default();
 		c.change();
-		const loadout_pool ships = Ss_pool_teams[0];
+		loadout_pool ships;
+		for (const auto& e : Team_data[0].ship_choices) {
+			ships[e.class_index] += e.count;
+		}
 		common_select_init(false);
 		EXPECT_EQ(Wss_slots[0].ship_class, 0) << "nothing restored, not even weapons";
 		EXPECT_EQ(Wss_slots[0].wep_count[3], 20);

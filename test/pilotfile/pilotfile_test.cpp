@@ -14,6 +14,7 @@
 #include "hud/hudconfig.h"
 #include "sound/sound.h"
 #include "mission/missioncampaign.h"
+#include "missionui/missionscreencommon.h"
 #include "pilotfile/hudprefs.h"
 #include "pilotfile/pilotfile.h"
 #include "pilotfile/pilotfile_hooks.h"
@@ -532,6 +533,37 @@ TEST_F(PilotFileTest, MutatedFilesNeverCrashTheReaders)
 		test::TempConfigFolder::write(hdp_path, test::mutate_text(hdp, rng, hdp_pieces));
 		run([] { hud_config_load_player_prefs("Alpha"); });
 	}
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PilotFileTest, CampaignSaveKeepsTheCommittedLoadoutByClassName)
+{
+	set_ships({"Hawk", "Kestrel", "Osprey"});
+	make_campaign();
+	const loadout_data saved_loadout = Player_loadout;
+	Player_loadout = loadout_data();
+	strcpy(Player_loadout.filename, "trial-01.vt2");
+	strcpy(Player_loadout.last_modified, "12/29/26 at 06:00:00");
+	Player_loadout.ship_pool = {{0, 2}, {2, 0}};
+	Player_loadout.unit_data[0].ship_class = 2;
+	Player_loadout.unit_data[0].wep[1] = -1;
+	Player_loadout.unit_data[0].wep_count[1] = 0;
+	Player_loadout.unit_data[3].ship_class = 1;
+	ASSERT_TRUE(run([] { return Pilot.save_savefile(); }));
+
+	set_ships({"Osprey", "Hawk", "Kestrel"});
+	Player_loadout = loadout_data();
+	ASSERT_TRUE(run([] { return Pilot.load_savefile(&Players[0], "trial"); }));
+	EXPECT_STREQ(Player_loadout.filename, "trial-01.vt2");
+	EXPECT_STREQ(Player_loadout.last_modified, "12/29/26 at 06:00:00");
+	EXPECT_EQ(Player_loadout.ship_pool, (loadout_pool{{1, 2}, {0, 0}})) << "counts follow their class's name";
+	EXPECT_EQ(Player_loadout.unit_data[0].ship_class, 0);
+	EXPECT_EQ(Player_loadout.unit_data[3].ship_class, 2);
+	EXPECT_EQ(Player_loadout.unit_data[1].ship_class, -1);
+	Player_loadout = saved_loadout;
 }
 
 } // namespace

@@ -178,7 +178,6 @@ TEST_F(ShellLevelTest, LevelCloseShutsDownInOrderAndResetsTime)
 	EXPECT_EQ(cam_get_num(), 0u) << "the mission's cameras are gone";
 	EXPECT_TRUE(Subtitles.empty()) << "and its subtitles";
 	expect_in_order({"multi_interpolate_clear_all",
-	                 "weapon_select_common_close", "ship_select_common_close",
 	                 "multi_close_oo_and_ship_tracker", "multiplayer_turret_manager::reset"});
 	EXPECT_FLOAT_EQ(gr_light_ambient[0], 120.0f / 255.0f) << "the interface ambient light";
 	EXPECT_EQ(Desired_time_compression, 65536);

@@ -430,6 +430,25 @@ TEST_F(ShellStateRowsTest, DeathStatesKeepTheirBitsUntilTheMissionEnds)
 	Game_mode = 0;
 }
 
+// Nobody chooses ships or weapons in a headless run: both screens commit the loadout at once.
+TEST_F(ShellStateRowsTest, AHeadlessRunCommitsTheLoadoutScreensAtOnce)
+{
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	Game_mode = GM_NORMAL;
+	const bool saved = Cmdline_benchmark_mode;
+	Cmdline_benchmark_mode = true;
+	for (const int state : {GS_STATE_SHIP_SELECT, GS_STATE_WEAPON_SELECT}) {
+		SCOPED_TRACE(GS_state_text[state]);
+		while (gameseq_get_event() != -1) {
+		}
+		game_do_state(state);
+		EXPECT_EQ(gameseq_get_event(), GS_EVENT_ENTER_GAME);
+	}
+	Cmdline_benchmark_mode = saved;
+	Game_mode = 0;
+}
+
 TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 {
 	struct Case {
@@ -437,9 +456,7 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		const char* frame;
 	};
 	const Case cases[] = {
-		{GS_STATE_SHIP_SELECT, "ship_select_do"},
 		{GS_STATE_MULTI_JOIN_GAME, "multi_join_game_do_frame"},
-		{GS_STATE_WEAPON_SELECT, "weapon_select_do"},
 		{GS_STATE_MULTI_HOST_SETUP, "multi_create_game_do"},
 		{GS_STATE_MULTI_CLIENT_SETUP, "multi_game_client_setup_do_frame"},
 		{GS_STATE_MULTI_PAUSED, "multi_pause_do"},

@@ -25,6 +25,7 @@
 #include "demo_hudconfig_art.h"
 #include "demo_medal_art.h"
 #include "demo_loadout_art.h"
+#include "demo_select_art.h"
 #include "demo_brief_art.h"
 #include "demo_debrief_art.h"
 #include "demo_options_art.h"
@@ -702,6 +703,7 @@ int main(int argc, char** argv)
 	for (const auto& art : demo_loadout_art::all()) {
 		ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	}
+	for (const auto& art : demo_select_art::all()) ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	ui_ok = demo_brief_art::write_all(game) && ui_ok;
 	for (const auto& art : demo_debrief_art::all()) ui_ok = write_file(game / "data/interface" / art.name, art.png) && ui_ok;
 	for (const auto& art : demo_options_art::all()) {
