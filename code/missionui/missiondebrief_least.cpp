@@ -18,4 +18,3 @@ int multi_debrief_stats_accept_code()
 void multi_pinfo_popup(int) { LEAST_CALL(); }
 void multi_kick_player(int, int, int) { LEAST_CALL(); }
 void multi_campaign_eval_debrief() { LEAST_CALL(); }
-void multi_ts_commit_pressed() { LEAST_CALL(); }

@@ -18,6 +18,7 @@
 #include "io/timer.h"
 #include "localization/localize.h"
 #include "math/fix.h"
+#include "missionui/missiondebrief.h"
 #include "network/log_limiter.h"
 #include "network/cvnet2.h"
 #include "network/multi_endgame.h"
@@ -168,6 +169,7 @@ struct packet_table {
 		types[PING].process = process_ping_packet;
 		types[PONG].process = process_pong_packet;
 		types[GAME_INFO].process = process_game_info_packet;
+		types[DEBRIEF_INFO].process = process_debrief_info;
 		types[GAME_CHAT].process = process_game_chat_packet;
 		types[HUD_MESSAGE].process = process_hud_message;
 		types[JOIN].process = process_join_packet;
