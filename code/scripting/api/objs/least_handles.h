@@ -11,6 +11,8 @@
 #include "scripting/api/objs/executor_types.h"
 #include "scripting/api/objs/file.h"
 #include "scripting/api/objs/gamestate.h"
+#include "scripting/api/objs/physics.h"
+#include "scripting/api/objs/subsystem.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
 
@@ -57,8 +59,6 @@ VT2_LEAST_HANDLE(submodelinstance_h);
 VT2_LEAST_HANDLE(modelsubmodelinstances_h);
 VT2_LEAST_HANDLE(thrusterbank_h);
 VT2_LEAST_HANDLE(order_h);
-VT2_LEAST_HANDLE(physics_info_h);
-VT2_LEAST_HANDLE(ship_subsys_h);
 VT2_LEAST_HANDLE(ship_bank_h);
 VT2_LEAST_HANDLE(ship_banktype_h);
 VT2_LEAST_HANDLE(background_el_h);
