@@ -3,6 +3,7 @@
 // ship, operator arguments).
 
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/net_bounds.h"
 #include "scripting/api/objs/object.h"
 
 #include "cfile/cfile.h"
@@ -59,6 +60,7 @@ void least_serialize_bytes(lua_State* L, const ade_table_entry&, const luacpp::L
 template <typename T>
 void least_deserialize_bytes(lua_State*, const ade_table_entry&, char* data_ptr, ubyte* data, int& offset)
 {
+	net_require(offset, static_cast<int>(sizeof(T)));
 	memcpy(data_ptr, data + offset, sizeof(T));
 	offset += static_cast<int>(sizeof(T));
 }
@@ -74,10 +76,19 @@ constexpr net_pair bytes(const char* name)
 {
 	return {name, &least_serialize_bytes<T>, &least_deserialize_bytes<T>};
 }
+// Peer bytes: the number is read only when the packet still holds it.
+template <typename T>
+void checked_deserialize_fundamental(lua_State* L, const ade_table_entry& entry, char* data_ptr, ubyte* data,
+                                     int& offset)
+{
+	net_require(offset, static_cast<int>(sizeof(T)));
+	internal::ade_multi_deserialize_fundamental<T>(L, entry, data_ptr, data, offset);
+}
+
 template <typename T>
 constexpr net_pair fundamental(const char* name)
 {
-	return {name, &internal::ade_multi_serialize_fundamental<T>, &internal::ade_multi_deserialize_fundamental<T>};
+	return {name, &internal::ade_multi_serialize_fundamental<T>, &checked_deserialize_fundamental<T>};
 }
 
 constexpr net_pair objects(const char* name)

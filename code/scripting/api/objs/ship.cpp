@@ -95,6 +95,9 @@ int ship_getSubsystemList(lua_State* L)
 	const model_subsystem* cursor_info = nullptr;
 	auto next = [owner, cursor, cursor_info](lua_State* L, const luacpp::LuaValueList&) mutable {
 		luacpp::LuaValueList out;
+		lua_pushnil(L);
+		out.push_back(luacpp::LuaValue::fromStack(L, -1));
+		lua_pop(L, 1);
 		ship* shipp = ship_of(owner);
 		if (shipp == nullptr) {
 			return out;
@@ -112,7 +115,7 @@ int ship_getSubsystemList(lua_State* L)
 		}
 		cursor_info = cursor->system_info;
 		ade_set_args(L, "o", l_Subsystem.Set(ship_subsys_h(owner.objp(), cursor)));
-		out.push_back(luacpp::LuaValue::fromStack(L, -1));
+		out[0] = luacpp::LuaValue::fromStack(L, -1);
 		lua_pop(L, 1);
 		return out;
 	};
