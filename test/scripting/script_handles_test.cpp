@@ -151,6 +151,24 @@ TEST_F(ScriptHandlesTest, SubsystemIndexerAndListFollowTheirOrders)
 	EXPECT_EQ(str("names"), "Engines;radar;");
 	EXPECT_EQ(str("it().Name"), "Engines") << "a call after the end starts over";
 
+	Ship_info[0].subsystems[0].flags.set(Model::Subsystem_Flags::Untargetable);
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	const struct {
+		const char* expr;
+		const char* want;
+	} flags[] = {
+	    {"s[1]:getModelFlag('UNTARGETABLE')", "true"},
+	    {"s[1]:getModelFlag('untargetable', 'carry no damage')", "false"},
+	    {"s[2]:getModelFlag('untargetable')", "false"},
+	    {"s[1]:getModelFlag('untargetable', 'bogus', 'carry no damage')", "false"},
+	};
+	for (const auto& c : flags) {
+		EXPECT_EQ(str(c.expr), c.want) << c.expr;
+	}
+	os::dialogs::set_warning_recorder(nullptr);
+	EXPECT_EQ(warnings, std::vector<std::string>{"Subsystem flag 'bogus' not found!"});
+
 	ASSERT_TRUE(run("e = s['engine']; e.HitpointsLeft = 0"));
 	EXPECT_EQ(str("e.HitpointsLeft"), "0");
 	EXPECT_EQ(str("#s"), "2") << "a destroyed subsystem still counts";

@@ -11,6 +11,7 @@
 #include "scripting/api/objs/object.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
+#include "ship/ship_queries.h"
 #include "ship/shipfx.h"
 
 #include <lua.hpp>
@@ -516,6 +517,36 @@ int subsystem_ModelPath(lua_State* L)
 const ade_virtvar l_Subsystem_ModelPath("ModelPath", subsystem_ModelPath, *get_l_Subsystem(), "modelpath",
                                         "The model path points belonging to this subsystem", "modelpath",
                                         "The model path of this subsystem");
+
+int subsystem_getModelFlag(lua_State* L)
+{
+	int n = 0;
+	const char* name = nullptr;
+	const ship_subsys_h* h = subsys_args(L, "os", &n, &name);
+	if (h == nullptr) {
+		return 0;
+	}
+	for (int skip = 2; name != nullptr; ++skip) {
+		Model::Subsystem_Flags flag;
+		if (!model_subsystem_flag_lookup(name, &flag)) {
+			Warning(LOCATION, "Subsystem flag '%s' not found!", name);
+			return ade_set_args(L, "b", false);
+		}
+		if (!h->ss->system_info->flags[flag]) {
+			return ade_set_args(L, "b", false);
+		}
+		name = nullptr;
+		internal::Ade_get_args_skip = skip;
+		ade_get_args(L, "|s", &name);
+	}
+	return ade_set_args(L, "b", true);
+}
+const ade_func l_Subsystem_getModelFlag("getModelFlag", subsystem_getModelFlag, *get_l_Subsystem(),
+                                        "string flag_name",
+                                        "Checks whether one or more model subsystem flags are set - this function can "
+                                        "accept an arbitrary number of flag arguments.",
+                                        "boolean", "Returns whether all flags are set, or nil if the subsystem is not "
+                                                   "valid");
 
 int subsystem_getParent(lua_State* L)
 {
