@@ -1,6 +1,7 @@
 // Script handles of live objects over the ship test's fighters: they never outlive their record,
 // their wire forms, and the failures scripts can cause through them.
 
+#include "iff_defs/iff_defs.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
@@ -40,6 +41,7 @@ class ScriptHandlesTest : public ShipInstanceTest {
 	{
 		Lua_API_returns_nil_instead_of_invalid_object = false;
 		Script_system.Clear();
+		iff_close();
 		os::dialogs::set_lua_error_recorder(nullptr);
 		ShipInstanceTest::TearDown();
 	}
@@ -174,6 +176,81 @@ TEST_F(ScriptHandlesTest, SubsystemIndexerAndListFollowTheirOrders)
 	EXPECT_EQ(str("#s"), "2") << "a destroyed subsystem still counts";
 	ASSERT_TRUE(run("e.HitpointsLeft = 25"));
 	EXPECT_EQ(str("e.HitpointsLeft"), "25");
+}
+
+TEST_F(ScriptHandlesTest, WeaponWritesKeepToWhatTheWeaponCanTake)
+{
+	object* shooter = create(0, "Alpha");
+	object* target = create(0, "Beta", vm_vec_new(0.0f, 0.0f, 500.0f));
+	iff_close();
+	iff_init();
+	ASSERT_GT(Iff_info.size(), 1u);
+	// A weapon locks only onto a ship of a team its firer's team may attack.
+	Ships[target->instance].team = 1;
+	const vec3d at = vm_vec_new(0.0f, 0.0f, 10.0f);
+	const int objnum = weapon_create(&at, &vmd_identity_matrix, 0, OBJ_INDEX(shooter));
+	ASSERT_GE(objnum, 0);
+	ade_set_object_with_breed(L, objnum);
+	lua_setglobal(L, "w");
+	ship_global("t", target);
+	ASSERT_EQ(str("w:getBreedName()"), "Weapon");
+	ASSERT_EQ(str("tostring(w)"), "Laser projectile");
+
+	const struct {
+		const char* code;
+		const char* expr;
+		const char* want;
+	} cases[] = {
+	    {"w.LifeLeft = 2", "w.LifeLeft", "2"},
+	    {"w.LifeLeft = -1", "w.LifeLeft", "2"},
+	    {"w.FlakDetonationRange = 0/0", "w.FlakDetonationRange", "0"},
+	    {"w.Target = t", "w.Target == t", "true"},
+	    {"w.Target = nil", "w.Target:isValid()", "false"},
+	    {"w.HomingObject = nil", "w.HomingObject:isValid()", "false"},
+	    {"w.ParentTurret = nil", "w.ParentTurret:isValid()", "false"},
+	    {"w.HomingPosition = ba.createVector(1, 2, 3)", "w.HomingPosition.y", "2"},
+	    {"w.HomingPosition = nil", "w.HomingPosition.y", "0"},
+	    {"w.OverrideHoming = true", "w.OverrideHoming", "true"},
+	    {"w.DestroyedByWeapon = true", "w.DestroyedByWeapon", "true"},
+	    {"", "w:isMine()", "false"},
+	    {"", "w:triggerSubmodelAnimation('initial', 'x')", "false"},
+	    {"", "w:getSubmodelAnimationTime('initial', 'x')", "0"},
+	};
+	for (const auto& c : cases) {
+		ASSERT_TRUE(run(c.code)) << c.code;
+		EXPECT_EQ(str(c.expr), c.want) << c.code << " / " << c.expr;
+	}
+	Weapons[Objects[objnum].instance].team = 0;
+	ASSERT_TRUE(run("w.Team = t.Physics"));
+	errors.clear();
+	EXPECT_EQ(Weapons[Objects[objnum].instance].team, 0);
+
+	EXPECT_EQ(str("w:vanish()"), "true");
+	EXPECT_EQ(str("w:isExpiring()"), "true") << "vanish only marks the weapon";
+	obj_delete(objnum);
+	EXPECT_EQ(str("w.LifeLeft"), "0");
+	EXPECT_EQ(str("w:detonate()"), "false");
+	EXPECT_EQ(str("w.Class:isValid()"), "false");
+	Lua_API_returns_nil_instead_of_invalid_object = true;
+	EXPECT_EQ(str("w.Class"), "nil");
+}
+
+// A push without a position lands on the centre, given in either frame.
+TEST_F(ScriptHandlesTest, AWhackWithoutAPositionIsTheSameInBothFrames)
+{
+	object* a = create(0, "Alpha");
+	object* b = create(0, "Beta", vm_vec_new(200.0f, 0.0f, 0.0f));
+	a->phys_info.mass = b->phys_info.mass = 10.0f;
+	ship_global("a", a);
+	ship_global("b", b);
+	ASSERT_TRUE(run("imp = ba.createVector(0, 50, 0); at = ba.createVector(0, 0, 5); "
+	                "a.Physics:applyWhack(imp); b.Physics:applyWhackWorld(imp); "
+	                "b.Physics:applyWhack(imp, at)"));
+	EXPECT_EQ(a->phys_info.vel.xyz.y, b->phys_info.vel.xyz.y / 2.0f);
+	EXPECT_EQ(str("at.z"), "5") << "the script's vector keeps its value";
+	EXPECT_EQ(str("a.Physics:applyWhack(imp) and 'pushed'"), "pushed");
+	obj_delete(OBJ_INDEX(a));
+	EXPECT_EQ(str("a.Physics:applyWhack(imp)"), "false");
 }
 
 // ---- Failures of scripts ------------------------------------------------------------------------
