@@ -188,6 +188,24 @@ const char* description_of(const char* name)
 	if (strcmp(name, "enumeration") == 0) {
 		return "Enumeration object";
 	}
+	if (strcmp(name, "object") == 0) {
+		return "Object handle";
+	}
+	if (strcmp(name, "physics") == 0) {
+		return "Physics handle";
+	}
+	if (strcmp(name, "shields") == 0) {
+		return "Shields handle";
+	}
+	if (strcmp(name, "ship") == 0) {
+		return "Ship handle";
+	}
+	if (strcmp(name, "subsystem") == 0) {
+		return "Ship subsystem handle";
+	}
+	if (strcmp(name, "weapon") == 0) {
+		return "Weapon handle";
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}
