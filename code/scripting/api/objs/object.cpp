@@ -115,10 +115,22 @@ std::string object_text(const object_h& h, const object* objp)
 	switch (objp->type) {
 	case OBJ_SHIP:
 		return Ships[objp->instance].ship_name;
-	case OBJ_WEAPON:
-		return std::string(Weapon_info[Weapons[objp->instance].weapon_info_index].name) + " projectile";
-	case OBJ_FIREBALL:
-		return std::string(Fireball_info[Fireballs[objp->instance].fireball_info_index].unique_id) + " fireball";
+	case OBJ_WEAPON: {
+		const int cls = Weapons[objp->instance].weapon_info_index;
+		if (cls >= 0 && static_cast<size_t>(cls) < Weapon_info.size()) {
+			return std::string(Weapon_info[cls].name) + " projectile";
+		}
+		break;
+	}
+	case OBJ_FIREBALL: {
+		const int entry = objp->instance >= 0 && static_cast<size_t>(objp->instance) < Fireballs.size()
+		                      ? Fireballs[objp->instance].fireball_info_index
+		                      : -1;
+		if (entry >= 0 && static_cast<size_t>(entry) < Fireball_info.size()) {
+			return std::string(Fireball_info[entry].unique_id) + " fireball";
+		}
+		break;
+	}
 	case OBJ_WAYPOINT: {
 		int list = -1;
 		int index = -1;
@@ -131,7 +143,8 @@ std::string object_text(const object_h& h, const object* objp)
 	}
 	case OBJ_DEBRIS: {
 		const int cls = Debris[objp->instance].ship_info_index;
-		return cls < 0 ? std::string("debris fragment") : std::string("debris from ") + Ship_info[cls].name;
+		return cls < 0 || static_cast<size_t>(cls) >= Ship_info.size() ? std::string("debris fragment")
+		                                                             : std::string("debris from ") + Ship_info[cls].name;
 	}
 	case OBJ_ASTEROID:
 		snprintf(buf, sizeof(buf), "asteroid type=%d subtype=%d", Asteroids[objp->instance].asteroid_type,
@@ -144,8 +157,13 @@ std::string object_text(const object_h& h, const object* objp)
 		}
 		break;
 	}
-	case OBJ_BEAM:
-		return std::string(Weapon_info[Beams[objp->instance].weapon_info_index].name) + " beam";
+	case OBJ_BEAM: {
+		const int cls = Beams[objp->instance].weapon_info_index;
+		if (cls >= 0 && static_cast<size_t>(cls) < Weapon_info.size()) {
+			return std::string(Weapon_info[cls].name) + " beam";
+		}
+		break;
+	}
 	case OBJ_PROP:
 		if (objp->instance >= 0 && static_cast<size_t>(objp->instance) < Props.size() && Props[objp->instance]) {
 			return std::string(Props[objp->instance]->prop_name) + " prop";
