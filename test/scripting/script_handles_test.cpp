@@ -235,6 +235,35 @@ TEST_F(ScriptHandlesTest, WeaponWritesKeepToWhatTheWeaponCanTake)
 	EXPECT_EQ(str("w.Class"), "nil");
 }
 
+TEST_F(ScriptHandlesTest, ShieldSegmentsByNumberAndByQuadrant)
+{
+	object* a = create(0, "Alpha");
+	ship& sp = ship_of_obj(a);
+	sp.ship_max_shield_strength = 400.0f;
+	sp.max_shield_recharge = 0.5f;
+	ship_global("s", a);
+	ASSERT_TRUE(run("sh = s.Shields"));
+	const struct {
+		const char* code;
+		const char* expr;
+		const char* want;
+	} cases[] = {
+	    {"sh[SHIELD_NONE] = 160", "sh[1] .. ',' .. sh[4]", "40,40"},
+	    {"sh[SHIELD_NONE] = 1000", "sh[SHIELD_NONE]", "400"},
+	    {"sh[SHIELD_FRONT] = 10", "sh[2]", "10"},
+	    {"sh['2'] = 20", "sh[SHIELD_FRONT]", "20"},
+	    {"sh[1] = 30", "sh[SHIELD_RIGHT]", "30"},
+	    {"sh[1] = -1", "sh[1]", "30"},
+	    {"sh.CombinedLeft = -1", "sh.CombinedLeft", "250"},
+	    {"", "sh[0] .. ',' .. sh[5] .. ',' .. sh['x']", "0,0,0"},
+	    {"sh.CombinedMax = 300", "sh.CombinedMax", "150"},
+	};
+	for (const auto& c : cases) {
+		ASSERT_TRUE(run(c.code)) << c.code;
+		EXPECT_EQ(str(c.expr), c.want) << c.code << " / " << c.expr;
+	}
+}
+
 // A push without a position lands on the centre, given in either frame.
 TEST_F(ScriptHandlesTest, AWhackWithoutAPositionIsTheSameInBothFrames)
 {
