@@ -264,6 +264,22 @@ TEST_F(ScriptHandlesTest, ShieldSegmentsByNumberAndByQuadrant)
 	}
 }
 
+TEST_F(ScriptHandlesTest, RaysHitTheModelOfTheObjectsKindOnly)
+{
+	object* a = create(0, "Alpha", vm_vec_new(0.0f, 0.0f, 0.0f));
+	ship_global("s", a);
+	const int wpt = obj_create(OBJ_WAYPOINT, -1, 0, nullptr, &vmd_zero_vector, 0.0f, {}, true);
+	ASSERT_GE(wpt, 0);
+	global("w", object_handle_value(L, "waypoint", &Objects[wpt]));
+	ASSERT_TRUE(run("a = ba.createVector(0, 0, -100); b = ba.createVector(0, 0, 100); "
+	                "off = ba.createVector(50, 0, -100); off2 = ba.createVector(50, 0, 100)"));
+	EXPECT_EQ(str("math.floor(s:checkRayCollision(a, b).z + 0.5)"), "-5");
+	EXPECT_EQ(str("select('#', s:checkRayCollision(a, b))"), "2");
+	EXPECT_EQ(str("(s:checkRayCollision(off, off2))"), "nil");
+	EXPECT_EQ(str("(w:checkRayCollision(a, b))"), "nil") << "a waypoint has no model";
+	obj_delete(wpt);
+}
+
 // A push without a position lands on the centre, given in either frame.
 TEST_F(ScriptHandlesTest, AWhackWithoutAPositionIsTheSameInBothFrames)
 {

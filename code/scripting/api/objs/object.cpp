@@ -11,6 +11,7 @@
 #include "object/objcollide.h"
 #include "object/objectshield.h"
 #include "object/objectsnd.h"
+#include "model/model.h"
 #include "object/waypoint.h"
 #include "osapi/dialogs.h"
 #include "prop/prop.h"
@@ -570,6 +571,114 @@ const ade_func l_Object_getrvec("getrvec", object_getrvec, *get_l_Object(), "[bo
                                 "Returns the objects' current rvec.", "vector",
                                 "Objects' rvec, or nil if invalid. If called with a true argument, vector will be "
                                 "normalized.");
+
+// ---- Ray test ------------------------------------------------------------------------------------
+
+// The model and model instance a ray is tested against, by the object's kind; false for kinds
+// without a model. A debris piece is tested in its rest pose, on its own submodel.
+bool ray_model_of(const object* objp, int* model, int* instance, int* submodel)
+{
+	*submodel = -1;
+	switch (objp->type) {
+	case OBJ_SHIP: {
+		const ship& sp = Ships[objp->instance];
+		*model = Ship_info[sp.ship_info_index].model_num;
+		*instance = sp.model_instance_num;
+		return true;
+	}
+	case OBJ_WEAPON: {
+		const weapon& wp = Weapons[objp->instance];
+		*model = Weapon_info[wp.weapon_info_index].model_num;
+		*instance = wp.model_instance_num;
+		return true;
+	}
+	case OBJ_DEBRIS: {
+		const debris& db = Debris[objp->instance];
+		*model = db.model_num;
+		*instance = -1;
+		*submodel = db.submodel_num;
+		return true;
+	}
+	case OBJ_ASTEROID: {
+		const asteroid& ast = Asteroids[objp->instance];
+		if (ast.asteroid_type < 0 || static_cast<size_t>(ast.asteroid_type) >= Asteroid_info.size()) {
+			return false;
+		}
+		const asteroid_info& info = Asteroid_info[ast.asteroid_type];
+		if (ast.asteroid_subtype < 0 || static_cast<size_t>(ast.asteroid_subtype) >= info.subtypes.size()) {
+			return false;
+		}
+		*model = info.subtypes[ast.asteroid_subtype].model_number;
+		*instance = ast.model_instance_num;
+		return true;
+	}
+	case OBJ_PROP: {
+		if (objp->instance < 0 || static_cast<size_t>(objp->instance) >= Props.size() || !Props[objp->instance]) {
+			return false;
+		}
+		const prop& pp = *Props[objp->instance];
+		*model = Prop_info[pp.prop_info_index].model_num;
+		*instance = pp.model_instance_num;
+		return true;
+	}
+	default:
+		return false;
+	}
+}
+
+// The second result waits for the collision result type: until it lands it is an empty handle.
+int object_checkRayCollision(lua_State* L)
+{
+	int n = 0;
+	object_h* h = nullptr;
+	vec3d* from = nullptr;
+	vec3d* to = nullptr;
+	bool local = false;
+	submodel_h* sub = nullptr;
+	bool children = false;
+	const object* objp = object_args(L, "ooo|bob", &n, &h, l_Vector.GetPtr(&from), l_Vector.GetPtr(&to), &local,
+	                                 l_Submodel.GetPtr(&sub), &children);
+	int model = -1;
+	int instance = -1;
+	int submodel = -1;
+	if (objp == nullptr || !ray_model_of(objp, &model, &instance, &submodel) || model < 0) {
+		return 0;
+	}
+	int flags = MC_TEST_MODEL | MC_RAY;
+	if (sub != nullptr) {
+		if (!sub->isValid() || sub->GetModelID() != model) {
+			return 0;
+		}
+		submodel = sub->GetSubmodelIndex();
+		flags |= children ? MC_SUBMODEL_TREE : MC_ONE_SUBMODEL;
+	} else if (submodel >= 0) {
+		flags |= MC_ONE_SUBMODEL;
+	}
+	mc_info mc;
+	mc.model_num = model;
+	mc.model_instance_num = instance;
+	mc.submodel_num = submodel;
+	mc.orient = &objp->orient;
+	mc.pos = &objp->pos;
+	mc.p0 = from;
+	mc.p1 = to;
+	mc.flags = flags;
+	if (model_collide(&mc) == 0) {
+		return 0;
+	}
+	return ade_set_args(L, "oo", l_Vector.Set(local ? mc.hit_point : mc.hit_point_world), l_ColInfo.Set(mc_info_h()));
+}
+const ade_func l_Object_checkRayCollision("checkRayCollision", object_checkRayCollision, *get_l_Object(),
+                                          "vector StartPoint, vector EndPoint, [boolean Local=false, submodel "
+                                          "submodel=nil, boolean checkSubmodelChildren=false]",
+                                          "Checks the collisions between the polygons of the current object and a "
+                                          "ray.  Start and end vectors are in world coordinates.  If a submodel is "
+                                          "specified, collision is restricted to that submodel if "
+                                          "checkSubmodelChildren is false, or to that submodel and its children if it "
+                                          "is true.",
+                                          "vector, collision_info",
+                                          "World collision point (local if boolean is set to true) and the specific "
+                                          "collision info, nil if no collisions");
 
 // ---- Movement callbacks -------------------------------------------------------------------------
 
