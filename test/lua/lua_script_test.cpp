@@ -182,9 +182,9 @@ struct script_runner {
 	bool ran = false;
 };
 
-class DemoLuaScripts : public ::testing::TestWithParam<std::string> {};
+class LuaScriptTest : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(DemoLuaScripts, Passes)
+TEST_P(LuaScriptTest, Passes)
 {
 	const std::string name = GetParam();
 	std::ifstream in(script_folder() / (name + ".lua"));
@@ -215,7 +215,7 @@ TEST_P(DemoLuaScripts, Passes)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, DemoLuaScripts, ::testing::ValuesIn(script_names()),
+INSTANTIATE_TEST_SUITE_P(Demo, LuaScriptTest, ::testing::ValuesIn(script_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace
