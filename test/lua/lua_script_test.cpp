@@ -2,7 +2,8 @@
 // first mission flown headless. The runner hands the script the mission's ships by name in the
 // table `ships` and the checks `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed
 // check is reported with the script's file and line. `reported(text)` counts the script errors
-// reported so far whose text holds the given one.
+// reported so far whose text holds the given one. A script that returns a function has it called
+// at the next frame, for the checks of what the frame between did.
 //
 // Lines at the top of a script set the run up:
 //   -- expect-warning: <text>   the run must report an engine warning holding the text
@@ -125,7 +126,8 @@ int lua_expect_eq(lua_State* L)
 	return 0;
 }
 
-// Runs the script once, at the first frame a second into the mission, when the wings have arrived.
+// Runs the script once, at the first frame a second into the mission, when the wings have arrived;
+// a function the script returns runs at the frame after.
 struct script_runner {
 	executor::CallbackResult flip()
 	{
@@ -135,18 +137,51 @@ struct script_runner {
 		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION) || Missiontime < (1 << 16)) {
 			return executor::CallbackResult::Reschedule;
 		}
+		if (!ran) {
+			run();
+			ran = true;
+			if (next_frame != LUA_NOREF) {
+				return executor::CallbackResult::Reschedule;
+			}
+		} else {
+			run_next_frame();
+			ran_next_frame = true;
+		}
 		done = true;
-		run();
 		return executor::CallbackResult::Done;
+	}
+
+	// The checks write into this runner while the script runs, and script errors are recorded.
+	void begin()
+	{
+		Failures = &failures;
+		Lua_errors = &lua_errors;
+		os::dialogs::set_lua_error_recorder(&lua_errors);
+		Lua_API_returns_nil_instead_of_invalid_object = setup.nil_for_invalid;
+	}
+	void end(lua_State* L, int top)
+	{
+		Lua_API_returns_nil_instead_of_invalid_object = false;
+		lua_settop(L, top);
+		os::dialogs::set_lua_error_recorder(nullptr);
+		Failures = nullptr;
+		Lua_errors = nullptr;
+	}
+	void call(lua_State* L, int results)
+	{
+		if (lua_pcall(L, 0, results, 0) != 0) {
+			const char* message = lua_tostring(L, -1);
+			failures.push_back(message != nullptr ? message : "the script raised an error");
+		} else if (results > 0 && lua_isfunction(L, -1)) {
+			next_frame = luaL_ref(L, LUA_REGISTRYINDEX);
+		}
 	}
 
 	void run()
 	{
 		lua_State* L = Script_system.GetLuaSession();
 		const int top = lua_gettop(L);
-		Failures = &failures;
-		Lua_errors = &lua_errors;
-		os::dialogs::set_lua_error_recorder(&lua_errors);
+		begin();
 		lua_register(L, "check", lua_check);
 		lua_register(L, "reported", lua_reported);
 		lua_register(L, "expect_eq", lua_expect_eq);
@@ -158,19 +193,24 @@ struct script_runner {
 			}
 		}
 		lua_setglobal(L, "ships");
-		const bool nil_before = Lua_API_returns_nil_instead_of_invalid_object;
-		Lua_API_returns_nil_instead_of_invalid_object = setup.nil_for_invalid;
 		const std::string chunk = "@test/lua/" + name + ".lua";
-		if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-			const char* message = lua_tostring(L, -1);
-			failures.push_back(message != nullptr ? message : "the script raised an error");
+		if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0) {
+			failures.push_back(lua_tostring(L, -1));
+		} else {
+			call(L, 1);
 		}
-		Lua_API_returns_nil_instead_of_invalid_object = nil_before;
-		lua_settop(L, top);
-		os::dialogs::set_lua_error_recorder(nullptr);
-		Failures = nullptr;
-		Lua_errors = nullptr;
-		ran = true;
+		end(L, top);
+	}
+
+	void run_next_frame()
+	{
+		lua_State* L = Script_system.GetLuaSession();
+		const int top = lua_gettop(L);
+		begin();
+		lua_rawgeti(L, LUA_REGISTRYINDEX, next_frame);
+		luaL_unref(L, LUA_REGISTRYINDEX, next_frame);
+		call(L, 0);
+		end(L, top);
 	}
 
 	std::string name;
@@ -178,8 +218,10 @@ struct script_runner {
 	script_setup setup;
 	std::vector<std::string> failures;
 	std::vector<std::string> lua_errors;
+	int next_frame = LUA_NOREF;
 	bool done = false;
 	bool ran = false;
+	bool ran_next_frame = false;
 };
 
 class LuaScriptTest : public ::testing::TestWithParam<std::string> {};
@@ -205,6 +247,7 @@ TEST_P(LuaScriptTest, Passes)
 	runner->done = true;
 
 	ASSERT_TRUE(runner->ran) << "the mission never reached its first second";
+	EXPECT_TRUE(runner->next_frame == LUA_NOREF || runner->ran_next_frame) << "the run ended before the next frame";
 	for (const auto& failure : runner->failures) {
 		ADD_FAILURE() << failure;
 	}

@@ -102,7 +102,7 @@ int object_eq(lua_State* L)
 	object_h* a = nullptr;
 	object_h* b = nullptr;
 	if (!ade_get_args(L, "oo", l_Object.GetPtr(&a), l_Object.GetPtr(&b))) {
-		return ade_set_error(L, "b", false);
+		return ade_set_args(L, "b", false);
 	}
 	return ade_set_args(L, "b", a->isValid() && b->isValid() && a->sig == b->sig);
 }
