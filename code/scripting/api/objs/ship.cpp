@@ -192,7 +192,7 @@ int ship_getFlag(lua_State* L)
 		}
 		if ((f.object != Object::Object_Flags::NUM_VALUES && !objp->flags[f.object]) ||
 		    (f.ship != Ship::Ship_Flags::NUM_VALUES && !sp->flags[f.ship]) ||
-		    (f.ai != AI::AI_Flags::NUM_VALUES && !Ai_info[sp->ai_index].ai_flags[f.ai])) {
+		    (f.ai != AI::AI_Flags::NUM_VALUES && (sp->ai_index < 0 || !Ai_info[sp->ai_index].ai_flags[f.ai]))) {
 			return ade_set_args(L, "b", false);
 		}
 		name = nullptr;
