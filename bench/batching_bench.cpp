@@ -19,6 +19,10 @@ void BM_BatchTenThousandParticles(benchmark::State& state)
 	gr_screen = screen{};
 	gr_stub_init_function_pointers();
 	gr_stub_init();
+	// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+	if (bm_inited) {
+		bm_close();
+	}
 	bm_init();
 	// A buffer and an upload slot that keep nothing, so the pass does its full work.
 	int next_buffer = 0;

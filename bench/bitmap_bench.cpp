@@ -61,6 +61,10 @@ class ImageScope {
 	void start()
 	{
 		cfile_init(nullptr);
+		// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+		if (bm_inited) {
+			bm_close();
+		}
 		bm_init();
 	}
 

@@ -220,6 +220,7 @@ void BM_HullPassPool(benchmark::State& state)
 	state.counters["one_us"] = 1e6 * t_one / it;
 	state.counters["pool_us"] = 1e6 * t_pool / it;
 	state.counters["ratio"] = t_one / t_pool;
+	state.counters["pairs"] = static_cast<double>(Collision_cached_pairs.size());
 	obj_delete_all();
 	obj_reset_colliders();
 	model_unload(Hull_slot, 1);

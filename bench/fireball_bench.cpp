@@ -20,6 +20,10 @@ void BM_ExplosionChurn(benchmark::State& state)
 	gr_screen = screen{};
 	gr_stub_init_function_pointers();
 	gr_stub_init();
+	// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+	if (bm_inited) {
+		bm_close();
+	}
 	bm_init();
 	obj_init();
 	std::vector<ubyte> pixels(16 * 16 * 4, 255);

@@ -89,6 +89,10 @@ BENCHMARK(BM_FindIndexLinear)->Arg(3000)->Arg(10000)->Unit(benchmark::kMilliseco
 void BM_TwoDFrame(benchmark::State& state)
 {
 	gr_screen = screen{};
+	// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+	if (bm_inited) {
+		bm_close();
+	}
 	bm_init();
 	std::vector<ubyte> pixels(32 * 32, 255);
 	gr_init_screen_geometry(1920, 1080, 32, -1.0f);

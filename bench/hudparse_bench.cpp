@@ -144,6 +144,10 @@ class GameFolder : public BenchTableFolder {
 		gr_stub_init_function_pointers();
 		gr_stub_init();
 		if (!bm_inited) {
+			// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+			if (bm_inited) {
+				bm_close();
+			}
 			bm_init();
 			m_own_bitmaps = true;
 		}

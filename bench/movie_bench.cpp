@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "cutscene/player/VideoPresenter.h"
+#include "bmpman/bmpman.h"
 #include "graphics/2d.h"
+#include "graphics/grstub.h"
 
 namespace {
 
@@ -46,6 +48,14 @@ static void BM_MovieYuvFrameUpload(benchmark::State& state)
 	props.size = {1280, 720, 1280};
 	props.fps = 30.0f;
 	props.pixelFormat = cutscene::FramePixelFormat::YUV420;
+	// The presenter's plane textures are bitmaps of the manager, over a backend that keeps nothing.
+	gr_screen = screen{};
+	gr_stub_init_function_pointers();
+	gr_stub_init();
+	if (bm_inited) {
+		bm_close();
+	}
+	bm_init();
 	const auto saved_mode = gr_screen.mode;
 	gr_screen.mode = GraphicsAPI::Default;
 	size_t touched = 0;
@@ -64,5 +74,6 @@ static void BM_MovieYuvFrameUpload(benchmark::State& state)
 	state.SetBytesProcessed(static_cast<int64_t>(touched));
 	gr_screen.gf_update_texture = saved_update;
 	gr_screen.mode = saved_mode;
+	bm_close();
 }
 BENCHMARK(BM_MovieYuvFrameUpload)->Unit(benchmark::kMicrosecond);

@@ -33,6 +33,10 @@ class HullFolder {
 		gr_screen = screen{};
 		gr_stub_init_function_pointers();
 		cfile_init(nullptr);
+		// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+		if (bm_inited) {
+			bm_close();
+		}
 		bm_init();
 	}
 	~HullFolder()

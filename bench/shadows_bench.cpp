@@ -53,6 +53,10 @@ void BM_ShadowPassCasterWalk(benchmark::State& state)
 
 	const bool had_bitmaps = bm_inited != 0;
 	if (!had_bitmaps) {
+		// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+		if (bm_inited) {
+			bm_close();
+		}
 		bm_init();
 	}
 	static std::uint32_t texel = 0xffffffffu;

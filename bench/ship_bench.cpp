@@ -65,7 +65,8 @@ void setup_classes(int subsys_count)
 	for (int i = 0; i < subsys_count; ++i) {
 		model_subsystem ms;
 		snprintf(ms.subobj_name, sizeof(ms.subobj_name), "sub%d", i);
-		ms.type = i % SUBSYSTEM_MAX;
+		// Every real kind; a model never names "none".
+		ms.type = 1 + i % (SUBSYSTEM_MAX - 1);
 		ms.model_num = pm->id;
 		ms.max_subsys_strength = 100.0f;
 		si.subsystems.push_back(std::move(ms));
@@ -168,6 +169,10 @@ static void BM_ShipRenderQueue200(benchmark::State& state)
 {
 	// The particle manager's built-in bitmaps need the bitmap manager.
 	if (!bm_inited) {
+		// Benches share one process: a bitmap manager an earlier one left running starts afresh.
+		if (bm_inited) {
+			bm_close();
+		}
 		bm_init();
 	}
 	setup_classes(0);

@@ -111,6 +111,7 @@ void BM_EyeInShadow(benchmark::State& state)
 {
 	setup_world(0);
 	Asteroid_info.assign(1, asteroid_info());
+	Asteroid_info[0].subtypes.resize(1);
 	Asteroid_info[0].subtypes[0].model_number = Fx_model_slot;
 	for (int i = 0; i < 200; ++i) {
 		const vec3d pos = vm_vec_new(static_cast<float>(100 + (i % 20) * 30), static_cast<float>((i / 20) * 30), 0.0f);

@@ -483,9 +483,11 @@ void gr_set_shader(shader* shade)
 
 // ---- Start-up and shutdown ---------------------------------------------------------------------
 
+// Read by the script library's graphics checks.
+bool Gr_inited = false;
+
 namespace {
 
-bool Gr_inited = false;
 bool Gr_activated = true;
 TQX_string Pending_screenshot_filename;
 

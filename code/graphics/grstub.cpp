@@ -148,8 +148,9 @@ bool gr_stub_init()
 {
 	if (gr_screen.res != 0) {
 		gr_screen.res = 0;
-		gr_screen.max_w = 640;
-		gr_screen.max_h = 480;
+		// The whole geometry follows, not the maxima alone: a centre area larger than the screen
+		// would scale every HUD layout below its design size.
+		gr_screen_resize(640, 480);
 	}
 	Gr_red = {8, 16, 1, 0xff0000};
 	Gr_green = {8, 8, 1, 0xff00};

@@ -22,7 +22,7 @@
 #include "weapon/weapon.h"
 
 TQX_vector<int> Collision_sort_list;
-TQX_unordered_map<uint, collider_pair> Collision_cached_pairs;
+collision_pair_cache Collision_cached_pairs;
 TQX_set<object*> Collision_cache_stale_objects;
 
 namespace {
@@ -39,6 +39,10 @@ using collision_handler = bool (*)(obj_pair*);
 // it: the threaded and the single-threaded pass agree bit for bit and no check races a handler.
 struct formed_pair {
 	uint key = 0;
+	// The pair's cache entry as the sweep found it, valid while the cache has erased nothing since
+	// (entries of an unordered map do not move when others are added).
+	collider_pair* entry = nullptr;
+	uint64_t generation = 0;
 	uint ctype = 0;
 	obj_pair pair;
 	collision_handler handler = nullptr;
@@ -47,6 +51,14 @@ struct formed_pair {
 };
 
 TQX_vector<formed_pair> Pass_pairs;
+
+// Bumped whenever cache entries may be erased, so a formed pair knows its entry pointer is stale.
+uint64_t Cache_generation = 0;
+
+collider_pair& entry_of(const formed_pair& fp)
+{
+	return fp.entry != nullptr && fp.generation == Cache_generation ? *fp.entry : Collision_cached_pairs[fp.key];
+}
 
 // Below this many ship-weapon checks in a pass, waking the workers costs more than it saves.
 constexpr size_t Collision_worker_min_checks = 256;
@@ -233,13 +245,13 @@ void apply_checked(formed_pair& fp)
 	if (r.collision_data.has_value() && r.process_collision != nullptr) {
 		r.process_collision(&fp.pair, r.collision_data);
 	}
-	store_result(Collision_cached_pairs[fp.key], r.never_recheck, fp.pair.next_check_time);
+	store_result(entry_of(fp), r.never_recheck, fp.pair.next_check_time);
 }
 
 void run_handler(formed_pair& fp)
 {
 	const bool never = fp.handler(&fp.pair);
-	store_result(Collision_cached_pairs[fp.key], never, fp.pair.next_check_time);
+	store_result(entry_of(fp), never, fp.pair.next_check_time);
 }
 
 // Debris-weapon and ship-weapon pairs that can be dropped on first contact.
@@ -335,6 +347,7 @@ void obj_reset_colliders()
 {
 	Collision_sort_list.clear();
 	Collision_cached_pairs.clear();
+	++Cache_generation;
 	Prune_at = Prune_floor;
 }
 
@@ -360,6 +373,7 @@ void obj_collide_prune_cache(bool always)
 	if (!always && Collision_cached_pairs.size() < Prune_at) {
 		return;
 	}
+	++Cache_generation;
 	for (auto it = Collision_cached_pairs.begin(); it != Collision_cached_pairs.end();) {
 		it = cache_entry_spent(it->second) ? Collision_cached_pairs.erase(it) : std::next(it);
 	}
@@ -375,6 +389,7 @@ void obj_collide_obj_cache_stale(object* objp)
 void obj_collide_retime_stale_pairs()
 {
 	tracing::complete::ScopedCompleteEvent trace(tracing::RetimeCollisionCache);
+	++Cache_generation;
 	for (auto it = Collision_cached_pairs.begin(); it != Collision_cached_pairs.end();) {
 		const collider_pair& entry = it->second;
 		if (entry.a == nullptr || entry.b == nullptr || entry.a->signature != entry.signature_a ||
@@ -1089,6 +1104,8 @@ void obj_collide_pair(object* A, object* B)
 	++Num_pairs_checked;
 	formed_pair fp;
 	fp.key = key;
+	fp.entry = &entry;
+	fp.generation = Cache_generation;
 	fp.pair = obj_pair{A, B, entry.next_check_time};
 	fp.handler = handler;
 	fp.ctype = ctype;

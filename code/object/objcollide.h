@@ -13,6 +13,7 @@
 #include "globalincs/pstypes.h"
 #include "math/fix.h"
 #include "math/vecmat.h"
+#include "object/collider_pair_cache.h"
 #include "model/model.h"
 #include "scripting/collision_hooks.h"
 #include "sound/sound.h"
@@ -90,7 +91,8 @@ struct ship_weapon_check {
 constexpr int collision_cache_bitshift = 16;
 
 extern TQX_vector<int> Collision_sort_list;
-extern TQX_unordered_map<uint, collider_pair> Collision_cached_pairs;
+using collision_pair_cache = pair_cache<collider_pair>;
+extern collision_pair_cache Collision_cached_pairs;
 extern TQX_set<object*> Collision_cache_stale_objects;
 
 // ---- Collider list and pass --------------------------------------------------------------------

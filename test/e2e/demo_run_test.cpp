@@ -136,6 +136,13 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	}
 	EXPECT_GT(line_of(r, "DEMO-LIB: async task finished on a later frame"),
 	          line_of(r, "DEMO-LIB: settings: the demo library read its settings"));
+	// The demo's look at its class tables through the Tables library, once play begins.
+	for (const char* line : {"DEMO-CLASSES: 6 ship classes, 8 weapon classes",
+	                         "DEMO-CLASSES: player ships Dart, Lance, Maul",
+	                         "DEMO-CLASSES: Dart (Concord) carries Pulse Laser, Heavy Laser",
+	                         "DEMO-CLASSES: by number and by name alike: true"}) {
+		EXPECT_GE(line_of(r, line), 0) << line;
+	}
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
 	const long departed = line_of(r, "MISSION LOG: Talon departed");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/grstub.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -499,6 +501,21 @@ TEST_F(GraphicsCore, FlashesSkipBlackAndStubModeDrawsNothing)
 	gr_rect(0, 0, 10, 10);
 	gr_string(0, 0, "x");
 	EXPECT_TRUE(backend.draws.empty());
+}
+
+TEST_F(GraphicsCore, TheStubsForcedSmallScreenHasACentreAreaToMatch)
+{
+	const screen saved = gr_screen;
+	gr_init_screen_geometry(1024, 768, 32, -1.0f);
+	ASSERT_NE(gr_screen.res, 0);
+	ASSERT_TRUE(gr_stub_init());
+	EXPECT_EQ(gr_screen.res, 0);
+	EXPECT_EQ(gr_screen.max_w, 640);
+	EXPECT_EQ(gr_screen.max_h, 480);
+	EXPECT_EQ(gr_screen.center_w, 640);
+	EXPECT_EQ(gr_screen.center_h, 480);
+	EXPECT_EQ(gr_screen.max_w_unscaled, 640);
+	gr_screen = saved;
 }
 
 TEST_F(GraphicsCore, ThickPolylines)

@@ -18,6 +18,7 @@
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "prop/prop.h"
+#include "scripting/api/objs/class_index.h"
 #include "scripting/lua/LuaTable.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
@@ -225,7 +226,7 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::object_handle_value(L, "waypoint", objp);
 	}
 	case OPF_IFF:
-		return scripting::index_handle_value(L, "team", iff_lookup(text), text);
+		return scripting::team_handle_value(L, iff_lookup(text));
 	case OPF_DOCKER_POINT: {
 		const object* objp = ship_object(parent_ship());
 		int index = -1;
@@ -255,11 +256,11 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 	case OPF_EVENT_NAME:
 		return scripting::index_handle_value(L, "event", mission_event_lookup(text), text);
 	case OPF_WEAPON_NAME:
-		return scripting::index_handle_value(L, "weaponclass", weapon_info_lookup(text), text);
+		return scripting::weaponclass_handle_value(L, weapon_info_lookup(text));
 	case OPF_SHIP_CLASS_NAME:
-		return scripting::index_handle_value(L, "shipclass", ship_info_lookup(text), text);
+		return scripting::shipclass_handle_value(L, ship_info_lookup(text));
 	case OPF_PROP_CLASS_NAME:
-		return scripting::index_handle_value(L, "propclass", prop_info_lookup(text), text);
+		return scripting::propclass_handle_value(L, prop_info_lookup(text));
 	case OPF_VARIABLE_NAME: {
 		const int index = sexp_get_variable_index(node);
 		return scripting::index_handle_value(L, "variable", index, index >= 0 ? Sexp_variables[index].variable_name : text);

@@ -19,6 +19,7 @@
 #include "parse/sexp/LuaAISEXP.h"
 #include "prop/prop.h"
 #include "scripting/api/LuaCoroutineRunner.h"
+#include "scripting/api/objs/class_index.h"
 #include "scripting/scripting.h"
 #include "scripting/util/LuaValueSerializer.h"
 #include "ship/ship.h"
@@ -85,6 +86,10 @@ void checked_deserialize_fundamental(lua_State* L, const ade_table_entry& entry,
 	internal::ade_multi_deserialize_fundamental<T>(L, entry, data_ptr, data, offset);
 }
 
+constexpr net_pair class_index(const char* name)
+{
+	return {name, &internal::ade_multi_serialize_fundamental<int>, &class_index_deserialize};
+}
 template <typename T>
 constexpr net_pair fundamental(const char* name)
 {
@@ -100,13 +105,13 @@ const net_pair Net_pairs[] = {
 	objects("object"), objects("asteroid"), objects("beam"), objects("debris"), objects("fireball"), objects("prop"),
 	objects("shields"), objects("ship"), objects("shiporders"), objects("waypoint"), objects("weapon"),
 	bytes<object_ship_wing_point_team>("oswpt"), {"vector", &vector_serialize, &vector_deserialize},
-	fundamental<int>("control_info"), fundamental<int>("decaldefinition"), fundamental<int>("default_primary"),
-	fundamental<int>("default_secondary"), fundamental<int>("fireballclass"), fundamental<int>("intel_entry"),
+	fundamental<int>("control_info"), class_index("decaldefinition"), class_index("default_primary"),
+	class_index("default_secondary"), class_index("fireballclass"), class_index("intel_entry"),
 	fundamental<int>("message"), fundamental<int>("mission_event"), fundamental<int>("mission_goal"),
-	fundamental<int>("persona"), fundamental<int>("propclass"), fundamental<int>("ship_registry_entry"),
-	fundamental<int>("shipclass"), fundamental<int>("shiptype"), fundamental<int>("species"),
-	fundamental<int>("support_rearm_pool_team"), fundamental<int>("team"), fundamental<int>("teamcolor"),
-	fundamental<int>("weaponclass"), fundamental<int>("wing"), fundamental<int>("wingformation"),
+	fundamental<int>("persona"), class_index("propclass"), fundamental<int>("ship_registry_entry"),
+	class_index("shipclass"), class_index("shiptype"), class_index("species"),
+	fundamental<int>("support_rearm_pool_team"), class_index("team"), class_index("teamcolor"),
+	class_index("weaponclass"), fundamental<int>("wing"), class_index("wingformation"),
 	fundamental<unsigned long>("timestamp"), fundamental<long>("timespan"),
 	{"bytearray", &bytearray_serialize, &bytearray_deserialize}, {"enumeration", &enum_serialize, &enum_deserialize},
 	fundamental<int>("gameevent"), fundamental<int>("gamestate"),
@@ -206,8 +211,27 @@ const char* description_of(const char* name)
 	if (strcmp(name, "weapon") == 0) {
 		return "Weapon handle";
 	}
+	if (strcmp(name, "font") == 0) {
+		return "font handle";
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
+	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} Class_handles[] = {
+		{"shipclass", "Ship class handle"},       {"weaponclass", "Weapon class handle"},
+		{"shiptype", "Ship type handle"},         {"species", "Species handle"},
+		{"wingformation", "Wing formation handle"}, {"team", "Team handle"},
+		{"teamcolor", "Team color handle"},       {"propclass", "Prop class handle"},
+		{"fireballclass", "Fireball class handle"}, {"intel_entry", "Intel entry handle"},
+		{"decaldefinition", "Decal definition handle"},
+	};
+	for (const auto& c : Class_handles) {
+		if (strcmp(name, c.type) == 0) {
+			return c.text;
+		}
 	}
 	return nullptr;
 }
@@ -271,29 +295,9 @@ bool l_Loadout_Ship_validator(const void*)
 {
 	return false;
 }
-bool l_DecalDefinitionclass_validator(const void* v)
-{
-	return in_table(v, decals::DecalDefinitions);
-}
-bool l_Default_Primary_validator(const void* v)
-{
-	return in_table(v, Ship_info);
-}
-bool l_Default_Secondary_validator(const void* v)
-{
-	return in_table(v, Ship_info);
-}
-bool l_Fireballclass_validator(const void* v)
-{
-	return in_table(v, Fireball_info);
-}
 bool l_HudGauge_validator(const void* v)
 {
 	return *static_cast<HudGauge* const*>(v) != nullptr;
-}
-bool l_Intelentry_validator(const void* v)
-{
-	return in_table(v, Intel_info);
 }
 bool l_Message_validator(const void* v)
 {
@@ -311,80 +315,33 @@ bool l_Persona_validator(const void* v)
 {
 	return in_table(v, Personas);
 }
-bool l_Propclass_validator(const void* v)
-{
-	return in_table(v, Prop_info);
-}
 bool l_ShipRegistryEntry_validator(const void* v)
 {
 	return in_table(v, Ship_registry);
-}
-bool l_Shipclass_validator(const void* v)
-{
-	return in_table(v, Ship_info);
-}
-bool l_Shiptype_validator(const void* v)
-{
-	return in_table(v, Ship_types);
-}
-bool l_Species_validator(const void* v)
-{
-	return in_table(v, Species_info);
 }
 bool l_SupportRearmPoolTeam_validator(const void* v)
 {
 	const int i = *static_cast<const int*>(v);
 	return i >= 0 && i < Num_teams && i < 2;
 }
-bool l_Team_validator(const void* v)
-{
-	return in_table(v, Iff_info);
-}
-bool l_TeamColor_validator(const void* v)
-{
-	return in_table(v, Team_Names) && Team_Colors.count(Team_Names[*static_cast<const int*>(v)]) > 0;
-}
-bool l_Weaponclass_validator(const void* v)
-{
-	return in_table(v, Weapon_info);
-}
 bool l_Wing_validator(const void* v)
 {
 	const int i = *static_cast<const int*>(v);
 	return i >= 0 && i < Num_wings;
 }
-// 0 names the default formation, n the table's entry n - 1.
-bool l_WingFormation_validator(const void* v)
-{
-	const int i = *static_cast<const int*>(v);
-	return i >= 0 && static_cast<size_t>(i) <= Wing_formations.size();
-}
 
 #define VT2_VALIDATOR(ident) const ade_validator l_##ident##_validator_registrar(l_##ident, &l_##ident##_validator);
 VT2_VALIDATOR(AudioStream)
 VT2_VALIDATOR(Comm_Item)
-VT2_VALIDATOR(DecalDefinitionclass)
-VT2_VALIDATOR(Default_Primary)
-VT2_VALIDATOR(Default_Secondary)
-VT2_VALIDATOR(Fireballclass)
 VT2_VALIDATOR(HudGauge)
-VT2_VALIDATOR(Intelentry)
 VT2_VALIDATOR(Loadout_Ship)
 VT2_VALIDATOR(Message)
 VT2_VALIDATOR(Event)
 VT2_VALIDATOR(Goal)
 VT2_VALIDATOR(Persona)
-VT2_VALIDATOR(Propclass)
 VT2_VALIDATOR(ShipRegistryEntry)
-VT2_VALIDATOR(Shipclass)
-VT2_VALIDATOR(Shiptype)
-VT2_VALIDATOR(Species)
 VT2_VALIDATOR(SupportRearmPoolTeam)
-VT2_VALIDATOR(Team)
-VT2_VALIDATOR(TeamColor)
-VT2_VALIDATOR(Weaponclass)
 VT2_VALIDATOR(Wing)
-VT2_VALIDATOR(WingFormation)
 #undef VT2_VALIDATOR
 
 // ---- Members the engine already hands to scripts ------------------------------------------------

@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/submodel.h"
 #include "tracing/categories.h"

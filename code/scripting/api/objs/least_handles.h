@@ -66,7 +66,6 @@ VT2_LEAST_HANDLE(cockpit_displays_info_h);
 VT2_LEAST_HANDLE(cockpit_display_h);
 VT2_LEAST_HANDLE(cockpit_disp_info_h);
 VT2_LEAST_HANDLE(cockpit_displays_h);
-VT2_LEAST_HANDLE(font_h);
 VT2_LEAST_HANDLE(particle_source_h);
 VT2_LEAST_HANDLE(volumetric_h);
 VT2_LEAST_HANDLE(active_game_h);
