@@ -27,7 +27,6 @@ bool hud_squadmsg_run_order_issued_hook(int command, ship* sendingShip, ship* re
 	}
 	object* sender = sendingShip != nullptr && sendingShip->objnum >= 0 ? &Objects[sendingShip->objnum] : nullptr;
 	object* target = targetShip != nullptr && targetShip->objnum >= 0 ? &Objects[targetShip->objnum] : nullptr;
-	const int subsys = target != nullptr && targetSubsys != nullptr ? ship_get_subsys_index(targetSubsys) : -1;
 	const auto order = static_cast<lua_enum>(hud_squadmsg_get_order_scripting_enum(command));
 
 	const HookVariableList variables = hook_param_list(
@@ -35,8 +34,11 @@ bool hud_squadmsg_run_order_issued_hook(int command, ship* sendingShip, ship* re
 		hook_param("Recipient", [recipient](lua_State* L) { ade_set_args(L, "o", api::l_OSWPT.Set(recipient)); }),
 		hook_param("Target", 'o', target, target != nullptr),
 		hook_param(
-			"Subsystem", [subsys](lua_State* L) { ade_set_args(L, "o", api::l_Subsystem.Set(ship_subsys_h(subsys))); },
-			subsys >= 0),
+			"Subsystem",
+			[target, targetSubsys](lua_State* L) {
+				ade_set_args(L, "o", api::l_Subsystem.Set(ship_subsys_h(target, targetSubsys)));
+			},
+			target != nullptr && targetSubsys != nullptr),
 		hook_param("Order", [order](lua_State* L) { ade_set_args(L, "o", api::l_Enum.Set(enum_h(order))); }),
 		hook_param("Name", 's', hud_squadmsg_get_order_name(command)));
 	const hooks::CommOrderConditions conditions{sendingShip, target, &recipient};

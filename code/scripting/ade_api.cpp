@@ -82,9 +82,8 @@ void ade_net_read_userdata(lua_State* L, ubyte* data, int length, int& offset)
 		       "version as the host.",
 		       "Lua Network packet with Userdata has bad adeidx.");
 	}
-	if (static_cast<size_t>(length - offset - 3) < size) {
-		refuse("Lua Network packet with Userdata is too short.", "Lua Network packet with Userdata is too short.");
-	}
+	// The size names the native value; its wire form may be shorter (an object travels as its 2-byte
+	// network signature), so each type's reader checks the bytes it needs against the packet's end.
 	int read = offset + 3;
 	const int top = lua_gettop(L);
 	char* storage = static_cast<char*>(luacpp::convert::push_object_storage(L, idx, entry.Size));

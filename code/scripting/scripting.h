@@ -277,7 +277,7 @@ bool global_condition_valid(const script_condition& condition);
 // operators whose properties Action (and ActionEnter, ActionFrame, Achievability, TargetRestrict
 // for AI goals) take the script functions.
 namespace scripting {
-// A "ship" handle on the object (fields Name; isValid()).
+// A "ship" handle on the object; null gives an empty handle.
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
 // An "ai_helper" handle on the object (fields Ship; isValid()); null gives an empty handle.
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp);
@@ -286,10 +286,11 @@ luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& os
 // A handle of a library kind ("wing", "team", "message", "shipclass", ...) on a table index; a
 // negative index is an empty handle (fields Kind, Index, Name; isValid()).
 luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, const TQX_string& name = "");
-// A handle of a kind ("prop", "waypoint") on a world object; null gives an empty handle. Valid
-// while the object lives.
+// A "prop" or "waypoint" handle on a world object, for any other kind the handle its object's
+// type gives; null gives an empty handle. Valid while the object lives.
 luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp);
-// A "subsystem" handle on a subsystem of a ship's object; either null gives an empty handle.
+// A "subsystem" handle on a subsystem of a ship's object; either null, or a subsystem not of
+// that ship, gives an empty handle.
 luacpp::LuaValue subsystem_handle_value(lua_State* L, const object* objp, const ship_subsys* ss);
 // Script enumeration constants of script AI: LUAAI_ACHIEVABLE, LUAAI_NOT_YET_ACHIEVABLE,
 // LUAAI_UNACHIEVABLE.

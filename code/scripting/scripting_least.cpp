@@ -214,42 +214,6 @@ luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, c
 	return take_top(L);
 }
 
-luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp)
-{
-	generic_ref* r = push_generic(L, kind, "");
-	if (objp != nullptr) {
-		r->objnum = OBJ_INDEX(objp);
-		r->signature = objp->signature;
-		r->index = objp->instance;
-	}
-	return take_top(L);
-}
-
-luacpp::LuaValue subsystem_handle_value(lua_State* L, const object* objp, const ship_subsys* ss)
-{
-	generic_ref* r = push_generic(L, "subsystem",
-	                              ss != nullptr && ss->system_info != nullptr ? ss->system_info->subobj_name : "");
-	if (objp != nullptr && ss != nullptr && objp->type == OBJ_SHIP) {
-		int i = 0;
-		for (const ship_subsys* s = GET_FIRST(&Ships[objp->instance].subsys_list);
-		     s != END_OF_LIST(&Ships[objp->instance].subsys_list); s = GET_NEXT(s), ++i) {
-			if (s == ss) {
-				r->objnum = OBJ_INDEX(objp);
-				r->signature = objp->signature;
-				r->index = i;
-				break;
-			}
-		}
-	}
-	return take_top(L);
-}
-
-luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp)
-{
-	ade_set_args(L, "o", api::l_Ship.Set(objp != nullptr ? object_h(objp) : object_h()));
-	return take_top(L);
-}
-
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp)
 {
 	ade_set_args(L, "o", api::l_AI_Helper.Set(objp != nullptr ? object_h(objp) : object_h()));

@@ -16,6 +16,7 @@
 #include "particle/ParticleEffect.h"
 #include "particle/ParticleManager.h"
 #include "ship/ship.h"
+#include "ship/ship_queries.h"
 #include "ship/shipfx.h"
 #include "species_defs/species_defs.h"
 #include "weapon/weapon.h"
@@ -1799,6 +1800,17 @@ const ship_group_reader Ship_entry_groups[] = {
 };
 
 } // namespace
+
+bool model_subsystem_flag_lookup(const char* name, Model::Subsystem_Flags* flag)
+{
+	for (const auto& row : Subsystem_flags) {
+		if (!stricmp(name, row.name)) {
+			*flag = row.flag;
+			return true;
+		}
+	}
+	return false;
+}
 
 void parse_ship_values(ship_info* sip, bool is_template, bool first_time, bool replace)
 {

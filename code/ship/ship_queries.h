@@ -14,6 +14,9 @@ struct reinforcements;
 struct wing;
 
 int ship_get_random_targetable_ship();
+// The class subsystem flag of a name of the subsystem "$Flags:" list of the ship table, compared
+// without regard to case; false, leaving flag alone, when no entry has it.
+bool model_subsystem_flag_lookup(const char* name, Model::Subsystem_Flags* flag);
 // Sets the ship flag in the ignore list, or clears it when it is set.
 void toggle_ignore_list_flag(Ship::Ship_Flags flag);
 

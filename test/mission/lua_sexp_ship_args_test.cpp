@@ -62,7 +62,8 @@ TEST_F(LuaSexpShipArgsTest, ShipAndSubsystemHandles)
 	ASSERT_NE(alpha, nullptr);
 	EXPECT_EQ(got("( ship-check \"Alpha\" \"Engine\" )"), "trueAlphatrueEngine");
 	EXPECT_EQ(got("( ship-check \"Alpha\" \"Radar\" )"), "trueAlphafalse");
-	EXPECT_EQ(got("( ship-check \"Ghost\" \"Engine\" )"), "false-false") << "a ship not there is an empty handle";
+	EXPECT_EQ(got("( ship-check \"Ghost\" \"Engine\" )"), "falsefalse")
+	    << "a ship not there is an empty handle, whose name reads empty";
 }
 
 TEST_F(LuaSexpShipArgsTest, DockPointsAreBaysOfTheShipsModel)

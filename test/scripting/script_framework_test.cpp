@@ -120,8 +120,12 @@ TEST_F(ScriptFrameworkTest, LibrariesAndMemberDispatch)
 	const luacpp::LuaValue ship = ship_handle_value(L, &Objects[objnum]);
 	ship.pushValue(L);
 	lua_setglobal(L, "s");
-	EXPECT_EQ(str("s.NoSuchMember"), "nil");
-	EXPECT_EQ(reported("Could not find index 'NoSuchMember' in type 'ship'"), 1);
+	object_handle_value(L, "waypoint", &Objects[objnum]).pushValue(L);
+	lua_setglobal(L, "w");
+	EXPECT_EQ(str("w.NoSuchMember"), "nil");
+	EXPECT_EQ(reported("Could not find index 'NoSuchMember' in type 'waypoint'"), 1);
+	EXPECT_EQ(str("s.NoSuchMember:isValid()"), "false") << "a ship's other keys name its subsystems";
+	EXPECT_EQ(reported("Could not find index 'NoSuchMember' in type 'ship'"), 0);
 	errors.clear();
 	EXPECT_TRUE(run("s.isValid = 5"));
 	EXPECT_EQ(str("type(s.isValid)"), "function") << "a member function cannot be overwritten";

@@ -1,8 +1,10 @@
 // Least script API until the script API units land: the native handles of the object types with
-// their validators and network functions, the members the engine already hands to scripts (ship
-// and helper names, operator arguments).
+// their validators and network functions, the members the engine already hands to scripts (helper
+// ship, operator arguments).
 
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/net_bounds.h"
+#include "scripting/api/objs/object.h"
 
 #include "cfile/cfile.h"
 #include "decals/decals.h"
@@ -59,6 +61,7 @@ void least_serialize_bytes(lua_State* L, const ade_table_entry&, const luacpp::L
 template <typename T>
 void least_deserialize_bytes(lua_State*, const ade_table_entry&, char* data_ptr, ubyte* data, int& offset)
 {
+	net_require(offset, static_cast<int>(sizeof(T)));
 	memcpy(data_ptr, data + offset, sizeof(T));
 	offset += static_cast<int>(sizeof(T));
 }
@@ -74,6 +77,15 @@ constexpr net_pair bytes(const char* name)
 {
 	return {name, &least_serialize_bytes<T>, &least_deserialize_bytes<T>};
 }
+// Peer bytes: the number is read only when the packet still holds it.
+template <typename T>
+void checked_deserialize_fundamental(lua_State* L, const ade_table_entry& entry, char* data_ptr, ubyte* data,
+                                     int& offset)
+{
+	net_require(offset, static_cast<int>(sizeof(T)));
+	internal::ade_multi_deserialize_fundamental<T>(L, entry, data_ptr, data, offset);
+}
+
 constexpr net_pair class_index(const char* name)
 {
 	return {name, &internal::ade_multi_serialize_fundamental<int>, &class_index_deserialize};
@@ -81,13 +93,17 @@ constexpr net_pair class_index(const char* name)
 template <typename T>
 constexpr net_pair fundamental(const char* name)
 {
-	return {name, &internal::ade_multi_serialize_fundamental<T>, &internal::ade_multi_deserialize_fundamental<T>};
+	return {name, &internal::ade_multi_serialize_fundamental<T>, &checked_deserialize_fundamental<T>};
+}
+
+constexpr net_pair objects(const char* name)
+{
+	return {name, &object_h_serialize, &object_h_deserialize};
 }
 
 const net_pair Net_pairs[] = {
-	bytes<object_h>("object"), bytes<object_h>("asteroid"), bytes<object_h>("beam"), bytes<object_h>("debris"),
-	bytes<object_h>("fireball"), bytes<object_h>("prop"), bytes<object_h>("shields"), bytes<object_h>("ship"),
-	bytes<object_h>("shiporders"), bytes<object_h>("waypoint"), bytes<object_h>("weapon"),
+	objects("object"), objects("asteroid"), objects("beam"), objects("debris"), objects("fireball"), objects("prop"),
+	objects("shields"), objects("ship"), objects("shiporders"), objects("waypoint"), objects("weapon"),
 	bytes<object_ship_wing_point_team>("oswpt"), {"vector", &vector_serialize, &vector_deserialize},
 	fundamental<int>("control_info"), class_index("decaldefinition"), class_index("default_primary"),
 	class_index("default_secondary"), class_index("fireballclass"), class_index("intel_entry"),
@@ -101,7 +117,7 @@ const net_pair Net_pairs[] = {
 	fundamental<int>("gameevent"), fundamental<int>("gamestate"),
 	{"orientation", &orientation_serialize, &orientation_deserialize},
 	bytes<parse_object_h>("parse_object"), bytes<parse_subsys_h>("parse_subsystem"),
-	bytes<ship_subsys_h>("subsystem"), bytes<volumetric_h>("volumetric_nebula"),
+	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, bytes<volumetric_h>("volumetric_nebula"),
 };
 
 net_pair net_pair_of(const char* name)
@@ -215,6 +231,24 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "enumeration") == 0) {
 		return "Enumeration object";
+	}
+	if (strcmp(name, "object") == 0) {
+		return "Object handle";
+	}
+	if (strcmp(name, "physics") == 0) {
+		return "Physics handle";
+	}
+	if (strcmp(name, "shields") == 0) {
+		return "Shields handle";
+	}
+	if (strcmp(name, "ship") == 0) {
+		return "Ship handle";
+	}
+	if (strcmp(name, "subsystem") == 0) {
+		return "Ship subsystem handle";
+	}
+	if (strcmp(name, "weapon") == 0) {
+		return "Weapon handle";
 	}
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
@@ -361,29 +395,6 @@ int sound_isValid(lua_State* L)
 }
 const ade_func l_Sound_isValid("isValid", sound_isValid, l_Sound, {}, "Detects whether handle is valid", "boolean",
                                "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
-
-const ship* ship_of(const object_h& h)
-{
-	if (!h.isValid()) {
-		return nullptr;
-	}
-	const object* objp = h.objp();
-	return objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
-
-int ship_Name(lua_State* L)
-{
-	object_h* h = nullptr;
-	if (!ade_get_args(L, "o", l_Ship.GetPtr(&h))) {
-		return 0;
-	}
-	const ship* shipp = ship_of(*h);
-	if (shipp == nullptr) {
-		return 0;
-	}
-	return ade_set_args(L, "s", shipp->ship_name);
-}
-const ade_virtvar l_Ship_Name("Name", ship_Name, l_Ship, "string", "Ship name", "string", "The name, or empty");
 
 int ai_helper_Ship(lua_State* L)
 {

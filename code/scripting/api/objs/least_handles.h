@@ -11,6 +11,8 @@
 #include "scripting/api/objs/executor_types.h"
 #include "scripting/api/objs/file.h"
 #include "scripting/api/objs/gamestate.h"
+#include "scripting/api/objs/physics.h"
+#include "scripting/api/objs/subsystem.h"
 #include "scripting/api/objs/texture.h"
 #include "scripting/api/objs/vecmath.h"
 
@@ -49,8 +51,6 @@ VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
 VT2_LEAST_HANDLE(model_path_point_h);
 VT2_LEAST_HANDLE(order_h);
-VT2_LEAST_HANDLE(physics_info_h);
-VT2_LEAST_HANDLE(ship_subsys_h);
 VT2_LEAST_HANDLE(ship_bank_h);
 VT2_LEAST_HANDLE(ship_banktype_h);
 VT2_LEAST_HANDLE(background_el_h);
