@@ -1,10 +1,13 @@
 // "./run.sh" alone: a new player types a callsign at the pilot selection screen of an empty user
 // folder and goes on through the main hall, the briefing and the loadout screens into the demo
-// campaign.
+// campaign, through the debriefing to the next mission; a second start takes up from there.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,8 +25,10 @@
 #include "missionui/missionshipchoice.h"
 #include "missionui/missionweaponchoice.h"
 #include "osapi/osapi.h"
+#include "playerman/player.h"
 #include "popup/popup.h"
 #include "ship/ship.h"
+#include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +154,15 @@ struct new_player {
 				demo_test::tap(SDL_SCANCODE_RETURN);
 				demo_test::push_key(SDL_SCANCODE_LCTRL, false);
 			}
+		} else if (flying && (state == GS_STATE_CMD_BRIEF || state == GS_STATE_BRIEFING) && !quitting) {
+			// The debriefing was accepted and the campaign went on: the player leaves at the next
+			// mission's briefing.
+			next_mission = Game_current_mission_filename;
+			// The campaign save as accepting the debriefing wrote it; leaving writes it again.
+			std::error_code ec;
+			fs::copy_file(campaign_save, saved_at_commit, fs::copy_options::overwrite_existing, ec);
+			quitting = true;
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
 		} else if (state == GS_STATE_GAME_PLAY && !flying) {
 			flying = true;
 			Cmdline_noninteractive = true;
@@ -173,6 +187,10 @@ struct new_player {
 	bool ship_done = false;
 	bool weapon_done = false;
 	bool flying = false;
+	bool quitting = false;
+	std::string next_mission;
+	fs::path campaign_save;
+	fs::path saved_at_commit;
 	int lance = -1;
 	int pulse = -1;
 	int slot1_class = -1;
@@ -245,16 +263,109 @@ std::string config_text(const fs::path& root)
 	return all;
 }
 
-TEST(DemoNewPlayerTest, APilotTypedAtAnEmptyUserFolderFliesTheDemoCampaign)
+// Set in the child that starts the game a second time: the first run's folder and the file the
+// child writes what it saw to.
+constexpr const char* Second_start_from = "VT2_ROAD_SECOND_START_FROM";
+constexpr const char* Second_start_out = "VT2_ROAD_SECOND_START_OUT";
+
+// The same player back: takes the pilot the selection screen offers first with Enter, then lets
+// the headless hall go on, and leaves at the briefing it reaches.
+struct returning_player {
+	executor::CallbackResult flip()
+	{
+		const int state = gameseq_get_state();
+		if (state == GS_STATE_INITIAL_PLAYER_SELECT) {
+			if (++frames == 3) {
+				demo_test::tap(SDL_SCANCODE_RETURN);
+			}
+		} else if ((state == GS_STATE_CMD_BRIEF || state == GS_STATE_BRIEFING) && !quitting) {
+			callsign = Player != nullptr ? Player->callsign : "";
+			mission = Game_current_mission_filename;
+			quitting = true;
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
+		}
+		return quitting ? executor::CallbackResult::Done : executor::CallbackResult::Reschedule;
+	}
+
+	int frames = 0;
+	bool quitting = false;
+	std::string callsign;
+	std::string mission;
+};
+
+// The engine reads its tables once a process: the second start is a fresh process of this test
+// binary over a copy of the first run's user folder. Answers the callsign and mission it reached.
+std::pair<std::string, std::string> start_again(const fs::path& from)
 {
-	DemoRun demo;
+	const fs::path out = from / "second-start.txt";
+	const pid_t child = fork();
+	if (child == 0) {
+		setenv(Second_start_from, from.c_str(), 1);
+		setenv(Second_start_out, out.c_str(), 1);
+		const int null_fd = open("/dev/null", O_WRONLY);
+		dup2(null_fd, STDOUT_FILENO);
+		execl("/proc/self/exe", "vantor2_tests",
+		      "--gtest_filter=DemoNewPlayerTest.APilotTypedAtAnEmptyUserFolderFliesTheDemoCampaign",
+		      static_cast<char*>(nullptr));
+		_exit(127);
+	}
+	int status = -1;
+	waitpid(child, &status, 0);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	std::ifstream in(out);
+	std::string callsign, mission;
+	std::getline(in, callsign);
+	std::getline(in, mission);
+	return {callsign, mission};
+}
+
+void play_second_start(const fs::path& from, const fs::path& out)
+{
+	DemoRun demo([&from](const fs::path& root) {
+		// The pilots, their campaign saves and the settings that name the last player.
+		for (const auto& entry : fs::recursive_directory_iterator(from)) {
+			const fs::path rel = fs::relative(entry.path(), from);
+			const bool wanted = *rel.begin() == "data" ? rel.string().rfind("data/players", 0) == 0
+			                                           : entry.path().extension() == ".ini";
+			if (entry.is_regular_file() && wanted) {
+				fs::create_directories((root / rel).parent_path());
+				fs::copy_file(entry.path(), root / rel, fs::copy_options::overwrite_existing);
+			}
+		}
+	});
 	demo.demo_pilot = false;
 	demo.small_window = true;
 	demo.lighter_under_sanitizers = true;
 	demo.window_res = DemoRun::Quarter_screen;
-	demo.quit_at = 2.0f;
+	const auto player = std::make_shared<returning_player>();
+	executor::OnFrameExecutor->post([player] { return player->flip(); });
+	const auto r = demo.play({}, false);
+	std::ofstream(out) << player->callsign << "\n" << player->mission << "\n";
+	ASSERT_EQ(r.code, 0);
+}
+
+TEST(DemoNewPlayerTest, APilotTypedAtAnEmptyUserFolderFliesTheDemoCampaign)
+{
+	if (const char* from = getenv(Second_start_from)) {
+		play_second_start(from, getenv(Second_start_out));
+		return;
+	}
+	// demo-01's fighters count as cleared at once and the mission ends a few seconds in, so the
+	// run reaches the debriefing and the next mission soon.
+	DemoRun demo([](const fs::path& root) {
+		demo_test::replace_in(root / "data/missions/demo-01.vt2",
+		                      "$Formula: ( is-destroyed-delay 0 \"Beta\" \"Gamma\" )", "$Formula: ( true )");
+		demo_test::replace_in(root / "data/missions/demo-01.vt2", "( has-time-elapsed 180 )",
+		                      "( has-time-elapsed 5 )");
+	});
+	demo.demo_pilot = false;
+	demo.small_window = true;
+	demo.lighter_under_sanitizers = true;
+	demo.window_res = DemoRun::Quarter_screen;
 	ASSERT_FALSE(fs::exists(demo.folder() / "data/players/Rookie.json"));
 	const auto player = std::make_shared<new_player>();
+	player->campaign_save = demo.folder() / "data/players/Rookie.demo.csg";
+	player->saved_at_commit = demo.folder() / "accepted.csg";
 	executor::OnFrameExecutor->post([player] { return player->flip(); });
 	const auto r = demo.play({}, false);
 	player->alive = false;
@@ -278,12 +389,21 @@ TEST(DemoNewPlayerTest, APilotTypedAtAnEmptyUserFolderFliesTheDemoCampaign)
 	EXPECT_EQ(player->alpha2_class, player->lance) << "and Alpha 2 flies it";
 	EXPECT_EQ(player->committed.unit_data[1].ship_class, player->lance);
 	EXPECT_EQ(player->committed.unit_data[0].wep[1], player->pulse) << "Alpha 1's second gun";
-	const auto slots = saved_slots(demo.folder() / "data/players/Rookie.demo.csg", "demo-01", player->num_ships,
+	const auto slots = saved_slots(player->saved_at_commit, "demo-01", player->num_ships,
 	                               player->num_weapons);
 	ASSERT_EQ(slots.size(), static_cast<size_t>(MAX_WSS_SLOTS)) << "the campaign save holds the loadout";
 	EXPECT_EQ(slots[1].ship_class, player->lance);
 	EXPECT_EQ(slots[0].wep[1], player->pulse);
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+
+	// The debriefing was accepted and the campaign went on to demo-02.
+	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_DEBRIEF"));
+	EXPECT_NE(player->next_mission.find("demo-02"), std::string::npos) << player->next_mission;
+
+	// A second start offers this pilot first and goes on with the campaign where it stands.
+	const auto [callsign, mission] = start_again(demo.folder());
+	EXPECT_EQ(callsign, "Rookie");
+	EXPECT_NE(mission.find("demo-02"), std::string::npos) << mission;
 }
 
 } // namespace

@@ -666,7 +666,7 @@ int object_checkRayCollision(lua_State* L)
 	if (model_collide(&mc) == 0) {
 		return 0;
 	}
-	return ade_set_args(L, "oo", l_Vector.Set(local ? mc.hit_point : mc.hit_point_world), l_ColInfo.Set(mc_info_h()));
+	return ade_set_args(L, "oo", l_Vector.Set(local ? mc.hit_point : mc.hit_point_world), l_ColInfo.Set(mc_info_h(mc)));
 }
 const ade_func l_Object_checkRayCollision("checkRayCollision", object_checkRayCollision, *get_l_Object(),
                                           "vector StartPoint, vector EndPoint, [boolean Local=false, submodel "

@@ -218,7 +218,9 @@ int subsystem_SubmodelInstance(lua_State* L)
 	if (is_assignment(L)) {
 		os::dialogs::LuaError(L, "Setting the SubmodelInstance is not allowed!");
 	}
-	return ade_set_args(L, "o", l_SubmodelInstance.Set(submodelinstance_h(h->ss->system_info->subobj_num)));
+	return ade_set_args(L, "o",
+	                    l_SubmodelInstance.Set(submodelinstance_h(object_get_model_instance_num(h->objh.objp()),
+	                                                              h->ss->system_info->subobj_num)));
 }
 const ade_virtvar l_Subsystem_SubmodelInstance("SubmodelInstance", subsystem_SubmodelInstance, *get_l_Subsystem(),
                                                nullptr, "The submodel instance corresponding to this subsystem",

@@ -273,15 +273,15 @@ int weapon_isArmed(lua_State* L)
 const ade_func l_Weapon_isArmed("isArmed", weapon_isArmed, *get_l_Weapon(), "[boolean HitTarget]",
                                 "Checks if the weapon is armed.", "boolean", "boolean value of the weapon arming status");
 
-// The collision result type has not landed: until it does every weapon answers an empty handle.
 int weapon_getCollisionInformation(lua_State* L)
 {
 	int n = 0;
 	object_h* h = nullptr;
-	if (weapon_args(L, "o", &n, &h) == nullptr) {
+	weapon* wp = weapon_args(L, "o", &n, &h);
+	if (wp == nullptr) {
 		return 0;
 	}
-	return ade_set_args(L, "o", l_ColInfo.Set(mc_info_h()));
+	return ade_set_args(L, "o", l_ColInfo.Set(wp->collisionInfo != nullptr ? mc_info_h(*wp->collisionInfo) : mc_info_h()));
 }
 const ade_func l_Weapon_getCollisionInformation("getCollisionInformation", weapon_getCollisionInformation,
                                                 *get_l_Weapon(), nullptr,
