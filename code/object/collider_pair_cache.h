@@ -7,7 +7,7 @@
 // cache visits entries in slot order; erasing while walking is safe. Only the game thread uses it.
 
 #include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -132,7 +132,7 @@ class pair_cache {
 	void clear()
 	{
 		std::fill(index_.begin(), index_.end(), Empty);
-		std::memset(used_.data(), 0, used_.size());
+		std::fill(used_.begin(), used_.end(), uint8_t{0});
 		free_.clear();
 		slots_made_ = 0;
 		count_ = 0;
