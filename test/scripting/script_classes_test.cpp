@@ -106,7 +106,7 @@ class ScriptClassesTest : public ::testing::Test {
 		strcpy(Ship_types[1].name, "cruiser");
 		Species_info.resize(2);
 		strcpy(Species_info[0].species_name, "Terran");
-		strcpy(Species_info[1].species_name, "Vasudan");
+		strcpy(Species_info[1].species_name, "Keshari");
 		Wing_formations.resize(2);
 		strcpy(Wing_formations[0].name, "Wall");
 		strcpy(Wing_formations[1].name, "Column");
@@ -254,7 +254,7 @@ TEST_F(ScriptClassesTest, ShipTypesSpeciesAndFormations)
 	ASSERT_TRUE(run("t = tb.ShipTypes['cruiser'] s = tb.ShipClasses['Arrow'].Species "
 	                "w0 = tb.WingFormations['default'] w1 = tb.WingFormations['Wall'] w2 = tb.WingFormations[3]"));
 	check({{"t.Name", "cruiser"},
-	       {"s.Name", "Vasudan"},
+	       {"s.Name", "Keshari"},
 	       {"w0.Name", "Default"},
 	       {"tostring(w0)", "Default"},
 	       {"w1.Name", "Wall"},
@@ -454,7 +454,7 @@ TEST_F(ScriptClassesTest, ShipClassMembers)
 	       {"sc:getPrimaryBankCapacity(3)", "nil"},
 	       {"sc.CountermeasureClass.Name", "Flare"},
 	       {"hulk.CountermeasureClass:isValid()", "false"},
-	       {"sc.Species.Name", "Vasudan"},
+	       {"sc.Species.Name", "Keshari"},
 	       {"sc.Type.Name", "fighter"},
 	       // Any bank, the first secondary bank (engine bank 3) and one past the last bank.
 	       {"sc:isWeaponAllowedOnShip(1)", "true"},

@@ -462,7 +462,7 @@ int object_getBreedName(lua_State* L)
 	return ade_set_args(L, "s", Object_type_names[static_cast<int>(objp->type)]);
 }
 const ade_func l_Object_getBreedName("getBreedName", object_getBreedName, *get_l_Object(), nullptr,
-                                     "Gets the FreeSpace type name", "string",
+                                     "Gets the name of the object's type", "string",
                                      "Type name (such as \"Ship\"), or empty string if handle is invalid");
 
 // ---- Collision groups ---------------------------------------------------------------------------
