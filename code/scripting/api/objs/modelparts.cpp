@@ -90,37 +90,51 @@ int element_index(int key, int count)
 	return key >= 1 && key <= count ? key - 1 : -1;
 }
 
-// ---- Thrusters ------------------------------------------------------------------------------------
-
-int thrusters_len(lua_State* L)
+// The length of one of a model's lists of parts; Fail is what an invalid handle answers.
+template <const ade_obj<model_h>* (*List)(), int polymodel::*Count, int Fail>
+int model_parts_len(lua_State* L)
 {
 	model_h* h = nullptr;
-	if (!ade_get_args(L, "o", get_l_ModelThrusters()->GetPtr(&h)) || !h->isValid()) {
-		return ade_set_error(L, "i", -1);
+	if (!ade_get_args(L, "o", List()->GetPtr(&h)) || !h->isValid()) {
+		return ade_set_error(L, "i", Fail);
 	}
-	return ade_set_args(L, "i", h->Get()->n_thrusters);
+	return ade_set_args(L, "i", h->Get()->*Count);
 }
-const ade_func l_ModelThrusters_len("__len", thrusters_len, *get_l_ModelThrusters(), nullptr,
-                                    "Number of thruster banks on the model", "number",
-                                    "Number of thrusterbanks, or -1 if the handle is invalid");
 
-int thrusters_index(lua_State* L)
+// Element n (counted from 1) of one of a model's lists of parts, or the element type's invalid
+// handle; the list cannot be assigned to.
+template <const ade_obj<model_h>* (*List)(), int polymodel::*Count, typename Handle,
+          const ade_obj<Handle>* (*Element)(), const char* Refusal>
+int model_parts_index(lua_State* L)
 {
 	model_h* h = nullptr;
 	int key = 0;
-	if (!ade_get_args(L, "oi", get_l_ModelThrusters()->GetPtr(&h), &key) || !h->isValid()) {
-		return ade_set_error(L, "o", get_l_Thrusterbank()->Set(thrusterbank_h()));
+	if (!ade_get_args(L, "oi", List()->GetPtr(&h), &key) || !h->isValid()) {
+		return ade_set_error(L, "o", Element()->Set(Handle()));
 	}
-	const int index = element_index(key, h->Get()->n_thrusters);
+	const int index = element_index(key, h->Get()->*Count);
 	if (index < 0) {
-		return ade_set_error(L, "o", get_l_Thrusterbank()->Set(thrusterbank_h()));
+		return ade_set_error(L, "o", Element()->Set(Handle()));
 	}
 	if (is_assignment(L)) {
-		os::dialogs::LuaError(L, "Assigning thruster banks is not supported");
+		os::dialogs::LuaError(L, "%s", Refusal);
 	}
-	return ade_set_args(L, "o", get_l_Thrusterbank()->Set(thrusterbank_h(h->model_num, index)));
+	return ade_set_args(L, "o", Element()->Set(Handle(h->model_num, index)));
 }
-const ade_indexer l_ModelThrusters_indexer(thrusters_index, *get_l_ModelThrusters(), "number Index",
+
+constexpr char Thruster_banks_refusal[] = "Assigning thruster banks is not supported";
+constexpr char Glow_banks_refusal[] = "Assigning glow point banks is not supported";
+constexpr char Eye_points_refusal[] = "Assigning eye points is not supported";
+
+// ---- Thrusters ------------------------------------------------------------------------------------
+
+const ade_func l_ModelThrusters_len("__len", model_parts_len<get_l_ModelThrusters, &polymodel::n_thrusters, -1>, *get_l_ModelThrusters(), nullptr,
+                                    "Number of thruster banks on the model", "number",
+                                    "Number of thrusterbanks, or -1 if the handle is invalid");
+
+const ade_indexer l_ModelThrusters_indexer(
+    model_parts_index<get_l_ModelThrusters, &polymodel::n_thrusters, thrusterbank_h, get_l_Thrusterbank,
+                      Thruster_banks_refusal>, *get_l_ModelThrusters(), "number Index",
                                            "Array of all thrusterbanks on this thruster", "thrusterbank",
                                            "Handle to a thrusterbank, or an invalid handle if the index is out of "
                                            "range or the model is invalid");
@@ -159,35 +173,14 @@ const ade_indexer l_Thrusterbank_indexer(thrusterbank_index, *get_l_Thrusterbank
 
 // ---- Glow point banks -----------------------------------------------------------------------------
 
-int glowpointbanks_len(lua_State* L)
-{
-	model_h* h = nullptr;
-	if (!ade_get_args(L, "o", get_l_ModelGlowpointbanks()->GetPtr(&h)) || !h->isValid()) {
-		return ade_set_error(L, "i", 0);
-	}
-	return ade_set_args(L, "i", h->Get()->n_glow_point_banks);
-}
-const ade_func l_ModelGlowpointbanks_len("__len", glowpointbanks_len, *get_l_ModelGlowpointbanks(), nullptr,
+const ade_func l_ModelGlowpointbanks_len("__len",
+                                         model_parts_len<get_l_ModelGlowpointbanks, &polymodel::n_glow_point_banks, 0>, *get_l_ModelGlowpointbanks(), nullptr,
                                          "Gets the number of glow point banks on this model", "number",
                                          "Number of glow point banks, or 0 if the handle is invalid");
 
-int glowpointbanks_index(lua_State* L)
-{
-	model_h* h = nullptr;
-	int key = 0;
-	if (!ade_get_args(L, "oi", get_l_ModelGlowpointbanks()->GetPtr(&h), &key) || !h->isValid()) {
-		return ade_set_error(L, "o", get_l_Glowpointbank()->Set(glowpointbank_h()));
-	}
-	const int index = element_index(key, h->Get()->n_glow_point_banks);
-	if (index < 0) {
-		return ade_set_error(L, "o", get_l_Glowpointbank()->Set(glowpointbank_h()));
-	}
-	if (is_assignment(L)) {
-		os::dialogs::LuaError(L, "Assigning glow point banks is not supported");
-	}
-	return ade_set_args(L, "o", get_l_Glowpointbank()->Set(glowpointbank_h(h->model_num, index)));
-}
-const ade_indexer l_ModelGlowpointbanks_indexer(glowpointbanks_index, *get_l_ModelGlowpointbanks(), "glowpointbank",
+const ade_indexer l_ModelGlowpointbanks_indexer(
+    model_parts_index<get_l_ModelGlowpointbanks, &polymodel::n_glow_point_banks, glowpointbank_h,
+                      get_l_Glowpointbank, Glow_banks_refusal>, *get_l_ModelGlowpointbanks(), "glowpointbank",
                                                 "Gets a glow point bank handle", "glowpointbank",
                                                 "The glow point bank, or an invalid handle if the index is out of "
                                                 "range or the model is invalid");
@@ -267,50 +260,19 @@ const ade_virtvar l_Glowpoint_Radius("Radius", glowpoint_Radius, *get_l_Glowpoin
 
 // ---- Eye points -----------------------------------------------------------------------------------
 
-int eyepoints_len(lua_State* L)
-{
-	model_h* h = nullptr;
-	if (!ade_get_args(L, "o", get_l_ModelEyepoints()->GetPtr(&h)) || !h->isValid()) {
-		return ade_set_error(L, "i", 0);
-	}
-	return ade_set_args(L, "i", h->Get()->n_view_positions);
-}
-const ade_func l_ModelEyepoints_len("__len", eyepoints_len, *get_l_ModelEyepoints(), nullptr,
+const ade_func l_ModelEyepoints_len("__len", model_parts_len<get_l_ModelEyepoints, &polymodel::n_view_positions, 0>, *get_l_ModelEyepoints(), nullptr,
                                     "Gets the number of eyepoints on this model", "number",
                                     "Number of eyepoints, or 0 if the handle is invalid");
 
-int eyepoints_index(lua_State* L)
-{
-	model_h* h = nullptr;
-	int key = 0;
-	if (!ade_get_args(L, "oi", get_l_ModelEyepoints()->GetPtr(&h), &key) || !h->isValid()) {
-		return ade_set_error(L, "o", get_l_Eyepoint()->Set(eye_h()));
-	}
-	const int index = element_index(key, h->Get()->n_view_positions);
-	if (index < 0) {
-		return ade_set_error(L, "o", get_l_Eyepoint()->Set(eye_h()));
-	}
-	if (is_assignment(L)) {
-		os::dialogs::LuaError(L, "Assigning eye points is not supported");
-	}
-	return ade_set_args(L, "o", get_l_Eyepoint()->Set(eye_h(h->model_num, index)));
-}
-const ade_indexer l_ModelEyepoints_indexer(eyepoints_index, *get_l_ModelEyepoints(), "eyepoint",
+const ade_indexer l_ModelEyepoints_indexer(
+    model_parts_index<get_l_ModelEyepoints, &polymodel::n_view_positions, eye_h, get_l_Eyepoint, Eye_points_refusal>, *get_l_ModelEyepoints(), "eyepoint",
                                            "Gets an eyepoint handle", "eyepoint",
                                            "The eyepoint, or an invalid handle if the index is out of range or the "
                                            "model is invalid");
 
 // ---- Docking bays ---------------------------------------------------------------------------------
 
-int dockingbays_len(lua_State* L)
-{
-	model_h* h = nullptr;
-	if (!ade_get_args(L, "o", get_l_ModelDockingbays()->GetPtr(&h)) || !h->isValid()) {
-		return ade_set_error(L, "i", 0);
-	}
-	return ade_set_args(L, "i", h->Get()->n_docks);
-}
-const ade_func l_ModelDockingbays_len("__len", dockingbays_len, *get_l_ModelDockingbays(), nullptr,
+const ade_func l_ModelDockingbays_len("__len", model_parts_len<get_l_ModelDockingbays, &polymodel::n_docks, 0>, *get_l_ModelDockingbays(), nullptr,
                                       "Retrieves the number of dockingbays on this model", "number",
                                       "number of docking bays or 0 on error");
 
