@@ -217,7 +217,9 @@ const ade_virtvar l_Object_Parent("Parent", object_Parent, *get_l_Object(), "obj
                                   "as 'ship'.",
                                   "object", "Parent handle, or invalid handle if object is invalid");
 
-int object_Radius(lua_State* L)
+// A number member of the object, read and written as it stands; 0 for an invalid handle.
+template <float object::*Field>
+int object_number(lua_State* L)
 {
 	int n = 0;
 	object_h* h = nullptr;
@@ -227,11 +229,12 @@ int object_Radius(lua_State* L)
 		return ade_set_error(L, "f", 0.0f);
 	}
 	if (is_assignment(L) && n >= 2) {
-		objp->radius = value;
+		objp->*Field = value;
 	}
-	return ade_set_args(L, "f", objp->radius);
+	return ade_set_args(L, "f", objp->*Field);
 }
-const ade_virtvar l_Object_Radius("Radius", object_Radius, *get_l_Object(), "number", "Radius of an object", "number",
+
+const ade_virtvar l_Object_Radius("Radius", object_number<&object::radius>, *get_l_Object(), "number", "Radius of an object", "number",
                                   "Radius, or 0 if handle is invalid");
 
 // ---- Place and attitude -------------------------------------------------------------------------
@@ -361,39 +364,11 @@ const ade_virtvar l_Object_Physics("Physics", object_Physics, *get_l_Object(), "
                                    "Physics data used to move ship between frames", "physics",
                                    "Physics data, or invalid physics handle if object handle is invalid");
 
-int object_HitpointsLeft(lua_State* L)
-{
-	int n = 0;
-	object_h* h = nullptr;
-	float value = 0.0f;
-	object* objp = object_args(L, "o|f", &n, &h, &value);
-	if (objp == nullptr) {
-		return ade_set_error(L, "f", 0.0f);
-	}
-	if (is_assignment(L) && n >= 2) {
-		objp->hull_strength = value;
-	}
-	return ade_set_args(L, "f", objp->hull_strength);
-}
-const ade_virtvar l_Object_HitpointsLeft("HitpointsLeft", object_HitpointsLeft, *get_l_Object(), "number",
+const ade_virtvar l_Object_HitpointsLeft("HitpointsLeft", object_number<&object::hull_strength>, *get_l_Object(), "number",
                                          "Hitpoints an object has left", "number",
                                          "Hitpoints left, or 0 if handle is invalid");
 
-int object_SimHitpointsLeft(lua_State* L)
-{
-	int n = 0;
-	object_h* h = nullptr;
-	float value = 0.0f;
-	object* objp = object_args(L, "o|f", &n, &h, &value);
-	if (objp == nullptr) {
-		return ade_set_error(L, "f", 0.0f);
-	}
-	if (is_assignment(L) && n >= 2) {
-		objp->sim_hull_strength = value;
-	}
-	return ade_set_args(L, "f", objp->sim_hull_strength);
-}
-const ade_virtvar l_Object_SimHitpointsLeft("SimHitpointsLeft", object_SimHitpointsLeft, *get_l_Object(), "number",
+const ade_virtvar l_Object_SimHitpointsLeft("SimHitpointsLeft", object_number<&object::sim_hull_strength>, *get_l_Object(), "number",
                                             "Simulated hitpoints an object has left", "number",
                                             "Simulated hitpoints left, or 0 if handle is invalid");
 
