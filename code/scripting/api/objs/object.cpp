@@ -234,8 +234,8 @@ int object_number(lua_State* L)
 	return ade_set_args(L, "f", objp->*Field);
 }
 
-const ade_virtvar l_Object_Radius("Radius", object_number<&object::radius>, *get_l_Object(), "number", "Radius of an object", "number",
-                                  "Radius, or 0 if handle is invalid");
+const ade_virtvar l_Object_Radius("Radius", object_number<&object::radius>, *get_l_Object(), "number",
+                                  "Radius of an object", "number", "Radius, or 0 if handle is invalid");
 
 // ---- Place and attitude -------------------------------------------------------------------------
 
@@ -364,12 +364,13 @@ const ade_virtvar l_Object_Physics("Physics", object_Physics, *get_l_Object(), "
                                    "Physics data used to move ship between frames", "physics",
                                    "Physics data, or invalid physics handle if object handle is invalid");
 
-const ade_virtvar l_Object_HitpointsLeft("HitpointsLeft", object_number<&object::hull_strength>, *get_l_Object(), "number",
-                                         "Hitpoints an object has left", "number",
+const ade_virtvar l_Object_HitpointsLeft("HitpointsLeft", object_number<&object::hull_strength>, *get_l_Object(),
+                                         "number", "Hitpoints an object has left", "number",
                                          "Hitpoints left, or 0 if handle is invalid");
 
-const ade_virtvar l_Object_SimHitpointsLeft("SimHitpointsLeft", object_number<&object::sim_hull_strength>, *get_l_Object(), "number",
-                                            "Simulated hitpoints an object has left", "number",
+const ade_virtvar l_Object_SimHitpointsLeft("SimHitpointsLeft", object_number<&object::sim_hull_strength>,
+                                            *get_l_Object(), "number", "Simulated hitpoints an object has left",
+                                            "number",
                                             "Simulated hitpoints left, or 0 if handle is invalid");
 
 int object_Shields(lua_State* L)
