@@ -465,7 +465,7 @@ TEST_F(ProcessorFuzzTest, MutatedPacketsOfEveryTypeInEveryRoleStayInsideTheirDat
 			break;
 		}
 		default: // a count, length or index field at its extremes
-			d[1 + pick(d.size() > 1 ? d.size() - 1 : 1) % d.size()] = (rng() & 1) ? 0xFF : 0x00;
+			d[(1 + pick(d.size() > 1 ? d.size() - 1 : 1)) % d.size()] = (rng() & 1) ? 0xFF : 0x00;
 			break;
 		}
 		// A heap copy of exactly the datagram's size lets the address sanitizer see any overrun.
