@@ -708,6 +708,11 @@ void options_detail_sliders_update()
 
 } // namespace
 
+void options_menu_press_button(int n)
+{
+	options_button_pressed(n);
+}
+
 // ---- Entry points ------------------------------------------------------------------------------
 
 void options_menu_init()

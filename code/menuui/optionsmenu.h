@@ -14,6 +14,8 @@ void options_menu_close();
 
 // Applies and keeps the changes; the caller leaves the screen.
 void options_accept();
+// Button n of the menu, as a click on it does.
+void options_menu_press_button(int n);
 // Restores the values backed up at opening and leaves the screen.
 void options_cancel_exit();
 void options_play_voice_clip();

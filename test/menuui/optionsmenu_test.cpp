@@ -19,6 +19,7 @@
 #include "io/mouse.h"
 #include "menuui/optionsmenu.h"
 #include "menuui/optionsmenumulti.h"
+#include "mission/missioncampaign.h"
 #include "mod_table/mod_table.h"
 #include "network/multi.h"
 #include "network/multi_kvn.h"
@@ -29,6 +30,8 @@
 #include "playerman/player.h"
 #include "popup/popup.h"
 #include "popup/popup_internal.h"
+#include "scripting/dialog_hooks.h"
+#include "scripting/hook_test_actions.h"
 #include "sound/sound.h"
 #include "test_util.h"
 #include "ui/ui.h"
@@ -443,6 +446,48 @@ TEST_F(OptionsMenuTest, GeneralSettingsAreWrittenBackOnlyOnAccept)
 	EXPECT_EQ(pilot_.m_local_options.obj_update_level, 3);
 	EXPECT_EQ(pilot_.m_local_options.flags, MLO_FLAG_FLUSH_CACHE | MLO_FLAG_XFER_MULTIDATA | MLO_FLAG_LOCAL_BROADCAST);
 	options_menu_close();
+}
+
+// Quitting from options opened over a campaign mission's debriefing keeps the mission's outcome,
+// as accepting the debriefing would: the campaign moves on before the game quits.
+TEST_F(OptionsMenuTest, ExitGameOverACampaignDebriefingAcceptsItFirst)
+{
+	const int saved_mode = Game_mode;
+	Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+	Campaign = campaign();
+	strcpy_s(Campaign.name, "Test");
+	Campaign.num_missions = 2;
+	Campaign.missions.resize(2);
+	Campaign.missions[0].name = "m0.vt2";
+	Campaign.missions[1].name = "m1.vt2";
+	Campaign.current_mission = 0;
+	Campaign.next_mission = 1;
+	test::ScopedStateMachine::run([] {
+		gameseq_set_state(GS_STATE_DEBRIEF);
+		gameseq_push_state(GS_STATE_OPTIONS_MENU);
+	});
+	options_menu_init();
+	frame();
+	// The player answers the "Exit Game?" popup with its Yes key (a popup flushes the keys queued
+	// before it opens, so the key comes in its first frame).
+	hook_test::LuaActions lua;
+	bool answered = false;
+	lua.action(*scripting::hooks::OnDialogFrame, [&answered] {
+		if (!answered) {
+			uitest::ScopedUiInput::type(KEY_Y);
+			answered = true;
+		}
+	});
+	options_menu_press_button(3);
+	EXPECT_EQ(Campaign.current_mission, 1) << "the debriefing was accepted";
+	bool quit = false;
+	for (int e = gameseq_get_event(); e != -1; e = gameseq_get_event()) {
+		quit = quit || e == GS_EVENT_QUIT_GAME;
+	}
+	EXPECT_TRUE(quit);
+	options_menu_close();
+	Campaign = campaign();
+	Game_mode = saved_mode;
 }
 
 // Seven other players of a network game, in slots 1 to 7; the local player is slot 0.
