@@ -3,11 +3,13 @@
 // table `ships` and the checks `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed
 // check is reported with the script's file and line. `reported(text)` counts the script errors
 // reported so far whose text holds the given one. A script that returns a function has it called
-// at the next frame, for the checks of what the frame between did.
+// at the next frame, for the checks of what the frame between did; a function that returns a
+// function in turn goes on to the frame after, so a script can step game time frame by frame.
 //
 // Lines at the top of a script set the run up:
 //   -- expect-warning: <text>   the run must report an engine warning holding the text
 //   -- setting: nil-for-invalid handles that are not valid come back as nil
+//   -- run-for: <seconds>       mission seconds the run lasts (1.5 when not given)
 
 #include "e2e/demo_run.h"
 
@@ -55,6 +57,7 @@ std::vector<std::string> script_names()
 struct script_setup {
 	std::vector<std::string> expected_warnings;
 	bool nil_for_invalid = false;
+	float run_for = 1.5f;
 };
 
 script_setup read_setup(const std::string& text)
@@ -63,11 +66,14 @@ script_setup read_setup(const std::string& text)
 	std::istringstream in(text);
 	std::string line;
 	const std::string warning_key = "-- expect-warning: ";
+	const std::string run_for_key = "-- run-for: ";
 	while (std::getline(in, line) && line.rfind("--", 0) == 0) {
 		if (line.rfind(warning_key, 0) == 0) {
 			setup.expected_warnings.push_back(line.substr(warning_key.size()));
 		} else if (line == "-- setting: nil-for-invalid") {
 			setup.nil_for_invalid = true;
+		} else if (line.rfind(run_for_key, 0) == 0) {
+			setup.run_for = std::max(1.5f, std::stof(line.substr(run_for_key.size())));
 		}
 	}
 	return setup;
@@ -127,7 +133,7 @@ int lua_expect_eq(lua_State* L)
 }
 
 // Runs the script once, at the first frame a second into the mission, when the wings have arrived;
-// a function the script returns runs at the frame after.
+// a function the script returns runs at the frame after, and so on while each returns another.
 struct script_runner {
 	executor::CallbackResult flip()
 	{
@@ -145,6 +151,9 @@ struct script_runner {
 			}
 		} else {
 			run_next_frame();
+			if (next_frame != LUA_NOREF) {
+				return executor::CallbackResult::Reschedule;
+			}
 			ran_next_frame = true;
 		}
 		done = true;
@@ -209,7 +218,8 @@ struct script_runner {
 		begin();
 		lua_rawgeti(L, LUA_REGISTRYINDEX, next_frame);
 		luaL_unref(L, LUA_REGISTRYINDEX, next_frame);
-		call(L, 0);
+		next_frame = LUA_NOREF;
+		call(L, 1);
 		end(L, top);
 	}
 
@@ -241,7 +251,7 @@ TEST_P(LuaScriptTest, Passes)
 	executor::OnFrameExecutor->post([runner] { return runner->flip(); });
 
 	demo_test::DemoRun demo;
-	demo.quit_at = 1.5f;
+	demo.quit_at = runner->setup.run_for;
 	demo.small_window = true;
 	const demo_test::run_result r = demo.play({"-start_mission", "demo-01"});
 	runner->done = true;
