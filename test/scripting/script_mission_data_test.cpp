@@ -7,6 +7,7 @@
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "network/multi.h"
+#include "object/waypoint.h"
 #include "osapi/dialogs.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
@@ -481,6 +482,41 @@ TEST_F(ScriptMissionDataTest, EventsGoalsRegistryAndRearmPools)
 	run("pool[1] = 0");
 	EXPECT_TRUE(map.empty());
 	EXPECT_EQ(str("pool[1]"), "0");
+}
+
+TEST_F(ScriptMissionDataTest, WaypointsAndTheirLists)
+{
+	waypoint_add_list("Patrol", {vm_vec_new(0.0f, 0.0f, 100.0f), vm_vec_new(0.0f, 0.0f, 200.0f)});
+	const int list = find_matching_waypoint_list_index("Patrol");
+	ASSERT_GE(list, 0);
+	waypoint_create_game_objects();
+	set_global("wl", l_WaypointList, waypointlist_h("patrol"));
+	set_global("none", l_WaypointList, waypointlist_h("Nowhere"));
+	const struct {
+		const char* expr;
+		const char* want;
+	} cases[] = {
+		{"#wl", "2"},
+		{"tostring(wl)", "Patrol"},
+		{"wl[0]:isValid()", "false"},
+		{"wl[3]:isValid()", "false"},
+		{"wl[2]:getIndex()", "2"},
+		{"wl[1]:getList().Name", "Patrol"},
+		{"none:isValid()", "false"},
+		{"tostring(none)", ""},
+		{"#none", "0"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.want) << c.expr;
+	}
+	run("wl[1] = wl[2]");
+	EXPECT_EQ(str("wl[1]:getIndex()"), "1") << "assigning through the indexer changes nothing";
+	run("wl.Name = string.rep('k', 31)");
+	EXPECT_EQ(str("wl.Name"), std::string(31, 'k'));
+	run("first = wl[1]; wl.Name = string.rep('w', 40)");
+	EXPECT_EQ(str("#wl.Name"), "27");
+	waypoint_remove(find_waypoint_at_index(&Waypoint_lists[static_cast<size_t>(list)], 0));
+	EXPECT_EQ(str("first:getIndex()"), "0") << "a removed waypoint's handle is invalid";
 }
 
 // ---- Network forms ----------------------------------------------------------------------------------
