@@ -4,6 +4,7 @@
 
 #include "mission/mission_fixture.h"
 
+#include "hud/hudsquadmsg.h"
 #include "mission/missiongoals.h"
 #include "mission/missionmessage.h"
 #include "network/multi.h"
@@ -250,6 +251,9 @@ TEST_F(ScriptMissionDataTest, ParsedShipBeforeAndAfterItsArrival)
 		{"p:addToCollisionGroup(32)", "p.CollisionGroups", "4"},
 		{"p.DisplayName = 'Shown'", "p.DisplayName", "Shown"},
 		{"p.DisplayName = ''", "p.DisplayName", "Future"},
+		{"p.Position = ba.createVector(1, 2, 3)", "p.Position.z", "3"},
+		{"p.Team = p.Team", "p.Team:isValid()", "true"},
+		{"p.Name = string.rep('q', 40); p.Name = 'Future'", "p.Name", "Future"},
 		{"", "#p.Subsystems", "0"},
 		{"", "p.MainStatus:isValid()", "false"},
 	};
@@ -414,6 +418,44 @@ TEST_F(ScriptMissionDataTest, MessagesAndPersonas)
 	EXPECT_EQ(reported("New message text is too long, maximum is 512!"), 2);
 }
 
+TEST_F(ScriptMissionDataTest, CommItemsOfThePageShown)
+{
+	MsgItems.clear();
+	mmode_item order;
+	order.text = "Attack my target";
+	order.active = 1;
+	MsgItems.push_back(order);
+	mmode_item greyed;
+	greyed.text = "Form on my wing";
+	MsgItems.push_back(greyed);
+	strcpy_s(Squad_msg_title, "Orders");
+	set_global("c1", l_Comm_Item, 0);
+	set_global("c2", l_Comm_Item, 1);
+	set_global("past", l_Comm_Item, 2);
+	const struct {
+		const char* expr;
+		const char* want;
+	} cases[] = {
+		{"c1.Name", "Attack my target"}, {"c1.Active", "true"},           {"c2.Active", "false"},
+		{"c2:getMenuTitle()", "Orders"}, {"past.Name", "Invalid comm item!"}, {"past.Active", "false"},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(str(c.expr), c.want) << c.expr;
+	}
+	Msg_key = -1;
+	Msg_key_set_from_scripting = false;
+	EXPECT_EQ(str("c2:selectItem()"), "true");
+	EXPECT_EQ(Msg_key, 1);
+	EXPECT_TRUE(Msg_key_set_from_scripting);
+	EXPECT_EQ(str("past:selectItem()"), "false");
+	EXPECT_EQ(reported("Lua tried to select squad message that is not valid!"), 1);
+	run("c1.Name = 'x'");
+	EXPECT_EQ(reported("This property is read only."), 1);
+	MsgItems.clear();
+	Msg_key = -1;
+	Msg_key_set_from_scripting = false;
+}
+
 TEST_F(ScriptMissionDataTest, EventsGoalsRegistryAndRearmPools)
 {
 	Mission_events.clear();
@@ -563,6 +605,26 @@ TEST_F(ScriptMissionDataTest, ReferenceNetworkForm)
 	EXPECT_EQ(read().type, oswpt_type::NONE) << "an exited ship arrives as none";
 	EXPECT_EQ(read().type, oswpt_type::NONE);
 	EXPECT_EQ(offset, size);
+
+	// A parsed ship is found again on the receiver's arrival list; one that has arrived is not.
+	const ade_table_entry& pe = internal::getTableEntry(l_ParseObject.GetIdx());
+	p_object* future = parsed("Future");
+	future->net_signature = 4321;
+	int psize = 0;
+	const auto send_future = [&]() {
+		psize = 0;
+		pe.Serializer(L, pe, luacpp::LuaValue::createValue(L, l_ParseObject.Set(parse_object_h(future))), packet,
+		              psize);
+		const net_packet_scope pscope(psize);
+		int poffset = 0;
+		pe.Deserializer(L, pe, storage, packet, poffset);
+		EXPECT_EQ(poffset, 2);
+		return reinterpret_cast<parse_object_h*>(storage)->_obj;
+	};
+	EXPECT_EQ(send_future(), future);
+	Game_mode |= GM_IN_MISSION;
+	ASSERT_TRUE(mission_maybe_make_ship_arrive(future, true));
+	EXPECT_EQ(send_future(), nullptr);
 
 	// Script members over the references.
 	set_global("wr", l_OSWPT, wing_ref);
