@@ -1,6 +1,6 @@
 // Least script API until the script API units land: the native handles of the object types with
 // their validators and network functions, the members the engine already hands to scripts (helper
-// ship, operator arguments).
+// ship).
 
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
