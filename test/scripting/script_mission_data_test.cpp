@@ -10,6 +10,8 @@
 #include "network/multi.h"
 #include "object/waypoint.h"
 #include "osapi/dialogs.h"
+#include "parse/parse_fixture.h"
+#include "parse/sexp/sexp_lookup.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
@@ -559,6 +561,66 @@ TEST_F(ScriptMissionDataTest, WaypointsAndTheirLists)
 	EXPECT_EQ(str("#wl.Name"), "27");
 	waypoint_remove(find_waypoint_at_index(&Waypoint_lists[static_cast<size_t>(list)], 0));
 	EXPECT_EQ(str("first:getIndex()"), "0") << "a removed waypoint's handle is invalid";
+}
+
+// Script-defined operators receive their mission-data arguments as the handle types.
+class ScriptMissionArgsTest : public ScriptMissionDataTest {
+  protected:
+	void SetUp() override
+	{
+		ScriptMissionDataTest::SetUp();
+		sexp::dynamic_sexp_shutdown();
+		operators_ = Operators.size();
+		help_ = Sexp_help.size();
+		std::string params;
+		for (const char* type : {"wing", "message", "waypointpath", "goal", "event", "ship+wing"}) {
+			params += std::string("$Parameter:\n+Description: x\n+Type: ") + type + "\n";
+		}
+		test::TempConfigFolder::write(folder.file("data/tables/args-sexp.tbm"),
+		                              "#Lua SEXPs\n$Operator: mission-args\n$Category: Status\n"
+		                              "$Minimum Arguments: 6\n$Description: x\n" +
+		                                  params + "#End\n");
+		cfile_close();
+		ASSERT_EQ(cfile_init(nullptr), 0);
+		sexp::dynamic_sexp_init();
+		run("mn.LuaSEXPs['mission-args'].Action = function(w, m, wl, g, e, r) "
+		    "got = table.concat({w.Name, tostring(m:isValid()), tostring(wl:isValid()), g.Name, e.Name, "
+		    "r:getType()}, '|') end");
+	}
+	void TearDown() override
+	{
+		sexp::dynamic_sexp_shutdown();
+		Operators.resize(operators_);
+		Sexp_help.resize(help_);
+		Dynamic_parameters.clear();
+		ScriptMissionDataTest::TearDown();
+	}
+
+  private:
+	size_t operators_ = 0, help_ = 0;
+};
+
+TEST_F(ScriptMissionArgsTest, OperatorArgumentsAreMissionHandles)
+{
+	MissionMessage m;
+	strcpy_s(m.name, "Hello");
+	Messages.push_back(m);
+	Mission_goals.clear();
+	mission_goal goal;
+	goal.name = "Guard";
+	Mission_goals.push_back(goal);
+	Mission_events.clear();
+	mission_event ev;
+	ev.name = "Start";
+	Mission_events.push_back(ev);
+	waypoint_add_list("Patrol", {vm_vec_new(0.0f, 0.0f, 100.0f)});
+	load_table_text("( mission-args \"Beta\" \"Hello\" \"Patrol\" \"Guard\" \"Start\" \"Beta\" )", "args.vt2");
+	eval_sexp(get_sexp_main());
+	EXPECT_EQ(str("got"), "Beta|true|true|Guard|Start|wing");
+	load_table_text("( mission-args \"Beta\" \"Nobody\" \"Nowhere\" \"Guard\" \"Start\" \"Alpha 1\" )",
+	                "args.vt2");
+	eval_sexp(get_sexp_main());
+	EXPECT_EQ(str("got"), "Beta|false|false|Guard|Start|ship");
 }
 
 // ---- Network forms ----------------------------------------------------------------------------------
