@@ -16,6 +16,7 @@
 #include "osapi/dialogs.h"
 #include "prop/prop.h"
 #include "scripting/api/LuaEventCallback.h"
+#include "scripting/api/objs/beam.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
 #include "scripting/scripting.h"
@@ -665,6 +666,7 @@ std::function<void(object*)> guarded_move_callback(const luacpp::LuaFunction& fn
 	auto call = make_lua_callback<void, object*>(fn);
 	lua_State* L = fn.getLuaState();
 	return [call, L](object* objp) {
+		const object_walk_scope walk;
 		try {
 			call(objp);
 		} catch (const os::dialogs::DialogException&) {
@@ -878,9 +880,7 @@ const ade_func l_Object_findObjectPoint("findObjectPoint", object_findObjectPoin
 luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp)
 {
 	const object_h h = objp != nullptr ? object_h(objp) : object_h();
-	if (strcmp(kind, "prop") == 0) {
-		ade_set_args(L, "o", api::l_Prop.Set(h));
-	} else if (strcmp(kind, "waypoint") == 0) {
+	if (strcmp(kind, "waypoint") == 0) {
 		ade_set_args(L, "o", api::l_Waypoint.Set(h));
 	} else if (objp != nullptr) {
 		ade_set_object_with_breed(L, OBJ_INDEX(objp));
