@@ -15,6 +15,7 @@
 #include "scripting/api/objs/beam.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/prop.h"
+#include "scripting/render_hooks.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 #include "ship/ship_instance_fixture.h"
@@ -319,6 +320,16 @@ TEST_F(ScriptWorldHandlesTest, FireballRenderTypesAndRemoval)
 	ASSERT_TRUE(run("a:addPreMoveHook(function(o) end)"));
 	obj_move_all(0.01f);
 	EXPECT_EQ(str("g:isValid()"), "false");
+
+	// So is one removed while objects are drawn.
+	object* drawn = make_fireball(FIREBALL_MEDIUM_EXPLOSION);
+	handle_global("h", api::l_Fireball, drawn);
+	model_draw_list scene;
+	api::Current_scene = &scene;
+	EXPECT_EQ(str("h:vanish()"), "true");
+	api::Current_scene = nullptr;
+	EXPECT_TRUE(drawn->flags[Object::Object_Flags::Should_be_dead]);
+	EXPECT_EQ(str("h:isValid()"), "true");
 }
 
 // ---- Debris --------------------------------------------------------------------------------------

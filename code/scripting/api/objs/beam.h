@@ -8,8 +8,9 @@ class object;
 namespace scripting {
 namespace api {
 
-// Held while script code runs from inside a walk of the object list (a movement callback of the
-// move of all objects). Removing an object there would unlink it under the walk.
+// Held for the move of all objects, whose walks of the object and beam lists run scripts
+// (movement callbacks, collision and beam hooks). Removing an object there would unlink it under
+// the walk.
 class object_walk_scope {
   public:
 	object_walk_scope();
@@ -18,8 +19,8 @@ class object_walk_scope {
 	object_walk_scope& operator=(const object_walk_scope&) = delete;
 };
 
-// True inside a movement callback or the object render hook: a script's removal must then wait
-// for the walk to end (the object is marked, or removed at the next frame).
+// True inside the move of all objects or the object render hook: a script's removal must then
+// wait for the walk to end (the object is marked, or removed at the next frame).
 bool object_removal_deferred();
 
 // Removes a beam object at once, or at the start of the next frame while removal is deferred.

@@ -16,7 +16,6 @@
 #include "osapi/dialogs.h"
 #include "prop/prop.h"
 #include "scripting/api/LuaEventCallback.h"
-#include "scripting/api/objs/beam.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
 #include "scripting/scripting.h"
@@ -666,7 +665,6 @@ std::function<void(object*)> guarded_move_callback(const luacpp::LuaFunction& fn
 	auto call = make_lua_callback<void, object*>(fn);
 	lua_State* L = fn.getLuaState();
 	return [call, L](object* objp) {
-		const object_walk_scope walk;
 		try {
 			call(objp);
 		} catch (const os::dialogs::DialogException&) {
