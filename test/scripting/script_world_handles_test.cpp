@@ -198,20 +198,27 @@ TEST_F(ScriptWorldHandlesTest, BeamTeamAndClassRefuseIndicesPastTheirTables)
 {
 	beam& bm = fire_beam(vmd_zero_vector, vm_vec_new(0, 0, 100));
 	handle_global("bm", api::l_Beam, object_of_beam(bm));
-	bm.team = 1;
 	const int teams = static_cast<int>(Iff_info.size());
-	for (const int t : {teams, -1, teams - 1}) {
-		ade_set_args(L, "o", api::l_Team.Set(t));
+	const struct {
+		int team;
+		int kept;
+	} team_cases[] = {{1, 1}, {teams, 1}, {-1, 1}, {teams - 1, teams - 1}, {teams + 40, teams - 1}};
+	for (const auto& c : team_cases) {
+		ade_set_args(L, "o", api::l_Team.Set(c.team));
 		lua_setglobal(L, "t");
 		ASSERT_TRUE(run("bm.Team = t"));
+		EXPECT_EQ(bm.team, c.kept) << c.team;
 	}
-	EXPECT_EQ(bm.team, teams - 1);
-	for (const int c : {3, -1, 0}) {
-		ade_set_args(L, "o", api::l_Weaponclass.Set(c));
+	const struct {
+		int cls;
+		int kept;
+	} class_cases[] = {{0, 0}, {3, 0}, {-1, 0}, {1, 1}, {Beam_class + 1, 1}};
+	for (const auto& c : class_cases) {
+		ade_set_args(L, "o", api::l_Weaponclass.Set(c.cls));
 		lua_setglobal(L, "c");
 		ASSERT_TRUE(run("bm.Class = c"));
+		EXPECT_EQ(bm.weapon_info_index, c.kept) << c.cls;
 	}
-	EXPECT_EQ(bm.weapon_info_index, 0);
 }
 
 // Slots above this frame's count hold touches of earlier frames and their objects.
