@@ -41,6 +41,7 @@ class ScriptWorldHandlesTest : public ShipInstanceTest {
 		weapon_level_init();
 		beam_level_init();
 		debris_init();
+		reset_fireballs();
 		iff_init();
 		Weapon_info.resize(3);
 		set_weapon(Beam_class, "Beam", WP_BEAM);
@@ -62,7 +63,9 @@ class ScriptWorldHandlesTest : public ShipInstanceTest {
 		Script_system.Clear();
 		executor::OnFrameExecutor->process();
 		beam_level_close();
-		Fireballs.clear();
+		Player_obj = nullptr;
+		obj_delete_all();
+		reset_fireballs();
 		Props.clear();
 		Prop_info.clear();
 		Asteroid_info.clear();
@@ -70,6 +73,15 @@ class ScriptWorldHandlesTest : public ShipInstanceTest {
 		os::dialogs::set_lua_error_recorder(nullptr);
 		ShipInstanceTest::TearDown();
 		debris_init();
+	}
+
+	// Freed fireball slots are kept for reuse: the list starts afresh, without reading tables.
+	static void reset_fireballs()
+	{
+		const bool inited = fireballs_inited;
+		fireballs_inited = true;
+		fireball_init();
+		fireballs_inited = inited;
 	}
 
 	void global(const char* name, const luacpp::LuaValue& value)
