@@ -69,6 +69,7 @@ class ScriptWorldHandlesTest : public ShipInstanceTest {
 		Props.clear();
 		Prop_info.clear();
 		Asteroid_info.clear();
+		Asteroids[0] = asteroid();
 		iff_close();
 		os::dialogs::set_lua_error_recorder(nullptr);
 		ShipInstanceTest::TearDown();
