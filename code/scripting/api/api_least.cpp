@@ -271,6 +271,19 @@ const char* description_of(const char* name)
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
 	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} World_handles[] = {
+		{"beam", "Beam handle"},         {"asteroid", "Asteroid handle"}, {"debris", "Debris handle"},
+		{"fireball", "Fireball handle"}, {"prop", "Prop handle"},         {"modelpath", "Path of a model"},
+		{"modelpathpoint", "Point in a model path"},
+	};
+	for (const auto& w : World_handles) {
+		if (strcmp(name, w.type) == 0) {
+			return w.text;
+		}
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}

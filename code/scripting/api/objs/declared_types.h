@@ -15,6 +15,7 @@
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
+#include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/parse_object.h"
 #include "scripting/api/objs/sexpvariable.h"
