@@ -373,9 +373,10 @@ void ElementFormControlInput::Changed()
 void ElementFormControlInput::ProcessEvent(Event& event)
 {
 	ElementFormControl::ProcessEvent(event);
-	if (event.GetTargetElement() != this && !(display && event.GetTargetElement() == display))
-		return;
-	if (event.GetPhase() != Event::PHASE_TARGET)
+	// Events at the field itself, or bubbling from its own parts (the text, the slider's bar).
+	Element* target = event.GetTargetElement();
+	bool own_part = target && target != this && target->GetParentNode() == this && (target == display || target == bar);
+	if (target == this ? event.GetPhase() != Event::PHASE_TARGET : !(own_part && event.GetPhase() == Event::PHASE_BUBBLE))
 		return;
 	const String& t = event.GetType();
 	if (IsDisabled())

@@ -577,6 +577,11 @@ Element* Factory::InstanceElement(Element* parent, const String& instancer, cons
 		e = new Element(tag);
 	if (!e)
 		return nullptr;
+	// Attribute code (event handlers) belongs to the document the element is made for.
+	if (parent && !dynamic_cast<ElementDocument*>(e)) {
+		ElementDocument* doc = parent->GetOwnerDocument();
+		e->SetOwnerDocument(doc ? doc : dynamic_cast<ElementDocument*>(parent));
+	}
 	for (auto& [name, value] : attributes)
 		e->SetAttribute(name, value);
 	Internal::NotifyElementCreate(e);

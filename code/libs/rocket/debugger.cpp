@@ -14,7 +14,7 @@ namespace {
 
 const char* const OverlayRml = R"(<rml><head><style>
 body { display: block; position: absolute; left: 0; top: 0; width: 100%; height: 100%; pointer-events: none; font-size: 12px; color: #ffffff; }
-.box { display: block; position: absolute; border: 1px #00000000; }
+.box { display: block; position: absolute; border: 1px #000000; }
 #debug-margin { border-color: #f0a030; }
 #debug-border { border-color: #f0f040; }
 #debug-padding { border-color: #40f040; }

@@ -213,7 +213,7 @@ void BuildElementMetatable(lua_State* L, int type)
 	lua_setfield(L, mt, "__index");
 	lua_pushcclosure(L, ElementNewIndex, 1); // takes the setters table
 	lua_setfield(L, mt, "__newindex");
-	lua_pop(L, 1); // methods
+	lua_pop(L, 2); // methods and getters
 	lua_pushcfunction(L, ElementGc);
 	lua_setfield(L, mt, "__gc");
 	lua_pushcfunction(L, ElementEq);
@@ -422,8 +422,11 @@ class LuaDocument : public ElementDocument {
 			return;
 		int top = lua_gettop(L);
 		String location = source_name + ":" + std::to_string(source_line);
-		if (Interpreter::LoadChunk(code, source_name, source_line, this))
-			Interpreter::ExecuteCall(0, 0, location);
+		// Script code names its document `document`, as event code does; the line stays the first.
+		if (Interpreter::LoadChunk("local document = ...; " + code, source_name, source_line, this)) {
+			PushElement(L, this);
+			Interpreter::ExecuteCall(1, 0, location);
+		}
 		lua_settop(L, top);
 	}
 };
