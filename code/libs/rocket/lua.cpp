@@ -122,20 +122,16 @@ String CheckString(lua_State* L, int index)
 	return String(s, n);
 }
 
+// Member tables map a name to a method (a function) or to a getter or setter (a light userdata
+// holding the C function), so a read takes one table lookup.
 int ElementIndex(lua_State* L)
 {
-	// Upvalue 1: methods by name; upvalue 2: getters by name.
 	lua_pushvalue(L, 2);
 	lua_rawget(L, lua_upvalueindex(1));
-	if (!lua_isnil(L, -1))
-		return 1;
+	if (lua_type(L, -1) != LUA_TLIGHTUSERDATA)
+		return 1; // a method, or nil
+	auto getter = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
 	lua_pop(L, 1);
-	lua_pushvalue(L, 2);
-	lua_rawget(L, lua_upvalueindex(2));
-	lua_CFunction getter = lua_tocfunction(L, -1);
-	lua_pop(L, 1);
-	if (!getter)
-		return 0;
 	return getter(L);
 }
 
@@ -143,12 +139,12 @@ int ElementNewIndex(lua_State* L)
 {
 	lua_pushvalue(L, 2);
 	lua_rawget(L, lua_upvalueindex(1));
-	lua_CFunction setter = lua_tocfunction(L, -1);
-	lua_pop(L, 1);
-	if (!setter) {
+	if (lua_type(L, -1) != LUA_TLIGHTUSERDATA) {
 		const char* key = lua_tostring(L, 2);
 		return luaL_error(L, "element member '%s' cannot be assigned", key ? key : "?");
 	}
+	auto setter = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
 	return setter(L);
 }
 
@@ -187,33 +183,27 @@ void BuildElementMetatable(lua_State* L, int type)
 	lua_pushlightuserdata(L, &element_tag);
 	lua_pushlightuserdata(L, &element_tag);
 	lua_rawset(L, mt);
-	lua_newtable(L); // methods
-	lua_newtable(L); // getters
+	lua_newtable(L); // methods and getters
 	lua_newtable(L); // setters
 	std::vector<int> chain;
 	for (int t = type; t >= 0; t = element_types[t].parent)
 		chain.push_back(t);
 	for (auto it = chain.rbegin(); it != chain.rend(); ++it)
 		for (const LuaMember& m : element_types[*it].members) {
-			if (m.method) {
+			if (m.method)
 				lua_pushcfunction(L, m.getter_or_method);
-				lua_setfield(L, mt + 1, m.name);
-				continue;
-			}
-			lua_pushcfunction(L, m.getter_or_method);
-			lua_setfield(L, mt + 2, m.name);
+			else
+				lua_pushlightuserdata(L, reinterpret_cast<void*>(m.getter_or_method));
+			lua_setfield(L, mt + 1, m.name);
 			if (m.setter) {
-				lua_pushcfunction(L, m.setter);
-				lua_setfield(L, mt + 3, m.name);
+				lua_pushlightuserdata(L, reinterpret_cast<void*>(m.setter));
+				lua_setfield(L, mt + 2, m.name);
 			}
 		}
-	lua_pushvalue(L, mt + 1);
-	lua_pushvalue(L, mt + 2);
-	lua_pushcclosure(L, ElementIndex, 2);
-	lua_setfield(L, mt, "__index");
 	lua_pushcclosure(L, ElementNewIndex, 1); // takes the setters table
 	lua_setfield(L, mt, "__newindex");
-	lua_pop(L, 2); // methods and getters
+	lua_pushcclosure(L, ElementIndex, 1);
+	lua_setfield(L, mt, "__index");
 	lua_pushcfunction(L, ElementGc);
 	lua_setfield(L, mt, "__gc");
 	lua_pushcfunction(L, ElementEq);
@@ -354,17 +344,21 @@ class LuaEventListener : public EventListener {
 				event.GetType().c_str(), location.c_str(), Interpreter::MAX_EVENT_DEPTH);
 			return;
 		}
-		int top = lua_gettop(L);
-		lua_rawgeti(L, LUA_REGISTRYINDEX, function_ref);
-		EventBox* box = PushEvent(L, &event);
+		// The code may replace its own attribute, which deletes this listener: nothing of it is
+		// used once the code has run.
+		lua_State* state = L;
+		const String where = location;
+		int top = lua_gettop(state);
+		lua_rawgeti(state, LUA_REGISTRYINDEX, function_ref);
+		EventBox* box = PushEvent(state, &event);
 		Element* current = event.GetCurrentElement();
-		PushElement(L, current);
-		PushElement(L, current ? (Element*)current->GetOwnerDocument() : nullptr);
+		PushElement(state, current);
+		PushElement(state, current ? (Element*)current->GetOwnerDocument() : nullptr);
 		++event_depth;
-		Interpreter::ExecuteCall(3, 0, location);
+		Interpreter::ExecuteCall(3, 0, where);
 		--event_depth;
 		box->event = nullptr;
-		lua_settop(L, top);
+		lua_settop(state, top);
 	}
 
   private:

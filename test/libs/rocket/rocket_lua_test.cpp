@@ -111,6 +111,14 @@ undefined_function()
 	// The broken attribute made no listener.
 	ById(doc, "c")->Click();
 	EXPECT_EQ(hook->reports.size(), 1000u);
+	// Code that replaces its own attribute (and so its listener) and then fails is still reported.
+	ById(doc, "c")->SetAttribute("onclick", "element:SetAttribute('onclick', 'element.id = \\'d\\''); error('after')");
+	ById(doc, "c")->Click();
+	ASSERT_EQ(hook->reports.size(), 1001u);
+	EXPECT_NE(hook->reports.back().location.find("button#c"), std::string::npos);
+	ById(doc, "c")->Click();
+	EXPECT_NE(ById(doc, "d"), nullptr);
+	EXPECT_EQ(lua_gettop(L), top);
 }
 
 TEST_F(RocketLuaBindingTest, DocumentCodeSeesNoMoreThanEngineScripts)
