@@ -345,6 +345,62 @@ void ElementFormControlInput::UpdateDisplay()
 	}
 }
 
+void ElementFormControlInput::OnAfterRender()
+{
+	if (!IsTextType() || !display || !IsPseudoClassSet("focus"))
+		return;
+	const Property* fam = display->GetProperty("font-family");
+	const Property* weight = display->GetProperty("font-weight");
+	if (!fam || !weight)
+		return;
+	bool bold = weight->unit == Property::KEYWORD ? weight->keyword == 1 : weight->number >= 600;
+	FontFaceHandle* face = FontDatabase::GetFontFaceHandle(fam->string, bold, display->GetProperty<int>("font-style") == 1,
+		(int)std::clamp(std::lround(display->GetFontSize()), 0L, 10000L));
+	if (!face)
+		return;
+	Vector2f at = GetAbsoluteOffset(Box::BORDER);
+	CaretKey key{edit.caret, edit.anchor, GetDisplayText(), at};
+	if (!(key == caret_key)) {
+		caret_key = key;
+		// Offsets in what is shown: a password shows three bytes per character.
+		auto shown_offset = [&](size_t value_offset) {
+			return type == PASSWORD ? CountCodePoints(edit.value.substr(0, value_offset)) * 3 : value_offset;
+		};
+		Vector2f origin = GetBox().GetPosition(Box::CONTENT);
+		float baseline = face->GetAscent();
+		const auto& lines = display->GetLines();
+		if (!lines.empty()) {
+			origin = display->GetAbsoluteOffset(Box::BORDER) - at + Vector2f(lines[0].position.x, 0);
+			baseline = lines[0].position.y;
+		}
+		float top = origin.y + baseline - face->GetAscent();
+		float height = face->GetLineHeight();
+		auto x_of = [&](size_t value_offset) {
+			return origin.x + face->GetStringWidth(key.shown.substr(0, shown_offset(value_offset)));
+		};
+		Colourb colour = GetProperty<Colourb>("color");
+		auto& v = caret_geometry.GetVertices();
+		auto& ix = caret_geometry.GetIndices();
+		v.clear();
+		ix.clear();
+		auto quad = [&](float x0, float x1, Colourb c) {
+			size_t base = v.size();
+			v.resize(base + 4);
+			ix.resize(ix.size() + 6);
+			GeometryUtilities::GenerateQuad(&v[base], &ix[ix.size() - 6], Vector2f(x0, top), Vector2f(x1 - x0, height), c,
+				Vector2f(0, 0), Vector2f(1, 1), (int)base);
+		};
+		if (edit.HasSelection()) {
+			float a = x_of(std::min(edit.caret, edit.anchor)), b = x_of(std::max(edit.caret, edit.anchor));
+			quad(a, b, Colourb(colour.red, colour.green, colour.blue, 80));
+		}
+		float x = x_of(edit.caret);
+		quad(x, x + 1, colour);
+		caret_geometry.Release();
+	}
+	caret_geometry.Render(at);
+}
+
 void ElementFormControlInput::SetRangeValue(float value, bool notify)
 {
 	float lo = GetAttributeFloat("min", 0), hi = GetAttributeFloat("max", 100), step = GetAttributeFloat("step", 1);

@@ -65,6 +65,34 @@ TEST_F(RocketControlsTest, TypingEditsAtTheCaretAndSelection)
 	}
 }
 
+TEST_F(RocketControlsTest, FocusedFieldsDrawTheirCaretAndSelection)
+{
+	RC::ElementDocument* doc = Load(R"RML(<rml><body style="font-family: DejaVu Sans; font-size: 16px">
+<input id="t" type="text" value="abc" style="display: inline-block; width: 200px; height: 24px; padding: 2px"/></body></rml>)RML");
+	RC::Element* t = ById(doc, "t");
+	// The quads the last draw compiled: the caret is one quad, a selection adds another.
+	auto last_quads = [&]() {
+		render.compiled.clear();
+		context->Update();
+		context->Render();
+		return render.compiled.empty() ? 0 : render.compiled.back().vertices / 4;
+	};
+	last_quads();
+	EXPECT_EQ(last_quads(), 0); // unfocused and unchanged: nothing new is made
+	t->Focus();
+	Key(KI::KI_END);
+	ASSERT_EQ(last_quads(), 1);
+	RC::FontFaceHandle* face = RC::FontDatabase::GetFontFaceHandle("DejaVu Sans", false, false, 16);
+	ASSERT_NE(face, nullptr);
+	float caret_x = render.compiled.back().data[0].position.x;
+	EXPECT_NEAR(caret_x, t->GetBox().GetPosition(RC::Box::CONTENT).x + face->GetStringWidth("abc"), 1.0f);
+	Key(KI::KI_LEFT, KI::KM_SHIFT);
+	ASSERT_EQ(last_quads(), 2);
+	EXPECT_NEAR(render.compiled.back().data[0].position.x, t->GetBox().GetPosition(RC::Box::CONTENT).x + face->GetStringWidth("ab"), 1.0f);
+	t->Blur();
+	EXPECT_EQ(last_quads(), 0);
+}
+
 TEST_F(RocketControlsTest, FocusSwitchesTheKeyboardOnAndOff)
 {
 	KeyboardSystem keyboard;

@@ -74,6 +74,8 @@ class ElementFormControlInput : public ElementFormControl {
 
 	void ProcessEvent(Core::Event& event) override;
 	void OnAttributeChange(const Core::AttributeNameList& changed) override;
+	// Draws the caret and the selection of a focused text field over its text.
+	void OnAfterRender() override;
 
   private:
 	bool IsTextType() const { return type == TEXT || type == PASSWORD; }
@@ -87,6 +89,17 @@ class ElementFormControlInput : public ElementFormControl {
 	float range_value = 0;
 	Core::ElementText* display = nullptr;
 	Core::Element* bar = nullptr;
+	Core::Geometry caret_geometry{this};
+	// What the caret geometry was made for; made again when any of it changes.
+	struct CaretKey {
+		size_t caret = (size_t)-1, anchor = 0;
+		String shown;
+		Core::Vector2f at;
+		bool operator==(const CaretKey& o) const
+		{
+			return caret == o.caret && anchor == o.anchor && shown == o.shown && at == o.at;
+		}
+	} caret_key;
 };
 
 class ElementFormControlTextArea : public ElementFormControl {
