@@ -112,21 +112,45 @@ void BM_LuaElementMembersHandWritten(benchmark::State& state)
 }
 BENCHMARK(BM_LuaElementMembersHandWritten);
 
-void BM_LuaClickThroughNestedListeners(benchmark::State& state)
+std::string NestedRml(bool with_code)
 {
 	std::string rml = "<rml><body><script>clicks = 0</script>";
 	for (int i = 0; i < 20; ++i)
-		rml += "<div id=\"d" + std::to_string(i) + "\" onclick=\"clicks = clicks + 1\">";
+		rml += "<div id=\"d" + std::to_string(i) + "\"" + (with_code ? " onclick=\"clicks = clicks + 1\"" : "") + ">";
 	rml += "x";
 	for (int i = 0; i < 20; ++i)
 		rml += "</div>";
-	rml += "</body></rml>";
-	World w(rml);
+	return rml + "</body></rml>";
+}
+
+void BM_LuaClickThroughNestedListeners(benchmark::State& state)
+{
+	World w(NestedRml(true));
 	RC::Element* innermost = w.doc->GetElementById("d19");
 	for (auto _ : state)
 		innermost->Click();
 	state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_LuaClickThroughNestedListeners);
+
+// The same click with native listeners: what the event code adds.
+void BM_NativeClickThroughNestedListeners(benchmark::State& state)
+{
+	struct Counter : RC::EventListener {
+		int clicks = 0;
+		void ProcessEvent(RC::Event&) override { ++clicks; }
+	} counter;
+	World w(NestedRml(false));
+	for (int i = 0; i < 20; ++i)
+		w.doc->GetElementById("d" + std::to_string(i))->AddEventListener("click", &counter);
+	RC::Element* innermost = w.doc->GetElementById("d19");
+	for (auto _ : state)
+		innermost->Click();
+	benchmark::DoNotOptimize(counter.clicks);
+	for (int i = 0; i < 20; ++i)
+		w.doc->GetElementById("d" + std::to_string(i))->RemoveEventListener("click", &counter);
+	state.SetItemsProcessed(state.iterations() * 20);
+}
+BENCHMARK(BM_NativeClickThroughNestedListeners);
 
 } // namespace

@@ -964,6 +964,12 @@ void RegisterCoreTypes(lua_State* L)
 	luaL_newmetatable(L, ContextMeta);
 	lua_pushcfunction(L, ContextIndex);
 	lua_setfield(L, -2, "__index");
+	lua_pushcfunction(L, [](lua_State* L) -> int {
+		Context* a = LuaType<Context>::check(L, 1);
+		lua_pushboolean(L, a && a == LuaType<Context>::check(L, 2));
+		return 1;
+	});
+	lua_setfield(L, -2, "__eq");
 	lua_pushcfunction(L, ContextNewIndex);
 	lua_setfield(L, -2, "__newindex");
 	lua_pop(L, 1);

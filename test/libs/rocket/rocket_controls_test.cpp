@@ -141,6 +141,13 @@ lines</textarea>
 	const RC::Dictionary expected = {{"callsign", "Vasquez"}, {"secret", "pw"}, {"subtitles", "yes"}, {"skill", "hard"},
 		{"volume", "6"}, {"res", "1024"}, {"notes", "two\nlines"}, {"go", "launch"}};
 	EXPECT_EQ(recorder.events[0].second, expected);
+	// Return in a text field submits its form, with no button's value.
+	inputs[0]->Focus();
+	Key(KI::KI_RETURN);
+	ASSERT_EQ(recorder.events.size(), 2u);
+	RC::Dictionary by_return = expected;
+	by_return.erase("go");
+	EXPECT_EQ(recorder.events[1].second, by_return);
 	ById(doc, "f")->RemoveEventListener("submit", &recorder);
 }
 

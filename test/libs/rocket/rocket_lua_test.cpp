@@ -251,10 +251,10 @@ TEST_F(RocketLuaBindingTest, ContextsFromScripts)
 		"ctx:Update()\nctx:Render()\n"
 		"ctx.dimensions = {x = 800, y = 600}\n"
 		"summary = ctx.name .. ' ' .. ctx.dimensions.x .. 'x' .. ctx.dimensions.y .. ' ' .. #ctx.documents .. ' ' ..\n"
-		"  ctx.documents.page.id .. ' ' .. #rocket.contexts .. ' ' .. tostring(doc.context.name)\n"
+		"  ctx.documents.page.id .. ' ' .. #rocket.contexts .. ' ' .. tostring(doc.context == rocket.contexts.second)\n"
 		"ctx:UnloadDocument(doc)\n"
 		"after = #ctx.documents");
-	EXPECT_EQ(Global("summary"), "second 800x600 1 page 2 second");
+	EXPECT_EQ(Global("summary"), "second 800x600 1 page 2 true");
 	EXPECT_EQ(Global("after"), "0");
 	RC::Context* second = RC::GetContext("second");
 	ASSERT_NE(second, nullptr);
