@@ -659,10 +659,14 @@ void ElementFormControlSelect::Select(int index, bool notify)
 void ElementFormControlSelect::ShowOptions()
 {
 	int current = GetSelection();
-	for (int i = 0; i < GetNumOptions(); ++i) {
-		Element* o = GetOption(i);
+	int i = 0;
+	for (int c = 0; c < GetNumChildren(); ++c) {
+		Element* o = GetChild(c);
+		if (o->GetTagName() != "option")
+			continue;
 		o->SetProperty("display", open || i == current ? "block" : "none");
 		o->SetPseudoClass("checked", i == current);
+		++i;
 	}
 }
 
@@ -693,8 +697,8 @@ void ElementFormControlSelect::Remove(int index)
 void ElementFormControlSelect::OnUpdate()
 {
 	// Options added by markup are hidden until the select opens.
-	for (int i = 0; i < GetNumOptions(); ++i)
-		if (!GetOption(i)->GetLocalProperty("display")) {
+	for (int c = 0; c < GetNumChildren(); ++c)
+		if (GetChild(c)->GetTagName() == "option" && !GetChild(c)->GetLocalProperty("display")) {
 			ShowOptions();
 			break;
 		}

@@ -466,7 +466,10 @@ int GetInnerRml(lua_State* L)
 }
 int SetInnerRml(lua_State* L)
 {
-	Self(L)->SetInnerRML(CheckString(L, 3));
+	Element* e = Self(L);
+	if (e->IsText())
+		return luaL_error(L, "a text node has no inner markup");
+	e->SetInnerRML(CheckString(L, 3));
 	return 0;
 }
 int GetStyle(lua_State* L)
@@ -547,6 +550,8 @@ int AppendChild(lua_State* L)
 	Element* child = CheckElementArgument(L, 2);
 	if (dynamic_cast<ElementDocument*>(child))
 		return luaL_error(L, "a document cannot be appended to an element");
+	if (e->IsText())
+		return luaL_error(L, "a text node has no children");
 	for (Element* a = e; a; a = a->GetParentNode())
 		if (a == child)
 			return luaL_error(L, "an element cannot be appended under itself");

@@ -267,8 +267,11 @@ s.selection = added
 summary = n.value .. ' ' .. n.name .. ' ' .. tostring(c.checked) .. ' ' .. s.value .. ' ' .. #s.options .. ' ' ..
   s.options[2].value .. ' ' .. a.value .. ' ' .. tostring(n.disabled)
 doc:GetElementById('f'):Submit()
+s:Remove(0)
+after_remove = s.selection .. ' ' .. s.value .. ' ' .. #s.options
 )RML");
 	EXPECT_EQ(Global("summary"), "Okafor name true y 2 y start false");
+	EXPECT_EQ(Global("after_remove"), "0 y 1");
 	EXPECT_EQ(doc->GetAttribute("sent"), "Okafor/on");
 	ById(doc, "n")->Focus();
 	Type("!");

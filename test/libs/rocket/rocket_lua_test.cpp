@@ -180,6 +180,7 @@ TEST_F(RocketLuaBindingTest, ObjectsOfDestroyedElementsAndFinishedEventsRaiseErr
 		{"doc:AppendChild(doc)", "document cannot be appended"},
 		{"local e = doc:GetElementById('b'); e:AppendChild(doc:GetElementById('b'))", "under itself"},
 		{"doc.tag_name = 'x'", "cannot be assigned"},
+		{"local t = doc:CreateTextNode('t'); t:AppendChild(doc:CreateElement('p'))", "text node has no children"},
 		{"return doc.GetElementById(5, 'b')", "live element"},
 	};
 	for (const Case& c : cases) {
@@ -252,8 +253,13 @@ TEST_F(RocketLuaBindingTest, ContextsFromScripts)
 		"ctx.dimensions = {x = 800, y = 600}\n"
 		"summary = ctx.name .. ' ' .. ctx.dimensions.x .. 'x' .. ctx.dimensions.y .. ' ' .. #ctx.documents .. ' ' ..\n"
 		"  ctx.documents.page.id .. ' ' .. #rocket.contexts .. ' ' .. tostring(doc.context == rocket.contexts.second)\n"
+		"doc:Hide()\n"
+		"hidden = tostring(doc.style.visibility)\n"
 		"ctx:UnloadDocument(doc)\n"
+		"again = ctx:LoadDocument('" + (dir / "page.rml").string() + "')\n"
+		"again:Close()\n"
 		"after = #ctx.documents");
+	EXPECT_EQ(Global("hidden"), "hidden");
 	EXPECT_EQ(Global("summary"), "second 800x600 1 page 2 true");
 	EXPECT_EQ(Global("after"), "0");
 	RC::Context* second = RC::GetContext("second");
