@@ -63,6 +63,16 @@ TEST_F(RocketControlsTest, TypingEditsAtTheCaretAndSelection)
 		}
 		EXPECT_EQ(c.field->GetValue(), c.value) << c.name;
 	}
+	// A text area keeps its line breaks; Return breaks the line instead of submitting.
+	RC::ElementDocument* area_doc = Load(R"RML(<rml><body><form><textarea id="a">one</textarea></form></body></rml>)RML", "area.rml");
+	auto* a = dynamic_cast<RK::ElementFormControlTextArea*>(ById(area_doc, "a"));
+	ASSERT_NE(a, nullptr);
+	a->Focus();
+	Key(KI::KI_END);
+	Key(KI::KI_RETURN);
+	Type("two\tthree");
+	Key(KI::KI_BACK);
+	EXPECT_EQ(a->GetValue(), "one\ntwothre");
 }
 
 TEST_F(RocketControlsTest, FocusedFieldsDrawTheirCaretAndSelection)
