@@ -242,10 +242,11 @@ void ElementFormControlInput::OnAttributeChange(const AttributeNameList& changed
 		if (!known)
 			Log::Message(Log::LT_WARNING, "Input %s has the unknown type '%s'; it is a text field.", GetAddress().c_str(),
 				t.c_str());
-		if (IsTextType())
-			SetProperty("white-space", "pre");
+		ApplyOwnStyle();
 		UpdateDisplay();
 	}
+	if (changed.count("style"))
+		ApplyOwnStyle();
 	if (changed.count("maxlength")) {
 		int n = HasAttribute("maxlength") ? atoi(GetAttribute("maxlength").c_str()) : -1;
 		edit.max_length = n >= 0 ? n : -1;
@@ -322,6 +323,15 @@ String ElementFormControlInput::GetDisplayText() const
 	return bullets;
 }
 
+void ElementFormControlInput::ApplyOwnStyle()
+{
+	if (IsTextType())
+		SetProperty("white-space", "pre");
+	// Dragging anywhere on a slider's track moves the value with the pointer.
+	if (type == RANGE)
+		SetProperty("drag", "drag");
+}
+
 void ElementFormControlInput::UpdateDisplay()
 {
 	if (IsTextType()) {
@@ -335,6 +345,7 @@ void ElementFormControlInput::UpdateDisplay()
 			bar->SetProperty("position", "absolute");
 			bar->SetProperty("top", "0px");
 			bar->SetProperty("height", "100%");
+			bar->SetProperty("drag", "drag");
 			AppendChild(bar);
 		}
 		float lo = GetAttributeFloat("min", 0), hi = GetAttributeFloat("max", 100);
@@ -466,7 +477,7 @@ void ElementFormControlInput::ProcessEvent(Event& event)
 		}
 		return;
 	}
-	if (t == "click") {
+	if (t == "click" || (type == RANGE && (t == "drag" || t == "dragend"))) {
 		switch (type) {
 		case CHECKBOX:
 			SetChecked(!IsChecked());
@@ -521,6 +532,13 @@ ElementFormControlTextArea::ElementFormControlTextArea(const String& tag) : Elem
 {
 	edit.multiline = true;
 	SetProperty("white-space", "pre");
+}
+
+void ElementFormControlTextArea::OnAttributeChange(const AttributeNameList& changed)
+{
+	ElementFormControl::OnAttributeChange(changed);
+	if (changed.count("style"))
+		SetProperty("white-space", "pre");
 }
 
 void ElementFormControlTextArea::TakeInitialText() const

@@ -239,6 +239,13 @@ TEST_F(RocketControlsTest, TogglesSlidersAndSelectsReportChanges)
 	context->ProcessMouseButtonDown(0, 0);
 	context->ProcessMouseButtonUp(0, 0);
 	EXPECT_EQ(changes(), "0.25");
+	// Dragging along the track follows the pointer, past the end too.
+	context->Update();
+	context->ProcessMouseButtonDown(0, 0);
+	context->ProcessMouseMove((int)at.x + 60, (int)at.y + 5, 0);
+	context->ProcessMouseMove((int)at.x + 160, (int)at.y + 5, 0);
+	context->ProcessMouseButtonUp(0, 0);
+	EXPECT_EQ(changes(), "0.5,1");
 
 	auto* sel = dynamic_cast<RK::ElementFormControlSelect*>(ById(doc, "sel"));
 	ASSERT_NE(sel, nullptr);

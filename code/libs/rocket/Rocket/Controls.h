@@ -79,6 +79,8 @@ class ElementFormControlInput : public ElementFormControl {
 
   private:
 	bool IsTextType() const { return type == TEXT || type == PASSWORD; }
+	// The field's own style: kept under whatever the "style" attribute sets.
+	void ApplyOwnStyle();
 	void UpdateDisplay();
 	void SetRangeValue(float value, bool notify);
 	void Changed();
@@ -110,6 +112,7 @@ class ElementFormControlTextArea : public ElementFormControl {
 	const TextEditState& GetEditState() const { return edit; }
 	void ProcessEvent(Core::Event& event) override;
 	void OnUpdate() override;
+	void OnAttributeChange(const Core::AttributeNameList& changed) override;
 
   private:
 	void TakeInitialText() const;
