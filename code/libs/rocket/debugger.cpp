@@ -155,7 +155,18 @@ void DropOverlay()
 
 class DebuggerPlugin : public Plugin {
   public:
-	int GetEventClasses() override { return EVT_BASIC; }
+	int GetEventClasses() override { return EVT_BASIC | EVT_DOCUMENT; }
+	// The host may unload every document, the overlay too; it is made again when next shown.
+	void OnDocumentUnload(ElementDocument* document) override
+	{
+		if (document == state.overlay) {
+			state.overlay = nullptr;
+			state.info = nullptr;
+			state.lines.clear();
+			for (Element*& b : state.boxes)
+				b = nullptr;
+		}
+	}
 	void OnContextDestroy(Context* context) override
 	{
 		if (context == state.host) {
@@ -204,6 +215,8 @@ bool SetContext(Context* context)
 void SetVisible(bool visibility)
 {
 	state.visible = visibility && state.initialised;
+	if (!state.overlay && state.visible && state.host)
+		MakeOverlay(state.host);
 	if (!state.overlay)
 		return;
 	if (state.visible) {

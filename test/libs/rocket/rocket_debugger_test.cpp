@@ -84,6 +84,15 @@ TEST_F(RocketDebuggerTest, TheOverlayShowsTheHoveredElementsBoxesAndTheLastLogLi
 	context->Render();
 	EXPECT_EQ(render.calls.size(), hidden_calls);
 
+	// A host that unloads every document unloads the overlay too; showing it again makes a new one.
+	context->UnloadAllDocuments();
+	context->Update();
+	Rocket::Debugger::SetVisible(true);
+	ASSERT_NE(Overlay(), nullptr);
+	context->Update();
+	context->Render();
+	Rocket::Debugger::SetVisible(false);
+
 	// Pointed at another context, the overlay moves there.
 	RC::Context* other = RC::CreateContext("other", RC::Vector2i(300, 200));
 	EXPECT_TRUE(Rocket::Debugger::SetContext(other));
