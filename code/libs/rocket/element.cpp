@@ -646,6 +646,10 @@ ElementDocument::ElementDocument(const String& tag_) : Element(tag_) { owner_doc
 
 ElementDocument::~ElementDocument()
 {
+	// Elements made for this document and never placed outlive it.
+	for (Element* e : orphans)
+		if (e->owner_document == this)
+			e->SetOwnerDocument(nullptr);
 	for (Plugin* p : Internal::GetPlugins())
 		if (p->GetEventClasses() & Plugin::EVT_DOCUMENT)
 			p->OnDocumentUnload(this);

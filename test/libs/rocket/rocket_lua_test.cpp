@@ -191,6 +191,16 @@ TEST_F(RocketLuaBindingTest, ObjectsOfDestroyedElementsAndFinishedEventsRaiseErr
 			<< c.code << ": " << hook->reports.back().message;
 	}
 	EXPECT_EQ(lua_gettop(L), 0);
+
+	// An element made for a document that is then closed outlives it, belonging to none.
+	Write("other.rml", "<rml><body id=\"other\"></body></rml>");
+	Run("other = rocket.contexts.main:LoadDocument('" + (dir / "other.rml").string() + "')\n"
+		"made = other:CreateElement('p')\n"
+		"other:Close()");
+	context->Update();
+	Run("made:SetAttribute('onclick', 'x = 1')\nmade_owner = tostring(made.owner_document)");
+	EXPECT_EQ(Global("made_owner"), "nil");
+	EXPECT_FALSE(RL::Interpreter::DoString("return other.id", "case"));
 }
 
 TEST_F(RocketLuaBindingTest, ScriptsBuildAndChangeTrees)
