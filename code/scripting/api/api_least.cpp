@@ -253,6 +253,18 @@ const char* description_of(const char* name)
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
 	}
+	if (strcmp(name, "order") == 0) {
+		return "order handle";
+	}
+	if (strcmp(name, "shiporders") == 0) {
+		return "Ship orders";
+	}
+	if (strcmp(name, "weaponbanktype") == 0) {
+		return "Ship/subsystem weapons bank type handle";
+	}
+	if (strcmp(name, "weaponbank") == 0) {
+		return "Ship/subystem weapons bank handle";
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}
