@@ -20,8 +20,14 @@
 #include <vector>
 
 #include "e2e/demo_run.h"
+#include "executor/executor.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "hud/hudsquadmsg.h"
 #include "mission/missionlog.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
+#include "ship/ship.h"
 #include "sound/wave_levels.h"
 #include "test_util.h"
 
@@ -173,12 +179,26 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 // the mission before its timer.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
+	// Fifteen seconds in, the player calls Beta in as the comm menu would.
+	executor::OnFrameExecutor->post([] {
+		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION) || Missiontime < 15 * (1 << 16)) {
+			return executor::CallbackResult::Reschedule;
+		}
+		for (auto& r : Reinforcements) {
+			if (strcmp(r.name, "Beta") == 0) {
+				hud_squadmsg_call_reinforcement(r);
+			}
+		}
+		return executor::CallbackResult::Done;
+	});
 	const run_result r =
 	    expect_plays("demo-02", "Mission Safe Passage loaded.",
 	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "HUD: Artillery inbound",
 	                  "Large asteroid parsed with name Boulder",
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
-	                  "MISSION LOG: Goal Escort the Resolute satisfied"},
+	                  "MISSION LOG: Goal Escort the Resolute satisfied",
+	                  "DEMO: Beta 1 ordered to guard Resolute at priority 90",
+	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90"},
 	                 !test::sanitizer_build);
 	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.

@@ -446,9 +446,18 @@ const ade_virtvar l_Order_TargetSubsystem("TargetSubsystem", order_TargetSubsyst
                                           "Target subsystem, or invalid subsystem handle if order handle is invalid "
                                           "or order requires no subsystem target.");
 
+// The goal learns its list's index when the AI first runs it; a script may act on it sooner, so the
+// index is found the same way here.
 order_h* waypoint_order(order_h* oh)
 {
-	return oh != nullptr && oh->isValid() && is_waypoint_goal(oh->aigp) ? oh : nullptr;
+	if (oh == nullptr || !oh->isValid() || !is_waypoint_goal(oh->aigp)) {
+		return nullptr;
+	}
+	ai_goal* g = oh->aigp;
+	if (g->wp_list_index < 0 && g->target_name != nullptr) {
+		g->wp_list_index = find_matching_waypoint_list_index(g->target_name);
+	}
+	return oh;
 }
 
 int order_WaypointList(lua_State* L)
