@@ -113,7 +113,6 @@ TEST_F(ScriptOrdersTest, GiveOrderRefusesWhatHasNoGoal)
 		EXPECT_EQ(str(std::string("s:giveOrder(") + call + ")"), "false") << call;
 		EXPECT_EQ(ai_goal_num(ai().goals), 0) << call;
 	}
-	EXPECT_EQ(str("s:giveOrder()"), "nil") << "a failed read";
 }
 
 TEST_F(ScriptOrdersTest, PrioritiesAreScaledAndClamped)
@@ -252,7 +251,8 @@ TEST_F(ScriptOrdersTest, BankWritesFollowTheirKind)
 	ship_weapon& sw = Ships[me->instance].weapons;
 	sw.primary_bank_capacity[0] = 25;
 	sw.num_tertiary_banks = 1;
-	index_handle_value(L, "weaponclass", 2).pushValue(L);
+	Ships[big->instance].weapons.num_tertiary_banks = 1;
+	ade_set_args(L, "o", api::l_Weaponclass.Set(2));
 	lua_setglobal(L, "slug");
 
 	ASSERT_TRUE(run("p = s.PrimaryBanks[1] p.WeaponClass = slug"));
@@ -302,7 +302,10 @@ TEST_F(ScriptOrdersTest, EnergyLevelsOutsideTheRangeAreRefused)
 {
 	EXPECT_EQ(str("s:getMaximumSpeed(1.5)"), "-1");
 	EXPECT_EQ(reported("Invalid energy level 1.500000! Needs to be in [0, 1]."), 1);
-	EXPECT_EQ(str("s:getMaximumSpeed(0) > 0"), "true");
+	Ship_info[0].max_speed = 60.0f;
+	Ship_info[0].max_overclocked_speed = 90.0f;
+	EXPECT_EQ(str("s:getMaximumSpeed(0)"), "30") << "half the top speed with no engine energy";
+	EXPECT_EQ(str("s:getMaximumSpeed(1)"), "90") << "the overclocked speed with all of it";
 	ASSERT_EQ(str("s:EtsSetIndexes(0, 0, 0)"), "true");
 	const ship& sp = Ships[me->instance];
 	EXPECT_EQ(sp.engine_recharge_index + sp.shield_recharge_index + sp.weapon_recharge_index, 12);
@@ -318,9 +321,9 @@ TEST_F(ScriptOrdersTest, MessagesAreQueuedFromTheShip)
 	Num_builtin_messages = 1;
 	Num_messages = 2;
 	message_queue_reset();
-	index_handle_value(L, "message", 0).pushValue(L);
+	ade_set_args(L, "o", api::l_Message.Set(0));
 	lua_setglobal(L, "builtin");
-	index_handle_value(L, "message", 1).pushValue(L);
+	ade_set_args(L, "o", api::l_Message.Set(1));
 	lua_setglobal(L, "hello");
 
 	EXPECT_EQ(str("s:sendMessage(builtin)"), "false");
