@@ -1,6 +1,6 @@
 // A frame of script orders over 50 ships: 100 giveOrder calls, each followed by a read of the
-// order through Orders[1], against the same goals added by direct ai_add_ship_goal_scripting
-// calls; and ship flags set and read by name, for the first and the last name of the flag tables.
+// order through Orders[1], against a hand-written function per order that calls
+// ai_add_ship_goal_scripting directly and reads the goal back; and ship flags set and read by name, for the first and the last name of the flag tables.
 
 #include <benchmark/benchmark.h>
 
@@ -86,27 +86,57 @@ void BM_GiveOrderAndReadThroughHandles(benchmark::State& state)
 }
 BENCHMARK(BM_GiveOrderAndReadThroughHandles);
 
-void BM_GiveOrderDirect(benchmark::State& state)
+// The two halves of that frame apart: where the binding's time goes.
+void BM_GiveOrderThroughHandles(benchmark::State& state)
 {
-	bench_fleet();
-	ai_info* fleet[Fleet_size];
-	int n = 0;
-	for (object* o = obj_used_list.next; o != &obj_used_list && n < Fleet_size; o = o->next) {
-		if (o->type == OBJ_SHIP) {
-			fleet[n++] = &Ai_info[Ships[o->instance].ai_index];
-		}
-	}
-	for (auto _ : state) {
-		for (int i = 0; i < Orders_per_frame; ++i) {
-			ai_info* aip = fleet[i % n];
-			ai_add_ship_goal_scripting(AI_GOAL_CHASE, SM_ATTACK, 100, "Ship 50", aip, 0, 0.0f);
-			benchmark::DoNotOptimize(aip->goals[0].priority);
-		}
-	}
-	state.SetItemsProcessed(state.iterations() * Orders_per_frame);
+	lua_State* L = bench_fleet();
+	run_chunk(state, L,
+	          "local list, target = bench_ships, bench_target for i = 1, 100 do "
+	          "list[(i - 1) % #list + 1]:giveOrder(ORDER_ATTACK, target, nil, 1.0) end",
+	          Orders_per_frame);
 	close_fleet();
 }
-BENCHMARK(BM_GiveOrderDirect);
+BENCHMARK(BM_GiveOrderThroughHandles);
+
+void BM_ReadOrderThroughHandles(benchmark::State& state)
+{
+	lua_State* L = bench_fleet();
+	Script_system.EvalString("for i = 1, #bench_ships do bench_ships[i]:giveOrder(ORDER_ATTACK, bench_target) end");
+	run_chunk(state, L,
+	          "local list = bench_ships for i = 1, 100 do local p = list[(i - 1) % #list + 1].Orders[1].Priority end",
+	          Orders_per_frame);
+	close_fleet();
+}
+BENCHMARK(BM_ReadOrderThroughHandles);
+
+// The same order without the binding: the handles taken and tested by hand, the goal added by the
+// goal service and its priority read back from the first slot.
+int bare_order(lua_State* L)
+{
+	const auto* h = static_cast<const object_h*>(luaL_checkudata(L, 1, "ship"));
+	const auto* t = static_cast<const object_h*>(luaL_checkudata(L, 2, "ship"));
+	if (!h->isValid() || !t->isValid()) {
+		return 0;
+	}
+	ai_info* aip = &Ai_info[Ships[h->objp()->instance].ai_index];
+	ai_add_ship_goal_scripting(AI_GOAL_CHASE, SM_ATTACK, 100, Ships[t->objp()->instance].ship_name, aip, 0, 0.0f);
+	lua_pushboolean(L, 1);
+	lua_pushinteger(L, aip->goals[0].priority);
+	return 2;
+}
+
+void BM_GiveOrderHandWritten(benchmark::State& state)
+{
+	lua_State* L = bench_fleet();
+	lua_pushcfunction(L, bare_order);
+	lua_setglobal(L, "bare_order");
+	run_chunk(state, L,
+	          "local list, target, order = bench_ships, bench_target, bare_order for i = 1, 100 do "
+	          "local s = list[(i - 1) % #list + 1] local ok, p = order(s, target) end",
+	          Orders_per_frame);
+	close_fleet();
+}
+BENCHMARK(BM_GiveOrderHandWritten);
 
 // The first object flag name and the last AI flag name, the two ends of the lookup.
 void BM_ShipFlagByName(benchmark::State& state, const char* name)
@@ -122,5 +152,17 @@ void BM_ShipFlagByName(benchmark::State& state, const char* name)
 }
 BENCHMARK_CAPTURE(BM_ShipFlagByName, first, Object_flag_names[0].flag_name);
 BENCHMARK_CAPTURE(BM_ShipFlagByName, last, Ai_flag_names[Num_ai_flag_names - 1].name);
+
+// Reads alone: setting a flag does its own flag's work, which differs from flag to flag.
+void BM_ShipGetFlagByName(benchmark::State& state, const char* name)
+{
+	lua_State* L = bench_fleet();
+	lua_pushstring(L, name);
+	lua_setglobal(L, "bench_flag");
+	run_chunk(state, L, "local s, f = bench_ships[1], bench_flag for i = 1, 100 do local v = s:getFlag(f) end", 100);
+	close_fleet();
+}
+BENCHMARK_CAPTURE(BM_ShipGetFlagByName, first, Object_flag_names[0].flag_name);
+BENCHMARK_CAPTURE(BM_ShipGetFlagByName, last, Ai_flag_names[Num_ai_flag_names - 1].name);
 
 } // namespace
