@@ -24,13 +24,14 @@ function demo_note_veto(a, b)
 	end
 end
 
--- The reinforcements guard the cruiser by script order; the order read back is what the AI holds.
-function demo_escort_guard(ship)
-	if demo_cruiser == nil or not demo_cruiser:isValid() then
+-- The reinforcements guard the cruiser they arrive by, on a script order; the order read back is
+-- what the AI holds.
+function demo_escort_guard(ship, cruiser)
+	if cruiser == nil or not cruiser:isValid() then
 		ba.print("DEMO: no cruiser to guard for " .. ship.Name .. "\n")
 		return
 	end
-	if not ship:giveOrder(ORDER_GUARD, demo_cruiser, nil, 0.9) then
+	if not ship:giveOrder(ORDER_GUARD, cruiser, nil, 0.9) then
 		ba.print("DEMO: " .. ship.Name .. " refused the guard order\n")
 		return
 	end
