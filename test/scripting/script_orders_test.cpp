@@ -37,6 +37,7 @@ class ScriptOrdersTest : public ShipInstanceTest {
 	}
 	void TearDown() override
 	{
+		Lua_API_returns_nil_instead_of_invalid_object = false;
 		Script_system.Clear();
 		waypoint_level_close();
 		iff_close();
@@ -211,6 +212,18 @@ TEST_F(ScriptOrdersTest, WaypointOrdersRestartThePathAtTheirIndex)
 	ASSERT_TRUE(run("o.WaypointsInReverse = true"));
 	EXPECT_EQ(ai().wp_flags & WAYPOINTS_REVERSE, WAYPOINTS_REVERSE);
 	EXPECT_EQ(str("s:getWaypointsInReverse()"), "true");
+}
+
+TEST_F(ScriptOrdersTest, InvalidHandlesComeBackAsNilWhenTheSettingAsks)
+{
+	Lua_API_returns_nil_instead_of_invalid_object = true;
+	for (const char* expr : {"s.Orders[6]", "s.Orders[1]", "s.PrimaryBanks[0]", "s.CountermeasureClass",
+	                         "s:getWing()"}) {
+		EXPECT_EQ(str(expr), "nil") << expr;
+	}
+	EXPECT_EQ(str("s.Orders ~= nil"), "true");
+	EXPECT_EQ(str("s.PrimaryBanks[1] ~= nil"), "true");
+	Lua_API_returns_nil_instead_of_invalid_object = false;
 }
 
 // ---- Manoeuvres ---------------------------------------------------------------------------------
