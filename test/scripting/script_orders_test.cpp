@@ -321,7 +321,8 @@ TEST_F(ScriptOrdersTest, EnergyLevelsOutsideTheRangeAreRefused)
 	EXPECT_EQ(str("s:getMaximumSpeed(1)"), "90") << "the overclocked speed with all of it";
 	ASSERT_EQ(str("s:EtsSetIndexes(0, 0, 0)"), "true");
 	const ship& sp = Ships[me->instance];
-	EXPECT_EQ(sp.engine_recharge_index + sp.shield_recharge_index + sp.weapon_recharge_index, 12);
+	EXPECT_EQ(sp.engine_recharge_index + sp.shield_recharge_index + sp.weapon_recharge_index, 12)
+	    << "the indexes are made to sum to the twelve energy levels";
 }
 
 TEST_F(ScriptOrdersTest, MessagesAreQueuedFromTheShip)
