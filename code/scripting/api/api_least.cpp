@@ -284,6 +284,18 @@ const char* description_of(const char* name)
 			return w.text;
 		}
 	}
+	if (strcmp(name, "order") == 0) {
+		return "order handle";
+	}
+	if (strcmp(name, "shiporders") == 0) {
+		return "Ship orders";
+	}
+	if (strcmp(name, "weaponbanktype") == 0) {
+		return "Ship/subsystem weapons bank type handle";
+	}
+	if (strcmp(name, "weaponbank") == 0) {
+		return "Ship/subystem weapons bank handle";
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}
