@@ -343,6 +343,16 @@ TEST_F(ScriptMissionDataTest, MissionVariables)
 	run("v.Value = 12");
 	EXPECT_EQ(str("v.Value + 1"), "13");
 
+	// A client gets its variables from the host: a change there is refused.
+	net_player* saved = Net_player;
+	Net_player = nullptr;
+	Game_mode |= GM_MULTIPLAYER;
+	run("v.Value = 99; mn.SEXPVariables['newvar'] = '98'");
+	Game_mode &= ~GM_MULTIPLAYER;
+	Net_player = saved;
+	EXPECT_EQ(reported("SEXP variables cannot be changed on a multiplayer client."), 1);
+	EXPECT_EQ(str("v.Value"), "12");
+
 	run("v.Name = 'other'");
 	EXPECT_EQ(reported("Reassigning SEXP variable names is not supported.  (Tried to rename newvar to other.)"), 1);
 	EXPECT_EQ(str("tostring(v)"), "newvar");
