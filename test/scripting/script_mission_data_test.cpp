@@ -195,6 +195,10 @@ TEST_F(ScriptMissionDataTest, WingBeforeItsFirstWave)
 	EXPECT_EQ(str("w.ArrivalAnchor"), "Alpha 1");
 	run("w.ArrivalAnchor = 'Nobody'");
 	EXPECT_EQ(str("w.ArrivalAnchor"), "<no anchor>");
+	run("w.ArrivalAnchor = '<any Friendly>'");
+	EXPECT_FALSE(Wings[beta].arrival_anchor.isValid()) << "a team is no ship of the registry";
+	Wings[beta].arrival_anchor = anchor_t(ANCHOR_SPECIAL_ARRIVAL | 0);
+	EXPECT_EQ(str("w.ArrivalAnchor"), "<no anchor>") << "a team anchor from the mission file names no ship";
 	run("w.ArrivalDelay = 7; w.ArrivalDelay = -1");
 	EXPECT_EQ(str("w.ArrivalDelay"), "7");
 
