@@ -468,10 +468,10 @@ int order_WaypointList(lua_State* L)
 		return 0;
 	}
 	ai_goal* g = oh->aigp;
-	waypoint_list* wpl = list != nullptr ? find_waypoint_list_at_index(list->index) : nullptr;
+	waypoint_list* wpl = list != nullptr ? find_waypoint_list_at_index(list->wl_index) : nullptr;
 	if (is_assignment(L) && wpl != nullptr) {
 		set_target_name(*oh, wpl->get_name());
-		g->wp_list_index = list->index;
+		g->wp_list_index = list->wl_index;
 		const int count = static_cast<int>(wpl->get_waypoints().size());
 		if (g->int_data < 0 || g->int_data >= count) {
 			g->int_data = g->flags[AI::Goal_Flags::Waypoints_in_reverse] ? count - 1 : 0;

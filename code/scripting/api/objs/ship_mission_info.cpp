@@ -187,10 +187,10 @@ int ship_getParsedShip(lua_State* L)
 		return ade_set_error(L, "o", l_ParseObject.Set(parse_object_h()));
 	}
 	const ship_registry_entry* entry = ship_registry_get(sp->ship_name);
-	if (entry == nullptr || !entry->has_p_objp()) {
+	if (entry == nullptr || !entry->has_p_objp() || static_cast<size_t>(entry->pobj_num) >= Parse_objects.size()) {
 		return ade_set_args(L, "o", l_ParseObject.Set(parse_object_h()));
 	}
-	return ade_set_args(L, "o", l_ParseObject.Set(parse_object_h(entry->pobj_num)));
+	return ade_set_args(L, "o", l_ParseObject.Set(parse_object_h(&Parse_objects[static_cast<size_t>(entry->pobj_num)])));
 }
 const ade_func l_Ship_getParsedShip("getParsedShip", ship_getParsedShip, *get_l_Ship(), nullptr,
                                     "Returns the parsed ship that was used to create this ship, if any",
