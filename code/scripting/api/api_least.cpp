@@ -117,7 +117,7 @@ const net_pair Net_pairs[] = {
 	fundamental<int>("gameevent"), fundamental<int>("gamestate"),
 	{"orientation", &orientation_serialize, &orientation_deserialize},
 	bytes<parse_object_h>("parse_object"), bytes<parse_subsys_h>("parse_subsystem"),
-	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, bytes<volumetric_h>("volumetric_nebula"),
+	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, {"volumetric_nebula", &volumetric_serialize, &volumetric_deserialize},
 };
 
 net_pair net_pair_of(const char* name)
@@ -252,6 +252,23 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
+	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} Render_handles[] = {
+		{"volumetric_nebula", "Mission volumetric nebula handle"},
+		{"background_element", "Background element handle"},
+		{"animation_handle", "A handle for animation instances"},
+		{"display_info", "Ship cockpit display information handle"},
+		{"display", "Cockpit display handle"},
+		{"cockpitdisplays", "Array of cockpit display information"},
+		{"displays", "Player cockpit displays array handle"},
+	};
+	for (const auto& r : Render_handles) {
+		if (strcmp(name, r.type) == 0) {
+			return r.text;
+		}
 	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";

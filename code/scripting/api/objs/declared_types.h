@@ -11,12 +11,15 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/background_element.h"
+#include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/submodel.h"
+#include "scripting/api/objs/volumetric.h"
 #include "tracing/categories.h"
 
 #include <cstdint>
