@@ -251,6 +251,27 @@ const ade_func l_Ship_getSubmodelAnimationTime("getSubmodelAnimationTime", ship_
 
 // ---- Moveables ----------------------------------------------------------------------------------
 
+// The table's numbers as integers; false (after the script error for a value that is not a
+// number) when one cannot be taken. The walk ends before the result is pushed: it holds stack slots.
+bool moveable_values(lua_State* L, const luacpp::LuaTable& values, std::vector<std::any>& args)
+{
+	if (!values.isValid()) {
+		return true;
+	}
+	for (const auto& entry : values) {
+		if (!entry.second.is(luacpp::ValueType::NUMBER)) {
+			os::dialogs::LuaError(L, "Value table contained non-numbers! Aborting...");
+			return false;
+		}
+		const double v = entry.second.getNumber();
+		if (!(v > INT_MIN - 1.0 && v < INT_MAX + 1.0)) {
+			return false;
+		}
+		args.emplace_back(static_cast<int>(v));
+	}
+	return true;
+}
+
 int ship_updateSubmodelMoveable(lua_State* L)
 {
 	const char* name = nullptr;
@@ -260,18 +281,8 @@ int ship_updateSubmodelMoveable(lua_State* L)
 		return 0;
 	}
 	std::vector<std::any> args;
-	if (values.isValid()) {
-		for (const auto& entry : values) {
-			if (!entry.second.is(luacpp::ValueType::NUMBER)) {
-				os::dialogs::LuaError(L, "Value table contained non-numbers! Aborting...");
-				return ade_set_args(L, "b", false);
-			}
-			const double v = entry.second.getNumber();
-			if (!(v > INT_MIN - 1.0 && v < INT_MAX + 1.0)) {
-				return ade_set_args(L, "b", false);
-			}
-			args.emplace_back(static_cast<int>(v));
-		}
+	if (!moveable_values(L, values, args)) {
+		return ade_set_args(L, "b", false);
 	}
 	return ade_set_args(L, "b", animations_of(shipp).updateMoveable(instance_of(shipp), name, args));
 }

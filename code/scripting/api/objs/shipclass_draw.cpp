@@ -11,6 +11,7 @@
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
 #include "ship/ship.h"
+#include "utils/checks.h"
 #include "vantor2/vantor2.h"
 #include "weapon/weapon.h"
 
@@ -66,6 +67,13 @@ bool destroyed_list(lua_State* L, const luacpp::LuaTable& table, TQX_vector<TQX_
 bool draw_tech(int idx, int x1, int y1, int x2, int y2, float zoom, bool lighting, const matrix& orient,
                const TQX_string& tcolor, const TQX_vector<TQX_string>& destroyed)
 {
+	// The tech view loads the model it shows at the fatal level; load it first, with a warning.
+	ship_info& sip = Ship_info[static_cast<size_t>(idx)];
+	const int model_num = VALID_FNAME(sip.qmf_file_tech) ? model_load(sip.qmf_file_tech, nullptr, ErrorType::WARNING)
+	                                                     : model_load(sip.qmf_file, &sip, ErrorType::WARNING);
+	if (model_num < 0) {
+		return false;
+	}
 	const vec3d close_pos = vmd_zero_vector;
 	return render_tech_model(TECH_SHIP, x1, y1, x2, y2, zoom, lighting, idx, &orient, "", 0.0f, &close_pos, tcolor,
 	                         destroyed);
@@ -241,6 +249,29 @@ const ade_func l_Shipclass_renderSelectModel("renderSelectModel", sc_renderSelec
                                              "multiplier to the model's closeup_zoom value.",
                                              "boolean", "true if rendered, false if error");
 
+// The 1-based weapon classes of a table, one bank per entry; false after the script error when an
+// entry is not a number.
+bool bank_weapons(lua_State* L, const luacpp::LuaTable& table, int* weapons)
+{
+	if (!table.isValid()) {
+		return true;
+	}
+	int bank = 0;
+	for (const auto& entry : table) {
+		if (!entry.second.is(luacpp::ValueType::NUMBER)) {
+			os::dialogs::LuaError(L, "Weapon index table contained non-number values! Aborting...");
+			return false;
+		}
+		// The view has seven banks; further entries have none to fill.
+		if (bank < MAX_WSS_BANKS) {
+			const double n = entry.second.getNumber();
+			weapons[bank] = n > -1e9 && n < 1e9 ? static_cast<int>(n) - 1 : -1;
+		}
+		++bank;
+	}
+	return true;
+}
+
 int sc_renderOverheadModel(lua_State* L)
 {
 	int idx = -1;
@@ -279,19 +310,8 @@ int sc_renderOverheadModel(lua_State* L)
 		                  get_l_TeamColor()->Get(&team_color))) {
 			return 0;
 		}
-		if (table.isValid()) {
-			int bank = 0;
-			for (const auto& entry : table) {
-				if (!entry.second.is(luacpp::ValueType::NUMBER)) {
-					os::dialogs::LuaError(L, "Weapon index table contained non-number values! Aborting...");
-					return ade_set_args(L, "b", false);
-				}
-				// The view has seven banks; further entries have none to fill.
-				if (bank < MAX_WSS_BANKS) {
-					weapons[bank] = static_cast<int>(entry.second.getNumber()) - 1;
-				}
-				++bank;
-			}
+		if (!bank_weapons(L, table, weapons)) {
+			return ade_set_args(L, "b", false);
 		}
 	}
 	if (!class_valid(idx)) {
