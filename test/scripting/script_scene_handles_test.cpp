@@ -515,6 +515,7 @@ class ShipAnimationMembersTest : public ShipInstanceTest {
 	{
 		s.reset();
 		animation::ModelAnimationSet::stopAnimations();
+		animation::ModelAnimationSet::s_animationById.clear();
 		ShipInstanceTest::TearDown();
 	}
 	std::string banks() const
@@ -551,6 +552,49 @@ TEST_F(ShipAnimationMembersTest, GlowPointBanksCountFromZeroAndANegativeNumberMe
 		ASSERT_TRUE(s->run(c.call)) << c.call;
 		EXPECT_EQ(banks(), c.after) << c.call;
 	}
+}
+
+TEST_F(ShipAnimationMembersTest, ScriptedAnimationsAndMoveablesOfTheClassRunOnTheShip)
+{
+	using namespace animation;
+	ModelAnimationSet& set = Ship_info[0].animations;
+	auto proto = std::make_shared<ModelAnimation>(false);
+	proto->setAnimation(std::make_shared<ModelAnimationSegmentTranslation>(
+	    set.getSubmodel("hull"), vec3d{{{0.0f, 0.0f, 2.0f}}}, std::nullopt, 2.0f, std::nullopt));
+	auto open = set.emplace(proto, "test", "open", ModelAnimationTriggerType::Scripted,
+	                        ModelAnimationSet::SUBTYPE_DEFAULT, 901);
+	set.addMoveable("Crane", std::make_shared<ModelAnimationMoveableTranslation>(
+	                             set.getSubmodel("hull"), vec3d{{{0, 0, 0}}}, vec3d{{{1, 1, 1}}}, std::nullopt));
+	polymodel_instance* pmi = model_get_instance(Ships[objp->instance].model_instance_num);
+	set.initializeMoveables(pmi);
+
+	expect_all(*s, {
+	                   {"s:getSubmodelAnimationTime('scripted', 'OPEN')", "0"},
+	                   {"s:triggerSubmodelAnimation('scripted', 'Open')", "true"},
+	                   {"s:getSubmodelAnimationTime('scripted', 'open')", "2"},
+	                   {"s:getAnimationDoneTime('scripted')", "2"},
+	                   {"s:getSubmodelAnimation('scripted', 'open'):getTime()", "2"},
+	                   {"s:stopLoopingSubmodelAnimation('scripted', 'open')", "true"},
+	               });
+	const auto& data = open->instanceData(pmi->id);
+	EXPECT_EQ(data.state, ModelAnimationState::RUNNING);
+	EXPECT_TRUE(data.instance_flags[Animation_Instance_Flags::Stop_after_next_loop]);
+	ASSERT_TRUE(s->run("s:setAnimationSpeed('scripted', 'open', 3)"));
+	EXPECT_FLOAT_EQ(open->instanceData(pmi->id).speed, 3.0f);
+	ASSERT_TRUE(s->run("s:setAnimationSpeed('scripted', 'open')"));
+	EXPECT_FLOAT_EQ(open->instanceData(pmi->id).speed, 1.0f);
+
+	// Completing at once counts as forced even without a reset.
+	EXPECT_EQ(s->str("s:triggerSubmodelAnimation('scripted', 'open', false, false, true)"), "true");
+	EXPECT_FLOAT_EQ(open->getTime(pmi->id), 0.0f) << "backwards, at its start at once";
+	EXPECT_EQ(s->str("s:getSubmodelAnimation('scripted', 'open'):start(true, false, true)"), "true");
+	EXPECT_FLOAT_EQ(open->getTime(pmi->id), 2.0f);
+
+	// Values are whole hundredths of a metre: 150.7 moves 1.5 m.
+	EXPECT_EQ(s->str("s:updateSubmodelMoveable('crane', {150.7, 0, 0})"), "true");
+	ModelAnimation::stepAnimations(3.0f, pmi);
+	EXPECT_NEAR(pmi->submodel[0].canonical_offset.xyz.x, 1.5f, 1e-4f);
+	EXPECT_EQ(s->str("s:advanceSubmodelMoveableToFinal('Crane')"), "true");
 }
 
 TEST_F(ShipAnimationMembersTest, UnknownTriggerTypesAndBadMoveableValues)
