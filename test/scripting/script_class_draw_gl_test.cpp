@@ -40,7 +40,7 @@ class ScriptClassDraw : public GlRenderer {
 		Ship_info[0].closeup_pos = vm_vec_new(0.0f, 0.0f, -60.0f);
 		strcpy_s(Ship_info[1].name, "Missing");
 		strcpy_s(Ship_info[1].qmf_file, "nowhere.qmf");
-		Weapon_info.assign(3, weapon_info());
+		Weapon_info.assign(4, weapon_info());
 		strcpy_s(Weapon_info[0].name, "Boxed");
 		strcpy_s(Weapon_info[0].tech_model, "box.qmf");
 		Weapon_info[0].closeup_pos = vm_vec_new(0.0f, 0.0f, -60.0f);
@@ -48,6 +48,9 @@ class ScriptClassDraw : public GlRenderer {
 		Weapon_info[1].render_type = WRT_LASER;
 		strcpy_s(Weapon_info[2].name, "Bomb");
 		strcpy_s(Weapon_info[2].qmfbitmap_name, "nowhere.qmf");
+		strcpy_s(Weapon_info[3].name, "Rocket");
+		strcpy_s(Weapon_info[3].qmfbitmap_name, "box.qmf");
+		Weapon_info[3].closeup_pos = vm_vec_new(0.0f, 0.0f, -60.0f);
 		Script_system.Clear();
 		os::dialogs::set_lua_error_recorder(&errors);
 		os::dialogs::set_warning_recorder(&warnings);
@@ -56,8 +59,8 @@ class ScriptClassDraw : public GlRenderer {
 			scripting::shipclass_handle_value(L, i).pushValue(L);
 			lua_setglobal(L, i == 0 ? "sc" : "missing");
 		}
-		const char* weapons[] = {"boxed", "laser", "bomb"};
-		for (int i = 0; i < 3; ++i) {
+		const char* weapons[] = {"boxed", "laser", "bomb", "rocket"};
+		for (int i = 0; i < 4; ++i) {
 			scripting::weaponclass_handle_value(L, i).pushValue(L);
 			lua_setglobal(L, weapons[i]);
 		}
@@ -177,6 +180,8 @@ TEST_F(ScriptClassDraw, TurningViewsDrawAndRestartTheirBuildUp)
 	EXPECT_EQ(str("sc:renderSelectModel(false, 0, 0, 200, 200)"), "true");
 	EXPECT_EQ(anim_timer_start, started);
 	EXPECT_EQ(str("boxed:renderSelectModel(true, 0, 0, 200, 200)"), "true");
+	EXPECT_EQ(str("rocket:renderTechModel(0, 0, 200, 200)"), "false") << "no tech model, though it flies as a model";
+	EXPECT_EQ(str("rocket:renderSelectModel(true, 0, 0, 200, 200)"), "true") << "its own model stands in";
 
 	gr_clear();
 	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200)"), "true") << "no slot and no table: no bank weapons";
