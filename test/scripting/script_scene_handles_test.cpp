@@ -595,6 +595,17 @@ TEST_F(ShipAnimationMembersTest, ScriptedAnimationsAndMoveablesOfTheClassRunOnTh
 	ModelAnimation::stepAnimations(3.0f, pmi);
 	EXPECT_NEAR(pmi->submodel[0].canonical_offset.xyz.x, 1.5f, 1e-4f);
 	EXPECT_EQ(s->str("s:advanceSubmodelMoveableToFinal('Crane')"), "true");
+
+	// A kept handle does not pass to the next ship that takes the freed instance id.
+	ASSERT_TRUE(s->run("kept = s:getSubmodelAnimation('scripted', 'open')"));
+	const int id = pmi->id;
+	obj_delete(OBJ_INDEX(objp));
+	object* next = create();
+	ASSERT_EQ(Ships[next->instance].model_instance_num, id) << "the freed id is taken at once";
+	expect_all(*s, {{"kept:start()", "false"}, {"kept:getTime()", "0"}});
+	ASSERT_TRUE(s->run("kept:setSpeed(5) kept:stopNextLoop()"));
+	EXPECT_EQ(open->instanceData(id).state, ModelAnimationState::UNTRIGGERED);
+	EXPECT_FLOAT_EQ(open->instanceData(id).speed, 1.0f);
 }
 
 TEST_F(ShipAnimationMembersTest, UnknownTriggerTypesAndBadMoveableValues)

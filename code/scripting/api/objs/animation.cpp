@@ -1,27 +1,66 @@
 // The "animation_handle" script type: a list of table-defined model animations of one model
-// instance. It shares the animations with their set, so they outlive the ship that handed it out.
+// instance. It shares the animations with their set, so they outlive the ship that handed it out;
+// once its instance is gone, or its id names another model or object, every member does nothing.
 
-#include "model/animation/modelanimation.h"
+#include "scripting/api/objs/animation.h"
+
 #include "model/model.h"
+#include "object/object.h"
 #include "scripting/api/objs/declared_types.h"
 
 #include <lua.hpp>
+
+#include <utility>
 
 namespace scripting {
 namespace api {
 
 namespace {
 
-using animation::ModelAnimationSet;
+polymodel_instance* live_instance(int id)
+{
+	if (id < 0 || static_cast<size_t>(id) >= Polygon_model_instances.size()) {
+		return nullptr;
+	}
+	return Polygon_model_instances[static_cast<size_t>(id)];
+}
 
-const ade_obj<ModelAnimationSet::AnimationList>& anim_type()
+} // namespace
+
+animation_h::animation_h(animation::ModelAnimationSet::AnimationList list)
+    : animation::ModelAnimationSet::AnimationList(std::move(list))
+{
+	if (const polymodel_instance* pmi = live_instance(pmi_id)) {
+		model_num = pmi->model_num;
+		objnum = pmi->objnum;
+		if (objnum >= 0 && objnum < MAX_OBJECTS) {
+			obj_signature = Objects[objnum].signature;
+		}
+	}
+}
+
+polymodel_instance* animation_h::instance() const
+{
+	polymodel_instance* pmi = live_instance(pmi_id);
+	if (pmi == nullptr || pmi->model_num != model_num || pmi->objnum != objnum) {
+		return nullptr;
+	}
+	if (objnum >= 0 && (objnum >= MAX_OBJECTS || Objects[objnum].signature != obj_signature)) {
+		return nullptr;
+	}
+	return pmi;
+}
+
+namespace {
+
+const ade_obj<animation_h>& anim_type()
 {
 	return *get_l_AnimationHandle();
 }
 
 int anim_start(lua_State* L)
 {
-	ModelAnimationSet::AnimationList* list = nullptr;
+	animation_h* list = nullptr;
 	bool forwards = true;
 	bool reset_on_start = false;
 	bool complete_instant = false;
@@ -30,9 +69,8 @@ int anim_start(lua_State* L)
 	                  &pause)) {
 		return 0;
 	}
-	// A kept handle can outlive its instance; the engine's lookup would stop the program then.
-	if (list->pmi_id < 0 || static_cast<size_t>(list->pmi_id) >= Polygon_model_instances.size() ||
-	    Polygon_model_instances[static_cast<size_t>(list->pmi_id)] == nullptr) {
+	// A kept handle can outlive its instance: then nothing is started, on nobody else's model.
+	if (list->instance() == nullptr) {
 		return ade_set_args(L, "b", false);
 	}
 	const auto direction = forwards ? animation::ModelAnimationDirection::FWD : animation::ModelAnimationDirection::RWD;
@@ -52,11 +90,11 @@ const ade_func l_AnimationHandle_start("start", anim_start, anim_type(),
 
 int anim_getTime(lua_State* L)
 {
-	ModelAnimationSet::AnimationList* list = nullptr;
+	animation_h* list = nullptr;
 	if (!ade_get_args(L, "o", anim_type().GetPtr(&list))) {
 		return 0;
 	}
-	return ade_set_args(L, "f", static_cast<float>(list->getTime()) * 0.001f);
+	return ade_set_args(L, "f", list->instance() != nullptr ? static_cast<float>(list->getTime()) * 0.001f : 0.0f);
 }
 const ade_func l_AnimationHandle_getTime("getTime", anim_getTime, anim_type(), nullptr,
                                          "Returns the total duration of this animation, unaffected by the speed set, "
@@ -65,9 +103,9 @@ const ade_func l_AnimationHandle_getTime("getTime", anim_getTime, anim_type(), n
 
 int anim_setSpeed(lua_State* L)
 {
-	ModelAnimationSet::AnimationList* list = nullptr;
+	animation_h* list = nullptr;
 	float speed = 1.0f;
-	if (ade_get_args(L, "o|f", anim_type().GetPtr(&list), &speed)) {
+	if (ade_get_args(L, "o|f", anim_type().GetPtr(&list), &speed) && list->instance() != nullptr) {
 		list->setSpeed(speed);
 	}
 	return 0;
@@ -79,8 +117,8 @@ const ade_func l_AnimationHandle_setSpeed("setSpeed", anim_setSpeed, anim_type()
 
 int anim_stopNextLoop(lua_State* L)
 {
-	ModelAnimationSet::AnimationList* list = nullptr;
-	if (ade_get_args(L, "o", anim_type().GetPtr(&list))) {
+	animation_h* list = nullptr;
+	if (ade_get_args(L, "o", anim_type().GetPtr(&list)) && list->instance() != nullptr) {
 		list->setFlag(animation::Animation_Instance_Flags::Stop_after_next_loop);
 	}
 	return 0;

@@ -11,6 +11,7 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/animation.h"
 #include "scripting/api/objs/background_element.h"
 #include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
@@ -91,7 +92,7 @@
 	X(Weapon, "weapon", object_h, Object)                                                                              \
 	X(WeaponBank, "weaponbank", ship_bank_h, None)                                                                     \
 	X(WeaponBankType, "weaponbanktype", ship_banktype_h, None)                                                         \
-	X(AnimationHandle, "animation_handle", animation::ModelAnimationSet::AnimationList, None)                          \
+	X(AnimationHandle, "animation_handle", animation_h, None)                                                          \
 	X(BackgroundElement, "background_element", background_el_h, None)                                                  \
 	X(Camera, "camera", camid, None)                                                                                   \
 	X(CockpitDisplayInfos, "cockpitdisplays", cockpit_displays_info_h, None)                                           \

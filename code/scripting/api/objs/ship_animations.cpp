@@ -165,9 +165,9 @@ int ship_getSubmodelAnimation(lua_State* L)
 	}
 	const ModelAnimationTriggerType kind = type_of(type);
 	if (kind == ModelAnimationTriggerType::None) {
-		return ade_set_args(L, "o", get_l_AnimationHandle()->Set(ModelAnimationSet::AnimationList()));
+		return ade_set_args(L, "o", get_l_AnimationHandle()->Set(animation_h()));
 	}
-	return ade_set_args(L, "o", get_l_AnimationHandle()->Set(scripted(shipp, kind, by)));
+	return ade_set_args(L, "o", get_l_AnimationHandle()->Set(animation_h(scripted(shipp, kind, by))));
 }
 const ade_func l_Ship_getSubmodelAnimation("getSubmodelAnimation", ship_getSubmodelAnimation, *get_l_Ship(),
                                            "string type, string triggeredBy",
