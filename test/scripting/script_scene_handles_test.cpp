@@ -7,8 +7,10 @@
 #include "mod_table/mod_table.h"
 #include "model/modelrender.h"
 #include "model/animation_fixture.h"
+#include "model/model_fixture.h"
 #include "nebula/volumetrics.h"
 #include "osapi/dialogs.h"
+#include "parse/parse_fixture.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
@@ -151,6 +153,51 @@ TEST_F(VolumetricHandleTest, HandlesOfAMissionWithoutANebulaAnswerNothing)
 	               {"v.MainColor", "nil"},
 	               {"v.Position", "nil"},
 	               {"(function() v.Steps = 5 return v.Steps end)()", "nil"}});
+}
+
+// A nebula read from mission text and built, so that its noise volume exists and noise is on.
+class NoisyVolumetricTest : public ModelFileTest {
+  protected:
+	void SetUp() override
+	{
+		ModelFileTest::SetUp();
+		put("hull.qmf", qmf::write(qmf::single(qmf::box(10.0f))));
+		auto neb = std::make_shared<volumetric_nebula>();
+		load_table_text("hull.qmf\n+Position: 0, 0, 0\n+Color: ( 255 128 0 )\n+Visibility Opacity: 0.01\n"
+		                "+Visibility Distance: 40\n+Noise:\n+Scale: ( 2 3 )\n+Color: ( 10 20 30 )\n"
+		                "+Resolution: 4\n",
+		                "m.vt2");
+		neb->parse_volumetric_nebula();
+		stop_parse();
+		neb->renderVolumeBitmap();
+		The_mission.volumetrics = neb;
+		s = std::make_unique<ScriptSession>();
+		s->put("v", api::get_l_Volumetric()->Set(api::volumetric_h(1)));
+	}
+	void TearDown() override
+	{
+		s.reset();
+		The_mission.volumetrics.reset();
+		ModelFileTest::TearDown();
+	}
+
+	bmtest::ScopedBmpman bitmaps;
+	std::unique_ptr<ScriptSession> s;
+};
+
+TEST_F(NoisyVolumetricTest, NoiseValuesAreClampedAndStoredWhileNoiseIsOn)
+{
+	ASSERT_TRUE(The_mission.volumetrics->getNoiseActive());
+	expect_all(*s, {
+	                   {"v.NoiseScaleBase .. ' ' .. v.NoiseScaleSub", "2 3"},
+	                   {"(function() v.NoiseScaleBase = 5000 return v.NoiseScaleBase end)()", "1000"},
+	                   {"(function() v.NoiseScaleSub = 0 return v.NoiseScaleSub end)()", "0.0099999997764826"},
+	                   {"(function() v.NoiseIntensity = 0 return v.NoiseIntensity end)()", "0.10000000149012"},
+	                   {"(function() v.NoiseColor = gr.createColor(255, 51, 0) return v.NoiseColor.Green end)()",
+	                    "51"},
+	                   {"v.QMF", "hull.qmf"},
+	               });
+	EXPECT_FLOAT_EQ(The_mission.volumetrics->getNoiseColor()[0], 1.0f);
 }
 
 class VolumetricWireTest : public VolumetricHandleTest {
