@@ -191,6 +191,20 @@ TEST_F(ScriptClassDraw, TurningViewsDrawAndRestartTheirBuildUp)
 	              "246, 552, 290, 552, 333, 1)"),
 	          "true");
 	EXPECT_GT(lit(0, 0, 200, 200), 20);
+
+	// The slot form reads the banks of a loadout slot, 1 to 12, while a loadout exists.
+	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200, 1, 1, -1)"), "false") << "no loadout";
+	Wss_slots = Wss_slots_teams[0];
+	Wss_slots[0].ship_class = 0;
+	Wss_slots[0].wep[0] = 0;
+	gr_clear();
+	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200, 1, 1, -1)"), "true");
+	EXPECT_GT(lit(0, 0, 200, 200), 20);
+	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200, 12)"), "true");
+	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200, 13)"), "false");
+	EXPECT_EQ(str("sc:renderOverheadModel(0, 0, 200, 200, 0)"), "false");
+	Wss_slots[0] = wss_unit();
+	Wss_slots = nullptr;
 	EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
