@@ -18,6 +18,7 @@
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "prop/prop.h"
+#include "scripting/api/objs/prop.h"
 #include "scripting/api/objs/class_index.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/lua/LuaTable.h"
@@ -207,7 +208,7 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 			          p->prop_name);
 			objp = nullptr;
 		}
-		return scripting::object_handle_value(L, "prop", objp);
+		return scripting::prop_handle_value(L, objp);
 	}
 	case OPF_WING: {
 		const int wingnum = eval_wing(node);

@@ -117,7 +117,8 @@ const net_pair Net_pairs[] = {
 	fundamental<int>("gameevent"), fundamental<int>("gamestate"),
 	{"orientation", &orientation_serialize, &orientation_deserialize},
 	bytes<parse_object_h>("parse_object"), bytes<parse_subsys_h>("parse_subsystem"),
-	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, {"volumetric_nebula", &volumetric_serialize, &volumetric_deserialize},
+	{"subsystem", &subsystem_serialize, &subsystem_deserialize},
+	{"volumetric_nebula", &volumetric_serialize, &volumetric_deserialize},
 };
 
 net_pair net_pair_of(const char* name)
@@ -252,6 +253,19 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
+	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} World_handles[] = {
+		{"beam", "Beam handle"},         {"asteroid", "Asteroid handle"}, {"debris", "Debris handle"},
+		{"fireball", "Fireball handle"}, {"prop", "Prop handle"},         {"modelpath", "Path of a model"},
+		{"modelpathpoint", "Point in a model path"},
+	};
+	for (const auto& w : World_handles) {
+		if (strcmp(name, w.type) == 0) {
+			return w.text;
+		}
 	}
 	static const struct {
 		const char* type;

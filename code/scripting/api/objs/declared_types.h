@@ -18,6 +18,7 @@
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
+#include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/submodel.h"
 #include "scripting/api/objs/volumetric.h"
