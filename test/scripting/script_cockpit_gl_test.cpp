@@ -40,6 +40,7 @@ class ScriptCockpitDisplay : public GlRenderer {
 		d.size[0] = 32;
 		d.size[1] = 24;
 		Player_displays.push_back(d);
+		saved_type = Objects[Obj].type;
 		Objects[Obj].type = OBJ_SHIP;
 		Player_obj = &Objects[Obj];
 		Ship_info.resize(1);
@@ -65,7 +66,7 @@ class ScriptCockpitDisplay : public GlRenderer {
 		Ships[0].ship_info_index = saved_class;
 		Ship_info.clear();
 		Player_obj = nullptr;
-		Objects[Obj].type = OBJ_NONE;
+		Objects[Obj].type = saved_type;
 		bm_release(target);
 		GlRenderer::TearDown();
 	}
@@ -90,6 +91,7 @@ class ScriptCockpitDisplay : public GlRenderer {
 
 	int target = -1;
 	int saved_class = -1;
+	char saved_type = OBJ_NONE;
 	std::vector<std::string> errors;
 };
 
