@@ -11,6 +11,9 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/animation.h"
+#include "scripting/api/objs/background_element.h"
+#include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
@@ -22,6 +25,7 @@
 #include "scripting/api/objs/sexpvariable.h"
 #include "scripting/api/objs/shipbank.h"
 #include "scripting/api/objs/submodel.h"
+#include "scripting/api/objs/volumetric.h"
 #include "scripting/api/objs/waypoint.h"
 #include "tracing/categories.h"
 
@@ -94,7 +98,7 @@
 	X(Weapon, "weapon", object_h, Object)                                                                              \
 	X(WeaponBank, "weaponbank", ship_bank_h, None)                                                                     \
 	X(WeaponBankType, "weaponbanktype", ship_banktype_h, None)                                                         \
-	X(AnimationHandle, "animation_handle", animation::ModelAnimationSet::AnimationList, None)                          \
+	X(AnimationHandle, "animation_handle", animation_h, None)                                                          \
 	X(BackgroundElement, "background_element", background_el_h, None)                                                  \
 	X(Camera, "camera", camid, None)                                                                                   \
 	X(CockpitDisplayInfos, "cockpitdisplays", cockpit_displays_info_h, None)                                           \
