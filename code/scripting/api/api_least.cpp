@@ -139,6 +139,12 @@ const char* description_of(const char* name)
 	if (strcmp(name, "particle_source") == 0) {
 		return "Handle to a particle source. Only valid immediately after acquiring.";
 	}
+	if (strcmp(name, "particle") == 0) {
+		return "Handle to a particle";
+	}
+	if (strcmp(name, "particle_effect") == 0) {
+		return "Handle to a tabled particle effect";
+	}
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
 	}

@@ -44,7 +44,6 @@ namespace api {
 
 VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(movie_player_h);
-VT2_LEAST_OWNING_HANDLE(particle_h);
 VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
@@ -58,7 +57,6 @@ VT2_LEAST_HANDLE(cockpit_displays_info_h);
 VT2_LEAST_HANDLE(cockpit_display_h);
 VT2_LEAST_HANDLE(cockpit_disp_info_h);
 VT2_LEAST_HANDLE(cockpit_displays_h);
-VT2_LEAST_HANDLE(particle_source_h);
 VT2_LEAST_HANDLE(volumetric_h);
 VT2_LEAST_HANDLE(active_game_h);
 VT2_LEAST_HANDLE(dogfight_scores_h);
