@@ -176,6 +176,15 @@ ParticleEffectHandle getLegacyScriptingParticleEffect(int bitmap, bool reverse)
 	static builtin builtins[] = {{particle::Anim_bitmap_id_fire, {}, {}},
 	                             {particle::Anim_bitmap_id_smoke, {}, {}},
 	                             {particle::Anim_bitmap_id_smoke2, {}, {}}};
+	// The handles index the manager that made them; a new manager holds none of them.
+	static const particle::ParticleManager* made_by = nullptr;
+	if (made_by != particle::ParticleManager::get()) {
+		made_by = particle::ParticleManager::get();
+		custom_texture_effects.clear();
+		for (auto& b : builtins) {
+			b.forward = b.reversed = ParticleEffectHandle();
+		}
+	}
 	for (auto& b : builtins) {
 		if (bitmap >= 0 && b.bitmap == bitmap) {
 			ParticleEffectHandle& h = reverse ? b.reversed : b.forward;
