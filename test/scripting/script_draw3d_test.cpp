@@ -3,6 +3,7 @@
 
 #include "graphics/opengl/gl_fixture.h"
 
+#include "bmpman/bmpman.h"
 #include "graphics/2d.h"
 #include "lighting/lighting.h"
 #include "model/model.h"
@@ -15,6 +16,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,27 @@ TEST_F(ScriptDraw3d, AModelDrawnFromOutsideAFrameLeavesPixels)
 	model_unload(Slot, 1);
 	EXPECT_EQ(str("gr.drawModel(m, ba.createVector(0, 0, 60), ba.createOrientation(0, 0, 0))"), "3");
 	EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Outside the scene hook a quad has no view of its own; only its answers are certain.
+TEST_F(ScriptDraw3d, PolygonsNeedAValidTexture)
+{
+	std::vector<std::uint32_t> green(16 * 16, 0xFF00FF00u);
+	const int bm = bm_create(32, 16, 16, green.data(), 0);
+	ASSERT_GE(bm, 0);
+	lua_State* L = Script_system.GetLuaSession();
+	luacpp::convert::pushValue(L, scripting::api::l_Texture.Set(scripting::api::texture_h(bm)));
+	lua_setglobal(L, "t");
+	luacpp::convert::pushValue(L, scripting::api::l_Texture.Set(scripting::api::texture_h()));
+	lua_setglobal(L, "none");
+	EXPECT_EQ(str("gr.drawPolygon(t, ba.createVector(0, 0, 50), nil, 20, 20)"), "true");
+	EXPECT_EQ(str("gr.drawPolygon(t)"), "true");
+	EXPECT_EQ(str("gr.drawPolygon(none, ba.createVector(0, 0, 50))"), "false");
+	EXPECT_EQ(str("gr.drawPolygon(ba.createVector(0, 0, 50))"), "nil") << "arguments that do not read";
+	EXPECT_FALSE(g3_in_frame());
+	EXPECT_EQ(errors.size(), 1u) << "the argument error";
+	Script_system.Clear();
+	bm_release(bm);
 }
 
 } // namespace
