@@ -108,8 +108,8 @@ int particle_TracerLength(lua_State* L)
 	return ade_set_args(L, "f", -1.0f);
 }
 const ade_virtvar l_Particle_TracerLength("TracerLength", particle_TracerLength, l_Particle, "number",
-                                          "The tracer legth of the particle", "number",
-                                          "The radius or -1 on error");
+                                          "The tracer length of the particle", "number",
+                                          "The tracer length or -1 on error");
 
 int particle_AttachedObject(lua_State* L)
 {
