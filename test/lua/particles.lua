@@ -1,4 +1,4 @@
--- Single particles of the older kinds, the particle handle, tabled effects and their sources.
+-- Single particles of the older kinds and the particle handle.
 local s = ships["Alpha 1"]
 local zero = ba.createVector(0, 0, 0)
 local here = s.Position
@@ -61,33 +61,12 @@ expect_eq(riding.AttachedObject.Name, "Alpha 1", "attached at creation")
 -- A particle told to stop looping with no life left is removed at its next update.
 local dying = gr.createPersistentParticle(here, zero, 5, 1, PARTICLE_FIRE)
 
--- Tabled effects and their sources.
-local burst = tb.ParticleEffects["Cruiser Burst"]
-check(burst:isValid(), "the demo's tabled effect")
-expect_eq(burst:getName(), "Cruiser Burst")
+-- An effect the tables lack gives no name and no source.
 local none = tb.ParticleEffects["No Such Effect"]
 expect_eq(none:getName(), "")
 expect_eq(none:createSource(), nil, "no source of an invalid effect")
 
-local first = burst:createSource()
-local second = burst:createSource()
-expect_eq(first:isValid(), false, "a later source makes the first stale")
-expect_eq(first:createOnObject(s, zero), false, "a stale source is refused")
-check(second:isValid(), "the latest source")
-second:setNormal(zero)
-second:setTriggerRadius(5)
-expect_eq(second:createOnBeam(s), false, "a ship is no beam")
-local engine = s["engine"]
-expect_eq(second:createOnTurret(s, engine.Submodel, 0), false, "an engine is no turret")
-expect_eq(second:createOnParticle(p), true, "placed on a persistent particle")
-
-local on_object = burst:createSource()
-expect_eq(on_object:createOnObject(s, zero), true)
-local on_coords = burst:createSource()
-expect_eq(on_coords:createOnCoordinates(here, s.Orientation, zero, s.Orientation, false), true)
-
 return function()
-	expect_eq(on_coords:isValid(), false, "a particle frame that added sources makes handles stale")
 	check(dying:isValid(), "a fresh particle lives its first update")
 	dying.Looping = false
 	dying.MaximumLife = 0
@@ -99,6 +78,6 @@ return function()
 		check(not dying.AttachedObject:isValid())
 		check(p:isValid(), "a long-lived particle stays")
 		-- The demo's cruiser burst, as its death hook throws it.
-		expect_eq(demo_cruiser_burst(s), true, "the demo's burst places its tabled source")
+		expect_eq(demo_cruiser_burst(s), 8, "the demo's burst rings the wreck with fire")
 	end
 end

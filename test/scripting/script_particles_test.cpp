@@ -88,8 +88,55 @@ TEST_F(ScriptParticlesTest, OlderKindsShareOneEffectPerBitmapAndDirection)
 	EXPECT_EQ(particle::Particles.size(), 1u);
 }
 
-// The turret host takes the firing point modulo the turret's count and looks the subsystem up by
-// submodel number: both must come from this ship.
+TEST_F(ScriptParticlesTest, SourcesAreUsableUntilTheNextSourceOrAParticleFrameThatChangedThem)
+{
+	const ParticleEffectHandle effect = manager().addEffect(still_effect("Spark"));
+	obj_init();
+	const int objnum = obj_create(OBJ_NONE, -1, 0, nullptr, &vmd_zero_vector, 5.0f, {}, true);
+	ASSERT_GE(objnum, 0);
+	global("e", l_ParticleEffect.Set(effect));
+	global("o", l_Object.Set(object_h(objnum)));
+	global("none", l_ParticleEffect.Set(ParticleEffectHandle()));
+	ASSERT_TRUE(Script_system.EvalString(
+	    "zero = ba.createVector(0, 0, 0) first = e:createSource() second = e:createSource() "
+	    "p = gr.createPersistentParticle(zero, zero, 5, 1, PARTICLE_SMOKE)"));
+	EXPECT_TRUE(truth("e:getName() == 'Spark'"));
+	EXPECT_TRUE(truth("none:getName() == '' and none:createSource() == nil"));
+	EXPECT_FALSE(truth("first:isValid()")) << "a later source makes the first stale";
+	EXPECT_FALSE(truth("first:createOnObject(o, zero)"));
+	EXPECT_TRUE(truth("second:isValid()"));
+	EXPECT_TRUE(truth("second:createOnObject(o, zero)"));
+	const size_t sources = manager().getSourceCount();
+	EXPECT_EQ(sources, 2u) << "a stale handle leaves its source alone";
+
+	const struct {
+		const char* place;
+		bool placed;
+	} cases[] = {
+	    {"createOnCoordinates(zero, ba.createOrientation(0, 0, 0))", true},
+	    {"createOnCoordinates(zero, ba.createOrientation(0, 0, 0), zero, ba.createOrientation(1, 0, 0), false)", true},
+	    {"createOnParticle(p)", true},
+	    {"createOnBeam(o)", false},
+	    {"createOnObject(zero, zero)", false},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(truth(std::string("e:createSource():") + c.place), c.placed) << c.place;
+	}
+	ASSERT_TRUE(Script_system.EvalString("kept = e:createSource() kept:setNormal(zero) kept:setTriggerRadius(3)"));
+	EXPECT_TRUE(truth("kept:isValid()")) << "settings leave the handle usable";
+	// The one-time sources spawn and end in the frame: their handles go stale.
+	advance_ms(100);
+	manager().doFrame(0.1f);
+	EXPECT_FALSE(truth("kept:isValid()"));
+	EXPECT_FALSE(truth("kept:createOnCoordinates(zero, ba.createOrientation(0, 0, 0))"));
+	EXPECT_FALSE(particle::Particles.empty()) << "the placed sources spawned";
+	Script_system.Clear();
+	manager().clearSources();
+	obj_init();
+}
+
+// The turret and submodel hosts index the ship's model by submodel number, and the turret host
+// takes the firing point modulo the turret's count: both must come from this ship.
 TEST_F(ScriptParticlesTest, TurretSourcesNeedATurretOfTheShipsModelAndAFiringPoint)
 {
 	ParticleEffectHandle effect = manager().addEffect(still_effect("Spark"));
@@ -137,6 +184,8 @@ TEST_F(ScriptParticlesTest, TurretSourcesNeedATurretOfTheShipsModelAndAFiringPoi
 	Objects[shipObj].type = OBJ_SHIP;
 	EXPECT_FALSE(truth("e:createSource():createOnBeam(s)")) << "a ship is no beam";
 	EXPECT_TRUE(truth("e:createSource():createOnSubmodel(s, own, ba.createVector(0, 1, 0))"));
+	EXPECT_FALSE(truth("e:createSource():createOnSubmodel(s, foreign, ba.createVector(0, 1, 0))"))
+	    << "a submodel of another model";
 	EXPECT_TRUE(errors.empty()) << errors.front();
 
 	Script_system.Clear();

@@ -24,27 +24,26 @@ function demo_note_veto(a, b)
 	end
 end
 
--- The tabled burst where the cruiser was, and a ring of fire particles that stays with its wreck;
--- returns whether the tabled source was placed.
+-- Fire spraying from where the cruiser was, and a ring of fire particles that stays with its
+-- wreck; returns the number of ring particles made.
 function demo_cruiser_burst(ship)
 	if ship == nil or not ship:isValid() then
-		return false
+		return 0
 	end
-	local placed = false
-	local burst = tb.ParticleEffects["Cruiser Burst"]
-	if burst:isValid() then
-		local source = burst:createSource()
-		placed = source ~= nil and source:createOnCoordinates(ship.Position, ship.Orientation, ship.Physics.Velocity)
+	local zero = ba.createVector(0, 0, 0)
+	for i = 1, 12 do
+		local a = i * math.pi / 6
+		local out = ba.createVector(math.cos(a) * 40, math.sin(a * 2) * 15, math.sin(a) * 40)
+		gr.createParticle(ship.Position, out, 2, 25, i % 2 == 0 and PARTICLE_FIRE or PARTICLE_SMOKE)
 	end
-	local fires = 0
+	local ring = 0
 	for i = 1, 8 do
 		local a = i * math.pi / 4
 		local offset = ba.createVector(math.cos(a) * ship.Radius * 0.5, 0, math.sin(a) * ship.Radius * 0.5)
-		if gr.createPersistentParticle(offset, ba.createVector(0, 0, 0), 2, 15, PARTICLE_FIRE, -1, false, nil, ship) then
-			fires = fires + 1
+		if gr.createPersistentParticle(offset, zero, 2, 15, PARTICLE_FIRE, -1, false, nil, ship) then
+			ring = ring + 1
 		end
 	end
-	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death: tabled " .. tostring(placed) .. ", " .. fires ..
-	         " fire particles\n")
-	return placed
+	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death, " .. ring .. " fire particles on the wreck\n")
+	return ring
 end

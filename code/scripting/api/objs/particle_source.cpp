@@ -175,7 +175,8 @@ int particle_source_createOnSubmodel(lua_State* L)
 	                  l_Vector.Get(&offset), l_Matrix.Get(&o.orientation), &o.relative)) {
 		return ade_set_args(L, "b", false);
 	}
-	if (!sm->isValid() || !objh->isValid()) {
+	// The host indexes the object's own model by the submodel's number.
+	if (!sm->isValid() || !objh->isValid() || sm->GetModelID() != object_get_model_num(objh->objp())) {
 		return ade_set_args(L, "b", false);
 	}
 	return place(L, *h,
