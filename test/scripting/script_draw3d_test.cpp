@@ -4,6 +4,7 @@
 #include "graphics/opengl/gl_fixture.h"
 
 #include "bmpman/bmpman.h"
+#include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "lighting/lighting.h"
 #include "model/model.h"
@@ -141,6 +142,27 @@ TEST_F(ScriptDraw3d, PolygonsNeedAValidTexture)
 	EXPECT_EQ(errors.size(), 1u) << "the argument error";
 	Script_system.Clear();
 	bm_release(bm);
+}
+
+// Live objects and their model instances point into the models: only the front end may free
+// them all.
+TEST_F(ScriptDraw3d, FreeingEveryModelIsRefusedInAMission)
+{
+	model_load(nullptr);
+	const polymodel* pm = model_test::install_mesh_model(Slot, qmf::box(10.0f));
+	ASSERT_NE(pm, nullptr);
+	luacpp::convert::pushValue(Script_system.GetLuaSession(), scripting::api::l_Model.Set(scripting::api::model_h(pm->id)));
+	lua_setglobal(Script_system.GetLuaSession(), "m");
+	const int saved_mode = Game_mode;
+	Game_mode |= GM_IN_MISSION;
+	EXPECT_TRUE(run("gr.freeAllModels()"));
+	Game_mode = saved_mode;
+	ASSERT_EQ(errors.size(), 1u);
+	EXPECT_EQ(errors[0].find("freeAllModels can not be used while a mission is loaded!"), 0u) << errors[0];
+	EXPECT_EQ(str("m:isValid()"), "true");
+	EXPECT_TRUE(run("gr.freeAllModels()"));
+	EXPECT_EQ(str("m:isValid()"), "false") << "freed outside a mission";
+	EXPECT_EQ(errors.size(), 1u);
 }
 
 } // namespace
