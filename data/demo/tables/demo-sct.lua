@@ -23,3 +23,33 @@ function demo_note_veto(a, b)
 		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
 	end
 end
+
+-- demo-01 opens with a camera pass: a camera riding with the player's ship sweeps from behind and
+-- above the wing to beside its leader, looking at it, then the view goes back to the cockpit. A
+-- camera that a mission or another script sets meanwhile keeps the view.
+demo_pass = nil
+function demo_camera_pass_start(player)
+	if player == nil or not player:isValid() then
+		return
+	end
+	local cam = gr.createCamera("Demo pass")
+	cam.Self = player
+	cam:setPosition(ba.createVector(0, 14, -70))
+	cam.Target = player
+	cam:setPosition(ba.createVector(22, 5, 25), 3, 1, 1)
+	gr.setCamera(cam)
+	demo_pass = {camera = cam, started = time.getCurrentMissionTime()}
+	ba.print("DEMO: camera pass started\n")
+end
+
+function demo_camera_pass_frame()
+	if demo_pass == nil or (time.getCurrentMissionTime() - demo_pass.started):getSeconds() < 3 then
+		return
+	end
+	local cam = demo_pass.camera
+	demo_pass = nil
+	if cam:isValid() and gr.hasViewmode(VM_FREECAMERA) and gr.getCurrentCamera().Name == cam.Name then
+		gr.setCamera()
+		ba.print("DEMO: camera pass over, back to the cockpit\n")
+	end
+end

@@ -16,6 +16,8 @@
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelparts.h"
+#include "scripting/api/objs/movie_player.h"
+#include "scripting/api/objs/streaminganim.h"
 #include "scripting/api/objs/submodel.h"
 #include "tracing/categories.h"
 

@@ -43,9 +43,7 @@ namespace api {
 	}
 
 VT2_LEAST_OWNING_HANDLE(model_path_h);
-VT2_LEAST_OWNING_HANDLE(movie_player_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
-VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
