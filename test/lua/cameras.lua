@@ -42,8 +42,8 @@ expect_eq(cam.Self.Name, "Alpha 1", "nil leaves the host")
 expect_eq(cam.SelfSubsystem:isValid(), false, "a camera on a whole ship has no subsystem")
 local engine = alpha1["engine"]
 cam.TargetSubsystem = engine
-expect_eq(cam.TargetSubsystem.Name, engine.Name, "a target subsystem reads back")
-expect_eq(cam.Target.Name, "Alpha 1", "its ship becomes the target")
+expect_eq(cam.Target.Name, "Alpha 1", "a subsystem's ship becomes the target")
+expect_eq(cam.TargetSubsystem:isValid(), false, "the engine has no submodel of its own to aim at")
 cam.Self = nil
 cam.Target = nil
 

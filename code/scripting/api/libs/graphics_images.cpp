@@ -110,7 +110,7 @@ int graphics_createTexture(lua_State* L)
 {
 	int w = 512, h = 512;
 	enum_h* type = nullptr;
-	if (!ade_get_args(L, "|iio", &w, &h, get_l_Enum()->GetPtr(&type))) {
+	if (!ade_get_args(L, "|iio", &w, &h, get_l_Enum()->GetPtr(&type)) && lua_gettop(L) > 0) {
 		return ade_set_error(L, "o", get_l_Texture()->Set(texture_h()));
 	}
 	const int kind = type != nullptr && type->index == LE_TEXTURE_STATIC ? BMP_RT_STATIC : BMP_RT_DYNAMIC;
