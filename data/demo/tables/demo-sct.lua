@@ -34,22 +34,26 @@ function demo_camera_pass_start(player)
 	end
 	local cam = gr.createCamera("Demo pass")
 	cam.Self = player
-	cam:setPosition(ba.createVector(0, 14, -70))
+	cam:setPosition(ba.createVector(0, 10, -50))
 	cam.Target = player
-	cam:setPosition(ba.createVector(22, 5, 25), 3, 1, 1)
+	cam:setPosition(ba.createVector(18, 4, 20), 3, 1, 1)
 	gr.setCamera(cam)
 	demo_pass = {camera = cam, started = time.getCurrentMissionTime()}
 	ba.print("DEMO: camera pass started\n")
 end
 
 function demo_camera_pass_frame()
-	if demo_pass == nil or (time.getCurrentMissionTime() - demo_pass.started):getSeconds() < 3 then
+	if demo_pass == nil then
+		return
+	end
+	local seconds = (time.getCurrentMissionTime() - demo_pass.started):getSeconds()
+	if seconds < 3 then
 		return
 	end
 	local cam = demo_pass.camera
 	demo_pass = nil
 	if cam:isValid() and gr.hasViewmode(VM_FREECAMERA) and gr.getCurrentCamera().Name == cam.Name then
 		gr.setCamera()
-		ba.print("DEMO: camera pass over, back to the cockpit\n")
+		ba.print(string.format("DEMO: camera pass over after %.1f s, back to the cockpit\n", seconds))
 	end
 end
