@@ -5,15 +5,21 @@
 #include "graphics/opengl/gl_fixture.h"
 
 #include "bmpman/image_writers.h"
+#include "cutscene/movie_writer.h"
 #include "globalincs/systemvars.h"
 #include "graphics/2d.h"
 #include "osapi/dialogs.h"
 #include "pngutils/pngutils.h"
 #include "scripting/api/libs/graphics.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/scripting.h"
 #include "vantor2/vantor2.h"
 
+#include <lua.hpp>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -88,6 +94,14 @@ class ScriptImages : public GlRenderer {
 	{
 		std::ofstream out(folder.file(relative), std::ios::binary);
 		out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+	}
+
+	// A timespan value of that many nanoseconds as the Lua global of that name.
+	static void set_timespan(const char* name, long ns)
+	{
+		lua_State* L = Script_system.GetLuaSession();
+		scripting::ade_set_args(L, "o", scripting::api::l_TimeSpan.Set(ns));
+		lua_setglobal(L, name);
 	}
 
 	std::vector<std::string> errors;
@@ -232,6 +246,94 @@ TEST_F(ScriptImages, AStreamedAnimationStepsByItsFrameDelaysAndDraws)
 	ASSERT_TRUE(run("a:reset() a:unload()"));
 	EXPECT_EQ(str("a:isValid()"), "false");
 	EXPECT_EQ(str("a:getWidth()"), "nil");
+}
+
+TEST_F(ScriptImages, AGrayscaleAnimationIsTintedAndReverseCountsTheTimePlayed)
+{
+	std::vector<imgtest::apng_frame> frames(2);
+	for (auto& f : frames) {
+		f.img = imgtest::image::solid(4, 4, 0xFFFFFFFFu);
+	}
+	std::filesystem::create_directories(folder.file("data/maps"));
+	put("data/maps/grey.png", imgtest::apng(4, 4, frames));
+	ASSERT_TRUE(begin(true));
+	ASSERT_TRUE(run("g = gr.loadStreamingAnim('grey', true, false, false, true, true)"));
+	ASSERT_EQ(str("g:isValid()"), "true");
+	EXPECT_EQ(str("g.Grayscale"), "true");
+	flFrametime = 0.0f;
+	gr_clear();
+	// Twice the animation's width and height: drawn through a halved screen scale.
+	// Tinted with the engine's current colour, as the HUD draws.
+	color green;
+	gr_init_alphacolor(&green, 0, 255, 0, 255);
+	gr_set_color_fast(&green);
+	ASSERT_TRUE(run("drawn = g:process(20, 20, 28, 28)"));
+	EXPECT_EQ(str("drawn"), "true");
+	EXPECT_TRUE(shows(pixel(26, 26), hue::green)) << std::hex << pixel(26, 26);
+	EXPECT_EQ(pixel(31, 26), 0u) << "no wider than asked";
+	EXPECT_EQ(pixel(18, 18), 0u);
+
+	flFrametime = 0.05f;
+	ASSERT_TRUE(run("g:process(0, 0, 8, 8, 0, 0, 1, 1, 1, false)"));
+	EXPECT_EQ(str("string.format('%.2f', g:timeLeft())"), "0.15");
+	ASSERT_TRUE(run("g.Reverse = true"));
+	EXPECT_EQ(str("string.format('%.2f', g:timeLeft())"), "0.05") << "in reverse, the time already played";
+}
+
+TEST_F(ScriptImages, AMovieIsStepped_DrawnAtItsSizeOrStretched_AndEnds)
+{
+	movie_test::MovieSpec spec;
+	spec.width = 64;
+	spec.height = 48;
+	spec.fps = 10;
+	spec.frames = 10;
+	spec.audio = false;
+	const std::vector<uint8_t> movie = movie_test::make_movie(spec);
+	ASSERT_FALSE(movie.empty()) << "the media library has its encoders";
+	std::filesystem::create_directories(folder.file("data/movies"));
+	put("data/movies/clip.webm", movie);
+	ASSERT_TRUE(begin(true));
+	ASSERT_TRUE(run("m = gr.openMovie('clip')"));
+	ASSERT_EQ(str("m:isValid()"), "true");
+	EXPECT_EQ(num("m.Width"), 64);
+	EXPECT_EQ(num("m.Height"), 48);
+	EXPECT_EQ(str("string.format('%.1f', m.Duration)"), "1.0");
+	ASSERT_TRUE(run("m.Width = 5"));
+	EXPECT_EQ(errors.size(), 1u) << "Tried to modify read-only member!";
+	EXPECT_EQ(num("m.Width"), 64);
+
+	// The decoder buffers on its own thread; until it has, updates keep the clock where it is.
+	set_timespan("none", 0);
+	const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (str("m:isPlaybackReady()") != "true" && std::chrono::steady_clock::now() < give_up) {
+		ASSERT_TRUE(run("assert(m:update(none))"));
+		std::this_thread::yield();
+	}
+	ASSERT_EQ(str("m:isPlaybackReady()"), "true");
+	set_timespan("step", 100000000L);
+	ASSERT_TRUE(run("m:update(step)"));
+	gr_clear();
+	ASSERT_TRUE(run("m:drawMovie(0, 0) m:drawMovie(100, 100, 228, 196)"));
+	// The picture's left half is darker than its right half.
+	const unsigned left = pixel(10, 24) & 0xFFu, right = pixel(54, 24) & 0xFFu;
+	EXPECT_GT(right, left + 60) << std::hex << pixel(10, 24) << " " << pixel(54, 24);
+	EXPECT_GT(left, 20u) << "the movie's own size at the origin";
+	EXPECT_EQ(pixel(70, 24), 0u);
+	EXPECT_GT(pixel(220, 148) & 0xFFu, (pixel(110, 148) & 0xFFu) + 60) << "stretched to the corners given";
+	EXPECT_EQ(pixel(235, 148), 0u);
+
+	// 100 ms a step: a one-second movie has nothing left after about ten.
+	int steps = 0;
+	while (str("m:update(step)") == "true" && steps < 40) {
+		++steps;
+		std::this_thread::yield();
+	}
+	EXPECT_GE(steps, 7);
+	EXPECT_LE(steps, 20);
+	ASSERT_TRUE(run("m:stop()"));
+	EXPECT_EQ(str("m:isValid()"), "true") << "a stopped player stays valid";
+	EXPECT_EQ(str("gr.openMovie('none such'):isValid()"), "false");
+	EXPECT_EQ(num("gr.openMovie('none such').Width"), -1);
 }
 
 } // namespace
