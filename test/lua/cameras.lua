@@ -12,6 +12,7 @@ local cam = gr.createCamera("Pass", ba.createVector(1, 2, 3))
 expect_eq(#gr.Cameras, count + 1, "a camera takes a new slot")
 expect_eq(gr.Cameras["pass"].Name, "Pass", "names are looked up without regard to case")
 expect_eq(gr.Cameras[tostring(count + 1)].Name, "Pass", "a number text that is no name picks the slot")
+expect_eq(gr.Cameras[count + 1].Name, "Pass", "and so does a number")
 for _, bad in ipairs({"0", "-1", "abc", tostring(count + 50)}) do
 	expect_eq(gr.Cameras[bad]:isValid(), false, "no camera for " .. bad)
 end
@@ -37,6 +38,7 @@ local alpha1 = ships["Alpha 1"]
 expect_eq(cam.Self:isValid(), false, "no host yet")
 cam.Self = alpha1
 expect_eq(cam.Self.Name, "Alpha 1")
+check(cam.Self:getBreedName() == "Ship", "the host comes back as a ship")
 cam.Self = nil
 expect_eq(cam.Self.Name, "Alpha 1", "nil leaves the host")
 expect_eq(cam.SelfSubsystem:isValid(), false, "a camera on a whole ship has no subsystem")
@@ -72,9 +74,22 @@ check(gr.getEyeFOV() > 0, "the eye sees")
 expect_eq(gr.getEyeFOV(false), gr.getEyeFOV(true), "the flag does not change the field of view")
 check(gr.getEyePosition() ~= nil and gr.getEyeOrientation() ~= nil)
 
--- A camera moving over time: the position read follows the game clock.
+-- Orientations: assigned at once (on a camera without a host, whose frame is the world's).
+long.Orientation = ba.createOrientation(0, 0, 1.5)
+check(math.abs(long.Orientation.h - 1.5) < 1e-3, "an assigned orientation reads back")
+expect_eq(long:setOrientation(ba.createOrientation(0, 0, 0.5)), true)
+check(math.abs(long.Orientation.h - 0.5) < 1e-3, "without times the camera turns at once")
+
+-- A camera moving over time: the position read follows the game clock; assigning a field of view
+-- during a zoom ends the zoom.
 local start_z = cam.Position.z
+local zoom_start = cam.FOV
 return function()
 	check(cam.Position.z > start_z, "the camera moves towards its end point")
 	check(cam.Position.z < 103, "and is not there yet")
+	check(cam.FOV > zoom_start, "the zoom is under way")
+	cam.FOV = 0.3
+	return function()
+		check(math.abs(cam.FOV - 0.3) < 1e-5, "an assigned field of view stays")
+	end
 end

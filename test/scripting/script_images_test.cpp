@@ -181,6 +181,11 @@ TEST_F(ScriptImages, TheRenderTargetPropertyAndRefusedTargets)
 	ASSERT_TRUE(run("gr.CurrentRenderTarget = nil"));
 	EXPECT_EQ(num("gr.getScreenWidth()"), 320);
 	EXPECT_EQ(str("gr.CurrentRenderTarget:isValid()"), "false");
+	// Sizes no render target can have make none.
+	for (const char* size : {"0, 0", "-1, 8", "8, -1", "8, 0"}) {
+		EXPECT_EQ(str(std::string("gr.createTexture(") + size + "):isValid()"), "false") << size;
+	}
+	EXPECT_EQ(num("gr.getScreenWidth()"), 320);
 	// A loaded image is not a target: refused, logged, and the screen stays.
 	ASSERT_TRUE(run_logged("plain = gr.loadTexture('plain') refused = gr.setTarget(plain)"));
 	ASSERT_EQ(str("plain:isValid()"), "true");

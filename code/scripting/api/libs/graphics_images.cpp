@@ -113,6 +113,10 @@ int graphics_createTexture(lua_State* L)
 	if (!ade_get_args(L, "|iio", &w, &h, get_l_Enum()->GetPtr(&type)) && lua_gettop(L) > 0) {
 		return ade_set_error(L, "o", get_l_Texture()->Set(texture_h()));
 	}
+	// The renderer would make a target of no size (or of a negative one) and report it made.
+	if (w <= 0 || h <= 0) {
+		return ade_set_error(L, "o", get_l_Texture()->Set(texture_h()));
+	}
 	const int kind = type != nullptr && type->index == LE_TEXTURE_STATIC ? BMP_RT_STATIC : BMP_RT_DYNAMIC;
 	const int bm = bm_make_render_target(w, h, kind | BMP_RT_DEPTH);
 	if (bm < 0) {
