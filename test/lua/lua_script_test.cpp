@@ -1,7 +1,8 @@
 // Lua test scripts: each script in this folder runs as one test, once, in a frame of the demo's
 // first mission flown headless. The runner hands the script the mission's ships by name in the
-// table `ships` and the checks `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed
-// check is reported with the script's file and line. `reported(text)` counts the script errors
+// table `ships` (`ship(name)` finds one that arrived later, nil while it has not) and the checks
+// `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed check is reported with the
+// script's file and line. `reported(text)` counts the script errors
 // reported so far whose text holds the given one. A script that returns a function has it called
 // at the next frame, for the checks of what the frame between did; a function that returns a
 // function in turn goes on to the frame after, so a script can step game time frame by frame.
@@ -171,6 +172,17 @@ int lua_reported(lua_State* L)
 	return 1;
 }
 
+int lua_ship(lua_State* L)
+{
+	const ship_registry_entry* entry = ship_registry_get(luaL_checkstring(L, 1));
+	if (entry == nullptr || !entry->has_objp() || entry->objp()->type != OBJ_SHIP) {
+		lua_pushnil(L);
+		return 1;
+	}
+	scripting::ship_handle_value(L, entry->objp()).pushValue(L);
+	return 1;
+}
+
 int lua_expect_eq(lua_State* L)
 {
 	if (!lua_equal(L, 1, 2)) {
@@ -245,6 +257,7 @@ struct script_runner {
 		lua_register(L, "check", lua_check);
 		lua_register(L, "reported", lua_reported);
 		lua_register(L, "expect_eq", lua_expect_eq);
+		lua_register(L, "ship", lua_ship);
 		lua_newtable(L);
 		for (const auto& entry : Ship_registry) {
 			if (entry.has_objp() && entry.objp()->type == OBJ_SHIP) {
