@@ -277,6 +277,12 @@ TEST_F(ScriptImages, AGrayscaleAnimationIsTintedAndReverseCountsTheTimePlayed)
 	EXPECT_TRUE(shows(pixel(26, 26), hue::green)) << std::hex << pixel(26, 26);
 	EXPECT_EQ(pixel(31, 26), 0u) << "no wider than asked";
 	EXPECT_EQ(pixel(18, 18), 0u);
+	// Corners before the start would need a screen of negative size: nothing is drawn.
+	gr_clear();
+	ASSERT_TRUE(run("drawn = g:process(20, 20, 10, 10)"));
+	EXPECT_EQ(str("drawn"), "true");
+	EXPECT_EQ(pixel(15, 15), 0u);
+	EXPECT_EQ(pixel(22, 22), 0u);
 
 	flFrametime = 0.05f;
 	ASSERT_TRUE(run("g:process(0, 0, 8, 8, 0, 0, 1, 1, 1, false)"));

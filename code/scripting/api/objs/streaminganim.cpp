@@ -204,7 +204,8 @@ int anim_process(lua_State* L)
 		// The HUD's way: the frame goes through a scaled screen rather than the drawing data.
 		const float scale_x = x2 != INT_MAX && ga.width > 0 ? static_cast<float>(x2 - x1) / ga.width : 1.0f;
 		const float scale_y = y2 != INT_MAX && ga.height > 0 ? static_cast<float>(y2 - y1) / ga.height : 1.0f;
-		if (scale_x != 0.0f && scale_y != 0.0f) {
+		// Corners left of or above the start would ask for a screen of negative size.
+		if (scale_x > 0.0f && scale_y > 0.0f) {
 			gr_set_screen_scale(round_half_away(gr_screen.max_w / scale_x), round_half_away(gr_screen.max_h / scale_y),
 			                    -1, -1, gr_screen.max_w, gr_screen.max_h, gr_screen.center_w, gr_screen.center_h,
 			                    false);
