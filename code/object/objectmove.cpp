@@ -19,6 +19,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "render/3d.h"
+#include "scripting/api/objs/beam.h"
 #include "ship/ship.h"
 #include "tracing/Monitor.h"
 #include "tracing/categories.h"
@@ -505,6 +506,9 @@ void move_viewer_bank(object* objp, float frametime)
 void obj_move_all(float frametime)
 {
 	tracing::complete::ScopedCompleteEvent trace(tracing::MoveObjects);
+	// Scripts run from the walks below (movement callbacks, collision and beam hooks) must not
+	// unlink objects or beams under them.
+	const scripting::api::object_walk_scope walk;
 	Assertion(Cmeasures_homing_check >= 0,
 	          "Cmeasures_homing_check is %d in obj_move_all(); it should never be negative. Get a coder!\n",
 	          Cmeasures_homing_check);

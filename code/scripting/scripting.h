@@ -281,7 +281,7 @@ namespace scripting {
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
 // An "ai_helper" handle on the object (fields Ship; isValid()); null gives an empty handle.
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp);
-// An "oswpt" value (fields Name, Type; isValid()).
+// An "oswpt" value: a copy of the reference record.
 luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt);
 // A handle of a library kind ("wing", "team", "message", "shipclass", ...) on a table index; a
 // negative index is an empty handle (fields Kind, Index, Name; isValid()).

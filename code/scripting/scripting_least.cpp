@@ -192,7 +192,21 @@ void open_least_globals(lua_State* L)
 	lua_setfield(L, -2, "__newindex");
 	lua_pop(L, 1);
 
-	lua_newtable(L); // mn
+	// The tables hang off the Mission library's members, so that mn.LuaSEXPs reads as a member.
+	lua_getglobal(L, "mn");
+	if (lua_getmetatable(L, -1) != 0) {
+		lua_getfield(L, -1, "__ademembers");
+		lua_remove(L, -2);
+	} else {
+		lua_pushnil(L);
+	}
+	lua_remove(L, -2);
+	if (!lua_istable(L, -1)) {
+		lua_pop(L, 1);
+		lua_newtable(L);
+		lua_pushvalue(L, -1);
+		lua_setglobal(L, "mn");
+	}
 	for (const bool ai : {false, true}) {
 		lua_newtable(L);
 		lua_newtable(L); // its metatable
@@ -202,7 +216,7 @@ void open_least_globals(lua_State* L)
 		lua_setmetatable(L, -2);
 		lua_setfield(L, -2, ai ? "LuaAISEXPs" : "LuaSEXPs");
 	}
-	lua_setglobal(L, "mn");
+	lua_pop(L, 1);
 }
 
 } // namespace api
@@ -217,12 +231,6 @@ luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, c
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp)
 {
 	ade_set_args(L, "o", api::l_AI_Helper.Set(objp != nullptr ? object_h(objp) : object_h()));
-	return take_top(L);
-}
-
-luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt)
-{
-	ade_set_args(L, "o", api::l_OSWPT.Set(oswpt));
 	return take_top(L);
 }
 

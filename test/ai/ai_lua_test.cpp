@@ -110,7 +110,7 @@ TEST_F(AiLuaTest, AScriptGoalRunsInItsModeUntilTheActionReturnsTrue)
 	auto& op = new_operator("patrol-script");
 	op.setActionEnter(lua(R"(entered = {}
 		function patrol_enter(helper, target, arg)
-			entered[#entered + 1] = helper.Ship.Name .. "|" .. target.Name .. "|" .. arg
+			entered[#entered + 1] = helper.Ship.Name .. "|" .. target:get().Name .. "|" .. arg
 		end)",
 	                      "patrol_enter"));
 	op.setAction(lua(R"(frames = 0; result = nil
@@ -279,7 +279,7 @@ TEST_F(AiLuaTest, TargetChecksRefuseDisallowedOrdersBeforeAnyScriptAndBadScriptA
 
 	auto& op = new_operator("strike");
 	op.setTargetRestrict(lua(R"(calls = 0; verdict = true
-		function strike_ok(ship, target) calls = calls + 1; seen = ship.Name .. ">" .. target.Name; return verdict end)",
+		function strike_ok(ship, target) calls = calls + 1; seen = ship.Name .. ">" .. target:get().Name; return verdict end)",
 	                         "strike_ok"));
 	player_order_lua order;
 	order.targetRestrictions = TR::TARGET_ENEMIES;
@@ -384,7 +384,7 @@ TEST_F(AiLuaTest, AGeneralOrderRunsForNobodyWithItsTargetAsTheOnlyValue)
 	auto& op = new_operator("flare");
 	op.setActionEnter(lua(R"(function flare(helper, ...)
 			got = tostring(helper:isValid()) .. "/" .. select('#', ...)
-			if select('#', ...) > 0 then got = got .. "/" .. (...).Name end
+			if select('#', ...) > 0 then got = got .. "/" .. (...):get().Name end
 			return true
 		end)",
 	                      "flare"));

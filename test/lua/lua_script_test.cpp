@@ -1,6 +1,7 @@
 // Lua test scripts: each script in this folder runs as one test, once, in a frame of the demo's
 // first mission flown headless. The runner hands the script the mission's ships by name in the
-// table `ships` (`ship(name)` finds one that arrived later, nil while it has not) and the checks
+// table `ships` (and its wings, parsed ships and messages in `wings`, `parsed_ships`, `messages`;
+// `ship(name)` finds a ship that arrived later, nil while it has not) and the checks
 // `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed check is reported with the
 // script's file and line. `reported(text)` counts the script errors
 // reported so far whose text holds the given one. A script that returns a function has it called
@@ -22,9 +23,13 @@
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "mission/missionmessage.h"
+#include "mission/missionparse.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
 #include "osapi/dialogs.h"
+#include "scripting/ade_api.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/scripting.h"
 #include "ship/ship.h"
 
@@ -266,6 +271,24 @@ struct script_runner {
 			}
 		}
 		lua_setglobal(L, "ships");
+		lua_newtable(L);
+		for (int i = 0; i < Num_wings; ++i) {
+			scripting::ade_set_args(L, "o", scripting::api::l_Wing.Set(i));
+			lua_setfield(L, -2, Wings[i].name);
+		}
+		lua_setglobal(L, "wings");
+		lua_newtable(L);
+		for (auto& p : Parse_objects) {
+			scripting::ade_set_args(L, "o", scripting::api::l_ParseObject.Set(scripting::api::parse_object_h(&p)));
+			lua_setfield(L, -2, p.name);
+		}
+		lua_setglobal(L, "parsed_ships");
+		lua_newtable(L);
+		for (size_t i = 0; i < Messages.size(); ++i) {
+			scripting::ade_set_args(L, "o", scripting::api::l_Message.Set(static_cast<int>(i)));
+			lua_setfield(L, -2, Messages[i].name);
+		}
+		lua_setglobal(L, "messages");
 		const std::string chunk = "@test/lua/" + name + ".lua";
 		if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0) {
 			failures.push_back(lua_tostring(L, -1));

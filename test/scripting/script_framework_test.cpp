@@ -219,10 +219,11 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 	                                                   "prop",     "ship",     "waypoint", "weapon"};
 	const std::set<std::string> validated = {"audio_stream", "comm_item", "decaldefinition", "default_primary",
 	                                         "default_secondary", "fireballclass", "HudGauge", "intel_entry",
-	                                         "loadout_ship", "message", "mission_event", "mission_goal", "persona",
-	                                         "propclass", "ship_registry_entry", "shipclass", "shiptype", "species",
-	                                         "support_rearm_pool_team", "team", "teamcolor", "weaponclass", "wing",
-	                                         "wingformation"};
+	                                         "loadout_ship", "message", "mission_event", "mission_goal", "parse_object",
+	                                         "parse_subsystem", "persona", "propclass", "sexpvariable",
+	                                         "ship_registry_entry", "shipclass", "shiptype", "species",
+	                                         "support_rearm_pool_team", "team", "teamcolor", "waypointlist", "weaponclass",
+	                                         "wing", "wingformation"};
 	const std::set<std::string> collected = {"animation_handle", "bytearray", "collision_info", "enumeration",
 	                                         "execution_context", "executor", "file", "gauge_config", "modelpath",
 	                                         "movie_player", "particle", "player", "promise", "rpc", "scoring_stats",

@@ -18,7 +18,9 @@
 #include "object/waypoint.h"
 #include "parse/parselo.h"
 #include "prop/prop.h"
+#include "scripting/api/objs/prop.h"
 #include "scripting/api/objs/class_index.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/lua/LuaTable.h"
 #include "scripting/scripting.h"
@@ -26,6 +28,18 @@
 #include "weapon/weapon.h"
 
 namespace sexp {
+
+namespace {
+// A fresh script value of a mission-data handle.
+template <typename T>
+luacpp::LuaValue mission_handle_value(lua_State* L, const scripting::ade_obj<T>& type, const T& value)
+{
+	scripting::ade_set_args(L, "o", type.Set(value));
+	luacpp::LuaValue v = luacpp::LuaValue::fromStack(L, -1);
+	lua_pop(L, 1);
+	return v;
+}
+} // namespace
 
 const int allowed_oswpt_parameters[] = {
 	OPF_SHIP, OPF_WING, OPF_SHIP_POINT, OPF_SHIP_WING, OPF_SHIP_WING_WHOLETEAM, OPF_SHIP_WING_SHIPONTEAM_POINT,
@@ -88,11 +102,6 @@ int message_by_name(const char* name)
 		}
 	}
 	return -1;
-}
-
-int waypoint_list_index(const waypoint_list* wpl)
-{
-	return wpl == nullptr ? -1 : static_cast<int>(wpl - Waypoint_lists.data());
 }
 
 } // namespace
@@ -207,11 +216,11 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 			          p->prop_name);
 			objp = nullptr;
 		}
-		return scripting::object_handle_value(L, "prop", objp);
+		return scripting::prop_handle_value(L, objp);
 	}
 	case OPF_WING: {
 		const int wingnum = eval_wing(node);
-		return scripting::index_handle_value(L, "wing", wingnum, wingnum >= 0 ? Wings[wingnum].name : "");
+		return mission_handle_value(L, scripting::api::l_Wing, wingnum);
 	}
 	case OPF_SUBSYSTEM: {
 		if (kind == "subsystemname") {
@@ -240,10 +249,10 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::api::dockingbay_value(L, model_num, index);
 	}
 	case OPF_MESSAGE:
-		return scripting::index_handle_value(L, "message", message_by_name(text), text);
+		return mission_handle_value(L, scripting::api::l_Message, message_by_name(text));
 	case OPF_WAYPOINT_PATH:
-		return scripting::index_handle_value(L, "waypointlist", waypoint_list_index(find_matching_waypoint_list(text)),
-		                                     text);
+		return mission_handle_value(L, scripting::api::l_WaypointList,
+		                            scripting::api::waypointlist_h(find_matching_waypoint_list(text)));
 	case OPF_SHIP_POINT:
 	case OPF_SHIP_WING:
 	case OPF_SHIP_WING_WHOLETEAM:
@@ -255,9 +264,9 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::oswpt_value(L, oswpt);
 	}
 	case OPF_GOAL_NAME:
-		return scripting::index_handle_value(L, "goal", mission_goal_lookup(text), text);
+		return mission_handle_value(L, scripting::api::l_Goal, mission_goal_lookup(text));
 	case OPF_EVENT_NAME:
-		return scripting::index_handle_value(L, "event", mission_event_lookup(text), text);
+		return mission_handle_value(L, scripting::api::l_Event, mission_event_lookup(text));
 	case OPF_WEAPON_NAME:
 		return scripting::weaponclass_handle_value(L, weapon_info_lookup(text));
 	case OPF_SHIP_CLASS_NAME:
@@ -266,7 +275,7 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 		return scripting::propclass_handle_value(L, prop_info_lookup(text));
 	case OPF_VARIABLE_NAME: {
 		const int index = sexp_get_variable_index(node);
-		return scripting::index_handle_value(L, "variable", index, index >= 0 ? Sexp_variables[index].variable_name : text);
+		return mission_handle_value(L, scripting::api::l_SEXPVariable, scripting::api::sexpvar_h(index));
 	}
 	case OPF_STRING:
 	case OPF_CHILD_LUA_ENUM:

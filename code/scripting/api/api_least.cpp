@@ -1,10 +1,11 @@
 // Least script API until the script API units land: the native handles of the object types with
 // their validators and network functions, the members the engine already hands to scripts (helper
-// ship, operator arguments).
+// ship).
 
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
 #include "scripting/api/objs/object.h"
+#include "scripting/api/objs/oswpt.h"
 
 #include "cfile/cfile.h"
 #include "decals/decals.h"
@@ -34,13 +35,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-template <typename T>
-bool in_table(const void* value, const T& table)
-{
-	const int i = *static_cast<const int*>(value);
-	return i >= 0 && static_cast<size_t>(i) < table.size();
-}
 
 // Byte copies for the least handles that are plain data; the handle units give them their own
 // formats.
@@ -104,7 +98,7 @@ constexpr net_pair objects(const char* name)
 const net_pair Net_pairs[] = {
 	objects("object"), objects("asteroid"), objects("beam"), objects("debris"), objects("fireball"), objects("prop"),
 	objects("shields"), objects("ship"), objects("shiporders"), objects("waypoint"), objects("weapon"),
-	bytes<object_ship_wing_point_team>("oswpt"), {"vector", &vector_serialize, &vector_deserialize},
+	{"oswpt", &oswpt_serialize, &oswpt_deserialize}, {"vector", &vector_serialize, &vector_deserialize},
 	fundamental<int>("control_info"), class_index("decaldefinition"), class_index("default_primary"),
 	class_index("default_secondary"), class_index("fireballclass"), class_index("intel_entry"),
 	fundamental<int>("message"), fundamental<int>("mission_event"), fundamental<int>("mission_goal"),
@@ -116,7 +110,8 @@ const net_pair Net_pairs[] = {
 	{"bytearray", &bytearray_serialize, &bytearray_deserialize}, {"enumeration", &enum_serialize, &enum_deserialize},
 	fundamental<int>("gameevent"), fundamental<int>("gamestate"),
 	{"orientation", &orientation_serialize, &orientation_deserialize},
-	bytes<parse_object_h>("parse_object"), bytes<parse_subsys_h>("parse_subsystem"),
+	{"parse_object", &parse_object_serialize, &parse_object_deserialize},
+	{"parse_subsystem", &parse_subsys_serialize, &parse_subsys_deserialize},
 	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, bytes<volumetric_h>("volumetric_nebula"),
 };
 
@@ -138,6 +133,29 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "particle_source") == 0) {
 		return "Handle to a particle source. Only valid immediately after acquiring.";
+	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} Mission_handles[] = {
+		{"wing", "Wing handle"},
+		{"message", "Handle to a mission message"},
+		{"persona", "Persona handle"},
+		{"comm_item", "Comm Item handle"},
+		{"mission_event", "Mission event handle"},
+		{"mission_goal", "Mission goal handle"},
+		{"sexpvariable", "SEXP Variable handle"},
+		{"ship_registry_entry", "Ship entry handle"},
+		{"support_rearm_pool_team", "Support rearm pool team handle"},
+		{"waypoint", "waypoint handle"},
+		{"waypointlist", "waypointlist handle"},
+		{"parse_object", "Handle to a parsed ship"},
+		{"parse_subsystem", "Handle to a parse subsystem"},
+	};
+	for (const auto& m : Mission_handles) {
+		if (strcmp(name, m.type) == 0) {
+			return m.text;
+		}
 	}
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
@@ -262,6 +280,19 @@ const char* description_of(const char* name)
 	if (strcmp(name, "movie_player") == 0) {
 		return "A movie player instance";
 	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} World_handles[] = {
+		{"beam", "Beam handle"},         {"asteroid", "Asteroid handle"}, {"debris", "Debris handle"},
+		{"fireball", "Fireball handle"}, {"prop", "Prop handle"},         {"modelpath", "Path of a model"},
+		{"modelpathpoint", "Point in a model path"},
+	};
+	for (const auto& w : World_handles) {
+		if (strcmp(name, w.type) == 0) {
+			return w.text;
+		}
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}
@@ -334,11 +365,6 @@ bool l_AudioStream_validator(const void* v)
 {
 	return *static_cast<const int*>(v) >= 0;
 }
-// The comm menu and the loadout slots have no tables yet: no index names an entry.
-bool l_Comm_Item_validator(const void*)
-{
-	return false;
-}
 bool l_Loadout_Ship_validator(const void*)
 {
 	return false;
@@ -347,49 +373,11 @@ bool l_HudGauge_validator(const void* v)
 {
 	return *static_cast<HudGauge* const*>(v) != nullptr;
 }
-bool l_Message_validator(const void* v)
-{
-	return in_table(v, Messages);
-}
-bool l_Event_validator(const void* v)
-{
-	return in_table(v, Mission_events);
-}
-bool l_Goal_validator(const void* v)
-{
-	return in_table(v, Mission_goals);
-}
-bool l_Persona_validator(const void* v)
-{
-	return in_table(v, Personas);
-}
-bool l_ShipRegistryEntry_validator(const void* v)
-{
-	return in_table(v, Ship_registry);
-}
-bool l_SupportRearmPoolTeam_validator(const void* v)
-{
-	const int i = *static_cast<const int*>(v);
-	return i >= 0 && i < Num_teams && i < 2;
-}
-bool l_Wing_validator(const void* v)
-{
-	const int i = *static_cast<const int*>(v);
-	return i >= 0 && i < Num_wings;
-}
 
 #define VT2_VALIDATOR(ident) const ade_validator l_##ident##_validator_registrar(l_##ident, &l_##ident##_validator);
 VT2_VALIDATOR(AudioStream)
-VT2_VALIDATOR(Comm_Item)
 VT2_VALIDATOR(HudGauge)
 VT2_VALIDATOR(Loadout_Ship)
-VT2_VALIDATOR(Message)
-VT2_VALIDATOR(Event)
-VT2_VALIDATOR(Goal)
-VT2_VALIDATOR(Persona)
-VT2_VALIDATOR(ShipRegistryEntry)
-VT2_VALIDATOR(SupportRearmPoolTeam)
-VT2_VALIDATOR(Wing)
 #undef VT2_VALIDATOR
 
 // ---- Members the engine already hands to scripts ------------------------------------------------
@@ -416,26 +404,6 @@ int ai_helper_Ship(lua_State* L)
 const ade_virtvar l_AI_Helper_Ship("Ship", ai_helper_Ship, l_AI_Helper, "ship", "The ship this helper drives",
                                    "ship", "The ship handle");
 
-int oswpt_Name(lua_State* L)
-{
-	object_ship_wing_point_team* v = nullptr;
-	if (!ade_get_args(L, "o", l_OSWPT.GetPtr(&v))) {
-		return 0;
-	}
-	return ade_set_args(L, "s", v->object_name);
-}
-const ade_virtvar l_OSWPT_Name("Name", oswpt_Name, l_OSWPT, "string", "Name of what the argument names", "string",
-                               "The name");
-int oswpt_Type(lua_State* L)
-{
-	object_ship_wing_point_team* v = nullptr;
-	if (!ade_get_args(L, "o", l_OSWPT.GetPtr(&v))) {
-		return 0;
-	}
-	return ade_set_args(L, "i", static_cast<int>(v->type));
-}
-const ade_virtvar l_OSWPT_Type("Type", oswpt_Type, l_OSWPT, "number", "Kind of what the argument names", "number",
-                               "The kind");
 
 } // namespace
 

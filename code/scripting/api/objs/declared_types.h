@@ -15,10 +15,14 @@
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
+#include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/movie_player.h"
+#include "scripting/api/objs/parse_object.h"
+#include "scripting/api/objs/sexpvariable.h"
 #include "scripting/api/objs/streaminganim.h"
 #include "scripting/api/objs/submodel.h"
+#include "scripting/api/objs/waypoint.h"
 #include "tracing/categories.h"
 
 #include <cstdint>

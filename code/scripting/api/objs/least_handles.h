@@ -42,12 +42,10 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(model_path_h);
 VT2_LEAST_OWNING_HANDLE(particle_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(model_path_point_h);
 VT2_LEAST_HANDLE(order_h);
 VT2_LEAST_HANDLE(ship_bank_h);
 VT2_LEAST_HANDLE(ship_banktype_h);
@@ -75,10 +73,6 @@ VT2_LEAST_HANDLE(soundfile_h);
 VT2_LEAST_HANDLE(lua_ai_sexp_h);
 VT2_LEAST_HANDLE(lua_enum_h);
 VT2_LEAST_HANDLE(lua_sexp_h);
-VT2_LEAST_HANDLE(parse_object_h);
-VT2_LEAST_HANDLE(parse_subsys_h);
-VT2_LEAST_HANDLE(sexpvar_h);
-VT2_LEAST_HANDLE(waypointlist_h);
 VT2_LEAST_HANDLE(brief_stage_h);
 VT2_LEAST_HANDLE(cmd_brief_stage_h);
 VT2_LEAST_HANDLE(cutscene_info_h);

@@ -878,9 +878,7 @@ const ade_func l_Object_findObjectPoint("findObjectPoint", object_findObjectPoin
 luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp)
 {
 	const object_h h = objp != nullptr ? object_h(objp) : object_h();
-	if (strcmp(kind, "prop") == 0) {
-		ade_set_args(L, "o", api::l_Prop.Set(h));
-	} else if (strcmp(kind, "waypoint") == 0) {
+	if (strcmp(kind, "waypoint") == 0) {
 		ade_set_args(L, "o", api::l_Waypoint.Set(h));
 	} else if (objp != nullptr) {
 		ade_set_object_with_breed(L, OBJ_INDEX(objp));

@@ -498,7 +498,6 @@ const ade_virtvar l_Subsystem_Radius("Radius", subsystem_Radius, *get_l_Subsyste
                                      "The radius of this subsystem", "number",
                                      "The radius or 0 on error");
 
-// The path handle waits for its own type: until then it names the class subsystem's path number.
 int subsystem_ModelPath(lua_State* L)
 {
 	int n = 0;
@@ -510,11 +509,16 @@ int subsystem_ModelPath(lua_State* L)
 		os::dialogs::LuaError(L, "Setting ModelPath is not supported yet!");
 	}
 	const int path = h->ss->system_info->path_num;
-	const polymodel* pm = class_model(*h);
-	if (path < 0 || pm == nullptr || path >= pm->n_paths) {
+	if (path < 0) {
 		return ade_set_args(L, "o", l_ModelPath.Set(model_path_h()));
 	}
-	return ade_set_args(L, "o", l_ModelPath.Set(model_path_h(path)));
+	const polymodel* pm = class_model(*h);
+	Assertion(pm != nullptr && path < pm->n_paths && static_cast<size_t>(path) < pm->paths.size(),
+	          "Path index %d is invalid!", path);
+	if (pm == nullptr || path >= pm->n_paths || static_cast<size_t>(path) >= pm->paths.size()) {
+		return ade_set_args(L, "o", l_ModelPath.Set(model_path_h()));
+	}
+	return ade_set_args(L, "o", l_ModelPath.Set(model_path_h(*h, pm->paths[static_cast<size_t>(path)])));
 }
 const ade_virtvar l_Subsystem_ModelPath("ModelPath", subsystem_ModelPath, *get_l_Subsystem(), "modelpath",
                                         "The model path points belonging to this subsystem", "modelpath",
