@@ -217,7 +217,7 @@ TEST_F(ScriptImages, AStreamedAnimationStepsByItsFrameDelaysAndDraws)
 	ASSERT_TRUE(begin(true));
 	ASSERT_TRUE(run_logged("a = gr.loadStreamingAnim('anim.png', true)"));
 	ASSERT_EQ(str("a:isValid()"), "true");
-	EXPECT_EQ(str("a:getFilename()").rfind("anim", 0), 0u);
+	EXPECT_EQ(str("a:getFilename()"), "anim") << "stored without its extension";
 	EXPECT_TRUE(logged("Someone passed an extension to streaminganim_h for file 'anim.png'")) << log();
 	EXPECT_EQ(num("a:getFrameCount()"), 3);
 

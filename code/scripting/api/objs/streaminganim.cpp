@@ -119,7 +119,14 @@ int anim_getFilename(lua_State* L)
 	if (sah == nullptr) {
 		return 0;
 	}
-	return ade_set_args(L, "s", sah->ga.filename);
+	// Opening the stream stores the name of the file found, extension and all.
+	char name[NAME_LENGTH];
+	strncpy(name, sah->ga.filename, NAME_LENGTH - 1);
+	name[NAME_LENGTH - 1] = '\0';
+	if (char* dot = strrchr(name, '.'); dot != nullptr) {
+		*dot = '\0';
+	}
+	return ade_set_args(L, "s", name);
 }
 const ade_func l_streaminganim_getFilename("getFilename", anim_getFilename, l_streaminganim, nullptr,
                                            "Get the filename of the animation", "string",
