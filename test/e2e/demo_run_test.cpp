@@ -153,6 +153,10 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	                         "DEMO-CLASSES: by number and by name alike: true"}) {
 		EXPECT_GE(line_of(r, line), 0) << line;
 	}
+	// It opens with a scripted camera pass over the wing; after its 3 s the view is the cockpit's again.
+	EXPECT_GE(line_of(r, "DEMO: camera pass started"), 0);
+	EXPECT_GT(line_of(r, "DEMO: camera pass over after 3.0 s, back to the cockpit"),
+	          line_of(r, "DEMO: camera pass started"));
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
 	const long departed = line_of(r, "MISSION LOG: Talon departed");

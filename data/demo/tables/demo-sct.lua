@@ -67,3 +67,37 @@ function demo_cruiser_burst(ship)
 	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death, " .. ring .. " fire particles on the wreck\n")
 	return ring
 end
+
+-- demo-01 opens with a camera pass: a camera riding with the player's ship sweeps from behind and
+-- above the wing to beside its leader, looking at it, then the view goes back to the cockpit. A
+-- camera that a mission or another script sets meanwhile keeps the view.
+demo_pass = nil
+function demo_camera_pass_start(player)
+	if player == nil or not player:isValid() then
+		return
+	end
+	local cam = gr.createCamera("Demo pass")
+	cam.Self = player
+	cam:setPosition(ba.createVector(0, 10, -50))
+	cam.Target = player
+	cam:setPosition(ba.createVector(18, 4, 20), 3, 1, 1)
+	gr.setCamera(cam)
+	demo_pass = {camera = cam, started = time.getCurrentMissionTime()}
+	ba.print("DEMO: camera pass started\n")
+end
+
+function demo_camera_pass_frame()
+	if demo_pass == nil then
+		return
+	end
+	local seconds = (time.getCurrentMissionTime() - demo_pass.started):getSeconds()
+	if seconds < 3 then
+		return
+	end
+	local cam = demo_pass.camera
+	demo_pass = nil
+	if cam:isValid() and gr.hasViewmode(VM_FREECAMERA) and gr.getCurrentCamera().Name == cam.Name then
+		gr.setCamera()
+		ba.print(string.format("DEMO: camera pass over after %.1f s, back to the cockpit\n", seconds))
+	end
+end
