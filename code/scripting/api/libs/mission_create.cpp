@@ -254,7 +254,8 @@ const ade_func l_Mission_createDebris(
 int mission_createWaypointList(lua_State* L)
 {
 	const char* name = nullptr;
-	if (!ade_get_args(L, "|s", &name)) {
+	// With every argument optional, reading nothing is not a failure.
+	if (lua_gettop(L) > 0 && !ade_get_args(L, "|s", &name)) {
 		return ade_set_error(L, "o", l_WaypointList.Set(waypointlist_h()));
 	}
 	char generated[NAME_LENGTH];
@@ -285,7 +286,7 @@ int mission_createWaypoint(lua_State* L)
 {
 	vec3d pos = vmd_zero_vector;
 	waypointlist_h* wlh = nullptr;
-	if (!ade_get_args(L, "|oo", l_Vector.Get(&pos), l_WaypointList.GetPtr(&wlh))) {
+	if (lua_gettop(L) > 0 && !ade_get_args(L, "|oo", l_Vector.Get(&pos), l_WaypointList.GetPtr(&wlh))) {
 		return ade_set_error(L, "o", l_Waypoint.Set(object_h()));
 	}
 	int instance = -1;
