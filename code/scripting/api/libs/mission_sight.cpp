@@ -40,22 +40,29 @@ int testLineOfSight_internal(lua_State* L, bool want_intersection)
 		return ade_set_args(L, "b", false);
 	}
 
+	// The table's iterator keeps its place on the Lua stack, so results are pushed only after the walk.
 	TQX_set<int> excluded_objnums;
+	bool table_ok = true;
 	if (excluded.isValid()) {
 		for (const auto& [key, value] : excluded) {
 			if (value.getValueType() != luacpp::ValueType::USERDATA) {
 				os::dialogs::LuaError(L, "Table with objects to be excluded contained non-userdata values! "
 				                         "Aborting...");
-				return ade_set_args(L, "b", false);
+				table_ok = false;
+				break;
 			}
 			object_h h;
 			try {
 				value.getValue(l_Object.Get(&h));
 			} catch (const luacpp::LuaException&) {
-				return ade_set_args(L, "b", false);
+				table_ok = false;
+				break;
 			}
 			excluded_objnums.insert(h.objnum);
 		}
+	}
+	if (!table_ok) {
+		return ade_set_args(L, "b", false);
 	}
 
 	if (!want_intersection) {
@@ -170,16 +177,23 @@ int mission_updateSpecialSubmodelMoveable(lua_State* L)
 		return 0;
 	}
 	std::vector<std::any> args;
+	bool values_ok = true;
 	for (const auto& [key, value] : values) {
 		if (value.getValueType() != luacpp::ValueType::NUMBER) {
 			os::dialogs::LuaError(L, "Value table contained non-numbers! Aborting...");
-			return ade_set_args(L, "b", false);
+			values_ok = false;
+			break;
 		}
 		const double number = value.getNumber();
-		if (!std::isfinite(number)) {
-			return ade_set_args(L, "b", false);
+		// Past the int range the conversion has no answer.
+		if (!std::isfinite(number) || number >= 2147483648.0 || number <= -2147483649.0) {
+			values_ok = false;
+			break;
 		}
 		args.emplace_back(static_cast<int>(number));
+	}
+	if (!values_ok) {
+		return ade_set_args(L, "b", false);
 	}
 	return ade_set_args(L, "b", t.set->updateMoveable(t.pmi, name, args));
 }
