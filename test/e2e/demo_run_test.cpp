@@ -178,7 +178,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "HUD: Artillery inbound",
 	                  "Large asteroid parsed with name Boulder",
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
-	                  "MISSION LOG: Goal Escort the Resolute satisfied"},
+	                  "MISSION LOG: Goal Escort the Resolute satisfied",
+	                  "DEMO: scripted reinforcements arrived: Epsilon 1, Epsilon 2"},
 	                 !test::sanitizer_build);
 	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
@@ -193,7 +194,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                                   {"Gamma 2", "Hawk"},
 	                                   {"Gamma 3", "Hawk"},
 	                                   {"Delta 1", "Maul"},
-	                                   {"Delta 2", "Maul"}});
+	                                   {"Delta 2", "Maul"},
+	                                   {"Epsilon 1", "Lance"}});
 }
 
 // Set in a child run: where it writes its mission log.

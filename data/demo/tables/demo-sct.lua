@@ -23,3 +23,19 @@ function demo_note_veto(a, b)
 		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
 	end
 end
+
+-- demo-02's scripted reinforcements: two Lances jump in above the Resolute when the mission's
+-- operator runs.
+mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
+	local resolute = mn.Ships["Resolute"]
+	local base = resolute:isValid() and resolute.Position or ba.createVector(0, 0, 0)
+	local made = {}
+	for i = 1, 2 do
+		local offset = ba.createVector(300 * i - 450, 400, -200)
+		local s = mn.createShip("Epsilon " .. i, tb.ShipClasses["Lance"], nil, base + offset, mn.Teams["Friendly"])
+		if s:isValid() then
+			made[#made + 1] = s.Name
+		end
+	end
+	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
+end
