@@ -119,3 +119,17 @@ check(#mn.SupportRearmPools <= 2)
 check(not mn.SupportRearmPools[3]:isValid())
 expect_eq(#mn.EscortShips, 0)
 check(not mn.EscortShips[1]:isValid())
+
+-- An iterator standing on a ship that leaves the list between calls ends its walk.
+local stale = mn.getShipList()
+local held
+repeat
+	held = stale()
+until held == nil or held.Name ~= "Alpha 1"
+check(held ~= nil, "a ship besides the player's")
+mn.runSEXP('( ship-vanish "' .. held.Name .. '" )')
+return function()
+	check(not held:isValid(), "the vanished ship is gone")
+	expect_eq(stale(), nil, "a stale place ends the walk")
+	check(stale() ~= nil, "and the walk starts again from the list's head")
+end
