@@ -65,6 +65,13 @@ local boom = mn.createExplosion(ba.createVector(0, 0, 2500), 10, tb.FireballClas
 check(boom:isValid())
 expect_eq(mn.createBolt("no such bolt", ba.createVector(0, 0, 0), ba.createVector(0, 0, 100)), false)
 
+-- Debris: a ship source and a submodel number make hull debris; a bad flags value makes none.
+local debris_before = #mn.Debris
+local piece = mn.createDebris(ships["Alpha 3"], 1)
+check(piece:isValid(), "hull debris of a live ship")
+expect_eq(#mn.Debris >= debris_before + 1, true)
+check(not mn.createDebris(tb.ShipClasses[#tb.ShipClasses + 1]):isValid(), "a class past the table")
+
 -- New waypoint objects join the object list at the frame's merge.
 return function()
 	expect_eq(#mn.Waypoints, waypoints_before + 5)
