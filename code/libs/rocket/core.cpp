@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Rocket/Lua.h"
+#include <deque>
+
 #include "rocket_internal.h"
 
 namespace Rocket {
@@ -25,8 +26,8 @@ std::map<String, DecoratorInstancer*> decorator_instancers;
 EventListenerInstancer* event_listener_instancer = nullptr;
 std::map<String, std::shared_ptr<StyleSheet>> style_sheet_cache;
 
-lua_State* lua_state = nullptr;
-Lua::LuaSystemInterface* lua_hook = nullptr;
+// The last lines logged, for the debugger's overlay.
+std::deque<String> recent_log;
 
 // Reads files straight from disk when the host installed no file interface (tools, tests).
 class DefaultFileInterface : public FileInterface {
@@ -91,6 +92,9 @@ void LogV(Log::Type type, const char* format, va_list args)
 {
 	char buffer[1024];
 	vsnprintf(buffer, sizeof(buffer), format, args);
+	recent_log.push_back(buffer);
+	while (recent_log.size() > Internal::RECENT_LOG_LINES)
+		recent_log.pop_front();
 	if (system_interface)
 		system_interface->LogMessage(type, buffer);
 	else if (type <= Log::LT_WARNING)
@@ -190,6 +194,7 @@ void Shutdown()
 	while (!contexts.empty())
 		delete contexts.back();
 	Internal::FlushPendingDeletes();
+	Internal::DeleteOrphans();
 	for (Plugin* p : plugins)
 		p->OnShutdown();
 	plugins.clear();
@@ -197,11 +202,10 @@ void Shutdown()
 	Internal::ReleaseTextureCache();
 	Internal::ShutdownFonts();
 	Internal::ShutdownFactory();
+	Factory::ClearTemplateCache();
 	XMLParser::ReleaseHandlers();
+	recent_log.clear();
 	Internal::ShutdownStyleSpecification();
-	delete lua_hook;
-	lua_hook = nullptr;
-	lua_state = nullptr;
 	initialised = false;
 }
 
@@ -251,6 +255,7 @@ void RegisterPlugin(Plugin* plugin)
 
 namespace Internal {
 const std::vector<Plugin*>& GetPlugins() { return plugins; }
+const std::deque<String>& GetRecentLog() { return recent_log; }
 std::vector<Context*>& GetContexts() { return contexts; }
 
 void NotifyElementCreate(Element* element)
@@ -572,6 +577,11 @@ Element* Factory::InstanceElement(Element* parent, const String& instancer, cons
 		e = new Element(tag);
 	if (!e)
 		return nullptr;
+	// Attribute code (event handlers) belongs to the document the element is made for.
+	if (parent && !dynamic_cast<ElementDocument*>(e)) {
+		ElementDocument* doc = parent->GetOwnerDocument();
+		e->SetOwnerDocument(doc ? doc : dynamic_cast<ElementDocument*>(parent));
+	}
 	for (auto& [name, value] : attributes)
 		e->SetAttribute(name, value);
 	Internal::NotifyElementCreate(e);
@@ -610,7 +620,6 @@ EventListener* Factory::InstanceEventListener(const String& value, Element* elem
 }
 
 void Factory::ClearStyleSheetCache() { style_sheet_cache.clear(); }
-void Factory::ClearTemplateCache() {}
 
 std::shared_ptr<StyleSheet> Factory::LoadStyleSheet(const String& path)
 {
@@ -627,41 +636,6 @@ std::shared_ptr<StyleSheet> Factory::LoadStyleSheet(const String& path)
 	style_sheet_cache[path] = sheet;
 	return sheet;
 }
-
-// ---- Lua hook ----
-
-namespace Lua {
-void Interpreter::Initialise(lua_State* L, LuaSystemInterface* si)
-{
-	if (lua_hook != si)
-		delete lua_hook;
-	lua_state = L;
-	lua_hook = si;
-}
-
-// The host owns the state; the library never closes it.
-void Interpreter::Shutdown(bool)
-{
-	delete lua_hook;
-	lua_hook = nullptr;
-	lua_state = nullptr;
-}
-
-lua_State* Interpreter::GetLuaState() { return lua_state; }
-LuaSystemInterface* Interpreter::GetSystemInterface() { return lua_hook; }
-
-void Interpreter::PrepareFunction(int funcIndex, Element* element)
-{
-	if (lua_hook && lua_state)
-		lua_hook->PrepareFunction(lua_state, funcIndex, element);
-}
-
-void Interpreter::ReportError(const char* location)
-{
-	if (lua_hook && lua_state)
-		lua_hook->ReportError(lua_state, location);
-}
-} // namespace Lua
 
 } // namespace Core
 } // namespace Rocket

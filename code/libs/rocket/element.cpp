@@ -23,7 +23,22 @@ bool EventBubbles(const String& type)
 }
 } // namespace
 
+namespace {
+std::set<Element*> orphans;
+}
+
 namespace Internal {
+void AddOrphan(Element* element) { orphans.insert(element); }
+bool ReleaseOrphan(Element* element) { return orphans.erase(element) != 0; }
+void DeleteOrphans()
+{
+	while (!orphans.empty()) {
+		Element* e = *orphans.begin();
+		orphans.erase(orphans.begin());
+		delete e;
+	}
+}
+
 void FlushPendingDeletes()
 {
 	while (!pending_delete.empty()) {
@@ -115,6 +130,14 @@ void Element::InsertBefore(Element* element, Element* adjacent)
 {
 	if (!element || element == this)
 		return;
+	// An ancestor moved under its own descendant would make the tree a cycle.
+	for (Element* a = parent; a; a = a->parent)
+		if (a == element) {
+			Log::Message(Log::LT_WARNING, "Cannot move %s under its own descendant %s.", element->GetAddress().c_str(),
+				GetAddress().c_str());
+			return;
+		}
+	Internal::ReleaseOrphan(element);
 	if (element->parent)
 		element->parent->RemoveChild(element);
 	pending_delete.erase(std::remove(pending_delete.begin(), pending_delete.end(), element), pending_delete.end());
@@ -517,7 +540,15 @@ bool Element::DispatchEvent(const String& type, const Dictionary& parameters, bo
 				break;
 			if (l.event != type || !((l.capture && capture_listeners) || (!l.capture && bubble_listeners)))
 				continue;
-			l.listener->ProcessEvent(event);
+			// An earlier listener may have removed (and so freed) this one.
+			bool attached = false;
+			for (const Listener& now : e->listeners)
+				if (now.listener == l.listener && now.event == l.event && now.capture == l.capture) {
+					attached = true;
+					break;
+				}
+			if (attached)
+				l.listener->ProcessEvent(event);
 		}
 	};
 
@@ -615,6 +646,10 @@ ElementDocument::ElementDocument(const String& tag_) : Element(tag_) { owner_doc
 
 ElementDocument::~ElementDocument()
 {
+	// Elements made for this document and never placed outlive it.
+	for (Element* e : orphans)
+		if (e->owner_document == this)
+			e->SetOwnerDocument(nullptr);
 	for (Plugin* p : Internal::GetPlugins())
 		if (p->GetEventClasses() & Plugin::EVT_DOCUMENT)
 			p->OnDocumentUnload(this);

@@ -89,6 +89,8 @@ class DefaultHandler : public XMLNodeHandler {
 	}
 };
 
+Element* ApplyTemplate(XMLParser* parser, Element* document, const String& name);
+
 // <rml>, <head> and <body> all stand for the document itself; only the body's text is content.
 class DocumentHandler : public XMLNodeHandler {
   public:
@@ -96,9 +98,14 @@ class DocumentHandler : public XMLNodeHandler {
 	Element* ElementStart(XMLParser* parser, const String& name, const XMLAttributes& attributes) override
 	{
 		Element* current = parser->GetParseFrame()->element;
-		if (name == "body" && current)
+		if (name == "body" && current) {
 			for (auto& [n, v] : attributes)
-				current->SetAttribute(n, v);
+				if (n != "template")
+					current->SetAttribute(n, v);
+			auto t = attributes.find("template");
+			if (t != attributes.end() && !t->second.empty())
+				return ApplyTemplate(parser, current, t->second);
+		}
 		return current;
 	}
 	bool ElementEnd(XMLParser*, const String&) override { return true; }
@@ -133,6 +140,107 @@ String ResolvePath(XMLParser* parser, const String& path)
 	return joined;
 }
 
+// Templates: markup that wraps a document's body. A document links the file and names the
+// template in its body's "template" attribute; the body's content goes into the template's
+// element named by the template's "content" attribute.
+struct Template {
+	String name;
+	String content;
+	String source_url;
+	std::string text;
+};
+std::map<String, Template> template_cache;  // by path
+std::map<String, String> template_names;    // name to path
+int template_depth = 0;
+constexpr int MAX_TEMPLATE_DEPTH = 8;
+
+String TagAttribute(const std::string& tag, const char* name)
+{
+	String key = String(" ") + name + "=";
+	size_t at = tag.find(key);
+	if (at == std::string::npos)
+		return "";
+	at += key.size();
+	if (at >= tag.size() || (tag[at] != '"' && tag[at] != '\''))
+		return "";
+	size_t end = tag.find(tag[at], at + 1);
+	return end == std::string::npos ? String() : String(tag.substr(at + 1, end - at - 1));
+}
+
+bool LoadTemplate(XMLParser* parser, const String& path)
+{
+	auto cached = template_cache.find(path);
+	if (cached == template_cache.end()) {
+		StreamFile stream;
+		if (!stream.Open(path)) {
+			Log::ParseError(parser->GetSourceURL(), parser->GetLineNumber(), "Failed to open template '%s'.", path.c_str());
+			return false;
+		}
+		Template t;
+		t.source_url = path;
+		t.text = stream.GetText();
+		size_t open = t.text.find("<template");
+		size_t close = open == std::string::npos ? open : t.text.find('>', open);
+		if (close == std::string::npos) {
+			Log::ParseError(path, 1, "A template file needs a <template name=\"...\" content=\"...\"> element.");
+			return false;
+		}
+		std::string tag = t.text.substr(open, close - open);
+		for (char& c : tag)
+			if (isspace((unsigned char)c))
+				c = ' ';
+		t.name = TagAttribute(tag, "name");
+		t.content = TagAttribute(tag, "content");
+		if (t.name.empty()) {
+			Log::ParseError(path, 1, "The template has no name.");
+			return false;
+		}
+		cached = template_cache.emplace(path, std::move(t)).first;
+	}
+	template_names[cached->second.name] = path;
+	return true;
+}
+
+class TemplateHandler : public XMLNodeHandler {
+  public:
+	Element* ElementStart(XMLParser* parser, const String&, const XMLAttributes&) override
+	{
+		return parser->GetParseFrame()->element;
+	}
+	bool ElementEnd(XMLParser*, const String&) override { return true; }
+	bool ElementData(XMLParser*, const String&) override { return true; }
+};
+
+// Builds the template into the document; returns where the body's content goes.
+Element* ApplyTemplate(XMLParser* parser, Element* document, const String& name)
+{
+	auto named = template_names.find(name);
+	auto t = named == template_names.end() ? template_cache.end() : template_cache.find(named->second);
+	if (t == template_cache.end()) {
+		Log::ParseError(parser->GetSourceURL(), parser->GetLineNumber(), "Unknown template '%s'.", name.c_str());
+		return document;
+	}
+	if (template_depth >= MAX_TEMPLATE_DEPTH) {
+		Log::ParseError(parser->GetSourceURL(), parser->GetLineNumber(), "Templates nested over %d deep at '%s'.",
+			MAX_TEMPLATE_DEPTH, name.c_str());
+		return document;
+	}
+	Template copy = t->second; // the cache may change while the template is read
+	StreamFile stream;
+	stream.SetText(copy.source_url, copy.text);
+	++template_depth;
+	XMLParser inner(document);
+	inner.Parse(&stream);
+	--template_depth;
+	Element* content = copy.content.empty() ? nullptr : document->GetElementById(copy.content);
+	if (!content) {
+		Log::ParseError(copy.source_url, 1, "Template '%s' has no element '%s' for the content.", copy.name.c_str(),
+			copy.content.c_str());
+		return document;
+	}
+	return content;
+}
+
 class LinkHandler : public XMLNodeHandler {
   public:
 	Element* ElementStart(XMLParser* parser, const String&, const XMLAttributes& attributes) override
@@ -148,6 +256,8 @@ class LinkHandler : public XMLNodeHandler {
 				Log::ParseError(parser->GetSourceURL(), parser->GetLineNumber(), "Failed to load style sheet '%s'.",
 					href->second.c_str());
 			doc->AddStyleSheet(sheet);
+		} else if (type->second.ToLower().find("template") != std::string::npos) {
+			LoadTemplate(parser, ResolvePath(parser, href->second));
 		} else {
 			Log::ParseError(parser->GetSourceURL(), parser->GetLineNumber(), "Unknown link type '%s'.", type->second.c_str());
 		}
@@ -228,6 +338,7 @@ std::map<String, XMLNodeHandler*>& Handlers()
 		handlers["link"] = new LinkHandler;
 		handlers["style"] = new StyleHandler;
 		handlers["script"] = new ScriptHandler;
+		handlers["template"] = new TemplateHandler;
 	}
 	return handlers;
 }
@@ -238,6 +349,12 @@ const std::map<String, uint32_t> named_entities = {
 };
 
 } // namespace
+
+void Factory::ClearTemplateCache()
+{
+	template_cache.clear();
+	template_names.clear();
+}
 
 void XMLParser::Report(int line, const char* format, ...)
 {

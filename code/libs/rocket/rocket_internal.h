@@ -1,6 +1,8 @@
 #pragma once
 // Shared between the library's own units; not part of its interface.
 
+#include <deque>
+
 #include "Rocket/Core.h"
 
 namespace Rocket {
@@ -68,6 +70,12 @@ Texture MakeGeneratedTexture(const String& name, const std::vector<uint8_t>* pix
 void RefreshGeneratedTexture(const Texture& texture);
 void InitialiseDecorators();
 void ShutdownFactory();
+// Elements made by script code that are in no tree yet: deleted by their script object or at shutdown.
+void AddOrphan(Element* element);
+bool ReleaseOrphan(Element* element);
+void DeleteOrphans();
+constexpr size_t RECENT_LOG_LINES = 12;
+const std::deque<String>& GetRecentLog();
 } // namespace Internal
 
 // Styling, layout and drawing of a context's element tree.

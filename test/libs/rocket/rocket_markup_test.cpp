@@ -1,3 +1,5 @@
+#include <lua.hpp>
+
 #include <random>
 
 #include "libs/rocket/Rocket/Lua.h"
@@ -233,11 +235,13 @@ TEST_F(RocketMarkupTest, DocumentCodeReachesTheScriptHooks)
 	hook->calls = &calls;
 	RC::Lua::Interpreter::PrepareFunction(1, doc); // no interpreter yet: nothing to call
 	EXPECT_EQ(calls, 0);
-	RC::Lua::Interpreter::Initialise(reinterpret_cast<lua_State*>(&calls), hook);
+	lua_State* L = luaL_newstate();
+	RC::Lua::Interpreter::Initialise(L, hook);
 	RC::Lua::Interpreter::PrepareFunction(1, ById(doc, "b"));
 	EXPECT_EQ(calls, 1);
 	EXPECT_EQ(hook->seen, ById(doc, "b"));
 	RC::Lua::Interpreter::Shutdown(false);
+	lua_close(L);
 }
 
 TEST_F(RocketMarkupTest, InnerMarkupRoundTrips)

@@ -582,6 +582,7 @@ class Element : public ReferenceCountable {
   protected:
 	friend class ElementDocument;
 	friend class Context;
+	friend class Factory;
 	friend class StyleSheet;
 	friend class LayoutEngine;
 	friend class ElementRenderer;
