@@ -3,6 +3,7 @@
 
 #include "ship/ship_instance_fixture.h"
 
+#include "fireball/fireballs.h"
 #include "iff_defs/iff_defs.h"
 #include "mission/missionlog.h"
 #include "scripting/api/objs/declared_types.h"
@@ -122,6 +123,42 @@ TEST_F(MissionCreateShipTest, AFullShipTableGivesAnInvalidHandle)
 	ASSERT_EQ(lua_errors.size(), 1u);
 	EXPECT_NE(lua_errors[0].find("all 500 ship slots are in use"), std::string::npos) << lua_errors[0];
 	EXPECT_EQ(ship_get_num_ships(), MAX_SHIPS);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MissionCreateShipTest, WarpEffectsCheckTheirTimesAndDirection)
+{
+	const auto saved_fireballs = Fireball_info;
+	Fireball_info.clear();
+	scripting::ade_set_args(L, "o", scripting::api::l_SoundEntry.Set(scripting::api::sound_entry_h()));
+	lua_setglobal(L, "snd");
+	scripting::ade_set_args(L, "o", scripting::api::l_Fireballclass.Set(0));
+	lua_setglobal(L, "fb");
+	const struct {
+		const char* args;
+		const char* error;
+	} cases[] = {
+	    {"v(0, 0, 0), v(0, 0, 1), 10, 2, fb, snd, snd", "The duration of the warp effect must be at least 4 seconds"},
+	    {"v(0, 0, 0), v(0, 0, 1), 10, 4, fb, snd, snd, 3, 3",
+	     "The duration of the warp effect must be higher than the sum of the opening and close durations"},
+	    {"v(5, 5, 5), v(5, 5, 5), 10, 5, fb, snd, snd", "The warp effect cannot be pointing at itself"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.args);
+		lua_errors.clear();
+		const std::string code =
+		    std::string("local v = ba.createVector; return mn.createWarpeffect(") + c.args + "):isValid()";
+		ASSERT_EQ(luaL_dostring(L, code.c_str()), 0) << lua_tostring(L, -1);
+		// No fireball classes exist here, so every call ends without an effect.
+		EXPECT_FALSE(lua_toboolean(L, -1));
+		lua_settop(L, 0);
+		ASSERT_EQ(lua_errors.size(), 1u);
+		EXPECT_NE(lua_errors[0].find(c.error), std::string::npos) << lua_errors[0];
+	}
+	Fireball_info = saved_fireballs;
 }
 
 } // namespace
