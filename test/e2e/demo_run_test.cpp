@@ -220,7 +220,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
 	                  "MISSION LOG: Goal Escort the Resolute satisfied",
 	                  "DEMO: Beta 1 ordered to guard Resolute at priority 90",
-	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90"},
+	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90",
+	                  "DEMO: scripted reinforcements arrived: Epsilon 1, Epsilon 2"},
 	                 !test::sanitizer_build);
 	EXPECT_TRUE(*guarding) << "Beta 1 guards the Resolute at the scripted priority";
 	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
@@ -236,7 +237,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                                   {"Gamma 2", "Hawk"},
 	                                   {"Gamma 3", "Hawk"},
 	                                   {"Delta 1", "Maul"},
-	                                   {"Delta 2", "Maul"}});
+	                                   {"Delta 2", "Maul"},
+	                                   {"Epsilon 1", "Lance"}});
 }
 
 // Set in a child run: where it writes its mission log.

@@ -101,3 +101,19 @@ function demo_camera_pass_frame()
 		ba.print(string.format("DEMO: camera pass over after %.1f s, back to the cockpit\n", seconds))
 	end
 end
+
+-- demo-02's scripted reinforcements: two Lances jump in above the Resolute when the mission's
+-- operator runs.
+mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
+	local resolute = mn.Ships["Resolute"]
+	local base = resolute:isValid() and resolute.Position or ba.createVector(0, 0, 0)
+	local made = {}
+	for i = 1, 2 do
+		local offset = ba.createVector(300 * i - 450, 400, -200)
+		local s = mn.createShip("Epsilon " .. i, tb.ShipClasses["Lance"], nil, base + offset, mn.Teams["Friendly"])
+		if s:isValid() then
+			made[#made + 1] = s.Name
+		end
+	end
+	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
+end
