@@ -175,12 +175,13 @@ bool RocketRenderingInterface::LoadTexture(TextureHandle& texture_handle, Vector
 	if (starts_with(data, "png;base64,", rest)) {
 		const TQX_string b64 = data.substr(rest);
 		int w = 0, h = 0, bpp = 0;
-		if (!png_read_header(b64, &w, &h, &bpp)) {
+		if (png_read_header(b64, &w, &h, &bpp) != PNG_ERROR_NONE) {
 			return false;
 		}
 		// The header is outside data: a huge size must not turn into a huge allocation.
 		const int64_t pixels = int64_t(w) * int64_t(h);
-		if (w <= 0 || h <= 0 || pixels > MAX_INLINE_IMAGE_PIXELS) {
+		if (w <= 0 || h <= 0 || w > MAX_INLINE_IMAGE_SIDE || h > MAX_INLINE_IMAGE_SIDE ||
+		    pixels > MAX_INLINE_IMAGE_PIXELS) {
 			Rocket::Core::Log::Message(Rocket::Core::Log::LT_WARNING,
 			                           "Inline PNG image of %d x %d pixels refused; at most %lld pixels are allowed.",
 			                           w, h, static_cast<long long>(MAX_INLINE_IMAGE_PIXELS));
@@ -189,7 +190,7 @@ bool RocketRenderingInterface::LoadTexture(TextureHandle& texture_handle, Vector
 		const size_t size = static_cast<size_t>(pixels) * 4;
 		std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]());
 		bpp = 32;
-		if (!png_read_bitmap(b64, buffer.get(), &bpp, size)) {
+		if (png_read_bitmap(b64, buffer.get(), &bpp, size) != PNG_ERROR_NONE) {
 			return false;
 		}
 		texture_dimensions = {w, h};

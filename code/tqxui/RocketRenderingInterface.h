@@ -57,6 +57,7 @@ class RocketRenderingInterface : public Rocket::Core::RenderInterface {
 	int getBitmapNum(Rocket::Core::TextureHandle texture);
 
 	// Largest inline image accepted, in pixels; larger headers are refused before allocating.
+	static constexpr int MAX_INLINE_IMAGE_SIDE = 16384;
 	static constexpr int64_t MAX_INLINE_IMAGE_PIXELS = int64_t(8192) * 8192;
 
   private:

@@ -12,6 +12,8 @@ SoundPlugin* SoundPlugin::_instance = nullptr;
 
 namespace {
 
+std::function<void(interface_snd_id)> Play_hook;
+
 TQX_string trimmed(const TQX_string& s)
 {
 	const auto first = s.find_first_not_of(" \t\r\n");
@@ -89,6 +91,11 @@ SoundPlugin::~SoundPlugin()
 	}
 }
 
+void SoundPlugin::setPlayHook(std::function<void(interface_snd_id)> hook)
+{
+	Play_hook = std::move(hook);
+}
+
 const TQX_vector<TQX_string>& SoundPlugin::getEventTypes()
 {
 	static const TQX_vector<TQX_string> types = {"click",   "dblclick",  "mouseover",   "mouseout",
@@ -152,7 +159,11 @@ bool SoundPlugin::PlayElementSound(Element* element, const TQX_string& event, co
 		}
 		_last_scrollchange_time = now;
 	}
-	gamesnd_play_iface(id);
+	if (Play_hook) {
+		Play_hook(id);
+	} else {
+		gamesnd_play_iface(id);
+	}
 	return true;
 }
 

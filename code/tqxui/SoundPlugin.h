@@ -6,6 +6,7 @@
 #include "gamesnd/gamesnd.h"
 #include "libs/rocket/Rocket/Core.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +40,8 @@ class SoundPlugin : public Rocket::Core::Plugin {
 	bool PlayElementSound(Rocket::Core::Element* element, const TQX_string& event, const TQX_string& state = "");
 
 	static SoundPlugin* instance() { return _instance; }
+	// Tests only: sounds go to the hook instead of the sound layer while one is set.
+	static void setPlayHook(std::function<void(interface_snd_id)> hook);
 	static const TQX_vector<TQX_string>& getEventTypes();
 
   private:
