@@ -12,6 +12,7 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
+#include "io/timer.h"
 #include "libs/rocket/Rocket/Core.h"
 #include "mod_table/mod_table.h"
 #include "osapi/dialogs.h"
@@ -49,6 +50,7 @@ class TqxuiTest : public ::testing::Test {
 		load_filter_info();
 		outwnd_init();
 		outwnd_clear_log_history();
+		timer_init();
 		std::filesystem::create_directories(folder.file("data/interface"));
 		std::filesystem::create_directories(folder.file("data/fonts"));
 	}

@@ -116,6 +116,8 @@ int options_MultiPassword(lua_State* L)
 	const char* value = nullptr;
 	if (assigning(L) && ade_get_args(L, "*|s", &value) >= 2 && value != nullptr) {
 		if (std::strlen(value) > MULTI_TRACKER_STRING_LEN) {
+			// The error report lists the stack; the refused password must not be in it.
+			lua_settop(L, 1);
 			os::dialogs::LuaError(L, "The password is longer than %d characters; it was not changed.",
 			                      MULTI_TRACKER_STRING_LEN);
 		} else {
