@@ -13,6 +13,8 @@
 
 #include <zlib.h>
 
+#include <random>
+
 namespace tqxui_test {
 namespace {
 
@@ -422,6 +424,73 @@ TEST_F(TqxuiSounds, ClicksPlayTheChildsSoundThenEachAncestors)
 	EXPECT_FALSE(plugin->PlayElementSound(child, "click", "cold")) << "no fallback to the default";
 	EXPECT_FALSE(plugin->PlayElementSound(child, "dblclick", ""));
 	EXPECT_EQ(played, (std::vector<int>{1}));
+}
+
+} // namespace
+} // namespace tqxui_test
+
+namespace tqxui_test {
+namespace {
+
+// Documents, includes and sound values as mods ship them, mutated: every one loads or is refused
+// with a report, and drawing and clicking what loaded is safe.
+TEST_F(TqxuiSounds, FuzzedDocumentsWithEngineMarkupLoad)
+{
+	start_with_context(320, 240);
+	// The engine's own interface: "scrollingText" draws through nothing else.
+	RC::Context* drawn = context;
+	const std::string rml = R"(<rml><head><style>
+div { display: block; width: 40px; height: 12px; click-sound: snd_a, (hot) snd_b; mouseover-sound: snd_c; }
+#u { underline-decorator: underline; underline-style: dashed; underline-length: 3; underline-space: 2; }
+#c { corner-decorator: corner-borders; corner-thickness: 2; corner-length-h: 5; }
+</style></head><body><div id="u"><ani src="data:image/bmpman,0" coords="0,0,4,4" width="8"/></div>
+<include src="data/interface/part.rml"/><div id="c"><scrollingText duration="0.5">text</scrollingText></div>
+<ani src="data:image/png;base64,iVBORw0KGgo=" coords="1,2,3,4"/></body></rml>)";
+	const std::string part = "<div class=\"p\" style=\"scrollchange-sound: snd_b\"><include src=\"data/interface/part.rml\"/></div>";
+	std::mt19937 rng(82);
+	const char noise[] = "<>/&;:{}#.\"'=, ()\n\0x9%-\\";
+	warnings.clear();
+	for (int round = 0; round < 200; ++round) {
+		std::string a = rml, b = part;
+		for (std::string* s : {&a, &b}) {
+			const int edits = 1 + rng() % 8;
+			for (int e = 0; e < edits && !s->empty(); ++e) {
+				const size_t at = rng() % s->size();
+				switch (rng() % 3) {
+				case 0:
+					(*s)[at] = noise[rng() % (sizeof(noise) - 1)];
+					break;
+				case 1:
+					s->erase(at, 1 + rng() % 6);
+					break;
+				default:
+					s->insert(at, s->substr(rng() % s->size(), rng() % 12));
+					break;
+				}
+			}
+		}
+		write("data/interface/part.rml", b);
+		write("data/interface/fuzz.rml", a);
+		RC::Factory::ClearStyleSheetCache();
+		RC::ElementDocument* doc = drawn->LoadDocument("data/interface/fuzz.rml");
+		if (doc != nullptr) {
+			doc->Show();
+			drawn->Update();
+			drawn->Render();
+			drawn->ProcessMouseMove(rng() % 320, rng() % 240, 0);
+			drawn->ProcessMouseButtonDown(0, 0);
+			drawn->ProcessMouseButtonUp(0, 0);
+			drawn->UnloadDocument(doc);
+		}
+		std::string value = "snd_a, (hot) snd_b, (cold)snd_c";
+		for (int e = 0; e < 4; ++e)
+			value[rng() % value.size()] = noise[rng() % (sizeof(noise) - 1)];
+		try {
+			tqxui::parse_sound_value(value);
+		} catch (const std::runtime_error&) {
+		}
+	}
+	SUCCEED();
 }
 
 } // namespace
