@@ -255,12 +255,14 @@ void RocketRenderingInterface::ReleaseTexture(TextureHandle texture)
 
 float RocketRenderingInterface::GetPixelsPerInch()
 {
+	// The display scale is the drawable's size over the window's (1 on an unscaled display).
 	float scale = 1.0f;
 	if (auto window = os::getSDLMainWindow()) {
-		float ddpi = 0.0f;
-		const int display = SDL_GetWindowDisplayIndex(window);
-		if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0.0f) {
-			scale = ddpi / 96.0f;
+		int w = 0, h = 0, dw = 0, dh = 0;
+		SDL_GetWindowSize(window, &w, &h);
+		SDL_GL_GetDrawableSize(window, &dw, &dh);
+		if (w > 0 && dw > 0) {
+			scale = static_cast<float>(dw) / static_cast<float>(w);
 		}
 	}
 	return 160.0f * scale;

@@ -12,6 +12,8 @@
 #include "cfile/cfile.h"
 #include "cmdline/cmdline.h"
 #include "globalincs/systemvars.h"
+#include "graphics/2d.h"
+#include "graphics/grstub.h"
 #include "io/timer.h"
 #include "libs/rocket/Rocket/Core.h"
 #include "mod_table/mod_table.h"
@@ -43,6 +45,9 @@ class TqxuiTest : public ::testing::Test {
 		saved_unittests = running_unittests;
 		saved_noninteractive = Cmdline_noninteractive;
 		Unicode_text_mode = true;
+		// No renderer: a closed one may leave its operations behind in a shared test process.
+		gr_screen = screen{};
+		gr_stub_init_function_pointers();
 		os::dialogs::set_warning_recorder(&warnings);
 		os::dialogs::set_lua_error_recorder(&lua_errors);
 		running_unittests = false;
@@ -67,6 +72,7 @@ class TqxuiTest : public ::testing::Test {
 		os::dialogs::set_warning_recorder(nullptr);
 		os::dialogs::set_lua_error_recorder(nullptr);
 		Unicode_text_mode = saved_unicode;
+		gr_screen = screen{};
 	}
 
 	// Files of the temporary game folder must exist before this.

@@ -8,6 +8,7 @@
 #include "tqxui/RocketRenderingInterface.h"
 #include "tqxui/SoundPlugin.h"
 #include "tqxui/elements.h"
+#include "tqxui/input.h"
 #include "tqxui/interfaces.h"
 #include "utils/base64.h"
 
@@ -491,6 +492,42 @@ div { display: block; width: 40px; height: 12px; click-sound: snd_a, (hot) snd_b
 		}
 	}
 	SUCCEED();
+}
+
+} // namespace
+} // namespace tqxui_test
+
+namespace tqxui_test {
+namespace {
+
+TEST(TqxuiInput, KeysModifiersButtonsAndTextTranslate)
+{
+	namespace KI = Rocket::Core::Input;
+	const std::pair<SDL_Keycode, KI::KeyIdentifier> keys[] = {
+	    {SDLK_a, KI::KI_A},           {SDLK_z, KI::KI_Z},           {SDLK_0, KI::KI_0},
+	    {SDLK_9, KI::KI_9},           {SDLK_F1, KI::KI_F1},         {SDLK_F15, KI::KI_F15},
+	    {SDLK_KP_0, KI::KI_NUMPAD0},  {SDLK_KP_9, KI::KI_NUMPAD9},  {SDLK_QUOTE, KI::KI_OEM_7},
+	    {SDLK_BACKSLASH, KI::KI_OEM_5}, {SDLK_PAGEUP, KI::KI_PRIOR}, {SDLK_KP_ENTER, KI::KI_NUMPADENTER},
+	    {SDLK_BACKQUOTE, KI::KI_UNKNOWN}, {SDLK_SCROLLLOCK, KI::KI_UNKNOWN}, {SDLK_F16, KI::KI_UNKNOWN},
+	    {SDLK_LGUI, KI::KI_UNKNOWN},
+	};
+	for (const auto& [sdl, rocket] : keys) {
+		EXPECT_EQ(tqxui::input::translateKey(sdl), rocket) << SDL_GetKeyName(sdl);
+	}
+	EXPECT_EQ(tqxui::input::modifier_state_of(static_cast<SDL_Keymod>(KMOD_RCTRL | KMOD_LSHIFT | KMOD_NUM), true),
+	          KI::KM_CTRL | KI::KM_SHIFT | KI::KM_NUMLOCK | KI::KM_SCROLLLOCK);
+	EXPECT_EQ(tqxui::input::modifier_state_of(static_cast<SDL_Keymod>(KMOD_RALT | KMOD_LGUI | KMOD_CAPS), false),
+	          KI::KM_ALT | KI::KM_META | KI::KM_CAPSLOCK);
+	const int buttons[][2] = {{SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_MIDDLE, 2}, {SDL_BUTTON_RIGHT, 1},
+	                          {SDL_BUTTON_X1, 3},   {SDL_BUTTON_X2, 4},     {6, -1}};
+	for (const auto& b : buttons) {
+		EXPECT_EQ(tqxui::input::translate_mouse_button(b[0]), b[1]);
+	}
+	EXPECT_EQ(tqxui::input::decode_text("a\xC3\xA9"), (std::vector<uint32_t>{'a', 0xE9}));
+	EXPECT_EQ(tqxui::input::decode_text("\xF0\x9F\x98\x80!"), (std::vector<uint32_t>{0xFFFD, '!'}))
+	    << "outside the Basic Multilingual Plane";
+	EXPECT_EQ(tqxui::input::decode_text("\xC3"), (std::vector<uint32_t>{0xFFFD})) << "cut short";
+	EXPECT_TRUE(tqxui::input::decode_text("").empty());
 }
 
 } // namespace
