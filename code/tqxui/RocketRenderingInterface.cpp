@@ -6,6 +6,7 @@
 #include "osapi/osapi.h"
 #include "pngutils/pngutils.h"
 #include "tqxui/interfaces.h"
+#include "tracing/tracing.h"
 
 #include <SDL.h>
 
@@ -72,6 +73,7 @@ void RocketRenderingInterface::RenderGeometry(Vertex* vertices, int num_vertices
                                               TextureHandle texture, const Vector2f& translation)
 {
 	graphics::DebugScope scope("libRocket::RenderGeometry");
+	tracing::complete::ScopedCompleteEvent trace(tracing::RocketRenderGeometry);
 	if (gr_screen.gf_update_buffer_data) {
 		gr_screen.gf_update_buffer_data(vertex_stream_buffer, sizeof(Vertex) * num_vertices, vertices);
 		gr_screen.gf_update_buffer_data(index_stream_buffer, sizeof(int) * num_indices, indices);
@@ -83,6 +85,7 @@ CompiledGeometryHandle RocketRenderingInterface::CompileGeometry(Vertex* vertice
                                                                  int num_indices, TextureHandle texture)
 {
 	graphics::DebugScope scope("libRocket::CompileGeometry");
+	tracing::complete::ScopedCompleteEvent trace(tracing::RocketCompileGeometry);
 	auto geom = new CompiledGeometry();
 	geom->vertex_buffer = gr_create_buffer(BufferType::Vertex, BufferUsageHint::Static);
 	geom->index_buffer = gr_create_buffer(BufferType::Index, BufferUsageHint::Static);
@@ -98,6 +101,7 @@ CompiledGeometryHandle RocketRenderingInterface::CompileGeometry(Vertex* vertice
 void RocketRenderingInterface::RenderCompiledGeometry(CompiledGeometryHandle geometry, const Vector2f& translation)
 {
 	graphics::DebugScope scope("libRocket::RenderCompiledGeometry");
+	tracing::complete::ScopedCompleteEvent trace(tracing::RocketRenderCompiledGeometry);
 	auto geom = reinterpret_cast<CompiledGeometry*>(geometry);
 	renderGeometry(geom->vertex_buffer, geom->index_buffer, geom->num_elements,
 	               getBitmapNum(get_texture_handle(geom->texture)), translation);
@@ -140,6 +144,7 @@ bool RocketRenderingInterface::LoadTexture(TextureHandle& texture_handle, Vector
                                            const String& source)
 {
 	graphics::DebugScope scope("libRocket::LoadTexture");
+	tracing::complete::ScopedCompleteEvent trace(tracing::RocketLoadTexture);
 	size_t rest = 0;
 	if (!starts_with(source, "data:image/", rest)) {
 		TQX_string name;
@@ -223,6 +228,7 @@ bool RocketRenderingInterface::GenerateTexture(TextureHandle& texture_handle, co
                                                const Vector2i& source_dimensions)
 {
 	graphics::DebugScope scope("libRocket::GenerateTexture");
+	tracing::complete::ScopedCompleteEvent trace(tracing::RocketGenerateTexture);
 	if (source_dimensions.x <= 0 || source_dimensions.y <= 0) {
 		return false;
 	}

@@ -14,6 +14,8 @@
 
 #include <zlib.h>
 
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace tqxui_test {
@@ -528,6 +530,38 @@ TEST(TqxuiInput, KeysModifiersButtonsAndTextTranslate)
 	    << "outside the Basic Multilingual Plane";
 	EXPECT_EQ(tqxui::input::decode_text("\xC3"), (std::vector<uint32_t>{0xFFFD})) << "cut short";
 	EXPECT_TRUE(tqxui::input::decode_text("").empty());
+}
+
+} // namespace
+} // namespace tqxui_test
+
+namespace tqxui_test {
+namespace {
+
+TEST_F(TqxuiRuntime, ScrollingTextRevealsFromTheParentsLeftAndRestartsOnNewContent)
+{
+	start_with_context();
+	RC::ElementDocument* doc =
+	    load("scroll.rml", "<rml><body><div style=\"display: block; width: 300px;\">"
+	                       "<scrollingText id=\"s\" duration=\"3\">text</scrollingText></div></body></rml>");
+	ASSERT_NE(doc, nullptr);
+	auto s = static_cast<tqxui::elements::ScrollingTextElement*>(doc->GetElementById("s"));
+	ASSERT_NE(s, nullptr);
+	EXPECT_EQ(s->getDuration(), 3.0f) << "the markup's duration is used from the first reveal";
+	const float first = s->getAnimationStartTime();
+	EXPECT_GE(first, 0.0f);
+	auto ri = dynamic_cast<tqxui::RocketRenderingInterface*>(RC::GetRenderInterface());
+	ASSERT_NE(ri, nullptr);
+	s->OnBeforeRender();
+	const float edge = ri->getHorizontalSwipeOffset();
+	EXPECT_LT(edge, 300.0f) << "the reveal has only begun";
+	EXPECT_EQ(std::fmod(edge, 15.0f), 0.0f) << "the edge moves in steps of 15 pixels";
+	s->OnAfterRender();
+	EXPECT_EQ(ri->getHorizontalSwipeOffset(), std::numeric_limits<float>::infinity());
+	s->SetAttribute("duration", "not a number");
+	EXPECT_EQ(s->getDuration(), 3.0f);
+	s->AppendChild(new RC::Element("span"));
+	EXPECT_GE(s->getAnimationStartTime(), first);
 }
 
 } // namespace
