@@ -5,6 +5,7 @@
 
 #include "gamesnd/gamesnd.h"
 #include "libs/rocket/Rocket/Lua.h"
+#include "menuui/mainhall.h"
 #include "tqxui/RocketRenderingInterface.h"
 #include "tqxui/SoundPlugin.h"
 #include "tqxui/elements.h"
@@ -562,6 +563,34 @@ TEST_F(TqxuiRuntime, ScrollingTextRevealsFromTheParentsLeftAndRestartsOnNewConte
 	EXPECT_EQ(s->getDuration(), 3.0f);
 	s->AppendChild(new RC::Element("span"));
 	EXPECT_GE(s->getAnimationStartTime(), first);
+}
+
+} // namespace
+} // namespace tqxui_test
+
+namespace tqxui_test {
+namespace {
+
+// The UserInterface entries on contexts and elements that scripts made.
+TEST_F(TqxuiSounds, UserInterfaceEntriesTakeScriptContextsAndElements)
+{
+	start();
+	write("data/interface/lua.rml", "<rml><head><style>#e { click-sound: snd_a, (hot) snd_b; }</style></head>"
+	                                "<body><div id=\"e\"/></body></rml>");
+	ASSERT_TRUE(lua("ctx = rocket.CreateContext('lua', 100, 100); doc = ctx:LoadDocument('data/interface/lua.rml')"));
+	EXPECT_EQ(lua_string("tostring(ui.playElementSound(doc:GetElementById('e'), 'click', 'hot'))"), "true");
+	EXPECT_EQ(lua_string("tostring(ui.playElementSound(doc:GetElementById('e'), 'dblclick'))"), "false");
+	EXPECT_EQ(lua_string("tostring(ui.playElementSound(ctx, 'click'))"), "false") << "a context is no element";
+	EXPECT_EQ(played, (std::vector<int>{1}));
+
+	EXPECT_EQ(lua_string("tostring(ui.enableInput(ctx))"), "true");
+	EXPECT_NE(tqxui::getContext(), nullptr);
+	EXPECT_FALSE(Main_hall_poll_key);
+	EXPECT_EQ(lua_string("tostring(ui.enableInput(doc))"), "false") << "a document is no context";
+	EXPECT_EQ(script_errors("Parameter 1 is not a valid context handle!"), 1);
+	ASSERT_TRUE(lua("ui.disableInput()"));
+	EXPECT_EQ(tqxui::getContext(), nullptr);
+	EXPECT_TRUE(Main_hall_poll_key);
 }
 
 } // namespace
