@@ -44,12 +44,13 @@ class TqxuiGl : public gltest::GlRenderer {
 		ASSERT_TRUE(tqxui::isInitialized());
 		context = RC::CreateContext("gl", RC::Vector2i(200, 100));
 		ASSERT_NE(context, nullptr);
-		// Stand-ins for the engine's own layers, which listen at weight 0.
-		listeners.push_back(os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_DOWN, 0,
+		// Stand-ins for the engine's own layers (weight 0): next in line after the document UI, ahead
+		// of any engine layer an earlier test of the process left behind.
+		listeners.push_back(os::events::addEventListener(os::events::EVENT_MOUSE_BUTTON_DOWN, -1,
 		                                                 [this](const SDL_Event&) { return ++engine_buttons, false; }));
-		listeners.push_back(os::events::addEventListener(os::events::EVENT_MOUSE_WHEEL, 0,
+		listeners.push_back(os::events::addEventListener(os::events::EVENT_MOUSE_WHEEL, -1,
 		                                                 [this](const SDL_Event&) { return ++engine_wheels, false; }));
-		listeners.push_back(os::events::addEventListener(os::events::EVENT_KEY_UP, 0,
+		listeners.push_back(os::events::addEventListener(os::events::EVENT_KEY_UP, -1,
 		                                                 [this](const SDL_Event&) { return ++engine_keys, false; }));
 	}
 	void TearDown() override
