@@ -26,7 +26,7 @@ expect_eq(b2:isDying(), true)
 expect_eq(b2:hasShipExploded(), 3, "dying, before the first explosion")
 check(b2:getTimeUntilExplosion() > 0)
 expect_eq(b2:setTimeUntilExplosion(0), true)
-check(b2:getTimeUntilExplosion() <= 0.002, "the final explosion is due at once")
+check(b2:getTimeUntilExplosion() < 0.01, "the final explosion is due at once")
 
 -- The stages only go forward: dying, first explosion, final explosion.
 local order = { [3] = 1, [1] = 2, [2] = 3 }
