@@ -184,8 +184,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
-	// The freighter drops its container and jumps out by script as the first reinforcements arrive.
-	const long jettisoned = line_of(r, "DEMO: Hauler jettisoned 1 of 1 docked, still docked: false, as ");
+	// The freighter drops its container and jumps out by script once the first reinforcements arrive.
+	const long jettisoned = line_of(r, "DEMO: Hauler jettisoned 1 of 1 docked, still docked: false");
 	EXPECT_GE(jettisoned, 0) << mission_log_of(r);
 	EXPECT_GT(line_of(r, "DEMO: Hauler warps out: true"), jettisoned);
 	EXPECT_GT(line_of(r, "MISSION LOG: Hauler departed"), jettisoned);

@@ -24,22 +24,12 @@ function demo_note_veto(a, b)
 	end
 end
 
--- demo-02: the freighter Hauler drops its container and jumps out once enemy or friendly
--- reinforcements come in. Its handle comes from its own arrival at the start.
-demo_hauler = nil
-demo_hauler_left = false
-function demo_hauler_arrived(ship)
-	demo_hauler = ship
-	demo_hauler_left = false
-end
-function demo_reinforcements_arrived(ship)
-	if demo_hauler_left or demo_hauler == nil or not demo_hauler:isValid() then
-		return
-	end
-	demo_hauler_left = true
-	local was_docked = demo_hauler:numDocked()
-	local dropped = demo_hauler:jettison(5)
-	ba.print("DEMO: " .. demo_hauler.Name .. " jettisoned " .. dropped .. " of " .. was_docked ..
-	         " docked, still docked: " .. tostring(demo_hauler:isDocked()) .. ", as " .. ship.Name .. " arrived\n")
-	ba.print("DEMO: " .. demo_hauler.Name .. " warps out: " .. tostring(demo_hauler:warpOut()) .. "\n")
+-- demo-02: the freighter drops its container and jumps out once enemy or friendly reinforcements
+-- come in, as the mission's event calls it.
+mn.LuaSEXPs["demo-drop-cargo-and-leave"].Action = function(ship)
+	local was_docked = ship:numDocked()
+	local dropped = ship:jettison(5)
+	ba.print("DEMO: " .. ship.Name .. " jettisoned " .. dropped .. " of " .. was_docked .. " docked, still docked: " ..
+	         tostring(ship:isDocked()) .. "\n")
+	ba.print("DEMO: " .. ship.Name .. " warps out: " .. tostring(ship:warpOut()) .. "\n")
 end
