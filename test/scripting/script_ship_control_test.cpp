@@ -15,6 +15,7 @@
 #include "ship/ship.h"
 #include "ship/ship_instance_fixture.h"
 #include "test_util.h"
+#include "vantor2/vantor2.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -179,8 +180,18 @@ TEST_F(ScriptShipControlTest, TurretFiringRefusesBanksPastTheSevenAndReportsDest
 	expect_all({{"e:fireWeapon()", "nil"}, {"e:isTurret()", "false"}, {"e:isTargetInFOV(s)", "nil"},
 	            {"e:isMultipartTurret()", "false"}, {"t.NumFirePoints", "2"}});
 
+	// A turret with no weapon in the bank fires nothing but still moves on to its next point.
+	EXPECT_EQ(str("t:fireWeapon()"), "false");
+	EXPECT_EQ(turret->turret_next_fire_pos, next_pos + 1);
+	EXPECT_EQ(weapons_of(objp), 0);
+	expect_all({{"t:getTurretHeading():getMagnitude() > 0.99", "true"},
+	            {"select('#', t:getNextFiringPosition())", "2"},
+	            {"t:getFOVs()", "-1"},
+	            {"t:isPositionInFOV(ba.createVector(0, 0, 100))", "true"}});
+
 	turret->current_hits = 0.0f;
 	EXPECT_EQ(str("t:fireWeapon()"), "false") << "a destroyed turret fires nothing";
+	EXPECT_EQ(turret->turret_next_fire_pos, next_pos + 1) << "nor reaches a firing point";
 	EXPECT_EQ(weapons_of(objp), 0);
 	ASSERT_TRUE(run("t.NumFirePoints = 5"));
 	EXPECT_EQ(reported("Setting the number of fire points for subsystems is not allowed!"), 1);
@@ -391,6 +402,25 @@ TEST_F(ScriptShipControlTest, AIHelperInputsWriteTheControlRecordUnclamped)
 	ASSERT_TRUE(run("none.Heading = 1"));
 	EXPECT_EQ(AI_ci.heading, 0.0f) << "an invalid handle stores nothing";
 	AI_ci = control_info();
+
+	// Turning starts the ship rotating toward the point; an invalid handle turns nothing.
+	Ship_info[0].srotation_time = 3.0f;
+	Ship_info[0].max_rotvel = vm_vec_new(2.0f, 2.0f, 2.0f);
+	const float saved_frametime = flFrametime;
+	flFrametime = 0.05f;
+	// The first turn asked in a frame is the one the physics takes.
+	memset(&objp->phys_info.ai_desired_orient, 0, sizeof(matrix));
+	objp->phys_info.rotdamp = 0.3f;
+	const matrix start = objp->orient;
+	const auto turning = [objp, start] {
+		return vm_vec_mag(&objp->phys_info.rotvel) + vm_vec_mag(&objp->phys_info.desired_rotvel) +
+		       vm_vec_dist(&objp->orient.vec.fvec, &start.vec.fvec);
+	};
+	ASSERT_TRUE(run("none:turnTowardsPoint(ba.createVector(100, 0, 10))"));
+	EXPECT_EQ(turning(), 0.0f);
+	ASSERT_TRUE(run("ai:turnTowardsPoint(ba.createVector(100, 0, 10))"));
+	EXPECT_GT(turning(), 0.0f);
+	flFrametime = saved_frametime;
 }
 
 } // namespace
