@@ -229,6 +229,11 @@ TEST_F(ScriptShipControlTest, TurretStateMembersWriteTheLiveAndTheClassRecords)
 	EXPECT_EQ(turret->turret_enemy_objnum, OBJ_INDEX(other));
 	EXPECT_TRUE(turret->scripting_target_override);
 	EXPECT_EQ(str("t.Target == o"), "true");
+	// A target that died reads as none, whatever took its slot.
+	const int sig = turret->turret_enemy_sig;
+	turret->turret_enemy_sig = sig + 1;
+	EXPECT_EQ(str("t.Target:isValid()"), "false");
+	turret->turret_enemy_sig = sig;
 	ASSERT_TRUE(run("t.Target = nil"));
 	EXPECT_EQ(turret->turret_enemy_objnum, -1);
 	EXPECT_TRUE(turret->scripting_target_override);

@@ -179,7 +179,10 @@ int turret_Target(lua_State* L)
 			ss->scripting_target_override = true;
 		}
 	}
-	return ade_set_object_with_breed(L, ss->turret_enemy_objnum);
+	// A target that died since leaves its number behind; the slot may hold another object by now.
+	const int objnum = ss->turret_enemy_objnum;
+	const bool alive = objnum >= 0 && objnum < MAX_OBJECTS && Objects[objnum].signature == ss->turret_enemy_sig;
+	return ade_set_object_with_breed(L, alive ? objnum : -1);
 }
 const ade_virtvar l_Subsystem_Target("Target", turret_Target, *get_l_Subsystem(), "object",
                                      "Object targeted by this subsystem. If used to set a new target or clear it, AI "
