@@ -4,6 +4,8 @@
 
 #include "ai/ai.h"
 #include "iff_defs/iff_defs.h"
+#include "mission/missionlog.h"
+#include "model/modelrender.h"
 #include "mission/missionmessage.h"
 #include "mod_table/mod_table.h"
 #include "object/objectdock.h"
@@ -153,6 +155,35 @@ TEST_F(ScriptShipControlTest, TeamAndPersonaRefuseIndicesPastTheirTables)
 	sp.persona_index = 7;
 	expect_all({{"s.Persona:isValid()", "false"}, {"s.PersonaIndex", "8"}});
 	EXPECT_TRUE(errors.empty());
+}
+
+// Each disabling is logged, also of a ship already disabled; textures are shared, not copied.
+TEST_F(ScriptShipControlTest, DisablingIsLoggedEachTimeAndTexturesAreShared)
+{
+	mission_log_init();
+	object* objp = create(0, "Alpha");
+	object* other = create(0, "Beta", vm_vec_new(0.0f, 0.0f, 100.0f));
+	ship_global("s", objp);
+	ship_global("o", other);
+	ASSERT_TRUE(run("s.Disabled = true; s.Disabled = true"));
+	EXPECT_EQ(mission_log_get_count(LOG_SHIP_DISABLED, "Alpha", nullptr), 2);
+	ASSERT_TRUE(run("s.Disabled = false"));
+	EXPECT_FALSE(ship_of_obj(objp).flags[Ship::Ship_Flags::Disabled]);
+	EXPECT_EQ(mission_log_get_count(LOG_SHIP_DISABLED, "Alpha", nullptr), 2);
+
+	polymodel_instance* mine = model_get_instance(ship_of_obj(objp).model_instance_num);
+	polymodel_instance* theirs = model_get_instance(ship_of_obj(other).model_instance_num);
+	ASSERT_NE(mine, nullptr);
+	ASSERT_NE(theirs, nullptr);
+	theirs->texture_replace = std::make_shared<model_texture_replace>();
+	ASSERT_TRUE(run("s.Textures = o"));
+	EXPECT_EQ(mine->texture_replace, theirs->texture_replace);
+	EXPECT_EQ(str("s.Textures:isValid()"), "true");
+	EXPECT_TRUE(errors.empty());
+	ASSERT_TRUE(run("s.Textures = s.Textures"));
+	ASSERT_EQ(errors.size(), 1u) << "only a ship's textures can be taken";
+	EXPECT_NE(errors[0].find("ship"), std::string::npos) << errors[0];
+	mission_log_init();
 }
 
 // ---- Turrets ------------------------------------------------------------------------------------
