@@ -324,6 +324,11 @@ TEST_F(ScriptShipControlTest, NextFireTimestampReadsMissionSecondsAndTakesThePas
 	running_unittests = true;
 	ASSERT_TRUE(ran);
 	EXPECT_NEAR(std::stof(str("t.NextFireTimestamp")), 10.0f, 0.01f);
+	// Numbers far out of any sense stay within the clock: the far future, and not-a-number as the past.
+	ASSERT_TRUE(run("t.NextFireTimestamp = 1e30"));
+	EXPECT_GT(std::stof(str("t.NextFireTimestamp")), 1000.0f);
+	ASSERT_TRUE(run("t.NextFireTimestamp = 0/0"));
+	EXPECT_NEAR(std::stof(str("t.NextFireTimestamp")), 10.0f, 0.01f);
 	bool logged = false;
 	for (const auto& e : outwnd_get_log_history()) {
 		logged = logged || e.text.find("NextFireTimestamp: Specified value is in the past; setting to the current "
@@ -353,6 +358,9 @@ TEST_F(ScriptShipControlTest, SetDockedJoinsChosenPointsAndJettisonLeavesBothFre
 	warnings.clear();
 	EXPECT_EQ(str("f:setDocked(c, 1, 3)"), "nil");
 	EXPECT_EQ(warnings, std::vector<std::string>{"Invalid dockee point specified for ship 'Cargo'"});
+	warnings.clear();
+	EXPECT_EQ(str("f:setDocked(c, -2^40)"), "nil");
+	EXPECT_EQ(warnings, std::vector<std::string>{"Invalid docker point specified for ship 'Freighter'"});
 	EXPECT_FALSE(object_is_docked(freighter));
 
 	expect_all({{"f:setDocked(f)", "false"}, {"f:isDockLeader()", "false"}, {"f:setDocked(c, 'rear', '1')", "true"}});
@@ -401,6 +409,22 @@ TEST_F(ScriptShipControlTest, WarpInOfALeaderlessGroupMakesTheCalledShipItsLeade
 	            {"c:isWarpingStage2()", "false"}});
 	// Called again, an arriving ship is refused by the warp service and the member still answers true.
 	EXPECT_EQ(str("c:warpIn()"), "true");
+}
+
+TEST_F(ScriptShipControlTest, ExplosionTimeIsSetOnlyOnADyingShipAndNeverBelowTwoMilliseconds)
+{
+	object* objp = create(0, "Alpha");
+	ship_global("s", objp);
+	ship& sp = ship_of_obj(objp);
+	expect_all({{"s:setTimeUntilExplosion(3)", "false"}, {"s:getTimeUntilExplosion()", "-1"}, {"s:hasShipExploded()", "0"}});
+	sp.flags.set(Ship::Ship_Flags::Dying);
+	sp.final_death_time = _timestamp(5000);
+	expect_all({{"s:hasShipExploded()", "3"}, {"s:setTimeUntilExplosion(0)", "true"}, {"math.floor(s:getTimeUntilExplosion() * 1000 + 0.5)", "2"}});
+	sp.pre_death_explosion_happened = 1;
+	expect_all({{"s:hasShipExploded()", "1"}, {"s:setTimeUntilExplosion(1e30)", "true"}});
+	EXPECT_GT(timestamp_until(sp.final_death_time), 1000000);
+	sp.final_death_time = TIMESTAMP::never();
+	expect_all({{"s:hasShipExploded()", "2"}, {"s:setTimeUntilExplosion(1)", "false"}});
 }
 
 TEST_F(ScriptShipControlTest, KillAndVisibilityRefuseHandlesThatAreGone)

@@ -212,7 +212,9 @@ int ship_setTimeUntilExplosion(lua_State* L)
 	if (!sp->final_death_time.isFinite()) {
 		return ade_set_args(L, "b", false);
 	}
-	sp->final_death_time = _timestamp(std::max(static_cast<int>(seconds * 1000.0f), 2));
+	// Far futures stop well short of where the millisecond clock wraps.
+	const float ms = seconds * 1000.0f;
+	sp->final_death_time = _timestamp(ms >= 2.0f ? static_cast<int>(std::min(ms, 536870911.0f)) : 2);
 	return ade_set_args(L, "b", true);
 }
 const ade_func l_Ship_setTimeUntilExplosion("setTimeUntilExplosion", ship_setTimeUntilExplosion, *get_l_Ship(),

@@ -13,6 +13,8 @@
 
 #include <lua.hpp>
 
+#include <climits>
+
 namespace scripting {
 namespace api {
 
@@ -94,7 +96,8 @@ int dock_point_arg(lua_State* L, int pos, int model_num)
 		return 0;
 	}
 	if (lua_isnumber(L, pos)) {
-		return static_cast<int>(lua_tointeger(L, pos)) - 1;
+		const lua_Integer n = lua_tointeger(L, pos);
+		return n >= 1 && n <= INT_MAX ? static_cast<int>(n - 1) : -1;
 	}
 	if (lua_type(L, pos) == LUA_TSTRING) {
 		return model_find_dock_name_index(model_num, lua_tostring(L, pos));

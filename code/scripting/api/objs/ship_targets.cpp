@@ -44,6 +44,13 @@ ship* ship_args(lua_State* L, const char* fmt, object_h** h, Rest&&... rest)
 	return ship_of(**h);
 }
 
+// The local player's slot in the ships' remembered-subsystem arrays.
+bool player_slot_ok()
+{
+	constexpr int slots = static_cast<int>(sizeof(ship::last_targeted_subobject) / sizeof(ship_subsys*));
+	return Player_num >= 0 && Player_num < slots;
+}
+
 ai_info* ai_of(const ship* sp)
 {
 	return sp != nullptr && sp->ai_index >= 0 ? &Ai_info[sp->ai_index] : nullptr;
@@ -71,7 +78,7 @@ int ship_Target(lua_State* L)
 				set_target_objnum(aip, target->objnum);
 				if (aip == Player_ai) {
 					const object* tobj = target->objp();
-					if (tobj->type == OBJ_SHIP && Player_num >= 0) {
+					if (tobj->type == OBJ_SHIP && player_slot_ok()) {
 						Ships[tobj->instance].last_targeted_subobject[Player_num] = nullptr;
 					}
 					hud_shield_hit_reset(tobj, 0);
@@ -107,7 +114,7 @@ int ship_TargetSubsystem(lua_State* L)
 			aip->ok_to_target_timestamp = timestamp(0);
 			set_target_objnum(aip, sub->objh.objnum);
 			set_targeted_subsys(aip, sub->ss, sub->objh.objnum);
-			if (aip == Player_ai && Player_num >= 0) {
+			if (aip == Player_ai && player_slot_ok()) {
 				sub->shipp()->last_targeted_subobject[Player_num] = sub->ss;
 			}
 		} else if (sub == nullptr || !sub->isValid()) {

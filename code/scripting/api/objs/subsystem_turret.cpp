@@ -25,6 +25,7 @@ namespace api {
 namespace {
 
 constexpr int Turret_bank_count = MAX_SHIP_PRIMARY_BANKS + MAX_SHIP_SECONDARY_BANKS;
+constexpr int Max_delay_ms = 0x1fffffff;
 
 bool is_assignment(lua_State* L)
 {
@@ -305,11 +306,13 @@ int turret_NextFireTimestamp(lua_State* L)
 	const float now = static_cast<float>(Missiontime) / 65536.0f;
 	if (is_assignment(L)) {
 		float delta = value - now;
-		if (delta < 0.0f) {
+		if (!(delta >= 0.0f)) {
 			mprintf(("NextFireTimestamp: Specified value is in the past; setting to the current time\n"));
 			delta = 0.0f;
 		}
-		h->ss->turret_next_fire_stamp = timestamp(static_cast<int>(delta * 1000.0f));
+		// Far futures stop well short of where the millisecond clock wraps.
+		const float ms = std::min(delta * 1000.0f, static_cast<float>(Max_delay_ms));
+		h->ss->turret_next_fire_stamp = timestamp(static_cast<int>(ms));
 	}
 	return ade_set_args(L, "f", now + static_cast<float>(timestamp_until(h->ss->turret_next_fire_stamp)) / 1000.0f);
 }
@@ -431,8 +434,7 @@ int turret_fireWeapon(lua_State* L)
 	if (ss->current_hits <= 0.0f) {
 		return ade_set_args(L, "b", false);
 	}
-	const int bank = index - 1;
-	if (bank < 0 || bank >= Turret_bank_count) {
+	if (index < 1 || index > Turret_bank_count) {
 		os::dialogs::LuaError(L, "TurretWeaponIndex (%i) is invalid! Minimum is 1, maximum is %i", index,
 		                      Turret_bank_count);
 		return 0;
@@ -446,7 +448,7 @@ int turret_fireWeapon(lua_State* L)
 	}
 	WeaponLaunchCurveData launch;
 	launch.num_firepoints = ss->system_info->turret_num_firing_points;
-	const bool fired = turret_fire_weapon(bank, ss, h->objh.objnum, launch, &pos, &dir, nullptr, flak_range, true);
+	const bool fired = turret_fire_weapon(index - 1, ss, h->objh.objnum, launch, &pos, &dir, nullptr, flak_range, true);
 	ss->turret_next_fire_pos++;
 	return ade_set_args(L, "b", fired);
 }
