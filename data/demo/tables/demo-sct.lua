@@ -15,15 +15,6 @@ function demo_count_death(class, ship)
 	         " so far\n")
 end
 
--- The vetoed pair is logged once; the collision itself never happens.
-demo_veto_logged = false
-function demo_note_veto(a, b)
-	if not demo_veto_logged then
-		demo_veto_logged = true
-		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
-	end
-end
-
 -- demo-02: the freighter drops its container and jumps out once enemy or friendly reinforcements
 -- come in, as the mission's event calls it.
 mn.LuaSEXPs["demo-drop-cargo-and-leave"].Action = function(ship)
@@ -32,4 +23,13 @@ mn.LuaSEXPs["demo-drop-cargo-and-leave"].Action = function(ship)
 	ba.print("DEMO: " .. ship.Name .. " jettisoned " .. dropped .. " of " .. was_docked .. " docked, still docked: " ..
 	         tostring(ship:isDocked()) .. "\n")
 	ba.print("DEMO: " .. ship.Name .. " warps out: " .. tostring(ship:warpOut()) .. "\n")
+end
+
+-- The vetoed pair is logged once; the collision itself never happens.
+demo_veto_logged = false
+function demo_note_veto(a, b)
+	if not demo_veto_logged then
+		demo_veto_logged = true
+		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
+	end
 end
