@@ -859,13 +859,12 @@ struct bank_point {
 	int x, y;
 };
 
-// The class's model seen from above (or tilted and turning) in the rectangle, with lines from the
-// bank markers to the firing points of the banks that hold the selected weapon, or of the bank a
-// carried weapon hovers over.
+} // namespace
+
 void draw_3d_overhead_view(int model_num, int ship_class, float* rotation_buffer, float frametime, const int* weapon_array,
                            int selected_weapon_class, int hovered_weapon_slot, int x1, int y1, int x2, int y2,
                            int resize_mode, const int (*bank_coords)[2], int bank_prim_offset, int bank_sec_offset,
-                           int bank_y_offset, int style)
+                           int bank_y_offset, int style, const TQX_string& tcolor)
 {
 	lighting_profiles::set_non_mission_profile scoped_profile;
 	const ship_info& sip = Ship_info[static_cast<size_t>(ship_class)];
@@ -899,6 +898,9 @@ void draw_3d_overhead_view(int model_num, int ship_class, float* rotation_buffer
 	g3_set_view_matrix(&sip.closeup_pos, &vmd_identity_matrix, zoom);
 	model_render_params render_info;
 	render_info.set_detail_level_lock(0);
+	if (sip.uses_team_colors) {
+		render_info.set_team_color(tcolor.empty() ? sip.default_team_name : tcolor, "none", 0, 0);
+	}
 	common_setup_room_lights();
 	model_clear_instance(model_num);
 	gr_set_proj_matrix(Proj_fov, gr_screen.clip_aspect, Min_draw_distance, Max_draw_distance);
@@ -964,8 +966,6 @@ void draw_3d_overhead_view(int model_num, int ship_class, float* rotation_buffer
 		gr_circle(pt.x, pt.y, 5, resize_mode);
 	}
 }
-
-} // namespace
 
 void wl_init_ship_class_data()
 {

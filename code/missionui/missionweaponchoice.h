@@ -107,6 +107,13 @@ int wl_icon_count_shown(int num);
 // ---- Overhead view ----
 
 enum overhead_style_kind { OH_STYLE_TOP_VIEW = 0, OH_STYLE_ROTATING = 1 };
+// The class's model seen from above (or tilted and turning) in the rectangle, with lines from the
+// bank markers to the firing points of the banks that hold the selected weapon, or of the bank a
+// carried weapon hovers over; tcolor names the team colour (the class's default when empty).
+void draw_3d_overhead_view(int model_num, int ship_class, float* rotation_buffer, float frametime,
+                           const int* weapon_array, int selected_weapon_class, int hovered_weapon_slot, int x1, int y1,
+                           int x2, int y2, int resize_mode, const int (*bank_coords)[2], int bank_prim_offset,
+                           int bank_sec_offset, int bank_y_offset, int style, const TQX_string& tcolor = "");
 
 void wl_init_ship_class_data();
 void wl_free_ship_class_data();

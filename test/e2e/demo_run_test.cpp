@@ -11,17 +11,27 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "e2e/demo_run.h"
+#include "executor/executor.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "hud/hudsquadmsg.h"
 #include "mission/missionlog.h"
+#include "mission/missionparse.h"
 #include "object/object.h"
+#include "ship/ship.h"
 #include "sound/wave_levels.h"
 #include "test_util.h"
 
@@ -173,13 +183,42 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 // the mission before its timer.
 TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 {
+	// Fifteen seconds in, the player calls Beta in as the comm menu would; the demo's script then
+	// orders the arriving wing onto the cruiser, and Beta 1's AI is seen holding that goal.
+	auto called = std::make_shared<bool>(false);
+	auto guarding = std::make_shared<bool>(false);
+	executor::OnFrameExecutor->post([called, guarding] {
+		if (gameseq_get_state() != GS_STATE_GAME_PLAY || !(Game_mode & GM_IN_MISSION) || Missiontime < 15 * (1 << 16)) {
+			return executor::CallbackResult::Reschedule;
+		}
+		if (!*called) {
+			for (auto& r : Reinforcements) {
+				if (strcmp(r.name, "Beta") == 0) {
+					hud_squadmsg_call_reinforcement(r);
+				}
+			}
+			*called = true;
+		}
+		const ship_registry_entry* beta = ship_registry_get("Beta 1");
+		if (beta == nullptr || !beta->has_shipp()) {
+			return executor::CallbackResult::Reschedule;
+		}
+		for (const ai_goal& g : Ai_info[beta->shipp()->ai_index].goals) {
+			*guarding = *guarding || (g.ai_mode == AI_GOAL_GUARD && g.target_name != nullptr &&
+			                          stricmp(g.target_name, "Resolute") == 0 && g.priority == 90);
+		}
+		return executor::CallbackResult::Done;
+	});
 	const run_result r =
 	    expect_plays("demo-02", "Mission Safe Passage loaded.",
 	                 {"MISSION LOG: Gamma 1 arrived", "MISSION LOG: Delta 1 arrived", "HUD: Artillery inbound",
 	                  "Large asteroid parsed with name Boulder",
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
-	                  "MISSION LOG: Goal Escort the Resolute satisfied"},
+	                  "MISSION LOG: Goal Escort the Resolute satisfied",
+	                  "DEMO: Beta 1 ordered to guard Resolute at priority 90",
+	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90"},
 	                 !test::sanitizer_build);
+	EXPECT_TRUE(*guarding) << "Beta 1 guards the Resolute at the scripted priority";
 	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.

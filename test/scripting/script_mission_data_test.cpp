@@ -195,6 +195,10 @@ TEST_F(ScriptMissionDataTest, WingBeforeItsFirstWave)
 	EXPECT_EQ(str("w.ArrivalAnchor"), "Alpha 1");
 	run("w.ArrivalAnchor = 'Nobody'");
 	EXPECT_EQ(str("w.ArrivalAnchor"), "<no anchor>");
+	run("w.ArrivalAnchor = '<any Friendly>'");
+	EXPECT_FALSE(Wings[beta].arrival_anchor.isValid()) << "a team is no ship of the registry";
+	Wings[beta].arrival_anchor = anchor_t(ANCHOR_SPECIAL_ARRIVAL | 0);
+	EXPECT_EQ(str("w.ArrivalAnchor"), "<no anchor>") << "a team anchor from the mission file names no ship";
 	run("w.ArrivalDelay = 7; w.ArrivalDelay = -1");
 	EXPECT_EQ(str("w.ArrivalDelay"), "7");
 
@@ -342,6 +346,16 @@ TEST_F(ScriptMissionDataTest, MissionVariables)
 	EXPECT_EQ(str("v.Value"), "0") << "a number variable whose text is no number";
 	run("v.Value = 12");
 	EXPECT_EQ(str("v.Value + 1"), "13");
+
+	// A client gets its variables from the host: a change there is refused.
+	net_player* saved = Net_player;
+	Net_player = nullptr;
+	Game_mode |= GM_MULTIPLAYER;
+	run("v.Value = 99; mn.SEXPVariables['newvar'] = '98'");
+	Game_mode &= ~GM_MULTIPLAYER;
+	Net_player = saved;
+	EXPECT_EQ(reported("SEXP variables cannot be changed on a multiplayer client."), 1);
+	EXPECT_EQ(str("v.Value"), "12");
 
 	run("v.Name = 'other'");
 	EXPECT_EQ(reported("Reassigning SEXP variable names is not supported.  (Tried to rename newvar to other.)"), 1);

@@ -111,7 +111,8 @@ const net_pair Net_pairs[] = {
 	{"orientation", &orientation_serialize, &orientation_deserialize},
 	{"parse_object", &parse_object_serialize, &parse_object_deserialize},
 	{"parse_subsystem", &parse_subsys_serialize, &parse_subsys_deserialize},
-	{"subsystem", &subsystem_serialize, &subsystem_deserialize}, bytes<volumetric_h>("volumetric_nebula"),
+	{"subsystem", &subsystem_serialize, &subsystem_deserialize},
+	{"volumetric_nebula", &volumetric_serialize, &volumetric_deserialize},
 };
 
 net_pair net_pair_of(const char* name)
@@ -273,14 +274,29 @@ const char* description_of(const char* name)
 	static const struct {
 		const char* type;
 		const char* text;
-	} World_handles[] = {
-		{"beam", "Beam handle"},         {"asteroid", "Asteroid handle"}, {"debris", "Debris handle"},
-		{"fireball", "Fireball handle"}, {"prop", "Prop handle"},         {"modelpath", "Path of a model"},
+	} Handle_descriptions[] = {
+		{"beam", "Beam handle"},
+		{"asteroid", "Asteroid handle"},
+		{"debris", "Debris handle"},
+		{"fireball", "Fireball handle"},
+		{"prop", "Prop handle"},
+		{"modelpath", "Path of a model"},
 		{"modelpathpoint", "Point in a model path"},
+		{"order", "order handle"},
+		{"shiporders", "Ship orders"},
+		{"weaponbanktype", "Ship/subsystem weapons bank type handle"},
+		{"weaponbank", "Ship/subystem weapons bank handle"},
+		{"volumetric_nebula", "Mission volumetric nebula handle"},
+		{"background_element", "Background element handle"},
+		{"animation_handle", "A handle for animation instances"},
+		{"display_info", "Ship cockpit display information handle"},
+		{"display", "Cockpit display handle"},
+		{"cockpitdisplays", "Array of cockpit display information"},
+		{"displays", "Player cockpit displays array handle"},
 	};
-	for (const auto& w : World_handles) {
-		if (strcmp(name, w.type) == 0) {
-			return w.text;
+	for (const auto& d : Handle_descriptions) {
+		if (strcmp(name, d.type) == 0) {
+			return d.text;
 		}
 	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {

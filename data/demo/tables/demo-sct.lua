@@ -33,3 +33,23 @@ function demo_note_veto(a, b)
 		ba.print("DEMO: collision of " .. (a and a.Name or "?") .. " and " .. (b and b.Name or "?") .. " vetoed\n")
 	end
 end
+
+-- The reinforcements guard the cruiser they arrive by, on a script order; the order read back is
+-- what the AI holds.
+function demo_escort_guard(ship, cruiser)
+	if cruiser == nil or not cruiser:isValid() then
+		ba.print("DEMO: no cruiser to guard for " .. ship.Name .. "\n")
+		return
+	end
+	if not ship:giveOrder(ORDER_GUARD, cruiser, nil, 0.9) then
+		ba.print("DEMO: " .. ship.Name .. " refused the guard order\n")
+		return
+	end
+	for i = 1, 5 do
+		local order = ship.Orders[i]
+		if order:isValid() and order:getType() == ORDER_GUARD then
+			ba.print("DEMO: " .. ship.Name .. " ordered to guard " .. order.Target.Name .. " at priority " ..
+			         order.Priority .. "\n")
+		end
+	end
+end

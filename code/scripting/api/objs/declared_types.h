@@ -11,15 +11,21 @@
 #include "parse/sexp.h"
 #include "particle/particle.h"
 #include "scripting/ade_api.h"
+#include "scripting/api/objs/animation.h"
+#include "scripting/api/objs/background_element.h"
+#include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/modelparts.h"
+#include "scripting/api/objs/order.h"
 #include "scripting/api/objs/parse_object.h"
 #include "scripting/api/objs/sexpvariable.h"
+#include "scripting/api/objs/shipbank.h"
 #include "scripting/api/objs/submodel.h"
+#include "scripting/api/objs/volumetric.h"
 #include "scripting/api/objs/waypoint.h"
 #include "tracing/categories.h"
 
@@ -92,7 +98,7 @@
 	X(Weapon, "weapon", object_h, Object)                                                                              \
 	X(WeaponBank, "weaponbank", ship_bank_h, None)                                                                     \
 	X(WeaponBankType, "weaponbanktype", ship_banktype_h, None)                                                         \
-	X(AnimationHandle, "animation_handle", animation::ModelAnimationSet::AnimationList, None)                          \
+	X(AnimationHandle, "animation_handle", animation_h, None)                                                          \
 	X(BackgroundElement, "background_element", background_el_h, None)                                                  \
 	X(Camera, "camera", camid, None)                                                                                   \
 	X(CockpitDisplayInfos, "cockpitdisplays", cockpit_displays_info_h, None)                                           \

@@ -48,16 +48,7 @@ VT2_LEAST_OWNING_HANDLE(streaminganim_h);
 VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
-VT2_LEAST_HANDLE(order_h);
-VT2_LEAST_HANDLE(ship_bank_h);
-VT2_LEAST_HANDLE(ship_banktype_h);
-VT2_LEAST_HANDLE(background_el_h);
-VT2_LEAST_HANDLE(cockpit_displays_info_h);
-VT2_LEAST_HANDLE(cockpit_display_h);
-VT2_LEAST_HANDLE(cockpit_disp_info_h);
-VT2_LEAST_HANDLE(cockpit_displays_h);
 VT2_LEAST_HANDLE(particle_source_h);
-VT2_LEAST_HANDLE(volumetric_h);
 VT2_LEAST_HANDLE(active_game_h);
 VT2_LEAST_HANDLE(dogfight_scores_h);
 VT2_LEAST_HANDLE(hud_color_preset_h);

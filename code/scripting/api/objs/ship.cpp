@@ -13,8 +13,12 @@
 
 #include <lua.hpp>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace scripting {
 namespace api {
@@ -135,16 +139,53 @@ struct flag_lookup {
 	AI::AI_Flags ai = AI::AI_Flags::NUM_VALUES;
 };
 
+// The flag tables are constant, so a name once found keeps its flags: a script's per-frame flag
+// reads then cost the same whichever table, and whichever place in it, holds the name. Names are
+// keyed in lower case and looked up without building a string.
+struct flag_name_hash {
+	using is_transparent = void;
+	size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+const flag_lookup* known_flag(const char* name)
+{
+	static std::unordered_map<std::string, flag_lookup, flag_name_hash, std::equal_to<>> known;
+	char key[NAME_LENGTH * 2];
+	size_t len = 0;
+	for (; name[len] != '\0' && len < sizeof(key); ++len) {
+		key[len] = static_cast<char>(tolower(static_cast<unsigned char>(name[len])));
+	}
+	const bool fits = name[len] == '\0';
+	if (fits) {
+		const auto it = known.find(std::string_view(key, len));
+		if (it != known.end()) {
+			return &it->second;
+		}
+	}
+	flag_lookup f;
+	sexp_check_flag_arrays(name, f.object, f.ship, f.parse, f.ai);
+	if (f.object == Object::Object_Flags::NUM_VALUES && f.ship == Ship::Ship_Flags::NUM_VALUES &&
+	    f.ai == AI::AI_Flags::NUM_VALUES) {
+		return nullptr;
+	}
+	if (!fits) {
+		static flag_lookup long_name;
+		long_name = f;
+		return &long_name;
+	}
+	return &known.emplace(std::string(key, len), f).first->second;
+}
+
 // A name only the parse-object table knows does not count: a live ship has no such flag.
 bool lookup_flag(const char* name, flag_lookup* out)
 {
-	*out = flag_lookup();
-	sexp_check_flag_arrays(name, out->object, out->ship, out->parse, out->ai);
-	if (out->object == Object::Object_Flags::NUM_VALUES && out->ship == Ship::Ship_Flags::NUM_VALUES &&
-	    out->ai == AI::AI_Flags::NUM_VALUES) {
+	const flag_lookup* f = known_flag(name);
+	if (f == nullptr) {
+		*out = flag_lookup();
 		Warning(LOCATION, "Ship/object/ai flag '%s' not found!", name);
 		return false;
 	}
+	*out = *f;
 	return true;
 }
 
