@@ -72,9 +72,13 @@ local function checks(t, u)
 	check(fov ~= nil and elevation ~= nil and base ~= nil)
 	check(math.abs(t:getTurretHeading():getMagnitude() - 1) < 0.01, "the heading is a direction")
 	check(t:getTurretMatrix() ~= nil)
+	-- The banks of the flak turret copied onto the laser turret.
+	local flak = u.PrimaryBanks[1].WeaponClass.Name
 	t.PrimaryBanks = 3
+	check(t.PrimaryBanks[1].WeaponClass.Name ~= flak, "a number copies nothing")
 	t.PrimaryBanks = u
-	check(t.PrimaryBanks ~= nil)
+	expect_eq(t.PrimaryBanks[1].WeaponClass.Name, flak)
+	expect_eq(#t.PrimaryBanks, #u.PrimaryBanks)
 end
 
 local frames = 0

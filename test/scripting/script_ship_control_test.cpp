@@ -303,6 +303,7 @@ TEST_F(ScriptShipControlTest, TurretStateMembersWriteTheLiveAndTheClassRecords)
 	EXPECT_EQ(turret->weapons.num_primary_banks, 2);
 	EXPECT_EQ(turret->weapons.primary_bank_weapons[1], 1);
 	EXPECT_EQ(turret->weapons.primary_bank_ammo[1], 17);
+	expect_all({{"t.PrimaryBanks:isValid()", "true"}, {"#t.PrimaryBanks", "2"}, {"t.SecondaryBanks:isValid()", "true"}});
 }
 
 TEST_F(ScriptShipControlTest, NextFireTimestampReadsMissionSecondsAndTakesThePastAsNow)

@@ -10,6 +10,7 @@
 #include "parse/sexp_scene.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/object.h"
+#include "scripting/api/objs/shipbank.h"
 #include "scripting/api/objs/subsystem.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -17,7 +18,6 @@
 #include <lua.hpp>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace scripting {
 namespace api {
@@ -45,20 +45,6 @@ ship_subsys_h* turret_args(lua_State* L, const char* fmt, Rest&&... rest)
 bool is_turret(const ship_subsys_h& h)
 {
 	return h.ss->system_info->type == SUBSYSTEM_TURRET;
-}
-
-// A bank group of the turret's weapons. The group type with no such constructor is the least
-// form, which names no group.
-template <typename Group = ship_banktype_h>
-Group bank_group(const ship_subsys_h& h, int kind)
-{
-	if constexpr (std::is_constructible_v<Group, const object*, ship_weapon*, int>) {
-		return Group(h.objh.objp(), &h.ss->weapons, kind);
-	} else {
-		(void)h;
-		(void)kind;
-		return Group();
-	}
 }
 
 // ---- Fire points, fire rate and banks -----------------------------------------------------------
@@ -146,7 +132,7 @@ int turret_banks(lua_State* L)
 			copy_secondary_banks(source->ss->weapons, h->ss->weapons);
 		}
 	}
-	return ade_set_args(L, "o", l_WeaponBankType.Set(bank_group(*h, Kind)));
+	return ade_set_args(L, "o", l_WeaponBankType.Set(ship_banktype_h(h->objh.objp(), &h->ss->weapons, Kind)));
 }
 const ade_virtvar l_Subsystem_PrimaryBanks("PrimaryBanks", turret_banks<1>, *get_l_Subsystem(), "weaponbanktype",
                                            "Array of primary weapon banks", "weaponbanktype",
