@@ -134,6 +134,12 @@ const char* description_of(const char* name)
 	if (strcmp(name, "particle_source") == 0) {
 		return "Handle to a particle source. Only valid immediately after acquiring.";
 	}
+	if (strcmp(name, "particle") == 0) {
+		return "Handle to a particle";
+	}
+	if (strcmp(name, "particle_effect") == 0) {
+		return "Handle to a tabled particle effect";
+	}
 	static const struct {
 		const char* type;
 		const char* text;

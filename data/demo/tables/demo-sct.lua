@@ -53,3 +53,27 @@ function demo_escort_guard(ship, cruiser)
 		end
 	end
 end
+
+-- Fire spraying from where the cruiser was, and a ring of fire particles that stays with its
+-- wreck; returns the number of ring particles made.
+function demo_cruiser_burst(ship)
+	if ship == nil or not ship:isValid() then
+		return 0
+	end
+	local zero = ba.createVector(0, 0, 0)
+	for i = 1, 12 do
+		local a = i * math.pi / 6
+		local out = ba.createVector(math.cos(a) * 40, math.sin(a * 2) * 15, math.sin(a) * 40)
+		gr.createParticle(ship.Position, out, 2, 25, i % 2 == 0 and PARTICLE_FIRE or PARTICLE_SMOKE)
+	end
+	local ring = 0
+	for i = 1, 8 do
+		local a = i * math.pi / 4
+		local offset = ba.createVector(math.cos(a) * ship.Radius * 0.5, 0, math.sin(a) * ship.Radius * 0.5)
+		if gr.createPersistentParticle(offset, zero, 2, 15, PARTICLE_FIRE, -1, false, nil, ship) then
+			ring = ring + 1
+		end
+	end
+	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death, " .. ring .. " fire particles on the wreck\n")
+	return ring
+end

@@ -22,6 +22,8 @@
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/order.h"
 #include "scripting/api/objs/parse_object.h"
+#include "scripting/api/objs/particle.h"
+#include "scripting/api/objs/particle_source.h"
 #include "scripting/api/objs/sexpvariable.h"
 #include "scripting/api/objs/shipbank.h"
 #include "scripting/api/objs/submodel.h"
