@@ -71,7 +71,9 @@ for name, ship in pairs(ships) do
 	if engine ~= nil and engine:isValid() then
 		local sl, st, sr, sb = gr.drawSubsystemTargetingBrackets(engine, false)
 		if sl ~= nil then
-			check(sr - sl >= 24 and sb - st >= 24, name .. "'s engine brackets are at least 24 pixels")
+			-- The floor is 24 units of the HUD's base screen: fewer pixels on a smaller screen.
+			local floor = 24 * math.min(1, gr.getScreenHeight() / 480)
+			check(sr - sl >= floor and sb - st >= floor, name .. "'s engine brackets are at least 24 HUD units")
 		end
 	end
 end

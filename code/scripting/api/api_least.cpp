@@ -277,6 +277,15 @@ const char* description_of(const char* name)
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
 	}
+	if (strcmp(name, "camera") == 0) {
+		return "Camera handle";
+	}
+	if (strcmp(name, "streaminganim") == 0) {
+		return "Streaming Animation handle";
+	}
+	if (strcmp(name, "movie_player") == 0) {
+		return "A movie player instance";
+	}
 	static const struct {
 		const char* type;
 		const char* text;

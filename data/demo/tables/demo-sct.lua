@@ -77,3 +77,53 @@ function demo_cruiser_burst(ship)
 	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death, " .. ring .. " fire particles on the wreck\n")
 	return ring
 end
+
+-- demo-01 opens with a camera pass: a camera riding with the player's ship sweeps from behind and
+-- above the wing to beside its leader, looking at it, then the view goes back to the cockpit. A
+-- camera that a mission or another script sets meanwhile keeps the view.
+demo_pass = nil
+function demo_camera_pass_start(player)
+	if player == nil or not player:isValid() then
+		return
+	end
+	local cam = gr.createCamera("Demo pass")
+	cam.Self = player
+	cam:setPosition(ba.createVector(0, 10, -50))
+	cam.Target = player
+	cam:setPosition(ba.createVector(18, 4, 20), 3, 1, 1)
+	gr.setCamera(cam)
+	demo_pass = {camera = cam, started = time.getCurrentMissionTime()}
+	ba.print("DEMO: camera pass started\n")
+end
+
+function demo_camera_pass_frame()
+	if demo_pass == nil then
+		return
+	end
+	local seconds = (time.getCurrentMissionTime() - demo_pass.started):getSeconds()
+	if seconds < 3 then
+		return
+	end
+	local cam = demo_pass.camera
+	demo_pass = nil
+	if cam:isValid() and gr.hasViewmode(VM_FREECAMERA) and gr.getCurrentCamera().Name == cam.Name then
+		gr.setCamera()
+		ba.print(string.format("DEMO: camera pass over after %.1f s, back to the cockpit\n", seconds))
+	end
+end
+
+-- demo-02's scripted reinforcements: two Lances jump in above the Resolute when the mission's
+-- operator runs.
+mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
+	local resolute = mn.Ships["Resolute"]
+	local base = resolute:isValid() and resolute.Position or ba.createVector(0, 0, 0)
+	local made = {}
+	for i = 1, 2 do
+		local offset = ba.createVector(300 * i - 450, 400, -200)
+		local s = mn.createShip("Epsilon " .. i, tb.ShipClasses["Lance"], nil, base + offset, mn.Teams["Friendly"])
+		if s:isValid() then
+			made[#made + 1] = s.Name
+		end
+	end
+	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
+end
