@@ -10,6 +10,7 @@
 #include "object/object.h"
 #include "parse/sexp.h"
 #include "parse/sexp_rows.h"
+#include "parse/sexp_scene.h"
 #include "ship/ship.h"
 #include "utils/Random.h"
 #include "weapon/beam.h"
@@ -642,3 +643,8 @@ constexpr row Rows[] = {
 [[maybe_unused]] const bool Rows_installed = sexp_install_rows(Rows);
 
 } // namespace
+
+void sexp_beam_or_turret_free_one(ship_subsys* turret, bool is_beam, bool free)
+{
+	free_or_lock_one(turret, is_beam, free);
+}

@@ -279,7 +279,7 @@ bool global_condition_valid(const script_condition& condition);
 namespace scripting {
 // A "ship" handle on the object; null gives an empty handle.
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
-// An "ai_helper" handle on the object (fields Ship; isValid()); null gives an empty handle.
+// The "ai_helper" handle a script AI mode steers the object with; null gives an invalid handle.
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp);
 // An "oswpt" value: a copy of the reference record.
 luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt);

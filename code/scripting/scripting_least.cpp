@@ -228,12 +228,6 @@ luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, c
 	return take_top(L);
 }
 
-luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp)
-{
-	ade_set_args(L, "o", api::l_AI_Helper.Set(objp != nullptr ? object_h(objp) : object_h()));
-	return take_top(L);
-}
-
 bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
 {
 	lua_State* L = value.getLuaState();

@@ -147,7 +147,7 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	EXPECT_GT(line_of(r, "DEMO-LIB: async task finished on a later frame"),
 	          line_of(r, "DEMO-LIB: settings: the demo library read its settings"));
 	// The demo's look at its class tables through the Tables library, once play begins.
-	for (const char* line : {"DEMO-CLASSES: 6 ship classes, 8 weapon classes",
+	for (const char* line : {"DEMO-CLASSES: 8 ship classes, 8 weapon classes",
 	                         "DEMO-CLASSES: player ships Dart, Lance, Maul",
 	                         "DEMO-CLASSES: Dart (Concord) carries Pulse Laser, Heavy Laser",
 	                         "DEMO-CLASSES: by number and by name alike: true"}) {
@@ -228,9 +228,16 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
+	// The freighter drops its container and jumps out by script once the first reinforcements arrive.
+	const long jettisoned = line_of(r, "DEMO: Hauler jettisoned 1 of 1 docked, still docked: false");
+	EXPECT_GE(jettisoned, 0) << mission_log_of(r);
+	EXPECT_GT(line_of(r, "DEMO: Hauler warps out: true"), jettisoned);
+	EXPECT_GT(line_of(r, "MISSION LOG: Hauler departed"), jettisoned);
 	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
 	                                   {"Alpha 2", "Lance"},
 	                                   {"Resolute", "Bastion"},
+	                                   {"Hauler", "Porter"},
+	                                   {"Container 7", "Crate"},
 	                                   {"Beta 1", "Lance"},
 	                                   {"Beta 2", "Lance"},
 	                                   {"Gamma 1", "Hawk"},

@@ -1,6 +1,5 @@
 // Least script API until the script API units land: the native handles of the object types with
-// their validators and network functions, the members the engine already hands to scripts (helper
-// ship).
+// their validators and network functions.
 
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
@@ -414,18 +413,6 @@ int sound_isValid(lua_State* L)
 }
 const ade_func l_Sound_isValid("isValid", sound_isValid, l_Sound, {}, "Detects whether handle is valid", "boolean",
                                "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
-
-int ai_helper_Ship(lua_State* L)
-{
-	object_h* h = nullptr;
-	if (!ade_get_args(L, "o", l_AI_Helper.GetPtr(&h))) {
-		return 0;
-	}
-	return ade_set_args(L, "o", l_Ship.Set(*h));
-}
-const ade_virtvar l_AI_Helper_Ship("Ship", ai_helper_Ship, l_AI_Helper, "ship", "The ship this helper drives",
-                                   "ship", "The ship handle");
-
 
 } // namespace
 

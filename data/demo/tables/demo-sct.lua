@@ -15,6 +15,16 @@ function demo_count_death(class, ship)
 	         " so far\n")
 end
 
+-- demo-02: the freighter drops its container and jumps out once enemy or friendly reinforcements
+-- come in, as the mission's event calls it.
+mn.LuaSEXPs["demo-drop-cargo-and-leave"].Action = function(ship)
+	local was_docked = ship:numDocked()
+	local dropped = ship:jettison(5)
+	ba.print("DEMO: " .. ship.Name .. " jettisoned " .. dropped .. " of " .. was_docked .. " docked, still docked: " ..
+	         tostring(ship:isDocked()) .. "\n")
+	ba.print("DEMO: " .. ship.Name .. " warps out: " .. tostring(ship:warpOut()) .. "\n")
+end
+
 -- The vetoed pair is logged once; the collision itself never happens.
 demo_veto_logged = false
 function demo_note_veto(a, b)
