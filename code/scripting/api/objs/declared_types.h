@@ -24,6 +24,7 @@
 #include "scripting/api/objs/parse_object.h"
 #include "scripting/api/objs/sexpvariable.h"
 #include "scripting/api/objs/shipbank.h"
+#include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/submodel.h"
 #include "scripting/api/objs/volumetric.h"
 #include "scripting/api/objs/waypoint.h"
