@@ -36,7 +36,8 @@ class LuaSexpSoundTest : public LuaSexpTest {
 
 TEST_F(LuaSexpSoundTest, TheArgumentNamesAnEntryByNameOrTableNumber)
 {
-	lua("file = nil; mn.LuaSEXPs['sound'].Action = function(s) file = s:isValid() and s:getFilename() or 'invalid' end");
+	lua("file = nil; mn.LuaSEXPs['sound'].Action = function(s) "
+	    "file = s:isValid() and s:getFilename() or 'invalid' end");
 	struct Case {
 		const char* formula;
 		const char* want;

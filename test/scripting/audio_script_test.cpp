@@ -249,7 +249,8 @@ TEST_F(AudioScriptTest, StreamsAndMusic)
 	EXPECT_EQ(audiostream_is_playing(slot), 0);
 
 	// Thirty slots in all.
-	ASSERT_TRUE(run("opened = {} for i = 1, 30 do opened[i] = ad.openAudioStream('music.wav', AUDIOSTREAM_MENUMUSIC) end"));
+	ASSERT_TRUE(run("opened = {} for i = 1, 30 do "
+	                "opened[i] = ad.openAudioStream('music.wav', AUDIOSTREAM_MENUMUSIC) end"));
 	EXPECT_EQ(str("opened[30]:isValid()"), "true");
 	const std::string log = sound_test::logged_text([&] {
 		// The sound layer's own category, as a player's filter file switches it on.

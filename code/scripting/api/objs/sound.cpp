@@ -48,7 +48,7 @@ bool audio_stream_valid(const void* v)
 {
 	return *static_cast<const int*>(v) >= 0;
 }
-const ade_validator l_AudioStream_validator(l_AudioStream, &audio_stream_valid);
+const ade_validator l_AudioStream_validator(*get_l_AudioStream(), &audio_stream_valid);
 
 // ---- soundentry ---------------------------------------------------------------------------------
 
@@ -66,7 +66,8 @@ int l_SoundEntry_DefaultVolume_f(lua_State* L)
 	}
 	return ade_set_args(L, "f", gs->volume_range.max());
 }
-const ade_virtvar l_SoundEntry_DefaultVolume("DefaultVolume", l_SoundEntry_DefaultVolume_f, l_SoundEntry, "number",
+const ade_virtvar l_SoundEntry_DefaultVolume("DefaultVolume", l_SoundEntry_DefaultVolume_f, *get_l_SoundEntry(),
+                                             "number",
                                              "The default volume of this game sound. If the sound entry has a volume "
                                              "range then the maximum volume will be returned by this.",
                                              "number", "Volume in the range from 1 to 0 or -1 if invalid");
@@ -80,7 +81,7 @@ int l_SoundEntry_getFilename_f(lua_State* L)
 	}
 	return ade_set_args(L, "s", gs->sound_entries[0].filename);
 }
-const ade_func l_SoundEntry_getFilename("getFilename", l_SoundEntry_getFilename_f, l_SoundEntry, nullptr,
+const ade_func l_SoundEntry_getFilename("getFilename", l_SoundEntry_getFilename_f, *get_l_SoundEntry(), nullptr,
                                         "Returns the filename of this sound. If the sound has multiple entries then "
                                         "the filename of the first entry will be returned.",
                                         "string", "filename or empty string on error");
@@ -94,7 +95,7 @@ int l_SoundEntry_getDuration_f(lua_State* L)
 	}
 	return ade_set_args(L, "f", gamesnd_get_max_duration(gs) / 1000.0f);
 }
-const ade_func l_SoundEntry_getDuration("getDuration", l_SoundEntry_getDuration_f, l_SoundEntry, nullptr,
+const ade_func l_SoundEntry_getDuration("getDuration", l_SoundEntry_getDuration_f, *get_l_SoundEntry(), nullptr,
                                         "Gives the length of the sound in seconds. If the sound has multiple entries "
                                         "or a pitch range then the maximum duration of the sound will be returned.",
                                         "number", "the length of the sound in seconds");
@@ -118,7 +119,7 @@ int l_SoundEntry_get3DValues_f(lua_State* L)
 	}
 	return ade_set_args(L, "ff", vol, pan);
 }
-const ade_func l_SoundEntry_get3DValues("get3DValues", l_SoundEntry_get3DValues_f, l_SoundEntry,
+const ade_func l_SoundEntry_get3DValues("get3DValues", l_SoundEntry_get3DValues_f, *get_l_SoundEntry(),
                                         "vector Position, [number radius=0.0]",
                                         "Computes the volume and the panning of the sound when it would be played "
                                         "from the specified position.<br>If range is given then the volume will "
@@ -135,7 +136,7 @@ int l_SoundEntry_tryLoad_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", gamesnd_game_sound_try_load(h->idx));
 }
-const ade_func l_SoundEntry_tryLoad("tryLoad", l_SoundEntry_tryLoad_f, l_SoundEntry, nullptr,
+const ade_func l_SoundEntry_tryLoad("tryLoad", l_SoundEntry_tryLoad_f, *get_l_SoundEntry(), nullptr,
                                     "Detects whether all of the sound files of this sound entry are loaded, and tries "
                                     "to load any that are not",
                                     "boolean", "true if all sounds are loaded, false otherwise");
@@ -162,7 +163,7 @@ int l_Sound_Pitch_f(lua_State* L)
 	// The float round trip through the logarithm is not exact; the scale is whole numbers.
 	return ade_set_args(L, "f", std::round(pitch));
 }
-const ade_virtvar l_Sound_Pitch("Pitch", l_Sound_Pitch_f, l_Sound, "number",
+const ade_virtvar l_Sound_Pitch("Pitch", l_Sound_Pitch_f, *get_l_Sound(), "number",
                                 "Pitch of sound, from 100 to 100000", "number", "Pitch, or 0 if handle is invalid");
 
 int l_Sound_getRemainingTime_f(lua_State* L)
@@ -173,7 +174,7 @@ int l_Sound_getRemainingTime_f(lua_State* L)
 	}
 	return ade_set_args(L, "f", static_cast<float>(snd_time_remaining(s->sig)) / 1000.0f);
 }
-const ade_func l_Sound_getRemainingTime("getRemainingTime", l_Sound_getRemainingTime_f, l_Sound, nullptr,
+const ade_func l_Sound_getRemainingTime("getRemainingTime", l_Sound_getRemainingTime_f, *get_l_Sound(), nullptr,
                                         "The remaining time of this sound handle", "number",
                                         "Remaining time, or -1 on error");
 
@@ -188,7 +189,7 @@ int l_Sound_setVolume_f(lua_State* L)
 	snd_set_volume(s->sig, std::clamp(volume, 0.0f, 1.0f), voice);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_setVolume("setVolume", l_Sound_setVolume_f, l_Sound, "number, [boolean voice = false]",
+const ade_func l_Sound_setVolume("setVolume", l_Sound_setVolume_f, *get_l_Sound(), "number, [boolean voice = false]",
                                  "Sets the volume of this sound instance. Set voice to true to use the voice "
                                  "channel multiplier, or false to use the effects channel multiplier",
                                  "boolean", "true if succeeded, false otherwise");
@@ -203,7 +204,7 @@ int l_Sound_setPanning_f(lua_State* L)
 	snd_set_pan(s->sig, std::clamp(pan, -1.0f, 1.0f));
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_setPanning("setPanning", l_Sound_setPanning_f, l_Sound, "number",
+const ade_func l_Sound_setPanning("setPanning", l_Sound_setPanning_f, *get_l_Sound(), "number",
                                   "Sets the panning of this sound. Argument ranges from -1.0 for left to 1.0 for "
                                   "right",
                                   "boolean", "true if succeeded, false otherwise");
@@ -225,7 +226,7 @@ int l_Sound_setPosition_f(lua_State* L)
 	snd_set_pos(s->sig, value, percent);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_setPosition("setPosition", l_Sound_setPosition_f, l_Sound,
+const ade_func l_Sound_setPosition("setPosition", l_Sound_setPosition_f, *get_l_Sound(),
                                    "number value, boolean percent = true",
                                    "Sets the absolute position of the sound. If boolean argument is true then the "
                                    "value is given as a percentage.<br>This operation fails if there is no "
@@ -247,7 +248,7 @@ int l_Sound_rewind_f(lua_State* L)
 {
 	return sound_move(L, &snd_rewind);
 }
-const ade_func l_Sound_rewind("rewind", l_Sound_rewind_f, l_Sound, "number",
+const ade_func l_Sound_rewind("rewind", l_Sound_rewind_f, *get_l_Sound(), "number",
                               "Rewinds the sound by the given number of seconds<br>This operation fails if there is "
                               "no associated sound entry!",
                               "boolean", "true if succeeded, false otherwise");
@@ -256,7 +257,7 @@ int l_Sound_skip_f(lua_State* L)
 {
 	return sound_move(L, &snd_ffwd);
 }
-const ade_func l_Sound_skip("skip", l_Sound_skip_f, l_Sound, "number",
+const ade_func l_Sound_skip("skip", l_Sound_skip_f, *get_l_Sound(), "number",
                             "Skips the given number of seconds of the sound<br>This operation fails if there is no "
                             "associated sound entry!",
                             "boolean", "true if succeeded, false otherwise");
@@ -275,7 +276,7 @@ int l_Sound_isPlaying_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", snd_is_playing(s->sig) == 1);
 }
-const ade_func l_Sound_isPlaying("isPlaying", l_Sound_isPlaying_f, l_Sound, nullptr,
+const ade_func l_Sound_isPlaying("isPlaying", l_Sound_isPlaying_f, *get_l_Sound(), nullptr,
                                  "Specifies if this handle is currently playing", "boolean",
                                  "true if playing, false if otherwise");
 
@@ -288,8 +289,8 @@ int l_Sound_stop_f(lua_State* L)
 	snd_stop(s->sig);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_stop("stop", l_Sound_stop_f, l_Sound, nullptr, "Stops the sound of this handle", "boolean",
-                            "true if succeeded, false otherwise");
+const ade_func l_Sound_stop("stop", l_Sound_stop_f, *get_l_Sound(), nullptr, "Stops the sound of this handle",
+                            "boolean", "true if succeeded, false otherwise");
 
 int l_Sound_pause_f(lua_State* L)
 {
@@ -300,7 +301,7 @@ int l_Sound_pause_f(lua_State* L)
 	snd_pause(s->sig);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_pause("pause", l_Sound_pause_f, l_Sound, nullptr, "Pauses the sound of this handle",
+const ade_func l_Sound_pause("pause", l_Sound_pause_f, *get_l_Sound(), nullptr, "Pauses the sound of this handle",
                              "boolean", "true if succeeded, false otherwise");
 
 int l_Sound_resume_f(lua_State* L)
@@ -312,7 +313,7 @@ int l_Sound_resume_f(lua_State* L)
 	snd_resume(s->sig);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound_resume("resume", l_Sound_resume_f, l_Sound, nullptr, "Resumes the sound of this handle",
+const ade_func l_Sound_resume("resume", l_Sound_resume_f, *get_l_Sound(), nullptr, "Resumes the sound of this handle",
                               "boolean", "true if succeeded, false otherwise");
 
 int l_Sound_isValid_f(lua_State* L)
@@ -323,7 +324,7 @@ int l_Sound_isValid_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", s->isValidWithEntry());
 }
-const ade_func l_Sound_isValid("isValid", l_Sound_isValid_f, l_Sound, nullptr,
+const ade_func l_Sound_isValid("isValid", l_Sound_isValid_f, *get_l_Sound(), nullptr,
                                "Detects whether the whole handle is valid", "boolean",
                                "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
 
@@ -335,7 +336,7 @@ int l_Sound_isSoundValid_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", s->isValid());
 }
-const ade_func l_Sound_isSoundValid("isSoundValid", l_Sound_isSoundValid_f, l_Sound, nullptr,
+const ade_func l_Sound_isSoundValid("isSoundValid", l_Sound_isSoundValid_f, *get_l_Sound(), nullptr,
                                     "Detects whether the sound of this handle is valid", "boolean",
                                     "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
 
@@ -352,7 +353,7 @@ int l_Sound3D_updatePosition_f(lua_State* L)
 	snd_update_3d_pos(s->sig, s->entryh.get(), pos, radius, 1.0f);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_Sound3D_updatePosition("updatePosition", l_Sound3D_updatePosition_f, l_Sound3D,
+const ade_func l_Sound3D_updatePosition("updatePosition", l_Sound3D_updatePosition_f, *get_l_Sound3D(),
                                         "vector Position, [number radius = 0.0]",
                                         "Updates the given 3D sound with the specified position and an optional "
                                         "range value.<br>This operation fails if there is no associated sound "
@@ -375,7 +376,7 @@ int l_Soundfile_Duration_f(lua_State* L)
 	}
 	return ade_set_args(L, "f", static_cast<float>(snd_get_duration(f->idx)) / 1000.0f);
 }
-const ade_virtvar l_Soundfile_Duration("Duration", l_Soundfile_Duration_f, l_Soundfile, "number",
+const ade_virtvar l_Soundfile_Duration("Duration", l_Soundfile_Duration_f, *get_l_Soundfile(), "number",
                                        "The duration of the sound file, in seconds", "number",
                                        "The duration or -1 on error");
 
@@ -388,7 +389,7 @@ int l_Soundfile_Filename_f(lua_State* L)
 	}
 	return ade_set_args(L, "s", name);
 }
-const ade_virtvar l_Soundfile_Filename("Filename", l_Soundfile_Filename_f, l_Soundfile, "string",
+const ade_virtvar l_Soundfile_Filename("Filename", l_Soundfile_Filename_f, *get_l_Soundfile(), "string",
                                        "The filename of the file", "string", "The file name or empty string on error");
 
 int l_Soundfile_play_f(lua_State* L)
@@ -407,7 +408,7 @@ int l_Soundfile_play_f(lua_State* L)
 	const sound_handle handle = snd_play_raw(f->idx, pan, volume, 0, voice);
 	return ade_set_args(L, "o", l_Sound.Set(sound_h(sound_entry_h(), handle)));
 }
-const ade_func l_Soundfile_play("play", l_Soundfile_play_f, l_Soundfile,
+const ade_func l_Soundfile_play("play", l_Soundfile_play_f, *get_l_Soundfile(),
                                 "[number volume = 1.0, number panning = 0.0, boolean voice = true]",
                                 "Plays the sound. If voice is true then uses the Voice channel volume, else uses the "
                                 "Effects channel volume.",
@@ -426,7 +427,7 @@ int l_Soundfile_unload_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", done);
 }
-const ade_func l_Soundfile_unload("unload", l_Soundfile_unload_f, l_Soundfile, nullptr,
+const ade_func l_Soundfile_unload("unload", l_Soundfile_unload_f, *get_l_Soundfile(), nullptr,
                                   "Unloads the audio data loaded for this sound file. This invalidates the handle on "
                                   "which this is called!",
                                   "boolean", "true if successful, false otherwise");
@@ -455,7 +456,7 @@ int l_AudioStream_play_f(lua_State* L)
 	audiostream_play(stream, volume, loop ? 1 : 0);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_play("play", l_AudioStream_play_f, l_AudioStream,
+const ade_func l_AudioStream_play("play", l_AudioStream_play_f, *get_l_AudioStream(),
                                   "[number volume = -1.0 /* By default sets the last used volume of this stream, if "
                                   "applicable. Otherwise, uses preset volume of the stream type */, boolean loop = "
                                   "false]",
@@ -470,7 +471,7 @@ int l_AudioStream_pause_f(lua_State* L)
 	audiostream_pause(stream, true);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_pause("pause", l_AudioStream_pause_f, l_AudioStream, nullptr,
+const ade_func l_AudioStream_pause("pause", l_AudioStream_pause_f, *get_l_AudioStream(), nullptr,
                                    "Pauses the audio stream", "boolean", "true on success, false otherwise");
 
 int l_AudioStream_unpause_f(lua_State* L)
@@ -482,7 +483,7 @@ int l_AudioStream_unpause_f(lua_State* L)
 	audiostream_unpause(stream, true);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_unpause("unpause", l_AudioStream_unpause_f, l_AudioStream, nullptr,
+const ade_func l_AudioStream_unpause("unpause", l_AudioStream_unpause_f, *get_l_AudioStream(), nullptr,
                                      "Unpauses the audio stream", "boolean", "true on success, false otherwise");
 
 int l_AudioStream_stop_f(lua_State* L)
@@ -494,7 +495,7 @@ int l_AudioStream_stop_f(lua_State* L)
 	audiostream_stop(stream, true);
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_stop("stop", l_AudioStream_stop_f, l_AudioStream, nullptr,
+const ade_func l_AudioStream_stop("stop", l_AudioStream_stop_f, *get_l_AudioStream(), nullptr,
                                   "Stops the audio stream so that it can be started again later", "boolean",
                                   "true on success, false otherwise");
 
@@ -509,7 +510,7 @@ int l_AudioStream_close_f(lua_State* L)
 	*stream = -1;
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_close("close", l_AudioStream_close_f, l_AudioStream, "[boolean fade = true]",
+const ade_func l_AudioStream_close("close", l_AudioStream_close_f, *get_l_AudioStream(), "[boolean fade = true]",
                                    "Irrevocably closes the audio file and optionally fades the music before "
                                    "stopping playback. This invalidates the audio stream handle.",
                                    "boolean", "true on success, false otherwise");
@@ -522,7 +523,7 @@ int l_AudioStream_isPlaying_f(lua_State* L)
 	}
 	return ade_set_args(L, "b", audiostream_is_playing(stream) != 0);
 }
-const ade_func l_AudioStream_isPlaying("isPlaying", l_AudioStream_isPlaying_f, l_AudioStream, nullptr,
+const ade_func l_AudioStream_isPlaying("isPlaying", l_AudioStream_isPlaying_f, *get_l_AudioStream(), nullptr,
                                        "Determines if the audio stream is still playing", "boolean",
                                        "true when still playing, false otherwise");
 
@@ -536,7 +537,7 @@ int l_AudioStream_setVolume_f(lua_State* L)
 	audiostream_set_volume(stream, std::clamp(volume, 0.0f, 1.0f));
 	return ade_set_args(L, "b", true);
 }
-const ade_func l_AudioStream_setVolume("setVolume", l_AudioStream_setVolume_f, l_AudioStream, "number volume",
+const ade_func l_AudioStream_setVolume("setVolume", l_AudioStream_setVolume_f, *get_l_AudioStream(), "number volume",
                                        "Sets the volume of the audio stream, 0 - 1", "boolean",
                                        "true on success, false otherwise");
 
@@ -548,7 +549,7 @@ int l_AudioStream_getDuration_f(lua_State* L)
 	}
 	return ade_set_args(L, "f", static_cast<float>(audiostream_get_duration(stream)));
 }
-const ade_func l_AudioStream_getDuration("getDuration", l_AudioStream_getDuration_f, l_AudioStream, nullptr,
+const ade_func l_AudioStream_getDuration("getDuration", l_AudioStream_getDuration_f, *get_l_AudioStream(), nullptr,
                                          "Gets the duration of the stream", "number",
                                          "the duration in float seconds or nil if invalid");
 
