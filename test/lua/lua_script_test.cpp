@@ -11,6 +11,7 @@
 // Lines at the top of a script set the run up:
 //   -- expect-warning: <text>   the run must report an engine warning holding the text
 //   -- setting: nil-for-invalid handles that are not valid come back as nil
+//   -- setting: sound           the run has sound, over the null device
 //   -- run-for: <seconds>       mission seconds the run lasts (1.5 when not given)
 //   -- expect-log: <text>       a line of the run's debug log must hold the text
 //   -- fixture: movie <path>    a 1 s 64x48 10 fps movie with sound at that path under data/
@@ -69,6 +70,7 @@ struct script_setup {
 	std::vector<std::string> expected_warnings;
 	std::vector<std::string> expected_log;
 	bool nil_for_invalid = false;
+	bool sound = false;
 	float run_for = 1.5f;
 	// (kind, path under data/) of the files made for the run.
 	std::vector<std::pair<std::string, std::string>> fixtures;
@@ -88,6 +90,8 @@ script_setup read_setup(const std::string& text)
 			setup.expected_warnings.push_back(line.substr(warning_key.size()));
 		} else if (line == "-- setting: nil-for-invalid") {
 			setup.nil_for_invalid = true;
+		} else if (line == "-- setting: sound") {
+			setup.sound = true;
 		} else if (line.rfind(run_for_key, 0) == 0) {
 			setup.run_for = std::max(1.5f, std::stof(line.substr(run_for_key.size())));
 		} else if (line.rfind(log_key, 0) == 0) {
@@ -339,6 +343,7 @@ TEST_P(LuaScriptTest, Passes)
 
 	demo_test::DemoRun demo([&](const fs::path& root) { write_fixtures(root, runner->setup); });
 	demo.quit_at = runner->setup.run_for;
+	demo.with_sound = runner->setup.sound;
 	demo.small_window = true;
 	const demo_test::run_result r = demo.play({"-start_mission", "demo-01"});
 	runner->done = true;

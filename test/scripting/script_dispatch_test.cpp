@@ -41,7 +41,7 @@ int sound_ProbeIndex(lua_State* L)
 	if (!ade_get_args(L, "o", api::l_Sound.GetPtr(&s))) {
 		return ade_set_args(L, "i", -100);
 	}
-	return ade_set_args(L, "i", s->index);
+	return ade_set_args(L, "i", s->entryh.idx.value);
 }
 
 const ade_lib l_DispatchProbe("DispatchProbe", nullptr, "dp", "Field dispatch probes");
@@ -57,7 +57,7 @@ class ScriptDispatchTest : public ::testing::Test {
 		os::dialogs::set_lua_error_recorder(&errors);
 		L = Script_system.GetLuaSession();
 		ASSERT_NE(L, nullptr);
-		ade_set_args(L, "o", api::l_Sound3D.Set(api::sound_h(7)));
+		ade_set_args(L, "o", api::l_Sound3D.Set(api::sound_h(api::sound_entry_h(gamesnd_id{7}), sound_handle::invalid())));
 		lua_setglobal(L, "s3");
 		ade_set_args(L, "o", api::l_Vector.Set(vmd_zero_vector));
 		lua_setglobal(L, "v");
@@ -92,10 +92,11 @@ TEST_F(ScriptDispatchTest, PropertiesReadAndAssignThroughTheirBodies)
 	EXPECT_EQ(str("dp.Picky"), "2.5");
 	// A property of the base type, read from a handle of the derived type.
 	EXPECT_EQ(str("s3.ProbeIndex"), "7");
-	EXPECT_EQ(str("s3:isValid()"), "true");
+	// The base type's member answers (no instance plays behind this handle).
+	EXPECT_EQ(str("s3:isValid()"), "false");
 	// Assigning to a member changes nothing and reports nothing.
 	ASSERT_TRUE(run("s3.isValid = 5"));
-	EXPECT_EQ(str("s3:isValid()"), "true");
+	EXPECT_EQ(str("s3:isValid()"), "false");
 	EXPECT_TRUE(errors.empty()) << errors.front();
 	// A table with a type's metatable keeps its own fields first.
 	ASSERT_TRUE(run("t = setmetatable({ProbeIndex = 'own'}, getmetatable(s3))"));

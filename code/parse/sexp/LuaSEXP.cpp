@@ -281,7 +281,7 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 	case OPF_CHILD_LUA_ENUM:
 		return luacpp::LuaValue::createValue(L, TQX_string(text));
 	case OPF_GAME_SND:
-		return scripting::index_handle_value(L, "soundentry", sound_of(node).value, text);
+		return mission_handle_value(L, scripting::api::l_SoundEntry, scripting::api::sound_entry_h(sound_of(node)));
 	case OPF_ANY_HUD_GAUGE:
 		// A gauge of the table's lists, by its place in the list it was found in; a name that names
 		// no gauge gives a handle that scripts see invalid.

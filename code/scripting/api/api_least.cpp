@@ -163,6 +163,19 @@ const char* description_of(const char* name)
 			return m.text;
 		}
 	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} Sound_handles[] = {
+		{"soundentry", "sounds.tbl table entry handle"}, {"sound", "sound instance handle"},
+		{"sound3D", "3D sound instance handle"},         {"soundfile", "Handle to a sound file"},
+		{"audio_stream", "An audio stream handle"},
+	};
+	for (const auto& s : Sound_handles) {
+		if (strcmp(name, s.type) == 0) {
+			return s.text;
+		}
+	}
 	if (strcmp(name, "oswpt") == 0) {
 		return "Handle for LuaSEXP arguments that can hold different types (Object/Ship/Wing/Waypoint/Team)";
 	}
@@ -382,10 +395,6 @@ VT2_SCRIPT_OBJECT_TYPES(VT2_BIND_SCRIPT_TYPE)
 
 namespace {
 
-bool l_AudioStream_validator(const void* v)
-{
-	return *static_cast<const int*>(v) >= 0;
-}
 bool l_Loadout_Ship_validator(const void*)
 {
 	return false;
@@ -396,23 +405,12 @@ bool l_HudGauge_validator(const void* v)
 }
 
 #define VT2_VALIDATOR(ident) const ade_validator l_##ident##_validator_registrar(l_##ident, &l_##ident##_validator);
-VT2_VALIDATOR(AudioStream)
 VT2_VALIDATOR(HudGauge)
 VT2_VALIDATOR(Loadout_Ship)
 #undef VT2_VALIDATOR
 
 // ---- Members the engine already hands to scripts ------------------------------------------------
 
-int sound_isValid(lua_State* L)
-{
-	sound_h* s = nullptr;
-	if (!ade_get_args(L, "o", l_Sound.GetPtr(&s))) {
-		return 0;
-	}
-	return ade_set_args(L, "b", s->isValid());
-}
-const ade_func l_Sound_isValid("isValid", sound_isValid, l_Sound, {}, "Detects whether handle is valid", "boolean",
-                               "true if valid, false if handle is invalid, nil if a syntax/type error occurs");
 
 } // namespace
 

@@ -389,9 +389,11 @@ int mission_createWarpeffect(lua_State* L)
 	if (fclass < 0 || fclass >= static_cast<int>(Fireball_info.size())) {
 		return ade_set_error(L, "o", l_Fireball.Set(object_h()));
 	}
-	// The sound handles carry no game sound yet, so the fireball plays its class's own.
-	const int objnum = fireball_create(&pos, fclass, FIREBALL_WARP_EFFECT, -1, radius, false, &velocity, duration, -1,
-	                                   &orient, 0, flags, gamesnd_id(), gamesnd_id(), open_duration, close_duration);
+	// An invalid sound entry leaves the fireball its class's own sound.
+	const int objnum =
+	    fireball_create(&pos, fclass, FIREBALL_WARP_EFFECT, -1, radius, false, &velocity, duration, -1, &orient, 0, flags,
+	                    open_sound->isValid() ? open_sound->idx : gamesnd_id(),
+	                    close_sound->isValid() ? close_sound->idx : gamesnd_id(), open_duration, close_duration);
 	if (objnum < 0) {
 		return ade_set_error(L, "o", l_Fireball.Set(object_h()));
 	}

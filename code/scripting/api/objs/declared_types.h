@@ -27,6 +27,7 @@
 #include "scripting/api/objs/particle_source.h"
 #include "scripting/api/objs/sexpvariable.h"
 #include "scripting/api/objs/shipbank.h"
+#include "scripting/api/objs/sound.h"
 #include "scripting/api/objs/streaminganim.h"
 #include "scripting/api/objs/submodel.h"
 #include "scripting/api/objs/volumetric.h"

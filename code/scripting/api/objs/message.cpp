@@ -156,8 +156,7 @@ int message_VoiceFile(lua_State* L)
 		return ade_set_error(L, "o", l_Soundfile.Set(soundfile_h()));
 	}
 	if (class_member_assigning(L) && n > 1) {
-		const sound_load_id id(sf->index);
-		const char* file = sf->isValid() ? snd_get_filename(id) : nullptr;
+		const char* file = sf->isValid() ? snd_get_filename(sf->idx) : nullptr;
 		m->wave_index = file != nullptr ? add_wave(file) : -1;
 	}
 	if (m->wave_index < 0 || static_cast<size_t>(m->wave_index) >= Message_waves.size()) {
@@ -167,7 +166,7 @@ int message_VoiceFile(lua_State* L)
 	if (wave.num < 0) {
 		message_load_wave(m->wave_index, wave.name);
 	}
-	return ade_set_args(L, "o", l_Soundfile.Set(soundfile_h(wave.num)));
+	return ade_set_args(L, "o", l_Soundfile.Set(soundfile_h(sound_load_id(wave.num))));
 }
 const ade_virtvar l_Message_VoiceFile("VoiceFile", message_VoiceFile, l_Message, "soundfile",
                                       "The voice file of the message", "soundfile",

@@ -740,7 +740,7 @@ int object_assignSound(lua_State* L)
 		return ade_set_args(L, "i", -1);
 	}
 	const int bits = flags != nullptr && flags->value ? *flags->value : 0;
-	const int slot = obj_snd_assign(OBJ_INDEX(objp), gamesnd_id(snd->index),
+	const int slot = obj_snd_assign(OBJ_INDEX(objp), snd->idx,
 	                                offset != nullptr ? offset : &vmd_zero_vector, bits,
 	                                sub != nullptr ? sub->ss : nullptr);
 	return ade_set_args(L, "i", slot);
@@ -801,7 +801,7 @@ int object_removeSound(lua_State* L)
 	if (objp == nullptr || !snd->isValid() || (sub != nullptr && !sub->isValid())) {
 		return 0;
 	}
-	obj_snd_delete_type(OBJ_INDEX(objp), gamesnd_id(snd->index), sub != nullptr ? sub->ss : nullptr);
+	obj_snd_delete_type(OBJ_INDEX(objp), snd->idx, sub != nullptr ? sub->ss : nullptr);
 	return 0;
 }
 const ade_func l_Object_removeSound("removeSound", object_removeSound, *get_l_Object(),
