@@ -48,6 +48,32 @@ int l_Control_Keybindings___len_f(lua_State* L)
 const ade_func l_Control_Keybindings_len("__len", l_Control_Keybindings___len_f, l_Control_Keybindings, nullptr,
                                          "The number of control actions", "number", "The number of actions");
 
+// ---- Lua's own io ----------------------------------------------------------------------------
+
+// The library's short name is also the global of Lua's standard io library, which scripts used
+// before with the sandbox's limits (io.open within the data folders, io.stdout): names that are no
+// member of this library still read from it, so those scripts keep working.
+int l_Mouse___indexer_f(lua_State* L)
+{
+	if (lua_gettop(L) >= 3) {
+		return 0;
+	}
+	lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+	if (!lua_istable(L, -1)) {
+		return 0;
+	}
+	lua_getfield(L, -1, "io");
+	if (!lua_istable(L, -1)) {
+		return 0;
+	}
+	lua_pushvalue(L, 2);
+	lua_rawget(L, -2);
+	return 1;
+}
+const ade_indexer l_Mouse_indexer(l_Mouse___indexer_f, l_Mouse, "string name",
+                                  "The entries of Lua's io library the sandbox leaves scripts", "any",
+                                  "The entry, or nil");
+
 // ---- Mouse -------------------------------------------------------------------------------------
 
 int l_Mouse_getMouseX_f(lua_State* L)
