@@ -6,6 +6,7 @@
 #include "controlconfig/presets.h"
 #include "io/key.h"
 #include "io/keycontrol.h"
+#include "io/mouse.h"
 #include "io/timer.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
@@ -112,6 +113,10 @@ TEST_F(ScriptControlsTest, KeybindingsAreLookedUpByExactActionName)
 		EXPECT_EQ(count(std::string("io.Keybinding['") + name + "']:isLocked()"), "0");
 	}
 	EXPECT_EQ(str("io.Keybinding['FIRE_PRIMARY']:getInputName()"), Control_config[FIRE_PRIMARY].first.textify().c_str());
+
+	Control_config[FIRE_SECONDARY].second.clear();
+	EXPECT_EQ(str("io.Keybinding['FIRE_SECONDARY']:getInputName(false)"), CC_bind().textify().c_str());
+	EXPECT_EQ(str("io.Keybinding['nope']:getInputName()"), "");
 
 	ASSERT_TRUE(run("io.Keybinding['FIRE_PRIMARY']:lock(true)"));
 	EXPECT_TRUE(Control_config[FIRE_PRIMARY].locked);
@@ -262,6 +267,30 @@ TEST_F(ScriptControlsTest, AxisInversionAndFlightSettings)
 		EXPECT_EQ(str("io.getJoyDeadzone()"), seen);
 	}
 	Joy_dead_zone_size = old_dead_zone;
+}
+
+TEST_F(ScriptControlsTest, MouseEntriesGiveTheirFailureValuesWithoutTheMouseLayer)
+{
+	ASSERT_FALSE(mouse_is_inited());
+	const struct {
+		const char* expr;
+		const char* want;
+	} cases[] = {
+	    {"io.getMouseX()", "0"},
+	    {"io.getMouseY()", "0"},
+	    {"io.isMouseButtonDown(MOUSE_LEFT_BUTTON)", "false"},
+	    {"io.mouseButtonDownCount(MOUSE_LEFT_BUTTON)", "-1"},
+	    {"io.forceMousePosition(0, 0)", "false"},
+	    {"io.setCursorImage('cursor')", "false"},
+	    {"io.MouseControlStatus", "nil"},
+	    {"io.updateTrackIR()", "false"},
+	    {"io.getTrackIRZ()", "0"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.expr);
+		EXPECT_EQ(str(c.expr), c.want);
+	}
+	EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ScriptControlsTest, ControlInfoScalesCruiseAndSetsButtonWords)
