@@ -12,6 +12,7 @@
 #include "playerman/player.h"
 #include "playerman/playercontrol.h"
 #include "playerman/players.h"
+#include "physics/physics.h"
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/scripting.h"
@@ -133,6 +134,22 @@ TEST_F(ScriptControlsTest, OverrideHookReturningTrueStopsPrimaryFire)
 	ASSERT_GE(key, 0) << "the default bindings fire primaries from the keyboard";
 	key_mark(static_cast<unsigned>(key & KEY_MASK), 1, 0);
 	EXPECT_EQ(check_control(FIRE_PRIMARY), 1);
+
+	// The frame's control reading asks for no shot while the override answers true.
+	player me;
+	Player = &me;
+	const auto shots = [] {
+		control_info ci;
+		physics_info pi;
+		read_keyboard_controls(&ci, 0.02f, &pi);
+		return ci.fire_primary_count;
+	};
+	EXPECT_EQ(shots(), 1);
+	ASSERT_TRUE(run("io.Keybinding['FIRE_PRIMARY']:registerHook(function() return true end, true, true)"));
+	EXPECT_EQ(shots(), 0);
+	ASSERT_TRUE(run("io.Keybinding['FIRE_PRIMARY']:registerHook(function() return false end, true, true)"));
+	EXPECT_EQ(shots(), 1);
+	control_reset_lua_cache();
 
 	ASSERT_TRUE(run("calls = 0\n"
 	                "io.Keybinding['FIRE_PRIMARY']:registerHook(function() calls = calls + 1 return true end, true, "
