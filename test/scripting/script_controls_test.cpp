@@ -274,6 +274,13 @@ TEST_F(ScriptControlsTest, AxisInversionAndFlightSettings)
 	EXPECT_EQ(Player_flight_mode, FlightMode::FlightCursor);
 	ASSERT_TRUE(run("io.FlightCursorMode = FLIGHTMODE_SHIPLOCKED"));
 	EXPECT_EQ(Player_flight_mode, FlightMode::ShipLocked);
+	std::vector<std::string> warnings;
+	os::dialogs::set_warning_recorder(&warnings);
+	ASSERT_TRUE(run("io.FlightCursorMode = MOUSE_LEFT_BUTTON"));
+	os::dialogs::set_warning_recorder(nullptr);
+	ASSERT_EQ(warnings.size(), 1u);
+	EXPECT_NE(warnings[0].find("Invalid flight mode index"), std::string::npos) << warnings[0];
+	EXPECT_EQ(Player_flight_mode, FlightMode::ShipLocked);
 	Player_flight_cursor.p = 0.3f;
 	ASSERT_TRUE(run("io.resetFlightCursor()"));
 	EXPECT_EQ(Player_flight_cursor.p, 0.0f);
