@@ -152,6 +152,11 @@ bool bind_reads_mouse(const CC_bind& bind)
 
 } // namespace
 
+bool mouse_is_inited()
+{
+	return mouse_inited != 0;
+}
+
 void mouse_init()
 {
 	if (mouse_inited) {

@@ -39,6 +39,8 @@ extern bool Use_mouse_to_fly;
 extern const std::shared_ptr<scripting::Hook<>> OnMouseWheelHook;
 
 void mouse_init();
+// Whether mouse_init has run and mouse_close has not.
+bool mouse_is_inited();
 void mouse_close();
 void mouse_flush();
 // Called once per frame by the page flip.

@@ -49,7 +49,6 @@ VT2_LEAST_HANDLE(active_game_h);
 VT2_LEAST_HANDLE(dogfight_scores_h);
 VT2_LEAST_HANDLE(hud_color_preset_h);
 VT2_LEAST_HANDLE(hud_preset_h);
-VT2_LEAST_HANDLE(cci_h);
 VT2_LEAST_HANDLE(channel_h);
 VT2_LEAST_HANDLE(net_campaign_h);
 VT2_LEAST_HANDLE(join_ship_choices_h);
@@ -101,14 +100,6 @@ struct eye_h {
 	eye_h() = default;
 	eye_h(int n_m, int n_e) : model(n_m), eye_idx(n_e) {}
 	bool isValid() const;
-};
-
-// Plain values without a validity rule of their own.
-struct control_h {
-	int index = -1;
-};
-struct preset_h {
-	int index = -1;
 };
 
 struct rpc_h_impl;
