@@ -409,9 +409,6 @@ VT2_VALIDATOR(HudGauge)
 VT2_VALIDATOR(Loadout_Ship)
 #undef VT2_VALIDATOR
 
-// ---- Members the engine already hands to scripts ------------------------------------------------
-
-
 } // namespace
 
 } // namespace api
