@@ -40,6 +40,8 @@ bool is_assignment(lua_State* L)
 	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
 }
 
+constexpr int Hud_object_scripting = 56;
+
 int default_gauge_count()
 {
 	return static_cast<int>(default_hud_gauges.size());
@@ -146,7 +148,8 @@ const ade_virtvar l_HUD_HUDDefaultGaugeCount("HUDDefaultGaugeCount", HUD_HUDDefa
 int HUD_getHUDConfigShowStatus_f(lua_State* L)
 {
 	const int number = gauge_config_arg(L);
-	if (number < 0 || number >= default_gauge_count()) {
+	// A number must also name a place of the default list; a name has found its gauge already.
+	if (number < 0 || (lua_type(L, 1) == LUA_TNUMBER && number >= default_gauge_count())) {
 		return 0;
 	}
 	const TQX_string id = HC_gauge_mappings::get_instance().get_string_id_from_numeric_id(number);
@@ -266,6 +269,18 @@ const ade_func l_HUD_getHUDGaugeColorInMission("getHUDGaugeColorInMission", HUD_
 
 // ---- Gauges, the target monitor and the HUD's frame ---------------------------------------------
 
+// The lookup by name finds the default list's custom gauges only, which would leave a scripted
+// gauge of the default HUD out of the scripts' reach.
+HudGauge* scripted_gauge_named(const char* name)
+{
+	for (auto& g : hud_player_gauges()) {
+		if (g && g->getObjectType() == Hud_object_scripting && stricmp(g->getCustomGaugeName(), name) == 0) {
+			return g.get();
+		}
+	}
+	return nullptr;
+}
+
 int HUD_getHUDGaugeHandle_f(lua_State* L)
 {
 	const char* name = nullptr;
@@ -273,6 +288,9 @@ int HUD_getHUDGaugeHandle_f(lua_State* L)
 		return 0;
 	}
 	HudGauge* gauge = hud_get_gauge(name, false);
+	if (gauge == nullptr) {
+		gauge = scripted_gauge_named(name);
+	}
 	if (gauge == nullptr) {
 		return 0;
 	}

@@ -175,7 +175,7 @@ int Gauge_Config_CurrentColor_f(lua_State* L)
 	}
 	const TQX_string id = h->getId();
 	if (is_assignment(L) && !gauge->getConfigUseIffColor()) {
-		if (read < 2) {
+		if (read < 2 || lua_type(L, 2) <= LUA_TNIL) {
 			// No colour came with the assignment; the configuration keeps the one it has.
 			os::dialogs::LuaError(L, "A color is required to set the gauge's current color.");
 		} else {
@@ -185,7 +185,7 @@ int Gauge_Config_CurrentColor_f(lua_State* L)
 	color result{};
 	if (!gauge->getConfigUseIffColor()) {
 		result = HUD_config.get_gauge_color(id);
-	} else if (gauge->getConfigUseTagColor()) {
+	} else if (gauge->getConfigUseTagColor() && IFF_COLOR_TAGGED >= 0) {
 		result = *iff_get_color(IFF_COLOR_TAGGED, false);
 	} else {
 		result = Color_bright_red;
