@@ -138,6 +138,10 @@ class ScriptHudTest : public ::testing::Test, public ScriptSession {
 		saved_alpha_ = HUD_color_alpha;
 		saved_draw_ = HUD_draw;
 		saved_cockpits_ = Disable_cockpits;
+		// Unset, so a flash shows as a valid timer.
+		for (auto& t : Targetbox_flash_timers) {
+			t = TIMESTAMP::invalid();
+		}
 		iff_init();
 		open();
 		ASSERT_NE(L, nullptr);
@@ -155,7 +159,7 @@ class ScriptHudTest : public ::testing::Test, public ScriptSession {
 		HUD_draw = saved_draw_;
 		Disable_cockpits = saved_cockpits_;
 		for (auto& t : Targetbox_flash_timers) {
-			t = TIMESTAMP::invalid();
+			t = TIMESTAMP::immediate();
 		}
 		iff_close();
 	}
