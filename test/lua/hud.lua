@@ -1,3 +1,4 @@
+-- run-for: 6
 -- The HUD library and gauge handles on demo-01's own HUD table: its scripted "Wing Kills" gauge
 -- draws once a frame through the demo's render function, and the configuration entries reach the
 -- gauge they name.
@@ -46,14 +47,23 @@ kills.RenderFunction = function(gauge)
 	check(gauge:drawImage(nil) == false)
 	demo_draw(gauge)
 end
-local frames = 0
+-- The HUD may first wait for the mission's opening views: count from the first call on.
+local waited = 0
 local start = nil
+local frames = 0
 local function step()
-	frames = frames + 1
-	if frames == 1 then
-		start = calls
+	if start == nil then
+		waited = waited + 1
+		if calls > 0 then
+			start = calls
+		elseif waited > 2000 then
+			check(false, "the scripted gauge is never drawn")
+			return nil
+		end
+		return step
 	end
-	if frames < 4 then
+	frames = frames + 1
+	if frames < 3 then
 		return step
 	end
 	check(hu.isOnHudDrawCalled(), "the HUD is drawn in the player's view")
