@@ -31,7 +31,6 @@ expect_eq(c.Alpha, 255)
 hu.flashTargetBox(TBOX_FLASH_HULL)
 hu.flashTargetBox(TBOX_FLASH_NAME, 1)
 expect_eq(hu.toggleCockpits, true)
-expect_eq(hu.HUDDrawn, true)
 check(type(hu.getDirectiveLines()) == "number")
 
 local dist = hu.getTargetDistance(ships["Beta 1"])
@@ -67,6 +66,7 @@ local function step()
 		return step
 	end
 	check(hu.isOnHudDrawCalled(), "the HUD is drawn in the player's view")
+	expect_eq(hu.HUDDrawn, true)
 	expect_eq(calls - start, 3, "one call per frame")
 end
 return step
