@@ -132,7 +132,7 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	                                  {"MISSION LOG: Delta 1 arrived", "MISSION LOG: Talon arrived", " destroyed at ",
 	                                   "MISSION LOG: Goal Clear the fighters satisfied", "DEMO: script ran",
 	                                   "DEMO: game init script ran", "DEMO: async script resumed after its promise",
-	                                   "DEMO: gameplay start hook ran"});
+	                                   "DEMO: gameplay start hook ran", "DEMO: wing kills gauge drawn"});
 	SCOPED_TRACE(mission_log_of(r));
 	// The scripting table's hook fires once play begins, after the game-init script.
 	EXPECT_GT(line_of(r, "DEMO: gameplay start hook ran"), line_of(r, "DEMO: game init script ran"));

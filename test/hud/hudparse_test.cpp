@@ -791,7 +791,10 @@ TEST_F(HudTableTest, TheDemosTableGivesTheRetailHudAndTheBomberItsOwnLayout)
 	table("ships.tbl", "#Ship Classes\n$Name: Dart\n$Name: Maul\n#End\n");
 	read();
 	EXPECT_TRUE(table_warnings().empty()) << all_warnings();
-	EXPECT_EQ(sorted(types(default_hud_gauges)), retail_types());
+	// The retail HUD and the scripted gauge that shows the wing's kills.
+	auto with_scripted = retail_types();
+	with_scripted.push_back(56);
+	EXPECT_EQ(sorted(types(default_hud_gauges)), sorted(with_scripted));
 	const gauge_list& bomber = hud_class_gauges(class_index("Maul"));
 	EXPECT_EQ(sorted(types(bomber)), retail_types());
 	const color amber = first_of(bomber, 18)->getColor();

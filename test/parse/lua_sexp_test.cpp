@@ -292,9 +292,10 @@ TEST_F(LuaSexpCallTest, AGaugeArgumentNamesAGaugeOfTheTable)
 {
 	default_hud_gauges.push_back(
 	    TQX_polymorphic<HudGauge>::make<HudGauge>(9, false, false, 255, 255, 255, "Score", "", "", 0, 0));
-	lua("valid = nil; mn.LuaSEXPs['gauge'].Action = function(g) valid = g:isValid() end");
+	lua("valid = nil; mn.LuaSEXPs['gauge'].Action = function(g) valid = g:isValid(); name = g.Name end");
 	eval("( gauge \"Score\" )");
 	EXPECT_EQ(global("valid"), "true");
+	EXPECT_EQ(global("name"), "Score") << "the argument is the gauge itself";
 	eval("( gauge \"Nope\" )");
 	EXPECT_EQ(global("valid"), "false");
 	default_hud_gauges.clear();

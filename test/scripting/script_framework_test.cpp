@@ -229,7 +229,8 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 	                                         "movie_player", "particle", "player", "promise", "rpc", "scoring_stats",
 	                                         "streaminganim", "texture", "tracing_category", "ValueDescription"};
 	const std::set<std::string> no_is_valid = {"animation_handle", "briefing", "bytearray", "cmd_briefing", "color",
-	                                           "control", "control_info", "debriefing", "HudGaugeDrawFunctions",
+	                                           "control", "control_info", "debriefing", "gauge_config",
+	                                           "hud_color_preset", "hud_preset", "HudGaugeDrawFunctions",
 	                                           "orientation", "oswpt", "preset", "rpc", "timespan", "timestamp",
 	                                           "tracing_category", "ValueDescription", "vector"};
 	const std::set<std::string> networked = {

@@ -283,9 +283,8 @@ luacpp::LuaValue LuaSEXP::sexpToLua(int node, int argnum, int parent_node) const
 	case OPF_GAME_SND:
 		return mission_handle_value(L, scripting::api::l_SoundEntry, scripting::api::sound_entry_h(sound_of(node)));
 	case OPF_ANY_HUD_GAUGE:
-		// A gauge of the table's lists, by its place in the list it was found in; a name that names
-		// no gauge gives a handle that scripts see invalid.
-		return scripting::index_handle_value(L, "hudgauge", hud_gauge_list_index(hud_get_gauge(text, true)), text);
+		// A name that names no gauge gives a handle that scripts see invalid.
+		return mission_handle_value(L, scripting::api::l_HudGauge, hud_get_gauge(text, true));
 	case OPF_MISSION_CUSTOM_STRING: {
 		const custom_string* cs = get_custom_string_by_name(text);
 		if (cs == nullptr) {

@@ -321,6 +321,10 @@ const char* description_of(const char* name)
 		{"display", "Cockpit display handle"},
 		{"cockpitdisplays", "Array of cockpit display information"},
 		{"displays", "Player cockpit displays array handle"},
+		{"HudGauge", "HUD Gauge handle"},
+		{"hud_color_preset", "Hud preset handle"},
+		{"hud_preset", "Hud preset handle"},
+		{"gauge_config", "Gauge config handle"},
 	};
 	for (const auto& d : Handle_descriptions) {
 		if (strcmp(name, d.type) == 0) {
@@ -399,13 +403,8 @@ bool l_Loadout_Ship_validator(const void*)
 {
 	return false;
 }
-bool l_HudGauge_validator(const void* v)
-{
-	return *static_cast<HudGauge* const*>(v) != nullptr;
-}
 
 #define VT2_VALIDATOR(ident) const ade_validator l_##ident##_validator_registrar(l_##ident, &l_##ident##_validator);
-VT2_VALIDATOR(HudGauge)
 VT2_VALIDATOR(Loadout_Ship)
 #undef VT2_VALIDATOR
 

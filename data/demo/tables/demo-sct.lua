@@ -127,3 +127,29 @@ mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
 	end
 	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
 end
+-- Alpha wing's kills, drawn by the HUD table's scripted gauge "Wing Kills": a frame and the count.
+demo_wing_kills = 0
+function demo_count_wing_kill(killer)
+	if killer ~= nil and killer:isValid() and killer.getWing ~= nil then
+		local wing = killer:getWing()
+		if wing ~= nil and wing:isValid() and wing.Name == "Alpha" then
+			demo_wing_kills = demo_wing_kills + 1
+		end
+	end
+end
+function demo_show_wing_kills()
+	local gauge = hu.getHUDGaugeHandle("Wing Kills")
+	if gauge == nil then
+		ba.print("DEMO: no wing kills gauge\n")
+		return
+	end
+	local drawn = false
+	gauge.RenderFunction = function(g)
+		g:drawRectangle(0, 0, 70, 12, false)
+		g:drawString("Alpha kills " .. demo_wing_kills, 3, 2)
+		if not drawn then
+			drawn = true
+			ba.print("DEMO: wing kills gauge drawn\n")
+		end
+	end
+end

@@ -16,6 +16,7 @@
 #include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"
+#include "scripting/api/objs/hudconfig.h"
 #include "scripting/api/objs/keybinding.h"
 #include "scripting/api/objs/least_handles.h"
 #include "scripting/api/objs/modelinstance.h"

@@ -42,13 +42,10 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_OWNING_HANDLE(gauge_config_h);
 VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
 
 VT2_LEAST_HANDLE(active_game_h);
 VT2_LEAST_HANDLE(dogfight_scores_h);
-VT2_LEAST_HANDLE(hud_color_preset_h);
-VT2_LEAST_HANDLE(hud_preset_h);
 VT2_LEAST_HANDLE(channel_h);
 VT2_LEAST_HANDLE(net_campaign_h);
 VT2_LEAST_HANDLE(join_ship_choices_h);
