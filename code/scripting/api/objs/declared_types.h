@@ -17,6 +17,7 @@
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"
 #include "scripting/api/objs/least_handles.h"
+#include "scripting/api/objs/luasexp_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/modelparts.h"
