@@ -223,6 +223,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	// demo-02 plays there on the forward light, and the leak run keeps the whole renderer.
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
+	// The cruiser announces the scripted wave through the mission's message queue.
+	EXPECT_GE(line_of(r, "DEMO: reinforcements announced by the Resolute: true"), 0);
 	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
 	                                   {"Alpha 2", "Lance"},
 	                                   {"Resolute", "Bastion"},

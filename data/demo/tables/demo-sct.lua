@@ -43,3 +43,10 @@ function demo_escort_guard(ship, cruiser)
 		end
 	end
 end
+
+-- demo-02: the Resolute announces the scripted reinforcements over the comm.
+function demo_announce_reinforcements()
+	local msg = mn.Messages["Reinforcements inbound"]
+	local sent = msg ~= nil and msg:isValid() and mn.sendMessage("Resolute", msg, 0.5, MESSAGE_PRIORITY_HIGH)
+	ba.print("DEMO: reinforcements announced by the Resolute: " .. tostring(sent) .. "\n")
+end
