@@ -225,6 +225,7 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
 	// The cruiser announces the scripted wave through the mission's message queue.
 	EXPECT_GE(line_of(r, "DEMO: reinforcements announced by the Resolute: true"), 0);
+	EXPECT_GT(line_of(r, "Epsilon wing is with us"), line_of(r, "DEMO: reinforcements announced by the Resolute"));
 	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
 	                                   {"Alpha 2", "Lance"},
 	                                   {"Resolute", "Bastion"},

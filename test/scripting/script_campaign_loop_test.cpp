@@ -8,6 +8,7 @@
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "scripting/scripting.h"
+#include "test_util.h"
 #include "vantor2/vantor2.h"
 
 #include <cstring>
@@ -161,6 +162,23 @@ TEST_F(ScriptLoopFixture, StartingAndLoadingMissions)
 
 	EXPECT_EQ(str("mn.loadMission('absent')"), "false");
 	EXPECT_EQ(Game_mode & GM_IN_MISSION, 0);
+
+	// At the main menu a mission that exists starts, named without its extension.
+	test::ScopedStateMachine machine;
+	test::ScopedStateMachine::run([] { gameseq_set_state(GS_STATE_MAIN_MENU); });
+	put("present.vt2", "");
+	EXPECT_EQ(str("mn.startMission('present.vt2')"), "true");
+	EXPECT_STREQ(Game_current_mission_filename, "present");
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_GAME);
+	EXPECT_EQ(str("mn.startMission('present', false)"), "true");
+	EXPECT_EQ(gameseq_get_event(), GS_EVENT_START_GAME_QUICK);
+	Game_mode |= GM_IN_MISSION;
+	EXPECT_EQ(str("mn.startMission('present')"), "false") << "not while a mission is loaded";
+	Game_mode &= ~GM_IN_MISSION;
+	Game_mode |= GM_MULTIPLAYER;
+	EXPECT_EQ(str("mn.startMission('present')"), "false") << "nor in a multiplayer game";
+	Game_mode &= ~GM_MULTIPLAYER;
+	EXPECT_EQ(gameseq_get_event(), -1);
 }
 
 } // namespace
