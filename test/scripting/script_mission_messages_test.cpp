@@ -49,6 +49,7 @@ class ScriptMissionMessagesTest : public MissionTest {
 		Messages.insert(Messages.begin(), yes);
 		++Num_messages;
 		++Num_builtin_messages;
+		builtin_added = true;
 		ade_set_args(L, "o", l_Message.Set(Num_builtin_messages - 1));
 		lua_setglobal(L, "builtin");
 		ade_set_args(L, "o", l_Message.Set(9999));
@@ -63,9 +64,11 @@ class ScriptMissionMessagesTest : public MissionTest {
 		os::dialogs::set_lua_error_recorder(nullptr);
 		os::dialogs::set_warning_recorder(nullptr);
 		Script_system.Clear();
-		Messages.erase(Messages.begin());
-		--Num_messages;
-		--Num_builtin_messages;
+		if (builtin_added) {
+			Messages.erase(Messages.begin());
+			--Num_messages;
+			--Num_builtin_messages;
+		}
 		Dynamic_enums.resize(enums_before);
 		MissionTest::TearDown();
 	}
@@ -87,6 +90,7 @@ class ScriptMissionMessagesTest : public MissionTest {
 	const message_q* queued_last() const { return MessageQ_num > 0 ? &MessageQ[MessageQ_num - 1] : nullptr; }
 
 	std::vector<std::string> errors;
+	bool builtin_added = false;
 	size_t enums_before = Dynamic_enums.size();
 };
 
