@@ -78,9 +78,10 @@ double lit_share(const picture& p)
 
 // Views of demo-01 as shipped: the Alpha wing from a fixed mission camera just behind and above
 // its leader, looking down the Vex path, seconds into the mission while the wings are still near
-// their starting places; the player's own view, where the sky meets the player first; and the
-// first fight, from the same place through a narrow lens that follows Beta 1 among the bolts and
-// shield hits of the dogfight around it, then as it goes down. The stepping clock makes the fight
+// their starting places; the scripted camera pass that opens the mission; the player's own view,
+// where the sky meets the player first (without the pass, which would hide it); and the first
+// fight, from the same place through a narrow lens that follows Beta 1 among the bolts and shield
+// hits of the dogfight around it, then as it goes down. The stepping clock makes the fight
 // the same in every run: a view's times and its references are changed together.
 struct scene {
 	const char* name;
@@ -89,13 +90,17 @@ struct scene {
 	std::vector<float> times;
 	int w = Shot_w;
 	int h = Shot_h;
+	// The run's copy of the demo leaves out the opening camera pass.
+	bool without_pass = false;
 };
 const scene Wing_view = {"demo-01",
                          "   ( set-camera )\n"
                          "   ( set-camera-position -8 5 -17 )\n"
                          "   ( set-camera-facing 0 0 4 )\n",
                          {0.5f, 1.5f}};
-const scene Player_view = {"demo-01-player", nullptr, {0.25f}};
+const scene Player_view = {"demo-01-player", nullptr, {0.25f}, Shot_w, Shot_h, true};
+// The opening camera pass, a second and a half into its sweep over the wing.
+const scene Pass_view = {"demo-01-pass", nullptr, {1.5f}};
 // The whole HUD of the player's fighter at the full screen's size, the target's monitor, brackets
 // and lead mark up once the ship has picked its first target.
 const scene Hud_view = {"demo-01-hud", nullptr, {11.5f}, 1024, 768};
@@ -146,6 +151,10 @@ std::vector<fs::path> shoot(const scene& view, const fs::path& out,
 		DemoRun demo([&](const fs::path& root) {
 			if (view.camera != nullptr) {
 				set_the_camera(root, view.camera);
+			}
+			if (view.without_pass) {
+				replace_in(root / "data/tables/demo-sct.tbm", "$On Gameplay Start: [ demo_camera_pass_start(hv.Player) ]\n",
+				           "");
 			}
 			if (change) {
 				change(root);
@@ -214,6 +223,11 @@ TEST(DemoImageTest, DemoOneFromAFixedCameraMatchesItsReferences)
 TEST(DemoImageTest, DemoOneFromThePlayersViewMatchesItsReferences)
 {
 	check_against_references(Player_view, nullptr);
+}
+
+TEST(DemoImageTest, DemoOnesOpeningCameraPassMatchesItsReference)
+{
+	check_against_references(Pass_view, nullptr);
 }
 
 TEST(DemoImageTest, DemoOnesWholeHudAtTheFullScreensSizeMatchesItsReference)

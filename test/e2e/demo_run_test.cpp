@@ -153,6 +153,10 @@ TEST(DemoRunTest, DemoOneLoadsCleanFightsAndQuits)
 	                         "DEMO-CLASSES: by number and by name alike: true"}) {
 		EXPECT_GE(line_of(r, line), 0) << line;
 	}
+	// It opens with a scripted camera pass over the wing; after its 3 s the view is the cockpit's again.
+	EXPECT_GE(line_of(r, "DEMO: camera pass started"), 0);
+	EXPECT_GT(line_of(r, "DEMO: camera pass over after 3.0 s, back to the cockpit"),
+	          line_of(r, "DEMO: camera pass started"));
 	// The corvette jumps out where its path ends, not earlier.
 	const long path_done = line_of(r, "MISSION LOG: Talon completed waypoint path Vex Path");
 	const long departed = line_of(r, "MISSION LOG: Talon departed");
@@ -216,7 +220,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                  "MISSION LOG: Resolute completed waypoint path Concord Path", "MISSION LOG: Resolute departed",
 	                  "MISSION LOG: Goal Escort the Resolute satisfied",
 	                  "DEMO: Beta 1 ordered to guard Resolute at priority 90",
-	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90"},
+	                  "DEMO: Beta 2 ordered to guard Resolute at priority 90",
+	                  "DEMO: scripted reinforcements arrived: Epsilon 1, Epsilon 2"},
 	                 !test::sanitizer_build);
 	EXPECT_TRUE(*guarding) << "Beta 1 guards the Resolute at the scripted priority";
 	// Under the sanitizers the whole renderer's passes cost most of the run, four times its game:
@@ -235,7 +240,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	                                   {"Gamma 2", "Hawk"},
 	                                   {"Gamma 3", "Hawk"},
 	                                   {"Delta 1", "Maul"},
-	                                   {"Delta 2", "Maul"}});
+	                                   {"Delta 2", "Maul"},
+	                                   {"Epsilon 1", "Lance"}});
 }
 
 // Set in a child run: where it writes its mission log.

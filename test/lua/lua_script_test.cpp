@@ -1,8 +1,9 @@
 // Lua test scripts: each script in this folder runs as one test, once, in a frame of the demo's
 // first mission flown headless. The runner hands the script the mission's ships by name in the
-// table `ships` (and its wings, parsed ships and messages in `wings`, `parsed_ships`, `messages`)
-// and the checks `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed
-// check is reported with the script's file and line. `reported(text)` counts the script errors
+// table `ships` (and its wings, parsed ships and messages in `wings`, `parsed_ships`, `messages`;
+// `ship(name)` finds a ship that arrived later, nil while it has not) and the checks
+// `check(cond, [text])` and `expect_eq(got, want, [text])`; a failed check is reported with the
+// script's file and line. `reported(text)` counts the script errors
 // reported so far whose text holds the given one. A script that returns a function has it called
 // at the next frame, for the checks of what the frame between did; a function that returns a
 // function in turn goes on to the frame after, so a script can step game time frame by frame.
@@ -11,7 +12,12 @@
 //   -- expect-warning: <text>   the run must report an engine warning holding the text
 //   -- setting: nil-for-invalid handles that are not valid come back as nil
 //   -- run-for: <seconds>       mission seconds the run lasts (1.5 when not given)
+//   -- expect-log: <text>       a line of the run's debug log must hold the text
+//   -- fixture: movie <path>    a 1 s 64x48 10 fps movie with sound at that path under data/
+//   -- fixture: apng <path>     a 4x4 three-frame animated PNG (100, 200, 300 ms) there
 
+#include "bmpman/image_writers.h"
+#include "cutscene/movie_writer.h"
 #include "e2e/demo_run.h"
 
 #include "executor/executor.h"
@@ -61,8 +67,11 @@ std::vector<std::string> script_names()
 
 struct script_setup {
 	std::vector<std::string> expected_warnings;
+	std::vector<std::string> expected_log;
 	bool nil_for_invalid = false;
 	float run_for = 1.5f;
+	// (kind, path under data/) of the files made for the run.
+	std::vector<std::pair<std::string, std::string>> fixtures;
 };
 
 script_setup read_setup(const std::string& text)
@@ -72,6 +81,8 @@ script_setup read_setup(const std::string& text)
 	std::string line;
 	const std::string warning_key = "-- expect-warning: ";
 	const std::string run_for_key = "-- run-for: ";
+	const std::string fixture_key = "-- fixture: ";
+	const std::string log_key = "-- expect-log: ";
 	while (std::getline(in, line) && line.rfind("--", 0) == 0) {
 		if (line.rfind(warning_key, 0) == 0) {
 			setup.expected_warnings.push_back(line.substr(warning_key.size()));
@@ -79,9 +90,50 @@ script_setup read_setup(const std::string& text)
 			setup.nil_for_invalid = true;
 		} else if (line.rfind(run_for_key, 0) == 0) {
 			setup.run_for = std::max(1.5f, std::stof(line.substr(run_for_key.size())));
+		} else if (line.rfind(log_key, 0) == 0) {
+			setup.expected_log.push_back(line.substr(log_key.size()));
+		} else if (line.rfind(fixture_key, 0) == 0) {
+			std::istringstream words(line.substr(fixture_key.size()));
+			std::string kind, path;
+			words >> kind >> path;
+			setup.fixtures.emplace_back(kind, path);
 		}
 	}
 	return setup;
+}
+
+std::vector<uint8_t> fixture_bytes(const std::string& kind)
+{
+	if (kind == "movie") {
+		movie_test::MovieSpec spec;
+		spec.width = 64;
+		spec.height = 48;
+		spec.fps = 10;
+		spec.frames = 10;
+		return movie_test::make_movie(spec);
+	}
+	if (kind == "apng") {
+		std::vector<imgtest::apng_frame> frames(3);
+		const uint32_t colours[] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu};
+		for (size_t i = 0; i < frames.size(); ++i) {
+			frames[i].img = imgtest::image::solid(4, 4, colours[i]);
+			frames[i].delay_num = static_cast<uint16_t>(i + 1);
+		}
+		return imgtest::apng(4, 4, frames);
+	}
+	return {};
+}
+
+void write_fixtures(const fs::path& root, const script_setup& setup)
+{
+	for (const auto& [kind, path] : setup.fixtures) {
+		const std::vector<uint8_t> bytes = fixture_bytes(kind);
+		ASSERT_FALSE(bytes.empty()) << "no fixture of kind " << kind;
+		const fs::path file = root / "data" / path;
+		fs::create_directories(file.parent_path());
+		std::ofstream out(file, std::ios::binary);
+		out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+	}
 }
 
 std::vector<std::string>* Failures = nullptr;
@@ -122,6 +174,17 @@ int lua_reported(lua_State* L)
 	const char* text = luaL_checkstring(L, 1);
 	lua_pushinteger(L, std::count_if(Lua_errors->begin(), Lua_errors->end(),
 	                                 [&](const std::string& e) { return e.find(text) != std::string::npos; }));
+	return 1;
+}
+
+int lua_ship(lua_State* L)
+{
+	const ship_registry_entry* entry = ship_registry_get(luaL_checkstring(L, 1));
+	if (entry == nullptr || !entry->has_objp() || entry->objp()->type != OBJ_SHIP) {
+		lua_pushnil(L);
+		return 1;
+	}
+	scripting::ship_handle_value(L, entry->objp()).pushValue(L);
 	return 1;
 }
 
@@ -199,6 +262,7 @@ struct script_runner {
 		lua_register(L, "check", lua_check);
 		lua_register(L, "reported", lua_reported);
 		lua_register(L, "expect_eq", lua_expect_eq);
+		lua_register(L, "ship", lua_ship);
 		lua_newtable(L);
 		for (const auto& entry : Ship_registry) {
 			if (entry.has_objp() && entry.objp()->type == OBJ_SHIP) {
@@ -273,7 +337,7 @@ TEST_P(LuaScriptTest, Passes)
 	runner->setup = read_setup(runner->text);
 	executor::OnFrameExecutor->post([runner] { return runner->flip(); });
 
-	demo_test::DemoRun demo;
+	demo_test::DemoRun demo([&](const fs::path& root) { write_fixtures(root, runner->setup); });
 	demo.quit_at = runner->setup.run_for;
 	demo.small_window = true;
 	const demo_test::run_result r = demo.play({"-start_mission", "demo-01"});
@@ -288,6 +352,9 @@ TEST_P(LuaScriptTest, Passes)
 		const bool seen = std::any_of(r.warnings.begin(), r.warnings.end(),
 		                              [&](const std::string& w) { return w.find(expected) != std::string::npos; });
 		EXPECT_TRUE(seen) << "no warning holds \"" << expected << "\"";
+	}
+	for (const auto& expected : runner->setup.expected_log) {
+		EXPECT_TRUE(demo_test::DemoRun::has(r, expected)) << "no log line holds \"" << expected << "\"";
 	}
 }
 

@@ -168,6 +168,12 @@ std::string font_bytes(int scale)
 
 } // namespace
 
+const char* glyph_rows(char c)
+{
+	const int i = static_cast<unsigned char>(c) - First_char;
+	return i >= 0 && i < static_cast<int>(std::size(Glyphs)) ? Glyphs[i] : nullptr;
+}
+
 std::vector<font_file> all()
 {
 	return {{"font01.qf", font_bytes(1)}, {"font02.qf", font_bytes(2)}, {"font03.qf", font_bytes(3)}};

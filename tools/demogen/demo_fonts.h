@@ -15,4 +15,8 @@ struct font_file {
 
 std::vector<font_file> all();
 
+// One character of the alphabet as 8 rows of 5 columns ('#' inked) joined by '|'; null outside
+// ' ' to '~'.
+const char* glyph_rows(char c);
+
 } // namespace demo_fonts

@@ -22,6 +22,7 @@
 #include "demo_wingweap_art.h"
 #include "demo_sounds.h"
 #include "demo_fonts.h"
+#include "demo_truetype.h"
 #include "demo_hudconfig_art.h"
 #include "demo_medal_art.h"
 #include "demo_loadout_art.h"
@@ -714,5 +715,9 @@ int main(int argc, char** argv)
 		fonts_ok = write_file(game / "data/fonts" / f.name, std::vector<std::uint8_t>(f.bytes.begin(), f.bytes.end())) &&
 		           fonts_ok;
 	}
+	// The demo-ui mod's outline font (the mod's text files are laid out by the build beside it).
+	const std::string ttf = demo_truetype::font_bytes();
+	fonts_ok = write_file(game / "demo-ui/data/fonts/demoui.ttf", std::vector<std::uint8_t>(ttf.begin(), ttf.end())) &&
+	           fonts_ok;
 	return images_ok && sounds_ok && cursor_ok && ui_ok && fonts_ok ? 0 : 1;
 }

@@ -359,6 +359,13 @@ MovieProperties FFMPEGDecoder::getProperties() const
 	                     ? 0.0f
 	                     : static_cast<float>(static_cast<double>(m_status->videoStream->duration) *
 	                                          av_q2d(m_status->videoStream->time_base));
+	// Some containers (WebM among them) give the length only for the whole file.
+	if (props.duration <= 0.0f && m_input) {
+		const AVFormatContext* ctx = m_input->ctx()->ctx();
+		if (ctx != nullptr && ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
+			props.duration = static_cast<float>(static_cast<double>(ctx->duration) / AV_TIME_BASE);
+		}
+	}
 	destination_format(m_status->videoCodecPars.pixel_format, &props.pixelFormat);
 	return props;
 }

@@ -553,6 +553,8 @@ TQX_string gr_opengl_blob_screen()
 {
 	GL_state.PushFramebufferState();
 	GLuint fbo = opengl_get_rtt_framebuffer();
+	// Texture targets are drawn top row first so they sample upright; only the screen is bottom up.
+	const bool bottom_up = fbo == 0;
 	if (fbo == 0) {
 		fbo = opengl_screen_readback_framebuffer();
 	}
@@ -560,7 +562,7 @@ TQX_string gr_opengl_blob_screen()
 	glReadBuffer(fbo != 0 ? GL_COLOR_ATTACHMENT0 : GL_BACK);
 	const std::vector<ubyte> pixels = read_screen();
 	GL_state.PopFramebufferState();
-	return "data:image/png;base64," + png_b64_bitmap(gr_screen.max_w, gr_screen.max_h, true, pixels.data());
+	return "data:image/png;base64," + png_b64_bitmap(gr_screen.max_w, gr_screen.max_h, bottom_up, pixels.data());
 }
 
 void gr_opengl_dump_envmap(const char* filename)

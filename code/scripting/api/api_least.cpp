@@ -135,6 +135,12 @@ const char* description_of(const char* name)
 	if (strcmp(name, "particle_source") == 0) {
 		return "Handle to a particle source. Only valid immediately after acquiring.";
 	}
+	if (strcmp(name, "particle") == 0) {
+		return "Handle to a particle";
+	}
+	if (strcmp(name, "particle_effect") == 0) {
+		return "Handle to a tabled particle effect";
+	}
 	static const struct {
 		const char* type;
 		const char* text;
@@ -271,6 +277,15 @@ const char* description_of(const char* name)
 	}
 	if (strcmp(name, "font") == 0) {
 		return "font handle";
+	}
+	if (strcmp(name, "camera") == 0) {
+		return "Camera handle";
+	}
+	if (strcmp(name, "streaminganim") == 0) {
+		return "Streaming Animation handle";
+	}
+	if (strcmp(name, "movie_player") == 0) {
+		return "A movie player instance";
 	}
 	static const struct {
 		const char* type;

@@ -44,6 +44,80 @@ function demo_escort_guard(ship, cruiser)
 	end
 end
 
+-- Fire spraying from where the cruiser was, and a ring of fire particles that stays with its
+-- wreck; returns the number of ring particles made.
+function demo_cruiser_burst(ship)
+	if ship == nil or not ship:isValid() then
+		return 0
+	end
+	local zero = ba.createVector(0, 0, 0)
+	for i = 1, 12 do
+		local a = i * math.pi / 6
+		local out = ba.createVector(math.cos(a) * 40, math.sin(a * 2) * 15, math.sin(a) * 40)
+		gr.createParticle(ship.Position, out, 2, 25, i % 2 == 0 and PARTICLE_FIRE or PARTICLE_SMOKE)
+	end
+	local ring = 0
+	for i = 1, 8 do
+		local a = i * math.pi / 4
+		local offset = ba.createVector(math.cos(a) * ship.Radius * 0.5, 0, math.sin(a) * ship.Radius * 0.5)
+		if gr.createPersistentParticle(offset, zero, 2, 15, PARTICLE_FIRE, -1, false, nil, ship) then
+			ring = ring + 1
+		end
+	end
+	ba.print("DEMO: particle burst at " .. ship.Name .. "'s death, " .. ring .. " fire particles on the wreck\n")
+	return ring
+end
+
+-- demo-01 opens with a camera pass: a camera riding with the player's ship sweeps from behind and
+-- above the wing to beside its leader, looking at it, then the view goes back to the cockpit. A
+-- camera that a mission or another script sets meanwhile keeps the view.
+demo_pass = nil
+function demo_camera_pass_start(player)
+	if player == nil or not player:isValid() then
+		return
+	end
+	local cam = gr.createCamera("Demo pass")
+	cam.Self = player
+	cam:setPosition(ba.createVector(0, 10, -50))
+	cam.Target = player
+	cam:setPosition(ba.createVector(18, 4, 20), 3, 1, 1)
+	gr.setCamera(cam)
+	demo_pass = {camera = cam, started = time.getCurrentMissionTime()}
+	ba.print("DEMO: camera pass started\n")
+end
+
+function demo_camera_pass_frame()
+	if demo_pass == nil then
+		return
+	end
+	local seconds = (time.getCurrentMissionTime() - demo_pass.started):getSeconds()
+	if seconds < 3 then
+		return
+	end
+	local cam = demo_pass.camera
+	demo_pass = nil
+	if cam:isValid() and gr.hasViewmode(VM_FREECAMERA) and gr.getCurrentCamera().Name == cam.Name then
+		gr.setCamera()
+		ba.print(string.format("DEMO: camera pass over after %.1f s, back to the cockpit\n", seconds))
+	end
+end
+
+-- demo-02's scripted reinforcements: two Lances jump in above the Resolute when the mission's
+-- operator runs.
+mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
+	local resolute = mn.Ships["Resolute"]
+	local base = resolute:isValid() and resolute.Position or ba.createVector(0, 0, 0)
+	local made = {}
+	for i = 1, 2 do
+		local offset = ba.createVector(300 * i - 450, 400, -200)
+		local s = mn.createShip("Epsilon " .. i, tb.ShipClasses["Lance"], nil, base + offset, mn.Teams["Friendly"])
+		if s:isValid() then
+			made[#made + 1] = s.Name
+		end
+	end
+	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
+end
+
 -- demo-02: the Resolute announces the scripted reinforcements over the comm.
 function demo_announce_reinforcements()
 	local msg = mn.Messages["Reinforcements inbound"]

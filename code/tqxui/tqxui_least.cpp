@@ -1,7 +1,0 @@
-#include "tqxui/tqxui.h"
-
-namespace tqxui {
-void initialize() {}
-void shutdown_scripting() {}
-void shutdown() {}
-} // namespace tqxui
