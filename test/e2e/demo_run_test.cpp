@@ -229,7 +229,8 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	// Its timer would end it at 130 s.
 	EXPECT_LT(r.mission_end_time, 125.0f) << mission_log_of(r);
 	// The cruiser announces the scripted wave through the mission's message queue.
-	EXPECT_GE(line_of(r, "DEMO: reinforcements announced by the Resolute: true"), 0);
+	EXPECT_GT(line_of(r, "DEMO: reinforcements announced by the Resolute: true"),
+	          line_of(r, "DEMO: scripted reinforcements arrived"));
 	EXPECT_GT(line_of(r, "Epsilon wing is with us"), line_of(r, "DEMO: reinforcements announced by the Resolute"));
 	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
 	                                   {"Alpha 2", "Lance"},
