@@ -273,9 +273,6 @@ int cache_condition(ConditionalType type, const TQX_string& value);
 bool global_condition_valid(const script_condition& condition);
 
 // ---- Script values of engine handles (least until the script API lands) -------------------------
-// The state also holds mn.LuaSEXPs[name] and mn.LuaAISEXPs[name]: handles on script-defined
-// operators whose properties Action (and ActionEnter, ActionFrame, Achievability, TargetRestrict
-// for AI goals) take the script functions.
 namespace scripting {
 // A "ship" handle on the object; null gives an empty handle.
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);

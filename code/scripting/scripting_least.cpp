@@ -8,7 +8,6 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "parse/sexp.h"
-#include "parse/sexp/LuaAISEXP.h"
 #include "scripting/api/objs/declared_types.h"
 #include "ship/ship.h"
 
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr const char* Handle_meta = "handle";
-constexpr const char* Lua_sexp_meta = "lua_sexp";
 
 // A handle of one of the library kinds that have no handle type of their own yet: an index into
 // its table, or a world object (objnum >= 0) checked by signature.
@@ -29,10 +27,6 @@ struct generic_ref {
 	int objnum;
 	int signature;
 	char name[NAME_LENGTH];
-};
-
-struct lua_sexp_ref {
-	int code;
 };
 
 bool generic_valid(const generic_ref* r)
@@ -95,77 +89,6 @@ luacpp::LuaValue take_top(lua_State* L)
 	return v;
 }
 
-sexp::LuaSEXP* lua_sexp_of(lua_State* L, int index)
-{
-	const auto* r = static_cast<lua_sexp_ref*>(luaL_checkudata(L, index, Lua_sexp_meta));
-	return dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(r->code));
-}
-
-int lua_sexp_is_valid(lua_State* L)
-{
-	lua_pushboolean(L, lua_sexp_of(L, 1) != nullptr);
-	return 1;
-}
-
-int lua_sexp_index(lua_State* L)
-{
-	const sexp::LuaSEXP* op = lua_sexp_of(L, 1);
-	const char* key = luaL_checkstring(L, 2);
-	if (!strcmp(key, "isValid")) {
-		lua_pushcfunction(L, lua_sexp_is_valid);
-	} else if (!strcmp(key, "Name") && op != nullptr) {
-		lua_pushstring(L, op->getName().c_str());
-	} else if (!strcmp(key, "Action") && op != nullptr && op->getAction().isValid()) {
-		op->getAction().pushValue(L);
-	} else {
-		lua_pushnil(L);
-	}
-	return 1;
-}
-
-int lua_sexp_newindex(lua_State* L)
-{
-	sexp::LuaSEXP* op = lua_sexp_of(L, 1);
-	const char* key = luaL_checkstring(L, 2);
-	if (op == nullptr) {
-		return luaL_error(L, "The operator of this handle does not exist any more");
-	}
-	luaL_checktype(L, 3, LUA_TFUNCTION);
-	const luacpp::LuaFunction fn = luacpp::LuaFunction::fromValue(luacpp::LuaValue::fromStack(L, 3));
-	auto* ai = dynamic_cast<sexp::LuaAISEXP*>(op);
-	if (!strcmp(key, "Action") || (ai != nullptr && !strcmp(key, "ActionFrame"))) {
-		op->setAction(fn);
-	} else if (ai != nullptr && !strcmp(key, "ActionEnter")) {
-		ai->setActionEnter(fn);
-	} else if (ai != nullptr && !strcmp(key, "Achievability")) {
-		ai->setAchievable(fn);
-	} else if (ai != nullptr && !strcmp(key, "TargetRestrict")) {
-		ai->setTargetRestrict(fn);
-	} else {
-		return luaL_error(L, "Unknown operator property '%s'", key);
-	}
-	return 0;
-}
-
-// mn.LuaSEXPs[name] (upvalue false) or mn.LuaAISEXPs[name] (upvalue true): a handle, or nil when
-// no such operator of that kind is registered.
-int lua_sexp_lookup(lua_State* L)
-{
-	const bool want_ai = lua_toboolean(L, lua_upvalueindex(1)) != 0;
-	const char* name = luaL_checkstring(L, 2);
-	const int code = get_operator_const(name);
-	auto* op = dynamic_cast<sexp::LuaSEXP*>(sexp::get_dynamic_sexp(code));
-	if (op == nullptr || (dynamic_cast<sexp::LuaAISEXP*>(op) != nullptr) != want_ai) {
-		lua_pushnil(L);
-		return 1;
-	}
-	auto* r = static_cast<lua_sexp_ref*>(lua_newuserdata(L, sizeof(lua_sexp_ref)));
-	r->code = code;
-	luaL_getmetatable(L, Lua_sexp_meta);
-	lua_setmetatable(L, -2);
-	return 1;
-}
-
 // Native bodies may raise Lua errors (luaL_checkudata) and call engine code that throws.
 template <lua_CFunction F>
 int guarded(lua_State* L)
@@ -183,39 +106,6 @@ void open_least_globals(lua_State* L)
 	luaL_newmetatable(L, Handle_meta);
 	lua_pushcfunction(L, guarded<generic_index>);
 	lua_setfield(L, -2, "__index");
-	lua_pop(L, 1);
-
-	luaL_newmetatable(L, Lua_sexp_meta);
-	lua_pushcfunction(L, guarded<lua_sexp_index>);
-	lua_setfield(L, -2, "__index");
-	lua_pushcfunction(L, guarded<lua_sexp_newindex>);
-	lua_setfield(L, -2, "__newindex");
-	lua_pop(L, 1);
-
-	// The tables hang off the Mission library's members, so that mn.LuaSEXPs reads as a member.
-	lua_getglobal(L, "mn");
-	if (lua_getmetatable(L, -1) != 0) {
-		lua_getfield(L, -1, "__ademembers");
-		lua_remove(L, -2);
-	} else {
-		lua_pushnil(L);
-	}
-	lua_remove(L, -2);
-	if (!lua_istable(L, -1)) {
-		lua_pop(L, 1);
-		lua_newtable(L);
-		lua_pushvalue(L, -1);
-		lua_setglobal(L, "mn");
-	}
-	for (const bool ai : {false, true}) {
-		lua_newtable(L);
-		lua_newtable(L); // its metatable
-		lua_pushboolean(L, ai ? 1 : 0);
-		lua_pushcclosure(L, guarded<lua_sexp_lookup>, 1);
-		lua_setfield(L, -2, "__index");
-		lua_setmetatable(L, -2);
-		lua_setfield(L, -2, ai ? "LuaAISEXPs" : "LuaSEXPs");
-	}
 	lua_pop(L, 1);
 }
 

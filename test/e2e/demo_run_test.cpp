@@ -233,6 +233,10 @@ TEST(DemoRunTest, DemoTwoLoadsCleanFightsAndQuits)
 	EXPECT_GE(jettisoned, 0) << mission_log_of(r);
 	EXPECT_GT(line_of(r, "DEMO: Hauler warps out: true"), jettisoned);
 	EXPECT_GT(line_of(r, "MISSION LOG: Hauler departed"), jettisoned);
+	// The cruiser announces the scripted wave through the mission's message queue.
+	EXPECT_GT(line_of(r, "DEMO: reinforcements announced by the Resolute: true"),
+	          line_of(r, "DEMO: scripted reinforcements arrived"));
+	EXPECT_GT(line_of(r, "Epsilon wing is with us"), line_of(r, "DEMO: reinforcements announced by the Resolute"));
 	expect_deaths_counted_by_class(r, {{"Alpha 1", "Dart"},
 	                                   {"Alpha 2", "Lance"},
 	                                   {"Resolute", "Bastion"},

@@ -256,8 +256,16 @@ TEST_F(LuaSexpCallTest, AScriptActionGivesTheOperatorsValue)
 	EXPECT_NE(check_sexp_syntax(get_sexp_main(), OPR_NUMBER, 1, &bad), 0) << "and its argument count";
 	EXPECT_EQ(eval("( my-add -7 ( my-add 1 1 ) )"), -5);
 	EXPECT_EQ(help_of("my-add").find("my-add\r\n\tmy-add does it\r\n\r\nTakes 2 arguments:\r\n\t1: First\r\n"), 0u);
-	EXPECT_EQ(global("mn.LuaSEXPs['nothing-here']"), "nil");
-	EXPECT_EQ(global("mn.LuaAISEXPs['my-add']"), "nil") << "the AI table lists only AI goals";
+	std::vector<std::string> errors;
+	os::dialogs::set_lua_error_recorder(&errors);
+	EXPECT_EQ(global("mn.LuaSEXPs['nothing-here']:isValid()"), "false");
+	EXPECT_EQ(global("mn.LuaAISEXPs['my-add']:isValid()"), "false") << "the AI table lists only AI goals";
+	EXPECT_EQ(global("mn.LuaSEXPs['true']:isValid()"), "false") << "a built-in operator, without a report";
+	EXPECT_EQ(global("mn.LuaSEXPs['my-add'].Action(4, 5)"), "9") << "the stored function reads back";
+	os::dialogs::set_lua_error_recorder(nullptr);
+	ASSERT_EQ(errors.size(), 2u);
+	EXPECT_NE(errors[0].find("SEXP 'nothing-here' is not known to the SEXP system!"), std::string::npos);
+	EXPECT_NE(errors[1].find("Specified dynamic SEXP name does not refer to a Lua SEXP!"), std::string::npos);
 }
 
 TEST_F(LuaSexpCallTest, NumbersArriveInSinglePrecisionAndNotANumberStaysOne)
@@ -419,7 +427,9 @@ TEST_F(LuaSexpTest, AiGoalFunctionsComeFromTheMissionLibrary)
 	EXPECT_TRUE(p->getAchievable().isValid());
 	EXPECT_TRUE(p->getTargetRestrict().isValid());
 	EXPECT_FALSE(Script_system.EvalString("mn.LuaAISEXPs['ai-idle'].Colour = function() end"));
-	EXPECT_FALSE(Script_system.EvalString("mn.LuaAISEXPs['ai-idle'].ActionFrame = 5"));
+	Script_system.EvalString("mn.LuaAISEXPs['ai-idle'].ActionFrame = 5");
+	EXPECT_TRUE(p->getAction().isValid()) << "what is not a function leaves the stored one";
+	EXPECT_EQ(global("type(mn.LuaAISEXPs['ai-idle'].ActionFrame)"), "function");
 }
 
 TEST_F(LuaSexpTest, PlayerOrdersNeedAShipTarget)

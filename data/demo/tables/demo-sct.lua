@@ -127,6 +127,7 @@ mn.LuaSEXPs["demo-scripted-reinforcements"].Action = function()
 	end
 	ba.print("DEMO: scripted reinforcements arrived: " .. table.concat(made, ", ") .. "\n")
 end
+
 -- Alpha wing's kills, drawn by the HUD table's scripted gauge "Wing Kills": a frame and the count.
 demo_wing_kills = 0
 function demo_count_wing_kill(killer)
@@ -137,6 +138,7 @@ function demo_count_wing_kill(killer)
 		end
 	end
 end
+
 function demo_show_wing_kills()
 	local gauge = hu.getHUDGaugeHandle("Wing Kills")
 	if gauge == nil then
@@ -152,4 +154,11 @@ function demo_show_wing_kills()
 			ba.print("DEMO: wing kills gauge drawn\n")
 		end
 	end
+end
+
+-- demo-02: the Resolute announces the scripted reinforcements over the comm.
+function demo_announce_reinforcements()
+	local msg = mn.Messages["Reinforcements inbound"]
+	local sent = msg ~= nil and msg:isValid() and mn.sendMessage("Resolute", msg, 0.5, MESSAGE_PRIORITY_HIGH)
+	ba.print("DEMO: reinforcements announced by the Resolute: " .. tostring(sent) .. "\n")
 end

@@ -19,6 +19,7 @@
 #include "scripting/api/objs/hudconfig.h"
 #include "scripting/api/objs/keybinding.h"
 #include "scripting/api/objs/least_handles.h"
+#include "scripting/api/objs/luasexp_handles.h"
 #include "scripting/api/objs/modelinstance.h"
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/modelpath.h"

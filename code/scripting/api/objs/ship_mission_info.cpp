@@ -6,6 +6,7 @@
 #include "mission/missionmessage.h"
 #include "mission/missionparse.h"
 #include "osapi/dialogs.h"
+#include "scripting/api/libs/mission_messages.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
@@ -35,42 +36,6 @@ ship* ship_args(lua_State* L, const char* fmt, object_h** h, Rest&&... rest)
 
 // ---- Messages -----------------------------------------------------------------------------------
 
-// Queues a mission message from a ship; built-in messages belong to the engine's own senders.
-bool send_mission_message(lua_State* L, ship* sender, int message, float delay, const enum_h* priority)
-{
-	if (message < 0 || message >= Num_messages) {
-		return false;
-	}
-	if (message < Num_builtin_messages) {
-		os::dialogs::LuaError(L, "Cannot send built-in messages!");
-		return false;
-	}
-	if (delay < 0.0f) {
-		os::dialogs::LuaError(L, "Invalid negative delay of %f!", delay);
-		return false;
-	}
-	int level = MESSAGE_PRIORITY_NORMAL;
-	if (priority != nullptr) {
-		switch (priority->index) {
-		case LE_MESSAGE_PRIORITY_LOW:
-			level = MESSAGE_PRIORITY_LOW;
-			break;
-		case LE_MESSAGE_PRIORITY_NORMAL:
-			level = MESSAGE_PRIORITY_NORMAL;
-			break;
-		case LE_MESSAGE_PRIORITY_HIGH:
-			level = MESSAGE_PRIORITY_HIGH;
-			break;
-		default:
-			os::dialogs::LuaError(L, "Invalid enumeration used! Must be one of MESSAGE_PRIORITY_*.");
-			return false;
-		}
-	}
-	message_send_unique(Messages[message].name, sender, MESSAGE_SOURCE_SHIP, level, 0,
-	                    static_cast<int>(delay * 1000.0f), -1);
-	return true;
-}
-
 int ship_sendMessage(lua_State* L)
 {
 	object_h* h = nullptr;
@@ -81,7 +46,7 @@ int ship_sendMessage(lua_State* L)
 	if (sp == nullptr) {
 		return ade_set_args(L, "b", false);
 	}
-	return ade_set_args(L, "b", send_mission_message(L, sp, message, delay, priority));
+	return ade_set_args(L, "b", script_send_mission_message(L, MESSAGE_SOURCE_SHIP, sp, message, delay, priority));
 }
 const ade_func l_Ship_sendMessage("sendMessage", ship_sendMessage, *get_l_Ship(),
                                   "message message, [number delay=0.0, enumeration priority = MESSAGE_PRIORITY_NORMAL "
