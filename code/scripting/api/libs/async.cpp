@@ -9,6 +9,7 @@
 #include "scripting/api/LuaCoroutineRunner.h"
 #include "scripting/api/LuaExecutionContext.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaThread.h"
 #include "vantor2/vantor2.h"
@@ -22,11 +23,6 @@ const ade_lib l_Async("Async", nullptr, "async", "Support library for asynchrono
 const ade_lib l_Async_Context("context", &l_Async, nullptr, "Support library for creating execution contexts.");
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 bool on_main_thread(lua_State* L)
 {

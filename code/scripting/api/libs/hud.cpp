@@ -16,6 +16,7 @@
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 
@@ -34,11 +35,6 @@ const ade_lib* get_l_HUD()
 const ade_lib& l_HUD = *get_l_HUD();
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 constexpr int Hud_object_scripting = 56;
 

@@ -3,6 +3,7 @@
 
 #include "scripting/api/libs/mission.h"
 
+#include "scripting/api/objs/member_args.h"
 #include "ship/ship.h"
 
 #include "gamesnd/eventmusic.h"
@@ -22,11 +23,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 bool mission_flag(Mission::Mission_Flags flag)
 {

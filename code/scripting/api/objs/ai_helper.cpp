@@ -4,6 +4,7 @@
 
 #include "ai/ai.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "scripting/scripting.h"
 
@@ -22,11 +23,6 @@ luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp)
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 int ai_helper_Ship(lua_State* L)
 {

@@ -5,6 +5,7 @@
 
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "starfield/starfield.h"
 
 #include <lua.hpp>
@@ -21,11 +22,6 @@ bool background_el_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 const ade_obj<background_el_h>& bg_type()
 {

@@ -6,6 +6,7 @@
 #include "executor/executor.h"
 #include "iff_defs/iff_defs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "scripting/render_hooks.h"
 #include "ship/ship.h"
@@ -68,11 +69,6 @@ bool beam_vanish(object* objp)
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 template <typename... Rest>
 beam* beam_args(lua_State* L, const char* fmt, int* n, object_h** h, Rest&&... rest)

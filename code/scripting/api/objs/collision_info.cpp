@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "object/object.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 
 #include <lua.hpp>
 
@@ -13,11 +14,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The record of a valid collision_info argument, or null.
 mc_info* record_arg(lua_State* L)

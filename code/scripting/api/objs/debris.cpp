@@ -3,6 +3,7 @@
 #include "debris/debris.h"
 #include "model/model.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 
@@ -14,11 +15,6 @@ namespace api {
 namespace {
 
 using Debris_Flags::Debris_Flags;
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 debris* debris_of(const object* objp)
 {

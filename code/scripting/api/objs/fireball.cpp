@@ -3,6 +3,7 @@
 #include "fireball/fireballs.h"
 #include "scripting/api/objs/beam.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 
 #include <lua.hpp>
@@ -11,11 +12,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 fireball* fireball_of(const object* objp)
 {

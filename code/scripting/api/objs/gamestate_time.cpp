@@ -3,6 +3,7 @@
 #include "gamesequence/gamesequence.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/lua/LuaException.h"
 #include "tracing/tracing.h"
 
@@ -25,11 +26,6 @@ bool gamestate_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 int gameevent_name(lua_State* L)
 {

@@ -10,6 +10,7 @@
 #include "localization/localize.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 
 #include <lua.hpp>
 
@@ -39,11 +40,6 @@ HudGauge* gauge_config_h::getGauge() const
 namespace {
 
 constexpr const char* Read_only = "This property is read only.";
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 void refuse_assignment(lua_State* L)
 {

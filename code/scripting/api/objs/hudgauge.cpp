@@ -11,6 +11,7 @@
 #include "hud/hudscripting.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 
 #include <lua.hpp>
 
@@ -25,11 +26,6 @@ int hud_gauge_level_alpha()
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 bool hudgauge_validator(const void* v)
 {

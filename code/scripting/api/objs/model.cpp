@@ -5,6 +5,7 @@
 #include "model/modelcollide_internal.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 
 #include <lua.hpp>
 
@@ -79,11 +80,6 @@ bool submodel_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 polymodel* model_arg(lua_State* L, const ade_obj<model_h>& type)
 {

@@ -1,6 +1,7 @@
 // The "model_instance", "submodel_instance", "modelinstancetextures" and "submodel_instances"
 // script types.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/modelinstance.h"
 
 #include "bmpman/bmpman.h"
@@ -116,11 +117,6 @@ int submodelinstance_h::GetSubmodelIndex() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The object an instance belongs to, or null.
 const object* owner_of(const polymodel_instance* pmi)

@@ -1,6 +1,7 @@
 // The "thrusters", "thrusterbank", "glowpointbanks", "glowpointbank", "glowpoint", "eyepoints",
 // "dockingbays" and "dockingbay" script types.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/modelparts.h"
 
 #include "math/vecmat.h"
@@ -78,11 +79,6 @@ luacpp::LuaValue dockingbay_value(lua_State* L, int model_num, int dock_id)
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The element at key n (counted from 1) of a collection of count elements, or -1.
 int element_index(int key, int count)

@@ -1,5 +1,6 @@
 // The "object" script type, the base of every handle to a live world object.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 
 #include "asteroid/asteroid.h"
@@ -63,11 +64,6 @@ void object_h_deserialize(lua_State*, const ade_table_entry&, char* data_ptr, ub
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The object a member was called on, or null when the arguments could not be read (n is then
 // 0) or the handle is stale.

@@ -1,6 +1,7 @@
 // The "order" and "shiporders" script types: a ship's AI goals seen, retargeted and removed by
 // scripts.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/order.h"
 
 #include "ai/ai.h"
@@ -66,11 +67,6 @@ bool order_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 order_h* order_args_valid(order_h* h)
 {

@@ -1,5 +1,6 @@
 // The "particle" script type: one persistent particle, read and changed through a weak reference.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/particle.h"
 
 #include "object/object.h"
@@ -12,11 +13,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // Vector properties: an assignment without a value stores the null vector.
 template <vec3d particle::particle::*Field>

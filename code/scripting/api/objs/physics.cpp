@@ -1,5 +1,6 @@
 // The "physics" script type: a live object's flight-physics record.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/physics.h"
 
 #include "mod_table/mod_table.h"
@@ -24,11 +25,6 @@ bool physics_info_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 physics_info* physics_args(lua_State* L, physics_info_h** h)
 {

@@ -1,5 +1,6 @@
 // The "prop" script type: one live prop, its name, class and texture replacements.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/prop.h"
 
 #include "model/model.h"
@@ -27,11 +28,6 @@ luacpp::LuaValue prop_handle_value(lua_State* L, const object* objp)
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 prop* prop_of(const object* objp)
 {

@@ -2,6 +2,7 @@
 
 #include "object/objectshield.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 
 #include <lua.hpp>
@@ -12,11 +13,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 int shields_len(lua_State* L)
 {

@@ -5,6 +5,7 @@
 #include "model/model.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 
@@ -21,12 +22,6 @@ namespace {
 
 using animation::ModelAnimationSet;
 using animation::ModelAnimationTriggerType;
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
 
 template <typename... Rest>
 ship* ship_args(lua_State* L, const char* fmt, Rest&&... rest)

@@ -6,6 +6,7 @@
 #include "model/model.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "scripting/lua/LuaException.h"
 #include "scripting/lua/LuaTable.h"
@@ -28,12 +29,6 @@ constexpr int DEFAULT_ARC_DEPTH = 4;
 constexpr int MAX_ARC_DEPTH = 10;
 // A script adding arcs every frame must not grow a ship's list without end.
 constexpr size_t MAX_ARCS_PER_SHIP = 64;
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
 
 ubyte arc_depth(int depth)
 {

@@ -5,6 +5,7 @@
 #include "io/timer.h"
 #include "object/object.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 
@@ -16,21 +17,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
-
-template <typename... Rest>
-ship* ship_args(lua_State* L, const char* fmt, object_h** h, Rest&&... rest)
-{
-	if (!ade_get_args(L, fmt, l_Ship.GetPtr(h), std::forward<Rest>(rest)...)) {
-		return nullptr;
-	}
-	return ship_of(**h);
-}
 
 int ship_kill(lua_State* L)
 {

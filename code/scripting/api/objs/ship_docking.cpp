@@ -7,6 +7,7 @@
 #include "object/objectdock.h"
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 #include "ship/ship_queries.h"
@@ -19,12 +20,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
 
 ship* ship_arg(lua_State* L, object_h** h)
 {

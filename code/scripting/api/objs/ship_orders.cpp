@@ -13,6 +13,7 @@
 #include "osapi/dialogs.h"
 #include "parse/parselo.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "scripting/api/objs/order.h"
 #include "ship/ship.h"
@@ -26,26 +27,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
-
-template <typename... Rest>
-ship* ship_args(lua_State* L, const char* fmt, object_h** h, Rest&&... rest)
-{
-	if (!ade_get_args(L, fmt, l_Ship.GetPtr(h), std::forward<Rest>(rest)...)) {
-		return nullptr;
-	}
-	return ship_of(**h);
-}
 
 // ---- Orders and guarding ------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "object/object.h"
 #include "object/objectdock.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 #include "ship/shipfx.h"
@@ -13,12 +14,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-ship* ship_of(const object_h& h)
-{
-	const object* objp = object_of(h);
-	return objp != nullptr && objp->type == OBJ_SHIP && objp->instance >= 0 ? &Ships[objp->instance] : nullptr;
-}
 
 ship* ship_arg(lua_State* L, object_h** h)
 {

@@ -1,6 +1,7 @@
 // The "weaponbanktype" and "weaponbank" script types: weapon classes, ammunition, arming and burst
 // state of the banks of a ship or a turret.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/shipbank.h"
 
 #include "io/timer.h"
@@ -80,11 +81,6 @@ bool ship_bank_h::isValid() const
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // ---- weaponbanktype -----------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The "subsystem" script type: identity, damage and geometry of one live subsystem of a ship.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/subsystem.h"
 
 #include "hud/hudtarget.h"
@@ -103,11 +104,6 @@ void subsystem_deserialize(lua_State*, const ade_table_entry&, char* data_ptr, u
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The handle of a member's call, or null when it cannot be read or no longer names a live subsystem.
 template <typename... Rest>

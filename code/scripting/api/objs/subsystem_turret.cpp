@@ -9,6 +9,7 @@
 #include "osapi/dialogs.h"
 #include "parse/sexp_scene.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "scripting/api/objs/shipbank.h"
 #include "scripting/api/objs/subsystem.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr int Turret_bank_count = MAX_SHIP_PRIMARY_BANKS + MAX_SHIP_SECONDARY_BANKS;
 constexpr int Max_delay_ms = 0x1fffffff;
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 template <typename... Rest>
 ship_subsys_h* turret_args(lua_State* L, const char* fmt, Rest&&... rest)

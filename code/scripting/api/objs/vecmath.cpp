@@ -1,3 +1,4 @@
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/vecmath.h"
 
 #include "osapi/dialogs.h"
@@ -125,11 +126,6 @@ void orientation_deserialize(lua_State*, const ade_table_entry&, char* data_ptr,
 // ---- Orientation ----------------------------------------------------------------------------------
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 int set_vector(lua_State* L, const vec3d& v)
 {

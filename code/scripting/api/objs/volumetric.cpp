@@ -1,6 +1,7 @@
 // The "volumetric_nebula" script type. Writes go through the nebula's run-time parameter entry,
 // which clamps and stores them; the volume built at mission start is not rebuilt.
 
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/volumetric.h"
 
 #include "mission/missionparse.h"
@@ -58,11 +59,6 @@ void volumetric_deserialize(lua_State*, const ade_table_entry&, char* data_ptr, 
 }
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 const ade_obj<volumetric_h>& vol_type()
 {

@@ -5,6 +5,7 @@
 #include "model/animation/modelanimation.h"
 #include "model/model.h"
 #include "scripting/api/objs/declared_types.h"
+#include "scripting/api/objs/member_args.h"
 #include "scripting/api/objs/object.h"
 #include "ship/ship.h"
 #include "weapon/weapon.h"
@@ -15,11 +16,6 @@ namespace scripting {
 namespace api {
 
 namespace {
-
-bool is_assignment(lua_State* L)
-{
-	return lua_toboolean(L, lua_upvalueindex(2)) != 0;
-}
 
 // The weapon record of a live weapon object, or null.
 weapon* weapon_of(const object_h& h)
