@@ -92,6 +92,9 @@ struct scene {
 	int h = Shot_h;
 	// The run's copy of the demo leaves out the opening camera pass.
 	bool without_pass = false;
+	const char* mission = "demo-01";
+	// A line the run must log, or nullptr.
+	const char* logged = nullptr;
 };
 const scene Wing_view = {"demo-01",
                          "   ( set-camera )\n"
@@ -116,15 +119,28 @@ const scene Death_view = {"demo-01-death",
                           "   ( set-camera-target \"Beta 1\" )\n"
                           "   ( set-camera-fov 8 )\n",
                           {14.4f}};
+// demo-02's cruiser blown up at the start, seen from above its bow as its scripted burst of fire
+// spreads out of the wreck.
+const scene Burst_view = {"demo-02-burst",
+                          "   ( set-camera )\n"
+                          "   ( set-camera-position 0 150 -250 )\n"
+                          "   ( set-camera-target \"Resolute\" )\n"
+                          "   ( self-destruct \"Resolute\" )\n",
+                          {0.5f},
+                          Shot_w,
+                          Shot_h,
+                          false,
+                          "demo-02",
+                          "DEMO: particle burst at Resolute's death, 8 fire particles on the wreck"};
 
 // The share of the player's view that must be lit. The player flies with the wing, so the view may
 // face away from the sun, the nebula and the planet, but the star field and the ships still cover
 // about 3 %; a frame that draws nothing of the scene lights well under 0.5 %.
 constexpr double Lit_floor = 0.01;
 
-void set_the_camera(const fs::path& root, const char* actions)
+void set_the_camera(const fs::path& root, const char* mission, const char* actions)
 {
-	replace_in(root / "data/missions/demo-01.vt2", "#Events\n\n",
+	replace_in(root / "data/missions" / (std::string(mission) + ".vt2"), "#Events\n\n",
 	           std::string("#Events\n\n"
 	                       "$Formula: ( when\n"
 	                       "   ( true )\n") +
@@ -150,7 +166,7 @@ std::vector<fs::path> shoot(const scene& view, const fs::path& out,
 	if (child == 0) {
 		DemoRun demo([&](const fs::path& root) {
 			if (view.camera != nullptr) {
-				set_the_camera(root, view.camera);
+				set_the_camera(root, view.mission, view.camera);
 			}
 			if (view.without_pass) {
 				replace_in(root / "data/tables/demo-sct.tbm", "$On Gameplay Start: [ demo_camera_pass_start(hv.Player) ]\n",
@@ -163,14 +179,18 @@ std::vector<fs::path> shoot(const scene& view, const fs::path& out,
 		demo.full_renderer = true;
 		demo.screenshots_at = view.times;
 		const run_result r =
-		    demo.play({"-start_mission", "demo-01", "-window", "-res", std::to_string(view.w) + "x" + std::to_string(view.h)});
+		    demo.play({"-start_mission", view.mission, "-window", "-res", std::to_string(view.w) + "x" + std::to_string(view.h)});
 		for (size_t i = 0; i < r.screenshots.size(); ++i) {
 			fs::copy_file(r.screenshots[i], out / shot_name(view, i), fs::copy_options::overwrite_existing);
 		}
 		for (const auto& w : r.warnings) {
 			fprintf(stderr, "warning: %s\n", w.c_str());
 		}
-		_exit(r.code == 0 && !r.forced_quit && (may_warn || r.warnings.empty()) ? 0 : 1);
+		const bool logged = view.logged == nullptr || DemoRun::has(r, view.logged);
+		if (!logged) {
+			fprintf(stderr, "the run never logged \"%s\"\n", view.logged);
+		}
+		_exit(r.code == 0 && !r.forced_quit && (may_warn || r.warnings.empty()) && logged ? 0 : 1);
 	}
 	int status = -1;
 	waitpid(child, &status, 0);
@@ -243,6 +263,11 @@ TEST(DemoImageTest, DemoOnesFirstDeathMatchesItsReferences)
 TEST(DemoImageTest, DemoOnesFirstFightMatchesItsReferences)
 {
 	check_against_references(Fight_view, nullptr);
+}
+
+TEST(DemoImageTest, DemoTwosCruiserDeathThrowsItsScriptedBurst)
+{
+	check_against_references(Burst_view, nullptr);
 }
 
 // The bound is tight enough to see each part of the scene go missing.

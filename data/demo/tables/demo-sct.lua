@@ -54,23 +54,25 @@ function demo_escort_guard(ship, cruiser)
 	end
 end
 
--- Fire spraying from where the cruiser was, and a ring of fire particles that stays with its
--- wreck; returns the number of ring particles made.
+-- Fire spraying out of the cruiser past its hull, and a ring of fire just outside the hull that
+-- stays with the wreck; returns the number of ring particles made. Sizes follow the ship's, so the
+-- burst shows around a hull of any size.
 function demo_cruiser_burst(ship)
 	if ship == nil or not ship:isValid() then
 		return 0
 	end
 	local zero = ba.createVector(0, 0, 0)
+	local r = ship.Radius
 	for i = 1, 12 do
 		local a = i * math.pi / 6
-		local out = ba.createVector(math.cos(a) * 40, math.sin(a * 2) * 15, math.sin(a) * 40)
-		gr.createParticle(ship.Position, out, 2, 25, i % 2 == 0 and PARTICLE_FIRE or PARTICLE_SMOKE)
+		local out = ba.createVector(math.cos(a) * r, math.sin(a * 2) * r * 0.4, math.sin(a) * r)
+		gr.createParticle(ship.Position, out, 2, r * 0.2, i % 2 == 0 and PARTICLE_FIRE or PARTICLE_SMOKE)
 	end
 	local ring = 0
 	for i = 1, 8 do
 		local a = i * math.pi / 4
-		local offset = ba.createVector(math.cos(a) * ship.Radius * 0.5, 0, math.sin(a) * ship.Radius * 0.5)
-		if gr.createPersistentParticle(offset, zero, 2, 15, PARTICLE_FIRE, -1, false, nil, ship) then
+		local offset = ba.createVector(math.cos(a) * r * 1.05, 0, math.sin(a) * r * 1.05)
+		if gr.createPersistentParticle(offset, zero, 2, r * 0.12, PARTICLE_FIRE, -1, false, nil, ship) then
 			ring = ring + 1
 		end
 	end
