@@ -309,7 +309,6 @@ bool script_state::CreateLuaState()
 			manager->getEntry(i).SetTable(L, LUA_GLOBALSINDEX, LUA_GLOBALSINDEX);
 		}
 	}
-	scripting::api::open_least_globals(L);
 
 	mprintf(("ADE: Initializing enumeration constants...\n"));
 	push_enumerations(L);

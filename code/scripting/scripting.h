@@ -272,7 +272,7 @@ ConditionalType scripting_string_to_condition(const char* condition);
 int cache_condition(ConditionalType type, const TQX_string& value);
 bool global_condition_valid(const script_condition& condition);
 
-// ---- Script values of engine handles (least until the script API lands) -------------------------
+// ---- Script values of engine handles ------------------------------------------------------------
 namespace scripting {
 // A "ship" handle on the object; null gives an empty handle.
 luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
@@ -280,9 +280,6 @@ luacpp::LuaValue ship_handle_value(lua_State* L, const object* objp);
 luacpp::LuaValue ai_helper_handle_value(lua_State* L, const object* objp);
 // An "oswpt" value: a copy of the reference record.
 luacpp::LuaValue oswpt_value(lua_State* L, const object_ship_wing_point_team& oswpt);
-// A handle of a library kind ("wing", "team", "message", "shipclass", ...) on a table index; a
-// negative index is an empty handle (fields Kind, Index, Name; isValid()).
-luacpp::LuaValue index_handle_value(lua_State* L, const char* kind, int index, const TQX_string& name = "");
 // A "prop" or "waypoint" handle on a world object, for any other kind the handle its object's
 // type gives; null gives an empty handle. Valid while the object lives.
 luacpp::LuaValue object_handle_value(lua_State* L, const char* kind, const object* objp);

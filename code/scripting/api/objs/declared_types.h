@@ -196,9 +196,5 @@ namespace api {
 VT2_SCRIPT_OBJECT_TYPES(VT2_DECLARE_SCRIPT_TYPE)
 #undef VT2_DECLARE_SCRIPT_TYPE
 
-// The globals made beside the registry while its script libraries are least (the mission
-// library's operator tables).
-void open_least_globals(lua_State* L);
-
 } // namespace api
 } // namespace scripting

@@ -5,6 +5,8 @@
 #include "osapi/dialogs.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/net_bounds.h"
+#include "scripting/lua/LuaConvert.h"
+#include "scripting/scripting.h"
 
 #include <lua.hpp>
 
@@ -708,4 +710,27 @@ const ade_virtvar l_Enum_Value("Value", enum_Value, *get_l_Enum(), "enumeration"
 } // namespace
 
 } // namespace api
+} // namespace scripting
+
+namespace scripting {
+
+bool enum_handle_value(const luacpp::LuaValue& value, int* index, bool* valid)
+{
+	lua_State* L = value.getLuaState();
+	if (L == nullptr || value.getValueType() != luacpp::ValueType::USERDATA) {
+		return false;
+	}
+	value.pushValue(L);
+	const bool is_enum = luacpp::convert::ade_odata_is_userdata_type(L, -1, api::l_Enum);
+	if (!is_enum) {
+		lua_pop(L, 1);
+		return false;
+	}
+	const auto* e = static_cast<const api::enum_h*>(lua_touserdata(L, -1));
+	lua_pop(L, 1);
+	*index = e->index;
+	*valid = e->isValid() && e->index != api::ENUM_COMBINATION;
+	return true;
+}
+
 } // namespace scripting
