@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "osapi/dialogs.h"
+#include "scripting/api/objs/class_draw.h"
 #include "scripting/api/objs/declared_types.h"
 #include "ship/ship.h"
 #include "utils/checks.h"
@@ -194,16 +195,9 @@ int sc_renderSelectModel(lua_State* L)
 	if (!class_valid(idx)) {
 		return ade_set_args(L, "b", false);
 	}
-	if (effect == 0 || effect > 2) {
-		os::dialogs::LuaError(L, "Valid effect values are 1 or 2, got %i", effect);
-		return ade_set_args(L, "b", false);
-	}
-	if (restart) {
-		anim_timer_start = timer_get_milliseconds();
-	}
 	ship_info& sip = Ship_info[static_cast<size_t>(idx)];
-	if (effect == -1) {
-		effect = sip.selection_effect;
+	if (!select_effect_of(L, effect, sip.selection_effect, restart, &effect)) {
+		return ade_set_args(L, "b", false);
 	}
 	const int model_num = class_model(sip);
 	if (model_num < 0) {
@@ -227,12 +221,7 @@ int sc_renderSelectModel(lua_State* L)
 		}
 		render_info.set_replacement_textures(std::move(textures));
 	}
-	select_effect_params params;
-	params.effect = effect;
-	params.vt2_grid_color = sip.vt2_effect_grid_color;
-	params.vt2_scanline_color = sip.vt2_effect_scanline_color;
-	params.vt2_grid_density = sip.vt2_effect_grid_density;
-	params.vt2_wireframe_color = sip.vt2_effect_wireframe_color;
+	const select_effect_params params = select_effect_params_of(sip, effect);
 	draw_model_rotating(&render_info, idx, model_num, x, y, width, height, &Ship_select_rotation, &sip.closeup_pos,
 	                    sip.closeup_zoom * zoom, select_revolution_time(sip), MR_AUTOCENTER | MR_NO_FOG,
 	                    GR_RESIZE_NONE, params);

@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "model/modelrender.h"
 #include "osapi/dialogs.h"
+#include "scripting/api/objs/class_draw.h"
 #include "scripting/api/objs/declared_types.h"
 #include "utils/checks.h"
 #include "weapon/weapon.h"
@@ -113,16 +114,9 @@ int wc_renderSelectModel(lua_State* L)
 	if (!class_valid(idx)) {
 		return ade_set_args(L, "b", false);
 	}
-	if (effect == 0 || effect > 2) {
-		os::dialogs::LuaError(L, "Valid effect values are 1 or 2, got %i", effect);
-		return ade_set_args(L, "b", false);
-	}
-	if (restart) {
-		anim_timer_start = timer_get_milliseconds();
-	}
 	weapon_info& wip = Weapon_info[static_cast<size_t>(idx)];
-	if (effect == -1) {
-		effect = wip.selection_effect;
+	if (!select_effect_of(L, effect, wip.selection_effect, restart, &effect)) {
+		return ade_set_args(L, "b", false);
 	}
 	int model_num = -1;
 	if (VALID_FNAME(wip.tech_model)) {
@@ -136,12 +130,7 @@ int wc_renderSelectModel(lua_State* L)
 		return ade_set_args(L, "b", false);
 	}
 	model_render_params render_info;
-	select_effect_params params;
-	params.effect = effect;
-	params.vt2_grid_color = wip.vt2_effect_grid_color;
-	params.vt2_scanline_color = wip.vt2_effect_scanline_color;
-	params.vt2_grid_density = wip.vt2_effect_grid_density;
-	params.vt2_wireframe_color = wip.vt2_effect_wireframe_color;
+	const select_effect_params params = select_effect_params_of(wip, effect);
 	draw_model_rotating(&render_info, -1, model_num, x, y, width, height, &Weapon_select_rotation, &wip.closeup_pos,
 	                    wip.closeup_zoom * zoom, 5.2f, MR_AUTOCENTER | PREVIEW_FLAG_WEAPON | MR_NO_FOG, GR_RESIZE_NONE,
 	                    params);
