@@ -4,10 +4,13 @@
 // effect's colours from the class record.
 
 #include "io/timer.h"
+#include "math/vecmat.h"
 #include "missionui/missionscreencommon.h"
 #include "osapi/dialogs.h"
 
 #include <lua.hpp>
+
+#include <algorithm>
 
 namespace scripting {
 namespace api {
@@ -38,6 +41,22 @@ select_effect_params select_effect_params_of(const ClassInfo& info, int effect)
 	params.vt2_grid_density = info.vt2_effect_grid_density;
 	params.vt2_wireframe_color = info.vt2_effect_wireframe_color;
 	return params;
+}
+
+// The tech-room orientation of a class model turned by heading, pitch and bank given in percent
+// of a full turn (each held to 0..100), from the tech room's starting tilt.
+inline matrix tech_orientation(float heading, float pitch, float bank)
+{
+	constexpr float full_turn = 6.2831855f;
+	heading = std::clamp(heading, 0.0f, 100.0f);
+	pitch = std::clamp(pitch, 0.0f, 100.0f);
+	bank = std::clamp(bank, 0.0f, 100.0f);
+	const angles start = {-0.6f, 0.0f, 0.0f};
+	matrix orient;
+	vm_angles_2_matrix(&orient, &start);
+	const angles turn = {pitch * 0.01f * full_turn, bank * 0.01f * full_turn, heading * 0.01f * full_turn};
+	vm_rotate_matrix_by_angles(&orient, &turn);
+	return orient;
 }
 
 } // namespace api

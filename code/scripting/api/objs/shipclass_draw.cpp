@@ -30,8 +30,6 @@ namespace {
 float Ship_select_rotation = 0.0f;
 float Ship_overhead_rotation = 0.0f;
 
-constexpr float Full_turn = 6.2831855f;
-
 bool class_valid(int idx)
 {
 	return idx >= 0 && static_cast<size_t>(idx) < Ship_info.size();
@@ -101,14 +99,7 @@ int sc_renderTechModel(lua_State* L)
 	if (!class_valid(idx) || x2 < x1 || y2 < y1) {
 		return ade_set_args(L, "b", false);
 	}
-	heading = std::clamp(heading, 0.0f, 100.0f);
-	pitch = std::clamp(pitch, 0.0f, 100.0f);
-	bank = std::clamp(bank, 0.0f, 100.0f);
-	const angles start = {-0.6f, 0.0f, 0.0f};
-	matrix orient;
-	vm_angles_2_matrix(&orient, &start);
-	const angles turn = {pitch * 0.01f * Full_turn, bank * 0.01f * Full_turn, heading * 0.01f * Full_turn};
-	vm_rotate_matrix_by_angles(&orient, &turn);
+	const matrix orient = tech_orientation(heading, pitch, bank);
 	const ship_info& sip = Ship_info[static_cast<size_t>(idx)];
 	TQX_vector<TQX_string> names;
 	if (!destroyed_list(L, destroyed, names)) {

@@ -24,8 +24,6 @@ namespace {
 // Turned by every select drawing of any weapon class, apart from the ship classes' own.
 float Weapon_select_rotation = 0.0f;
 
-constexpr float Full_turn = 6.2831855f;
-
 bool class_valid(int idx)
 {
 	return idx >= 0 && static_cast<size_t>(idx) < Weapon_info.size();
@@ -56,14 +54,7 @@ int wc_renderTechModel(lua_State* L)
 	if (!class_valid(idx) || x2 < x1 || y2 < y1) {
 		return ade_set_args(L, "b", false);
 	}
-	heading = std::clamp(heading, 0.0f, 100.0f);
-	pitch = std::clamp(pitch, 0.0f, 100.0f);
-	bank = std::clamp(bank, 0.0f, 100.0f);
-	const angles start = {-0.6f, 0.0f, 0.0f};
-	matrix orient;
-	vm_angles_2_matrix(&orient, &start);
-	const angles turn = {pitch * 0.01f * Full_turn, bank * 0.01f * Full_turn, heading * 0.01f * Full_turn};
-	vm_rotate_matrix_by_angles(&orient, &turn);
+	const matrix orient = tech_orientation(heading, pitch, bank);
 	return ade_set_args(L, "b", draw_tech(idx, x1, y1, x2, y2, zoom, lighting, orient));
 }
 const ade_func l_Weaponclass_renderTechModel("renderTechModel", wc_renderTechModel, *get_l_Weaponclass(),
