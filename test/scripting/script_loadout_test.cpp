@@ -5,6 +5,7 @@
 #include "missionui/loadout_mission_fixture.h"
 
 #include "gamesequence/gamesequence.h"
+#include "globalincs/least_calls.h"
 #include "mod_table/mod_table.h"
 #include "vantor2/vantor2.h"
 #include "scripting/ade_api.h"
@@ -172,6 +173,21 @@ TEST_F(ScriptLoadoutTest, SavedLoadoutBelongsToItsMissionAndWaitsForTheBriefing)
 	EXPECT_STREQ(Player_loadout.filename, "alpha.vt2");
 	EXPECT_EQ(Player_loadout.unit_data[1].ship_class, DART);
 	Game_current_mission_filename[0] = '\0';
+}
+
+TEST_F(ScriptLoadoutTest, ShipDropsGoToTeamSelectionOnlyWithALoadout)
+{
+	std::vector<std::string> calls;
+	least_calls::record(&calls);
+	run("ui.ShipWepSelect.sendShipRequestPacket(2, 0, 0, 1, 2)");
+	run("ui.ShipWepSelect.resetSelect(); ui.ShipWepSelect.sendWeaponRequestPacket(0, 1, 1, 0, 1)");
+	EXPECT_TRUE(calls.empty()) << "no loadout yet";
+	open();
+	// Indexes from 1 become indexes from 0, 0 becoming none; the local player asks.
+	run("sws.sendShipRequestPacket(2, 0, 0, 1, 2)");
+	least_calls::record(nullptr);
+	ASSERT_EQ(calls.size(), 1u);
+	EXPECT_EQ(calls[0], "multi_ts_drop 2 0 -1 0 1 -1");
 }
 
 TEST_F(ScriptLoadoutTest, EmptiedBanksOfThePlayerRefuseTheScriptsCommit)

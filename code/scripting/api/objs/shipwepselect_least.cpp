@@ -16,9 +16,10 @@ bool multi_ts_is_player_allowed_in_slot(int)
 {
 	return false;
 }
-void multi_ts_drop(int, int, int, int, int, int)
+void multi_ts_drop(int from_type, int to_type, int from_index, int to_index, int ship_class, int player_index)
 {
-	LEAST_CALL();
+	least_calls::notef("multi_ts_drop %d %d %d %d %d %d", from_type, to_type, from_index, to_index, ship_class,
+	                   player_index);
 }
 
 } // namespace api
