@@ -134,3 +134,11 @@ local w3d, weffect = sws.get3dWeaponChoices()
 expect_eq(weffect, 2)
 local oh3d, style = sws.get3dOverheadChoices()
 expect_eq(style, 0, "top view by default")
+
+-- The extremes of an index name nothing, wherever they go.
+local lowest = -2147483648
+expect_eq(sws.Loadout_Ships[lowest]:isValid(), false)
+expect_eq(ui.MissionHotkeys.Hotkeys_List[lowest]:isValid(), false)
+sws.sendWeaponRequestPacket(lowest, lowest, lowest, lowest, lowest)
+sws.sendShipRequestPacket(0, 0, lowest, lowest, lowest)
+expect_eq(ship.Weapons[1], pulse, "a drop of nothing changes nothing")

@@ -69,7 +69,7 @@ int list_index(lua_State* L, const ade_obj<Handle>& type)
 	if (!ade_get_args(L, "*i", &index)) {
 		return ade_set_error(L, "o", type.Set(Handle()));
 	}
-	const Handle h(index - 1);
+	const Handle h(index > 0 ? index - 1 : -1);
 	if (!h.isValid()) {
 		return ade_set_error(L, "o", type.Set(Handle()));
 	}

@@ -64,6 +64,12 @@ bool multiplayer()
 	return (Game_mode & GM_MULTIPLAYER) != 0;
 }
 
+// A script's index from 1 as the engine's from 0; 0 and below, as -1, name nothing.
+int from_script_index(int i)
+{
+	return i > 0 ? i - 1 : -1;
+}
+
 bool loadout_data_ready()
 {
 	return Wss_slots != nullptr && Ss_wings != nullptr && Ss_pool != nullptr && Wl_pool != nullptr;
@@ -164,7 +170,8 @@ int l_UserInterface_ShipWepSelect_sendShipRequestPacket_f(lua_State* L)
 	if (!ade_get_args(L, "iiiii", &from_type, &to_type, &from_slot, &to_slot, &ship_class) || !loadout_data_ready()) {
 		return 0;
 	}
-	multi_ts_drop(from_type, to_type, from_slot - 1, to_slot - 1, ship_class - 1, -1);
+	multi_ts_drop(from_type, to_type, from_script_index(from_slot), from_script_index(to_slot),
+	              from_script_index(ship_class), -1);
 	return 0;
 }
 const ade_func l_UserInterface_ShipWepSelect_sendShipRequestPacket(
@@ -180,7 +187,8 @@ int l_UserInterface_ShipWepSelect_sendWeaponRequestPacket_f(lua_State* L)
 	if (!ade_get_args(L, "iiiii", &from_bank, &to_bank, &from_pool, &to_pool, &ship_slot) || !loadout_data_ready()) {
 		return 0;
 	}
-	wl_drop(from_bank - 1, from_pool - 1, to_bank - 1, to_pool - 1, ship_slot - 1, -1, false);
+	wl_drop(from_script_index(from_bank), from_script_index(from_pool), from_script_index(to_bank),
+	        from_script_index(to_pool), from_script_index(ship_slot), -1, false);
 	return 0;
 }
 const ade_func l_UserInterface_ShipWepSelect_sendWeaponRequestPacket(
@@ -278,7 +286,7 @@ int l_Loadout_Ships___indexer_f(lua_State* L)
 	if (!ade_get_args(L, "*i", &index)) {
 		return 0;
 	}
-	return ade_set_args(L, "o", l_Loadout_Ship.Set(index - 1));
+	return ade_set_args(L, "o", l_Loadout_Ship.Set(from_script_index(index)));
 }
 const ade_indexer l_Loadout_Ships___indexer(l_Loadout_Ships___indexer_f, l_Loadout_Ships, {"number Index"},
                                             "The loadout slot at an index from 1 (1-4 the first wing, 5-8 the "

@@ -334,7 +334,7 @@ int weapon_index(lua_State* L)
 	const ship_info* sip = class_of(*unit);
 	const bank_kind kind = kind_of_bank(sip, bank);
 	const int b = bank - 1;
-	const int w = weapon - 1;
+	const int w = weapon > 0 ? weapon - 1 : -1;
 	if (is_assignment(L)) {
 		if (multiplayer()) {
 			os::dialogs::LuaError(L, Multi_refusal);
@@ -389,7 +389,7 @@ int ship_ShipClassIndex(lua_State* L)
 			os::dialogs::LuaError(L, Multi_refusal);
 			return 0;
 		}
-		const int c = n - 1;
+		const int c = n > 0 ? n - 1 : -1;
 		if (c < 0) {
 			unit.ship_class = -1;
 		} else if (static_cast<size_t>(c) < Ship_info.size()) {
