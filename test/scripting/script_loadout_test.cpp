@@ -161,7 +161,7 @@ TEST_F(ScriptLoadoutTest, AStartingWingWithoutMissionWingNamesNothing)
 	EXPECT_EQ(str("sws.Loadout_Wings[4]"), "nil");
 }
 
-TEST_F(ScriptLoadoutTest, SavedLoadoutBelongsToItsMissionAndWaitsForTheBriefing)
+TEST_F(ScriptLoadoutTest, SavedLoadoutBelongsToItsMissionAndComesBackForIt)
 {
 	open();
 	strcpy(Game_current_mission_filename, "alpha.vt2");
@@ -172,6 +172,13 @@ TEST_F(ScriptLoadoutTest, SavedLoadoutBelongsToItsMissionAndWaitsForTheBriefing)
 	Common_select_inited = 0;
 	EXPECT_STREQ(Player_loadout.filename, "alpha.vt2");
 	EXPECT_EQ(Player_loadout.unit_data[1].ship_class, DART);
+
+	// Set up again for the same mission, the saved loadout comes back; for another, it does not.
+	run("sws.initSelect()");
+	EXPECT_EQ(Wss_slots[1].ship_class, DART);
+	strcpy(Game_current_mission_filename, "beta.vt2");
+	run("sws.initSelect()");
+	EXPECT_EQ(Wss_slots[1].ship_class, LANCE);
 	Game_current_mission_filename[0] = '\0';
 }
 
