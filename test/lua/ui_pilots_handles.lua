@@ -110,6 +110,13 @@ stats.MissionAssists = -5
 expect_eq(stats.MissionAssists, before, "the snapshot keeps its value")
 expect_eq(me.Stats.MissionAssists, 0, "a negative count stores 0")
 stats.MissionAssists = before
+-- A value of the wrong type is reported and stores nothing.
+stats.MissionAssists = "many"
+expect_eq(me.Stats.MissionAssists, before)
+local multi = me.IsMultiplayer
+me.IsMultiplayer = "yes"
+expect_eq(me.IsMultiplayer, multi)
+check(reported("invalid type") >= 2, "both were reported")
 stats.Score = 123456
 check(me.Stats.Score ~= 123456, "all-time counters are read only")
 local cls = tb.ShipClasses[1]

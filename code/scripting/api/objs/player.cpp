@@ -141,7 +141,8 @@ int player_IsMultiplayer(lua_State* L)
 		return ade_set_args(L, "b", false);
 	}
 	player* p = ph->get();
-	if (assigning(L)) {
+	// A value of the wrong type was reported by the reader; it must not clear the switch.
+	if (assigning(L) && lua_isboolean(L, 2)) {
 		if (value) {
 			p->flags |= PLAYER_FLAGS_IS_MULTI;
 		} else {
@@ -170,7 +171,7 @@ int player_switch_property(lua_State* L)
 	int& field = Which == player_switch::was_multi      ? p->player_was_multi
 	             : Which == player_switch::auto_advance ? p->auto_advance
 	                                                    : p->show_skip_popup;
-	if (assigning(L)) {
+	if (assigning(L) && lua_isboolean(L, 2)) {
 		field = value ? 1 : 0;
 	}
 	return ade_set_args(L, "b", field != 0);
@@ -385,7 +386,8 @@ int mission_counter(lua_State* L)
 		return ade_set_args(L, "i", static_cast<int>(counter_field<Which, true>(snapshot)));
 	}
 	player* p = sh->getPlayer();
-	if (p == nullptr) {
+	// A count of the wrong type was reported by the reader; it must not be stored as 0.
+	if (p == nullptr || !lua_isnumber(L, 2)) {
 		return ade_set_error(L, "i", -1);
 	}
 	auto& live = counter_field<Which, true>(p->stats);
