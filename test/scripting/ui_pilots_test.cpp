@@ -1,16 +1,19 @@
-// The player and statistics handles where a demo run cannot reach: owned pilot copies and their
-// statistics, and a pilot's campaign switches and saves over campaign files written by the test.
+// The option, player and statistics handles where a demo run cannot reach: owned pilot copies and
+// their statistics, a pilot's campaign switches and saves over campaign files written by the test,
+// and options of the test's own that are forced from outside the registry.
 
 #include "mission/mission_fixture.h"
 
 #include "mission/campaign_fixture.h"
 #include "gamesequence/gamesequence.h"
 #include "mission/missioncampaign.h"
+#include "options/options_fixture.h"
 #include "osapi/dialogs.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 #include "playerman/player_services.h"
 #include "playerman/players.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/player.h"
 #include "scripting/scripting.h"
 #include "test_util.h"
@@ -165,3 +168,93 @@ TEST_F(PlayerCampaignTest, CampaignSavesAreFoundByNameWithOrWithoutTheExtension)
 
 } // namespace
 } // namespace missiontest
+
+namespace {
+
+using options::OptionBuilder;
+using options::OverrideSource;
+using options::ValueDescription;
+using scripting::api::option_h;
+
+class OptionHandleTest : public OptionsTest {
+  protected:
+	void SetUp() override
+	{
+		OptionsTest::SetUp();
+		Script_system.Clear();
+		L = Script_system.GetLuaSession();
+		ASSERT_NE(L, nullptr);
+		os::dialogs::set_lua_error_recorder(&errors);
+	}
+	void TearDown() override
+	{
+		os::dialogs::set_lua_error_recorder(nullptr);
+		Script_system.Clear();
+		OptionsTest::TearDown();
+	}
+	void global(const char* name, option_h value)
+	{
+		scripting::ade_set_args(L, "o", scripting::api::l_Option.Set(std::move(value)));
+		lua_setglobal(L, name);
+	}
+	void global(const char* name, const char* display, const char* serialized)
+	{
+		scripting::ade_set_args(L, "o", scripting::api::l_ValueDescription.Set(ValueDescription(display, serialized)));
+		lua_setglobal(L, name);
+	}
+	void run(const std::string& code) { EXPECT_TRUE(Script_system.EvalString(code.c_str())) << code; }
+	std::string str(const std::string& expr)
+	{
+		const char* out = nullptr;
+		Script_system.EvalStringWithReturn(("tostring((" + expr + "))").c_str(), "|s", &out);
+		return out != nullptr ? out : "<none>";
+	}
+
+	lua_State* L = nullptr;
+	std::vector<std::string> errors;
+};
+
+TEST_F(OptionHandleTest, ValuesCompareByTextAndForcedOptionsSayWhoForcesThemAndKeepTheirValue)
+{
+	const auto flag = keep(OptionBuilder<bool>("Test.Flag", TQX_string("Flag"), TQX_string("A flag"))
+	                           .category({"Test", 1})
+	                           .default_val(true)
+	                           .change_listener([](bool, bool) { return true; })
+	                           .finish());
+	global("flag", option_h(flag.get()));
+	global("none", option_h());
+	global("on", "On", "true");
+	global("yes", "Yes", "true");
+	global("off", "Off", "false");
+	global("broken", "Broken", "{not json");
+
+	EXPECT_EQ(str("on == yes"), "true") << "the display text plays no part";
+	EXPECT_EQ(str("on == off"), "false");
+	for (const char* member : {"none.Title", "none.Value", "none.Flags", "none:persistChanges()", "none.Type"}) {
+		EXPECT_EQ(str(member), "nil") << member;
+	}
+	EXPECT_EQ(str("flag.Title .. '/' .. flag.Key .. '/' .. tostring(flag.Type)"),
+	          "Flag/Test.Flag/OPTION_TYPE_SELECTION");
+
+	EXPECT_EQ(str("flag.OverrideSource"), "nil");
+	manager->setOverride("Test.Flag", TQX_string("false"), "-noflag", OverrideSource::CommandLine);
+	EXPECT_EQ(str("flag.OverrideSource .. ' ' .. flag.OverrideReason"), "CommandLine -noflag");
+	run("flag.Value = on");
+	EXPECT_EQ(str("flag.Value.Serialized"), "false") << "a forced value takes no edit";
+	manager->setOverride("Test.Flag", TQX_string("false"), "an active mod", OverrideSource::Mod);
+	EXPECT_EQ(str("flag.OverrideSource .. ' ' .. flag.OverrideReason"), "Mod an active mod");
+	manager->clearOverrides();
+	EXPECT_EQ(str("flag.OverrideReason"), "nil");
+
+	// An edit is pending until it is persisted; text that is no JSON records nothing.
+	run("flag.Value = off");
+	EXPECT_EQ(str("flag.Value.Serialized"), "false");
+	run("flag.Value = broken");
+	EXPECT_EQ(str("flag.Value.Serialized"), "false");
+	EXPECT_EQ(str("flag:persistChanges()"), "true");
+	EXPECT_EQ(stored("Test", "Flag"), "false");
+	EXPECT_EQ(str("flag:persistChanges()"), "true") << "nothing pending";
+	EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
