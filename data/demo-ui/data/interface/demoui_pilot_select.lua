@@ -70,6 +70,13 @@ end
 
 -- The body exists only once the document has loaded.
 function pilots.load()
+	-- The pilot flown last is the one offered first.
+	local last = ui.PilotSelect.getLastPilot()
+	for i, name in ipairs(ui.PilotSelect.enumeratePilots()) do
+		if name == last then
+			chosen = i
+		end
+	end
 	pilots.refresh()
 	ba.print("DEMO-UI: pilot select shows " .. #names .. " pilots\n")
 end
