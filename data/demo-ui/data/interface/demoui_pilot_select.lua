@@ -34,8 +34,14 @@ local function choose(callsign)
 		ba.print("DEMO-UI: pilot " .. callsign .. " cannot be used\n")
 		return
 	end
-	ba.print("DEMO-UI: pilot " .. callsign .. " selected\n")
 	ui.PilotSelect.selectPilot(callsign, false)
+	-- A pilot file that cannot be read leaves no pilot current and the screen open.
+	local current = ba.getCurrentPlayer()
+	if current:isValid() and current:getName() == callsign then
+		ba.print("DEMO-UI: pilot " .. callsign .. " selected\n")
+	else
+		ba.print("DEMO-UI: pilot " .. callsign .. " could not be loaded\n")
+	end
 end
 
 function pilots.key(event)
