@@ -141,6 +141,19 @@ TEST_F(PlayerCampaignTest, LoadingACampaignReportsWhetherItLoadedAndAlwaysReturn
 	EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(PlayerCampaignTest, TheBarracksRefusesAPilotWhoseCallsignNamesNoPilotFile)
+{
+	player odd;
+	strcpy(odd.callsign, "../Odd");
+	lua_State* L = Script_system.GetLuaSession();
+	scripting::ade_set_args(L, "o", scripting::api::l_Player.Set(player_h(odd)));
+	lua_setglobal(L, "odd");
+	drain_events();
+	EXPECT_EQ(str("ui.Barracks.acceptPilot(odd)"), "false");
+	EXPECT_STREQ(Player->callsign, "Tester") << "the current pilot stays";
+	EXPECT_EQ(gameseq_get_event(), -1);
+}
+
 TEST_F(PlayerCampaignTest, CampaignSavesAreFoundByNameWithOrWithoutTheExtension)
 {
 	ASSERT_EQ(mission_campaign_load("c", nullptr, &pilot, false), 0);

@@ -398,6 +398,10 @@ int l_UserInterface_Barracks_acceptPilot_f(lua_State* L)
 	if (!ade_get_args(L, "o|b", get_l_Player()->GetPtr(&ph), &change_state) || !ph->isValid()) {
 		return ade_set_args(L, "b", false);
 	}
+	// The screen refuses a record whose callsign could not name a pilot file; so does the answer.
+	if (!player_callsign_is_valid(ph->get()->callsign)) {
+		return ade_set_args(L, "b", false);
+	}
 	barracks_accept_pilot(ph->get(), change_state);
 	return ade_set_args(L, "b", true);
 }
