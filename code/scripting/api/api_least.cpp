@@ -302,6 +302,20 @@ const char* description_of(const char* name)
 	static const struct {
 		const char* type;
 		const char* text;
+	} Pilot_handles[] = {
+		{"ValueDescription", "An option value that contains a displayable string and the serialized value."},
+		{"option", "Option handle"},
+		{"player", "Player handle"},
+		{"scoring_stats", "Player related scoring stats."},
+	};
+	for (const auto& h : Pilot_handles) {
+		if (strcmp(name, h.type) == 0) {
+			return h.text;
+		}
+	}
+	static const struct {
+		const char* type;
+		const char* text;
 	} Handle_descriptions[] = {
 		{"beam", "Beam handle"},
 		{"asteroid", "Asteroid handle"},
