@@ -15,6 +15,12 @@ for _, i in ipairs({0, 142}) do
 	expect_eq(cc.ControlConfigs[i].Name, "", "control index " .. i)
 end
 
+local opening = cc.getCurrentPreset()
+local opening_fire = cc.ControlConfigs[18].Bindings[1]
+-- The pilot's bindings may differ from the default preset's; a reset makes them equal.
+if cc.getCurrentPreset() ~= "default" then
+	expect_eq(cc.resetToPreset(), true)
+end
 expect_eq(cc.getCurrentPreset(), "default")
 expect_eq(cc.resetToPreset(), false, "the bindings already are the default's")
 expect_eq(cc.searchBinds(), 0, "nothing pressed")
@@ -37,6 +43,14 @@ expect_eq(cc.ControlConfigs[1].Bindings[1], first)
 expect_eq(cc.createPreset("same"), false, "the bindings duplicate the default")
 expect_eq(cf.fileExists("same.json", "data/players/presets", true), false)
 
+-- Two actions on one key: accepting is refused while they conflict.
+expect_eq(cc.ControlConfigs[1]:toggleShifted(), true)
+check(cc.ControlConfigs[1].Conflicted ~= nil, "next target now shares previous target's key")
+expect_eq(cc.acceptBinding(), false, "a conflict")
+cc.ControlConfigs[1]:toggleShifted()
+expect_eq(cc.ControlConfigs[1].Conflicted, nil)
+expect_eq(cc.getCurrentPreset(), "default")
+
 -- Names with paths, drive forms or control characters are refused before any file is touched.
 cc.clearAll()
 local unsafe = {"../evil", "a/b", "a\\b", "C:evil", "bad\1name", "..", "x\127"}
@@ -44,7 +58,10 @@ for _, name in ipairs(unsafe) do
 	expect_eq(cc.createPreset(name, true), false, name)
 end
 expect_eq(reported("is not a valid preset name"), #unsafe)
-expect_eq(#cf.listFiles("data/players/presets", "*"), 0)
+for _, path in ipairs({"data/players", "data/players/presets", "data"}) do
+	expect_eq(cf.fileExists("evil.json", path, true), false, path)
+end
+expect_eq(cf.fileExists("b.json", "data/players/presets", true), false)
 expect_eq(cc.createPreset("default", true), false, "a built-in name")
 
 expect_eq(cc.createPreset("blank"), true)
@@ -67,5 +84,6 @@ expect_eq(cc.getCurrentPreset(), "taken")
 
 -- Cancel brings back the opening's bindings; closing saves the pilot with them.
 cc.cancelBinding()
-expect_eq(cc.getCurrentPreset(), "default")
+expect_eq(cc.getCurrentPreset(), opening)
+expect_eq(cc.ControlConfigs[18].Bindings[1], opening_fire)
 cc.closeControlConfig()

@@ -29,16 +29,16 @@ for y = 10, 470, 20 do
 end
 check(hot ~= nil, "a gauge under the mouse")
 
--- The bomber's HUD is the one class HUD: cycling comes back to it, and the list is built again.
-local name = hc.getCurrentHudName()
-check(name ~= "Default Hud", "a class HUD is shown first")
-hc.selectNextHud()
-expect_eq(#hc.GaugeConfigs, 0, "emptied by the change of HUD")
-expect_eq(hc.getCurrentHudName(), name)
-hc.selectPrevHud()
-expect_eq(hc.getCurrentHudName(), name)
+-- The demo lists no class HUD of its own: cycling stays on the default HUD, and the list is built
+-- again after each change.
+for _, step in ipairs({hc.selectNextHud, hc.selectPrevHud}) do
+	expect_eq(hc.getCurrentHudName(), "Default Hud")
+	step()
+	expect_eq(#hc.GaugeConfigs, 0, "emptied by the change of HUD")
+end
+expect_eq(hc.getCurrentHudName(), "Default Hud")
 hc.drawHudConfig()
-expect_eq(#hc.GaugeConfigs, gauges)
+expect_eq(#hc.GaugeConfigs, gauges, "listed again by the next preview")
 
 -- Saving cuts the name to 28 characters and adds the extension.
 local listed = #hc.GaugePresets

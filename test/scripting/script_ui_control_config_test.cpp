@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ScriptUiControlConfigTest : public CFileTest {
@@ -56,11 +58,17 @@ class ScriptUiControlConfigTest : public CFileTest {
 
 TEST_F(ScriptUiControlConfigTest, SearchFindsTheActionByItsBindingAndEndsOnEscape)
 {
-	// A key of its own as the third action's second binding.
-	const int key = KEY_SHIFTED | KEY_F11;
-	for (auto& ci : Control_config) {
-		ASSERT_FALSE(ci.first == CC_bind(CID_KEYBOARD, static_cast<short>(key)));
+	// A letter of its own as the third action's second binding.
+	int key = 0;
+	for (const int k : {KEY_P, KEY_O, KEY_U, KEY_L, KEY_K, KEY_J, KEY_H, KEY_G}) {
+		const CC_bind b(CID_KEYBOARD, static_cast<short>(k));
+		if (std::none_of(Control_config.begin(), Control_config.end(),
+		                 [&](const CCI& ci) { return ci.first == b || ci.second == b; })) {
+			key = k;
+			break;
+		}
 	}
+	ASSERT_NE(key, 0);
 	Control_config[2].second = CC_bind(CID_KEYBOARD, static_cast<short>(key));
 
 	EXPECT_EQ(search(0), 0) << "nothing pressed: the search goes on";
