@@ -1,13 +1,14 @@
 // The demo-ui mod's pause, controls and HUD configuration documents in demo-01, driven as a player
 // at the keyboard and mouse would: the Pause key pauses the mission and Escape resumes it; on the
 // controls document a click on primary fire and a key press bind it, and Accept makes that key
-// fire; on the HUD document a click on a gauge turns it off, and Accept keeps it off in flight.
+// fire; on the HUD document a click on a gauge turns it on or off, and Accept keeps that in flight.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
 #include "globalincs/systemvars.h"
+#include "graphics/2d.h"
 #include "hud/hudconfig.h"
 #include "io/key.h"
 #include "libs/rocket/Rocket/Core.h"
@@ -64,14 +66,20 @@ void push_mouse(const SDL_Event& e)
 	SDL_PushEvent(&copy);
 }
 
-// The mouse over the middle of an element; the context covers the window from its corner.
+// The mouse over the middle of an element. The document reads the windowing library's own mouse
+// state, which a queued motion event leaves alone: the pointer is warped there as well.
 void mouse_over(Rocket::Core::Element* e)
 {
+	float x = e->GetAbsoluteLeft() + e->GetOffsetWidth() / 2;
+	float y = e->GetAbsoluteTop() + e->GetOffsetHeight() / 2;
+	gr_render_to_window_pos(x, y);
+	SDL_WarpMouseInWindow(os::getSDLMainWindow(), static_cast<int>(x), static_cast<int>(y));
+	// The offscreen driver moves the pointer without telling the event queue.
 	SDL_Event m{};
 	m.type = SDL_MOUSEMOTION;
 	m.motion.windowID = SDL_GetWindowID(os::getSDLMainWindow());
-	m.motion.x = static_cast<int>(e->GetAbsoluteLeft() + e->GetOffsetWidth() / 2);
-	m.motion.y = static_cast<int>(e->GetAbsoluteTop() + e->GetOffsetHeight() / 2);
+	m.motion.x = static_cast<int>(x);
+	m.motion.y = static_cast<int>(y);
 	m.motion.xrel = 1;
 	push_mouse(m);
 }
@@ -159,11 +167,18 @@ struct player_at_the_screens {
 			max_bolts = std::max(max_bolts, player_bolts());
 			if (Missiontime >= pressed_at + (1 << 16)) {
 				push_key(sdl_key, false);
-				gameseq_post_event(GS_EVENT_HUD_CONFIG);
+				// The HUD's screen is reached from flight through the options menu.
+				gameseq_post_event(GS_EVENT_OPTIONS_MENU);
 				next();
 			}
 			break;
 		case 9:
+			if (state == GS_STATE_OPTIONS_MENU && frames_in_phase > 3) {
+				gameseq_post_event(GS_EVENT_HUD_CONFIG);
+				next();
+			}
+			break;
+		case 10:
 			if (state == GS_STATE_HUD_CONFIG && !HC_gauge_map.empty() && gauge.empty()) {
 				gauge = HC_gauge_map.front().first;
 				shown_before = HUD_config.is_gauge_visible(gauge);
@@ -172,13 +187,19 @@ struct player_at_the_screens {
 				click_when_shown("gauge_1");
 			}
 			break;
-		case 10:
+		case 11:
 			if (HUD_config.is_gauge_visible(gauge) != shown_before) {
 				toggled = true;
 				click_when_shown("hud_accept");
 			}
 			break;
-		case 11:
+		case 12:
+			if (state == GS_STATE_OPTIONS_MENU) {
+				gameseq_post_event(GS_EVENT_PREVIOUS_STATE);
+				next();
+			}
+			break;
+		case 13:
 			if (state == GS_STATE_GAME_PLAY) {
 				kept = HUD_config.is_gauge_visible(gauge) != shown_before;
 				gameseq_post_event(GS_EVENT_QUIT_GAME);
@@ -193,21 +214,22 @@ struct player_at_the_screens {
 		return executor::CallbackResult::Reschedule;
 	}
 
-	// Points at the element one frame, when its document is laid out, and clicks the next.
+	// Points at the element for two frames, once its document is laid out, and clicks in the next:
+	// the document takes the mouse position the game recorded for the motion before.
 	void click_when_shown(const std::string& id)
 	{
 		Rocket::Core::Element* e = element(id);
 		if (e == nullptr || e->GetOffsetWidth() <= 0) {
-			pointed = false;
+			pointed = 0;
 			return;
 		}
-		if (!pointed) {
+		if (pointed < 2) {
 			mouse_over(e);
-			pointed = true;
+			++pointed;
 			return;
 		}
 		left_click();
-		pointed = false;
+		pointed = 0;
 		next();
 	}
 
@@ -240,7 +262,7 @@ struct player_at_the_screens {
 	bool alive = true;
 	int phase = 0;
 	int frames_in_phase = 0;
-	bool pointed = false;
+	int pointed = 0;
 	fix paused_at = -1;
 	bool held = false;
 	bool resumed = false;
@@ -259,7 +281,12 @@ struct player_at_the_screens {
 
 TEST(DemoUiScreensTest, PauseControlsAndHudDocumentsTakeEffectInFlight)
 {
-	DemoRun demo;
+	// Straight into the mission: the scripted main hall would take the main menu's start, where the
+	// engine acts on "-start_mission", so this run's copy of the mod leaves the hall to the engine.
+	DemoRun demo([](const std::filesystem::path& root) {
+		replace_in(root / "demo-ui/data/tables/demoui-sct.tbm", "$State: GS_STATE_MAIN_MENU",
+		           "$State: GS_STATE_VIEW_CUTSCENES");
+	});
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;
 	demo.lighter_under_sanitizers = true;

@@ -12,6 +12,7 @@ local tab = 0
 local binding = nil
 local searching = false
 local selected = nil
+local shown = false
 
 cc.initControlConfig()
 ba.print("DEMO-UI: control configuration document shown\n")
@@ -143,6 +144,11 @@ demoui_screens.on_frame = function()
 	if closed then
 		return
 	end
+	-- The script runs as the document's head is read, before its body exists.
+	if not shown then
+		shown = true
+		demoui_cc.show_tab(0)
+	end
 	if binding ~= nil then
 		local control = cc.ControlConfigs[binding]
 		local done = control:detectKeypress(2)
@@ -180,5 +186,3 @@ demoui_screens.on_close = function()
 		cc.closeControlConfig()
 	end
 end
-
-demoui_cc.show_tab(0)
