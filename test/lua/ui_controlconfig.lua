@@ -63,6 +63,8 @@ for _, path in ipairs({"data/players", "data/players/presets", "data"}) do
 end
 expect_eq(cf.fileExists("b.json", "data/players/presets", true), false)
 expect_eq(cc.createPreset("default", true), false, "a built-in name")
+expect_eq(cc.createPreset(), false, "no name")
+expect_eq(reported("Not enough arguments"), 1)
 
 expect_eq(cc.createPreset("blank"), true)
 expect_eq(cc.getCurrentPreset(), "blank")
