@@ -124,10 +124,8 @@ const ade_func l_UserInterface_HUDConfig_selectPrevHud("selectPrevHud", l_UserIn
 
 int l_UserInterface_HUDConfig_setToDefault_f(lua_State* L)
 {
-	const char* filename = HC_default_preset_file.c_str();
+	const char* filename = nullptr;
 	ade_get_args(L, "|s", &filename);
-	// Copied first: the default's name is the table's, which the reset leaves alone, but a name
-	// read from Lua lives only as long as the stack.
 	const TQX_string name = filename != nullptr ? filename : HC_default_preset_file;
 	HC_select_all = false;
 	hud_set_default_hud_config(Player, name.c_str());
