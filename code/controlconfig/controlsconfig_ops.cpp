@@ -836,7 +836,9 @@ bool control_config_create_new_preset(const TQX_string& newName, bool overwrite)
 		Control_config_presets.pop_back();
 		return false;
 	}
-	load_preset_files(newName);
+	// Read back from the files in place of the entry pushed above, which would otherwise be listed
+	// twice.
+	reload_preset_files();
 	control_config_use_preset_by_name(newName);
 	return true;
 }

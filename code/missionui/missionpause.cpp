@@ -106,6 +106,20 @@ bool pause_is_paused()
 	return Paused;
 }
 
+void pause_set_paused()
+{
+	Paused = true;
+}
+
+void pause_release_saved_screen()
+{
+	if (Pause_saved_screen >= 0 && gr_screen.gf_free_screen) {
+		gr_screen.gf_free_screen(Pause_saved_screen);
+	}
+	Pause_saved_screen = -1;
+	Paused = false;
+}
+
 void pause_init()
 {
 	if (Paused) {

@@ -15,6 +15,10 @@ int pause_get_type();
 void pause_set_type(int type);
 // Whether the ordinary pause is set up.
 bool pause_is_paused();
+// For a pause screen of a script's own: sets the pause flag alone, and frees the image of the
+// frozen screen (if one was saved) with the flag cleared.
+void pause_set_paused();
+void pause_release_saved_screen();
 
 void pause_debug_init();
 void pause_debug_do();
