@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "globalincs/systemvars.h"
@@ -53,6 +54,26 @@ constexpr int CALL_HEADER_SIZE = 1 + 2 + 1 + 1 + 2 + 4 + 2;
 // Order stamps of ORDERED calls: the sender's per RPC, and the last one taken per caller and RPC.
 std::map<ushort, uint> Next_order_stamp;
 std::map<uint, uint> Last_order_taken;
+
+// Calls taken from one player in one second; a peer past it is flooding and its calls are dropped
+// unread until the next second.
+constexpr int MAX_CALLS_PER_SECOND = 300;
+struct call_budget {
+	time_t second = 0;
+	int calls = 0;
+};
+call_budget Budgets[MAX_PLAYERS];
+
+bool within_budget(const net_player* np)
+{
+	call_budget& b = Budgets[np - Net_players];
+	const time_t now = std::time(nullptr);
+	if (now != b.second) {
+		b.second = now;
+		b.calls = 0;
+	}
+	return ++b.calls <= MAX_CALLS_PER_SECOND;
+}
 
 void need_room(int size, int count)
 {
@@ -340,6 +361,13 @@ bool add_rpc(std::weak_ptr<rpc_h_impl> rpc)
 	return true;
 }
 
+void multi_lua_reset_call_budgets()
+{
+	for (call_budget& b : Budgets) {
+		b = call_budget();
+	}
+}
+
 void clean_rpc_refs()
 {
 	Rpcs.erase(std::remove_if(Rpcs.begin(), Rpcs.end(), [](const auto& w) { return w.expired(); }), Rpcs.end());
@@ -431,6 +459,10 @@ void process_lua_packet(ubyte* data, header* hinfo, bool reliable)
 	net_player* sender = session_sender(hinfo);
 	if (sender == nullptr) {
 		refuse("the sender is no player of this session");
+		return;
+	}
+	if (!within_budget(sender)) {
+		refuse("the sender calls too often");
 		return;
 	}
 	if (target > 0x1FFF || rec_byte > 2 || mode_byte > 2) {

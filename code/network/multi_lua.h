@@ -43,5 +43,8 @@ void process_lua_packet(ubyte* data, header* hinfo, bool reliable);
 void lua_packet_write_value(lua_State* L, const luacpp::LuaValue& value, ubyte* data, int& size);
 void lua_packet_read_value(lua_State* L, ubyte* data, int length, int& offset);
 
+// Each player may make a few hundred calls a second; this forgets what they made.
+void multi_lua_reset_call_budgets();
+
 // Calls refused since start-up (wrong sender, wrong role, malformed), for diagnosis and tests.
 extern int Multi_lua_refused_packets;

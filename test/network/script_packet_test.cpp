@@ -90,6 +90,7 @@ class ScriptPacketTest : public testing::Test {
 	}
 	static void reset_players()
 	{
+		multi_lua_reset_call_budgets();
 		for (net_player& np : Net_players) {
 			np = net_player();
 		}
@@ -352,6 +353,21 @@ TEST_F(ScriptPacketTest, SendingGoesToTheRightPeersAndRefusesWhatCannotTravel)
 
 	Game_mode = 0;
 	EXPECT_EQ(str("r_both(1)"), "false") << "no network game";
+}
+
+TEST_F(ScriptPacketTest, APlayerCallingTooOftenIsCutOffForTheRestOfTheSecond)
+{
+	as_server();
+	const std::vector<ubyte> packet = call_packet("to_server", lua_net_reciever::SERVER, {0});
+	for (int i = 0; i < 1000; ++i) {
+		receive(packet, 5001);
+	}
+	receive(packet, 5002);
+	const int runs = std::stoi(str("#runs"));
+	// The loop may straddle a second's turn: at most two budgets, and the other player's own.
+	EXPECT_GE(runs, 301);
+	EXPECT_LE(runs, 601);
+	EXPECT_EQ(str("runs[#runs].from"), std::to_string(Client_b)) << "another player is not cut off";
 }
 
 // Seeded mutation of real calls, from a member and on both roles: nothing may read past the
