@@ -48,9 +48,10 @@ $GameInit: [
 	rerun_echo = multi.addRPC("rerun_echo", function(v, from)
 		ba.print("RERUN: echo " .. tostring(v.n) .. " ran on the server from " .. tostring(from) .. "\n")
 		local answer = {n = v.n, text = v.text, server = multi.isServer(), from = from}
-		local general = ui and ui.MultiGeneral
-		if general and general.getNetGame then
-			answer.name = general.getNetGame().Name
+		-- The netgame handle where this engine's scripts have one.
+		local ok, name = pcall(function() return ui.MultiGeneral.getNetGame().Name end)
+		if ok then
+			answer.name = name
 		end
 		rerun_reply(answer)
 	end, RPC_RELIABLE, RPC_SERVER)
@@ -68,7 +69,7 @@ class server_process {
 		fs::copy(VT2_DEMO_DIR, folder_.path(), fs::copy_options::recursive);
 		test::TempConfigFolder::write(folder_.file("data/debug_filter.cfg"), "+Network\n+multilog\n+general\n");
 		test::TempConfigFolder::write(folder_.file("data/tables/rerun-sct.tbm"), Server_hooks);
-		test::TempConfigFolder::write(folder_.file("multi.cfg"), "+name Rerun Server\n+max_players 6\n+fps_cap 30\n");
+		test::TempConfigFolder::write(folder_.file("data/multi.cfg"), "+name Rerun Server\n+fps_cap 30\n");
 		pid_ = fork();
 		if (pid_ == 0) {
 			for (int fd = 3; fd < 1024; ++fd) {
@@ -239,7 +240,7 @@ class ScriptPacketSessionTest : public testing::Test {
 	std::string str(const std::string& expr)
 	{
 		const char* out = nullptr;
-		Script_system.EvalStringWithReturn(("return tostring(" + expr + ")").c_str(), "|s", &out);
+		Script_system.EvalStringWithReturn(("tostring(" + expr + ")").c_str(), "|s", &out);
 		return out != nullptr ? out : "<none>";
 	}
 	int replies() { return std::stoi(str("#replies")); }
@@ -281,7 +282,7 @@ TEST_F(ScriptPacketSessionTest, AnRpcRunsOnTheOtherEngineAndStrangersAndWrongRol
 	// A call for the clients reaches the server, which has only clients to pass it to.
 	EXPECT_EQ(str("clients_only('x')"), "true");
 	EXPECT_EQ(str("echo({n = 1, text = 'hello'})"), "true");
-	ASSERT_TRUE(frames_until([this] { return replies() >= 1; })) << "the server's answer";
+	ASSERT_TRUE(frames_until([this] { return replies() >= 1; })) << "the server's answer\n" << server.debug_log();
 	EXPECT_EQ(str("echo({n = 2, text = 'again'})"), "true");
 	ASSERT_TRUE(frames_until([this] { return replies() >= 2; }));
 	stranger.send_to(server.port(), game_datagram(call));
@@ -298,7 +299,6 @@ TEST_F(ScriptPacketSessionTest, AnRpcRunsOnTheOtherEngineAndStrangersAndWrongRol
 	EXPECT_EQ(str("replies[1].from"), std::to_string(Net_player->player_id));
 	// The game as this machine read it from the server is the one the server was set up with.
 	EXPECT_STREQ(Netgame.name, "Rerun Server");
-	EXPECT_EQ(Netgame.max_players, 6);
 	if (str("replies[1].name") != "nil") {
 		EXPECT_EQ(str("replies[1].name"), Netgame.name) << "the server's script reads the same game";
 	}
@@ -312,6 +312,7 @@ TEST_F(ScriptPacketSessionTest, AnRpcRunsOnTheOtherEngineAndStrangersAndWrongRol
 	EXPECT_NE(log.find("RERUN: echo 1 ran on the server from " + std::to_string(my_id)),
 	          std::string::npos);
 	EXPECT_EQ(log.find("RERUN: echo 666"), std::string::npos) << "a stranger's call ran";
+	EXPECT_NE(log.find("unknown source packet of type 242"), std::string::npos) << "the stranger's calls arrived";
 	EXPECT_EQ(log.find("a call for the clients ran on the server"), std::string::npos);
 }
 

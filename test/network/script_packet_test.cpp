@@ -145,7 +145,7 @@ class ScriptPacketTest : public testing::Test {
 	std::string str(const std::string& expr)
 	{
 		const char* out = nullptr;
-		Script_system.EvalStringWithReturn(("return tostring(" + expr + ")").c_str(), "|s", &out);
+		Script_system.EvalStringWithReturn(("tostring(" + expr + ")").c_str(), "|s", &out);
 		return out != nullptr ? out : "<none>";
 	}
 	int reported(const std::string& text) const

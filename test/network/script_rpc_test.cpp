@@ -96,7 +96,7 @@ class RpcScriptTest : public testing::Test {
 	std::string str(const std::string& expr)
 	{
 		const char* out = nullptr;
-		Script_system.EvalStringWithReturn(("return tostring(" + expr + ")").c_str(), "|s", &out);
+		Script_system.EvalStringWithReturn(("tostring(" + expr + ")").c_str(), "|s", &out);
 		return out != nullptr ? out : "<none>";
 	}
 	int reported(const std::string& text) const
@@ -123,6 +123,7 @@ class RpcScriptTest : public testing::Test {
 	std::vector<std::string> errors_;
 
   private:
+	test::ScopedStateMachine machine_;
 	int saved_mode_ = 0;
 	net_player* saved_player_ = nullptr;
 };
@@ -135,7 +136,7 @@ TEST_F(RpcScriptTest, ANameOrItsHashIsTakenWhileItsRpcLives)
 	ASSERT_TRUE(run("second = multi.addRPC('ping', function() end)"));
 	EXPECT_EQ(reported(In_use), 1);
 	EXPECT_EQ(str("second('x')"), "false") << "an invalid RPC sends nothing";
-	EXPECT_EQ(str("second:waitRPC()"), "nil");
+	EXPECT_EQ(str("second:waitRPC() == nil"), "true");
 
 	// "rpc418" and "rpc700" share their 13 bits.
 	ASSERT_EQ(rpc_h_impl::hash_of("rpc418"), rpc_h_impl::hash_of("rpc700"));
