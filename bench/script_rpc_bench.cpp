@@ -1,5 +1,6 @@
-// 600 object handles sent as RPC values through the call packets' codec, against writing the same
-// objects' network signatures into packets by hand, as the engine's own object packets do.
+// 600 object handles sent as RPC values through the call packets' codec, against the same objects'
+// network signatures sent as plain numbers through the codec, and written into packets by hand as
+// the engine's own object packets do.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ constexpr int Handles = 600;
 struct handle_world {
 	lua_State* L = nullptr;
 	std::vector<luacpp::LuaValue> values;
+	std::vector<luacpp::LuaValue> signatures;
 	std::vector<object_h> handles;
 };
 
@@ -44,6 +46,7 @@ handle_world make_world()
 		luacpp::convert::pushValue(w.L, scripting::api::l_Object.Set(h));
 		w.values.push_back(luacpp::LuaValue::fromStack(w.L, -1));
 		lua_pop(w.L, 1);
+		w.signatures.push_back(luacpp::LuaValue::createValue(w.L, static_cast<int>(h.objp()->net_signature)));
 	}
 	return w;
 }
@@ -51,17 +54,18 @@ handle_world make_world()
 void end_world(handle_world& w)
 {
 	w.values.clear();
+	w.signatures.clear();
 	Script_system.Clear();
 	obj_delete_all();
 }
 
-void BM_RpcSerialiseObjectHandles(benchmark::State& state)
+void serialise(benchmark::State& state, const std::vector<luacpp::LuaValue> handle_world::*list)
 {
 	handle_world w = make_world();
 	ubyte packet[scripting::MAX_PACKET_SIZE];
 	for (auto _ : state) {
 		int size = 16;
-		for (const luacpp::LuaValue& v : w.values) {
+		for (const luacpp::LuaValue& v : w.*list) {
 			if (size > scripting::MAX_PACKET_SIZE - 16) {
 				size = 16;
 			}
@@ -69,10 +73,21 @@ void BM_RpcSerialiseObjectHandles(benchmark::State& state)
 		}
 		benchmark::DoNotOptimize(packet);
 	}
-	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(w.values.size()));
+	state.SetItemsProcessed(state.iterations() * static_cast<int64_t>((w.*list).size()));
 	end_world(w);
 }
+
+void BM_RpcSerialiseObjectHandles(benchmark::State& state)
+{
+	serialise(state, &handle_world::values);
+}
 BENCHMARK(BM_RpcSerialiseObjectHandles);
+
+void BM_RpcSerialiseSignatureNumbers(benchmark::State& state)
+{
+	serialise(state, &handle_world::signatures);
+}
+BENCHMARK(BM_RpcSerialiseSignatureNumbers);
 
 void BM_RpcCopySignaturesByHand(benchmark::State& state)
 {

@@ -130,7 +130,8 @@ void write_table(lua_State* L, int index, ubyte* data, int& size, int depth)
 	data[count_at + 1] = static_cast<ubyte>(pairs >> 8);
 }
 
-void write_userdata(lua_State* L, int index, ubyte* data, int& size)
+// known: the value at index when the caller already holds it, which spares a new reference.
+void write_userdata(lua_State* L, int index, ubyte* data, int& size, const luacpp::LuaValue* known = nullptr)
 {
 	size_t idx = scripting::ADE_NO_INDEX;
 	if (lua_getmetatable(L, index) != 0) {
@@ -154,7 +155,11 @@ void write_userdata(lua_State* L, int index, ubyte* data, int& size)
 	data[size++] = static_cast<ubyte>(idx & 0xFF);
 	data[size++] = static_cast<ubyte>(idx >> 8);
 	data[size++] = static_cast<ubyte>(entry.Size);
-	entry.Serializer(L, entry, luacpp::LuaValue::fromStack(L, index), data, size);
+	if (known != nullptr) {
+		entry.Serializer(L, entry, *known, data, size);
+	} else {
+		entry.Serializer(L, entry, luacpp::LuaValue::fromStack(L, index), data, size);
+	}
 	// The types' writers stop one byte short of the whole buffer; so does every other field.
 	need_room(size, 0);
 }
@@ -383,7 +388,11 @@ void lua_packet_write_value(lua_State* L, const luacpp::LuaValue& value, ubyte* 
 		lua_pushnil(L);
 	}
 	try {
-		write_value(L, -1, data, size, 0);
+		if (lua_type(L, -1) == LUA_TUSERDATA) {
+			write_userdata(L, lua_gettop(L), data, size, &value);
+		} else {
+			write_value(L, -1, data, size, 0);
+		}
 	} catch (...) {
 		lua_settop(L, top);
 		throw;
