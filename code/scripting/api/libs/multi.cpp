@@ -213,7 +213,7 @@ const ade_func l_Multi_addRPC(
 	"running it. The mode is RPC_RELIABLE (guaranteed and in order), RPC_ORDERED (calls from one caller arrive in "
 	"order, late ones are dropped) or RPC_UNRELIABLE; the recipient (RPC_SERVER, RPC_CLIENTS or RPC_BOTH) is only "
 	"the default of each call. The body gets the value and the calling player's id: both come from another "
-	"machine, so treat them as untrusted and never run them as code.",
+	"machine, so treat them as untrusted and never pass them to runSEXP, evaluateSEXP or loadstring.",
 	"rpc", "An RPC object, or an invalid RPC object on failure");
 
 const ade_func l_RPC_newindex("__newindex", rpc_newindex, l_RPC, "function(any arg) => void rpc_body",
