@@ -12,6 +12,7 @@
 #include "network/multi_kvn_lobby.h"
 #include "osapi/dialogs.h"
 #include "scripting/scripting.h"
+#include "sound/sound_fixture.h"
 
 namespace {
 
@@ -172,6 +173,22 @@ TEST_F(KvnLobbyScriptTest, WhereAPlayerIsComesFromTheWhoIsAnswerAndASilentServer
 	EXPECT_GE(waited, std::chrono::seconds(4)) << "and gives the server its time";
 	EXPECT_EQ(str("r"), "User not found");
 	EXPECT_EQ(str("c"), "");
+}
+
+TEST_F(KvnLobbyScriptTest, TheHelpTextRunsOverItsPagesInOrder)
+{
+	std::string text;
+	for (int i = 1; i <= 70; ++i) {
+		text += "help line " + std::to_string(i) + "\r\n";
+	}
+	sound_test::ScopedSoundFiles files({{"./kvnhelp.txt", std::vector<uint8_t>(text.begin(), text.end())}}, false);
+	ASSERT_TRUE(run("help = ui.MultiKVN.getHelpText()"));
+	EXPECT_EQ(str("#help"), "70") << "a full page of 57 lines, then the rest";
+	EXPECT_EQ(str("help[1]"), "help line 1");
+	EXPECT_EQ(str("help[58]"), "help line 58");
+	EXPECT_EQ(str("help[70]"), "help line 70");
+	ASSERT_TRUE(run("again = ui.MultiKVN.getHelpText()"));
+	EXPECT_EQ(str("#again"), "70") << "the pages are freed and read again";
 }
 
 } // namespace
