@@ -23,6 +23,7 @@
 #include "network/cvnet2.h"
 #include "network/multi_endgame.h"
 #include "network/multi_log.h"
+#include "network/multi_lua.h"
 #include "network/multi_packets.h"
 #include "network/multi_ship_status.h"
 #include "network/multi_join.h"
@@ -338,7 +339,7 @@ void multi_level_init()
 
 // ---- Incoming traffic ---------------------------------------------------------------------------
 
-void process_packet_normal(ubyte* data, header* hinfo, bool)
+void process_packet_normal(ubyte* data, header* hinfo, bool reliable)
 {
 	if (Cmdline_dump_packet_type) {
 		mprintf(("Game packet type of %d received.\n", data[0]));
@@ -349,6 +350,8 @@ void process_packet_normal(ubyte* data, header* hinfo, bool)
 			mprintf(("Received packet with unknown type %d\n", data[0]));
 		}
 		hinfo->bytes_processed = 10000;
+	} else if (data[0] == LUA) {
+		process_lua_packet(data, hinfo, reliable);
 	} else if (info.process == nullptr) {
 		// Its module has not landed, so nothing knows where the packet ends.
 		if (Refusals.allow()) {

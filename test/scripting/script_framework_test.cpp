@@ -231,8 +231,8 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 	const std::set<std::string> no_is_valid = {"animation_handle", "briefing", "bytearray", "cmd_briefing", "color",
 	                                           "control", "control_info", "debriefing", "gauge_config",
 	                                           "hud_color_preset", "hud_preset", "HudGaugeDrawFunctions",
-	                                           "orientation", "oswpt", "preset", "rpc", "timespan", "timestamp",
-	                                           "tracing_category", "ValueDescription", "vector"};
+	                                           "kvn_channel", "orientation", "oswpt", "preset", "rpc", "timespan",
+	                                           "timestamp", "tracing_category", "ValueDescription", "vector"};
 	const std::set<std::string> networked = {
 		"object", "asteroid", "beam", "debris", "fireball", "prop", "shields", "ship", "shiporders", "waypoint",
 		"weapon", "oswpt", "vector", "control_info", "decaldefinition", "default_primary", "default_secondary",

@@ -13,6 +13,7 @@
 #include "scripting/ade_api.h"
 #include "scripting/api/objs/animation.h"
 #include "scripting/api/objs/background_element.h"
+#include "scripting/api/objs/channel.h"
 #include "scripting/api/objs/cockpit_display.h"
 #include "scripting/api/objs/collision_info.h"
 #include "scripting/api/objs/font.h"

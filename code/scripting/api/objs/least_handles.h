@@ -32,7 +32,6 @@ namespace api {
 
 VT2_LEAST_HANDLE(active_game_h);
 VT2_LEAST_HANDLE(dogfight_scores_h);
-VT2_LEAST_HANDLE(channel_h);
 VT2_LEAST_HANDLE(net_campaign_h);
 VT2_LEAST_HANDLE(join_ship_choices_h);
 VT2_LEAST_HANDLE(net_mission_h);
