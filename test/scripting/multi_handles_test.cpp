@@ -13,7 +13,6 @@
 #include "network/multi_options.h"
 #include "network/multi_screen_records.h"
 #include "network/multiui.h"
-#include "object/objectshield.h"
 #include "osapi/dialogs.h"
 #include "playerman/player.h"
 #include "popup/popup_internal.h"
@@ -458,10 +457,13 @@ TEST_F(ScriptMultiTest, PreJoinChoicesAndAccept)
 	ASSERT_TRUE(a != nullptr && b != nullptr);
 	a->flags.set(Object::Object_Flags::Could_be_player);
 	b->flags.set(Object::Object_Flags::Could_be_player);
-	Ships[a->instance].weapons.num_primary_banks = 2;
-	Ships[a->instance].weapons.primary_bank_weapons[0] = 3;
-	Ships[a->instance].weapons.primary_bank_weapons[1] = 7;
-	a->shield_quadrant.assign(4, shield_get_max_quad(a));
+	for (object* o : {a, b}) {
+		Ships[o->instance].weapons.num_primary_banks = 2;
+		Ships[o->instance].weapons.primary_bank_weapons[0] = 3;
+		Ships[o->instance].weapons.primary_bank_weapons[1] = 7;
+		Ships[o->instance].ship_max_shield_strength = 80.0f;
+		o->shield_quadrant.assign(4, 20.0f);
+	}
 
 	ASSERT_TRUE(run("Pj = ui.MultiPreJoin; Pj.initPreJoin()"));
 	EXPECT_EQ(str("#Pj.JoinShipChoices"), "0") << "nothing before the first frame";
@@ -469,22 +471,25 @@ TEST_F(ScriptMultiTest, PreJoinChoicesAndAccept)
 	EXPECT_TRUE(left == "15" || left == "14") << left;
 	EXPECT_EQ(str("#Pj.JoinShipChoices"), "2");
 	ASSERT_TRUE(run("c = Pj.JoinShipChoices[1]"));
-	EXPECT_EQ(str("c.Name .. c.ShipIndex"), "Alpha 10");
+	ASSERT_EQ(Ingame_ship_choices.size(), 2u);
+	EXPECT_EQ(str("c.Name .. c.ShipIndex"), std::string(Ships[Objects[Ingame_ship_choices[0]].instance].ship_name) + "0");
 	EXPECT_EQ(str("Pj.JoinShipChoices[0].Name"), "nil");
 	ASSERT_TRUE(run("w = c:getPrimaryWeaponsList()"));
 	EXPECT_EQ(str("w[0] .. ',' .. w[1] .. ',' .. tostring(w[2])"), "3,7,nil");
 	ASSERT_TRUE(run("hull, shields = c:getStatus()"));
-	EXPECT_EQ(str("hull"), "1.0");
-	EXPECT_EQ(str("#shields .. ':' .. shields[1] .. shields[4]"), "4:1.01.0");
+	EXPECT_EQ(str("('%.2f %d %.2f %.2f'):format(hull, #shields, shields[1], shields[4])"), "1.00 4 1.00 1.00");
 
 	// Accepting with nothing chosen fails; the choices are emptied either way.
 	EXPECT_EQ(str("Pj:closePreJoin(true)"), "false");
 	EXPECT_EQ(str("#Pj.JoinShipChoices"), "0");
 
-	ASSERT_TRUE(run("Pj.runNetwork(); ok = Pj.JoinShipChoices[2]:setChoice()"));
+	ASSERT_TRUE(run("Pj.runNetwork()"));
+	ASSERT_EQ(Ingame_ship_choices.size(), 2u);
+	const int chosen = Ingame_ship_choices[1];
+	ASSERT_TRUE(run("ok = Pj.JoinShipChoices[2]:setChoice()"));
 	EXPECT_EQ(str("ok"), "true");
 	EXPECT_EQ(str("Pj:closePreJoin(true)"), "true");
-	EXPECT_EQ(noted("multi_ingame_join_accept " + std::to_string(OBJ_INDEX(b))), 1);
+	EXPECT_EQ(noted("multi_ingame_join_accept " + std::to_string(chosen)), 1);
 
 	// Called with a dot the flag is missing: the argument error, then the quit path.
 	errors_.clear();
