@@ -43,8 +43,6 @@ extern UI_TIMESTAMP Multi_join_sent_stamp;
 void multi_join_game_set_status_text(const active_game* ag, TQX_string& out);
 void multi_join_game_set_speed_text(const active_game* ag, int& con_type, TQX_string& out);
 void multi_join_send_join_request(bool as_observer);
-// Whether the pilot goes on into a game off the tracker after the warning.
-bool multi_join_warn_kvn();
 void multi_join_create_game();
 
 // ---- Start and host setup ----------------------------------------------------------------------

@@ -97,11 +97,6 @@ void multi_join_send_join_request(bool as_observer)
 	multi_common_add_notify(XSTR("Sending join request...", 716));
 }
 
-bool multi_join_warn_kvn()
-{
-	return true;
-}
-
 void multi_join_create_game()
 {
 	least_calls::note("multi_join_create_game");

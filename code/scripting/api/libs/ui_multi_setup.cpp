@@ -289,9 +289,6 @@ int join_sendJoinRequest(lua_State* L)
 		multi_common_add_notify(XSTR("Still waiting on previous join request!", 759));
 		return ade_set_args(L, "b", false);
 	}
-	if (Multi_options_g.kvn && !multi_join_warn_kvn()) {
-		return ade_set_args(L, "b", false);
-	}
 	multi_join_send_join_request(as_observer);
 	return ade_set_args(L, "b", true);
 }
