@@ -43,6 +43,7 @@ class ScriptMultiTest : public ShipInstanceTest {
 		// No pilot file is written; a popup has nobody to answer it and ends after a frame.
 		Player = nullptr;
 		popup_set_headless_frame_budget(1);
+		os::dialogs::set_warning_recorder(&warnings_);
 		least_calls::record(&calls_);
 		Script_system.Clear();
 		os::dialogs::set_lua_error_recorder(&errors_);
@@ -147,6 +148,7 @@ class ScriptMultiTest : public ShipInstanceTest {
 	player pilots_[MAX_PLAYERS];
 	std::vector<std::string> errors_;
 	std::vector<std::string> calls_;
+	std::vector<std::string> warnings_;
 	int saved_mode_ = 0;
 	net_player* saved_player_ = nullptr;
 	int saved_skill_ = 0;
@@ -258,8 +260,9 @@ TEST_F(ScriptMultiTest, NetgameOnOtherMachinesAndThePassword)
 	EXPECT_EQ(reported("This property is read only."), 1);
 	EXPECT_STREQ(Netgame.passwd, "sesame");
 	for (const auto& e : errors_) {
+		// The chunk's own source may show in the trace, never the value on the stack.
 		EXPECT_EQ(e.find("sesame"), std::string::npos);
-		EXPECT_EQ(e.find("open"), std::string::npos);
+		EXPECT_EQ(e.find("[open]"), std::string::npos) << e;
 	}
 	Netgame.passwd[0] = '\0';
 	EXPECT_EQ(str("G.Password"), "false");
@@ -493,7 +496,7 @@ TEST_F(ScriptMultiTest, PreJoinChoicesAndAccept)
 
 	// Called with a dot the flag is missing: the argument error, then the quit path.
 	errors_.clear();
-	ASSERT_TRUE(run("Pj.runNetwork(); r = Pj.closePreJoin(true)"));
+	ASSERT_TRUE(run("Pj.runNetwork(); r = Pj.closePreJoin(true)")) << (errors_.empty() ? "" : errors_.back());
 	EXPECT_FALSE(errors_.empty());
 	EXPECT_EQ(noted("multi_ingame_join_accept"), 1) << "no second accept";
 
