@@ -162,6 +162,8 @@ TEST_F(ScriptMultiTest, NetPlayerSlotsAndFlags)
 	EXPECT_EQ(str("#P"), "12");
 	EXPECT_EQ(str("P[1].Name"), "Host");
 	EXPECT_EQ(str("P[3].Name"), "Alpha");
+	pilots_[2].stats.score = 1234;
+	EXPECT_EQ(str("P[3]:getStats().Score"), "1234");
 	EXPECT_EQ(str("P[1].Master and P[1].Host and P[1]:isSelf()"), "true");
 	EXPECT_EQ(str("P[3]:isSelf()"), "false");
 	EXPECT_EQ(str("P[5].Observer and P[5].Captain"), "true");

@@ -40,14 +40,6 @@ const ade_lib* get_l_Base()
 }
 const ade_lib& l_Base = *get_l_Base();
 
-player* player_h::get() const
-{
-	if (owned != nullptr) {
-		return owned.get();
-	}
-	return index >= 0 && index < MAX_PILOT_RECORDS ? &Players[index] : nullptr;
-}
-
 namespace {
 
 // Only the value on top of the stack is written: ba.print("a", "b") prints b.
@@ -401,7 +393,8 @@ const ade_func l_Base_getCurrentMPStatus("getCurrentMPStatus", base_getCurrentMP
 
 int base_getCurrentPlayer(lua_State* L)
 {
-	return ade_set_args(L, "o", get_l_Player()->Set(player_h(Player_num)));
+	return ade_set_args(L, "o", get_l_Player()->Set(
+	    player_h(Player_num >= 0 && Player_num < MAX_PILOT_RECORDS ? &Players[Player_num] : nullptr)));
 }
 const ade_func l_Base_getCurrentPlayer("getCurrentPlayer", base_getCurrentPlayer, l_Base, nullptr,
                                        "Gets a handle of the currently used player.<br><b>Note:</b> If there is no "

@@ -37,9 +37,9 @@ void push_option_table(lua_State* L, const TQX_vector<const options::OptionBase*
 	lua_newtable(L);
 	int key = 0;
 	for (const auto* option : wanted) {
-		for (size_t i = 0; i < all.size(); ++i) {
-			if (all[i].get() == option) {
-				ade_set_args(L, "o", l_Option.Set(option_h(static_cast<int>(i))));
+		for (const auto& registered : all) {
+			if (registered.get() == option) {
+				ade_set_args(L, "o", l_Option.Set(option_h(option)));
 				lua_rawseti(L, -2, ++key);
 				break;
 			}

@@ -1,8 +1,7 @@
 #pragma once
 
 // The native handle types of the script object types, in their least form until the script API
-// units land: an index that is valid when not negative, and for the types that own a resource a
-// destructor of their own.
+// units land: an index that is valid when not negative.
 
 #include "globalincs/pstypes.h"
 #include "scripting/api/LuaPromise.h"
@@ -19,7 +18,6 @@
 #include <memory>
 
 class HudGauge;
-struct player;
 
 namespace scripting {
 namespace api {
@@ -32,53 +30,19 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-// Owners of a resource: not trivially destructible, so their types collect them through "__gc".
-#define VT2_LEAST_OWNING_HANDLE(name)                                                                                   \
-	struct name {                                                                                                      \
-		int index = -1;                                                                                                \
-		TQX_string resource;                                                                                           \
-		name() = default;                                                                                              \
-		explicit name(int i) : index(i) {}                                                                             \
-		bool isValid() const { return index >= 0; }                                                                    \
-	}
-
-VT2_LEAST_OWNING_HANDLE(scoring_stats_h);
-
 VT2_LEAST_HANDLE(channel_h);
 VT2_LEAST_HANDLE(brief_stage_h);
 VT2_LEAST_HANDLE(cmd_brief_stage_h);
 VT2_LEAST_HANDLE(cutscene_info_h);
 VT2_LEAST_HANDLE(debrief_stage_h);
 VT2_LEAST_HANDLE(fiction_viewer_stage_h);
-VT2_LEAST_HANDLE(help_section_h);
-VT2_LEAST_HANDLE(hotkey_h);
-VT2_LEAST_HANDLE(wss_unit_count_h);
-VT2_LEAST_HANDLE(wss_unit_wep_h);
-VT2_LEAST_HANDLE(ss_wing_info_h);
-VT2_LEAST_HANDLE(ss_slot_info_h);
-VT2_LEAST_HANDLE(log_entry_h);
 VT2_LEAST_HANDLE(cmission_h);
 VT2_LEAST_HANDLE(medal_h);
-VT2_LEAST_HANDLE(message_entry_h);
-VT2_LEAST_HANDLE(option_h);
 VT2_LEAST_HANDLE(rank_h);
 VT2_LEAST_HANDLE(redalert_stage_h);
 VT2_LEAST_HANDLE(sim_mission_h);
 
 #undef VT2_LEAST_HANDLE
-#undef VT2_LEAST_OWNING_HANDLE
-
-// A pilot record: the local one by its index in Players, or one a script loaded, owned by the value.
-struct player_h {
-	int index = -1;
-	std::shared_ptr<player> owned;
-	player_h() = default;
-	explicit player_h(int i) : index(i) {}
-	explicit player_h(std::shared_ptr<player> record) : owned(std::move(record)) {}
-	bool isValid() const { return owned != nullptr || index >= 0; }
-	// The record, or null.
-	player* get() const;
-};
 
 // One eye point of a model: numbers only, checked against the model registry on every access.
 struct eye_h {

@@ -15,7 +15,6 @@
 #include "osapi/dialogs.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
-#include "playerman/players.h"
 #include "scripting/api/objs/class_index.h"
 #include "scripting/api/objs/declared_types.h"
 #include "scripting/api/objs/enums.h"
@@ -214,11 +213,7 @@ int netplayer_getStats(lua_State* L)
 	if (np == nullptr || np->m_player == nullptr) {
 		return ade_set_args(L, "b", false);
 	}
-	int pilot = -1;
-	for (int i = 0; i < MAX_PILOT_RECORDS; ++i) {
-		pilot = &Players[i] == np->m_player ? i : pilot;
-	}
-	return ade_set_args(L, "o", l_ScoringStats.Set(scoring_stats_h(pilot)));
+	return ade_set_args(L, "o", l_ScoringStats.Set(scoring_stats_h(np->m_player->stats, np->m_player)));
 }
 const ade_func l_NetPlayer_getStats("getStats", netplayer_getStats, l_NetPlayer, nullptr,
                                     "Gets a handle of the player stats by player name or invalid handle if the name is "
