@@ -35,9 +35,6 @@ void multi_pause_close(bool end_mission, bool)
 {
 	least_calls::note(end_mission ? "multi_pause_close end" : "multi_pause_close");
 }
-void multi_ingame_select_init(bool) { least_calls::note("multi_ingame_select_init"); }
-void multi_ingame_select_do() { least_calls::note("multi_ingame_select_do"); }
-void multi_ingame_select_close() { least_calls::note("multi_ingame_select_close"); }
 void multi_kvn_init(int, bool) { least_calls::note("multi_kvn_init"); }
 void multi_kvn_do() { least_calls::note("multi_kvn_do"); }
 void multi_kvn_close(bool) { least_calls::note("multi_kvn_close"); }
@@ -61,9 +58,6 @@ void multi_host_options_close() { least_calls::note("multi_host_options_close");
 void multi_start_game_init(bool) { least_calls::note("multi_start_game_init"); }
 void multi_start_game_do() { least_calls::note("multi_start_game_do"); }
 void multi_start_game_close(bool) { least_calls::note("multi_start_game_close"); }
-void multi_sync_init(bool) { least_calls::note("multi_sync_init"); }
-void multi_sync_do() { least_calls::note("multi_sync_do"); }
-void multi_sync_close(bool) { least_calls::note("multi_sync_close"); }
 void multi_ts_init() { least_calls::note("multi_ts_init"); }
 void multi_ts_do() { least_calls::note("multi_ts_do"); }
 std::vector<multi_create_info> Multi_create_mission_list;
@@ -81,9 +75,6 @@ void multi_common_add_text(const char* text, int)
 }
 void multi_ts_handle_player_drop() { least_calls::note("multi_ts_handle_player_drop"); }
 void multi_pinfo_notify_drop(net_player*) { least_calls::note("multi_pinfo_notify_drop"); }
-void multi_df_debrief_init(bool) { least_calls::note("multi_df_debrief_init"); }
-void multi_df_debrief_do() { least_calls::note("multi_df_debrief_do"); }
-void multi_df_debrief_close(bool) { least_calls::note("multi_df_debrief_close"); }
 void multi_join_eval_pong(net_addr*, fix) { least_calls::note("multi_join_eval_pong"); }
 void multi_debrief_server_left() { least_calls::note("multi_debrief_server_left"); }
 void multi_common_unload_palette() {}

@@ -232,7 +232,9 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 	                                           "control", "control_info", "debriefing", "gauge_config",
 	                                           "hud_color_preset", "hud_preset", "HudGaugeDrawFunctions",
 	                                           "kvn_channel", "orientation", "oswpt", "preset", "rpc", "timespan",
-	                                           "timestamp", "tracing_category", "ValueDescription", "vector"};
+	                                           "timestamp", "tracing_category", "ValueDescription", "vector",
+	                                           "active_game", "dogfight_scores", "net_campaign", "net_join_choice",
+	                                           "net_mission", "net_player", "netgame"};
 	const std::set<std::string> networked = {
 		"object", "asteroid", "beam", "debris", "fireball", "prop", "shields", "ship", "shiporders", "waypoint",
 		"weapon", "oswpt", "vector", "control_info", "decaldefinition", "default_primary", "default_secondary",

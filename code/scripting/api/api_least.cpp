@@ -348,6 +348,13 @@ const char* description_of(const char* name)
 		{"loadout_ship", "Loadout handle"},
 		{"loadout_weapon", "Loadout handle"},
 		{"loadout_amount", "Loadout handle"},
+		{"net_player", "Net Player handle"},
+		{"net_mission", "Net Mission handle"},
+		{"net_campaign", "Net Campaign handle"},
+		{"netgame", "Netgame handle"},
+		{"active_game", "Active Game handle"},
+		{"dogfight_scores", "Dogfight scores handle"},
+		{"net_join_choice", "Join Choice handle"},
 	};
 	for (const auto& d : Handle_descriptions) {
 		if (strcmp(name, d.type) == 0) {

@@ -28,6 +28,7 @@
 #include "scripting/api/objs/modelparts.h"
 #include "scripting/api/objs/modelpath.h"
 #include "scripting/api/objs/movie_player.h"
+#include "scripting/api/objs/net_handles.h"
 #include "scripting/api/objs/option.h"
 #include "scripting/api/objs/order.h"
 #include "scripting/api/objs/parse_object.h"

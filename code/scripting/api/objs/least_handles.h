@@ -30,13 +30,6 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_HANDLE(active_game_h);
-VT2_LEAST_HANDLE(dogfight_scores_h);
-VT2_LEAST_HANDLE(net_campaign_h);
-VT2_LEAST_HANDLE(join_ship_choices_h);
-VT2_LEAST_HANDLE(net_mission_h);
-VT2_LEAST_HANDLE(net_player_h);
-VT2_LEAST_HANDLE(net_game_h);
 VT2_LEAST_HANDLE(brief_stage_h);
 VT2_LEAST_HANDLE(cmd_brief_stage_h);
 VT2_LEAST_HANDLE(cutscene_info_h);
