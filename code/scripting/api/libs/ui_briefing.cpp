@@ -233,15 +233,14 @@ int l_UserInterface_Brief_drawBriefingMap_f(lua_State* L)
 		os::dialogs::LuaError(L, "X and Y coordinates not provided!");
 		return 0;
 	}
-	if (!briefing_ready(L)) {
-		return 0;
-	}
 	bscreen.map_x1 = x;
 	bscreen.map_x2 = x + width;
 	bscreen.map_y1 = y;
 	bscreen.map_y2 = y + height;
 	bscreen.resize = GR_RESIZE_NONE;
-	brief_do_frame(flFrametime, true);
+	if (briefing_ready(L)) {
+		brief_do_frame(flFrametime, true);
+	}
 	return 0;
 }
 const ade_func l_UserInterface_Brief_drawBriefingMap("drawBriefingMap", l_UserInterface_Brief_drawBriefingMap_f,
