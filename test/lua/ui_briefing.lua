@@ -1,4 +1,4 @@
--- The briefing, command briefing and campaign room libraries on demo-01 and the demo campaign.
+-- The briefing and command briefing libraries on demo-01.
 
 -- The briefing of demo-01: three stages, counted from 1.
 local b = ui.Briefing.getBriefing()
@@ -35,15 +35,7 @@ ui.Briefing.drawBriefingMap(10)
 expect_eq(reported("X and Y coordinates not provided!"), 1)
 expect_eq(ui.Briefing.renderBriefingModel("none.qmf", 1, ba.createVector(0, 0, 0), 50, 50, 10, 10), false)
 
--- The campaign room lists the demo campaign, once per load.
-ui.CampaignMenu.loadCampaignList()
-local names, files, descs = ui.CampaignMenu.getCampaignList()
-expect_eq(#names, 1)
-expect_eq(#files, 1)
-expect_eq(#descs, 1)
-expect_eq(names[1], "Vantor2 Demo")
-expect_eq(files[1], "demo")
-expect_eq(descs[1], "Two missions of the Concord picket.")
-local again = ui.CampaignMenu.getCampaignList()
-expect_eq(#again, 0)
-expect_eq(ui.CampaignMenu.selectCampaign(), false)
+-- The campaign room loads no campaign under a running mission.
+expect_eq(ui.CampaignMenu.loadCampaignList(), false)
+expect_eq(reported("loadCampaignList cannot load a campaign while a mission is running!"), 1)
+expect_eq(ui.CampaignMenu.selectCampaign("demo"), false)

@@ -14,9 +14,13 @@
 #include "osapi/dialogs.h"
 #include "parse/parse_fixture.h"
 #include "playerman/player.h"
+#include "scripting/ade_api.h"
+#include "scripting/api/objs/declared_types.h"
 #include "scripting/scripting.h"
 #include "stats/medals.h"
 #include "test_util.h"
+
+#include <lua.hpp>
 
 #include <cstring>
 
@@ -273,6 +277,8 @@ TEST_F(ScriptBriefingScreensTest, LoopChoiceAndStepsBackThroughTheCampaign)
 	Game_mode = GM_NORMAL;
 	EXPECT_EQ(str("ui.RedAlert.replayPreviousMission()"), "false") << "outside a campaign";
 
+	Game_mode = GM_NORMAL | GM_CAMPAIGN_MODE;
+	strcpy(Campaign.filename, "loops");
 	Campaign.num_missions = 3;
 	Campaign.missions.resize(3);
 	Campaign.current_mission = 0;
@@ -281,7 +287,9 @@ TEST_F(ScriptBriefingScreensTest, LoopChoiceAndStepsBackThroughTheCampaign)
 	run("ui.LoopBrief.setLoopChoice(true)");
 	EXPECT_EQ(Campaign.loop_enabled, 1);
 	EXPECT_EQ(Campaign.loop_reentry, 1) << "the former next mission";
-	EXPECT_EQ(Campaign.current_mission, 2) << "the loop mission is flown next";
+	EXPECT_EQ(Campaign.next_mission, 2) << "the loop mission is flown next";
+	EXPECT_EQ(Campaign.prev_mission, 0) << "the mission is finished";
+	EXPECT_EQ(Campaign.missions[0].completed, 1);
 }
 
 class ScriptCampaignMenuTest : public ScriptBriefingScreensTest {};

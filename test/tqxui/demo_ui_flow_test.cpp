@@ -6,8 +6,11 @@
 
 #include "executor/executor.h"
 #include "gamesequence/gamesequence.h"
+#include "graphics/2d.h"
 #include "libs/rocket/Rocket/Core.h"
 #include "osapi/osapi.h"
+#include "playerman/player.h"
+#include "playerman/playercontrol.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +39,7 @@ Rocket::Core::Element* find_element(const char* context_name, const char* id)
 }
 
 // A move onto the element's middle, then a press and release, as a player's mouse sends them;
-// the contexts cover the window from its corner, so their pixels are the window's. False when the
-// element is not there (yet).
+// the contexts cover the screen from its corner. False when the element is not there (yet).
 bool click(const char* context_name, const char* id)
 {
 	Rocket::Core::Element* e = find_element(context_name, id);
@@ -46,12 +48,16 @@ bool click(const char* context_name, const char* id)
 	}
 	const int x = static_cast<int>(e->GetAbsoluteLeft() + e->GetOffsetWidth() / 2);
 	const int y = static_cast<int>(e->GetAbsoluteTop() + e->GetBox().GetSize(Rocket::Core::Box::BORDER).y / 2);
+	// The pointer is kept in window pixels; the contexts take render pixels.
+	float wx = static_cast<float>(x), wy = static_cast<float>(y);
+	gr_render_to_window_pos(wx, wy);
+	SDL_WarpMouseInWindow(os::getSDLMainWindow(), static_cast<int>(wx), static_cast<int>(wy));
 	const Uint32 window = SDL_GetWindowID(os::getSDLMainWindow());
 	SDL_Event move{};
 	move.type = SDL_MOUSEMOTION;
 	move.motion.windowID = window;
-	move.motion.x = x;
-	move.motion.y = y;
+	move.motion.x = static_cast<int>(wx);
+	move.motion.y = static_cast<int>(wy);
 	move.motion.xrel = 1;
 	SDL_PushEvent(&move);
 	for (const bool down : {true, false}) {
@@ -60,8 +66,8 @@ bool click(const char* context_name, const char* id)
 		b.button.windowID = window;
 		b.button.button = SDL_BUTTON_LEFT;
 		b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-		b.button.x = x;
-		b.button.y = y;
+		b.button.x = static_cast<int>(wx);
+		b.button.y = static_cast<int>(wy);
 		SDL_PushEvent(&b);
 	}
 	return true;
@@ -83,7 +89,7 @@ struct player_at_the_mouse {
 		++frames;
 		switch (state) {
 		case GS_STATE_MAIN_MENU:
-			if (!left_hall && frames == 1) {
+			if (!left_hall && frames <= 3) {
 				left_hall = click("demoui", "campaign_room");
 			} else if (left_hall && debriefed && frames == 40) {
 				// The hall leaves the game by itself; a hall that stays is left as a player would.
@@ -106,7 +112,11 @@ struct player_at_the_mouse {
 			break;
 		case GS_STATE_GAME_PLAY:
 			flew = true;
-			if (frames == 16) {
+			// demo-01 lets the AI fly the player's ship, which would keep it from the jump speed: the
+			// player takes the stick. A ship close by aborts the jump; the player tries again later.
+			Player_use_ai = 0;
+			if (frames % 40 == 16 && Player != nullptr && Player->control_mode == PCM_NORMAL) {
+				++jumps;
 				demo_test::push_key(SDL_SCANCODE_LALT, true);
 				demo_test::tap(SDL_SCANCODE_J);
 				demo_test::push_key(SDL_SCANCODE_LALT, false);
@@ -130,6 +140,7 @@ struct player_at_the_mouse {
 	bool picked_campaign = false;
 	bool flew = false;
 	bool debriefed = false;
+	int jumps = 0;
 };
 
 TEST(DemoUiFlowTest, CampaignRoomBriefingFlightAndDebriefingByClicks)
@@ -159,9 +170,12 @@ TEST(DemoUiFlowTest, CampaignRoomBriefingFlightAndDebriefingByClicks)
 	EXPECT_TRUE(DemoRun::has(r, "MISSION LOAD: 'demo-01"));
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_PLAYER_WARPOUT_START"));
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_DEBRIEF"));
-	// Leaving at once clears no fighters: the campaign flies the picket again.
-	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: debriefing shows"));
-	EXPECT_TRUE(DemoRun::has(r, "must replay: true"));
+	// The subspace drive ended the mission at once, with the fighters still up: the debriefing
+	// shows the stages whose formulas hold, and the campaign flies the picket again.
+	EXPECT_GE(player->jumps, 1);
+	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_PLAYER_WARPOUT_DONE"));
+	EXPECT_LT(r.mission_end_time, 60.0f);
+	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: debriefing shows 2 stages, must replay: true"));
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: debriefing left for a replay"));
 	EXPECT_TRUE(player->debriefed);
 	EXPECT_GE(DemoRun::count(r, "DEMO-UI: main hall document shown"), 2) << "the run came back to the main hall";

@@ -1,8 +1,10 @@
 // The campaign room library of "UserInterface": the list of campaigns, and choosing or restarting
 // one, through the engine's campaign room.
 
+#include "globalincs/systemvars.h"
 #include "menuui/readyroom.h"
 #include "mission/missioncampaign.h"
+#include "osapi/dialogs.h"
 #include "pilotfile/pilotfile.h"
 #include "playerman/player.h"
 #include "scripting/ade_args.h"
@@ -26,8 +28,21 @@ const ade_lib& get_l_UserInterface_Campaign()
 }
 const ade_lib& l_UserInterface_Campaign = get_l_UserInterface_Campaign();
 
+// Loading a campaign replaces formulas that a running mission still evaluates.
+bool outside_mission(lua_State* L, const char* entry)
+{
+	if (Game_mode & GM_IN_MISSION) {
+		os::dialogs::LuaError(L, "%s cannot load a campaign while a mission is running!", entry);
+		return false;
+	}
+	return true;
+}
+
 int l_UserInterface_Campaign_loadCampaignList_f(lua_State* L)
 {
+	if (!outside_mission(L, "loadCampaignList")) {
+		return ade_set_args(L, "b", false);
+	}
 	return ade_set_args(L, "b", !campaign_build_campaign_list());
 }
 const ade_func l_UserInterface_Campaign_loadCampaignList("loadCampaignList",
@@ -63,7 +78,7 @@ const ade_func l_UserInterface_Campaign_getCampaignList("getCampaignList", l_Use
 int l_UserInterface_Campaign_selectCampaign_f(lua_State* L)
 {
 	const char* filename = nullptr;
-	if (!ade_get_args(L, "s", &filename)) {
+	if (!ade_get_args(L, "s", &filename) || !outside_mission(L, "selectCampaign")) {
 		return ade_set_args(L, "b", false);
 	}
 	campaign_select_campaign(filename);
@@ -81,7 +96,7 @@ const ade_func l_UserInterface_Campaign_selectCampaign("selectCampaign", l_UserI
 int l_UserInterface_Campaign_resetCampaign_f(lua_State* L)
 {
 	const char* filename = nullptr;
-	if (!ade_get_args(L, "s", &filename)) {
+	if (!ade_get_args(L, "s", &filename) || !outside_mission(L, "resetCampaign")) {
 		return ade_set_args(L, "b", false);
 	}
 	campaign_reset(filename);

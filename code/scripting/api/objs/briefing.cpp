@@ -12,6 +12,13 @@ namespace api {
 
 namespace {
 
+// A list handle is valid whatever team it names: its members check the index themselves.
+bool list_valid(const void*)
+{
+	return true;
+}
+const ade_validator l_Brief_validator(l_Brief, &list_valid);
+
 constexpr int Num_briefings = static_cast<int>(sizeof(Briefings) / sizeof(Briefings[0]));
 
 // A handle kept past a reload may name a stage the briefing no longer has; it still reads inside

@@ -12,6 +12,13 @@ namespace api {
 
 namespace {
 
+// A list handle is valid whatever team it names: its members check the index themselves.
+bool list_valid(const void*)
+{
+	return true;
+}
+const ade_validator l_CmdBrief_validator(l_CmdBrief, &list_valid);
+
 constexpr int Num_cmd_briefs = static_cast<int>(sizeof(Cmd_briefs) / sizeof(Cmd_briefs[0]));
 
 cmd_brief_stage* stage_of(const cmd_brief_stage_h& h)

@@ -13,6 +13,13 @@ namespace api {
 
 namespace {
 
+// A list handle is valid whatever team it names: its members check the index themselves.
+bool list_valid(const void*)
+{
+	return true;
+}
+const ade_validator l_Debrief_validator(l_Debrief, &list_valid);
+
 constexpr int Num_debriefings = static_cast<int>(sizeof(Debriefings) / sizeof(Debriefings[0]));
 
 int debriefing_index(lua_State* L)
