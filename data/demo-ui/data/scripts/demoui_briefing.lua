@@ -3,8 +3,10 @@
 demoui_briefing = {}
 local brief = demoui_briefing
 
+-- Stage texts come as the mission holds them: the colour tags "$x{" and "$}" are left out here.
 local function escape(text)
-	return (text:gsub("&", "&amp;"):gsub("<", "&lt;"):gsub(">", "&gt;"))
+	local plain = text:gsub("%$%a{", ""):gsub("%$}", "")
+	return (plain:gsub("&", "&amp;"):gsub("<", "&lt;"):gsub(">", "&gt;"))
 end
 
 local function show_stage()
@@ -32,6 +34,7 @@ function brief.start()
 	show_stage()
 end
 
+-- The map goes over the document, into its map frame.
 function brief.frame()
 	brief.context:Update()
 	brief.context:Render()

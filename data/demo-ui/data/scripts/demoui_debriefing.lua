@@ -3,8 +3,10 @@
 demoui_debriefing = {}
 local debrief = demoui_debriefing
 
+-- Stage texts come as the mission holds them: the colour tags "$x{" and "$}" are left out here.
 local function escape(text)
-	return (text:gsub("&", "&amp;"):gsub("<", "&lt;"):gsub(">", "&gt;"))
+	local plain = text:gsub("%$%a{", ""):gsub("%$}", "")
+	return (plain:gsub("&", "&amp;"):gsub("<", "&lt;"):gsub(">", "&gt;"))
 end
 
 function debrief.start()
