@@ -33,12 +33,14 @@ namespace {
 
 const ade_lib& get_l_UserInterface_Brief()
 {
-	static const ade_lib* lib = new ade_lib("Briefing", &l_UserInterface, nullptr, "API for accessing data related to the briefing UI.");
+	static const ade_lib* lib =
+	    new ade_lib("Briefing", &l_UserInterface, nullptr, "API for accessing data related to the briefing UI.");
 	return *lib;
 }
 const ade_lib& l_UserInterface_Brief = get_l_UserInterface_Brief();
 
-const ui_speech::family l_UserInterface_Brief_speech = ui_speech::make_family<SPEECH_BRIEFINGS>(l_UserInterface_Brief);
+const ui_speech::family l_UserInterface_Brief_speech =
+    ui_speech::make_family<SPEECH_BRIEFINGS>(l_UserInterface_Brief);
 
 // The team whose briefing the player sees: the own team in a team network game, else the first.
 int briefing_team()
@@ -361,7 +363,7 @@ const ade_func l_Briefing_Goals___len("__len", l_Briefing_Goals___len_f, l_Brief
 const ade_lib& get_l_UserInterface_CmdBrief()
 {
 	static const ade_lib* lib = new ade_lib("CommandBriefing", &l_UserInterface, nullptr,
-	                         "API for accessing data related to the command briefing UI.");
+	                                        "API for accessing data related to the command briefing UI.");
 	return *lib;
 }
 const ade_lib& l_UserInterface_CmdBrief = get_l_UserInterface_CmdBrief();
