@@ -217,7 +217,8 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 {
 	const std::set<std::string> derived_from_object = {"asteroid", "beam",     "debris", "fireball",
 	                                                   "prop",     "ship",     "waypoint", "weapon"};
-	const std::set<std::string> validated = {"audio_stream", "comm_item", "decaldefinition", "default_primary",
+	const std::set<std::string> validated = {"audio_stream", "briefing", "cmd_briefing", "comm_item", "debriefing",
+	                                         "decaldefinition", "default_primary",
 	                                         "default_secondary", "fireballclass", "HudGauge", "intel_entry",
 	                                         "loadout_ship", "message", "mission_event", "mission_goal", "parse_object",
 	                                         "parse_subsystem", "persona", "propclass", "sexpvariable",
@@ -228,8 +229,8 @@ TEST_F(ScriptFrameworkTest, DeclaredObjectTypes)
 	                                         "execution_context", "executor", "file", "gauge_config", "modelpath",
 	                                         "movie_player", "particle", "player", "promise", "rpc", "scoring_stats",
 	                                         "streaminganim", "texture", "tracing_category", "ValueDescription"};
-	const std::set<std::string> no_is_valid = {"animation_handle", "briefing", "bytearray", "cmd_briefing", "color",
-	                                           "control", "control_info", "debriefing", "gauge_config",
+	const std::set<std::string> no_is_valid = {"animation_handle", "bytearray", "color",
+	                                           "control", "control_info", "gauge_config",
 	                                           "hud_color_preset", "hud_preset", "HudGaugeDrawFunctions",
 	                                           "kvn_channel", "orientation", "oswpt", "preset", "rpc", "timespan",
 	                                           "timestamp", "tracing_category", "ValueDescription", "vector",

@@ -355,6 +355,15 @@ const char* description_of(const char* name)
 		{"active_game", "Active Game handle"},
 		{"dogfight_scores", "Dogfight scores handle"},
 		{"net_join_choice", "Join Choice handle"},
+		{"briefing", "Briefing handle"},
+		{"briefing_stage", "Briefing stage handle"},
+		{"cmd_briefing", "Command briefing handle"},
+		{"cmd_briefing_stage", "Command briefing stage handle"},
+		{"loop_brief_stage", "Loop Brief stage handle"},
+		{"red_alert_stage", "Red Alert stage handle"},
+		{"fiction_viewer_stage", "Fiction Viewer stage handle"},
+		{"debriefing", "Debriefing handle"},
+		{"debriefing_stage", "Debriefing stage handle"},
 	};
 	for (const auto& d : Handle_descriptions) {
 		if (strcmp(name, d.type) == 0) {

@@ -30,15 +30,9 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_HANDLE(brief_stage_h);
-VT2_LEAST_HANDLE(cmd_brief_stage_h);
 VT2_LEAST_HANDLE(cutscene_info_h);
-VT2_LEAST_HANDLE(debrief_stage_h);
-VT2_LEAST_HANDLE(fiction_viewer_stage_h);
-VT2_LEAST_HANDLE(cmission_h);
 VT2_LEAST_HANDLE(medal_h);
 VT2_LEAST_HANDLE(rank_h);
-VT2_LEAST_HANDLE(redalert_stage_h);
 VT2_LEAST_HANDLE(sim_mission_h);
 
 #undef VT2_LEAST_HANDLE
