@@ -54,7 +54,6 @@ VT2_LEAST_HANDLE(net_player_h);
 VT2_LEAST_HANDLE(net_game_h);
 VT2_LEAST_HANDLE(brief_stage_h);
 VT2_LEAST_HANDLE(cmd_brief_stage_h);
-VT2_LEAST_HANDLE(cutscene_info_h);
 VT2_LEAST_HANDLE(debrief_stage_h);
 VT2_LEAST_HANDLE(fiction_viewer_stage_h);
 VT2_LEAST_HANDLE(help_section_h);
@@ -65,12 +64,9 @@ VT2_LEAST_HANDLE(ss_wing_info_h);
 VT2_LEAST_HANDLE(ss_slot_info_h);
 VT2_LEAST_HANDLE(log_entry_h);
 VT2_LEAST_HANDLE(cmission_h);
-VT2_LEAST_HANDLE(medal_h);
 VT2_LEAST_HANDLE(message_entry_h);
 VT2_LEAST_HANDLE(option_h);
-VT2_LEAST_HANDLE(rank_h);
 VT2_LEAST_HANDLE(redalert_stage_h);
-VT2_LEAST_HANDLE(sim_mission_h);
 
 #undef VT2_LEAST_HANDLE
 #undef VT2_LEAST_OWNING_HANDLE
