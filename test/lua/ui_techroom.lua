@@ -59,7 +59,7 @@ c.ScrollRate = 1
 expect_eq(reported("This property is read only."), 1)
 expect_eq(c.ScrollRate, 30)
 check(c.DisplayTime > 0 and c.FadeTime > 0, "image times")
-check(type(c.Music) == "string" and c.Music ~= "", "the credits music names a file")
+expect_eq(c.Music, "demo_music_normal.wav", "the file of the credits music entry")
 
 -- The demo has no cutscene table.
 expect_eq(#tr.Cutscenes, 0)

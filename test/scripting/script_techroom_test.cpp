@@ -72,7 +72,7 @@ sim_mission mission(const char* name, int visible)
 }
 
 class ScriptTechRoomTest : public ::testing::Test {
-  protected:
+  public:
 	ScriptTechRoomTest()
 	{
 		std::swap(saved_medals_, Medals);
