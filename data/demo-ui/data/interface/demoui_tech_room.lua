@@ -22,8 +22,14 @@ local function described(classes)
 	return entries
 end
 
+-- Table text is plain text, not markup: its line ends become breaks.
+local function markup(text)
+	text = text:gsub("&", "&amp;"):gsub("<", "&lt;"):gsub(">", "&gt;")
+	return (text:gsub("\n", "<br/>"))
+end
+
 local function set_text(document, id, text)
-	document:GetElementById(id).inner_rml = text
+	document:GetElementById(id).inner_rml = markup(text)
 end
 
 local function draw(document)
