@@ -1,3 +1,4 @@
+-- setting: sound
 -- expect-log: Building mission lists for scripting API is complete!
 -- expect-log: Building credits for scripting API is complete!
 -- The tech room's libraries on the demo: its campaign, its credits table, its medals and ranks.

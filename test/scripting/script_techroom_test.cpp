@@ -361,7 +361,7 @@ TEST_F(ScriptTechRoomTest, CutsceneVisibilityChangesTheViewableFlagAndSavesEachT
 	});
 	EXPECT_EQ(log.count("CSG => Saving 'Alpha.trial.csg'"), 3);
 	EXPECT_TRUE(Cutscenes[0].flags[F::Viewable]);
-	EXPECT_EQ(reported("boolean expected"), 2);
+	EXPECT_EQ(reported("boolean expected"), 2) << ::testing::PrintToString(errors);
 }
 
 TEST_F(ScriptTechRoomTest, CreditsSettingsAndStartImage)

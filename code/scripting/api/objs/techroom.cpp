@@ -164,8 +164,7 @@ int cutscene_isVisible(lua_State* L)
 	}
 	if (class_member_assigning(L)) {
 		if (!lua_isboolean(L, 2)) {
-			// A nil ends the optional arguments before the framework could refuse it.
-			os::dialogs::LuaError(L, "isVisible: Argument 2 is an invalid type 'nil'; boolean expected");
+			// The framework has reported the value already.
 			return ade_set_args(L, "b", cutscene_visible(*c));
 		}
 		c->flags.set(Cutscene::Cutscene_Flags::Viewable, visible);
