@@ -47,7 +47,7 @@ struct tech_room_visitor {
 
 TEST(DemoUiTechRoomTest, MainHallOpensTheTechRoomWhichPagesItsShipsAndReturns)
 {
-	// The demo's eight ship classes, each with a tech description, once round and one back; then the
+	// The demo's eight ship classes once round and one back; then the
 	// weapons, the credits, and back to the hall.
 	const int ships = 8;
 	auto visitor = std::make_shared<tech_room_visitor>();
@@ -68,7 +68,7 @@ TEST(DemoUiTechRoomTest, MainHallOpensTheTechRoomWhichPagesItsShipsAndReturns)
 	EXPECT_EQ(DemoRun::count(r, "DEMO-UI: main hall document shown"), 2) << "the hall again after the room";
 	EXPECT_EQ(DemoRun::count(r, "DEMO-UI: tech room document shown"), 1);
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: tech room lists " + std::to_string(ships) + " ship classes"));
-	EXPECT_FALSE(DemoRun::has(r, "lists 0 weapon classes"));
+	EXPECT_TRUE(DemoRun::has(r, "ship classes, 8 weapon classes"));
 	EXPECT_TRUE(DemoRun::has(r, ", 4 medals"));
 	for (const char* name : {"Dart", "Lance", "Hawk", "Maul", "Warden", "Bastion", "Porter", "Crate"}) {
 		EXPECT_TRUE(DemoRun::has(r, std::string(": ") + name)) << name << " is shown";
@@ -81,6 +81,13 @@ TEST(DemoUiTechRoomTest, MainHallOpensTheTechRoomWhichPagesItsShipsAndReturns)
 	EXPECT_TRUE(DemoRun::has(r, "Building credits for scripting API is complete!"));
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: tech room closed"));
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: main hall drew 5 frames"));
+	if (HasFailure()) {
+		for (const auto& line : r.log) {
+			if (line.find("DEMO-UI") != std::string::npos) {
+				ADD_FAILURE() << line;
+			}
+		}
+	}
 }
 
 } // namespace
