@@ -386,4 +386,27 @@ TEST_F(ScriptTechRoomTest, CreditsSettingsAndStartImage)
 	Credits_scroll_rate = saved_rate;
 }
 
+TEST_F(ScriptTechRoomTest, CreditsTextIsBuiltFromTheTablesAndReplacedOnEachBuild)
+{
+	const CreditsPosition saved_position = TQX_credits_position;
+	const float saved_rate = Credits_scroll_rate;
+	folder.write_text("data/tables/credits.tbl", "$Text scroll rate: 0\nFrom the table\n#end\n");
+	folder.write_text("data/tables/zz-crd.tbm", "$TQX Credits position: End\nFrom the module\n#end\n");
+	folder.rescan();
+	credits_complete.clear();
+	EXPECT_EQ(str("ui.TechRoom.Credits.Complete"), "");
+	log.run([this] { ASSERT_TRUE(run("first = ui.TechRoom.buildCredits(); text = ui.TechRoom.Credits.Complete")); });
+	EXPECT_TRUE(log.logged("Building credits for scripting API is complete!"));
+	const std::string text = str("text");
+	EXPECT_EQ(str("first"), "1");
+	EXPECT_EQ(text.rfind("From the table\nFrom the module\n", 0), 0u) << text;
+	EXPECT_NE(text.find("Vantor 2 Engine Team"), std::string::npos) << "the engine's own credits come last";
+	EXPECT_TRUE(Credit_text_parts.empty());
+	EXPECT_EQ(str("math.abs(ui.TechRoom.Credits.ScrollRate - 0.01) < 1e-6"), "true") << "at least 0.01";
+	ASSERT_TRUE(run("ui.TechRoom.buildCredits()"));
+	EXPECT_EQ(str("ui.TechRoom.Credits.Complete"), text) << "a second build replaces the text";
+	TQX_credits_position = saved_position;
+	Credits_scroll_rate = saved_rate;
+}
+
 } // namespace

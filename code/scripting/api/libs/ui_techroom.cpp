@@ -14,6 +14,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+
 namespace scripting {
 namespace api {
 
