@@ -10,6 +10,13 @@
 #include "globalincs/vmallocator.h"
 #include "osapi/dialogs.h"
 
+// Told of every change to a flag set of family T. A family whose changes others must notice
+// specialises it right after its enumeration.
+template <typename T>
+struct flagset_changed {
+	static void notify() {}
+};
+
 // A fixed-size bit set typed by one flag enumeration, so flags of one family cannot be used in
 // another's set. The enumeration is numbered from 0 and ends with NUM_VALUES.
 template <typename T, size_t SIZE = static_cast<size_t>(T::NUM_VALUES)>
@@ -19,6 +26,14 @@ class flagset {
 
   public:
 	flagset() = default;
+	flagset(const flagset&) = default;
+
+	flagset& operator=(const flagset& other)
+	{
+		values = other.values;
+		flagset_changed<T>::notify();
+		return *this;
+	}
 
 	flagset(const std::initializer_list<T>& flags)
 	{
@@ -39,6 +54,7 @@ class flagset {
 		}
 		// Refused even when the report returns: the bit set's own range check throws.
 		values.set(bit, value);
+		flagset_changed<T>::notify();
 		return *this;
 	}
 
@@ -47,10 +63,15 @@ class flagset {
 	flagset<T, SIZE>& toggle(T idx)
 	{
 		values.flip(static_cast<size_t>(idx));
+		flagset_changed<T>::notify();
 		return *this;
 	}
 
-	void reset() { values.reset(); }
+	void reset()
+	{
+		values.reset();
+		flagset_changed<T>::notify();
+	}
 
 	flagset<T, SIZE> operator+(T flag) const
 	{
@@ -72,6 +93,7 @@ class flagset {
 	flagset<T, SIZE>& operator|=(const flagset<T, SIZE>& other)
 	{
 		values |= other.values;
+		flagset_changed<T>::notify();
 		return *this;
 	}
 
@@ -144,7 +166,11 @@ class flagset {
 	}
 
 	// Bits at or above SIZE are dropped.
-	void from_u64(std::uint64_t num) { values = std::bitset<SIZE>(num); }
+	void from_u64(std::uint64_t num)
+	{
+		values = std::bitset<SIZE>(num);
+		flagset_changed<T>::notify();
+	}
 
 	// Packs flag i into bit i % 8 of byte i / 8, appended after what the vector holds.
 	size_t to_ubyte_vector(TQX_vector<std::uint8_t>& out_vector) const
@@ -177,6 +203,7 @@ class flagset {
 				}
 				if (byte & (1u << bit)) {
 					values.set(pos);
+					flagset_changed<T>::notify();
 				}
 				++pos;
 			}

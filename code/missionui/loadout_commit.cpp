@@ -61,10 +61,13 @@ bool applied_slot(int status)
 	return (status & (SS_SLOT_FILLED | SS_SLOT_SHIP_LOCKED | SS_SLOT_WEAPONS_LOCKED)) != 0;
 }
 
+// A script's commit: the script chose the weapons, whether or not the weapon screen was open.
+bool Script_commit = false;
+
 // Whether the player's ship would fly unarmed: its slot holds no weapon while weapons are chosen.
 bool player_slot_unarmed(int slot)
 {
-	if (Player_obj == nullptr || Player_obj->type != OBJ_SHIP || !Weapon_select_open) {
+	if (Player_obj == nullptr || Player_obj->type != OBJ_SHIP || !(Weapon_select_open || Script_commit)) {
 		return false;
 	}
 	const int cls = Wss_slots[slot].ship_class;
@@ -270,6 +273,10 @@ int create_wings()
 
 commit_pressed_status commit_pressed(bool api_access)
 {
+	Script_commit = api_access;
+	const struct script_commit_end {
+		~script_commit_end() { Script_commit = false; }
+	} script_commit_end;
 	if (Wss_slots == nullptr) {
 		// No loadout frame: the mission flies as it was loaded.
 		gameseq_post_event(GS_EVENT_ENTER_GAME);

@@ -67,6 +67,7 @@ object obj_free_list;
 object obj_used_list;
 object obj_create_list;
 int Num_objects = -1;
+unsigned Obj_liveness_epoch = 0;
 int Highest_object_index = -1;
 int Highest_ever_object_index = 0;
 int Object_next_signature = 1;
@@ -287,6 +288,7 @@ object* object_h::objp_or_null() const
 void obj_init()
 {
 	Object_inited = 1;
+	++Obj_liveness_epoch;
 	for (auto& objp : Objects) {
 		objp.clear();
 	}
@@ -374,6 +376,7 @@ int obj_create(ubyte type, int parent_obj, int instance, const matrix* orient, c
 	if (objnum == -1) {
 		return -1;
 	}
+	++Obj_liveness_epoch;
 
 	object* obj = &Objects[objnum];
 	Assertion(obj->type == OBJ_NONE, "obj->type == OBJ_NONE");
@@ -440,6 +443,7 @@ void obj_delete(int objnum)
 		return;
 	}
 
+	++Obj_liveness_epoch;
 	object* objp = &Objects[objnum];
 	if (objp->type == OBJ_NONE) {
 		mprintf(("obj_delete() called for already deleted object %d.\n", objnum));

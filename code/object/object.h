@@ -87,6 +87,16 @@ enum class Raw_Qmf_Flags {
 };
 } // namespace Object
 
+// Counts every change that can make an object appear or vanish from the live lists: object
+// creation and deletion, weapon slot changes and any change to an object's flags. Position
+// caches over those lists hold only while it stands still.
+extern unsigned Obj_liveness_epoch;
+
+template <>
+struct flagset_changed<Object::Object_Flags> {
+	static void notify() { ++Obj_liveness_epoch; }
+};
+
 struct obj_flag_name {
 	Object::Object_Flags flag;
 	char flag_name[32];

@@ -228,6 +228,7 @@ void weapon_delete(object* objp)
 	wp.cmeasure_ignore_list.reset();
 	wp.collisionInfo.reset();
 	wp.objnum = -1;
+	++Obj_liveness_epoch;
 	// Slots filled by hand (tests, tools) never counted themselves in.
 	Num_weapons = std::max(0, Num_weapons - 1);
 }
@@ -604,6 +605,7 @@ int weapon_create(const vec3d* pos, const matrix* porient, int weapon_type, int 
 	wp = weapon{};
 	wp.start_pos = *pos;
 	wp.objnum = objnum;
+	++Obj_liveness_epoch;
 	wp.homing_object = &obj_used_list;
 	wp.creation_time = Missiontime;
 	wp.group_id = group_id;

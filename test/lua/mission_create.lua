@@ -50,6 +50,39 @@ local w = mn.createWeapon(tb.WeaponClasses[1], nil, ba.createVector(0, 0, 3000),
 check(w:isValid())
 expect_eq(#mn.Weapons, weapons_before + 1)
 
+-- A walk by position answers as the iterator does, also when weapons vanish or appear behind
+-- or ahead of the position reached.
+local function iterated()
+	local list = {}
+	for x in mn.getWeaponList() do
+		list[#list + 1] = x
+	end
+	return list
+end
+for i = 1, 12 do
+	mn.createWeapon(tb.WeaponClasses[1], nil, ba.createVector(i * 40, 0, 3000), s)
+end
+local walk_ok = true
+for step = 1, 6 do
+	local list = iterated()
+	for i = 1, #list do
+		walk_ok = walk_ok and mn.Weapons[i] == list[i]
+	end
+	walk_ok = walk_ok and not mn.Weapons[#list + 1]:isValid()
+	if step % 2 == 1 then
+		list[2 + step]:vanish()
+	else
+		mn.createWeapon(tb.WeaponClasses[1], nil, ba.createVector(0, step * 40, 3000), s)
+	end
+	walk_ok = walk_ok and mn.Weapons[#list] ~= nil
+end
+check(walk_ok, "positions follow the live weapons")
+local mid = iterated()
+local fourth = mn.Weapons[4]
+mid[3]:vanish()
+expect_eq(mn.Weapons[4] == fourth, false, "a weapon vanishing behind the position moves the rest down")
+expect_eq(mn.Weapons[4] == mid[5], true)
+
 -- Group numbers run 0 to 255 and start again.
 local ids = {}
 for i = 1, 257 do

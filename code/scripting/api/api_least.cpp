@@ -325,6 +325,15 @@ const char* description_of(const char* name)
 		{"hud_color_preset", "Hud preset handle"},
 		{"hud_preset", "Hud preset handle"},
 		{"gauge_config", "Gauge config handle"},
+		{"log_entry", "Log Entry handle"},
+		{"message_entry", "Message Entry handle"},
+		{"hotkey_ship", "Hotkey handle"},
+		{"help_section", "Help Section handle"},
+		{"loadout_wing", "Loadout handle"},
+		{"loadout_wing_slot", "Loadout wing slot handle"},
+		{"loadout_ship", "Loadout handle"},
+		{"loadout_weapon", "Loadout handle"},
+		{"loadout_amount", "Loadout handle"},
 	};
 	for (const auto& d : Handle_descriptions) {
 		if (strcmp(name, d.type) == 0) {
@@ -408,21 +417,6 @@ const ade_lib_handle* base_Sound()
 #define VT2_BIND_SCRIPT_TYPE(ident, name, type, base) const ade_obj<type>& l_##ident = *get_l_##ident();
 VT2_SCRIPT_OBJECT_TYPES(VT2_BIND_SCRIPT_TYPE)
 #undef VT2_BIND_SCRIPT_TYPE
-
-// ---- Validators ---------------------------------------------------------------------------------
-
-namespace {
-
-bool l_Loadout_Ship_validator(const void*)
-{
-	return false;
-}
-
-#define VT2_VALIDATOR(ident) const ade_validator l_##ident##_validator_registrar(l_##ident, &l_##ident##_validator);
-VT2_VALIDATOR(Loadout_Ship)
-#undef VT2_VALIDATOR
-
-} // namespace
 
 } // namespace api
 } // namespace scripting

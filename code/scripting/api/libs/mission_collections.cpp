@@ -62,9 +62,36 @@ int ship_at(int n)
 {
 	return live_entry_at([](size_t i) { return Ships[i].objnum; }, MAX_SHIPS, n);
 }
+// Scripts walk the weapons by position, so the last answer is kept while nothing has appeared
+// or vanished: the next position then scans on from there instead of from the first slot.
 int weapon_at(int n)
 {
-	return live_entry_at([](size_t i) { return Weapons[i].objnum; }, MAX_WEAPONS, n);
+	static unsigned cursor_epoch = ~0u;
+	static int cursor_n = 0;
+	static int cursor_slot = -1;
+
+	if (n == Count_index || n < 1) {
+		return live_entry_at([](size_t i) { return Weapons[i].objnum; }, MAX_WEAPONS, n);
+	}
+	int count = 0;
+	int slot = 0;
+	if (cursor_epoch == Obj_liveness_epoch && cursor_n >= 1 && cursor_n <= n) {
+		if (cursor_n == n) {
+			return Weapons[cursor_slot].objnum;
+		}
+		count = cursor_n;
+		slot = cursor_slot + 1;
+	}
+	for (; slot < MAX_WEAPONS; ++slot) {
+		const int objnum = Weapons[slot].objnum;
+		if (live_objnum(objnum) && ++count == n) {
+			cursor_epoch = Obj_liveness_epoch;
+			cursor_n = n;
+			cursor_slot = slot;
+			return objnum;
+		}
+	}
+	return -1;
 }
 int beam_at(int n)
 {

@@ -56,15 +56,7 @@ VT2_LEAST_HANDLE(brief_stage_h);
 VT2_LEAST_HANDLE(cmd_brief_stage_h);
 VT2_LEAST_HANDLE(debrief_stage_h);
 VT2_LEAST_HANDLE(fiction_viewer_stage_h);
-VT2_LEAST_HANDLE(help_section_h);
-VT2_LEAST_HANDLE(hotkey_h);
-VT2_LEAST_HANDLE(wss_unit_count_h);
-VT2_LEAST_HANDLE(wss_unit_wep_h);
-VT2_LEAST_HANDLE(ss_wing_info_h);
-VT2_LEAST_HANDLE(ss_slot_info_h);
-VT2_LEAST_HANDLE(log_entry_h);
 VT2_LEAST_HANDLE(cmission_h);
-VT2_LEAST_HANDLE(message_entry_h);
 VT2_LEAST_HANDLE(option_h);
 VT2_LEAST_HANDLE(redalert_stage_h);
 
