@@ -370,6 +370,20 @@ const char* description_of(const char* name)
 			return d.text;
 		}
 	}
+	static const struct {
+		const char* type;
+		const char* text;
+	} Tech_room_handles[] = {
+		{"medal", "Medal handle"},
+		{"rank", "Rank handle"},
+		{"sim_mission", "Tech Room mission handle"},
+		{"cutscene_info", "Tech Room cutscene handle"},
+	};
+	for (const auto& t : Tech_room_handles) {
+		if (strcmp(name, t.type) == 0) {
+			return t.text;
+		}
+	}
 	if (strcmp(name, "default_primary") == 0 || strcmp(name, "default_secondary") == 0) {
 		return "weapon index";
 	}

@@ -30,10 +30,6 @@ namespace api {
 		bool isValid() const { return index >= 0; }                                                                    \
 	}
 
-VT2_LEAST_HANDLE(cutscene_info_h);
-VT2_LEAST_HANDLE(medal_h);
-VT2_LEAST_HANDLE(rank_h);
-VT2_LEAST_HANDLE(sim_mission_h);
 
 #undef VT2_LEAST_HANDLE
 
