@@ -155,9 +155,9 @@ struct loadout_player {
 			}
 			break;
 		default:
-			// The briefing library commits when it is there; else the player's commit goes through
-			// the loadout module directly.
-			if (++waited == 3) {
+			// The document's commit goes through the briefing library; a screen still showing
+			// three frames later means it did not.
+			if (++waited == 3 && gameseq_get_state() == GS_STATE_SHIP_SELECT) {
 				final_commit = commit_pressed(true);
 			}
 			break;
@@ -202,7 +202,8 @@ TEST(DemoUiLoadoutTest, AWeaponClickedIntoEmptiedBanksFlies)
 	EXPECT_GE(player->clicked_first_gun, 0);
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout commit"));
 	EXPECT_TRUE(player->flying) << "the commit entered the mission";
-	EXPECT_EQ(player->final_commit, COMMIT_SUCCESS);
+	EXPECT_EQ(player->final_commit, -1) << "the document's commit did not enter the mission";
+	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout commit COMMIT_SUCCESS"));
 	EXPECT_EQ(player->flown_first_gun, player->clicked_first_gun);
 	EXPECT_EQ(player->flown_second_gun, -1) << "the emptied banks fly empty";
 	EXPECT_EQ(player->flown_first_missile, -1);

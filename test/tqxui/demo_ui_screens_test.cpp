@@ -286,6 +286,9 @@ TEST(DemoUiScreensTest, PauseControlsAndHudDocumentsTakeEffectInFlight)
 	DemoRun demo([](const std::filesystem::path& root) {
 		replace_in(root / "demo-ui/data/tables/demoui-sct.tbm", "$State: GS_STATE_MAIN_MENU",
 		           "$State: GS_STATE_VIEW_CUTSCENES");
+		// The scripted briefing waits for a click; the engine's commits a non-interactive start.
+		replace_in(root / "demo-ui/data/tables/demoui-sct.tbm", "$State: GS_STATE_BRIEFING",
+		           "$State: GS_STATE_VIEW_CUTSCENES");
 	});
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;
