@@ -48,11 +48,7 @@ $GameInit: [
 	rerun_echo = multi.addRPC("rerun_echo", function(v, from)
 		ba.print("RERUN: echo " .. tostring(v.n) .. " ran on the server from " .. tostring(from) .. "\n")
 		local answer = {n = v.n, text = v.text, server = multi.isServer(), from = from}
-		-- The netgame handle where this engine's scripts have one.
-		local ok, name = pcall(function() return ui.MultiGeneral.getNetGame().Name end)
-		if ok then
-			answer.name = name
-		end
+		answer.name = ui.MultiGeneral.getNetGame().Name
 		rerun_reply(answer)
 	end, RPC_RELIABLE, RPC_SERVER)
 	rerun_clients_only = multi.addRPC("rerun_clients_only", function(v)
@@ -299,9 +295,8 @@ TEST_F(ScriptPacketSessionTest, AnRpcRunsOnTheOtherEngineAndStrangersAndWrongRol
 	EXPECT_EQ(str("replies[1].from"), std::to_string(Net_player->player_id));
 	// The game as this machine read it from the server is the one the server was set up with.
 	EXPECT_STREQ(Netgame.name, "Rerun Server");
-	if (str("replies[1].name") != "nil") {
-		EXPECT_EQ(str("replies[1].name"), Netgame.name) << "the server's script reads the same game";
-	}
+	EXPECT_EQ(str("replies[1].name"), Netgame.name) << "the server's script reads the same game";
+	EXPECT_EQ(str("ui.MultiGeneral.getNetGame().Name"), Netgame.name) << "and so does this machine's";
 	EXPECT_TRUE(errors_.empty()) << errors_.front();
 
 	const short my_id = Net_player->player_id;
