@@ -165,9 +165,8 @@ void LabRenderer::onFrame(float frametime)
 	const LabManager* lab = lab_manager_if_alive();
 	if (lab != nullptr && lab->CurrentObject >= 0) {
 		renderModel(frametime);
-		if (!lab->ModelFilename.empty()) {
-			const std::string text = "QMF File: " + lab->ModelFilename +
-			                         " Detail Level: " + std::to_string(Lab_object_detail_level);
+		const std::string text = modelLine();
+		if (!text.empty()) {
 			int w = 0, h = 0;
 			gr_get_string_size(&w, &h, text.c_str());
 			gr_set_color_fast(&Color_white);
@@ -299,37 +298,55 @@ void LabRenderer::renderModel(float frametime)
 	}
 }
 
-void LabRenderer::renderHud(float)
+std::vector<LabHudLine> LabRenderer::hudLines()
 {
-	graphics::DebugScope debug_scope("Lab Render HUD");
+	std::vector<LabHudLine> lines;
 	const LabManager* lab = lab_manager_if_alive();
-	gr_set_color_fast(&Color_white);
 	const int x = gr_screen.center_offset_x + 2;
 	const int bottom = gr_screen.center_offset_y + gr_screen.center_h;
 	const int h = gr_get_font_height();
 
 	game_get_framerate();
 	if (frametotal != 0.0f) {
-		char line[64];
-		snprintf(line, sizeof(line), "FPS: %3i ", static_cast<int>(std::lround(Framerate)));
-		draw_text(x, bottom - h, line + labCamera->getOnFrameInfo());
+		char fps[32];
+		snprintf(fps, sizeof(fps), "FPS: %3i ", static_cast<int>(std::lround(Framerate)));
+		lines.push_back({x, bottom - h, fps + labCamera->getOnFrameInfo()});
 	} else {
-		draw_text(gr_screen.center_offset_x + 10, bottom - h, "FPS: ?");
+		lines.push_back({gr_screen.center_offset_x + 10, bottom - h, "FPS: ?"});
 	}
-
 	if ((gr_is_fxaa_mode(Gr_aa_mode) || gr_is_smaa_mode(Gr_aa_mode)) && !PostProcessing_override) {
-		draw_text(x, bottom - 2 * h - 3, std::string("AA Preset: ") + aa_mode_name(Gr_aa_mode));
+		lines.push_back({x, bottom - 2 * h - 3, std::string("AA Preset: ") + aa_mode_name(Gr_aa_mode)});
 	}
 	if (currentTeamColor != LAB_TEAM_COLOR_NONE) {
-		draw_text(x, bottom - 4 * h - 3, "Current Team Color: " + currentTeamColor);
+		lines.push_back({x, bottom - 4 * h - 3, "Current Team Color: " + currentTeamColor});
 	}
 	if (lab != nullptr) {
-		draw_text(x, bottom - 5 * h - 3,
-		          std::string("Model rotation axis limit: ") + lab_rot_mode_string(static_cast<int>(lab->RotationMode)) +
-		              ", Rotation speed: " + lab_rot_speed_string(lab->RotationSpeedDivisor));
+		lines.push_back({x, bottom - 5 * h - 3,
+		                 std::string("Model rotation axis limit: ") +
+		                     lab_rot_mode_string(static_cast<int>(lab->RotationMode)) +
+		                     ", Rotation speed: " + lab_rot_speed_string(lab->RotationSpeedDivisor)});
 	}
-	draw_text(x, bottom - 7 * h - 3, "Open Options -> Controls reference for the full object and camera controls list.");
+	lines.push_back(
+	    {x, bottom - 7 * h - 3, "Open Options -> Controls reference for the full object and camera controls list."});
+	return lines;
+}
 
+std::string LabRenderer::modelLine() const
+{
+	const LabManager* lab = lab_manager_if_alive();
+	if (lab == nullptr || lab->CurrentObject < 0 || lab->ModelFilename.empty()) {
+		return {};
+	}
+	return "QMF File: " + lab->ModelFilename + " Detail Level: " + std::to_string(Lab_object_detail_level);
+}
+
+void LabRenderer::renderHud(float)
+{
+	graphics::DebugScope debug_scope("Lab Render HUD");
+	gr_set_color_fast(&Color_white);
+	for (const LabHudLine& line : hudLines()) {
+		draw_text(line.x, line.y, line.text);
+	}
 	if (showOrientationWidget) {
 		labCamera->renderOverlay();
 	}

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "globalincs/flagset.h"
 #include "graphics/2d.h"
@@ -62,6 +63,11 @@ const char* lab_rot_speed_string(float divisor);
 // nothing usable left.
 std::string lab_envmap_file_name(const std::string& mission_name);
 
+struct LabHudLine {
+	int x, y;
+	std::string text;
+};
+
 class LabRenderer {
   public:
 	LabRenderer();
@@ -70,6 +76,10 @@ class LabRenderer {
 	void onFrame(float frametime);
 	void renderModel(float frametime);
 	void renderHud(float frametime);
+	// The corner texts of this frame, bottom line first, and the displayed model's line (empty
+	// without one).
+	std::vector<LabHudLine> hudLines();
+	std::string modelLine() const;
 	static void close();
 
 	void useBackground(const std::string& mission_name);

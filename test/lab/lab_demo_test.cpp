@@ -1,0 +1,247 @@
+// The lab opened from the demo's main hall with the key a player presses, driven by keys the
+// windowing library delivers, shown each demo class, and left again with the engine as it was.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmdline/cmdline.h"
+#include "e2e/demo_run.h"
+#include "executor/executor.h"
+#include "gamesequence/gamesequence.h"
+#include "globalincs/systemvars.h"
+#include "graphics/shadows.h"
+#include "lab/lab.h"
+#include "lab/manager/lab_manager.h"
+#include "mod_table/mod_table.h"
+#include "object/object.h"
+#include "ship/ship.h"
+#include "starfield/starfield.h"
+#include "weapon/weapon.h"
+
+namespace {
+
+using namespace demo_test;
+
+struct engine_state {
+	int collisions, ai_pause, game_mode, viewer_mode;
+	ShadowRenderMethod method;
+	RTShadowQuality quality;
+	int lights, local_lights;
+	float bias_min, bias_max;
+	int samples;
+	float sun;
+	int rtao;
+	bool hardening;
+
+	static engine_state now()
+	{
+		return {Cmdline_dis_collisions, ai_paused, Game_mode, Viewer_mode, Shadow_render_method,
+		        Rt_shadow_quality, Max_rt_shadow_lights, Max_rt_shadow_local_lights, Rt_shadow_bias_min,
+		        Rt_shadow_bias_max, Rt_shadow_samples_override, Sun_angular_size_override, Rtao_samples,
+		        Shadow_contact_hardening_enabled};
+	}
+	bool operator==(const engine_state&) const = default;
+};
+
+std::string rotation_line()
+{
+	LabManager* lab = lab_manager_if_alive();
+	if (lab == nullptr) {
+		return {};
+	}
+	for (const LabHudLine& line : lab->Renderer->hudLines()) {
+		if (line.text.rfind("Model rotation axis limit:", 0) == 0) {
+			return line.text;
+		}
+	}
+	return {};
+}
+
+struct shown_class {
+	LabMode mode;
+	int index;
+	std::string model_line;
+	double distance = 0.0;
+	float expected_distance = 0.0f;
+	bool alive_after = false;
+};
+
+struct lab_driver {
+	executor::CallbackResult flip()
+	{
+		if (!alive) {
+			return executor::CallbackResult::Done;
+		}
+		const int state = gameseq_get_state();
+		++frames_in_phase;
+		if (frames_in_phase > 900) {
+			gameseq_post_event(GS_EVENT_QUIT_GAME);
+			alive = false;
+			return executor::CallbackResult::Done;
+		}
+		// Keys are read in the frame after they are delivered; two frames make sure the lab saw it.
+		const bool settled = frames_in_phase >= 3;
+		switch (phase) {
+		case 0:
+			if (state == GS_STATE_MAIN_MENU && frames_in_phase > 5) {
+				before = engine_state::now();
+				tap(SDL_SCANCODE_F3);
+				next();
+			}
+			break;
+		case 1:
+			if (state == GS_STATE_LAB && lab_manager_if_alive() != nullptr && settled) {
+				in_lab = engine_state::now();
+				lines.push_back(rotation_line());
+				next();
+			}
+			break;
+		case 2: // S three times, R four times, then Shift+R
+			if (settled) {
+				if (taps < 3) {
+					tap(SDL_SCANCODE_S);
+				} else if (taps < 7) {
+					tap(SDL_SCANCODE_R);
+				} else {
+					push_key(SDL_SCANCODE_LSHIFT, true);
+					tap(SDL_SCANCODE_R);
+				}
+				++taps;
+				next();
+			}
+			break;
+		case 3:
+			if (settled) {
+				lines.push_back(rotation_line());
+				push_key(SDL_SCANCODE_LSHIFT, false);
+				phase = taps < 8 ? 2 : 4;
+				frames_in_phase = 0;
+			}
+			break;
+		case 4: // every demo class, as the selector shows it
+			if (settled) {
+				LabManager& lab = *getLabManager();
+				if (shown_index > 0) {
+					shown_class& prev = shown[shown_index - 1];
+					prev.model_line = lab.Renderer->modelLine();
+					if (auto* cam = dynamic_cast<OrbitCamera*>(lab.Renderer->getCurrentCamera().get())) {
+						prev.distance = cam->distance;
+					}
+					prev.alive_after = lab.CurrentObject >= 0 && Objects[lab.CurrentObject].type != OBJ_NONE;
+				}
+				if (shown_index < shown.size()) {
+					const shown_class& c = shown[shown_index];
+					lab.changeDisplayedObject(c.mode, c.index, -1);
+					++shown_index;
+					frames_in_phase = 0;
+				} else {
+					tap(SDL_SCANCODE_ESCAPE);
+					next();
+				}
+			}
+			break;
+		case 5:
+			if (state == GS_STATE_MAIN_MENU && settled) {
+				after = engine_state::now();
+				back_in_hall = true;
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
+				alive = false;
+				return executor::CallbackResult::Done;
+			}
+			break;
+		default:
+			break;
+		}
+		return executor::CallbackResult::Reschedule;
+	}
+
+	void next()
+	{
+		++phase;
+		frames_in_phase = 0;
+	}
+
+	bool alive = true;
+	int phase = 0;
+	int frames_in_phase = 0;
+	int taps = 0;
+	engine_state before{}, in_lab{}, after{};
+	std::vector<std::string> lines;
+	std::vector<shown_class> shown;
+	size_t shown_index = 0;
+	bool back_in_hall = false;
+};
+
+TEST(DemoLabTest, TheMainHallOpensTheLabItsKeysWorkAndEscapeGivesEverythingBack)
+{
+	DemoRun demo;
+	demo.small_window = true;
+	demo.window_res = DemoRun::Quarter_screen;
+	demo.lighter_under_sanitizers = true;
+	const auto driver = std::make_shared<lab_driver>();
+	// The classes are known once the tables are read, on the lab's first frame.
+	executor::OnFrameExecutor->post([driver] {
+		if (driver->phase == 4 && driver->shown.empty()) {
+			for (int i = 0; i < ship_info_size(); ++i) {
+				driver->shown.push_back({LabMode::Ship, i});
+			}
+			for (int i = 0; i < weapon_info_size(); ++i) {
+				shown_class c{LabMode::Weapon, i};
+				if (Weapon_info[i].render_type == WRT_LASER && !Weapon_info[i].is_beam()) {
+					c.expected_distance = 1.6f * Weapon_info[i].laser_length;
+				}
+				driver->shown.push_back(c);
+			}
+		}
+		return driver->alive ? executor::CallbackResult::Reschedule : executor::CallbackResult::Done;
+	});
+	executor::OnFrameExecutor->post([driver] { return driver->flip(); });
+	const run_result r = demo.play({}, false);
+	driver->alive = false;
+
+	EXPECT_EQ(r.code, 0);
+	ASSERT_TRUE(driver->back_in_hall) << "stopped in phase " << driver->phase;
+	const std::vector<std::string> expected = {
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Fast",
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Slow",
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Slowest",
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Fast",
+	    "Model rotation axis limit: Yaw, Rotation speed: Fast",
+	    "Model rotation axis limit: Pitch, Rotation speed: Fast",
+	    "Model rotation axis limit: Roll, Rotation speed: Fast",
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Fast",
+	    "Model rotation axis limit: Pitch and Yaw, Rotation speed: Fast", // Shift+R does nothing
+	};
+	EXPECT_EQ(driver->lines, expected);
+
+	EXPECT_EQ(driver->in_lab.collisions, 1) << "collisions are off in the lab";
+	EXPECT_NE(driver->in_lab.game_mode & GM_LAB, 0);
+	EXPECT_NE(driver->in_lab.viewer_mode & VM_FREECAMERA, 0);
+	EXPECT_TRUE(driver->after == driver->before) << "collisions, AI pause, modes and shadow settings come back";
+	EXPECT_EQ(driver->after.game_mode & GM_LAB, 0);
+	EXPECT_EQ(driver->after.viewer_mode & VM_FREECAMERA, 0);
+	EXPECT_EQ(DemoRun::count(r, "Got event GS_EVENT_LAB"), 1);
+	EXPECT_EQ(DemoRun::count(r, "Got event GS_EVENT_PREVIOUS_STATE"), 1) << "one pop leaves the lab";
+
+	ASSERT_FALSE(driver->shown.empty());
+	for (const shown_class& c : driver->shown) {
+		const char* name = c.mode == LabMode::Ship ? "ship class" : "weapon class";
+		if (c.mode == LabMode::Ship) {
+			EXPECT_EQ(c.model_line.rfind("QMF File: ", 0), 0u) << name << " " << c.index << ": " << c.model_line;
+			EXPECT_EQ(c.model_line.find("Detail Level: -1"), std::string::npos)
+			    << "the model renderer reports the level it drew: " << c.model_line;
+		}
+		if (c.expected_distance > 0.0f) {
+			EXPECT_NEAR(c.distance, c.expected_distance, 1e-3) << "a laser is framed by its length, class " << c.index;
+		}
+		EXPECT_TRUE(c.alive_after) << name << " " << c.index << " is still shown after its frames";
+	}
+	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
+}
+
+} // namespace
