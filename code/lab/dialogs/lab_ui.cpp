@@ -428,19 +428,9 @@ void LabUi::build_background_list() const
 {
 	static std::map<TQX_string, TQX_vector<TQX_string>> directories;
 	// The tree is filled once: listing every mission of every mod and package each frame would cost
-	// the lab its frame rate.
+	// the lab its frame rate. With no mission found yet it is looked for again.
 	if (directories.empty()) {
-		TQX_vector<TQX_string> missions;
-		cf_get_file_list(missions, CF_TYPE_MISSIONS, "*.vt2", CF_SORT_NONE, nullptr, CF_LOCATION_ALL);
-		for (const TQX_string& name : missions) {
-			if (mission_is_ignored(name.c_str())) {
-				continue;
-			}
-			const CFileLocation loc = cf_find_file_location((name + ".vt2").c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ALL);
-			if (loc.found) {
-				directories[get_directory_or_qp(loc.full_name.c_str())].push_back(name);
-			}
-		}
+		directories = lab_list_mission_directories();
 	}
 
 	if (leaf(LAB_MISSION_NONE_STRING, LAB_MISSION_NONE_STRING)) {

@@ -1,6 +1,8 @@
 #include "lab/dialogs/lab_ui_helpers.h"
 
 #include "asteroid/asteroid.h"
+#include "cfile/cfile.h"
+#include "mission/missionload.h"
 #include "controlconfig/controlsconfig.h"
 #include "graphics/2d.h"
 #include "graphics/post_processing.h"
@@ -30,6 +32,23 @@ TQX_string get_directory_or_qp(const char* path)
 	std::string key = s.substr(q, p - q);
 	std::erase(key, '/');
 	return key;
+}
+
+std::map<TQX_string, TQX_vector<TQX_string>> lab_list_mission_directories()
+{
+	std::map<TQX_string, TQX_vector<TQX_string>> directories;
+	TQX_vector<TQX_string> missions;
+	cf_get_file_list(missions, CF_TYPE_MISSIONS, "*.vt2", CF_SORT_NONE, nullptr, CF_LOCATION_ALL);
+	for (const TQX_string& name : missions) {
+		if (mission_is_ignored(name.c_str())) {
+			continue;
+		}
+		const CFileLocation loc = cf_find_file_location((name + ".vt2").c_str(), CF_TYPE_MISSIONS, CF_LOCATION_ALL);
+		if (loc.found) {
+			directories[get_directory_or_qp(loc.full_name.c_str())].push_back(name);
+		}
+	}
+	return directories;
 }
 
 TQX_string get_binding_text(int action)

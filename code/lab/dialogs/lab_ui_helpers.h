@@ -15,6 +15,8 @@ struct prop_info;
 // base name of a ".qp" package, or empty ("Root") for any other path.
 TQX_string get_directory_or_qp(const char* path);
 TQX_string get_binding_text(int action);
+// Every mission file that is not ignored, by the key of its folder or package, in listing order.
+std::map<TQX_string, TQX_vector<TQX_string>> lab_list_mission_directories();
 TQX_string get_ship_table_text(const ship_info* sip);
 TQX_string get_weapon_table_text(const weapon_info* wip);
 TQX_string get_asteroid_table_text(const asteroid_info* aip);
