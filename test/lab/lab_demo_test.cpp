@@ -63,8 +63,8 @@ std::string rotation_line()
 }
 
 struct shown_class {
-	LabMode mode;
-	int index;
+	LabMode mode = LabMode::None;
+	int index = -1;
 	std::string model_line;
 	double distance = 0.0;
 	float expected_distance = 0.0f;
@@ -188,10 +188,15 @@ TEST(DemoLabTest, TheMainHallOpensTheLabItsKeysWorkAndEscapeGivesEverythingBack)
 	executor::OnFrameExecutor->post([driver] {
 		if (driver->phase == 4 && driver->shown.empty()) {
 			for (int i = 0; i < ship_info_size(); ++i) {
-				driver->shown.push_back({LabMode::Ship, i});
+				shown_class c;
+				c.mode = LabMode::Ship;
+				c.index = i;
+				driver->shown.push_back(c);
 			}
 			for (int i = 0; i < weapon_info_size(); ++i) {
-				shown_class c{LabMode::Weapon, i};
+				shown_class c;
+				c.mode = LabMode::Weapon;
+				c.index = i;
 				if (Weapon_info[i].render_type == WRT_LASER && !Weapon_info[i].is_beam()) {
 					c.expected_distance = 1.6f * Weapon_info[i].laser_length;
 				}
