@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +29,38 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace demo_test;
+
+const fs::path Reference_dir = fs::path(VT2_TEST_DATA_DIR) / "lab";
+
+// llvmpipe rounds a little differently from build to build; a missing model, a wrong framing or a
+// class drawn as another changes far more pixels than this, each by far more.
+constexpr int Channel_tolerance = 24;
+constexpr double Differing_share_bound = 0.004;
+
+bool writing_references()
+{
+	const char* v = getenv("VT2_WRITE_REFERENCES");
+	return v != nullptr && *v != '\0' && strcmp(v, "0") != 0;
+}
+
+double differing_share(const picture& a, const picture& b)
+{
+	if (a.w != b.w || a.h != b.h || a.rgb.size() != b.rgb.size() || a.rgb.empty()) {
+		return 1.0;
+	}
+	size_t differing = 0;
+	for (size_t i = 0; i < a.rgb.size(); i += 3) {
+		for (size_t c = 0; c < 3; ++c) {
+			if (std::abs(static_cast<int>(a.rgb[i + c]) - static_cast<int>(b.rgb[i + c])) > Channel_tolerance) {
+				++differing;
+				break;
+			}
+		}
+	}
+	return static_cast<double>(differing) / static_cast<double>(a.rgb.size() / 3);
+}
 
 struct engine_state {
 	int collisions, ai_pause, game_mode, viewer_mode;
@@ -48,6 +83,15 @@ struct engine_state {
 	bool operator==(const engine_state&) const = default;
 };
 
+std::string file_name(const char* class_name)
+{
+	std::string out;
+	for (const char* p = class_name; *p != '\0'; ++p) {
+		out += std::isalnum(static_cast<unsigned char>(*p)) ? static_cast<char>(std::tolower(*p)) : '_';
+	}
+	return out;
+}
+
 std::string rotation_line()
 {
 	LabManager* lab = lab_manager_if_alive();
@@ -69,6 +113,10 @@ struct shown_class {
 	double distance = 0.0;
 	float expected_distance = 0.0f;
 	bool alive_after = false;
+	// Frames the class is shown before its picture.
+	int frames = 3;
+	// The class name made a file name.
+	std::string name;
 };
 
 struct lab_driver {
@@ -79,7 +127,7 @@ struct lab_driver {
 		}
 		const int state = gameseq_get_state();
 		++frames_in_phase;
-		if (frames_in_phase > 900) {
+		if (frames_in_phase > 1200) {
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 			alive = false;
 			return executor::CallbackResult::Done;
@@ -124,8 +172,19 @@ struct lab_driver {
 			}
 			break;
 		case 4: // every demo class, as the selector shows it
-			if (settled) {
+			if (shown.empty()) {
+				list_classes();
+			}
+			if (frames_in_phase >= (shown_index > 0 && !shot_taken ? shown[shown_index - 1].frames : 3)) {
 				LabManager& lab = *getLabManager();
+				if (shown_index > 0 && !shot_taken) {
+					// The picture of the class, through the engine's own screenshot key.
+					tap(SDL_SCANCODE_PRINTSCREEN);
+					shot_taken = true;
+					frames_in_phase = 0;
+					break;
+				}
+				shot_taken = false;
 				if (shown_index > 0) {
 					shown_class& prev = shown[shown_index - 1];
 					prev.model_line = lab.Renderer->modelLine();
@@ -160,6 +219,32 @@ struct lab_driver {
 		return executor::CallbackResult::Reschedule;
 	}
 
+	// Every ship and weapon class of the demo's tables, as the selector lists them.
+	void list_classes()
+	{
+		for (int i = 0; i < ship_info_size(); ++i) {
+			shown_class c;
+			c.mode = LabMode::Ship;
+			c.index = i;
+			c.name = file_name(Ship_info[i].name);
+			shown.push_back(c);
+		}
+		for (int i = 0; i < weapon_info_size(); ++i) {
+			shown_class c;
+			c.mode = LabMode::Weapon;
+			c.index = i;
+			c.name = file_name(Weapon_info[i].name);
+			if (Weapon_info[i].render_type == WRT_LASER && !Weapon_info[i].is_beam()) {
+				c.expected_distance = 1.6f * Weapon_info[i].laser_length;
+			}
+			// A beam would be gone long before this with its lifetime running.
+			if (Weapon_info[i].wi_flags[Weapon::Info_Flags::Beam]) {
+				c.frames = 600;
+			}
+			shown.push_back(c);
+		}
+	}
+
 	void next()
 	{
 		++phase;
@@ -174,6 +259,7 @@ struct lab_driver {
 	std::vector<std::string> lines;
 	std::vector<shown_class> shown;
 	size_t shown_index = 0;
+	bool shot_taken = false;
 	bool back_in_hall = false;
 };
 
@@ -184,27 +270,6 @@ TEST(DemoLabTest, TheMainHallOpensTheLabItsKeysWorkAndEscapeGivesEverythingBack)
 	demo.window_res = DemoRun::Quarter_screen;
 	demo.lighter_under_sanitizers = true;
 	const auto driver = std::make_shared<lab_driver>();
-	// The classes are known once the tables are read, on the lab's first frame.
-	executor::OnFrameExecutor->post([driver] {
-		if (driver->phase == 4 && driver->shown.empty()) {
-			for (int i = 0; i < ship_info_size(); ++i) {
-				shown_class c;
-				c.mode = LabMode::Ship;
-				c.index = i;
-				driver->shown.push_back(c);
-			}
-			for (int i = 0; i < weapon_info_size(); ++i) {
-				shown_class c;
-				c.mode = LabMode::Weapon;
-				c.index = i;
-				if (Weapon_info[i].render_type == WRT_LASER && !Weapon_info[i].is_beam()) {
-					c.expected_distance = 1.6f * Weapon_info[i].laser_length;
-				}
-				driver->shown.push_back(c);
-			}
-		}
-		return driver->alive ? executor::CallbackResult::Reschedule : executor::CallbackResult::Done;
-	});
 	executor::OnFrameExecutor->post([driver] { return driver->flip(); });
 	const run_result r = demo.play({}, false);
 	driver->alive = false;
@@ -245,6 +310,23 @@ TEST(DemoLabTest, TheMainHallOpensTheLabItsKeysWorkAndEscapeGivesEverythingBack)
 			EXPECT_NEAR(c.distance, c.expected_distance, 1e-3) << "a laser is framed by its length, class " << c.index;
 		}
 		EXPECT_TRUE(c.alive_after) << name << " " << c.index << " is still shown after its frames";
+	}
+
+	// One picture per class, in the order shown, each against its reference.
+	ASSERT_EQ(r.screenshots.size(), driver->shown.size());
+	for (size_t i = 0; i < driver->shown.size(); ++i) {
+		const shown_class& c = driver->shown[i];
+		const std::string name = std::string(c.mode == LabMode::Ship ? "ship" : "weapon") + "-" + c.name + ".png";
+		const fs::path reference = Reference_dir / name;
+		if (writing_references()) {
+			fs::create_directories(Reference_dir);
+			fs::copy_file(r.screenshots[i], reference, fs::copy_options::overwrite_existing);
+			continue;
+		}
+		picture shot, ref;
+		ASSERT_TRUE(read_png(r.screenshots[i], shot)) << r.screenshots[i];
+		ASSERT_TRUE(read_png(reference, ref)) << "no reference " << reference;
+		EXPECT_LE(differing_share(shot, ref), Differing_share_bound) << name;
 	}
 	EXPECT_TRUE(r.warnings.empty()) << r.warnings.front();
 }
