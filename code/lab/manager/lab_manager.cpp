@@ -150,7 +150,11 @@ void LabManager::onFrame(float frametime)
 
 	Renderer->onFrame(frametime);
 
-	labUi.create_ui();
+	// Without a UI frame (no interface context on this screen) the lab runs on its keys alone.
+	const bool ui = gr_imgui_frame_active();
+	if (ui) {
+		labUi.create_ui();
+	}
 
 	const int key = game_check_key();
 	int dx = 0, dy = 0, dz = 0;
@@ -161,8 +165,7 @@ void LabManager::onFrame(float frametime)
 	const bool lmb_down = mouse_down(MOUSE_LEFT_BUTTON) != 0;
 	bool lmb_pressed = lmb_down && !LastLmbDown;
 	LastLmbDown = lmb_down;
-	if (lmb_pressed && ImGui::GetCurrentContext() != nullptr &&
-	    ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow)) {
+	if (lmb_pressed && ui && ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow)) {
 		lmb_pressed = false;
 	}
 	const bool rmb_down = mouse_down(MOUSE_RIGHT_BUTTON) != 0;
@@ -235,7 +238,7 @@ void LabManager::onFrame(float frametime)
 		vm_rotate_matrix_by_angles(&CurrentOrientation, &turn);
 	}
 
-	if (Cmdline_show_imgui_debug) {
+	if (Cmdline_show_imgui_debug && ui) {
 		ImGui::ShowDemoWindow();
 	}
 
