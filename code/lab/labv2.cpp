@@ -63,7 +63,7 @@ void lab_close(bool reset)
 		Shadow_contact_hardening_enabled = s.shadow_contact_hardening_enabled;
 		Lab_settings_saved = false;
 	}
-	if (reset) {
+	if (reset && lab_manager_if_alive() != nullptr) {
 		getLabManager().reset();
 	}
 	// The state is left by the one previous-state event the manager's close posted; another one

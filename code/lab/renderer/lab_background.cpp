@@ -238,10 +238,15 @@ void LabRenderer::useBackground(const std::string& mission_name)
 		use_empty_background();
 		return;
 	}
+	// A mod's broken mission must not end a session that only browses backgrounds: its parse errors
+	// are reported as warnings (with file and line) and the read given up.
+	const auto saved_noparseerrors = Cmdline_noparseerrors;
+	Cmdline_noparseerrors = true;
 	try {
 		read_background(mission_name);
+		Cmdline_noparseerrors = saved_noparseerrors;
 	} catch (const std::exception& e) {
-		// A mod's broken mission must not end a session that only browses backgrounds.
+		Cmdline_noparseerrors = saved_noparseerrors;
 		mprintf(("Lab: unable to read the background of %s.vt2 (%s, line %d): %s\n", mission_name.c_str(),
 		         Current_filename, get_line_num(), e.what()));
 		currentMissionBackground = LAB_MISSION_NONE_STRING;
