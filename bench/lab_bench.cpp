@@ -23,6 +23,7 @@
 #include "io/timer.h"
 #include "lab/dialogs/lab_ui_helpers.h"
 #include "lab/manager/lab_manager.h"
+#include "menuui/playertips.h"
 #include "object/object.h"
 #include "osapi/configpath_testing.h"
 #include "particle/ParticleManager.h"
@@ -82,6 +83,10 @@ struct bench_driver {
 		Reads_in_frame = 0;
 		++frames;
 		const int state = gameseq_get_state();
+		// The pilot comes from the command line of a non-interactive run; the hall must then wait
+		// instead of starting the campaign, and show no tip of the day.
+		Cmdline_noninteractive = false;
+		Player_tips_shown = true;
 		if (frames > 5000) {
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 			return executor::CallbackResult::Done;
