@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai.h"
+#include "ai/aigoals.h"
 #include "cmdline/cmdline.h"
 #include "e2e/demo_run.h"
 #include "executor/executor.h"
@@ -24,6 +26,7 @@
 #include "menuui/playertips.h"
 #include "mod_table/mod_table.h"
 #include "object/object.h"
+#include "osapi/outwnd.h"
 #include "ship/ship.h"
 #include "starfield/starfield.h"
 #include "weapon/weapon.h"
@@ -180,6 +183,7 @@ struct lab_driver {
 		case 4: // every demo class, as the selector shows it
 			if (shown.empty()) {
 				list_classes();
+				try_tests();
 			}
 			if (frames_in_phase >= (shown_index > 0 && !shot_taken ? shown[shown_index - 1].frames : 3)) {
 				LabManager& lab = *getLabManager();
@@ -224,6 +228,47 @@ struct lab_driver {
 		}
 		return executor::CallbackResult::Reschedule;
 	}
+
+	// The docking and bay tests against a fighter, which has no bay: the docking ship comes above
+	// and behind it with its docking goal, only once both dock point names are set.
+	void try_tests()
+	{
+		LabManager& lab = *getLabManager();
+		lab.changeDisplayedObject(LabMode::Ship, 0, -1);
+		if (lab.CurrentObject < 0) {
+			return;
+		}
+		lab.DockerClass = 0;
+		lab.beginDockingTest();
+		docker_without_names = lab.DockerObject;
+		lab.DockerDockPoint = "front";
+		lab.DockeeDockPoint = "front";
+		lab.beginDockingTest();
+		if (lab.DockerObject >= 0) {
+			const object& docker = Objects[lab.DockerObject];
+			const float r = docker.radius + Objects[lab.CurrentObject].radius;
+			docker_offset = docker.pos;
+			expected_offset = vm_vec_new(0.0f, r, -r);
+			docker_goal = Ai_info[Ships[docker.instance].ai_index].goals[0].ai_mode;
+		}
+		lab.BayClass = 0;
+		lab.BayPathMask = 1;
+		lab.BayTestMode = BayMode::Departure;
+		lab.beginBayTest();
+		bay_object = lab.BayObject;
+		// Read at once: the run's log keeps only its latest lines.
+		for (const auto& entry : outwnd_get_log_history()) {
+			no_bay_path_logged |= entry.text.find("Unable to acquire departure path on anchor ship ") != std::string::npos;
+		}
+		// The test ships go with the displayed ship.
+		lab.changeDisplayedObject(LabMode::Ship, 0, -1);
+	}
+	int docker_without_names = -2;
+	vec3d docker_offset = vmd_zero_vector;
+	vec3d expected_offset = vm_vec_new(1e9f, 0, 0);
+	int docker_goal = -1;
+	int bay_object = -2;
+	bool no_bay_path_logged = false;
 
 	// Every ship and weapon class of the demo's tables, as the selector lists them.
 	void list_classes()
@@ -308,6 +353,14 @@ TEST(DemoLabTest, TheMainHallOpensTheLabItsKeysWorkAndEscapeGivesEverythingBack)
 	EXPECT_EQ(driver->after.game_mode & GM_LAB, 0);
 	EXPECT_EQ(driver->after.viewer_mode & VM_FREECAMERA, 0);
 	EXPECT_EQ(DemoRun::count(r, "Got event GS_EVENT_PREVIOUS_STATE"), 1) << "one pop leaves the lab";
+
+	EXPECT_EQ(driver->docker_without_names, -1) << "an empty dock name starts no test";
+	EXPECT_NEAR(driver->docker_offset.xyz.x, driver->expected_offset.xyz.x, 1e-3f);
+	EXPECT_NEAR(driver->docker_offset.xyz.y, driver->expected_offset.xyz.y, 1e-3f);
+	EXPECT_NEAR(driver->docker_offset.xyz.z, driver->expected_offset.xyz.z, 1e-3f);
+	EXPECT_EQ(driver->docker_goal, AI_GOAL_DOCK);
+	EXPECT_EQ(driver->bay_object, -1) << "a ship without a bay path takes no bay test ship";
+	EXPECT_TRUE(driver->no_bay_path_logged);
 
 	ASSERT_FALSE(driver->shown.empty());
 	for (const shown_class& c : driver->shown) {
