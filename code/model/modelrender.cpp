@@ -3,6 +3,9 @@
 
 #include "model/modelrender.h"
 
+#include "gamesequence/gamesequence.h"
+#include "lab/lab.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -806,6 +809,9 @@ void model_render_queue(const model_render_params* render_info, model_draw_list*
 		return;
 	}
 	const int detail = model_render_determine_detail(depth, model_num, render_info->get_detail_level_lock());
+	if (gameseq_get_state() == GS_STATE_LAB) {
+		lab_note_detail_level(objnum, detail);
+	}
 	const int root = pm->detail[detail];
 	if (root < 0 || root >= pm->n_models) {
 		return;

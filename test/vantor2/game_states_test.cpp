@@ -205,8 +205,10 @@ TEST_F(ShellStateRowsTest, LeavingAScreenClosesOnlyWhatTheNextOneDoesNotShow)
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_OPTIONS_MENU, {}},
 		{GM_NORMAL, GS_STATE_HOTKEY_SCREEN, GS_STATE_GAME_PLAY,
 		 {"common_free_interface_palette"}},
-		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {"lab_close"}},
-		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {"lab_close leave"}},
+		// The lab's own leave (its shadow settings given back, its manager kept for the options menu)
+		// is checked by the lab's tests.
+		{GM_NORMAL, GS_STATE_LAB, GS_STATE_OPTIONS_MENU, {}},
+		{GM_NORMAL, GS_STATE_LAB, GS_STATE_MAIN_MENU, {}},
 		{GM_NORMAL, GS_STATE_SCRIPTING, GS_STATE_MAIN_MENU, {"common_select_close"}},
 		{GM_NORMAL, GS_STATE_FICTION_VIEWER, GS_STATE_CMD_BRIEF, {"fiction_viewer_close"}},
 		{GM_NORMAL, GS_STATE_END_OF_CAMPAIGN, GS_STATE_MAIN_MENU, {}},
@@ -260,7 +262,7 @@ TEST_F(ShellStateRowsTest, EnteringAScreenOpensItUnlessItWasOnlyCovered)
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_DEBRIEF, {}},
 		{GM_NORMAL, GS_STATE_VIEW_MEDALS, GS_STATE_BARRACKS_MENU, {}},
 		{GM_NORMAL, GS_STATE_GAME_PLAY, GS_STATE_DEATH_DIED, {}},
-		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {"lab_init"}},
+		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LAB, {}},
 		{GM_NORMAL, GS_STATE_MAIN_MENU, GS_STATE_LOOP_BRIEF, {}},
 		{GM_NORMAL, GS_STATE_DEBRIEF, GS_STATE_END_OF_CAMPAIGN, {}},
 		{GM_MULTIPLAYER, GS_STATE_DEATH_DIED, GS_STATE_DEATH_DIED, {}},
@@ -467,7 +469,6 @@ TEST_F(ShellStateRowsTest, EachScreenStateRunsItsOwnFrame)
 		{GS_STATE_MULTI_HOST_OPTIONS, "multi_host_options_do"},
 		{GS_STATE_MULTI_DOGFIGHT_DEBRIEF, "multi_df_debrief_do"},
 		{GS_STATE_KVN, "multi_kvn_do"},
-		{GS_STATE_LAB, "lab_do_frame"},
 		{GS_STATE_KVN_HELP, "multi_kvn_help_do"},
 	};
 	Game_mode = GM_NORMAL;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 
 #include <cstdio>
 #include <vector>
@@ -650,6 +651,10 @@ void gr_opengl_init_function_pointers()
 		if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().BackendRendererUserData != nullptr) {
 			ImGui_ImplOpenGL3_NewFrame();
 		}
+		// The window back end gives the interface its size, clock and mouse position.
+		if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().BackendPlatformUserData != nullptr) {
+			ImGui_ImplSDL2_NewFrame();
+		}
 	};
 	s.gf_imgui_render_draw_data = [] {
 		ImDrawData* data = ImGui::GetCurrentContext() != nullptr ? ImGui::GetDrawData() : nullptr;
@@ -659,10 +664,17 @@ void gr_opengl_init_function_pointers()
 		if (Cmdline_window_res || opengl_screen_layer_active()) {
 			data->FramebufferScale = ImVec2(Gr_composition_scale, Gr_composition_scale);
 		}
+		const auto framebuffer = GL_state.CurrentFramebuffer();
 		ImGui_ImplOpenGL3_RenderDrawData(data);
 		// The interface backend sets GL state behind the cache: bring the context back in line.
 		GL_state.init();
 		GL_state.BindVertexArray(GL_vao);
+		// In a window of another resolution the frame is drawn into the back framebuffer that the
+		// frame's set-up pushed; the flip pops it again.
+		if (opengl_window_resolution_mode()) {
+			GL_state.PushFramebufferState();
+			GL_state.BindFrameBufferBoth(framebuffer.first, framebuffer.second);
+		}
 		GL_state.Texture.init(GL_state.Texture.GetNumUnits());
 		GL_state.Array.init(1);
 		opengl_shader_set_current(nullptr);
