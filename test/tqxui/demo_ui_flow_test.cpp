@@ -1,5 +1,5 @@
 // The demo-ui mod's mission flow played by a player's clicks: from the main hall through the
-// campaign room and the briefing into demo-01, out again by the subspace drive, and through the
+// campaign room, the briefing and the loadout into demo-01, out again by the subspace drive, and through the
 // debriefing back to the main hall, every screen a scripted document.
 
 #include "e2e/demo_run.h"
@@ -107,7 +107,12 @@ struct player_at_the_mouse {
 			if (frames == 3) {
 				click("demoui_briefing", "next");
 			} else if (frames == 5) {
-				click("demoui_briefing", "commit");
+				click("demoui_briefing", "loadout");
+			}
+			break;
+		case GS_STATE_SHIP_SELECT:
+			if (frames == 3) {
+				committed = click("demoui", "commit");
 			}
 			break;
 		case GS_STATE_GAME_PLAY:
@@ -138,17 +143,19 @@ struct player_at_the_mouse {
 	int frames = 0;
 	bool left_hall = false;
 	bool picked_campaign = false;
+	bool committed = false;
 	bool flew = false;
 	bool debriefed = false;
 	int jumps = 0;
 };
 
-TEST(DemoUiFlowTest, CampaignRoomBriefingFlightAndDebriefingByClicks)
+TEST(DemoUiFlowTest, CampaignRoomBriefingLoadoutFlightAndDebriefingByClicks)
 {
 	DemoRun demo;
 	demo.small_window = true;
 	demo.lighter_under_sanitizers = true;
-	demo.window_res = DemoRun::Quarter_screen;
+	// The loadout document is laid out for the engine's 1024 x 768.
+	demo.window_res = "1024x768";
 	const auto player = std::make_shared<player_at_the_mouse>();
 	executor::OnFrameExecutor->post([player] { return player->flip(); });
 	const auto r = demo.play({"-mod", "demo-ui"}, false);
@@ -165,7 +172,9 @@ TEST(DemoUiFlowTest, CampaignRoomBriefingFlightAndDebriefingByClicks)
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: campaign room flies demo"));
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: briefing stage 1 of 3"));
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: briefing stage 2 of 3")) << "the Next button moved the stage on";
-	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: briefing commit COMMIT_SUCCESS"));
+	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout document shown")) << "the briefing's Loadout button led there";
+	EXPECT_TRUE(player->committed);
+	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout commit COMMIT_SUCCESS"));
 	EXPECT_TRUE(player->flew);
 	EXPECT_TRUE(DemoRun::has(r, "MISSION LOAD: 'demo-01"));
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_PLAYER_WARPOUT_START"));
