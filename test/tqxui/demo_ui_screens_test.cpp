@@ -45,10 +45,10 @@ int player_bolts()
 	return n;
 }
 
-// The element of the screens' document with that id; null while none is shown.
-Rocket::Core::Element* element(const std::string& id)
+// The element with that id in a document of the context; null while none is shown.
+Rocket::Core::Element* element_in(const char* context_name, const std::string& id)
 {
-	Rocket::Core::Context* context = Rocket::Core::GetContext("demoui_config");
+	Rocket::Core::Context* context = Rocket::Core::GetContext(context_name);
 	if (context == nullptr) {
 		return nullptr;
 	}
@@ -58,6 +58,12 @@ Rocket::Core::Element* element(const std::string& id)
 		}
 	}
 	return nullptr;
+}
+
+// The element of the screens' document with that id.
+Rocket::Core::Element* element(const std::string& id)
+{
+	return element_in("demoui_config", id);
 }
 
 void push_mouse(const SDL_Event& e)
@@ -108,6 +114,9 @@ struct player_at_the_screens {
 			gameseq_post_event(GS_EVENT_QUIT_GAME);
 			alive = false;
 			return executor::CallbackResult::Done;
+		}
+		if (phase == 0 && through_the_front_end(state)) {
+			return executor::CallbackResult::Reschedule;
 		}
 		switch (phase) {
 		case 0:
@@ -214,6 +223,44 @@ struct player_at_the_screens {
 		return executor::CallbackResult::Reschedule;
 	}
 
+	// Into demo-01 as a player goes: the main hall's campaign room door, the campaign, then the
+	// briefing's Commit. True while on those screens.
+	bool through_the_front_end(int state)
+	{
+		if (state != front_state) {
+			front_state = state;
+			front_frames = 0;
+		}
+		++front_frames;
+		const auto press = [](const char* context, const char* id) {
+			if (Rocket::Core::Element* e = element_in(context, id); e != nullptr && e->GetOffsetWidth() > 0) {
+				mouse_over(e);
+				left_click();
+			}
+		};
+		switch (state) {
+		case GS_STATE_MAIN_MENU:
+			if (front_frames == 2) {
+				press("demoui", "campaign_room");
+			}
+			return true;
+		case GS_STATE_CAMPAIGN_ROOM:
+			if (front_frames == 2) {
+				press("demoui_campaign_room", "campaign_1");
+			} else if (front_frames == 4) {
+				press("demoui_campaign_room", "fly");
+			}
+			return true;
+		case GS_STATE_BRIEFING:
+			if (front_frames == 3) {
+				press("demoui_briefing", "commit");
+			}
+			return true;
+		default:
+			return false;
+		}
+	}
+
 	// Points at the element for two frames, once its document is laid out, and clicks in the next:
 	// the document takes the mouse position the game recorded for the motion before.
 	void click_when_shown(const std::string& id)
@@ -260,6 +307,8 @@ struct player_at_the_screens {
 	}
 
 	bool alive = true;
+	int front_state = -1;
+	int front_frames = 0;
 	int phase = 0;
 	int frames_in_phase = 0;
 	int pointed = 0;
@@ -281,21 +330,13 @@ struct player_at_the_screens {
 
 TEST(DemoUiScreensTest, PauseControlsAndHudDocumentsTakeEffectInFlight)
 {
-	// Straight into the mission: the scripted main hall would take the main menu's start, where the
-	// engine acts on "-start_mission", so this run's copy of the mod leaves the hall to the engine.
-	DemoRun demo([](const std::filesystem::path& root) {
-		replace_in(root / "demo-ui/data/tables/demoui-sct.tbm", "$State: GS_STATE_MAIN_MENU",
-		           "$State: GS_STATE_VIEW_CUTSCENES");
-		// The scripted briefing waits for a click; the engine's commits a non-interactive start.
-		replace_in(root / "demo-ui/data/tables/demoui-sct.tbm", "$State: GS_STATE_BRIEFING",
-		           "$State: GS_STATE_VIEW_CUTSCENES");
-	});
+	DemoRun demo;
 	demo.small_window = true;
 	demo.window_res = DemoRun::Quarter_screen;
 	demo.lighter_under_sanitizers = true;
 	const auto p = std::make_shared<player_at_the_screens>();
 	executor::OnFrameExecutor->post([p] { return p->flip(); });
-	const run_result r = demo.play({"-mod", "demo-ui", "-start_mission", "demo-01"});
+	const run_result r = demo.play({"-mod", "demo-ui"}, false);
 	p->alive = false;
 
 	EXPECT_EQ(r.code, 0);
