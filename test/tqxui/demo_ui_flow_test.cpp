@@ -16,6 +16,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -104,7 +107,16 @@ struct player_at_the_mouse {
 			}
 			break;
 		case GS_STATE_BRIEFING:
-			if (frames == 3) {
+			if (frames == 2) {
+				// This flip's scripts draw the map, then the flip writes the picture.
+				if (Rocket::Core::Element* map = find_element("demoui_briefing", "map")) {
+					map_x = static_cast<int>(map->GetAbsoluteLeft());
+					map_y = static_cast<int>(map->GetAbsoluteTop());
+					map_w = static_cast<int>(map->GetOffsetWidth());
+					map_h = static_cast<int>(map->GetOffsetHeight());
+					gr_request_screenshot("screen_briefing");
+				}
+			} else if (frames == 3) {
 				click("demoui_briefing", "next");
 			} else if (frames == 5) {
 				click("demoui_briefing", "loadout");
@@ -147,7 +159,50 @@ struct player_at_the_mouse {
 	bool flew = false;
 	bool debriefed = false;
 	int jumps = 0;
+	// The briefing's map frame, in render pixels, when its picture was asked for.
+	int map_x = 0, map_y = 0, map_w = 0, map_h = 0;
 };
+
+// The engine's map shows in the document's map frame, its grid and icons inside, and nothing of it
+// spills onto the document's bare background around the frame.
+void expect_map_drawn_in_its_frame(const demo_test::run_result& r, const player_at_the_mouse& player)
+{
+	const auto shot = std::find_if(r.screenshots.begin(), r.screenshots.end(), [](const std::filesystem::path& p) {
+		return p.filename().string().find("screen_briefing") == 0;
+	});
+	ASSERT_NE(shot, r.screenshots.end()) << "the briefing's picture was written";
+	demo_test::picture pic;
+	ASSERT_TRUE(demo_test::read_png(*shot, pic));
+	ASSERT_GT(player.map_w, 40);
+	ASSERT_GT(player.map_h, 40);
+	ASSERT_LE(player.map_x + player.map_w, pic.w);
+	ASSERT_LE(player.map_y + player.map_h, pic.h);
+	// The document's body colour.
+	const auto is_background = [&](int x, int y) {
+		const unsigned char* c = pic.at(x, y);
+		return std::abs(c[0] - 0x0a) <= 3 && std::abs(c[1] - 0x14) <= 3 && std::abs(c[2] - 0x20) <= 3;
+	};
+	// The frame's corner marks are the document's; the map is looked for away from them.
+	const int inset = 20;
+	int drawn_inside = 0;
+	for (int y = player.map_y + inset; y < player.map_y + player.map_h - inset; ++y) {
+		for (int x = player.map_x + inset; x < player.map_x + player.map_w - inset; ++x) {
+			drawn_inside += is_background(x, y) ? 0 : 1;
+		}
+	}
+	EXPECT_GT(drawn_inside, 200) << "the grid and icons show inside the map frame";
+	// Above the frame and in the margins beside it the document has nothing but its background.
+	int drawn_outside = 0;
+	for (int y = 0; y < player.map_y + player.map_h; ++y) {
+		for (int x = 0; x < pic.w; ++x) {
+			const bool in_frame = y >= player.map_y - 1 && x >= player.map_x - 1 && x <= player.map_x + player.map_w;
+			if (!in_frame) {
+				drawn_outside += is_background(x, y) ? 0 : 1;
+			}
+		}
+	}
+	EXPECT_EQ(drawn_outside, 0) << "nothing of the map is drawn outside its frame";
+}
 
 TEST(DemoUiFlowTest, CampaignRoomBriefingLoadoutFlightAndDebriefingByClicks)
 {
@@ -175,6 +230,7 @@ TEST(DemoUiFlowTest, CampaignRoomBriefingLoadoutFlightAndDebriefingByClicks)
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout document shown")) << "the briefing's Loadout button led there";
 	EXPECT_TRUE(player->committed);
 	EXPECT_TRUE(DemoRun::has(r, "DEMO-UI: loadout commit COMMIT_SUCCESS"));
+	expect_map_drawn_in_its_frame(r, *player);
 	EXPECT_TRUE(player->flew);
 	EXPECT_TRUE(DemoRun::has(r, "MISSION LOAD: 'demo-01"));
 	EXPECT_TRUE(DemoRun::has(r, "Got event GS_EVENT_PLAYER_WARPOUT_START"));
