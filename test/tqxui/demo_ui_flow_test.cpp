@@ -95,7 +95,7 @@ struct player_at_the_mouse {
 			if (!left_hall && frames <= 3) {
 				left_hall = click("demoui", "campaign_room");
 			} else if (left_hall && debriefed && frames == 40) {
-				// The hall leaves the game by itself; a hall that stays is left as a player would.
+				// Back in the hall, the player leaves the game.
 				gameseq_post_event(GS_EVENT_QUIT_GAME);
 			}
 			break;

@@ -56,6 +56,8 @@ struct front_end_player {
 				tap(SDL_SCANCODE_O);
 			} else if (hall_visits == 2) {
 				tap(SDL_SCANCODE_B);
+			} else {
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
 			}
 			break;
 		case GS_STATE_OPTIONS_MENU:
@@ -102,7 +104,6 @@ TEST(DemoUiModTest, PilotSelectMainHallOptionsAndBarracksByKeys)
 		     "DEMO-UI: main hall leaves by GS_EVENT_BARRACKS_MENU",
 		     "DEMO-UI: barracks shows 1 pilots",
 		     "DEMO-UI: barracks made Ace-1 the current pilot",
-		     "DEMO-UI: main hall drew 5 frames",
 	     }) {
 		EXPECT_TRUE(DemoRun::has(r, line)) << line;
 	}

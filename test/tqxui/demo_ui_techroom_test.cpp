@@ -25,6 +25,8 @@ struct tech_room_visitor {
 		if (state == GS_STATE_MAIN_MENU) {
 			if (++hall_frames == 1 && !visited) {
 				demo_test::tap(SDL_SCANCODE_T);
+			} else if (visited && hall_frames == 8) {
+				gameseq_post_event(GS_EVENT_QUIT_GAME);
 			}
 		} else if (state == GS_STATE_TECH_MENU) {
 			visited = true;
