@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cmdline/cmdline.h"
+#include "controlconfig/controlsconfig.h"
 #include "executor/executor.h"
 #include "io/key.h"
 #include "gamesequence/gamesequence.h"
@@ -319,6 +320,26 @@ void tap(SDL_Scancode code)
 {
 	push_key(code, true);
 	push_key(code, false);
+}
+
+bool free_letter_key(SDL_Scancode& sdl_key, int& key)
+{
+	const std::pair<SDL_Scancode, int> candidates[] = {
+		{SDL_SCANCODE_P, KEY_P}, {SDL_SCANCODE_O, KEY_O}, {SDL_SCANCODE_U, KEY_U}, {SDL_SCANCODE_L, KEY_L},
+		{SDL_SCANCODE_K, KEY_K}, {SDL_SCANCODE_J, KEY_J}, {SDL_SCANCODE_H, KEY_H}, {SDL_SCANCODE_G, KEY_G}};
+	for (const auto& [sdl, k] : candidates) {
+		const CC_bind b(CID_KEYBOARD, static_cast<short>(k));
+		bool used = false;
+		for (const auto& ci : Control_config) {
+			used = used || ci.first == b || ci.second == b;
+		}
+		if (!used) {
+			sdl_key = sdl;
+			key = k;
+			return true;
+		}
+	}
+	return false;
 }
 
 bool read_png(const fs::path& path, picture& out)

@@ -95,6 +95,9 @@ class DemoRun {
 void push_key(SDL_Scancode code, bool down);
 // A press and its release.
 void tap(SDL_Scancode code);
+// A letter that no action is bound to, so a new binding conflicts with nothing; false when every
+// candidate letter is taken and the values are left as they are.
+bool free_letter_key(SDL_Scancode& sdl_key, int& key);
 
 // A screenshot's pixels, R G B rows, top row first.
 struct picture {

@@ -11,11 +11,45 @@
 
 #include "cfile/cfilesystem.h"
 #include "globalincs/systemvars.h"
+#include "network/cvnet2.h"
+#include "network/multi.h"
+#include "network/multi_endgame.h"
+#include "network/multi_join.h"
+#include "network/multimsgs_io.h"
+#include "playerman/players.h"
 #include "osapi/osapi.h"
 #include "osapi/outwnd.h"
 #include "test_util.h"
 
 namespace nettest {
+
+void reset_session()
+{
+	for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
+		cvnet_rel_close_socket(static_cast<CVNET_SOCKET_RELIABLE>(i));
+	}
+	for (net_player& np : Net_players) {
+		np = net_player();
+	}
+	for (player& p : Players) {
+		p = player();
+	}
+	Netgame = netgame_info();
+	multi_endgame_init();
+}
+
+void send_test_join(ushort port)
+{
+	net_addr server = {};
+	cvnet_string_to_addr("127.0.0.1", &server);
+	server.port = port;
+	join_request jr;
+	std::strcpy(jr.callsign, "Tester");
+	jr.version = NET_PROTOCOL_VERSION;
+	jr.comp_version = NET_PROTOCOL_VERSION;
+	jr.tracker_id = -1;
+	send_join_packet(&server, &jr);
+}
 
 ushort free_port()
 {

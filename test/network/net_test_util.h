@@ -15,6 +15,13 @@ namespace nettest {
 // A port on the wildcard address nobody holds right now.
 ushort free_port();
 
+// Closes every reliable connection and clears the players, the game record and the endgame
+// state, so a test of a whole session starts and ends with none.
+void reset_session();
+
+// Asks the server on 127.0.0.1 at that port to take this machine as "Tester".
+void send_test_join(ushort port);
+
 // A plain UDP socket on 127.0.0.1 (or ::1) and a kernel-chosen port, for playing a peer by hand.
 class raw_peer {
   public:

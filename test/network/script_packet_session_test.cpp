@@ -170,7 +170,7 @@ class ScriptPacketSessionTest : public testing::Test {
 		ASSERT_TRUE(cvnet_is_active());
 		saved_mode_ = Game_mode;
 		saved_player_ = Net_player;
-		reset();
+		nettest::reset_session();
 		Game_mode = GM_MULTIPLAYER;
 		Net_player = &Net_players[0];
 		Net_player->m_player = &Players[0];
@@ -185,37 +185,15 @@ class ScriptPacketSessionTest : public testing::Test {
 	{
 		Script_system.Clear();
 		os::dialogs::set_lua_error_recorder(nullptr);
-		reset();
+		nettest::reset_session();
 		Net_player = saved_player_;
 		Game_mode = saved_mode_;
 		cvnet_close();
 	}
-	static void reset()
-	{
-		for (int i = 1; i < MAX_OPEN_SOCKETS; ++i) {
-			cvnet_rel_close_socket(static_cast<CVNET_SOCKET_RELIABLE>(i));
-		}
-		for (net_player& np : Net_players) {
-			np = net_player();
-		}
-		for (player& p : Players) {
-			p = player();
-		}
-		Netgame = netgame_info();
-		multi_endgame_init();
-	}
 
 	bool join(ushort port)
 	{
-		net_addr server = {};
-		cvnet_string_to_addr("127.0.0.1", &server);
-		server.port = port;
-		join_request jr;
-		std::strcpy(jr.callsign, "Tester");
-		jr.version = NET_PROTOCOL_VERSION;
-		jr.comp_version = NET_PROTOCOL_VERSION;
-		jr.tracker_id = -1;
-		send_join_packet(&server, &jr);
+		nettest::send_test_join(port);
 		return frames_until([] { return (Net_player->flags & NETINFO_FLAG_GAME_HOST) && Netgame.server != nullptr; });
 	}
 	template <typename Cond>

@@ -287,24 +287,7 @@ struct player_at_the_screens {
 	}
 
 	// A letter that no action is bound to, so the new binding conflicts with nothing.
-	void choose_free_key()
-	{
-		const std::pair<SDL_Scancode, int> candidates[] = {
-			{SDL_SCANCODE_P, KEY_P}, {SDL_SCANCODE_O, KEY_O}, {SDL_SCANCODE_U, KEY_U}, {SDL_SCANCODE_L, KEY_L},
-			{SDL_SCANCODE_K, KEY_K}, {SDL_SCANCODE_J, KEY_J}, {SDL_SCANCODE_H, KEY_H}, {SDL_SCANCODE_G, KEY_G}};
-		for (const auto& [sdl, k] : candidates) {
-			const CC_bind b(CID_KEYBOARD, static_cast<short>(k));
-			bool used = false;
-			for (const auto& ci : Control_config) {
-				used = used || ci.first == b || ci.second == b;
-			}
-			if (!used) {
-				sdl_key = sdl;
-				key = k;
-				return;
-			}
-		}
-	}
+	void choose_free_key() { free_letter_key(sdl_key, key); }
 
 	bool alive = true;
 	int front_state = -1;
